@@ -1,0 +1,35 @@
+# pictavo_library(<folder> DEPENDS ... [EXCLUDE <regex>])
+#   The static library pictavo_<folder>, made of every .cpp under src/<folder> (sub-folders
+#   included), so that adding a file needs no edit here.
+function(pictavo_library folder)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    if(NOT sources)
+        message(STATUS "src/${folder} holds no sources yet")
+        return()
+    endif()
+    add_library(pictavo_${folder} STATIC ${sources})
+    target_include_directories(pictavo_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(pictavo_${folder} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# pictavo_tests(<folder> DEPENDS ...)
+#   One GoogleTest binary per source folder, made of every .cpp under tests/<folder>; each test
+#   is registered in ctest with the folder's name as its label (`ctest -L foundation`).
+function(pictavo_tests folder)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources OR NOT TARGET pictavo_${folder})
+        return()
+    endif()
+    add_executable(${folder}_tests ${sources})
+    target_link_libraries(${folder}_tests PRIVATE pictavo_testmain ${ARG_DEPENDS}
+                          GTest::gtest GTest::gmock)
+    gtest_discover_tests(${folder}_tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${folder}
+        DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "foundation/KeyCombo.h"
+#include "foundation/SettingsKeys.h"
+#include "foundation/ShortcutAction.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo {
+
+class Defaults;
+
+// The one place through which the application reads, and the settings window writes, the
+// user's preferences. It caches nothing: every read goes to the store, so a value written by any
+// part of the program is seen by the next read. No read fails: a missing key or a value of the
+// wrong type gives the documented default. Callable from any thread.
+class Settings {
+public:
+    // Tags of the languages the text recogniser offers; absent when it cannot be asked.
+    using RecognizerLanguages = std::function<std::optional<std::vector<std::string>>()>;
+    using ShortcutMap = std::map<std::string, KeyCombo>;
+
+    static constexpr const char* controlServerEnabledChanged = "pvControlServerEnabledChanged";
+    static constexpr const char* defaultDateFormat = "yyyy-MM-dd 'at' HH.mm.ss";
+    static constexpr const char* defaultFilenamePrefix = "pictavo";
+
+    // The process-wide instance over the standard defaults and the installed recogniser.
+    static Settings& shared();
+
+    // Runs the two start-up migrations on `defaults`.
+    Settings(Defaults& defaults, RecognizerLanguages recognizerLanguages);
+
+    Defaults& defaults() const { return d_; }
+
+    bool bool_(std::string_view key, bool def) const;
+    std::int64_t int_(std::string_view key, std::int64_t def) const;
+    bool bool_(const BoolSetting& s) const { return bool_(s.key, s.defaultValue); }
+    std::int64_t int_(const IntSetting& s) const { return int_(s.key, s.defaultValue); }
+
+    bool controlServerEnabled() const;
+    bool editorInspectorOpen() const;
+    // The stored folder while it exists as a folder; the Desktop otherwise. The stored path is
+    // kept, so a folder that reappears is used again.
+    std::filesystem::path exportDirectory() const;
+    double shakeStrictness() const;
+    // Recogniser language tags for text capture; never empty.
+    std::vector<std::string> ocrLanguageCodes() const;
+    std::string filenamePrefix() const;
+    std::string filenameDateFormat() const;
+    std::string fileFormat() const;
+    // Seconds; a stored value of 0 or less, or none, gives 2.
+    double videoAnnotationDefaultDuration() const;
+
+    ShortcutMap shortcuts() const;
+    void setShortcuts(const ShortcutMap& map);
+    std::optional<KeyCombo> shortcut(ShortcutAction action) const;
+
+    void setBool(std::string_view key, bool value);
+    void setInt(std::string_view key, std::int64_t value);
+    void setDouble(std::string_view key, double value);
+    void setString(std::string_view key, std::string_view value);
+    // Writes the key and tells every observer of "pvControlServerEnabledChanged".
+    void setControlServerEnabled(bool enabled);
+
+private:
+    void migrate();
+
+    Defaults& d_;
+    RecognizerLanguages recognizerLanguages_;
+};
+
+} // namespace pictavo

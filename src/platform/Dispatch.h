@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pictavo {
+
+// Where work runs. The main thread is Qt's GUI thread; UI state is touched there only.
+namespace Dispatch {
+
+bool isMainThread();
+
+// Queues `work` on the main thread's event loop.
+void onMain(std::function<void()> work);
+
+// Runs `work` on the main thread and waits for it; runs it at once when already there.
+void onMainSync(const std::function<void()>& work);
+
+// Queues `work` on the main thread after `seconds` (0 or less: on the next turn of the loop).
+void onMainAfter(double seconds, std::function<void()> work);
+
+// Runs `work` on a shared pool of background threads.
+void background(std::function<void()> work);
+
+} // namespace Dispatch
+
+// A queue whose tasks run one after another, in order, on one thread of its own.
+class SerialQueue {
+public:
+    explicit SerialQueue(std::string label);
+    ~SerialQueue(); // runs the tasks already queued, then joins
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const std::string& label() const { return label_; }
+    void async(std::function<void()> work);
+    // Runs `work` on the queue and waits for it. Called from the queue itself it runs inline.
+    void sync(const std::function<void()>& work);
+    bool isCurrent() const;
+
+private:
+    void loop();
+
+    std::string label_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace pictavo

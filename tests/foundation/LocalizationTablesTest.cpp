@@ -1,0 +1,64 @@
+#include "foundation/LocalizationTables.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+// The placeholders of a text, in order ("%@", "%d", "%02d", "%04.1f", "%%").
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("%(%|[-+ 0#]*\\d*(\\.\\d+)?(l{0,2})[@dfsu])"));
+    QStringList out;
+    auto it = re.globalMatch(text);
+    while (it.hasNext())
+        out << it.next().captured(0);
+    return out;
+}
+} // namespace
+
+TEST(LocalizationTables, EveryLanguageHasEveryIdAndNoEmptyText) {
+    const auto& tables = LocalizationTables::tables();
+    ASSERT_EQ(tables.size(), 14u);
+    const L10nDictionary& en = LocalizationTables::table(AppLanguage::en);
+    EXPECT_GE(en.size(), 257);
+    for (const auto& [language, table] : tables) {
+        const std::string code(AppLanguages::rawValue(language));
+        EXPECT_EQ(table->size(), en.size()) << code;
+        for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
+            ASSERT_TRUE(table->contains(it.key())) << code << " lacks " << it.key().toStdString();
+            EXPECT_FALSE(table->value(it.key()).isEmpty()) << code << " " << it.key().toStdString();
+        }
+    }
+}
+
+TEST(LocalizationTables, PlaceholdersMatchInEveryLanguage) {
+    const L10nDictionary& en = LocalizationTables::table(AppLanguage::en);
+    for (const auto& [language, table] : LocalizationTables::tables())
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it)
+            EXPECT_EQ(placeholders(it.value()), placeholders(en.value(it.key())))
+                << AppLanguages::rawValue(language) << " " << it.key().toStdString();
+    EXPECT_EQ(placeholders(en.value("acct.teamSub")), (QStringList{"%@", "%d"}));
+}
+
+TEST(EditorStrings, ThirteenLanguagesWithTheSameKeysAndPlaceholders) {
+    const auto& tables = EditorStrings::tables();
+    ASSERT_EQ(tables.size(), 13u);
+    EXPECT_EQ(tables.count(AppLanguage::ja), 0u);
+    const L10nDictionary& en = *tables.at(AppLanguage::en);
+    for (const auto& [language, table] : tables) {
+        EXPECT_EQ(table->size(), en.size());
+        for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
+            ASSERT_TRUE(table->contains(it.key()));
+            const QString text = table->value(it.key());
+            EXPECT_FALSE(text.isEmpty());
+            // Translations keep the key's placeholders in the key's order.
+            EXPECT_EQ(placeholders(text), placeholders(it.key()))
+                << AppLanguages::rawValue(language) << " " << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(tables.at(AppLanguage::de)->value("トラック"), "Spuren");
+    EXPECT_EQ(tables.at(AppLanguage::zhHans)->value("%d 文字をコピーしました"), "已拷贝 %d 个字符");
+    EXPECT_EQ(placeholders("ダウンロード中… %d%%"), (QStringList{"%d", "%%"}));
+    EXPECT_EQ(placeholders("◆ %02d:%04.1f · 補間"), (QStringList{"%02d", "%04.1f"}));
+}

@@ -1,0 +1,101 @@
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace pictavo;
+
+namespace {
+// Runs the main event loop until `done` or a time-out.
+bool spinUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+} // namespace
+
+TEST(Dispatch, SerialQueueRunsTasksInOrderOnOneThread) {
+    SerialQueue q("test");
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 100; ++i)
+        q.async([&, i] {
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+        });
+    q.sync([] {});
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_FALSE(q.isCurrent());
+    bool inline_ = false;
+    q.sync([&] { q.sync([&] { inline_ = q.isCurrent(); }); }); // re-entrant sync runs inline
+    EXPECT_TRUE(inline_);
+}
+
+TEST(Dispatch, MainThreadHops) {
+    EXPECT_TRUE(Dispatch::isMainThread());
+    std::atomic<bool> ranOnMain{false}, syncDone{false};
+    std::thread worker([&] {
+        EXPECT_FALSE(Dispatch::isMainThread());
+        Dispatch::onMainSync([&] { ranOnMain = Dispatch::isMainThread(); });
+        syncDone = true;
+    });
+    EXPECT_TRUE(spinUntil([&] { return syncDone.load(); }));
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+
+    std::atomic<bool> bg{false}, later{false};
+    Dispatch::background([&] { bg = !Dispatch::isMainThread(); });
+    Dispatch::onMainAfter(0.05, [&] { later = Dispatch::isMainThread(); });
+    EXPECT_TRUE(spinUntil([&] { return bg.load() && later.load(); }));
+}
+
+TEST(NotificationCenter, DeliversOnTheMainThreadToCurrentObservers) {
+    auto& nc = NotificationCenter::shared();
+    int calls = 0;
+    bool onMain = false;
+    nlohmann::json info;
+    const auto token = nc.addObserver("pvTest", [&](const Notification& n) {
+        ++calls;
+        onMain = Dispatch::isMainThread();
+        info = n.userInfo;
+    });
+    int otherCalls = 0;
+    const auto other = nc.addObserver("pvOther", [&](const Notification&) { ++otherCalls; });
+
+    nc.post("pvTest", {{"x", 1}});
+    EXPECT_EQ(calls, 1); // posted on the main thread: delivered at once
+    EXPECT_EQ(info["x"], 1);
+
+    std::thread([&] { nc.post("pvTest"); }).join();
+    EXPECT_TRUE(spinUntil([&] { return calls == 2; }));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(otherCalls, 0);
+
+    nc.removeObserver(token);
+    nc.post("pvTest");
+    EXPECT_EQ(calls, 2);
+    nc.removeObserver(other);
+}
+
+TEST(NotificationCenter, AnObserverRemovedDuringDeliveryIsNotCalled) {
+    auto& nc = NotificationCenter::shared();
+    NotificationCenter::Token second = 0;
+    int secondCalls = 0;
+    const auto first = nc.addObserver("pvRemove", [&](const Notification&) {
+        nc.removeObserver(second);
+    });
+    second = nc.addObserver("pvRemove", [&](const Notification&) { ++secondCalls; });
+    nc.post("pvRemove");
+    EXPECT_EQ(secondCalls, 0);
+    nc.removeObserver(first);
+}

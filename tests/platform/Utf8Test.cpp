@@ -1,0 +1,29 @@
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+TEST(Utf8, ValidatesWellFormedText) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"plain", true},
+        {"日本語 ✓ 😀", true},
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"abc\xE3\x81", false},      // cut short
+        {"\x80", false},             // stray continuation byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Utf8, SuffixCountsCodePoints) {
+    EXPECT_EQ(utf8Suffix("日本語テキスト", 3), "キスト");
+    EXPECT_EQ(utf8Suffix("ab", 5), "ab");
+    EXPECT_EQ(utf8Suffix("a😀b", 2), "😀b");
+    EXPECT_EQ(utf8Suffix("abc", 0), "");
+}
