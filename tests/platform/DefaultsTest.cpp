@@ -147,19 +147,16 @@ TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(text, "b");
 }
 
-TEST(AtomicFile, FailureLeavesTheTargetUntouched) {
-    const fs::path folder = test::tempHome() / "readonly";
-    fs::create_directories(folder);
-    const fs::path file = folder / "keep.txt";
-    ASSERT_TRUE(writeFileAtomically(file, "original"));
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+TEST(AtomicFile, FailureLeavesTheTargetUntouchedAndNoTemporaryFile) {
+    const fs::path folder = test::tempHome() / "atomic-fail";
+    const fs::path target = folder / "occupied";
+    fs::create_directories(target / "inner"); // a folder cannot be replaced by a file
     std::string error;
-    EXPECT_FALSE(writeFileAtomically(file, "new", &error));
-    EXPECT_FALSE(error.empty());
-    fs::permissions(folder, fs::perms::owner_all);
-    std::string text;
-    ASSERT_TRUE(readFile(file, text));
-    EXPECT_EQ(text, "original");
+    EXPECT_FALSE(writeFileAtomically(target, "new", &error));
+    EXPECT_NE(error.find("occupied"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(target / "inner"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1u); // the temporary file is gone
 }
