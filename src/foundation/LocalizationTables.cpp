@@ -38,24 +38,29 @@ std::span<const L10nEntry> idEntries(AppLanguage l) {
     return {};
 }
 
+using TableMap = std::map<AppLanguage, L10nDictionary>;
+using TableView = std::map<AppLanguage, const L10nDictionary*>;
+
+TableView viewOf(const TableMap& storage) {
+    TableView m;
+    for (const auto& [l, d] : storage)
+        m.emplace(l, &d);
+    return m;
+}
+
 } // namespace
 
 namespace LocalizationTables {
 
 const std::map<AppLanguage, const L10nDictionary*>& tables() {
     // Function-local statics: built exactly once even when the first uses race.
-    static const std::map<AppLanguage, L10nDictionary> storage = [] {
-        std::map<AppLanguage, L10nDictionary> m;
+    static const TableMap storage = [] {
+        TableMap m;
         for (AppLanguage l : AppLanguages::allCases)
             m.emplace(l, build(idEntries(l)));
         return m;
     }();
-    static const std::map<AppLanguage, const L10nDictionary*> view = [] {
-        std::map<AppLanguage, const L10nDictionary*> m;
-        for (const auto& [l, d] : storage)
-            m.emplace(l, &d);
-        return m;
-    }();
+    static const TableView view = viewOf(storage);
     return view;
 }
 
@@ -66,19 +71,14 @@ const L10nDictionary& table(AppLanguage language) { return *tables().at(language
 namespace EditorStrings {
 
 const std::map<AppLanguage, const L10nDictionary*>& tables() {
-    static const std::map<AppLanguage, L10nDictionary> storage = [] {
-        std::map<AppLanguage, L10nDictionary> m;
+    static const TableMap storage = [] {
+        TableMap m;
         for (AppLanguage l : AppLanguages::allCases)
             if (l != AppLanguage::ja)
                 m.emplace(l, build(EditorStringsData::entries(l)));
         return m;
     }();
-    static const std::map<AppLanguage, const L10nDictionary*> view = [] {
-        std::map<AppLanguage, const L10nDictionary*> m;
-        for (const auto& [l, d] : storage)
-            m.emplace(l, &d);
-        return m;
-    }();
+    static const TableView view = viewOf(storage);
     return view;
 }
 
