@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pictavo {
+
+// PNG text entries (tEXt, zTXt and iTXt chunks) read and written through libpng. Text chunks may
+// sit before or after the image data; both places are read. Text entries may be far larger than
+// libpng's default limit (an editable capture carries its whole document in one), so the limit
+// is raised to `maxTextBytes`.
+namespace PngText {
+
+inline constexpr std::size_t maxTextBytes = 768u * 1024 * 1024;
+// Dimensions a PNG may claim before it is refused without decoding anything.
+inline constexpr std::uint32_t maxDimension = 1'000'000;
+inline constexpr std::uint64_t maxPixels = 400'000'000;
+
+struct Entry {
+    std::string keyword;
+    std::string text; // UTF-8 for iTXt, Latin-1 bytes as stored for tEXt and zTXt
+};
+
+bool hasPngSignature(std::string_view bytes);
+
+// Every text entry of the PNG, in file order; absent when the bytes are not a readable PNG (or
+// claim dimensions above the limits).
+std::optional<std::vector<Entry>> readEntries(std::string_view png);
+
+// The text of the first entry named `keyword`; absent when there is none or the PNG is
+// unreadable.
+std::optional<std::string> readText(std::string_view png, std::string_view keyword);
+
+// Width and height from the header, without decoding; absent when not a PNG.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_view png);
+
+// Encodes straight (not premultiplied) 8-bit RGBA rows as a PNG carrying `entries` as
+// compressed text chunks (zTXt) ahead of the image data. `stride` is the byte distance of two
+// rows. Absent (with `error` set) on failure.
+std::optional<std::string> encodeRgba(const std::uint8_t* rgba, std::uint32_t width,
+                                      std::uint32_t height, std::size_t stride,
+                                      const std::vector<Entry>& entries,
+                                      std::string* error = nullptr);
+
+} // namespace PngText
+
+} // namespace pictavo

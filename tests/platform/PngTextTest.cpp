@@ -1,0 +1,106 @@
+#include "platform/PngText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace pictavo;
+
+namespace {
+
+std::string encode(int w, int h, const std::vector<PngText::Entry>& entries = {}) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<std::uint8_t>(i * 7);
+    auto png = PngText::encodeRgba(rgba.data(), w, h, static_cast<size_t>(w) * 4, entries);
+    EXPECT_TRUE(png.has_value());
+    return png.value_or("");
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+    std::string out;
+    const auto len = static_cast<std::uint32_t>(data.size());
+    for (int s = 24; s >= 0; s -= 8)
+        out += static_cast<char>((len >> s) & 0xff);
+    out += type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data() + 0), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    for (int s = 24; s >= 0; s -= 8)
+        out += static_cast<char>((crc >> s) & 0xff);
+    return out;
+}
+
+// Puts a chunk right before IEND, that is after the image data.
+std::string withChunkAtEnd(std::string png, const std::string& type, const std::string& data) {
+    const size_t iend = png.size() - 12;
+    png.insert(iend, chunk(type, data));
+    return png;
+}
+
+} // namespace
+
+TEST(PngText, WrittenEntriesReadBackAndPixelsSurvive) {
+    const std::string png = encode(7, 5, {{"Description", "aGVsbG8="}, {"Software", "Pictavo"}});
+    EXPECT_EQ(PngText::readText(png, "Description"), "aGVsbG8=");
+    EXPECT_EQ(PngText::readText(png, "Software"), "Pictavo");
+    EXPECT_EQ(PngText::readText(png, "Title"), std::nullopt);
+    EXPECT_EQ(PngText::dimensions(png), (std::pair<std::uint32_t, std::uint32_t>{7, 5}));
+
+    QImage img;
+    ASSERT_TRUE(img.loadFromData(QByteArray::fromStdString(png), "PNG"));
+    const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(rgba.constBits()[0], 0);
+    EXPECT_EQ(rgba.constBits()[5], 35);
+}
+
+TEST(PngText, EntriesAfterTheImageDataAndEveryChunkFormAreRead) {
+    const std::string plain = encode(4, 4);
+    struct Case {
+        const char* name;
+        std::string png;
+        std::string expected;
+    } cases[] = {
+        {"tEXt after IDAT", withChunkAtEnd(plain, "tEXt", std::string("Description\0abc", 15)),
+         "abc"},
+        {"iTXt after IDAT",
+         withChunkAtEnd(plain, "iTXt", std::string("Description\0\0\0\0\0日本", 17 + 6)),
+         "日本"},
+        {"zTXt before IDAT", encode(4, 4, {{"Description", "zzz"}}), "zzz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PngText::readText(c.png, "Description"), c.expected) << c.name;
+}
+
+TEST(PngText, LargeTextAboveLibpngsDefaultLimitIsKept) {
+    // libpng refuses ancillary chunks above 8 MB unless told otherwise.
+    std::string text(12'000'000, 'A');
+    for (size_t i = 0; i < text.size(); i += 97)
+        text[i] = static_cast<char>('a' + (i % 26));
+    const std::string png = encode(2, 2, {{"Description", text}});
+    EXPECT_EQ(PngText::readText(png, "Description"), text);
+}
+
+TEST(PngText, RefusesWhatIsNotAPngOrClaimsHugeDimensions) {
+    EXPECT_EQ(PngText::readEntries("not a png at all"), std::nullopt);
+    std::string png = encode(3, 3, {{"Description", "x"}});
+    EXPECT_EQ(PngText::readEntries(png.substr(0, png.size() / 2)), std::nullopt); // truncated
+
+    // Rewrite the header to claim 100000 x 100000 (with a correct CRC): refused without decoding.
+    std::string ihdr = png.substr(16, 13);
+    const unsigned char huge[4] = {0x00, 0x01, 0x86, 0xA0};
+    ihdr.replace(0, 4, reinterpret_cast<const char*>(huge), 4);
+    ihdr.replace(4, 4, reinterpret_cast<const char*>(huge), 4);
+    const std::string claimed = png.substr(0, 8) + chunk("IHDR", ihdr) + png.substr(33);
+    EXPECT_EQ(PngText::dimensions(claimed), (std::pair<std::uint32_t, std::uint32_t>{100000, 100000}));
+    EXPECT_EQ(PngText::readEntries(claimed), std::nullopt);
+}
+
+TEST(PngText, EncodingRefusesBadInput) {
+    std::string error;
+    const std::uint8_t px[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(PngText::encodeRgba(px, 0, 1, 4, {}, &error));
+    EXPECT_FALSE(PngText::encodeRgba(px, 1, 1, 2, {}, &error)); // stride too short
+    EXPECT_FALSE(PngText::encodeRgba(px, 1, 1, 4, {{"", "x"}}, &error));
+    EXPECT_FALSE(error.empty());
+}
