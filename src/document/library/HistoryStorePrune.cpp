@@ -1,0 +1,122 @@
+// Automatic pruning: old captures of the export folder's root go to the Trash.
+#include "document/library/CaptureFiles.h"
+#include "document/library/FilenameDate.h"
+#include "document/library/HistoryStore.h"
+#include "document/library/ImageSaver.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "platform/DebugLog.h"
+#include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <regex>
+
+namespace pictavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QTimer *&pruneTimer() {
+    static QTimer *timer = nullptr;
+    return timer;
+}
+
+std::string escapedForRegex(const std::string &text) {
+    static const std::string_view special = "\\^$.|?*+()[]{}";
+    std::string out;
+    for (const char c : text) {
+        if (special.find(c) != std::string_view::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// Names the application gives its captures: "<prefix> <date>[ <n>].<ext>".
+std::regex ownCaptureNames() {
+    const std::string expr = escapedForRegex(ImageSaver::effectivePrefix()) + " " +
+                             FilenameDate::matchExpression(ImageSaver::effectiveDatePattern()) +
+                             "( [0-9]+)?\\.[^.]+";
+    return std::regex(expr);
+}
+
+// A chosen export folder that has gone missing makes the settings answer with the Desktop:
+// pruning there would judge the user's own Desktop by the library's rules.
+bool exportFolderFellBack() {
+    const auto stored = Settings::shared().defaults().string(SettingsKeys::exportDirectory);
+    if (!stored || stored->empty())
+        return false;
+    std::error_code ec;
+    return !fs::is_directory(*stored, ec);
+}
+
+} // namespace
+
+void HistoryStore::startAutoPrune() {
+    QTimer *&timer = pruneTimer();
+    delete timer;
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(pruneIntervalSeconds * 1000);
+    QObject::connect(timer, &QTimer::timeout, [] { pruneOldCaptures(); });
+    timer->start();
+    Dispatch::onMainAfter(pruneFirstDelaySeconds, [] { pruneOldCaptures(); });
+}
+
+int HistoryStore::pruneOldCaptures() {
+    const std::int64_t days = Settings::shared().int_(SettingsKeys::autoDeleteAfterDays);
+    if (days <= 0)
+        return 0;
+    if (exportFolderFellBack()) {
+        DebugLog::log("autoDelete: skipped, the chosen export folder is missing");
+        return 0;
+    }
+    const auto cutoff = Clock::now() - std::chrono::seconds(days * 86400);
+    const std::regex ownNames = ownCaptureNames();
+    const fs::path folder = root();
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;
+    std::vector<fs::path> old;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            return 0;
+        const std::string name = it->path().filename().string();
+        if (!CaptureFiles::isCaptureName(name) || !std::regex_match(name, ownNames))
+            continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError))
+            continue;
+        std::error_code timeError;
+        const auto t = it->last_write_time(timeError);
+        if (timeError) // an unknown age is no reason to delete
+            continue;
+        if (std::chrono::file_clock::to_sys(t) < cutoff)
+            old.push_back(it->path());
+    }
+    int trashed = 0;
+    for (const auto &file : old) {
+        for (const auto &sidecar : CaptureFiles::sidecarURLs(file)) {
+            std::error_code linkError;
+            if (!fs::is_symlink(fs::symlink_status(sidecar, linkError)))
+                Workspace::moveToTrash(sidecar);
+        }
+        if (Workspace::moveToTrash(file))
+            ++trashed;
+        else
+            DebugLog::log("autoDelete: trash failed " + file.filename().string());
+    }
+    if (trashed > 0) {
+        DebugLog::log("autoDelete: " + std::to_string(trashed) + " files → Trash (older than " +
+                      std::to_string(days) + "d)");
+        NotificationCenter::shared().post(didChange);
+    }
+    return trashed;
+}
+
+} // namespace pictavo

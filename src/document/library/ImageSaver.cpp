@@ -1,0 +1,138 @@
+#include "document/library/ImageSaver.h"
+
+#include "document/library/FilenameDate.h"
+#include "document/library/HistoryStore.h"
+#include "document/library/LibraryPaths.h"
+#include "document/library/NoReplaceFileOps.h"
+#include "foundation/Settings.h"
+#include "platform/DebugLog.h"
+
+#include <cerrno>
+
+namespace pictavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int maxPlacementAttempts = 8;
+
+bool isSafePrefix(std::string_view prefix) {
+    return LibraryPaths::isSafeNamePart(prefix) && prefix.front() != '.';
+}
+
+// The date part for `pattern`, or nullopt when the pattern cannot make a safe name part.
+std::optional<std::string> datePart(const std::string &pattern, double millis) {
+    auto text = FilenameDate::format(pattern, millis);
+    if (!text || text->find('/') != std::string::npos || text->find('\0') != std::string::npos)
+        return std::nullopt;
+    return text;
+}
+
+bool isSafeExtension(std::string_view ext) {
+    return ext.empty() || LibraryPaths::isSafeNamePart(ext);
+}
+
+} // namespace
+
+fs::path ImageSaver::directory() {
+    const fs::path root = Settings::shared().exportDirectory();
+    const auto sub = HistoryStore::currentSubfolder();
+    if (sub && !sub->empty()) {
+        if (auto folder = LibraryPaths::folderInside(root, *sub)) {
+            std::error_code ec;
+            if (fs::is_directory(*folder, ec))
+                return *folder;
+        }
+    }
+    return root;
+}
+
+std::string ImageSaver::effectivePrefix() {
+    std::string prefix = Settings::shared().filenamePrefix();
+    if (!isSafePrefix(prefix)) {
+        DebugLog::log("save: unusable filenamePrefix, using the default");
+        return Settings::defaultFilenamePrefix;
+    }
+    return prefix;
+}
+
+std::string ImageSaver::effectiveDatePattern() {
+    std::string pattern = Settings::shared().filenameDateFormat();
+    if (!datePart(pattern, 0)) {
+        DebugLog::log("save: unusable filenameDateFormat, using the default");
+        return Settings::defaultDateFormat;
+    }
+    return pattern;
+}
+
+std::string ImageSaver::filename(std::string_view ext) {
+    return filename(ext, std::chrono::system_clock::now());
+}
+
+std::string ImageSaver::filename(std::string_view ext, std::chrono::system_clock::time_point at) {
+    const double millis = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+    auto date = datePart(effectiveDatePattern(), millis);
+    if (!date) // a pattern can format one instant with "/" and another without (era names)
+        date = datePart(Settings::defaultDateFormat, millis);
+    return effectivePrefix() + " " + date.value_or("") + "." + std::string(ext);
+}
+
+fs::path ImageSaver::uniqueURL(std::string_view ext) {
+    const std::string first = filename(ext);
+    std::error_code ec;
+    fs::path candidate = directory() / first;
+    if (!fs::exists(fs::symlink_status(candidate, ec)))
+        return candidate;
+    // The date is taken once; every numbered candidate reads the folder again.
+    const std::string base = first.substr(0, first.size() - ext.size() - 1);
+    for (int n = 2;; ++n) {
+        candidate = directory() /
+                    (base + " " + std::to_string(n) + (ext.empty() ? "" : "." + std::string(ext)));
+        if (!fs::exists(fs::symlink_status(candidate, ec)))
+            return candidate;
+    }
+}
+
+std::optional<fs::path> ImageSaver::save(std::string_view data, std::string_view ext) {
+    const std::string dotExt = "." + std::string(ext);
+    if (!isSafeExtension(ext)) {
+        DebugLog::log("save: write failed " + dotExt + " — unusable extension");
+        return std::nullopt;
+    }
+    std::string error;
+    for (int attempt = 0; attempt < maxPlacementAttempts; ++attempt) {
+        const fs::path url = uniqueURL(ext);
+        if (NoReplaceFileOps::write(url, data, &error)) {
+            DebugLog::log("save: wrote " + dotExt + " " + std::to_string(data.size()) + " bytes");
+            return url;
+        }
+        if (errno != EEXIST) // another writer took the name in between: take the next one
+            break;
+    }
+    DebugLog::log("save: write failed " + dotExt + " — " + error);
+    return std::nullopt;
+}
+
+std::optional<fs::path> ImageSaver::moveIntoSaveFolder(const fs::path &tempURL,
+                                                       std::string_view ext) {
+    std::error_code ec;
+    if (!isSafeExtension(ext) || !fs::is_regular_file(fs::symlink_status(tempURL, ec)))
+        return std::nullopt;
+    for (int attempt = 0; attempt < maxPlacementAttempts; ++attempt) {
+        const fs::path url = uniqueURL(ext);
+        if (NoReplaceFileOps::move(tempURL, url))
+            return url;
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
+}
+
+bool ImageSaver::isInSaveFolder(const fs::path &url) {
+    const fs::path root = LibraryPaths::resolved(Settings::shared().exportDirectory());
+    return LibraryPaths::isBelow(root, LibraryPaths::resolved(url), false);
+}
+
+} // namespace pictavo

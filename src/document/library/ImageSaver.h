@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pictavo {
+
+// Where new captures and exports land and what they are called. No state: every call reads
+// the settings afresh. Names never contain "/" and never replace anything already on disk.
+class ImageSaver {
+public:
+    // The current save folder: the library subfolder the browser shows when it exists as a
+    // folder inside the export folder, else the export folder itself. Creates nothing.
+    static std::filesystem::path directory();
+
+    // "<prefix> <date>.<ext>" for now, or for `at`.
+    static std::string filename(std::string_view ext);
+    static std::string filename(std::string_view ext, std::chrono::system_clock::time_point at);
+
+    // A path in `directory()` at which nothing (not even a dangling link) exists yet.
+    static std::filesystem::path uniqueURL(std::string_view ext);
+
+    // Writes a new file under a unique name. The bytes go to a hidden temporary file first, so
+    // a failed write (a full disk) leaves nothing under a capture's name. nullopt on failure.
+    static std::optional<std::filesystem::path> save(std::string_view data, std::string_view ext);
+
+    // Moves an existing file in under a unique name (copying across file systems). nullopt on
+    // failure, and the file stays where it was.
+    static std::optional<std::filesystem::path>
+    moveIntoSaveFolder(const std::filesystem::path &tempURL, std::string_view ext);
+
+    // Whether the file, links resolved, lies anywhere below the export folder (not the folder
+    // itself).
+    static bool isInSaveFolder(const std::filesystem::path &url);
+
+    // The prefix and date pattern that names are made with: the settings, or their defaults
+    // when a setting could not make a safe file name (a "/" in it, a leading dot, a pattern
+    // ICU refuses).
+    static std::string effectivePrefix();
+    static std::string effectiveDatePattern();
+};
+
+} // namespace pictavo

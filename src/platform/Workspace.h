@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The desktop's file services: the Trash and the desktop picture.
+namespace pictavo::Workspace {
+
+// Moves the item (a file, or a folder with everything in it) to the freedesktop Trash of its
+// volume, writing the ".trashinfo" record that lets the file manager put it back. A symbolic
+// link is trashed as the link itself. False, with a reason in `error`, when it failed.
+bool moveToTrash(const std::filesystem::path &item, std::string *error = nullptr);
+
+// The picture file that the desktop environment says is the wallpaper (GNOME's
+// "org.gnome.desktop.background picture-uri"); nullopt when none is set, the desktop says
+// nothing, or the setting is not a local file.
+std::optional<std::filesystem::path> desktopImageURL();
+
+} // namespace pictavo::Workspace

@@ -1,0 +1,121 @@
+#include "LibraryFixture.h"
+
+#include "document/library/HistoryStore.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "platform/DebugLog.h"
+#include "platform/Folders.h"
+#include "platform/NotificationCenter.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace pictavo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LibraryFixture;
+
+class HistoryStorePruneTest : public LibraryFixture {
+protected:
+    // Dates the file the way a user would: `touch -d "<when>"`.
+    void touchDate(const fs::path &p, const char *when) {
+        const int rc =
+            QProcess::execute("touch", {"-h", "-d", when, QString::fromStdString(p.string())});
+        ASSERT_EQ(rc, 0) << p;
+    }
+    void setDays(int days) {
+        Settings::shared().setInt(SettingsKeys::autoDeleteAfterDays.key, days);
+    }
+};
+
+TEST_F(HistoryStorePruneTest, TrashesOnlyOldCapturesOfTheAppWithTheirSidecars) {
+    const std::string old = "pictavo 2025-01-02 at 10.00.00";
+    struct File {
+        std::string path;
+        const char *when;
+        bool trashed;
+    };
+    const File files[] = {
+        {old + ".png", "25 hours ago", true},
+        {old + " 2.png", "3 days ago", true},
+        {old + ".mov", "25 hours ago", true},
+        {"." + old + ".mov.pvproj", "25 hours ago", true}, // sidecars go with their movie
+        {"." + old + ".mov.pvposter.png", "1 hour ago", true},
+        {"pictavo 2025-06-01 at 08.00.00.png", "1 hour ago", false}, // too young
+        {"IMG_1234.jpg", "3 days ago", false},                       // the user's own photo
+        {"holiday pictavo 2025-01-02 at 10.00.00.png", "3 days ago", false},
+        {old + " のコピー.png", "3 days ago", false}, // not a name the app saves under
+        {"pictavo 2025-01-02 at 10-00-00.png", "3 days ago", false}, // another date pattern
+        {"sub/" + old + ".png", "3 days ago", false},                // only the root is pruned
+        {old + ".txt", "3 days ago", false},
+    };
+    for (const auto &f : files) {
+        writeFile(root / f.path);
+        touchDate(root / f.path, f.when);
+    }
+    fs::create_directory(root / (old + " 3.png")); // a folder named like a capture
+    touchDate(root / (old + " 3.png"), "3 days ago");
+    writeFile(outside / "photo.png", "mine");
+    fs::create_symlink(outside / "photo.png", root / (old + " 4.png"));
+    touchDate(root / (old + " 4.png"), "3 days ago");
+
+    int posts = 0;
+    const auto token = NotificationCenter::shared().addObserver(
+        HistoryStore::didChange, [&](const Notification &) { ++posts; });
+
+    for (const int days : {0, -3}) {
+        setDays(days);
+        EXPECT_EQ(HistoryStore::pruneOldCaptures(), 0);
+    }
+    EXPECT_EQ(posts, 0);
+
+    setDays(1);
+    EXPECT_EQ(HistoryStore::pruneOldCaptures(), 3);
+    EXPECT_EQ(posts, 1);
+    for (const auto &f : files) {
+        EXPECT_EQ(fs::exists(root / f.path), !f.trashed) << f.path;
+        const std::string name = fs::path(f.path).filename().string();
+        if (f.trashed) {
+            EXPECT_TRUE(hasTrashInfo(name)) << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(root / (old + " 3.png")));
+    EXPECT_TRUE(fs::is_symlink(root / (old + " 4.png")));
+    EXPECT_EQ(readAll(outside / "photo.png"), "mine");
+    EXPECT_NE(DebugLog::tail().find("autoDelete: 3 files → Trash (older than 1d)"),
+              std::string::npos);
+
+    // Nothing left to prune: no summary, no notification.
+    EXPECT_EQ(HistoryStore::pruneOldCaptures(), 0);
+    EXPECT_EQ(posts, 1);
+    NotificationCenter::shared().removeObserver(token);
+}
+
+TEST_F(HistoryStorePruneTest, FollowsTheConfiguredPrefix) {
+    Settings::shared().setString(SettingsKeys::filenamePrefix, "Grab");
+    Settings::shared().setString(SettingsKeys::filenameDateFormat, "yyyyMMdd-HHmmss");
+    writeFile(root / "Grab 20250102-100000.png");
+    writeFile(root / "pictavo 2025-01-02 at 10.00.00.png");
+    touchDate(root / "Grab 20250102-100000.png", "3 days ago");
+    touchDate(root / "pictavo 2025-01-02 at 10.00.00.png", "3 days ago");
+    setDays(1);
+    EXPECT_EQ(HistoryStore::pruneOldCaptures(), 1);
+    EXPECT_FALSE(fs::exists(root / "Grab 20250102-100000.png"));
+    EXPECT_TRUE(fs::exists(root / "pictavo 2025-01-02 at 10.00.00.png"));
+}
+
+TEST_F(HistoryStorePruneTest, NeverRunsOnTheDesktopWhenTheChosenFolderIsMissing) {
+    const fs::path onDesktop = Folders::desktop() / "pictavo 2025-01-02 at 10.00.00.png";
+    writeFile(onDesktop);
+    touchDate(onDesktop, "3 days ago");
+    Settings::shared().setString(SettingsKeys::exportDirectory, (base / "unplugged").string());
+    ASSERT_EQ(Settings::shared().exportDirectory(), Folders::desktop());
+    setDays(1);
+    EXPECT_EQ(HistoryStore::pruneOldCaptures(), 0);
+    EXPECT_TRUE(fs::exists(onDesktop));
+    fs::remove(onDesktop);
+}
+
+} // namespace
+} // namespace pictavo
