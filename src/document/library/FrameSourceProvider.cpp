@@ -3,6 +3,7 @@
 #include "document/library/FrameSourceStore.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/RootBackground.h"
 #include "platform/Workspace.h"
 
 #include <QImageReader>
@@ -33,9 +34,7 @@ std::optional<QImage> readImage(const fs::path &p) {
 } // namespace
 
 FrameSourceProvider &FrameSourceProvider::shared() {
-    // The root window's background needs a direct X connection, which this layer does not
-    // have yet: the desktop environment's picture setting is asked.
-    static FrameSourceProvider instance([]() -> std::optional<QImage> { return std::nullopt; },
+    static FrameSourceProvider instance([] { return RootBackground::capture(); },
                                         [] { return Workspace::desktopImageURL(); });
     return instance;
 }
