@@ -1,0 +1,184 @@
+#pragma once
+
+#include "terminal/BufferLine.h"
+#include "terminal/CharSets.h"
+#include "terminal/CircularBufferLineList.h"
+#include "terminal/PayloadStore.h"
+#include "terminal/Position.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace pictavo::term {
+
+class TerminalImage;
+
+// One screen of the terminal with its scrollback: the line ring, the cursor, the scroll region,
+// the left and right margins, the tab stops, the state saved with the cursor and the count of
+// lines that carry images. Every printed character reaches the screen through `insertCharacter`
+// or its ASCII fast path `insertAsciiRun`.
+//
+// Coordinates: `yBase` is the ring index of the screen's first line, the cursor row `y` counts
+// from `yBase`, `yDisp` is the ring index of the viewport's first line.
+//
+// Used only under the terminal's host lock; no lock of its own.
+class Buffer final {
+public:
+    static constexpr std::int64_t maxRingLength = 2147483647;
+
+    // `scrollback` present: the normal screen (with scrollback and reflow); absent: the
+    // alternate screen. The ring starts empty (see `fillViewportRows`).
+    Buffer(std::int64_t cols, std::int64_t rows, std::int64_t tabStopWidth,
+           std::optional<std::int64_t> scrollback);
+    Buffer(const Buffer &) = delete;
+    Buffer &operator=(const Buffer &) = delete;
+
+    // Called when a write wraps at the bottom of the scroll region (the emulator scrolls the
+    // region up and marks the new bottom line wrapped). Must be set right after creation.
+    std::function<void(bool isWrapped)> scroll;
+
+    // The emulator's autowrap, insert and left/right margin modes as the writing operations see
+    // them. The emulator stores them here on set-up, reset, checkpoint restore and every mode
+    // change; a new buffer starts with the emulator's initial modes (autowrap on).
+    bool wraparound = true;
+    bool insertMode = false;
+    bool marginMode = false;
+
+    CircularBufferLineList &lines() { return lines_; }
+    const CircularBufferLineList &lines() const { return lines_; }
+
+    std::int64_t cols() const { return cols_; }
+    std::int64_t rows() const { return rows_; }
+
+    // Setters ignore negative values.
+    std::int64_t x() const { return x_; }
+    void setX(std::int64_t v) {
+        if (v >= 0)
+            x_ = v;
+    }
+    std::int64_t y() const { return y_; }
+    void setY(std::int64_t v) {
+        if (v >= 0)
+            y_ = v;
+    }
+    std::int64_t yDisp() const { return yDisp_; }
+    void setYDisp(std::int64_t v) {
+        if (v >= 0)
+            yDisp_ = v;
+    }
+    std::int64_t scrollTop() const { return scrollTop_; }
+    void setScrollTop(std::int64_t v) {
+        if (v >= 0)
+            scrollTop_ = v;
+    }
+    std::int64_t scrollBottom() const { return scrollBottom_; }
+    void setScrollBottom(std::int64_t v) {
+        if (v >= 0)
+            scrollBottom_ = v;
+    }
+    std::int64_t yBase() const { return yBase_; }
+    void setYBase(std::int64_t v) { yBase_ = v; }
+    std::int64_t marginLeft() const { return marginLeft_; }
+    void setMarginLeft(std::int64_t v) { marginLeft_ = v; }
+    std::int64_t marginRight() const { return marginRight_; }
+    void setMarginRight(std::int64_t v) { marginRight_ = v; }
+
+    std::int64_t xDisp = 0;
+    std::int64_t xBase = 0;
+    // Lines dropped off the top of the ring since the last `clear()`: by scrolling (the emulator
+    // counts those) and by a shrinking history.
+    std::int64_t linesTop = 0;
+    std::int64_t totalLinesTrimmed() const { return linesTop; }
+
+    std::vector<bool> tabStops;
+
+    // State saved with the cursor.
+    std::int64_t savedX = 0;
+    std::int64_t savedY = 0;
+    bool savedOriginMode = false;
+    bool savedMarginMode = false;
+    bool savedWraparound = false;
+    bool savedReverseWraparound = false;
+    Attribute savedAttr = Attribute::plainDefault;
+    std::optional<CharSets::Table> savedCharset;
+
+    bool hasScrollback() const { return hasScrollback_; }
+    bool isReflowEnabled() const { return hasScrollback_; }
+    std::optional<std::int64_t> scrollback() const { return scrollback_; }
+    bool hasAnyImages() const { return linesWithImagesCount_ > 0; }
+    std::int64_t linesWithImagesCount() const { return linesWithImagesCount_; }
+
+    // Set-up.
+    // When the ring is empty: pushes `rows` lines of code-0 cells with the attribute (the plain
+    // default when absent).
+    void fillViewportRows(std::optional<Attribute> attribute = std::nullopt);
+    // index -1: all stops cleared, then one every `tabStopWidth` columns from 0. Otherwise the
+    // existing grid is cut to `cols` and continued from the stop at or before `index`.
+    void setupTabStops(std::int64_t index, std::int64_t tabStopWidth);
+    // A new empty ring; cursor, viewport, scroll region, margins and `linesTop` reset.
+    void clear();
+    // Saved cursor state back to its initial values; margins to the full width.
+    void softReset();
+    // A new scrollback size (absent: none, which also turns reflow off). Shrinking drops the
+    // oldest lines; they count in `linesTop`, and `yBase`, `yDisp`, `savedY` move up with them.
+    void changeHistorySize(std::optional<std::int64_t> scrollback);
+    std::int64_t getCorrectBufferLength(std::int64_t rows) const;
+
+    // Reading. The first counts the row from `yDisp`, the second from the top of the ring. Both
+    // give CharData::Null outside the ring or the line.
+    CharData getChar(Position at);
+    CharData getCharBufferRelative(Position at);
+    // The erase cell: code 0, width 1, default foreground and the background of the attribute
+    // (the plain default attribute when absent), no style, no underline colour, no protection,
+    // no payload. Erased cells therefore hold code 0 and a fully default erase counts as blank.
+    static CharData getNullCell(std::optional<Attribute> attribute = std::nullopt);
+    std::shared_ptr<BufferLine> getBlankLine(const Attribute &attribute,
+                                             bool isWrapped = false) const;
+    // The greatest tab stop left of `col` (-1: the cursor column), else 0; at most cols - 1.
+    std::int64_t previousTabStop(std::int64_t col = -1) const;
+
+    // Images on lines (ring indexes).
+    void attachImage(std::shared_ptr<TerminalImage> image, std::int64_t lineIndex);
+    void clearImagesFromLine(std::int64_t lineIndex);
+    void recalculateLinesWithImagesCount();
+
+    // Writing.
+    // Writes one prepared cell at the cursor and advances it, wrapping, dropping or overwriting
+    // at the right edge as the modes say.
+    void insertCharacter(const CharData &cell);
+    // Writes a run of bytes below 0x80 as width-1 cells; returns how many were written (0 in
+    // insert mode; fewer than given only when autowrap is off).
+    std::int64_t insertAsciiRun(std::string_view bytes, const Attribute &attribute);
+
+    // Marks the payload codes of every cell of every stored line (scrollback and stale slots
+    // included) before the emulator collects unused payloads.
+    void collectPayloadCodes(PayloadLiveSet &live) const;
+
+private:
+    void wireRing();
+    std::int64_t rightEdge() const { return marginMode ? marginRight_ : cols_ - 1; }
+    std::int64_t leftEdge() const { return marginMode ? marginLeft_ : 0; }
+    void wrapToNextLine();
+    void clearStaleContinuation();
+
+    CircularBufferLineList lines_;
+    std::int64_t yDisp_ = 0;
+    std::int64_t x_ = 0;
+    std::int64_t y_ = 0;
+    std::int64_t yBase_ = 0;
+    std::int64_t linesWithImagesCount_ = 0;
+    std::int64_t scrollBottom_ = 0;
+    std::int64_t scrollTop_ = 0;
+    std::int64_t marginLeft_ = 0;
+    std::int64_t marginRight_ = 0;
+    bool hasScrollback_ = false;
+    std::int64_t cols_ = 0;
+    std::int64_t rows_ = 0;
+    std::optional<std::int64_t> scrollback_;
+};
+
+} // namespace pictavo::term

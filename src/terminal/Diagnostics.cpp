@@ -1,0 +1,37 @@
+#include "terminal/Diagnostics.h"
+
+#include "platform/DebugLog.h"
+
+#include <mutex>
+#include <string>
+
+namespace pictavo::term {
+
+namespace {
+std::mutex sinkLock;
+DiagnosticSink &sinkSlot() {
+    static DiagnosticSink sink;
+    return sink;
+}
+} // namespace
+
+void diagnostic(std::string_view message) {
+    DiagnosticSink sink;
+    {
+        std::lock_guard guard(sinkLock);
+        sink = sinkSlot();
+    }
+    if (sink)
+        sink(message);
+    else
+        DebugLog::log(std::string("terminal: ") + std::string(message));
+}
+
+DiagnosticSink setDiagnosticSink(DiagnosticSink sink) {
+    std::lock_guard guard(sinkLock);
+    DiagnosticSink previous = std::move(sinkSlot());
+    sinkSlot() = std::move(sink);
+    return previous;
+}
+
+} // namespace pictavo::term

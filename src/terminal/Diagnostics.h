@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace pictavo::term {
+
+// Diagnostics of the screen model (programming errors it survives, refused arguments). They go to
+// the application's diagnostic log unless a sink is installed (tests capture them).
+using DiagnosticSink = std::function<void(std::string_view)>;
+
+void diagnostic(std::string_view message);
+// Installs a sink (an empty one restores the diagnostic log); returns the previous sink.
+DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
+
+} // namespace pictavo::term
