@@ -1,0 +1,256 @@
+// JSON writing and reading of Annotation, driven by the key table of AnnotationKeys.h.
+
+#include "document/Annotation.h"
+
+#include "document/AnnotationKeys.h"
+#include "document/CodingSupport.h"
+#include "foundation/Base64.h"
+#include "foundation/JsonWrite.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace pictavo {
+
+namespace {
+
+using namespace annotation_keys;
+using coding::OJson;
+using Json = nlohmann::json;
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {};
+
+// Records with their own toJson()/fromJson() coding.
+template <class T>
+concept Record = requires(const T &t, const Json &j) {
+    t.toJson();
+    T::fromJson(j);
+};
+
+// ---------------------------------------------------------------- writing values
+
+template <class T> OJson encode(const T &v, std::string_view key) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t>)
+        return v;
+    else if constexpr (std::is_same_v<T, double>)
+        return jsonwrite::finite(v, key);
+    else if constexpr (std::is_same_v<T, QString>)
+        return v.toStdString();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return v;
+    else if constexpr (std::is_same_v<T, QPointF>)
+        return coding::point(v, key);
+    else if constexpr (std::is_same_v<T, Tool> || std::is_same_v<T, TextStyle>)
+        return static_cast<std::int64_t>(v);
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return Base64::encode(v);
+    else if constexpr (Record<T> || std::is_same_v<T, Color>)
+        return v.toJson();
+    else if constexpr (IsOptional<T>::value)
+        return encode(*v, key);
+    else if constexpr (IsVector<T>::value) {
+        OJson out = OJson::array();
+        for (const auto &e : v)
+            out.push_back(encode(e, key));
+        return out;
+    } else
+        static_assert(sizeof(T) == 0, "no JSON form for this field type");
+}
+
+template <class T> bool isEmpty(const T &v) {
+    if constexpr (std::is_same_v<T, QString>)
+        return v.isEmpty();
+    else
+        return v.empty();
+}
+
+template <class T> bool sameValue(const T &a, const T &b) {
+    if constexpr (std::is_same_v<T, QPointF>)
+        return coding::same(a, b);
+    else
+        return a == b;
+}
+
+bool groupOn(Group g, const Annotation &a) {
+    switch (g) {
+    case Group::none:
+        return true;
+    case Group::magScope:
+        return a.magScope;
+    case Group::html:
+        return !a.htmlSource.isEmpty();
+    case Group::clipAudio:
+        return a.clipAudioOn;
+    case Group::videoSrc:
+        return a.videoSrcIn >= 0;
+    }
+    return true;
+}
+
+template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
+    if (!groupOn(row.group, a))
+        return false;
+    const T &v = a.*row.field;
+    switch (row.when) {
+    case When::always:
+        return true;
+    case When::ifTrue:
+    case When::ifFalse:
+        if constexpr (std::is_same_v<T, bool>)
+            return v == (row.when == When::ifTrue);
+        return true;
+    case When::ifPresent:
+        if constexpr (IsOptional<T>::value)
+            return v.has_value();
+        return true;
+    case When::ifNotEmpty:
+        if constexpr (IsVector<T>::value || std::is_same_v<T, QString>)
+            return !isEmpty(v);
+        return true;
+    case When::ifNot:
+        return !sameValue(v, row.unless);
+    case When::custom:
+        return row.writeIf(a);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- reading values
+
+template <class T> T decode(const Json &v, std::string_view key, Limit limit);
+
+template <class T>
+T decodeCode(const Json &v, std::string_view key, std::int64_t count, const char *expected) {
+    const std::int64_t code = jsonread::integer(v, key);
+    if (code < 0 || code >= count)
+        jsonread::fail(DecodeError::Reason::invalidValue, key, expected);
+    return static_cast<T>(code);
+}
+
+template <class T> T decode(const Json &v, std::string_view key, Limit limit) {
+    if constexpr (std::is_same_v<T, bool>)
+        return jsonread::boolean(v, key);
+    else if constexpr (std::is_same_v<T, std::int64_t>) {
+        const std::int64_t n = jsonread::integer(v, key);
+        if (limit == Limit::count && (n > kCountLimit || n < -kCountLimit))
+            jsonread::fail(DecodeError::Reason::invalidValue, key, "a count within +/-10000");
+        return n;
+    } else if constexpr (std::is_same_v<T, double>) {
+        switch (limit) {
+        case Limit::none:
+            return jsonread::number(v, key);
+        case Limit::length:
+            return jsonread::boundedNumber(v, key, coding::kCoordinateLimit);
+        case Limit::count:
+            return jsonread::boundedNumber(v, key, kCountLimit);
+        }
+        return 0;
+    } else if constexpr (std::is_same_v<T, QString>)
+        return jsonread::text(v, key);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return jsonread::string(v, key);
+    else if constexpr (std::is_same_v<T, QPointF>)
+        return coding::readPoint(v, key);
+    else if constexpr (std::is_same_v<T, Color>)
+        return Color::fromJson(v, key);
+    else if constexpr (std::is_same_v<T, Tool>)
+        return decodeCode<Tool>(v, key, ToolInfo::count, "a tool code 0...21");
+    else if constexpr (std::is_same_v<T, TextStyle>)
+        return decodeCode<TextStyle>(v, key, 7, "a text style code 0...6");
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return jsonread::data(v, key);
+    else if constexpr (Record<T>)
+        return jsonread::nested(key, [&] { return T::fromJson(v); });
+    else if constexpr (IsOptional<T>::value)
+        return decode<typename T::value_type>(v, key, limit);
+    else if constexpr (IsVector<T>::value) {
+        using E = typename T::value_type;
+        return coding::readList<E>(v, key, [&](const Json &e, const std::string &k) {
+            if constexpr (Record<E>)
+                return jsonread::nested(k, [&] { return E::fromJson(e); });
+            else
+                return decode<E>(e, k, limit);
+        });
+    } else
+        static_assert(sizeof(T) == 0, "no JSON form for this field type");
+}
+
+// Older documents stored these looks as flags and text styles; derive the current fields when
+// the object lacks their keys. `o` is the object being read, `a` holds what was read so far.
+void convertOlderForms(const Json &o, Annotation &a) {
+    auto missing = [&](const char *key) { return jsonread::find(o, key) == nullptr; };
+    if (missing("mosaicStyle"))
+        a.mosaicStyle = a.blurIsGaussian ? 1 : 0;
+    if (missing("counterShape"))
+        a.counterShape = a.isSquare ? 1 : 0;
+    if (missing("headStart"))
+        a.headStart = a.arrowStartHead ? 2 : 0;
+    if (missing("headEnd"))
+        a.headEnd = a.arrowEndHead ? 2 : 0;
+    if (missing("strokeEnabled"))
+        a.strokeEnabled = !a.filled;
+    if (missing("dashStyle"))
+        a.dashStyle = a.dashed ? 1 : 0;
+    if (missing("shadowStrength"))
+        a.shadowStrength = jsonread::optBoolean(o, "shadowEnabled").value_or(false) ? 0.5 : 0;
+    else if (const auto *s = jsonread::find(o, "shadowEnabled"))
+        jsonread::boolean(*s, "shadowEnabled"); // still a boolean, or the record is malformed
+
+    // A current document carries "textV2" (any value); older texts held their look in textStyle.
+    if (o.contains("textV2"))
+        return;
+    if (a.textStyle == TextStyle::rounded || a.textStyle == TextStyle::roundedBox)
+        a.fontFamily = QStringLiteral("__rounded__");
+    else if (a.textStyle == TextStyle::mono || a.textStyle == TextStyle::monoBox)
+        a.fontFamily = QStringLiteral("__mono__");
+    if (a.tool != Tool::text)
+        return;
+    if (TextStyleInfo::hasBox(a.textStyle)) {
+        a.filled = true;
+        a.cornerRadius = TextStyleInfo::boxRounded(a.textStyle) ? std::max(a.cornerRadius, 8.0) : 0;
+    }
+    if (TextStyleInfo::outlined(a.textStyle) && a.outlineWidth < 0.5)
+        a.outlineWidth = std::max(0.085 * a.fontSize, 2.0);
+}
+
+} // namespace
+
+OJson Annotation::toJson() const {
+    OJson j = OJson::object();
+    forEachKey([&]<class R>(const R &row) {
+        if constexpr (std::is_same_v<R, Marker>) {
+            if (row.key == "textV2")
+                j["textV2"] = true;
+        } else {
+            if (!shouldWrite(row, *this))
+                return;
+            const std::string key(row.key);
+            j[key] = row.derive ? encode(row.derive(*this), key) : encode(this->*row.field, key);
+        }
+    });
+    return j;
+}
+
+Annotation Annotation::fromJson(const Json &o) {
+    jsonread::requireObject(o, "");
+    Annotation a(decode<Tool>(jsonread::required(o, "tool"), "tool", Limit::none),
+                 decode<QPointF>(jsonread::required(o, "start"), "start", Limit::none),
+                 decode<QPointF>(jsonread::required(o, "end"), "end", Limit::none),
+                 decode<Color>(jsonread::required(o, "color"), "color", Limit::none));
+    forEachKey([&]<class R>(const R &row) {
+        if constexpr (!std::is_same_v<R, Marker>) {
+            using T = std::remove_cvref_t<decltype(a.*row.field)>;
+            if (const Json *v = jsonread::find(o, row.key))
+                a.*row.field = decode<T>(*v, row.key, row.limit);
+            else if (row.missing)
+                a.*row.field = *row.missing;
+        }
+    });
+    convertOlderForms(o, a);
+    return a;
+}
+
+} // namespace pictavo

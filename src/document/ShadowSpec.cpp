@@ -1,0 +1,113 @@
+#include "document/ShadowSpec.h"
+
+#include "document/CodingSupport.h"
+#include "foundation/JsonWrite.h"
+
+#include <array>
+
+namespace pictavo {
+
+namespace {
+constexpr std::array<std::string_view, 7> kKindNames{"drop", "inner",     "contact", "cast",
+                                                     "long", "longSolid", "hard"};
+} // namespace
+
+ShadowSpec ShadowSpec::legacyDrop(double strength, double opacity, std::vector<double> color) {
+    ShadowSpec s;
+    s.color = std::move(color);
+    s.opacity = opacity;
+    s.offsetX = 0;
+    s.offsetY = 12 * strength + 2;
+    s.blur = 28 * strength + 4;
+    return s;
+}
+
+Color ShadowSpec::colorNS() const {
+    auto at = [&](std::size_t i) { return i < color.size() ? color[i] : 0.0; };
+    return Color::rgba(at(0), at(1), at(2), 1);
+}
+
+std::string_view ShadowSpec::rawValue(Kind k) {
+    return kKindNames[static_cast<std::size_t>(k)];
+}
+
+std::optional<ShadowSpec::Kind> ShadowSpec::kindFromRaw(std::string_view text) {
+    for (std::size_t i = 0; i < kKindNames.size(); ++i)
+        if (kKindNames[i] == text)
+            return static_cast<Kind>(i);
+    return std::nullopt;
+}
+
+std::string_view ShadowSpec::rawValue(Blend b) {
+    return b == Blend::multiply ? "multiply" : "normal";
+}
+
+std::string_view ShadowSpec::rawValue(Contour c) {
+    switch (c) {
+    case Contour::linear:
+        return "linear";
+    case Contour::ring:
+        return "ring";
+    case Contour::gaussian:
+        break;
+    }
+    return "gaussian";
+}
+
+nlohmann::ordered_json ShadowSpec::toJson() const {
+    using jsonwrite::finite;
+    nlohmann::ordered_json j;
+    j["type"] = rawValue(type);
+    j["color"] = coding::numbers(color, "color");
+    j["opacity"] = finite(opacity, "opacity");
+    j["offsetX"] = finite(offsetX, "offsetX");
+    j["offsetY"] = finite(offsetY, "offsetY");
+    j["blur"] = finite(blur, "blur");
+    if (spread != 0)
+        j["spread"] = finite(spread, "spread");
+    if (blend == Blend::multiply)
+        j["blend"] = "multiply";
+    if (knockout)
+        j["knockout"] = true;
+    if (grain != 0)
+        j["grain"] = finite(grain, "grain");
+    if (taper != 0)
+        j["taper"] = finite(taper, "taper");
+    if (contour != Contour::gaussian)
+        j["contour"] = rawValue(contour);
+    if (useGlobalLight)
+        j["useGlobalLight"] = true;
+    return j;
+}
+
+ShadowSpec ShadowSpec::fromJson(const nlohmann::json &v) {
+    jsonread::requireObject(v, "");
+    ShadowSpec s;
+    // Offsets, blur and spread size the offscreen layers of the renderer: absurd values fail.
+    auto length = [&](const char *key, double &field) {
+        if (const auto *p = jsonread::find(v, key))
+            field = jsonread::boundedNumber(*p, key, coding::kCoordinateLimit);
+    };
+    if (auto t = jsonread::optString(v, "type"))
+        s.type = kindFromRaw(*t).value_or(Kind::drop);
+    if (const auto *c = jsonread::find(v, "color"))
+        s.color = coding::readNumbers(*c, "color");
+    s.opacity = jsonread::optNumber(v, "opacity").value_or(s.opacity);
+    length("offsetX", s.offsetX);
+    length("offsetY", s.offsetY);
+    length("blur", s.blur);
+    length("spread", s.spread);
+    if (auto b = jsonread::optString(v, "blend"))
+        s.blend = (*b == "multiply" || *b == "linearBurn") ? Blend::multiply : Blend::normal;
+    s.knockout = jsonread::optBoolean(v, "knockout").value_or(false);
+    s.grain = jsonread::optNumber(v, "grain").value_or(0);
+    if (auto c = jsonread::optString(v, "contour"))
+        s.contour = *c == "linear" ? Contour::linear
+                    : *c == "ring" ? Contour::ring
+                                   : Contour::gaussian;
+    s.useGlobalLight = jsonread::optBoolean(v, "useGlobalLight").value_or(false);
+    s.taper = jsonread::optNumber(v, "taper").value_or(0);
+    return s;
+}
+
+} // namespace pictavo

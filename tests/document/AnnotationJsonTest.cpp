@@ -1,0 +1,285 @@
+#include "document/Annotation.h"
+#include "foundation/DecodeError.h"
+#include "foundation/EncodeError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+using nlohmann::json;
+
+namespace {
+json base(int tool = 1) {
+    return {{"tool", tool}, {"start", {0, 0}}, {"end", {100, 0}}, {"color", {1, 0, 0, 1}}};
+}
+json with(json j, const json &extra) {
+    for (const auto &[k, v] : extra.items())
+        j[k] = v;
+    return j;
+}
+Annotation read(const json &j) {
+    return Annotation::fromJson(j);
+}
+Annotation roundTrip(const Annotation &a) {
+    return Annotation::fromJson(json(a.toJson()));
+}
+Annotation make(Tool t = Tool::arrow) {
+    return Annotation(t, {0, 0}, {100, 0}, Color::rgba(1, 0, 0, 1));
+}
+} // namespace
+
+TEST(AnnotationJson, MinimalObjectReadsWithReaderDefaults) {
+    Annotation expected = make();
+    expected.headEnd = 2; // no "arrowEndHead", which counts as true
+    expected.timelineRowH = 20;
+    expected.hasTextShadow = true;
+    EXPECT_EQ(read(base()), expected);
+}
+
+TEST(AnnotationJson, FreshAnnotationRoundTripsExceptTheOlderArrowFlag) {
+    const Annotation a = make();
+    const json j = a.toJson();
+    EXPECT_EQ(j["arrowEndHead"], false);
+    EXPECT_EQ(j["timelineRowH"], 30);
+    EXPECT_EQ(j["textV2"], true);
+    EXPECT_FALSE(j.contains("shadowEnabled"));
+    Annotation expected = a;
+    expected.arrowEndHead = false;
+    EXPECT_EQ(roundTrip(a), expected);
+}
+
+TEST(AnnotationJson, WriterFollowsTheKeyTableOrder) {
+    Annotation a = make();
+    a.locked = true;
+    a.fontFamily = QStringLiteral("Inter");
+    const auto j = a.toJson();
+    std::vector<std::string> keys;
+    for (const auto &[k, v] : j.items())
+        keys.push_back(k);
+    const std::vector<std::string> head{"tool",     "start",   "end",    "color",
+                                        "text",     "points",  "number", "lineWidth",
+                                        "fontSize", "opacity", "locked"};
+    ASSERT_GE(keys.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + head.size()), head);
+    auto pos = [&](const std::string &k) { return std::find(keys.begin(), keys.end(), k); };
+    EXPECT_LT(pos("outline2Width"), pos("textV2"));
+    EXPECT_LT(pos("textV2"), pos("fontFamily"));
+    EXPECT_EQ(keys.back(), "hasTextShadow") << "the last key a fresh annotation writes";
+}
+
+struct ReadCase {
+    const char *name;
+    json object;
+    std::function<void(const Annotation &)> check;
+};
+
+TEST(AnnotationJson, ReadingConvertsOlderFormsAndFillsDefaults) {
+    const std::vector<ReadCase> cases{
+        {"arrowStartHead true gives head 2", with(base(), {{"arrowStartHead", true}}),
+         [](const Annotation &a) { EXPECT_EQ(a.headStart, 2); }},
+        {"arrowEndHead false gives no head", with(base(), {{"arrowEndHead", false}}),
+         [](const Annotation &a) { EXPECT_EQ(a.headEnd, 0); }},
+        {"explicit heads win", with(base(), {{"arrowEndHead", true}, {"headEnd", 4}}),
+         [](const Annotation &a) { EXPECT_EQ(a.headEnd, 4); }},
+        {"shadowEnabled gives strength 0.5", with(base(), {{"shadowEnabled", true}}),
+         [](const Annotation &a) { EXPECT_EQ(a.shadowStrength, 0.5); }},
+        {"shadowStrength wins over shadowEnabled",
+         with(base(), {{"shadowEnabled", true}, {"shadowStrength", 0.2}}),
+         [](const Annotation &a) { EXPECT_EQ(a.shadowStrength, 0.2); }},
+        {"filled turns the stroke off", with(base(), {{"filled", true}}),
+         [](const Annotation &a) { EXPECT_FALSE(a.strokeEnabled); }},
+        {"unfilled keeps the stroke", with(base(), {{"filled", false}}),
+         [](const Annotation &a) { EXPECT_TRUE(a.strokeEnabled); }},
+        {"dashed gives dash style 1", with(base(), {{"dashed", true}}),
+         [](const Annotation &a) { EXPECT_EQ(a.dashStyle, 1); }},
+        {"blurIsGaussian gives mosaic style 1", with(base(8), {{"blurIsGaussian", true}}),
+         [](const Annotation &a) { EXPECT_EQ(a.mosaicStyle, 1); }},
+        {"isSquare gives counter shape 1", with(base(9), {{"isSquare", true}}),
+         [](const Annotation &a) { EXPECT_EQ(a.counterShape, 1); }},
+        {"rounded box text", with(base(10), {{"textStyle", 6}, {"cornerRadius", 4}}),
+         [](const Annotation &a) {
+             EXPECT_EQ(a.fontFamily, QStringLiteral("__rounded__"));
+             EXPECT_TRUE(a.filled);
+             EXPECT_EQ(a.cornerRadius, 8);
+         }},
+        {"rounded box keeps a larger radius",
+         with(base(10), {{"textStyle", 6}, {"cornerRadius", 12}}),
+         [](const Annotation &a) { EXPECT_EQ(a.cornerRadius, 12); }},
+        {"plain box text gets square corners", with(base(10), {{"textStyle", 4}}),
+         [](const Annotation &a) {
+             EXPECT_EQ(a.cornerRadius, 0);
+             EXPECT_TRUE(a.filled);
+             EXPECT_FALSE(a.fontFamily);
+         }},
+        {"mono box", with(base(10), {{"textStyle", 5}, {"fontFamily", "Inter"}}),
+         [](const Annotation &a) { EXPECT_EQ(a.fontFamily, QStringLiteral("__mono__")); }},
+        {"rounded style applies to any tool", with(base(5), {{"textStyle", 1}}),
+         [](const Annotation &a) {
+             EXPECT_EQ(a.fontFamily, QStringLiteral("__rounded__"));
+             EXPECT_FALSE(a.filled);
+         }},
+        {"outlined text at 40 pt", with(base(10), {{"textStyle", 2}, {"fontSize", 40}}),
+         [](const Annotation &a) { EXPECT_DOUBLE_EQ(a.outlineWidth, 3.4); }},
+        {"outlined text at 10 pt", with(base(10), {{"textStyle", 2}, {"fontSize", 10}}),
+         [](const Annotation &a) { EXPECT_EQ(a.outlineWidth, 2); }},
+        {"outlined text keeps its outline",
+         with(base(10), {{"textStyle", 2}, {"fontSize", 40}, {"outlineWidth", 1}}),
+         [](const Annotation &a) { EXPECT_EQ(a.outlineWidth, 1); }},
+        {"textV2 false still marks a current document",
+         with(base(10), {{"textStyle", 6}, {"cornerRadius", 4}, {"textV2", false}}),
+         [](const Annotation &a) {
+             EXPECT_FALSE(a.fontFamily);
+             EXPECT_FALSE(a.filled);
+             EXPECT_EQ(a.cornerRadius, 4);
+         }},
+        {"three-entry colour is system red", with(base(), {{"color", {0, 1, 0}}}),
+         [](const Annotation &a) { EXPECT_EQ(a.color, Color::systemRed()); }},
+        {"null takes the default", with(base(), {{"lineWidth", nullptr}}),
+         [](const Annotation &a) { EXPECT_EQ(a.lineWidth, 3); }},
+        {"integral float for an integer", with(base(), {{"starPoints", 7.0}}),
+         [](const Annotation &a) { EXPECT_EQ(a.starPoints, 7); }},
+        {"unknown and differently cased keys are ignored",
+         with(base(), {{"LineWidth", "x"}, {"future", {1, 2}}}),
+         [](const Annotation &a) { EXPECT_EQ(a.lineWidth, 3); }},
+        {"htmlProvenance key", with(base(), {{"htmlProvenance", "AQI="}}),
+         [](const Annotation &a) { EXPECT_EQ(a.htmlProvenanceData, QByteArray("\x01\x02", 2)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(read(c.object));
+    }
+}
+
+struct FailCase {
+    const char *name;
+    json object;
+    const char *key;
+};
+
+TEST(AnnotationJson, MalformedValuesFailTheWholeRecordNamingTheKey) {
+    json missingTool = base();
+    missingTool.erase("tool");
+    const std::vector<FailCase> cases{
+        {"missing tool", missingTool, "tool"},
+        {"null start", with(base(), {{"start", nullptr}}), "start"},
+        {"tool 22", with(base(), {{"tool", 22}}), "tool"},
+        {"tool -1", with(base(), {{"tool", -1}}), "tool"},
+        {"text style 7", with(base(), {{"textStyle", 7}}), "textStyle"},
+        {"string for a number", with(base(), {{"lineWidth", "3"}}), "lineWidth"},
+        {"number for a boolean", with(base(), {{"filled", 1}}), "filled"},
+        {"fraction for an integer", with(base(), {{"number", 1.5}}), "number"},
+        {"point of three numbers", with(base(), {{"end", {1, 2, 3}}}), "end"},
+        {"string in a colour", with(base(), {{"fillColor", {1, "0", 0, 1}}}), "fillColor[1]"},
+        {"bad base64", with(base(), {{"imagePNG", "AQI"}}), "imagePNG"},
+        {"base64 with a line break", with(base(), {{"imagePNG", "AQID\nBA=="}}), "imagePNG"},
+        {"nested keyframe without t", with(base(), {{"animKeys", {{{"cx", 0}, {"cy", 0}}}}}),
+         "animKeys[0].t"},
+        {"keyframe ease 4",
+         with(base(), {{"animKeys", {{{"t", 0}, {"cx", 0}, {"cy", 0}, {"ease", 4}}}}}),
+         "animKeys[0].ease"},
+        {"loop without delay",
+         with(base(), {{"animLoop", {{"period", 1}, {"count", 1}, {"alternate", false}}}}),
+         "animLoop.delay"},
+        {"run without length", with(base(), {{"textRuns", {json::object()}}}),
+         "textRuns[0].length"},
+        {"shadowEnabled not a boolean", with(base(), {{"shadowEnabled", "yes"}}), "shadowEnabled"},
+        // Values that would overflow or hang the geometry and the rasterisers later.
+        {"infinite number", with(base(), {{"end", {std::numeric_limits<double>::infinity(), 0}}}),
+         "end"},
+        {"absurd coordinate", with(base(), {{"points", {{0, 0}, {1e300, 5}}}}), "points[1]"},
+        {"absurd line width", with(base(), {{"lineWidth", 1e12}}), "lineWidth"},
+        {"absurd star points", with(base(17), {{"starPoints", 2000000000}}), "starPoints"},
+        {"absurd shadow blur", with(base(), {{"shadows", {{{"blur", 1e15}}}}}), "shadows[0].blur"},
+        {"integer beyond 64 bits", json::parse(R"({"tool":1,"start":[0,0],"end":[1,0],
+                                   "color":[1,0,0,1],"groupID":18446744073709551615})"),
+         "groupID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read(c.object);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const DecodeError &e) {
+            EXPECT_EQ(e.key(), c.key);
+            EXPECT_FALSE(e.localizedDescription().isEmpty());
+        }
+    }
+    EXPECT_THROW(Annotation::fromJson(json::array()), DecodeError);
+}
+
+TEST(AnnotationJson, NonFiniteNumberFailsTheWrite) {
+    Annotation a = make();
+    a.rotation = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(a.toJson(), EncodeError);
+    a = make();
+    a.animKeys.push_back(AnimKeyframe{});
+    a.animKeys[0].params["lineWidth"] = std::nan("");
+    try {
+        a.toJson();
+        FAIL();
+    } catch (const EncodeError &e) {
+        EXPECT_EQ(e.key(), "params.lineWidth");
+    }
+}
+
+TEST(AnnotationJson, GroupedKeysAreDroppedWhileTheirSwitchIsOff) {
+    Annotation a = make(Tool::magnifier);
+    a.magMonitorStart = {5, 6};
+    a.clipAudioVolume = 0.5;
+    a.htmlPadX = 4;
+    a.videoSrcIn = -0.5;
+    a.videoSrcOut = 9;
+    const json j = a.toJson();
+    for (const char *k : {"magMonitorStart", "magMonitorEnd", "clipAudioVolume", "htmlScale",
+                          "htmlPadX", "videoSrcIn", "videoSrcOut"})
+        EXPECT_FALSE(j.contains(k)) << k;
+    const Annotation b = read(j);
+    EXPECT_EQ(b.magMonitorStart, QPointF(0, 0));
+    EXPECT_EQ(b.clipAudioVolume, 1);
+    EXPECT_EQ(b.htmlPadX, 0);
+    EXPECT_EQ(b.videoSrcIn, -1);
+    EXPECT_EQ(b.videoSrcOut, -1);
+
+    a.magScope = true;
+    a.clipAudioOn = true;
+    a.htmlSource = QStringLiteral("<p>");
+    a.videoSrcIn = 0;
+    const Annotation c = roundTrip(a);
+    EXPECT_EQ(c.magMonitorStart, QPointF(5, 6));
+    EXPECT_EQ(c.clipAudioVolume, 0.5);
+    EXPECT_EQ(c.htmlPadX, 4);
+    EXPECT_EQ(c.videoSrcIn, 0);
+    EXPECT_EQ(c.videoSrcOut, 9);
+}
+
+// The older blur flag must not turn a saved square mosaic (style 0) into a blur on reopening.
+TEST(AnnotationJson, LegacyFlagsNeverOverrideAWrittenCode) {
+    struct Case {
+        bool gaussian;
+        std::int64_t mosaic;
+        bool square;
+        std::int64_t shape;
+    };
+    for (const Case c : {Case{true, 0, true, 0}, Case{true, 1, false, 1}, Case{false, 0, true, 1},
+                         Case{false, 3, false, 0}, Case{true, 2, true, 3}}) {
+        Annotation a = make(Tool::blur);
+        a.blurIsGaussian = c.gaussian;
+        a.mosaicStyle = c.mosaic;
+        a.isSquare = c.square;
+        a.counterShape = c.shape;
+        const Annotation b = roundTrip(a);
+        EXPECT_EQ(b.mosaicStyle, c.mosaic);
+        EXPECT_EQ(b.counterShape, c.shape);
+    }
+    Annotation plain = make(Tool::blur);
+    EXPECT_FALSE(plain.toJson().contains("mosaicStyle")) << "still left out when inferable";
+}
+
+TEST(AnnotationJson, SmartInvertIsWrittenOnlyWhenOn) {
+    Annotation a = make();
+    a.smartInvert.sensitivity = 80;
+    EXPECT_FALSE(a.toJson().contains("smartInvert"));
+    EXPECT_EQ(roundTrip(a).smartInvert, SmartInvert{}) << "comes back as the new value";
+    a.smartInvert.mode = 2;
+    EXPECT_EQ(roundTrip(a).smartInvert, a.smartInvert);
+}

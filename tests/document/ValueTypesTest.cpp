@@ -1,0 +1,164 @@
+#include "document/Color.h"
+#include "document/ColorAdjustment.h"
+#include "document/GlobalLight.h"
+#include "document/GradientSpec.h"
+#include "document/HalftoneSpec.h"
+#include "document/MeshSpec.h"
+#include "document/ShadowSpec.h"
+#include "document/SmartInvert.h"
+#include "document/TextStyleRun.h"
+#include "document/Tool.h"
+#include "document/VectorSubpath.h"
+#include "foundation/DecodeError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+
+namespace {
+TextStyleRun runOf(std::int64_t length) {
+    TextStyleRun r;
+    r.length = length;
+    return r;
+}
+} // namespace
+using nlohmann::json;
+
+namespace {
+std::vector<std::string> keysOf(const nlohmann::ordered_json &j) {
+    std::vector<std::string> keys;
+    for (const auto &[k, v] : j.items())
+        keys.push_back(k);
+    return keys;
+}
+} // namespace
+
+TEST(Tool, CodesAndShortcuts) {
+    EXPECT_FALSE(ToolInfo::fromRaw(22));
+    EXPECT_FALSE(ToolInfo::fromRaw(-1));
+    EXPECT_EQ(ToolInfo::fromRaw(19), Tool::curve);
+    EXPECT_EQ(ToolInfo::allCases().back(), Tool::pen);
+    EXPECT_EQ(ToolInfo::fromShortcut("V"), Tool::select);
+    EXPECT_EQ(ToolInfo::fromShortcut("A"), Tool::curve);
+    EXPECT_EQ(ToolInfo::fromShortcut("j"), Tool::object);
+    for (const char *none : {"vv", "1", "", "z"})
+        EXPECT_FALSE(ToolInfo::fromShortcut(none)) << none;
+    EXPECT_STREQ(ToolInfo::symbol(Tool::blur), "checkerboard.rectangle");
+    EXPECT_EQ(ToolInfo::tooltip(Tool::star), QStringLiteral("星"));
+}
+
+TEST(Color, ComponentsAndSystemRed) {
+    const Color red = Color::systemRed();
+    EXPECT_EQ(red.rgbaComponents(), (std::vector<double>{1, 59 / 255.0, 48 / 255.0, 1}));
+    EXPECT_EQ(Color::fromRGBA({0.1, 0.2, 0.3, 0.4}), Color::rgba(0.1, 0.2, 0.3, 0.4));
+    for (const auto &wrong : {std::vector<double>{}, {0, 1, 0}, {0, 1, 0, 1, 1}})
+        EXPECT_EQ(Color::fromRGBA(wrong), red);
+    EXPECT_EQ(Color::rgba(std::nan(""), 0, 0, 1).rgbaComponents(), red.rgbaComponents());
+    EXPECT_THROW(Color::fromJson(json{1, 0, "0", 1}, "c"), DecodeError);
+    EXPECT_THROW(Color::fromJson(json("red"), "c"), DecodeError);
+}
+
+TEST(TextStyleRunAndVectorSubpath, Coding) {
+    const TextStyleRun r = TextStyleRun::fromJson(json{{"length", 3}});
+    EXPECT_EQ(r, runOf(3));
+    EXPECT_EQ(keysOf(r.toJson()), std::vector<std::string>{"length"});
+    EXPECT_THROW(TextStyleRun::fromJson(json::object()), DecodeError);
+    TextStyleRun full{4, 12.0, std::vector<double>{1, 0, 0, 1}, 0.3, true};
+    EXPECT_EQ(TextStyleRun::fromJson(json(full.toJson())), full);
+
+    const VectorSubpath v = VectorSubpath::fromJson(json::object());
+    EXPECT_TRUE(v.anchors.empty() && v.tangents.empty() && v.closed);
+    EXPECT_EQ(keysOf(v.toJson()), (std::vector<std::string>{"anchors", "tangents", "closed"}));
+    VectorSubpath w{{{1, 2}}, {{3, 4}}, {{5, 6}}, false};
+    EXPECT_EQ(VectorSubpath::fromJson(json(w.toJson())), w);
+}
+
+TEST(ShadowSpec, LenientReadingAndSparseWriting) {
+    EXPECT_EQ(keysOf(ShadowSpec{}.toJson()),
+              (std::vector<std::string>{"type", "color", "opacity", "offsetX", "offsetY", "blur"}));
+    EXPECT_EQ(ShadowSpec::fromJson(json::object()), ShadowSpec{});
+    struct Case {
+        json in;
+        std::function<bool(const ShadowSpec &)> ok;
+    };
+    const std::vector<Case> cases{
+        {{{"type", "text"}}, [](auto &s) { return s.type == ShadowSpec::Kind::drop; }},
+        {{{"type", "glow"}}, [](auto &s) { return s.type == ShadowSpec::Kind::drop; }},
+        {{{"type", "long"}}, [](auto &s) { return s.type == ShadowSpec::Kind::long_; }},
+        {{{"blend", "linearBurn"}}, [](auto &s) { return s.blend == ShadowSpec::Blend::multiply; }},
+        {{{"blend", "screen"}}, [](auto &s) { return s.blend == ShadowSpec::Blend::normal; }},
+        {{{"contour", "soft"}}, [](auto &s) { return s.contour == ShadowSpec::Contour::gaussian; }},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(c.ok(ShadowSpec::fromJson(c.in))) << c.in.dump();
+    ShadowSpec s;
+    s.contour = ShadowSpec::Contour::linear;
+    s.taper = 3;
+    s.grain = 0.2;
+    const auto keys = keysOf(s.toJson());
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+              (std::vector<std::string>{"grain", "taper", "contour"}));
+    ShadowSpec legacy = ShadowSpec::legacyDrop(0.5, 0.3, {0, 0, 0});
+    ShadowSpec expected;
+    expected.offsetY = 8;
+    expected.blur = 18;
+    expected.opacity = 0.3;
+    EXPECT_EQ(legacy, expected);
+    ShadowSpec one;
+    one.color = {1};
+    EXPECT_EQ(one.colorNS(), Color::rgba(1, 0, 0, 1));
+    EXPECT_THROW(GlobalLight::fromJson(json{{"enabled", true}, {"angleDeg", 90}}), DecodeError);
+}
+
+TEST(SmartInvertAndHalftone, Coding) {
+    EXPECT_EQ(keysOf(SmartInvert{}.toJson()), (std::vector<std::string>{"mode", "invertStyle"}));
+    EXPECT_EQ(SmartInvert::fromJson(json(SmartInvert{}.toJson())), SmartInvert{});
+    const SmartInvert empty = SmartInvert::fromJson(json::object());
+    EXPECT_EQ(empty.invertStyle, 1);
+    EXPECT_EQ(keysOf(empty.toJson()), std::vector<std::string>{"mode"});
+    SmartInvert scoped;
+    scoped.scope = 2;
+    scoped.invertStyle = 1;
+    EXPECT_EQ(keysOf(scoped.toJson()), (std::vector<std::string>{"mode", "scope"}));
+    EXPECT_EQ(SmartInvert::fromJson(json{{"fixedColor", {1, 0, 0}}}).fixedColor,
+              Color::systemRed());
+
+    HalftoneSpec h;
+    h.fade = 2;
+    json j = h.toJson();
+    EXPECT_TRUE(j["fade"].is_number_integer());
+    EXPECT_FALSE(j.contains("fg"));
+    EXPECT_EQ(HalftoneSpec::fromJson(j), h);
+    j.erase("fadeInvert");
+    EXPECT_THROW(HalftoneSpec::fromJson(j), DecodeError);
+}
+
+TEST(GradientMeshAndColorAdjustment, Coding) {
+    GradientSpec g{{GradientStop{{1, 0, 0, 1}, 0}, GradientStop{{0, 0, 1, 1}, 1}}};
+    EXPECT_EQ(GradientSpec::fromJson(json(g.toJson())), g);
+    EXPECT_THROW(GradientStop::fromJson(json{{"rgba", {1, 0, 0, 1}}}), DecodeError);
+
+    const MeshSpec m = MeshSpec::fromJson(json{{"points", json::array()}});
+    EXPECT_EQ(m, MeshSpec{});
+    EXPECT_EQ(m.sharpness, 5.5);
+    EXPECT_EQ(m.swirlX, 0.5);
+    EXPECT_EQ(keysOf(m.toJson()).size(), 8u);
+    EXPECT_THROW(MeshSpec::fromJson(json::object()), DecodeError);
+    try {
+        MeshSpec::fromJson(json{{"points", {{{"x", 0}, {"y", 0}, {"r", 0}, {"g", 0}}}}});
+        FAIL();
+    } catch (const DecodeError &e) {
+        EXPECT_EQ(e.key(), "points[0].b");
+    }
+
+    ColorAdjustment neutral;
+    EXPECT_TRUE(neutral.isNeutral());
+    ColorAdjustment curved;
+    curved.curve = {{0, 0}, {1, 1, 7}};
+    EXPECT_FALSE(curved.isNeutral());
+    EXPECT_EQ(ColorAdjustment::fromJson(json(curved.toJson())), curved);
+    json partial = json(neutral.toJson());
+    partial.erase("temperature");
+    EXPECT_THROW(ColorAdjustment::fromJson(partial), DecodeError);
+}
