@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/geometry/Vec2.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace pictavo {
+
+// Union of closed polygons under the nonzero winding rule on a 1/256 grid: a snap-rounded
+// arrangement of the input edges, each piece classified by the winding number on both of its
+// sides, then traced into boundary contours. Outer contours come out counter-clockwise (positive
+// signed area) and holes clockwise. Quadratic in the worst case; sized for the outline of one
+// line annotation (tens to a few thousand edges).
+struct PolyUnion {
+    // Largest accepted |coordinate|. Within it every grid point has its own key; input beyond
+    // it, or not finite, makes the union answer the empty set.
+    static constexpr double maxCoordinate = 8'000'000.0;
+
+    // The identity of the grid vertex nearest to p: round(x * 256) in the high 32 bits and
+    // round(y * 256) in the low ones (halves away from zero). Nothing for a point outside
+    // +-maxCoordinate or not finite.
+    static std::optional<std::int64_t> key(Vec2 p);
+
+    // The grid point nearest to v.
+    static Vec2 snap(Vec2 v);
+
+    // Boundary contours of the region the contours cover. Contours of fewer than three points
+    // are ignored. When no two edges cross or touch, the input contours come back untouched.
+    // An empty result means the union failed (or covered nothing); the caller then falls back
+    // to painting its pieces unmerged.
+    static PolygonSet boundary(const PolygonSet &contours);
+};
+
+} // namespace pictavo

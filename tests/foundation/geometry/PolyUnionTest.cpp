@@ -1,0 +1,174 @@
+#include "foundation/geometry/PolyUnion.h"
+
+#include "foundation/geometry/Geo.h"
+#include "foundation/geometry/PolyFlatten.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pictavo;
+
+namespace {
+
+Polygon rect(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+Polygon reversed(Polygon p) {
+    return Polygon(p.rbegin(), p.rend());
+}
+
+double totalArea(const PolygonSet &set) {
+    double a = 0;
+    for (const Polygon &c : set)
+        a += Geo::signedArea(c);
+    return a;
+}
+
+void expectOnGrid(const PolygonSet &set) {
+    for (const Polygon &c : set) {
+        for (const Vec2 &p : c) {
+            EXPECT_EQ(p.x * 256, std::round(p.x * 256)) << p.x;
+            EXPECT_EQ(p.y * 256, std::round(p.y * 256)) << p.y;
+        }
+    }
+}
+
+} // namespace
+
+TEST(PolyUnionTest, NothingToUnionGivesEmpty) {
+    EXPECT_TRUE(PolyUnion::boundary({}).empty());
+    EXPECT_TRUE(PolyUnion::boundary({{{0, 0}, {5, 5}}, {{1, 1}}}).empty());
+    // Every edge shorter than the grid collapses.
+    EXPECT_TRUE(PolyUnion::boundary({{{0, 0}, {0.001, 0}, {0, 0.001}}}).empty());
+}
+
+TEST(PolyUnionTest, UncrossedInputComesBackUntouched) {
+    const Polygon a = rect(0.1234, 0.1, 10.3, 10.7);
+    const Polygon b = reversed(rect(20.01, 0, 30, 10)); // clockwise, kept so
+    const PolygonSet disjoint = {a, b, {{1, 1}, {2, 2}}};
+    EXPECT_EQ(PolyUnion::boundary(disjoint), (PolygonSet{a, b}));
+    const PolygonSet nested = {a, rect(2.5, 2.5, 5.5, 5.5)};
+    EXPECT_EQ(PolyUnion::boundary(nested), nested);
+}
+
+TEST(PolyUnionTest, OverlappingSquaresMergeOnTheGrid) {
+    const PolygonSet out = PolyUnion::boundary({rect(0, 0, 10, 10), rect(5.3, 5.3, 15.3, 15.3)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_GT(Geo::signedArea(out[0]), 0);
+    const double s = std::round(5.3 * 256) / 256;
+    EXPECT_DOUBLE_EQ(Geo::signedArea(out[0]), 200 - (10 - s) * (10 - s));
+    expectOnGrid(out);
+    EXPECT_EQ(out[0].size(), 8u);
+
+    // The same with the first square clockwise: both orientations survive where the squares do
+    // not overlap, and the overlap (winding 0) is not covered.
+    const PolygonSet mixed =
+        PolyUnion::boundary({reversed(rect(0, 0, 10, 10)), rect(5, 5, 15, 15)});
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_LT(std::min(Geo::signedArea(mixed[0]), Geo::signedArea(mixed[1])), 0);
+    EXPECT_GT(std::max(Geo::signedArea(mixed[0]), Geo::signedArea(mixed[1])), 0);
+    EXPECT_FALSE(Geo::contains(mixed, {7.5, 7.5}));
+    EXPECT_TRUE(Geo::contains(mixed, {2, 2}));
+    EXPECT_TRUE(Geo::contains(mixed, {12, 12}));
+}
+
+TEST(PolyUnionTest, HoleComesOutClockwise) {
+    // A frame of four overlapping bars encloses a hole.
+    const PolygonSet out = PolyUnion::boundary(
+        {rect(0, 0, 30, 5), rect(25, 0, 30, 30), rect(0, 25, 30, 30), rect(0, 0, 5, 30)});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_DOUBLE_EQ(totalArea(out), 900 - 400);
+    EXPECT_FALSE(Geo::contains(out, {15, 15}));
+    EXPECT_TRUE(Geo::contains(out, {2, 15}));
+    int holes = 0;
+    for (const Polygon &c : out)
+        holes += Geo::signedArea(c) < 0;
+    EXPECT_EQ(holes, 1);
+}
+
+TEST(PolyUnionTest, SliversAreDropped) {
+    // A triangle of area 0.5 crossing nothing is dropped once the set needs a union.
+    const PolygonSet out = PolyUnion::boundary(
+        {rect(0, 0, 10, 10), rect(5, 5, 15, 15), {{40, 40}, {41, 40}, {40, 41}}});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_DOUBLE_EQ(Geo::signedArea(out[0]), 175);
+}
+
+// A walk that closes because it ended next to its start must keep its last point: otherwise a
+// body thinner than the closing distance loses the triangle between the closing edge and it.
+TEST(PolyUnionTest, ThinBodyKeepsItsWholeArea) {
+    struct Case {
+        double thickness;
+    } cases[] = {{1.0}, {0.5}, {1.25}, {3.0}};
+    for (const Case &c : cases) {
+        const PolygonSet out =
+            PolyUnion::boundary({rect(0, 0, 100, c.thickness), rect(50, -5, 52, 5)});
+        ASSERT_FALSE(out.empty()) << c.thickness;
+        EXPECT_NEAR(totalArea(out), 100 * c.thickness + 20 - 2 * c.thickness, 1e-9) << c.thickness;
+        EXPECT_TRUE(Geo::contains(out, {10, c.thickness * 0.25})) << c.thickness;
+        EXPECT_TRUE(Geo::contains(out, {10, c.thickness * 0.75})) << c.thickness;
+        EXPECT_TRUE(Geo::contains(out, {90, c.thickness * 0.75})) << c.thickness;
+    }
+}
+
+TEST(PolyUnionTest, KeysAreDistinctAcrossTheCanvasRange) {
+    // Under a multiplier key (x * 4000037 + y) these two points would share a key.
+    const auto a = PolyUnion::key({0, 4000037.0 / 256});
+    const auto b = PolyUnion::key({1.0 / 256, 0});
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    struct Case {
+        Vec2 p, q;
+    } distinct[] = {
+        {{-1.0 / 256, 0}, {0, -1.0 / 256}},
+        {{7'999'999, -7'999'999}, {-7'999'999, 7'999'999}},
+        {{0, 8'000'000}, {1.0 / 256, -8'000'000}},
+        {{150000, 250000}, {150000 + 1.0 / 256, 250000}},
+    };
+    for (const Case &c : distinct)
+        EXPECT_NE(*PolyUnion::key(c.p), *PolyUnion::key(c.q));
+    EXPECT_EQ(PolyUnion::key({1.001 / 256, 2}), PolyUnion::key({0.999 / 256, 2}));
+    EXPECT_EQ(PolyUnion::key({0.5 / 256, 0}), PolyUnion::key({1.0 / 256, 0})); // away from zero
+}
+
+TEST(PolyUnionTest, FarFromOriginMatchesNearOrigin) {
+    const Vec2 o{150000.5, 250000.25};
+    auto moved = [&](Polygon p) {
+        for (Vec2 &v : p)
+            v = v + o;
+        return p;
+    };
+    const PolygonSet near = PolyUnion::boundary({rect(0, 0, 10, 1), rect(4, -3, 6, 3)});
+    const PolygonSet far =
+        PolyUnion::boundary({moved(rect(0, 0, 10, 1)), moved(rect(4, -3, 6, 3))});
+    ASSERT_EQ(near.size(), far.size());
+    EXPECT_DOUBLE_EQ(totalArea(near), totalArea(far));
+    EXPECT_TRUE(Geo::contains(far, o + Vec2{9, 0.5}));
+}
+
+TEST(PolyUnionTest, UnusableCoordinatesGiveEmpty) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bad[] = {nan, inf, -inf, 1e18, -9e6, 1e300};
+    for (double v : bad) {
+        const PolygonSet set = {rect(0, 0, 10, 10), rect(5, 5, 15, 15), {{0, 0}, {v, 1}, {1, 2}}};
+        EXPECT_TRUE(PolyUnion::boundary(set).empty()) << v;
+        EXPECT_FALSE(PolyUnion::key({v, 0}).has_value()) << v;
+        EXPECT_FALSE(PolyUnion::key({0, v}).has_value()) << v;
+    }
+    // A bad point in a contour too short to count is ignored like the contour.
+    EXPECT_EQ(PolyUnion::boundary({rect(0, 0, 10, 10), {{nan, 0}}}).size(), 1u);
+}
+
+// Discs whose edges are shorter than the closing distance survive a union that has to trace:
+// the walk follows the boundary on before it closes on proximity.
+TEST(PolyUnionTest, SmallDiscsSurviveTracing) {
+    const Polygon disc = PolyFlatten::circle({40, 40}, 3, true);
+    const PolygonSet out = PolyUnion::boundary({rect(0, 0, 10, 10), rect(5, 5, 15, 15), disc});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(totalArea(out), 175 + Geo::signedArea(disc), 0.05);
+    EXPECT_TRUE(Geo::contains(out, {40, 40}));
+}
