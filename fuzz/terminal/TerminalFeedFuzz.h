@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pictavo::term {
+
+// Feeds fuzz input to a fresh terminal in slices whose sizes the input itself chooses, and checks
+// the invariants after every slice (cursor inside the grid, ring within its capacity, the screen
+// inside the ring); stops the process on a violation. Returns 0.
+int fuzzTerminalFeed(const std::uint8_t *data, std::size_t size);
+
+} // namespace pictavo::term

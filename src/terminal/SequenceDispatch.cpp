@@ -1,0 +1,407 @@
+// What the terminal does with every control character and sequence the parser recognises.
+// Operations that are not available yet reach `Terminal::notBuiltYet` and the parser's
+// unknown-sequence fallbacks, never a silent success.
+#include "terminal/Buffer.h"
+#include "terminal/EscapeSequenceParser.h"
+#include "terminal/Terminal.h"
+
+#include "platform/Utf8.h"
+
+#include <string>
+
+namespace pictavo::term {
+
+namespace {
+
+std::string byteList(ByteSpan bytes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(bytes[i]);
+    }
+    return out + "]";
+}
+
+std::string paramList(std::span<const std::int64_t> pars) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < pars.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(pars[i]);
+    }
+    return out + "]";
+}
+
+// A byte taken as a Unicode scalar (bytes from 0x80 up show as Latin-1), as UTF-8.
+std::string byteChar(std::uint8_t b) {
+    std::string out;
+    if (b < 0x80) {
+        out += char(b);
+    } else {
+        out += char(0xC0 | (b >> 6));
+        out += char(0x80 | (b & 0x3F));
+    }
+    return out;
+}
+
+std::string sequenceName(const char *kind, ByteSpan collect, std::uint8_t final) {
+    std::string out = kind;
+    for (std::uint8_t c : collect)
+        out += char(c);
+    out += byteChar(final);
+    return out;
+}
+
+} // namespace
+
+void Terminal::configureParser() {
+    EscapeSequenceParser &p = parser;
+    p.csiHandlerFallback = [this](std::span<const std::int64_t> pars, ByteSpan collect,
+                                  std::uint8_t final) {
+        if (!silentLog)
+            log("Ansiwork: Unknown CSI Code (collect=" + byteList(collect) +
+                " code=" + byteChar(final) + " pars=" + paramList(pars) + ")");
+    };
+    p.escHandlerFallback = [this](ByteSpan collect, std::uint8_t final) {
+        if (!silentLog)
+            log("Ansiwork: Unknown ESC Code: ESC + " + byteChar(final) +
+                " txt=" + byteList(collect));
+    };
+    p.oscHandlerFallback = [this](std::int64_t code, ByteSpan) {
+        if (!silentLog)
+            log("Ansiwork: Unknown OSC code: " + std::to_string(code));
+    };
+    p.apcHandlerFallback = [this](std::uint8_t command, ByteSpan) {
+        if (!silentLog)
+            log("Ansiwork: Unknown APC code: " + byteChar(command));
+    };
+    p.errorHandler = [this](ParsingState &state) {
+        if (!silentLog)
+            log("Ansiwork: Parsing error, state: " + state.description());
+    };
+}
+
+void EscapeSequenceParser::dispatchExecute(std::uint8_t code) {
+    Terminal *t = terminal;
+    if (!t) {
+        if (executeHandler)
+            executeHandler(code);
+        return;
+    }
+    switch (code) {
+    case 0x07:
+        if (auto d = t->delegate())
+            d->bell(*t);
+        break;
+    case 0x08:
+        t->cmdBackspace();
+        break;
+    case 0x09:
+        t->cmdTab();
+        break;
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+        if (!t->fastLineFeed())
+            t->cmdLineFeedBasic();
+        break;
+    case 0x0D:
+        t->carriageReturn();
+        break;
+    case 0x0E:
+        t->setgLevel(1);
+        break;
+    case 0x0F:
+        t->setgLevel(0);
+        break;
+    case 0x84:
+        t->cmdIndex();
+        break;
+    case 0x85:
+        t->cmdIndex();
+        t->carriageReturn();
+        break;
+    case 0x88:
+        t->notBuiltYet("HTS (tab set)");
+        break;
+    default:
+        break;
+    }
+}
+
+void EscapeSequenceParser::dispatchEsc(ByteSpan collect, std::uint8_t code) {
+    Terminal *t = terminal;
+    auto fallback = [&] {
+        if (escHandlerFallback)
+            escHandlerFallback(collect, code);
+    };
+    if (!t) {
+        fallback();
+        return;
+    }
+    auto notBuilt = [&] {
+        t->notBuiltYet(sequenceName("ESC ", collect, code));
+        fallback();
+    };
+    if (collect.empty()) {
+        switch (code) {
+        case '6': // DECBI
+        case '7': // DECSC
+        case '8': // DECRC
+        case '9': // DECFI
+        case 'H': // HTS
+        case 'M': // RI
+        case 'Z': // DECID
+            notBuilt();
+            return;
+        case '=':
+            t->applicationKeypad = true;
+            return;
+        case '>':
+            t->applicationKeypad = false;
+            return;
+        case 'D':
+            t->cmdIndex();
+            return;
+        case 'E':
+            t->cmdIndex();
+            t->carriageReturn();
+            return;
+        case 'V':
+            t->charProtectionMode = CharProtectionMode::iso;
+            t->currentCharProtection |= 2;
+            return;
+        case 'W':
+            t->currentCharProtection &= std::uint8_t(~2u);
+            return;
+        case '\\':
+            return;
+        case 'c':
+            reset();
+            t->resetToInitialState(true);
+            return;
+        case 'n':
+        case '}':
+            t->setgLevel(2);
+            return;
+        case 'o':
+        case '|':
+            t->setgLevel(3);
+            return;
+        case '~':
+            t->setgLevel(1);
+            return;
+        default:
+            fallback();
+            return;
+        }
+    }
+    if (collect.size() == 1) {
+        const std::uint8_t i = collect[0];
+        switch (i) {
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case '/':
+            if (CharSets::find(code)) {
+                t->selectCharset(i, code);
+                return;
+            }
+            break;
+        case '#':
+            if (code == '3' || code == '4' || code == '5' || code == '6' || code == '8') {
+                notBuilt();
+                return;
+            }
+            break;
+        case '%':
+            if (code == 0x40 || code == 'G') {
+                t->setgLevel(0);
+                t->setgCharset(0, nullptr);
+                return;
+            }
+            break;
+        case ' ':
+            if (code == 'F') {
+                t->cc.send8bit = false;
+                return;
+            }
+            if (code == 'G') {
+                t->cc.send8bit = true;
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    fallback();
+}
+
+void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::int64_t> pars,
+                                       ByteSpan collect) {
+    Terminal *t = terminal;
+    auto fallback = [&] {
+        if (csiHandlerFallback)
+            csiHandlerFallback(pars, collect, code);
+    };
+    if (!t) {
+        fallback();
+        return;
+    }
+    auto notBuilt = [&] {
+        t->notBuiltYet(sequenceName("CSI ", collect, code));
+        fallback();
+    };
+    switch (code) {
+    case 's':
+        if (collect.size() == 1 && collect[0] == '>') {
+            // Shift-escape option of mouse reporting.
+            if (pars.empty() || pars[0] == 0)
+                t->mouseShiftCapture = false;
+            else if (pars[0] == 1)
+                t->mouseShiftCapture = true;
+            return;
+        }
+        if (!collect.empty())
+            return;
+        notBuilt(); // DECSLRM or save cursor
+        return;
+    case 'T':
+        if (!collect.empty() && !(collect.size() == 1 && collect[0] == '>'))
+            return;
+        notBuilt(); // SD, or the title-mode reset with ">"
+        return;
+    // Cursor movement, erase and insert, scrolling, rectangles, SGR, modes, reports, window
+    // operations, keyboard protocol.
+    case 0x40:
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'H':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'L':
+    case 'M':
+    case 'P':
+    case 'S':
+    case 'X':
+    case 'Z':
+    case '`':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'h':
+    case 'l':
+    case 'm':
+    case 'n':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 't':
+    case 'u':
+    case 'v':
+    case 'x':
+    case 'y':
+    case 'z':
+    case '{':
+    case '}':
+    case '~':
+        notBuilt();
+        return;
+    default:
+        fallback();
+        return;
+    }
+}
+
+void EscapeSequenceParser::dispatchOsc(std::int64_t code, ByteSpan data) {
+    if (auto it = oscHandlers.find(code); it != oscHandlers.end()) {
+        it->second(data);
+        return;
+    }
+    Terminal *t = terminal;
+    auto fallback = [&] {
+        if (oscHandlerFallback)
+            oscHandlerFallback(code, data);
+    };
+    if (!t) {
+        fallback();
+        return;
+    }
+    switch (code) {
+    case 0:
+    case 1:
+    case 2: {
+        const std::string_view text(reinterpret_cast<const char *>(data.data()), data.size());
+        const std::string title = isValidUtf8(text) ? std::string(text) : std::string();
+        auto d = t->delegate();
+        if (code == 1) {
+            t->iconTitle = title;
+            if (d)
+                d->setTerminalIconTitle(*t, title);
+        } else {
+            t->terminalTitle = title;
+            if (d)
+                d->setTerminalTitle(*t, title);
+        }
+        return;
+    }
+    case 112:
+        if (auto d = t->delegate())
+            d->setCursorColor(*t, std::nullopt);
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 52:
+    case 104:
+    case 105:
+    case 133:
+    case 777:
+    case 1337:
+        t->notBuiltYet("OSC " + std::to_string(code));
+        fallback();
+        return;
+    default:
+        fallback();
+        return;
+    }
+}
+
+void EscapeSequenceParser::dispatchApc(std::uint8_t command, ByteSpan content) {
+    if (terminal && command == 'G')
+        terminal->notBuiltYet("APC G (image protocol)");
+    if (apcHandlerFallback)
+        apcHandlerFallback(command, content);
+}
+
+std::unique_ptr<DcsHandler> EscapeSequenceParser::chooseDcsHandler(ByteSpan collect,
+                                                                   std::uint8_t final) {
+    if (!terminal)
+        return dcsHandlerFactory ? dcsHandlerFactory(collect, final) : nullptr;
+    if (final == 'q' && (collect.empty() || (collect.size() == 1 && collect[0] == '$')))
+        terminal->notBuiltYet(collect.empty() ? "DCS q (Sixel)" : "DCS $q (DECRQSS)");
+    return nullptr;
+}
+
+} // namespace pictavo::term

@@ -1,0 +1,324 @@
+#pragma once
+
+#include "terminal/Attribute.h"
+#include "terminal/CharData.h"
+#include "terminal/CharSets.h"
+#include "terminal/Color.h"
+#include "terminal/EscapeSequenceParser.h"
+#include "terminal/Line.h"
+#include "terminal/PayloadStore.h"
+#include "terminal/Position.h"
+#include "terminal/RenderMailbox.h"
+#include "terminal/TerminalDelegate.h"
+#include "terminal/TerminalOptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pictavo::term {
+
+class Buffer;
+class BufferLine;
+
+enum class MouseMode : std::uint8_t { off, x10, vt200, buttonEventTracking, anyEvent };
+enum class MouseProtocolEncoding : std::uint8_t { x10, utf8, sgr, urxvt, sgrPixel };
+enum class TerminalConformance : std::uint8_t { vt100, vt200, vt300, vt400, vt500 };
+enum class CharProtectionMode : std::uint8_t { off, iso, dec };
+
+// Whether replies use 7-bit (ESC [) or 8-bit (0x9B) control introducers.
+struct CC {
+    bool send8bit = false;
+};
+
+// The emulator's state machine: everything the byte stream of a program can change. It draws
+// nothing and talks to no process; a host feeds it bytes (`feed`) under the host lock, reads its
+// buffers and receives its reports through the delegate. No lock of its own: one thread at a
+// time, which the host guarantees.
+class Terminal {
+public:
+    static constexpr std::int64_t MINIMUM_COLS = 2;
+    static constexpr std::int64_t MINIMUM_ROWS = 1;
+    // Distinct grapheme clusters interned per terminal; beyond that a cluster is stored as its
+    // first scalar.
+    static constexpr std::size_t maxInternedClusters = 65536;
+    // Scalars kept per interned cluster; a longer cluster keeps its first scalar.
+    static constexpr std::size_t maxClusterLength = 32;
+
+    enum class BufferKind : std::uint8_t { active, normal, alt };
+
+    // The bytes of an incomplete UTF-8 sequence carried from one print run to the next.
+    struct ReadingBuffer {
+        std::vector<std::uint8_t> putbackBuffer;
+        ByteSpan rest;
+        std::int64_t idx = 0;
+        std::int64_t count = 0;
+
+        std::uint8_t at(std::int64_t i) const {
+            const auto pb = std::int64_t(putbackBuffer.size());
+            return i < pb ? putbackBuffer[std::size_t(i)] : rest[std::size_t(i - pb)];
+        }
+        void putback(std::uint8_t first);
+        void done();
+    };
+
+    Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions options = {});
+    ~Terminal();
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    // Construction and reset.
+    void setup(bool isReset);
+    void resetToInitialState(bool resetColumnMode = true);
+
+    // Buffers.
+    void resetNormalBuffer();
+    void activateNormalBuffer(bool clearAlt);
+    void activateAltBuffer(std::optional<Attribute> fillAttr);
+    bool isCurrentBufferAlternate() const { return buffer == altBuffer.get(); }
+    std::pair<std::int64_t, std::int64_t> getDims() const { return {cols, rows}; }
+    std::pair<std::int64_t, std::int64_t> getCursorLocation() const;
+    std::int64_t getTopVisibleRow() const;
+
+    // Line access on the active buffer; absent when out of range.
+    BufferLine *getLine(std::int64_t row);
+    std::int64_t historyLineCount() const;
+    BufferLine *historyLine(std::int64_t i);
+    std::int64_t absoluteLineCount() const;
+    BufferLine *absoluteLine(std::int64_t i);
+    BufferLine *getScrollInvariantLine(std::int64_t row);
+    std::optional<CharData> getCharData(std::int64_t col, std::int64_t row);
+    std::optional<std::u32string> getCharacter(std::int64_t col, std::int64_t row);
+
+    // Colours.
+    const Color &foregroundColor() const { return foregroundColor_; }
+    const Color &backgroundColor() const { return backgroundColor_; }
+    const std::optional<Color> &cursorColor() const { return cursorColor_; }
+    void setForegroundColor(const Color &color);
+    void setBackgroundColor(const Color &color);
+    void setCursorColor(const std::optional<Color> &color);
+    Ansi256PaletteStrategy ansi256PaletteStrategy() const { return options.ansi256PaletteStrategy; }
+    void setAnsi256PaletteStrategy(Ansi256PaletteStrategy strategy);
+    void installPalette(const std::vector<Color> &colors);
+    void rebuildAnsiPalette(bool notifyDelegate);
+    const Attribute &currentAttribute() const { return curAttr; }
+    std::optional<std::string> getPayload(const CharData &cell) const;
+
+    // Modes read by the host.
+    MouseMode mouseMode() const { return mouseMode_; }
+    void setMouseMode(MouseMode mode);
+    void seedBracketedPasteMode(bool on) { bracketedPasteMode = on; }
+
+    // Focus.
+    void setTerminalFocus(bool focused);
+    void sendFocusReport();
+
+    // The child-process environment: TERM, COLORTERM, LANG and the user's LOGNAME, USER,
+    // DISPLAY, LC_CTYPE and HOME.
+    static std::vector<std::string>
+    getEnvironmentVariables(std::optional<std::string> termName = std::nullopt,
+                            bool trueColor = true);
+
+    // Feeding.
+    void feed(ByteSpan bytes);
+    void feed(std::string_view text);
+    void parse(ByteSpan bytes) { parser.parse(bytes); }
+
+    template <typename F> auto withReadLock(F &&body) -> decltype(body()) {
+        if (!readLockHook)
+            return body();
+        using R = decltype(body());
+        if constexpr (std::is_void_v<R>) {
+            bool ran = false;
+            readLockHook([&] {
+                body();
+                ran = true;
+            });
+            checkReadLockRan(ran);
+        } else {
+            std::optional<R> result;
+            readLockHook([&] { result.emplace(body()); });
+            checkReadLockRan(result.has_value());
+            return std::move(*result);
+        }
+    }
+
+    // Dirty range.
+    void updateRange(std::int64_t y, bool scrolling = false);
+    void updateRange(const Buffer &borrowing, std::int64_t y, bool scrolling = false);
+    void updateRange(std::int64_t startLine, std::int64_t endLine, bool scrolling);
+    void refresh(std::int64_t startRow, std::int64_t endRow) {
+        updateRange(startRow, endRow, false);
+    }
+    void updateFullScreen();
+    std::optional<std::pair<std::int64_t, std::int64_t>> takeUpdateRange();
+    std::optional<std::pair<std::int64_t, std::int64_t>> getUpdateRange() const;
+    std::optional<std::pair<std::int64_t, std::int64_t>> getScrollInvariantUpdateRange() const;
+    void clearUpdateRange() { renderMailbox->clear(); }
+
+    // Replies.
+    void sendResponse(std::string_view text);
+    void sendResponse(std::span<const std::uint8_t> bytes);
+    // The CSI introducer of a reply: ESC [ or 0x9B.
+    std::string csiIntroducer() const {
+        return cc.send8bit ? std::string("\x9B") : std::string("\x1B[");
+    }
+
+    // Cursor visibility.
+    void showCursor();
+    void hideCursor();
+
+    // Synchronized output (mode 2026).
+    void beginSynchronizedOutput();
+    void endSynchronizedOutput();
+
+    // Printing.
+    void handlePrint(ByteSpan run);
+    // Discards an incomplete UTF-8 sequence (the parser's print-state reset).
+    void resetPrintState();
+    std::int32_t code(std::u32string_view character);
+    std::u32string character(std::int32_t code) const;
+    std::u32string getCharacter(const CharData &cell) const { return character(cell.code()); }
+    CharData makeCharData(const Attribute &attribute, std::int32_t code, int size) const;
+    // (absolute line, column) of the cell a combining character would join.
+    std::optional<std::pair<std::int64_t, std::int64_t>> combiningTarget(Buffer &in);
+
+    // C0 controls and character sets.
+    bool fastLineFeed();
+    void cmdLineFeedBasic();
+    void carriageReturn();
+    void cmdBackspace();
+    void cmdTab();
+    void selectCharset(std::uint8_t intermediate, std::uint8_t final);
+    void setgCharset(std::uint8_t g, const CharSets::Table *charset);
+    void setgLevel(std::uint8_t g);
+
+    // Scrolling: the region moves up one line (the new bottom line's wrapped flag given).
+    void scroll(bool isWrapped);
+    void cmdIndex();
+
+    // Text extraction.
+    std::string getText(Position start, Position end);
+    std::string getText(Position start, Position end, Buffer &buffer);
+    std::vector<Line> _getSelectedLines(Position start, Position end, Buffer &buffer);
+    std::string translateBufferLineToString(Buffer &buffer, std::int64_t line, std::int64_t start,
+                                            std::int64_t end);
+    // Every row of the buffer as UTF-8, each followed by "\n"; with `latin1` the rows are
+    // encoded as ISO-8859-1 and a row with a character outside it is left out.
+    std::vector<std::uint8_t> getBufferAsData(BufferKind kind, bool latin1 = false);
+
+    // OSC handlers registered by the host override the built-in numbers.
+    void registerOscHandler(std::int64_t code, std::function<void(ByteSpan)> handler);
+
+    // The terminal log: "Info: " + message on standard output unless `silentLog`.
+    void log(std::string_view message) const;
+    // A sequence whose operation is not available yet: reported through the parser's fallbacks
+    // (so hosts and tests see it) and once per kind in the diagnostic log.
+    void notBuiltYet(std::string_view what);
+    // How many sequences reached an operation that is not available yet.
+    std::int64_t notBuiltCount() const { return notBuiltCount_; }
+
+    // -- State ---------------------------------------------------------------------------------
+    std::int64_t cols = 80;
+    std::int64_t rows = 25;
+    std::int64_t tabStopWidth = 8;
+    TerminalOptions options;
+    CursorStyle defaultCursorStyle = CursorStyle::blinkBlock;
+
+    std::unique_ptr<Buffer> normalBuffer;
+    std::unique_ptr<Buffer> altBuffer;
+    Buffer *buffer = nullptr;
+    std::shared_ptr<BufferLine> blankLine;
+
+    bool applicationKeypad = false, applicationCursor = false, sendFocus = false;
+    bool cursorHidden = false, originMode = false, keyboardActionMode = false;
+    bool sendReceiveMode = true, printFormFeed = false, printExtent = true;
+    bool nationalReplacementCharsets = false, backarrowKeyMode = false, moreFix = false;
+    bool deccolmMode = false, marginMode = false, insertMode = false, wraparound = true;
+    bool bracketedPasteMode = false, reverseWraparound = false, lineFeedMode = false;
+    bool smoothScroll = false, userScrolling = false, cursorBlink = false, allow80To132 = true;
+    bool mouseShiftCapture = false, reportedFocusState = true, silentLog = true;
+    bool xtermTitleSetUtf = false, xtermTitleSetHex = false, xtermTitleQueryUtf = false,
+         xtermTitleQueryHex = false;
+    TerminalConformance conformance = TerminalConformance::vt500;
+    CC cc;
+    CharProtectionMode charProtectionMode = CharProtectionMode::off;
+    std::uint8_t currentCharProtection = 0;
+    bool anyProtectedWritten = false, savedCharProtection = false;
+    bool synchronizedOutputActive = false;
+    static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
+    std::optional<std::uint64_t> synchronizedOutputTimeoutToken;
+    bool scrollNotificationBatching = false, scrollNotificationPending = false;
+
+    MouseProtocolEncoding mouseProtocol = MouseProtocolEncoding::x10;
+
+    std::array<const CharSets::Table *, 4> gCharsets{};
+    const CharSets::Table *charset = nullptr;
+    std::int64_t gcharset = 0;
+    std::uint8_t gLevel = 0;
+
+    Attribute curAttr = Attribute::plainDefault;
+    std::map<std::u32string, std::int32_t> charToIndexMap;
+    std::unordered_map<std::int32_t, std::u32string> indexToCharMap;
+    std::int32_t lastCharIndex = CharData::firstClusterCode;
+    ReadingBuffer readingBuffer;
+    std::int64_t lastBufferCol = 0;
+    PayloadStore payloadStore;
+
+    std::vector<Color> installedColors;
+    std::vector<Color> defaultAnsiColors;
+    std::vector<Color> ansiColors;
+    std::map<std::int64_t, Color> specialColors;
+
+    std::string terminalTitle, iconTitle;
+    std::vector<std::string> titleStack, iconTitleStack, terminalTitleStack, terminalIconStack;
+    std::optional<std::string> hostCurrentDirectory, hostCurrentDocument;
+
+    EscapeSequenceParser parser;
+    std::shared_ptr<RenderMailbox> renderMailbox = std::make_shared<RenderMailbox>();
+
+    // Host hooks, all optional.
+    std::function<bool()> mutationOwnerCheck, readOwnerCheck;
+    std::function<void(const std::function<void()> &)> readLockHook;
+    std::function<void()> feedDidFinish;
+    std::function<std::uint64_t(double, std::function<void()>)> scheduleHook;
+    std::function<void(std::uint64_t)> cancelScheduleHook;
+    std::function<double()> repaintOverflowClock;
+
+    bool supportsCheckpoint = true;
+    bool processGraphics = true;
+
+    std::shared_ptr<TerminalDelegate> delegate() const { return tdel.lock(); }
+
+private:
+    friend class EscapeSequenceParser;
+
+    std::unique_ptr<Buffer> makeBuffer(std::optional<std::int64_t> scrollback);
+    void configureParser();
+    void checkReadLockRan(bool ran) const;
+    void insertCell(char32_t scalarOrCode, int width, bool viaCode);
+    void printCluster(char32_t s, int width);
+    void joinInto(std::int64_t line, std::int64_t col, char32_t s, int t);
+    void widenCell(BufferLine &line, std::int64_t col, const CharData &target);
+    void scheduleSynchronizedOutputTimeout();
+    void cancelMainQueueTimeout();
+
+    std::weak_ptr<TerminalDelegate> tdel;
+    Color foregroundColor_ = Color::defaultForeground();
+    Color backgroundColor_ = Color::defaultBackground();
+    std::optional<Color> cursorColor_;
+    bool settingFgColor = false, settingBgColor = false, settingCursorColor = false;
+    MouseMode mouseMode_ = MouseMode::off;
+    // The main-queue time-out of synchronized output: cancelled by setting the flag.
+    std::shared_ptr<bool> synchronizedOutputTimeoutItem;
+    std::int64_t notBuiltCount_ = 0;
+    std::map<std::string, bool, std::less<>> notBuiltLogged_;
+};
+
+} // namespace pictavo::term

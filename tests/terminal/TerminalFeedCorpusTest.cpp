@@ -1,0 +1,89 @@
+// Slicing never changes the result: a recorded-style corpus fed whole, cut at every offset and
+// cut at random points gives identical screens, scrollback and cursor. The fuzz entry runs here
+// too, for a bounded time, on generated inputs.
+#include "../../fuzz/terminal/TerminalFeedFuzz.cpp"
+
+#include "terminal/Buffer.h"
+#include "terminal/HeadlessTerminal.h"
+#include "terminal/Terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace pictavo::term;
+
+namespace {
+
+std::string corpus() {
+    std::string s;
+    s += "\x1b]0;corpus title\x07";
+    s += "plain ascii text that wraps around the narrow screen more than once\r\n";
+    s += "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88 "
+         "CJK\r\n"; // 日本語テキスト
+    s += "e\xcc\x81 \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 flags "
+         "\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5\xf0\x9f\x87\xba\xf0\x9f\x87\xb8 "
+         "\xe2\x9d\xa4\xef\xb8\x8f\r\n";
+    s += "\x1b[1;31mred\x1b[0m \x1b[38:2::10:20:30mtc\x1b[m\tTAB\r\n";
+    s += "\x1b(0lqqk\x1b(B \x1b)0\x0eqq\x0f done\r\n";
+    s += "\x1bPqsixel-ish\x1b\\\x1b_Gf=100;AAAA\x1b\\ bad \xc3\x28 \xff\xfe ok\r\n";
+    for (int i = 0; i < 12; ++i)
+        s += "line " + std::to_string(i) + " \xf0\x9f\x98\x80\xcc\x81\r\n";
+    s += "\x1b]2;\xe3\x81\x82\x1b\\end\x07\x08\x08X";
+    return s;
+}
+
+struct Snapshot {
+    std::string screen;
+    std::vector<std::uint8_t> all;
+    std::pair<std::int64_t, std::int64_t> cursor;
+    std::string title;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot run(const std::string &text, const std::vector<std::size_t> &cuts) {
+    TerminalOptions o;
+    o.cols = 17;
+    o.rows = 6;
+    o.scrollback = 8;
+    auto host = HeadlessTerminal::create(o);
+    host->feedSplit(text, cuts);
+    Terminal &t = host->terminal();
+    return {host->screenText(), t.getBufferAsData(Terminal::BufferKind::normal),
+            t.getCursorLocation(), t.terminalTitle};
+}
+
+} // namespace
+
+TEST(TerminalFeedCorpus, SlicingGivesIdenticalScreens) {
+    const std::string text = corpus();
+    const Snapshot whole = run(text, {});
+    EXPECT_EQ(whole.title, "\xe3\x81\x82");
+    for (std::size_t cut = 1; cut < text.size(); ++cut)
+        ASSERT_EQ(run(text, {cut}), whole) << "cut at " << cut;
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0;;) {
+            at += 1 + rng() % 9;
+            if (at >= text.size())
+                break;
+            cuts.push_back(at);
+        }
+        ASSERT_EQ(run(text, cuts), whole) << "round " << round;
+    }
+}
+
+TEST(TerminalFeedCorpus, FuzzEntryOnGeneratedInputs) {
+    std::mt19937 rng(99);
+    const std::string alphabet =
+        "\x1b[]P_\\;:?0123456789mHJKqG\x07\x18\x1a\x19\x7f\x9b\x9c\x90\r\n\t\b "
+        "ab\xc3\xa9\xe4\xb8\x80\xf0\x9f\x91\xa8\xe2\x80\x8d\xcc\x81\xef\xb8\x8f";
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> input(2 + rng() % 2000);
+        for (auto &b : input)
+            b = (rng() % 4 == 0) ? std::uint8_t(rng())
+                                 : std::uint8_t(alphabet[rng() % alphabet.size()]);
+        fuzzTerminalFeed(input.data(), input.size());
+    }
+}
