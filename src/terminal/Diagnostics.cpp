@@ -34,4 +34,14 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink) {
     return previous;
 }
 
+std::string byteListText(std::span<const std::uint8_t> bytes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(bytes[i]);
+    }
+    return out + "]";
+}
+
 } // namespace pictavo::term

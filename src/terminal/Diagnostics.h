@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace pictavo::term {
@@ -12,5 +15,8 @@ using DiagnosticSink = std::function<void(std::string_view)>;
 void diagnostic(std::string_view message);
 // Installs a sink (an empty one restores the diagnostic log); returns the previous sink.
 DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
+
+// Bytes as a diagnostic list: "[27, 91]".
+std::string byteListText(std::span<const std::uint8_t> bytes);
 
 } // namespace pictavo::term

@@ -22,15 +22,6 @@ std::string hex(unsigned v) {
     return text;
 }
 
-std::string listText(const std::vector<std::uint8_t> &bytes) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += std::to_string(bytes[i]);
-    }
-    return out + "]";
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ std::string ParsingState::description() const {
            ", currentState: " + std::string(toString(currentState)) +
            ", print: " + std::to_string(print) + ", dcs: " + std::to_string(dcs) +
            ", osc: " + std::to_string(osc.size()) + " bytes, apc: " + std::to_string(apc.size()) +
-           " bytes, collect: " + listText(collect) + ", abort: " + (abort ? "true" : "false") + ")";
+           " bytes, collect: " + byteListText(collect) + ", abort: " + (abort ? "true" : "false") + ")";
 }
 
 void TransitionTable::add(std::uint8_t code, ParserState state, ParserAction action,

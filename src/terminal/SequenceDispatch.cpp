@@ -4,6 +4,7 @@
 #include "terminal/Buffer.h"
 #include "terminal/EscapeSequenceParser.h"
 #include "terminal/Terminal.h"
+#include "terminal/Diagnostics.h"
 
 #include "platform/Utf8.h"
 
@@ -12,16 +13,6 @@
 namespace pictavo::term {
 
 namespace {
-
-std::string byteList(ByteSpan bytes) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += std::to_string(bytes[i]);
-    }
-    return out + "]";
-}
 
 std::string paramList(std::span<const std::int64_t> pars) {
     std::string out = "[";
@@ -60,13 +51,13 @@ void Terminal::configureParser() {
     p.csiHandlerFallback = [this](std::span<const std::int64_t> pars, ByteSpan collect,
                                   std::uint8_t final) {
         if (!silentLog)
-            log("Ansiwork: Unknown CSI Code (collect=" + byteList(collect) +
+            log("Ansiwork: Unknown CSI Code (collect=" + byteListText(collect) +
                 " code=" + byteChar(final) + " pars=" + paramList(pars) + ")");
     };
     p.escHandlerFallback = [this](ByteSpan collect, std::uint8_t final) {
         if (!silentLog)
             log("Ansiwork: Unknown ESC Code: ESC + " + byteChar(final) +
-                " txt=" + byteList(collect));
+                " txt=" + byteListText(collect));
     };
     p.oscHandlerFallback = [this](std::int64_t code, ByteSpan) {
         if (!silentLog)
