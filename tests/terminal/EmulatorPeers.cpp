@@ -1,0 +1,204 @@
+#include "EmulatorPeers.h"
+
+#include "TestEnvironment.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace pictavo::term::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs a program (looked up on PATH) with the test's environment, LC_ALL=C.UTF-8 and without
+// TMUX; returns its standard output when it exits with status 0 within the time limit.
+std::optional<std::string> runCapture(const std::vector<std::string> &args,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    std::vector<std::string> envStrings;
+    for (char **e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("TMUX=") || entry.starts_with("LC_ALL="))
+            continue;
+        envStrings.emplace_back(entry);
+    }
+    envStrings.emplace_back("LC_ALL=C.UTF-8");
+    std::vector<char *> envp, argv;
+    for (auto &s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = args;
+    for (auto &s : argCopy)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    const auto deadline = Clock::now() + limit;
+    bool timedOut = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char chunk[4096];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, std::size_t(n));
+    }
+    close(out[0]);
+    if (timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
+
+// The text as one shell word.
+std::string shellQuoted(const std::string &text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::filesystem::path tmuxConfig() {
+    const std::filesystem::path path = pictavo::test::tempHome() / "emulator-peers-tmux.conf";
+    if (!std::filesystem::exists(path)) {
+        std::ofstream conf(path);
+        conf << "set -g status off\nset -g history-limit 5000\n";
+    }
+    return path;
+}
+
+} // namespace
+
+bool programAvailable(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty() && access((std::string(dir) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+std::string normalizeScreenText(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string line(text.substr(0, nl));
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string_view::npos)
+            break;
+        text.remove_prefix(nl + 1);
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::string out;
+    for (const auto &line : lines)
+        out += line + "\n";
+    return out;
+}
+
+std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows) {
+    if (!programAvailable("unterm"))
+        return std::nullopt;
+    auto text = runCapture(
+        {"unterm", "-l", std::to_string(rows), "-c", std::to_string(cols), file.string()});
+    if (!text)
+        return std::nullopt;
+    return normalizeScreenText(*text);
+}
+
+std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols, int rows) {
+    if (!programAvailable("tmux"))
+        return std::nullopt;
+    static std::atomic<int> serial{0};
+    const std::string socket =
+        "pictavo-vtcmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    // The pane's program writes the bytes unchanged (no CR added to LF) and then sets the pane
+    // title: tmux handles the pane's output in order, so once the title shows, every byte of
+    // the fixture has reached the screen.
+    const std::string done = "pictavo-fixture-done";
+    const std::string command = "stty -opost -echo; cat " + shellQuoted(file.string()) +
+                                "; printf '\\033]2;" + done + "\\007'; exec sleep 30";
+    const std::string conf = tmuxConfig().string();
+    auto tmux = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"tmux", "-u", "-L", socket, "-f", conf});
+        return runCapture(args);
+    };
+    if (!tmux(
+            {"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), command}))
+        return std::nullopt;
+    std::optional<std::string> result;
+    const auto deadline = Clock::now() + std::chrono::seconds(4);
+    while (Clock::now() < deadline) {
+        auto title = tmux({"display-message", "-p", "#{pane_title}"});
+        if (title && normalizeScreenText(*title) == done + "\n") {
+            if (auto text = tmux({"capture-pane", "-p", "-S", "-", "-E", "-"}))
+                result = normalizeScreenText(*text);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    tmux({"kill-server"});
+    return result;
+}
+
+} // namespace pictavo::term::test

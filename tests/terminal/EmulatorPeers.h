@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pictavo::term::test {
+
+// Independent terminal emulators that replay a recorded byte stream and report the text they
+// show: the scrollback followed by the screen, one line per row, trailing blanks and trailing
+// empty rows removed. Each returns nothing when its program is not installed (or fails to run).
+//
+// libvterm's `unterm` prints a cell that was never written (the gap a tab skips) as nothing,
+// not as a space; compare it with a view of our screen that does the same.
+std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows);
+// A detached tmux server of its own (its own socket) with the status line off.
+std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols, int rows);
+
+// Whether the program is on PATH.
+bool programAvailable(const std::string &name);
+
+// Removes trailing blanks of each line and trailing empty lines; every line ends in "\n".
+std::string normalizeScreenText(std::string_view text);
+
+} // namespace pictavo::term::test
