@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+namespace pictavo::PathHelpers {
+
+// A rectangle with one corner style and radius at every corner: the radius is clamped to
+// 0...half the shorter side; style 1 or a radius below 0.01 gives a plain rounded rectangle.
+QPainterPath styledRoundedRect(const QRectF &rect, double radius, std::int64_t style);
+
+// Half the shoelace sum over the path's points (control points included, closing back to the
+// first); 0 with fewer than three points. The sign gives the orientation.
+double pathSignedArea(const QPainterPath &path);
+
+} // namespace pictavo::PathHelpers

@@ -1,0 +1,310 @@
+#include "document/text/TextGlyphOutlines.h"
+
+#include "document/Annotation.h"
+#include "document/text/AnnotationFont.h"
+#include "document/text/TextLayout.h"
+#include "document/text/TextLineSetting.h"
+
+#include <QHash>
+#include <QStringView>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+namespace pictavo::TextGlyphOutlines {
+
+using TextLineSetting::ascender;
+
+namespace {
+
+// Decoding an outline through the font engine dominates outline extraction, and the same
+// glyphs recur on every draw: outlines are kept per face, size and glyph (bounded, shared by
+// all threads).
+QPainterPath cachedPathForGlyph(const QRawFont &font, quint32 glyph) {
+    static std::mutex mutex;
+    static QHash<QString, QPainterPath> cache;
+    constexpr qsizetype maxEntries = 8192;
+    const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() +
+                        QLatin1Char('\n') + QString::number(font.pixelSize(), 'g', 17) +
+                        QLatin1Char('\n') + QString::number(glyph);
+    {
+        std::lock_guard lock(mutex);
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    QPainterPath path = font.pathForGlyph(glyph);
+    std::lock_guard lock(mutex);
+    if (cache.size() >= maxEntries)
+        cache.clear();
+    cache.insert(key, path);
+    return path;
+}
+
+// A glyph's outline relative to its origin, y down (Qt's raw font paths are already flipped,
+// which stands for the vertical scale of -1), with the synthetic slant applied in glyph space.
+QPainterPath glyphOutline(const QRawFont &font, quint32 glyph, double obliqueness) {
+    QPainterPath path = cachedPathForGlyph(font, glyph);
+    if (obliqueness != 0 && !path.isEmpty())
+        path = QTransform(1, 0, -obliqueness, 1, 0, 0).map(path);
+    return path;
+}
+
+double plainShear(const Annotation &a, const QRawFont &font) {
+    return a.isItalic && !AnnotationFont::hasItalicTrait(font) ? syntheticItalicShear : 0;
+}
+
+double alignOffset(std::int64_t align, double blockW, double width) {
+    if (align == 1)
+        return (blockW - width) * 0.5;
+    if (align == 2)
+        return blockW - width;
+    return 0;
+}
+
+double widthAt(const TextMetrics &m, std::size_t i) {
+    return i < m.lineWidths.size() ? m.lineWidths[i] : 0;
+}
+
+// Index of the first non-empty line, or absent.
+std::optional<std::size_t> firstNonEmptyLine(const TextMetrics &m) {
+    for (std::size_t i = 0; i < m.lines.size(); ++i)
+        if (!m.lines[i].isEmpty())
+            return i;
+    return std::nullopt;
+}
+
+bool inSet(const QString &ch, const char16_t *set) {
+    return ch.size() == 1 && QStringView(set).contains(ch.at(0));
+}
+
+} // namespace
+
+int arcSegmentCount(double sweep) {
+    // Clamp in floating point first: a huge or non-finite sweep must not reach the integer.
+    const double raw = sweep / (2 * std::numbers::pi) * 480;
+    const double clamped = std::isnan(raw) ? 0 : std::clamp(raw, 0.0, 720.0);
+    return std::clamp(static_cast<int>(clamped) + 24, 48, 720);
+}
+
+QPainterPath lineGlyphPath(const StyledLine &line, const TextAttrs &base) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const SetLine set = TextLineSetting::setLine(line, base);
+    for (const SetGlyphRun &run : set.runs)
+        for (std::size_t j = 0; j < run.glyphs.size(); ++j)
+            out.addPath(glyphOutline(run.font, run.glyphs[j], run.obliqueness)
+                            .translated(run.positions[j].x(), 0));
+    return out;
+}
+
+QPainterPath textGlyphPath(const Annotation &a, QPointF origin, const TextMetrics &m) {
+    if (a.vertical)
+        return textGlyphPathVertical(a, origin, m);
+    if (a.textPathMode != 0 && !m.lines.empty())
+        if (const auto baseline = textBaselinePath(a, origin, m))
+            return textGlyphPathOnPath(a, *baseline, m);
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    if (!a.normalizedTextRuns().empty()) {
+        for (const ColorPath &cp : textGlyphColorPaths(a, origin, m))
+            out.addPath(cp.path);
+        return out;
+    }
+    const double baseAscent = ascender(m.font);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (m.lines[i].isEmpty())
+            continue;
+        const SetLine set =
+            TextLineSetting::setLine(m.lines[i], TextLayout::textAttrs(m.font, m.kern));
+        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
+        const double y = origin.y() + baseAscent + m.lineH * double(i);
+        for (const SetGlyphRun &run : set.runs) {
+            const double shear = plainShear(a, run.font);
+            for (std::size_t j = 0; j < run.glyphs.size(); ++j)
+                out.addPath(glyphOutline(run.font, run.glyphs[j], shear)
+                                .translated(x0 + run.positions[j].x(), y));
+        }
+    }
+    return out;
+}
+
+std::vector<ColorPath> textGlyphColorPaths(const Annotation &a, QPointF origin,
+                                           const TextMetrics &m) {
+    std::vector<ColorPath> groups;
+    const std::vector<TextStyleRun> runs = a.normalizedTextRuns();
+    if (runs.empty())
+        return groups;
+    const std::vector<QFont> fonts = TextLayout::runFonts(a, runs);
+    const double baseline = m.ascent > 0 ? m.ascent : ascender(m.font);
+    std::vector<StyledLine> styled = TextLayout::styledLines(a, m.lines, runs, fonts);
+    for (std::size_t i = 0; i < styled.size(); ++i) {
+        if (styled[i].text.isEmpty())
+            continue;
+        const SetLine set = TextLineSetting::setLine(styled[i], TextLayout::textAttrs(m.font));
+        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
+        const double y = origin.y() + baseline + m.lineH * double(i);
+        for (const SetGlyphRun &run : set.runs) {
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const ColorPath &g) { return g.color == run.color; });
+            if (group == groups.end()) {
+                groups.push_back({run.color, QPainterPath()});
+                groups.back().path.setFillRule(Qt::WindingFill);
+                group = groups.end() - 1;
+            }
+            for (std::size_t j = 0; j < run.glyphs.size(); ++j)
+                group->path.addPath(glyphOutline(run.font, run.glyphs[j], run.obliqueness)
+                                        .translated(x0 + run.positions[j].x(), y));
+        }
+    }
+    return groups;
+}
+
+QPainterPath textGlyphPathVertical(const Annotation &a, QPointF origin, const TextMetrics &m) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const double columns = std::max<double>(1, double(m.lines.size()));
+    const double colW = m.blockW / columns;
+    const double baseAscent = ascender(m.font);
+    const TextAttrs attrs = TextLayout::textAttrs(m.font);
+    const double inkCentre = (baseAscent + TextLineSetting::descender(m.font)) / 2;
+    for (std::size_t u = 0; u < m.lines.size(); ++u) {
+        const double left = origin.x() + m.blockW - colW * double(u + 1);
+        const std::vector<QString> chars = TextLineSetting::graphemes(m.lines[u]);
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            const double y = origin.y() + baseAscent + m.lineH * double(k);
+            const SetLine set = TextLineSetting::setLine(chars[k], attrs);
+            double width = 0;
+            for (const SetGlyphRun &run : set.runs)
+                for (double adv : run.advances)
+                    width += adv;
+            double dx = colW * 0.5 - width * 0.5, dy = 0;
+            const bool turned = inSet(chars[k], verticalTurned);
+            if (inSet(chars[k], verticalPunctuation)) {
+                dx += colW * 0.42;
+                dy = -0.6 * m.lineH;
+            } else if (inSet(chars[k], verticalSmallKana)) {
+                dx += colW * 0.1;
+                dy = -0.1 * m.lineH;
+            }
+            double pen = 0;
+            for (const SetGlyphRun &run : set.runs) {
+                const double shear = plainShear(a, run.font);
+                for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+                    QPainterPath glyph = glyphOutline(run.font, run.glyphs[j], shear);
+                    if (turned) {
+                        // A quarter turn clockwise, as vertical typesetting turns brackets and
+                        // bars (an opening bracket then opens downward). The advance is centred
+                        // 0.32 lineH above the baseline, the font's ink centre on the column.
+                        QTransform t;
+                        t.translate(left + colW * 0.5 - inkCentre, y - 0.32 * m.lineH);
+                        t.rotate(90);
+                        t.translate(pen - width * 0.5, 0);
+                        glyph = t.map(glyph);
+                    } else {
+                        glyph.translate(left + dx + pen, y + dy);
+                    }
+                    out.addPath(glyph);
+                    pen += run.advances[j];
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<QPointF> autoCurveTangents(const std::vector<QPointF> &p) {
+    if (p.empty())
+        return {};
+    if (p.size() == 1)
+        return {QPointF(0, 0)};
+    std::vector<QPointF> t(p.size());
+    const std::size_t last = p.size() - 1;
+    t[0] = (p[1] - p[0]) / 3;
+    t[last] = (p[last] - p[last - 1]) / 3;
+    for (std::size_t i = 1; i < last; ++i)
+        t[i] = (p[i + 1] - p[i - 1]) / 6;
+    return t;
+}
+
+std::optional<TextBaselinePath> textBaselinePath(const Annotation &a, QPointF origin,
+                                                 const TextMetrics &m) {
+    if (a.textPathMode == 0)
+        return std::nullopt;
+    if (a.textPathMode == 2) {
+        // The arc is as long as the first line that has glyphs, so that a leading empty line
+        // does not shrink the arc to nothing.
+        double w = m.lineWidths.empty() ? m.blockW : m.lineWidths.front();
+        if (const auto i = firstNonEmptyLine(m))
+            w = widthAt(m, *i);
+        w = std::max(w, 1.0);
+        const double g = std::isfinite(a.textPathCurvature) ? std::abs(a.textPathCurvature) : 0;
+        const double y0 = origin.y() + ascender(m.font);
+        if (g < arcStraightThreshold)
+            return TextBaselinePath({QPointF(origin.x(), y0), QPointF(origin.x() + w, y0)});
+        const int n = arcSegmentCount(g);
+        const double radius = w / g;
+        const double r = a.textPathCurvature >= 0 ? radius : -radius;
+        const double cy = y0 + r;
+        std::vector<QPointF> pts;
+        pts.reserve(std::size_t(n) + 1);
+        for (int i = 0; i <= n; ++i) {
+            const double angle = g * i / n - g / 2;
+            pts.emplace_back(origin.x() + w / 2 + radius * std::sin(angle),
+                             cy - r * std::cos(angle));
+        }
+        return TextBaselinePath(std::move(pts));
+    }
+    const std::vector<QPointF> &p = a.points;
+    if (p.size() < 2)
+        return std::nullopt;
+    const std::vector<QPointF> t =
+        a.curveTangents.size() == p.size() ? a.curveTangents : autoCurveTangents(p);
+    std::vector<QPointF> pts{p.front()};
+    pts.reserve(1 + (p.size() - 1) * curveSamplesPerSegment);
+    for (std::size_t s = 0; s + 1 < p.size(); ++s) {
+        const QPointF p0 = p[s], p1 = p[s + 1], c0 = p0 + t[s], c1 = p1 - t[s + 1];
+        for (int k = 1; k <= curveSamplesPerSegment; ++k) {
+            const double u = double(k) / curveSamplesPerSegment, v = 1 - u;
+            pts.push_back(v * v * v * p0 + 3 * v * v * u * c0 + 3 * v * u * u * c1 +
+                          u * u * u * p1);
+        }
+    }
+    return TextBaselinePath(std::move(pts));
+}
+
+QPainterPath textGlyphPathOnPath(const Annotation &a, const TextBaselinePath &baseline,
+                                 const TextMetrics &m) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const auto index = firstNonEmptyLine(m);
+    if (!index)
+        return out;
+    const double total = baseline.total;
+    const double w1 = widthAt(m, *index);
+    const double s = a.textAlign == 1 ? (total - w1) * 0.5 : a.textAlign == 2 ? total - w1 : 0;
+    const SetLine set =
+        TextLineSetting::setLine(m.lines[*index], TextLayout::textAttrs(m.font, m.kern));
+    for (const SetGlyphRun &run : set.runs) {
+        const double shear = plainShear(a, run.font);
+        for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+            const double h = run.advances[j] / 2;
+            const double d = s + run.positions[j].x() + h;
+            if (d < -h || d > total + h)
+                continue;
+            TextBaselinePath::Frame f = baseline.frame(a.textPathInside ? total - d : d);
+            if (a.textPathInside)
+                f.t = -f.t;
+            const double tx = f.t.x(), ty = f.t.y();
+            // The advance runs along the tangent and the glyph's up points to the left of the
+            // travel direction; its centre sits on the path.
+            const QTransform place(tx, ty, -ty, tx, f.p.x() - h * tx, f.p.y() - h * ty);
+            out.addPath(place.map(glyphOutline(run.font, run.glyphs[j], shear)));
+        }
+    }
+    return out;
+}
+
+} // namespace pictavo::TextGlyphOutlines

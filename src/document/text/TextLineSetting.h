@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/text/TextMetrics.h"
+
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace pictavo {
+
+// One run of positioned glyphs of a set line, with the style of the text it came from.
+struct SetGlyphRun {
+    QRawFont font;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions; // x along the line from its start; y is the engine's own
+    std::vector<double> advances;   // horizontal advance of each glyph
+    double obliqueness = 0;
+    std::optional<Color> color;
+};
+
+// A single line set without wrapping.
+struct SetLine {
+    std::vector<SetGlyphRun> runs;
+    double width = 0; // typographic width, trailing spaces included
+};
+
+namespace TextLineSetting {
+
+// The point size a catalogue font draws at (its size in device-independent pixels).
+double pixelSize(const QFont &font);
+// Ascender (up, positive) and descender (down, negative) of a font, as Core-Text-style values.
+double ascender(const QFont &font);
+double descender(const QFont &font);
+// Extra space between lines that the font asks for.
+double leading(const QFont &font);
+
+// Sets one line of text: ranges of a styled line take their own attributes, the rest `base`.
+SetLine setLine(const StyledLine &line, const TextAttrs &base);
+SetLine setLine(const QString &text, const TextAttrs &attrs);
+
+// Offsets where each line of a paragraph starts when it is wrapped at `maxWidth` (the first is
+// 0); never an empty line and never a cut inside a grapheme cluster.
+std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, double maxWidth);
+
+// The grapheme clusters of a text, in order.
+std::vector<QString> graphemes(const QString &text);
+
+} // namespace TextLineSetting
+} // namespace pictavo

@@ -1,0 +1,138 @@
+#include "document/text/TextLayout.h"
+#include "TextTestSupport.h"
+#include "document/text/TextLineSetting.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+using test::run;
+using test::textAnnotation;
+
+TEST(TextLayout, EdgeCasesOfPlainText) {
+    const Annotation empty = textAnnotation("");
+    const TextMetrics e = TextLayout::computeTextMetrics(empty);
+    ASSERT_EQ(e.lines.size(), 1u);
+    EXPECT_EQ(e.lineWidths, std::vector<double>{0});
+    EXPECT_EQ(e.blockW, 1);
+    EXPECT_EQ(e.blockH, e.lineH);
+    EXPECT_DOUBLE_EQ(e.padX, 0.4 * 24);
+    EXPECT_DOUBLE_EQ(e.padY, 0.22 * 24);
+    EXPECT_FALSE(e.attrLines);
+
+    // DejaVu Sans is 1.164 em tall, so the 1.34 cap does not bind: 28 pt at 24 pt.
+    EXPECT_EQ(TextLayout::computeTextMetrics(textAnnotation("A")).lineH, 28);
+
+    Annotation tiny = textAnnotation("a", "DejaVu Sans", 5);
+    tiny.lineSpacingMul = 0.5;
+    EXPECT_EQ(TextLayout::computeTextMetrics(tiny).lineH, 4);
+
+    Annotation padded = textAnnotation("a");
+    padded.textBoxPadX = 0;
+    padded.textBoxPadY = 3;
+    const TextMetrics p = TextLayout::computeTextMetrics(padded, 10.0, QString("x\n\ny"));
+    EXPECT_EQ(p.padX, 0);
+    EXPECT_EQ(p.padY, 3);
+    EXPECT_EQ(p.lines, (std::vector<QString>{"x", "", "y"}));
+    EXPECT_EQ(p.blockH, 3 * p.lineH);
+}
+
+TEST(TextLayout, WrapWidths) {
+    struct Case {
+        double wrap;
+        bool wraps;
+    } cases[] = {{0, false}, {1, false}, {1.5, true}, {120, true}};
+    for (const Case &c : cases) {
+        Annotation a = textAnnotation("one two three four five six");
+        a.textWrapWidth = c.wrap;
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        if (c.wraps) {
+            EXPECT_GT(m.lines.size(), 1u) << c.wrap;
+            EXPECT_EQ(m.blockW, c.wrap);
+            QString joined;
+            for (const QString &l : m.lines) {
+                EXPECT_FALSE(l.isEmpty());
+                joined += l;
+            }
+            EXPECT_EQ(joined, a.text);
+        } else {
+            EXPECT_EQ(m.lines.size(), 1u) << c.wrap;
+            EXPECT_EQ(m.blockW, std::ceil(m.lineWidths[0]));
+        }
+    }
+}
+
+TEST(TextLayout, WrappingKeepsGraphemeClustersWhole) {
+    // A width narrower than any character: every line is exactly one cluster, and no surrogate
+    // pair or emoji sequence is cut.
+    const QString text = QString::fromUtf8("a😀e\u0301👍🏽漢");
+    const auto lines = TextLayout::wrapParagraph(
+        text, TextLayout::computeTextMetrics(textAnnotation("")).font, 1.5, 0);
+    const std::vector<QString> clusters = TextLineSetting::graphemes(text);
+    EXPECT_EQ(clusters.size(), 5u);
+    EXPECT_EQ(lines, clusters);
+    EXPECT_EQ(TextLayout::wrapParagraph("", QFont(), 10, 0), std::vector<QString>{QString()});
+}
+
+TEST(TextLayout, RichText) {
+    Annotation a = textAnnotation("abc\ndefgh");
+    TextStyleRun big = run(2);
+    big.fontSize = 48;
+    big.color = std::vector<double>{1, 0, 0};
+    TextStyleRun spanning = run(5); // "c\ndef": crosses the paragraph break
+    spanning.color = std::vector<double>{0, 1};
+    TextStyleRun rest = run(2);
+    rest.color = std::vector<double>{0, 0, 1, 0.5};
+    a.textRuns = {big, spanning, rest};
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    ASSERT_EQ(m.lines, (std::vector<QString>{"abc", "defgh"}));
+    ASSERT_TRUE(m.attrLines);
+    const auto &l0 = (*m.attrLines)[0].ranges, &l1 = (*m.attrLines)[1].ranges;
+    ASSERT_EQ(l0.size(), 2u);
+    EXPECT_EQ(l0[0].start, 0);
+    EXPECT_EQ(l0[0].length, 2);
+    EXPECT_EQ(l0[0].color, Color::rgba(1, 0, 0, 1));
+    EXPECT_EQ(l0[1].start, 2);
+    EXPECT_EQ(l0[1].length, 1);
+    EXPECT_FALSE(l0[1].color); // two components: no colour
+    ASSERT_EQ(l1.size(), 2u);
+    EXPECT_EQ(l1[0].start, 0);
+    EXPECT_EQ(l1[0].length, 3); // the newline counted one unit
+    EXPECT_EQ(l1[1].color, Color::rgba(0, 0, 1, 0.5));
+    // The 48 pt run makes the line taller than the 24 pt base line.
+    EXPECT_GE(m.lineH, 2 * TextLayout::lineHeight(m.font, 1) - 2);
+    EXPECT_GT(m.ascent, TextLineSetting::ascender(m.font) * 1.9);
+    EXPECT_GT(m.textH, 50);
+    EXPECT_EQ(m.blockW, std::ceil(std::max(m.lineWidths[0], m.lineWidths[1])));
+    // Wrapped text has no runs: it is laid out plain.
+    a.textWrapWidth = 200;
+    EXPECT_FALSE(TextLayout::computeTextMetrics(a).attrLines);
+}
+
+TEST(TextLayout, RichItalicObliquenessOnlyWithoutAnItalicFace) {
+    struct Case {
+        const char *family;
+        double obliqueness;
+    } cases[] = {{"Noto Sans CJK JP", 0.212}, {"DejaVu Sans", 0}};
+    for (const Case &c : cases) {
+        Annotation a = textAnnotation("abc", c.family);
+        TextStyleRun r = run(3);
+        r.italic = true;
+        a.textRuns = {r};
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        ASSERT_TRUE(m.attrLines);
+        EXPECT_DOUBLE_EQ((*m.attrLines)[0].ranges[0].attrs.obliqueness, c.obliqueness) << c.family;
+    }
+}
+
+TEST(TextLayout, VerticalColumns) {
+    Annotation a = textAnnotation(QString::fromUtf8("あい\nうえお"), "Noto Sans CJK JP");
+    a.vertical = true;
+    a.textWrapWidth = 10;
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    ASSERT_EQ(m.lineWidths.size(), 2u);
+    EXPECT_EQ(m.lineWidths[0], 2 * m.lineH);
+    EXPECT_EQ(m.lineWidths[1], 3 * m.lineH);
+    EXPECT_EQ(m.blockH, 3 * m.lineH);
+    EXPECT_EQ(m.blockW, 2 * std::ceil(1.06 * 24));
+    EXPECT_EQ(m.kern, 0);
+}
