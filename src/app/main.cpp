@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
 
-    pictavo::Settings& settings = pictavo::Settings::shared();
-    pictavo::L10n& l10n = pictavo::L10n::shared();
+    pictavo::Settings &settings = pictavo::Settings::shared();
+    pictavo::L10n &l10n = pictavo::L10n::shared();
     pictavo::DebugLog::log("app: start");
 
     std::printf("Pictavo: interface language %s\n",

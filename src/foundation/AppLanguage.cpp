@@ -30,7 +30,9 @@ constexpr std::array<Row, 14> kRows{{
     {AppLanguage::tr, "tr", "tr-TR"},
 }};
 
-const Row& row(AppLanguage l) { return kRows[static_cast<size_t>(l)]; }
+const Row &row(AppLanguage l) {
+    return kRows[static_cast<size_t>(l)];
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -38,20 +40,26 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool startsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string &s, std::string_view p) {
+    return s.rfind(p, 0) == 0;
+}
 } // namespace
 
-std::string_view rawValue(AppLanguage language) { return row(language).code; }
-std::string_view visionOCRCode(AppLanguage language) { return row(language).ocr; }
+std::string_view rawValue(AppLanguage language) {
+    return row(language).code;
+}
+std::string_view visionOCRCode(AppLanguage language) {
+    return row(language).ocr;
+}
 
 std::optional<AppLanguage> fromRaw(std::string_view code) {
-    for (const auto& r : kRows)
+    for (const auto &r : kRows)
         if (r.code == code)
             return r.language;
     return std::nullopt;
 }
 
-AppLanguage fromPreferredLanguages(const std::vector<std::string>& preferred) {
+AppLanguage fromPreferredLanguages(const std::vector<std::string> &preferred) {
     // The prefixes are tested in this order; the first entry that matches any of them decides.
     static constexpr std::array<std::pair<std::string_view, AppLanguage>, 13> kPrefixes{{
         {"ja", AppLanguage::ja},
@@ -68,9 +76,9 @@ AppLanguage fromPreferredLanguages(const std::vector<std::string>& preferred) {
         {"tr", AppLanguage::tr},
         {"en", AppLanguage::en},
     }};
-    for (const auto& entry : preferred) {
+    for (const auto &entry : preferred) {
         const std::string l = lower(entry);
-        for (const auto& [prefix, language] : kPrefixes) {
+        for (const auto &[prefix, language] : kPrefixes) {
             if (!startsWith(l, prefix))
                 continue;
             if (language == AppLanguage::zhHans) {
@@ -93,7 +101,7 @@ std::vector<std::string> systemPreferredLanguages() {
             out.push_back(std::move(s));
     };
     // GNU gettext's priority list comes first, as it does for every other program.
-    if (const char* list = std::getenv("LANGUAGE")) {
+    if (const char *list = std::getenv("LANGUAGE")) {
         std::string s = list;
         size_t start = 0;
         while (start <= s.size()) {
@@ -104,11 +112,13 @@ std::vector<std::string> systemPreferredLanguages() {
             start = end + 1;
         }
     }
-    for (const QString& ui : QLocale::system().uiLanguages())
+    for (const QString &ui : QLocale::system().uiLanguages())
         add(ui.toStdString());
     return out;
 }
 
-AppLanguage systemDefault() { return fromPreferredLanguages(systemPreferredLanguages()); }
+AppLanguage systemDefault() {
+    return fromPreferredLanguages(systemPreferredLanguages());
+}
 
 } // namespace pictavo::AppLanguages

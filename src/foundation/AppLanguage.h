@@ -15,7 +15,7 @@ namespace AppLanguages {
 
 inline constexpr std::array<AppLanguage, 14> allCases{
     AppLanguage::en, AppLanguage::ja, AppLanguage::ko, AppLanguage::zhHans, AppLanguage::zhHant,
-    AppLanguage::de, AppLanguage::fr, AppLanguage::es, AppLanguage::ptBR, AppLanguage::ru,
+    AppLanguage::de, AppLanguage::fr, AppLanguage::es, AppLanguage::ptBR,   AppLanguage::ru,
     AppLanguage::it, AppLanguage::nl, AppLanguage::pl, AppLanguage::tr};
 
 std::string_view rawValue(AppLanguage language);
@@ -26,7 +26,7 @@ std::string_view visionOCRCode(AppLanguage language);
 
 // The language chosen from a list of preferred system languages (first match wins; English
 // when none matches).
-AppLanguage fromPreferredLanguages(const std::vector<std::string>& preferred);
+AppLanguage fromPreferredLanguages(const std::vector<std::string> &preferred);
 
 // The system's preferred languages: the LANGUAGE list, then the locale's UI languages.
 std::vector<std::string> systemPreferredLanguages();

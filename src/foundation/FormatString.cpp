@@ -18,7 +18,7 @@ struct Spec {
     QChar conversion;
 };
 
-QString pad(QString body, const Spec& s, bool numeric) {
+QString pad(QString body, const Spec &s, bool numeric) {
     if (s.width < 0 || body.size() >= s.width)
         return body;
     const int fill = s.width - static_cast<int>(body.size());
@@ -32,7 +32,7 @@ QString pad(QString body, const Spec& s, bool numeric) {
     return QString(fill, QLatin1Char(' ')) + body;
 }
 
-QString withSign(std::string digits, bool negative, const Spec& s) {
+QString withSign(std::string digits, bool negative, const Spec &s) {
     std::string out;
     if (negative)
         out = "-";
@@ -44,7 +44,7 @@ QString withSign(std::string digits, bool negative, const Spec& s) {
     return QString::fromStdString(out);
 }
 
-QString formatInteger(long long v, const Spec& s) {
+QString formatInteger(long long v, const Spec &s) {
     const QChar c = s.conversion;
     char buf[80];
     if (c == 'x' || c == 'X' || c == 'o' || c == 'u') {
@@ -53,7 +53,7 @@ QString formatInteger(long long v, const Spec& s) {
         auto r = std::to_chars(buf, buf + sizeof buf, u, base);
         std::string d(buf, r.ptr);
         if (c == 'X')
-            for (auto& ch : d)
+            for (auto &ch : d)
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (s.precision >= 0 && static_cast<int>(d.size()) < s.precision)
             d.insert(0, static_cast<size_t>(s.precision) - d.size(), '0');
@@ -71,7 +71,7 @@ QString formatInteger(long long v, const Spec& s) {
     return withSign(d, negative, s);
 }
 
-QString formatDouble(double v, const Spec& s) {
+QString formatDouble(double v, const Spec &s) {
     if (!std::isfinite(v)) {
         std::string d = std::isnan(v) ? "nan" : "inf";
         if (s.conversion.isUpper())
@@ -99,26 +99,26 @@ QString formatDouble(double v, const Spec& s) {
         }
     }
     if (s.conversion.isUpper())
-        for (auto& ch : d)
+        for (auto &ch : d)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return withSign(d, std::signbit(v), s);
 }
 
-QString argAsText(const FormatArg& a) {
-    if (const auto* t = std::get_if<QString>(&a))
+QString argAsText(const FormatArg &a) {
+    if (const auto *t = std::get_if<QString>(&a))
         return *t;
-    if (const auto* i = std::get_if<long long>(&a))
+    if (const auto *i = std::get_if<long long>(&a))
         return QString::number(*i);
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, std::get<double>(a));
     return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
 }
 
-long long argAsInteger(const FormatArg& a, bool& ok) {
+long long argAsInteger(const FormatArg &a, bool &ok) {
     ok = true;
-    if (const auto* i = std::get_if<long long>(&a))
+    if (const auto *i = std::get_if<long long>(&a))
         return *i;
-    if (const auto* d = std::get_if<double>(&a)) {
+    if (const auto *d = std::get_if<double>(&a)) {
         if (std::isfinite(*d) && std::fabs(*d) < 9.2e18)
             return static_cast<long long>(*d);
         ok = false;
@@ -132,7 +132,7 @@ long long argAsInteger(const FormatArg& a, bool& ok) {
 
 } // namespace
 
-QString formatString(const QString& format, std::span<const FormatArg> args) {
+QString formatString(const QString &format, std::span<const FormatArg> args) {
     QString out;
     out.reserve(format.size() + 16);
     size_t next = 0;
@@ -167,7 +167,7 @@ QString formatString(const QString& format, std::span<const FormatArg> args) {
             else
                 break;
         }
-        auto readNumber = [&](int& target) {
+        auto readNumber = [&](int &target) {
             int v = 0;
             bool any = false;
             while (i < n && format[i].isDigit() && format[i].unicode() < 128) {
@@ -198,7 +198,7 @@ QString formatString(const QString& format, std::span<const FormatArg> args) {
             out += raw;
             continue;
         }
-        const FormatArg& arg = args[next++];
+        const FormatArg &arg = args[next++];
         switch (c) {
         case '@':
         case 's': {
@@ -212,8 +212,8 @@ QString formatString(const QString& format, std::span<const FormatArg> args) {
             bool ok = false;
             const long long v = argAsInteger(arg, ok);
             const char32_t cp = static_cast<char32_t>(v);
-            QString t = ok && v > 0 && v <= 0x10FFFF ? QString::fromUcs4(&cp, 1)
-                                                    : argAsText(arg).left(1);
+            QString t =
+                ok && v > 0 && v <= 0x10FFFF ? QString::fromUcs4(&cp, 1) : argAsText(arg).left(1);
             out += pad(t, s, false);
             break;
         }
@@ -224,9 +224,9 @@ QString formatString(const QString& format, std::span<const FormatArg> args) {
         case 'g':
         case 'G': {
             double v = 0;
-            if (const auto* d = std::get_if<double>(&arg))
+            if (const auto *d = std::get_if<double>(&arg))
                 v = *d;
-            else if (const auto* iv = std::get_if<long long>(&arg))
+            else if (const auto *iv = std::get_if<long long>(&arg))
                 v = static_cast<double>(*iv);
             else {
                 bool ok = false;

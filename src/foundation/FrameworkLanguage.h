@@ -16,16 +16,15 @@ namespace pictavo {
 namespace FrameworkLanguage {
 
 std::optional<std::string> code();
-void setCode(const std::optional<std::string>& code);
+void setCode(const std::optional<std::string> &code);
 
 // The catalogue names tried for a code, in order: the code, its first two characters when they
 // differ, and "Base" for English codes.
-std::vector<std::string> candidateNames(const std::string& code);
+std::vector<std::string> candidateNames(const std::string &code);
 
 // The loaded framework catalogue ("qtbase" in `folder`) that serves `code`, or null; found
 // catalogues are cached by "<folder>/<catalogue>|<code>", misses are not.
-const QTranslator* lproj(const QString& folder, const QString& catalogue,
-                         const std::string& code);
+const QTranslator *lproj(const QString &folder, const QString &catalogue, const std::string &code);
 
 // Installs the redirecting translator into the running application (first call only).
 void installOnce();

@@ -7,7 +7,7 @@
 namespace pictavo {
 
 namespace {
-std::optional<std::uint64_t> unsignedMember(const nlohmann::json& j, const char* key,
+std::optional<std::uint64_t> unsignedMember(const nlohmann::json &j, const char *key,
                                             std::uint64_t max) {
     auto it = j.find(key);
     if (it == j.end())
@@ -35,7 +35,7 @@ nlohmann::json KeyCombo::toJson() const {
     return {{"keyCode", keyCode}, {"modifiers", modifiers}};
 }
 
-std::optional<KeyCombo> KeyCombo::fromJson(const nlohmann::json& j) {
+std::optional<KeyCombo> KeyCombo::fromJson(const nlohmann::json &j) {
     if (!j.is_object())
         return std::nullopt;
     auto code = unsignedMember(j, "keyCode", std::numeric_limits<std::uint16_t>::max());

@@ -12,11 +12,11 @@ struct KeyCombo {
     std::uint16_t keyCode = 0;
     std::uint64_t modifiers = 0;
 
-    bool operator==(const KeyCombo&) const = default;
+    bool operator==(const KeyCombo &) const = default;
 
     nlohmann::json toJson() const;
     // Absent when the value is not an object with two non-negative integers in range.
-    static std::optional<KeyCombo> fromJson(const nlohmann::json& j);
+    static std::optional<KeyCombo> fromJson(const nlohmann::json &j);
 };
 
 } // namespace pictavo

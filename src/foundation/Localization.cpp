@@ -9,10 +9,10 @@
 namespace pictavo {
 
 namespace {
-constexpr const char* kLanguageCodeKey = "languageCode";
-constexpr const char* kAppleLanguagesKey = "AppleLanguages";
+constexpr const char *kLanguageCodeKey = "languageCode";
+constexpr const char *kAppleLanguagesKey = "AppleLanguages";
 
-AppLanguage initialLanguage(const Defaults& d) {
+AppLanguage initialLanguage(const Defaults &d) {
     if (auto stored = d.string(kLanguageCodeKey))
         if (auto l = AppLanguages::fromRaw(*stored))
             return *l;
@@ -20,12 +20,12 @@ AppLanguage initialLanguage(const Defaults& d) {
 }
 } // namespace
 
-L10n& L10n::shared() {
+L10n &L10n::shared() {
     static L10n instance(Defaults::standard());
     return instance;
 }
 
-L10n::L10n(Defaults& defaults) : defaults_(defaults), language_(initialLanguage(defaults)) {
+L10n::L10n(Defaults &defaults) : defaults_(defaults), language_(initialLanguage(defaults)) {
     syncSystemOverride(defaults_.string(kLanguageCodeKey));
 }
 
@@ -34,20 +34,20 @@ void L10n::setLanguage(AppLanguage language) {
     std::vector<Observer> toCall;
     {
         std::lock_guard lock(observersMutex_);
-        for (const auto& [token, obs] : observers_)
+        for (const auto &[token, obs] : observers_)
             toCall.push_back(obs);
     }
-    for (const auto& obs : toCall)
+    for (const auto &obs : toCall)
         obs(language);
 }
 
-void L10n::apply(const std::optional<std::string>& code) {
+void L10n::apply(const std::optional<std::string> &code) {
     std::optional<AppLanguage> named = code ? AppLanguages::fromRaw(*code) : std::nullopt;
     setLanguage(named.value_or(AppLanguages::systemDefault()));
     syncSystemOverride(code);
 }
 
-void L10n::syncSystemOverride(const std::optional<std::string>& code) {
+void L10n::syncSystemOverride(const std::optional<std::string> &code) {
     if (code && AppLanguages::fromRaw(*code)) {
         defaults_.setArray(kAppleLanguagesKey, nlohmann::json::array({*code}));
         FrameworkLanguage::setCode(*code);
@@ -61,7 +61,7 @@ void L10n::syncSystemOverride(const std::optional<std::string>& code) {
 QString L10n::string(std::string_view id) const {
     const QString key = QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
     for (AppLanguage l : {language(), AppLanguage::en}) {
-        const L10nDictionary& d = LocalizationTables::table(l);
+        const L10nDictionary &d = LocalizationTables::table(l);
         if (!d.isEmpty()) {
             auto it = d.constFind(key);
             if (it != d.constEnd())
@@ -80,14 +80,14 @@ L10n::Token L10n::observe(Observer observer) {
 
 void L10n::unobserve(Token token) {
     std::lock_guard lock(observersMutex_);
-    std::erase_if(observers_, [token](const auto& p) { return p.first == token; });
+    std::erase_if(observers_, [token](const auto &p) { return p.first == token; });
 }
 
-QString LE(const QString& text) {
+QString LE(const QString &text) {
     const AppLanguage language = L10n::shared().language();
     if (language == AppLanguage::ja)
         return text;
-    const auto& tables = EditorStrings::tables();
+    const auto &tables = EditorStrings::tables();
     auto t = tables.find(language);
     if (t == tables.end() || t->second->isEmpty())
         return text;
@@ -95,7 +95,7 @@ QString LE(const QString& text) {
     return it == t->second->constEnd() ? text : *it;
 }
 
-QString LE(const QString& text, std::span<const FormatArg> args) {
+QString LE(const QString &text, std::span<const FormatArg> args) {
     const QString translated = LE(text);
     if (args.empty())
         return translated;

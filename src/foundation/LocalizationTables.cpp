@@ -12,7 +12,7 @@ namespace {
 L10nDictionary build(std::span<const L10nEntry> entries) {
     L10nDictionary d;
     d.reserve(static_cast<qsizetype>(entries.size()));
-    for (const auto& e : entries)
+    for (const auto &e : entries)
         d.insert(QString::fromUtf8(e.key), QString::fromUtf8(e.text));
     return d;
 }
@@ -20,30 +20,44 @@ L10nDictionary build(std::span<const L10nEntry> entries) {
 std::span<const L10nEntry> idEntries(AppLanguage l) {
     using namespace LocalizationData;
     switch (l) {
-    case AppLanguage::en: return en();
-    case AppLanguage::ja: return ja();
-    case AppLanguage::ko: return ko();
-    case AppLanguage::zhHans: return zhHans();
-    case AppLanguage::zhHant: return zhHant();
-    case AppLanguage::de: return de();
-    case AppLanguage::fr: return fr();
-    case AppLanguage::es: return es();
-    case AppLanguage::ptBR: return ptBR();
-    case AppLanguage::ru: return ru();
-    case AppLanguage::it: return it();
-    case AppLanguage::nl: return nl();
-    case AppLanguage::pl: return pl();
-    case AppLanguage::tr: return tr();
+    case AppLanguage::en:
+        return en();
+    case AppLanguage::ja:
+        return ja();
+    case AppLanguage::ko:
+        return ko();
+    case AppLanguage::zhHans:
+        return zhHans();
+    case AppLanguage::zhHant:
+        return zhHant();
+    case AppLanguage::de:
+        return de();
+    case AppLanguage::fr:
+        return fr();
+    case AppLanguage::es:
+        return es();
+    case AppLanguage::ptBR:
+        return ptBR();
+    case AppLanguage::ru:
+        return ru();
+    case AppLanguage::it:
+        return it();
+    case AppLanguage::nl:
+        return nl();
+    case AppLanguage::pl:
+        return pl();
+    case AppLanguage::tr:
+        return tr();
     }
     return {};
 }
 
 using TableMap = std::map<AppLanguage, L10nDictionary>;
-using TableView = std::map<AppLanguage, const L10nDictionary*>;
+using TableView = std::map<AppLanguage, const L10nDictionary *>;
 
-TableView viewOf(const TableMap& storage) {
+TableView viewOf(const TableMap &storage) {
     TableView m;
-    for (const auto& [l, d] : storage)
+    for (const auto &[l, d] : storage)
         m.emplace(l, &d);
     return m;
 }
@@ -52,7 +66,7 @@ TableView viewOf(const TableMap& storage) {
 
 namespace LocalizationTables {
 
-const std::map<AppLanguage, const L10nDictionary*>& tables() {
+const std::map<AppLanguage, const L10nDictionary *> &tables() {
     // Function-local statics: built exactly once even when the first uses race.
     static const TableMap storage = [] {
         TableMap m;
@@ -64,13 +78,15 @@ const std::map<AppLanguage, const L10nDictionary*>& tables() {
     return view;
 }
 
-const L10nDictionary& table(AppLanguage language) { return *tables().at(language); }
+const L10nDictionary &table(AppLanguage language) {
+    return *tables().at(language);
+}
 
 } // namespace LocalizationTables
 
 namespace EditorStrings {
 
-const std::map<AppLanguage, const L10nDictionary*>& tables() {
+const std::map<AppLanguage, const L10nDictionary *> &tables() {
     static const TableMap storage = [] {
         TableMap m;
         for (AppLanguage l : AppLanguages::allCases)

@@ -4,10 +4,10 @@
 
 namespace pictavo::OnboardingCompletion {
 
-void migrate(const std::vector<std::string>& legacyKeys, Defaults& defaults) {
+void migrate(const std::vector<std::string> &legacyKeys, Defaults &defaults) {
     if (defaults.has(key))
         return;
-    for (const auto& legacy : legacyKeys) {
+    for (const auto &legacy : legacyKeys) {
         if (!defaults.has(legacy))
             continue;
         defaults.setBool(key, defaults.boolReading(legacy));

@@ -15,12 +15,13 @@ namespace pictavo {
 namespace fs = std::filesystem;
 namespace K = SettingsKeys;
 
-Settings& Settings::shared() {
-    static Settings instance(Defaults::standard(), [] { return TextRecognizer::supportedLanguages(); });
+Settings &Settings::shared() {
+    static Settings instance(Defaults::standard(),
+                             [] { return TextRecognizer::supportedLanguages(); });
     return instance;
 }
 
-Settings::Settings(Defaults& defaults, RecognizerLanguages recognizerLanguages)
+Settings::Settings(Defaults &defaults, RecognizerLanguages recognizerLanguages)
     : d_(defaults), recognizerLanguages_(std::move(recognizerLanguages)) {
     migrate();
 }
@@ -40,8 +41,12 @@ std::int64_t Settings::int_(std::string_view key, std::int64_t def) const {
     return d_.integer(key).value_or(def);
 }
 
-bool Settings::controlServerEnabled() const { return bool_(K::controlServerEnabled.key, true); }
-bool Settings::editorInspectorOpen() const { return bool_(K::editorInspectorOpen.key, true); }
+bool Settings::controlServerEnabled() const {
+    return bool_(K::controlServerEnabled.key, true);
+}
+bool Settings::editorInspectorOpen() const {
+    return bool_(K::editorInspectorOpen.key, true);
+}
 
 fs::path Settings::exportDirectory() const {
     if (auto stored = d_.string(K::exportDirectory); stored && !stored->empty()) {
@@ -53,7 +58,9 @@ fs::path Settings::exportDirectory() const {
     return Folders::desktop();
 }
 
-double Settings::shakeStrictness() const { return d_.number(K::shakeStrictness).value_or(0.5); }
+double Settings::shakeStrictness() const {
+    return d_.number(K::shakeStrictness).value_or(0.5);
+}
 
 std::vector<std::string> Settings::ocrLanguageCodes() const {
     const std::string lang = d_.string(K::ocrLanguage).value_or("auto");
@@ -71,7 +78,7 @@ std::vector<std::string> Settings::ocrLanguageCodes() const {
     std::vector<std::string> candidates{tag, "en-US"};
     if (recognizerLanguages_) {
         if (auto supported = recognizerLanguages_()) {
-            std::erase_if(candidates, [&](const std::string& c) {
+            std::erase_if(candidates, [&](const std::string &c) {
                 return std::find(supported->begin(), supported->end(), c) == supported->end();
             });
         }
@@ -93,7 +100,9 @@ std::string Settings::filenameDateFormat() const {
     return v.empty() ? defaultDateFormat : v;
 }
 
-std::string Settings::fileFormat() const { return d_.string(K::fileFormat).value_or("png"); }
+std::string Settings::fileFormat() const {
+    return d_.string(K::fileFormat).value_or("png");
+}
 
 double Settings::videoAnnotationDefaultDuration() const {
     const double v = d_.number(K::videoAnnotationDefaultDuration).value_or(0);
@@ -108,7 +117,7 @@ Settings::ShortcutMap Settings::shortcuts() const {
     if (!j.is_object())
         return {};
     ShortcutMap map;
-    for (const auto& [name, value] : j.items()) {
+    for (const auto &[name, value] : j.items()) {
         auto combo = KeyCombo::fromJson(value);
         if (!combo)
             return {}; // the whole map fails to decode, as one value
@@ -117,11 +126,12 @@ Settings::ShortcutMap Settings::shortcuts() const {
     return map;
 }
 
-void Settings::setShortcuts(const ShortcutMap& map) {
+void Settings::setShortcuts(const ShortcutMap &map) {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [name, combo] : map)
+    for (const auto &[name, combo] : map)
         j[name] = combo.toJson();
-    d_.setData(K::globalShortcuts, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    d_.setData(K::globalShortcuts,
+               j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<KeyCombo> Settings::shortcut(ShortcutAction action) const {
@@ -132,9 +142,15 @@ std::optional<KeyCombo> Settings::shortcut(ShortcutAction action) const {
     return it->second;
 }
 
-void Settings::setBool(std::string_view key, bool value) { d_.setBool(key, value); }
-void Settings::setInt(std::string_view key, std::int64_t value) { d_.setInt(key, value); }
-void Settings::setDouble(std::string_view key, double value) { d_.setDouble(key, value); }
+void Settings::setBool(std::string_view key, bool value) {
+    d_.setBool(key, value);
+}
+void Settings::setInt(std::string_view key, std::int64_t value) {
+    d_.setInt(key, value);
+}
+void Settings::setDouble(std::string_view key, double value) {
+    d_.setDouble(key, value);
+}
 void Settings::setString(std::string_view key, std::string_view value) {
     d_.setString(key, value);
 }

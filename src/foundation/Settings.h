@@ -26,22 +26,22 @@ public:
     using RecognizerLanguages = std::function<std::optional<std::vector<std::string>>()>;
     using ShortcutMap = std::map<std::string, KeyCombo>;
 
-    static constexpr const char* controlServerEnabledChanged = "pvControlServerEnabledChanged";
-    static constexpr const char* defaultDateFormat = "yyyy-MM-dd 'at' HH.mm.ss";
-    static constexpr const char* defaultFilenamePrefix = "pictavo";
+    static constexpr const char *controlServerEnabledChanged = "pvControlServerEnabledChanged";
+    static constexpr const char *defaultDateFormat = "yyyy-MM-dd 'at' HH.mm.ss";
+    static constexpr const char *defaultFilenamePrefix = "pictavo";
 
     // The process-wide instance over the standard defaults and the installed recogniser.
-    static Settings& shared();
+    static Settings &shared();
 
     // Runs the two start-up migrations on `defaults`.
-    Settings(Defaults& defaults, RecognizerLanguages recognizerLanguages);
+    Settings(Defaults &defaults, RecognizerLanguages recognizerLanguages);
 
-    Defaults& defaults() const { return d_; }
+    Defaults &defaults() const { return d_; }
 
     bool bool_(std::string_view key, bool def) const;
     std::int64_t int_(std::string_view key, std::int64_t def) const;
-    bool bool_(const BoolSetting& s) const { return bool_(s.key, s.defaultValue); }
-    std::int64_t int_(const IntSetting& s) const { return int_(s.key, s.defaultValue); }
+    bool bool_(const BoolSetting &s) const { return bool_(s.key, s.defaultValue); }
+    std::int64_t int_(const IntSetting &s) const { return int_(s.key, s.defaultValue); }
 
     bool controlServerEnabled() const;
     bool editorInspectorOpen() const;
@@ -58,7 +58,7 @@ public:
     double videoAnnotationDefaultDuration() const;
 
     ShortcutMap shortcuts() const;
-    void setShortcuts(const ShortcutMap& map);
+    void setShortcuts(const ShortcutMap &map);
     std::optional<KeyCombo> shortcut(ShortcutAction action) const;
 
     void setBool(std::string_view key, bool value);
@@ -71,7 +71,7 @@ public:
 private:
     void migrate();
 
-    Defaults& d_;
+    Defaults &d_;
     RecognizerLanguages recognizerLanguages_;
 };
 

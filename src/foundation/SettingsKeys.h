@@ -8,11 +8,11 @@ namespace pictavo {
 // A preference read through Settings::bool_ or Settings::int_: its key and the one default that
 // every reader shares.
 struct BoolSetting {
-    const char* key;
+    const char *key;
     bool defaultValue;
 };
 struct IntSetting {
-    const char* key;
+    const char *key;
     std::int64_t defaultValue;
 };
 
@@ -50,32 +50,49 @@ inline constexpr BoolSetting showOverlayAfterCapture{"showOverlayAfterCapture", 
 inline constexpr BoolSetting terminalNotifications{"terminalNotifications", true};
 inline constexpr IntSetting videoFPS{"videoFPS", 30};
 
-inline constexpr std::array allBools{
-    autoUploadToCloud,       ccShowHUD,           controlServerEnabled,     copyAfterCapture,
-    crashReportingEnabled,   editorInspectorOpen, freezeScreen,             highlightClicks,
-    hudModTap,               improveDataSharing,  ocrDetectLinks,           ocrKeepLineBreaks,
-    onboardingCompleted,     openEditorAfterCapture, playSounds,            recordMicrophone,
-    recordSystemAudio,       revealFolderAfterCapture, shakeToOpenMenu,     showCursorInRecording,
-    showCursorInScreenshots, showInDock,          showKeystrokes,           showOverlayAfterCapture,
-    terminalNotifications};
+inline constexpr std::array allBools{autoUploadToCloud,
+                                     ccShowHUD,
+                                     controlServerEnabled,
+                                     copyAfterCapture,
+                                     crashReportingEnabled,
+                                     editorInspectorOpen,
+                                     freezeScreen,
+                                     highlightClicks,
+                                     hudModTap,
+                                     improveDataSharing,
+                                     ocrDetectLinks,
+                                     ocrKeepLineBreaks,
+                                     onboardingCompleted,
+                                     openEditorAfterCapture,
+                                     playSounds,
+                                     recordMicrophone,
+                                     recordSystemAudio,
+                                     revealFolderAfterCapture,
+                                     shakeToOpenMenu,
+                                     showCursorInRecording,
+                                     showCursorInScreenshots,
+                                     showInDock,
+                                     showKeystrokes,
+                                     showOverlayAfterCapture,
+                                     terminalNotifications};
 
-inline constexpr std::array allInts{autoDeleteAfterDays, controlServerPort, gifFPS, gifMaxWidth,
-                                    selfTimerSeconds,    videoFPS};
+inline constexpr std::array allInts{autoDeleteAfterDays, controlServerPort, gifFPS,
+                                    gifMaxWidth,         selfTimerSeconds,  videoFPS};
 
 // Keys read through typed members.
-inline constexpr const char* exportDirectory = "exportDirectory";
-inline constexpr const char* shakeStrictness = "shakeStrictness";
-inline constexpr const char* ocrLanguage = "ocrLanguage";
-inline constexpr const char* filenamePrefix = "filenamePrefix";
-inline constexpr const char* filenameDateFormat = "filenameDateFormat";
-inline constexpr const char* fileFormat = "fileFormat";
-inline constexpr const char* globalShortcuts = "globalShortcuts";
-inline constexpr const char* videoAnnotationDefaultDuration = "videoAnnotationDefaultDuration";
-inline constexpr const char* cloudSyncBaseVersion = "cloudSyncBaseVersion";
+inline constexpr const char *exportDirectory = "exportDirectory";
+inline constexpr const char *shakeStrictness = "shakeStrictness";
+inline constexpr const char *ocrLanguage = "ocrLanguage";
+inline constexpr const char *filenamePrefix = "filenamePrefix";
+inline constexpr const char *filenameDateFormat = "filenameDateFormat";
+inline constexpr const char *fileFormat = "fileFormat";
+inline constexpr const char *globalShortcuts = "globalShortcuts";
+inline constexpr const char *videoAnnotationDefaultDuration = "videoAnnotationDefaultDuration";
+inline constexpr const char *cloudSyncBaseVersion = "cloudSyncBaseVersion";
 
 // Older keys handled by the start-up migrations.
-inline constexpr const char* legacyOpenVideoEditorAfterRecording = "openVideoEditorAfterRecording";
-inline constexpr const char* legacyHasCompletedOnboarding = "hasCompletedOnboarding";
+inline constexpr const char *legacyOpenVideoEditorAfterRecording = "openVideoEditorAfterRecording";
+inline constexpr const char *legacyHasCompletedOnboarding = "hasCompletedOnboarding";
 
 } // namespace SettingsKeys
 

@@ -28,13 +28,13 @@ enum class ShortcutAction {
 namespace ShortcutActions {
 
 inline constexpr std::array<ShortcutAction, 14> allCases{
-    ShortcutAction::blankCanvas,        ShortcutAction::openClipboard,
-    ShortcutAction::toggleDesktopIcons, ShortcutAction::showLastCapture,
-    ShortcutAction::showHUDMenu,        ShortcutAction::captureArea,
+    ShortcutAction::blankCanvas,         ShortcutAction::openClipboard,
+    ShortcutAction::toggleDesktopIcons,  ShortcutAction::showLastCapture,
+    ShortcutAction::showHUDMenu,         ShortcutAction::captureArea,
     ShortcutAction::capturePreviousArea, ShortcutAction::captureFullscreen,
-    ShortcutAction::captureWindow,      ShortcutAction::scrollCapture,
-    ShortcutAction::captureTimer,       ShortcutAction::captureOCR,
-    ShortcutAction::toggleRecord,       ShortcutAction::toggleRecordGIF};
+    ShortcutAction::captureWindow,       ShortcutAction::scrollCapture,
+    ShortcutAction::captureTimer,        ShortcutAction::captureOCR,
+    ShortcutAction::toggleRecord,        ShortcutAction::toggleRecordGIF};
 
 std::string_view rawValue(ShortcutAction action);
 // Exact, case-sensitive.

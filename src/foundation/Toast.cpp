@@ -13,23 +13,25 @@
 namespace pictavo::Toast {
 
 namespace {
-std::vector<QWidget*>& panelList() {
-    static std::vector<QWidget*> list;
+std::vector<QWidget *> &panelList() {
+    static std::vector<QWidget *> list;
     return list;
 }
 
 constexpr int kFadeMs = 300;
 } // namespace
 
-const std::vector<QWidget*>& panels() { return panelList(); }
+const std::vector<QWidget *> &panels() {
+    return panelList();
+}
 
-void show(const QString& message, double duration) {
+void show(const QString &message, double duration) {
     const QString text = LE(message);
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
 
-    auto* panel = new ToastPanel(text);
+    auto *panel = new ToastPanel(text);
     const QRect visible = screen->availableGeometry();
     const int x = visible.x() + (visible.width() - panel->width()) / 2;
     // The capsule's bottom edge sits 100 points above the bottom of the visible area.
@@ -42,12 +44,12 @@ void show(const QString& message, double duration) {
     const int visibleMs = duration <= 0 ? 0 : static_cast<int>(duration * 1000.0 + 0.5);
     QPointer<QWidget> guard(panel);
     QTimer::singleShot(visibleMs, panel, [panel] {
-        auto* fade = new QPropertyAnimation(panel, "windowOpacity", panel);
+        auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
         fade->setDuration(kFadeMs);
         fade->setStartValue(1.0);
         fade->setEndValue(0.0);
         QObject::connect(fade, &QPropertyAnimation::finished, panel, [panel] {
-            auto& list = panelList();
+            auto &list = panelList();
             // Identity, not equality: only this panel leaves the list.
             list.erase(std::remove(list.begin(), list.end(), panel), list.end());
             panel->hide();

@@ -13,10 +13,10 @@ namespace Toast {
 
 // Shows `message` (a Japanese source text, translated before display) for `duration` seconds,
 // then fades it out over 0.3 s. Main thread only. Without a screen nothing is shown.
-void show(const QString& message, double duration = 2.0);
+void show(const QString &message, double duration = 2.0);
 
 // The toasts on screen or fading, oldest first.
-const std::vector<QWidget*>& panels();
+const std::vector<QWidget *> &panels();
 
 } // namespace Toast
 

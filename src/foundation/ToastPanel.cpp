@@ -11,15 +11,16 @@
 namespace pictavo {
 
 namespace {
-QFont labelFont() { return UiFont::system(ToastPanel::fontSize, QFont::Medium); }
+QFont labelFont() {
+    return UiFont::system(ToastPanel::fontSize, QFont::Medium);
+}
 
 // A soft shadow: the capsule's shape at 0.3 black, blurred by three box blurs (close to a
 // Gaussian) over its alpha channel.
-QImage blurredShadow(const QSizeF& capsule, double radius, double cornerRadius) {
+QImage blurredShadow(const QSizeF &capsule, double radius, double cornerRadius) {
     const int pad = static_cast<int>(std::ceil(radius * 2));
     QImage shape(static_cast<int>(std::ceil(capsule.width())) + 2 * pad,
-                 static_cast<int>(std::ceil(capsule.height())) + 2 * pad,
-                 QImage::Format_Alpha8);
+                 static_cast<int>(std::ceil(capsule.height())) + 2 * pad, QImage::Format_Alpha8);
     shape.fill(0);
     {
         QPainter p(&shape);
@@ -38,7 +39,7 @@ QImage blurredShadow(const QSizeF& capsule, double radius, double cornerRadius) 
     auto pass = [&](bool horizontal) {
         const int len = horizontal ? w : h, lines = horizontal ? h : w;
         for (int line = 0; line < lines; ++line) {
-            auto at = [&](int i) -> int& {
+            auto at = [&](int i) -> int & {
                 return horizontal ? a[static_cast<size_t>(line) * w + i]
                                   : a[static_cast<size_t>(i) * w + line];
             };
@@ -47,7 +48,8 @@ QImage blurredShadow(const QSizeF& capsule, double radius, double cornerRadius) 
                 prefix[static_cast<size_t>(i) + 1] = prefix[static_cast<size_t>(i)] + at(i);
             for (int i = 0; i < len; ++i) {
                 const int lo = std::max(0, i - r), hi = std::min(len, i + r + 1);
-                tmp[static_cast<size_t>(i)] = (prefix[static_cast<size_t>(hi)] - prefix[static_cast<size_t>(lo)]) / (hi - lo);
+                tmp[static_cast<size_t>(i)] =
+                    (prefix[static_cast<size_t>(hi)] - prefix[static_cast<size_t>(lo)]) / (hi - lo);
             }
             for (int i = 0; i < len; ++i)
                 at(i) = tmp[static_cast<size_t>(i)];
@@ -60,7 +62,7 @@ QImage blurredShadow(const QSizeF& capsule, double radius, double cornerRadius) 
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x)
             line[x] = qRgba(0, 0, 0, a[static_cast<size_t>(y) * w + x]);
     }
@@ -68,7 +70,7 @@ QImage blurredShadow(const QSizeF& capsule, double radius, double cornerRadius) 
 }
 } // namespace
 
-ToastPanel::ToastPanel(const QString& text)
+ToastPanel::ToastPanel(const QString &text)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                            Qt::X11BypassWindowManagerHint),
@@ -80,7 +82,8 @@ ToastPanel::ToastPanel(const QString& text)
     setFocusPolicy(Qt::NoFocus);
     const QFontMetricsF fm(labelFont());
     // Never wrapped or truncated: line breaks make a taller capsule, long text a wider one.
-    const QRectF bounds = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text_);
+    const QRectF bounds =
+        fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text_);
     labelSize_ = QSizeF(std::ceil(bounds.width()), std::ceil(bounds.height()));
     setFixedSize(static_cast<int>(labelSize_.width() + 2 * padX + 2 * margin),
                  static_cast<int>(labelSize_.height() + 2 * padY + 2 * margin));
@@ -92,7 +95,7 @@ QRectF ToastPanel::capsuleRect() const {
     return QRectF(margin, margin, labelSize_.width() + 2 * padX, labelSize_.height() + 2 * padY);
 }
 
-void ToastPanel::paintEvent(QPaintEvent*) {
+void ToastPanel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

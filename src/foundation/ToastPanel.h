@@ -16,14 +16,14 @@ public:
     static constexpr double fontSize = 13;
     static constexpr double shadowBlur = 10, shadowOffset = 4;
 
-    explicit ToastPanel(const QString& text);
+    explicit ToastPanel(const QString &text);
 
     QRectF capsuleRect() const;
     QSizeF labelSize() const { return labelSize_; }
-    const QString& text() const { return text_; }
+    const QString &text() const { return text_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent *) override;
 
 private:
     QString text_;

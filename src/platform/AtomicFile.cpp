@@ -11,15 +11,15 @@
 namespace pictavo {
 
 namespace {
-bool fail(std::string* error, const std::string& what) {
+bool fail(std::string *error, const std::string &what) {
     if (error)
         *error = what + ": " + std::strerror(errno);
     return false;
 }
 } // namespace
 
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error) {
+bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
+                         std::string *error) {
     std::error_code ec;
     const auto folder = target.parent_path();
     if (!folder.empty())
@@ -28,7 +28,7 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return fail(error, "cannot create a temporary file next to " + target.string());
-    const char* p = bytes.data();
+    const char *p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
@@ -61,7 +61,7 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     return true;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
+bool readFile(const std::filesystem::path &path, std::string &out) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

@@ -9,10 +9,10 @@ namespace pictavo {
 // Writes a whole file atomically: the bytes go to a temporary file in the same folder, are
 // flushed to disk, and the temporary file is renamed over the target. A reader sees either the
 // old or the new contents, never a mix. Returns false (and leaves the target untouched) on error.
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
+                         std::string *error = nullptr);
 
 // Reads a whole file; returns false when it cannot be read.
-bool readFile(const std::filesystem::path& path, std::string& out);
+bool readFile(const std::filesystem::path &path, std::string &out);
 
 } // namespace pictavo

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex& lock() {
+std::mutex &lock() {
     static std::mutex m;
     return m;
 }
@@ -30,11 +30,11 @@ std::string timestampNow() {
     return buf;
 }
 
-void appendAll(const fs::path& file, const std::string& bytes) {
+void appendAll(const fs::path &file, const std::string &bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
-    const char* p = bytes.data();
+    const char *p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
@@ -82,7 +82,7 @@ std::string DebugLog::tail() {
     std::lock_guard guard(lock());
     const fs::path folder = dir();
     std::string text;
-    for (const char* name : {"tester.log.1", "tester.log"}) {
+    for (const char *name : {"tester.log.1", "tester.log"}) {
         std::string part;
         if (readFile(folder / name, part) && isValidUtf8(part))
             text += part;

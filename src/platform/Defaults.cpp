@@ -20,10 +20,10 @@ using nlohmann::json;
 namespace {
 // Byte blobs and dates have no JSON type of their own: they are stored as one-member objects
 // under these tags.
-constexpr const char* kDataTag = "$data";
-constexpr const char* kDateTag = "$date";
+constexpr const char *kDataTag = "$data";
+constexpr const char *kDateTag = "$date";
 
-bool isTagged(const json& v, const char* tag) {
+bool isTagged(const json &v, const char *tag) {
     return v.is_object() && v.size() == 1 && v.contains(tag);
 }
 } // namespace
@@ -33,7 +33,7 @@ class DefaultsFile {
 public:
     explicit DefaultsFile(fs::path path) : path_(std::move(path)) {}
 
-    const fs::path& path() const { return path_; }
+    const fs::path &path() const { return path_; }
 
     std::optional<json> get(std::string_view key) {
         std::lock_guard lock(mutex_);
@@ -60,7 +60,7 @@ private:
         ino_t inode = 0;
         off_t size = 0;
         timespec mtime{};
-        bool operator==(const Stamp& o) const {
+        bool operator==(const Stamp &o) const {
             return exists == o.exists && inode == o.inode && size == o.size &&
                    mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
         }
@@ -106,7 +106,8 @@ private:
             unreadable_ = false;
         }
         std::string error;
-        if (!writeFileAtomically(path_, root_.dump(2, ' ', false, json::error_handler_t::replace), &error))
+        if (!writeFileAtomically(path_, root_.dump(2, ' ', false, json::error_handler_t::replace),
+                                 &error))
             DebugLog::log("defaults: write failed: " + error);
         stamp_ = stampNow();
     }
@@ -120,7 +121,7 @@ private:
 };
 
 namespace {
-std::shared_ptr<DefaultsFile> fileFor(const fs::path& path) {
+std::shared_ptr<DefaultsFile> fileFor(const fs::path &path) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<DefaultsFile>> files;
     std::error_code ec;
@@ -128,7 +129,7 @@ std::shared_ptr<DefaultsFile> fileFor(const fs::path& path) {
     if (key.empty())
         key = path;
     std::lock_guard lock(mutex);
-    auto& slot = files[key.string()];
+    auto &slot = files[key.string()];
     if (auto existing = slot.lock())
         return existing;
     auto made = std::make_shared<DefaultsFile>(key);
@@ -137,17 +138,21 @@ std::shared_ptr<DefaultsFile> fileFor(const fs::path& path) {
 }
 } // namespace
 
-Defaults::Defaults(const fs::path& file) : file_(fileFor(file)) {}
+Defaults::Defaults(const fs::path &file) : file_(fileFor(file)) {}
 Defaults::~Defaults() = default;
 
-Defaults& Defaults::standard() {
+Defaults &Defaults::standard() {
     static Defaults instance(Folders::defaultsFile());
     return instance;
 }
 
-const fs::path& Defaults::file() const { return file_->path(); }
+const fs::path &Defaults::file() const {
+    return file_->path();
+}
 
-bool Defaults::has(std::string_view key) const { return file_->get(key).has_value(); }
+bool Defaults::has(std::string_view key) const {
+    return file_->get(key).has_value();
+}
 
 std::optional<bool> Defaults::boolValue(std::string_view key) const {
     auto v = file_->get(key);
@@ -166,7 +171,7 @@ bool Defaults::boolReading(std::string_view key) const {
         return v->get<double>() != 0.0;
     if (v->is_string()) {
         std::string s = v->get<std::string>();
-        for (auto& c : s)
+        for (auto &c : s)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s == "true" || s == "yes" || s == "1";
     }
@@ -211,7 +216,7 @@ std::optional<std::string> Defaults::data(std::string_view key) const {
     auto v = file_->get(key);
     if (!v || !isTagged(*v, kDataTag) || !(*v)[kDataTag].is_string())
         return std::nullopt;
-    const auto& b64 = (*v)[kDataTag].get_ref<const std::string&>();
+    const auto &b64 = (*v)[kDataTag].get_ref<const std::string &>();
     auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(b64),
                                                   QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -240,8 +245,12 @@ std::optional<json> Defaults::dictionary(std::string_view key) const {
     return std::nullopt;
 }
 
-void Defaults::setBool(std::string_view key, bool value) { file_->put(key, json(value)); }
-void Defaults::setInt(std::string_view key, int64_t value) { file_->put(key, json(value)); }
+void Defaults::setBool(std::string_view key, bool value) {
+    file_->put(key, json(value));
+}
+void Defaults::setInt(std::string_view key, int64_t value) {
+    file_->put(key, json(value));
+}
 
 void Defaults::setDouble(std::string_view key, double value) {
     // JSON has no non-finite numbers; such a value cannot be stored.
@@ -257,7 +266,8 @@ void Defaults::setString(std::string_view key, std::string_view value) {
 }
 
 void Defaults::setData(std::string_view key, std::string_view bytes) {
-    const QByteArray b64 = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
+    const QByteArray b64 =
+        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
     file_->put(key, json{{kDataTag, b64.toStdString()}});
 }
 
@@ -267,14 +277,16 @@ void Defaults::setDate(std::string_view key, double secondsSince1970) {
     file_->put(key, json{{kDateTag, secondsSince1970}});
 }
 
-void Defaults::setArray(std::string_view key, const json& array) {
+void Defaults::setArray(std::string_view key, const json &array) {
     file_->put(key, array.is_array() ? array : json::array());
 }
 
-void Defaults::setDictionary(std::string_view key, const json& dictionary) {
+void Defaults::setDictionary(std::string_view key, const json &dictionary) {
     file_->put(key, dictionary.is_object() ? dictionary : json::object());
 }
 
-void Defaults::remove(std::string_view key) { file_->put(key, std::nullopt); }
+void Defaults::remove(std::string_view key) {
+    file_->put(key, std::nullopt);
+}
 
 } // namespace pictavo

@@ -22,15 +22,15 @@ class DefaultsFile;
 // key reads as the caller's default).
 class Defaults {
 public:
-    explicit Defaults(const std::filesystem::path& file);
+    explicit Defaults(const std::filesystem::path &file);
     ~Defaults();
-    Defaults(const Defaults&) = delete;
-    Defaults& operator=(const Defaults&) = delete;
+    Defaults(const Defaults &) = delete;
+    Defaults &operator=(const Defaults &) = delete;
 
     // The application's standard store ($XDG_CONFIG_HOME/com.zantrel.Pictavo/defaults.json).
-    static Defaults& standard();
+    static Defaults &standard();
 
-    const std::filesystem::path& file() const;
+    const std::filesystem::path &file() const;
 
     bool has(std::string_view key) const;
     std::optional<bool> boolValue(std::string_view key) const;
@@ -54,8 +54,8 @@ public:
     void setString(std::string_view key, std::string_view value);
     void setData(std::string_view key, std::string_view bytes);
     void setDate(std::string_view key, double secondsSince1970);
-    void setArray(std::string_view key, const nlohmann::json& array);
-    void setDictionary(std::string_view key, const nlohmann::json& dictionary);
+    void setArray(std::string_view key, const nlohmann::json &array);
+    void setDictionary(std::string_view key, const nlohmann::json &dictionary);
     void remove(std::string_view key);
 
 private:

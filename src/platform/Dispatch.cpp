@@ -14,12 +14,12 @@ namespace pictavo {
 namespace Dispatch {
 
 bool isMainThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
+    const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
 void onMain(std::function<void()> work) {
-    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
         DebugLog::log("dispatch: no application object; running main-thread work inline");
         work();
@@ -28,13 +28,14 @@ void onMain(std::function<void()> work) {
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
-void onMainSync(const std::function<void()>& work) {
-    QCoreApplication* app = QCoreApplication::instance();
+void onMainSync(const std::function<void()> &work) {
+    QCoreApplication *app = QCoreApplication::instance();
     if (!app || isMainThread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 void onMainAfter(double seconds, std::function<void()> work) {
@@ -71,7 +72,7 @@ void SerialQueue::async(std::function<void()> work) {
     cv_.notify_one();
 }
 
-void SerialQueue::sync(const std::function<void()>& work) {
+void SerialQueue::sync(const std::function<void()> &work) {
     if (isCurrent()) {
         work();
         return;
@@ -84,7 +85,9 @@ void SerialQueue::sync(const std::function<void()>& work) {
     done.get_future().wait();
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool SerialQueue::isCurrent() const {
+    return std::this_thread::get_id() == thread_.get_id();
+}
 
 void SerialQueue::loop() {
     for (;;) {

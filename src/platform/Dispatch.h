@@ -18,7 +18,7 @@ bool isMainThread();
 void onMain(std::function<void()> work);
 
 // Runs `work` on the main thread and waits for it; runs it at once when already there.
-void onMainSync(const std::function<void()>& work);
+void onMainSync(const std::function<void()> &work);
 
 // Queues `work` on the main thread after `seconds` (0 or less: on the next turn of the loop).
 void onMainAfter(double seconds, std::function<void()> work);
@@ -33,13 +33,13 @@ class SerialQueue {
 public:
     explicit SerialQueue(std::string label);
     ~SerialQueue(); // runs the tasks already queued, then joins
-    SerialQueue(const SerialQueue&) = delete;
-    SerialQueue& operator=(const SerialQueue&) = delete;
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
 
-    const std::string& label() const { return label_; }
+    const std::string &label() const { return label_; }
     void async(std::function<void()> work);
     // Runs `work` on the queue and waits for it. Called from the queue itself it runs inline.
-    void sync(const std::function<void()>& work);
+    void sync(const std::function<void()> &work);
     bool isCurrent() const;
 
 private:

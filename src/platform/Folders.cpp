@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path xdg(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
+fs::path xdg(const char *name, const char *fallback) {
+    const char *v = std::getenv(name);
     // The XDG rules ignore relative paths.
     if (v && *v && v[0] == '/')
         return v;
@@ -42,24 +42,44 @@ std::optional<fs::path> parseUserDir(std::string value) {
 } // namespace
 
 fs::path home() {
-    if (const char* h = std::getenv("HOME"); h && *h)
+    if (const char *h = std::getenv("HOME"); h && *h)
         return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+    if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir)
         return pw->pw_dir;
     return "/tmp";
 }
 
-fs::path configHome() { return xdg("XDG_CONFIG_HOME", ".config"); }
-fs::path dataHome() { return xdg("XDG_DATA_HOME", ".local/share"); }
-fs::path cacheHome() { return xdg("XDG_CACHE_HOME", ".cache"); }
-fs::path stateHome() { return xdg("XDG_STATE_HOME", ".local/state"); }
+fs::path configHome() {
+    return xdg("XDG_CONFIG_HOME", ".config");
+}
+fs::path dataHome() {
+    return xdg("XDG_DATA_HOME", ".local/share");
+}
+fs::path cacheHome() {
+    return xdg("XDG_CACHE_HOME", ".cache");
+}
+fs::path stateHome() {
+    return xdg("XDG_STATE_HOME", ".local/state");
+}
 
-fs::path applicationSupport() { return dataHome(); }
-fs::path bundleIdentifierFolder() { return dataHome() / bundleIdentifier; }
-fs::path productFolder() { return dataHome() / productName; }
-fs::path cacheFolder() { return cacheHome() / bundleIdentifier; }
-fs::path logsFolder() { return stateHome() / productName / "Logs"; }
-fs::path defaultsFile() { return configHome() / bundleIdentifier / "defaults.json"; }
+fs::path applicationSupport() {
+    return dataHome();
+}
+fs::path bundleIdentifierFolder() {
+    return dataHome() / bundleIdentifier;
+}
+fs::path productFolder() {
+    return dataHome() / productName;
+}
+fs::path cacheFolder() {
+    return cacheHome() / bundleIdentifier;
+}
+fs::path logsFolder() {
+    return stateHome() / productName / "Logs";
+}
+fs::path defaultsFile() {
+    return configHome() / bundleIdentifier / "defaults.json";
+}
 
 fs::path desktop() {
     std::ifstream in(configHome() / "user-dirs.dirs");

@@ -4,8 +4,8 @@
 
 namespace pictavo::Folders {
 
-inline constexpr const char* bundleIdentifier = "com.zantrel.Pictavo";
-inline constexpr const char* productName = "Pictavo";
+inline constexpr const char *bundleIdentifier = "com.zantrel.Pictavo";
+inline constexpr const char *productName = "Pictavo";
 
 std::filesystem::path home();
 std::filesystem::path configHome(); // $XDG_CONFIG_HOME, else ~/.config

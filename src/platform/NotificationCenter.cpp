@@ -6,7 +6,7 @@
 
 namespace pictavo {
 
-NotificationCenter& NotificationCenter::shared() {
+NotificationCenter &NotificationCenter::shared() {
     static NotificationCenter center;
     return center;
 }
@@ -20,10 +20,10 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, Obse
 
 void NotificationCenter::removeObserver(Token token) {
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [token](const Entry& e) { return e.token == token; });
+    std::erase_if(entries_, [token](const Entry &e) { return e.token == token; });
 }
 
-void NotificationCenter::post(const std::string& name, nlohmann::json userInfo) {
+void NotificationCenter::post(const std::string &name, nlohmann::json userInfo) {
     Notification n{name, std::move(userInfo)};
     if (Dispatch::isMainThread()) {
         deliver(n);
@@ -32,11 +32,11 @@ void NotificationCenter::post(const std::string& name, nlohmann::json userInfo) 
     Dispatch::onMain([this, n = std::move(n)] { deliver(n); });
 }
 
-void NotificationCenter::deliver(const Notification& n) {
+void NotificationCenter::deliver(const Notification &n) {
     std::vector<Token> tokens;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& e : entries_)
+        for (const auto &e : entries_)
             if (e.name == n.name)
                 tokens.push_back(e.token);
     }
@@ -47,7 +47,7 @@ void NotificationCenter::deliver(const Notification& n) {
         {
             std::lock_guard lock(mutex_);
             auto it = std::find_if(entries_.begin(), entries_.end(),
-                                   [t](const Entry& e) { return e.token == t; });
+                                   [t](const Entry &e) { return e.token == t; });
             if (it == entries_.end())
                 continue;
             obs = it->observer;

@@ -20,13 +20,13 @@ struct Notification {
 class NotificationCenter {
 public:
     using Token = std::uint64_t;
-    using Observer = std::function<void(const Notification&)>;
+    using Observer = std::function<void(const Notification &)>;
 
-    static NotificationCenter& shared();
+    static NotificationCenter &shared();
 
     Token addObserver(std::string name, Observer observer);
     void removeObserver(Token token);
-    void post(const std::string& name, nlohmann::json userInfo = nullptr);
+    void post(const std::string &name, nlohmann::json userInfo = nullptr);
 
 private:
     struct Entry {
@@ -34,7 +34,7 @@ private:
         std::string name;
         std::shared_ptr<Observer> observer;
     };
-    void deliver(const Notification& n);
+    void deliver(const Notification &n);
 
     std::mutex mutex_;
     std::vector<Entry> entries_;

@@ -11,13 +11,13 @@ namespace {
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 struct Source {
-    const unsigned char* data;
+    const unsigned char *data;
     std::size_t size;
     std::size_t pos;
 };
 
 void readFromSource(png_structp png, png_bytep out, png_size_t length) {
-    auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    auto *src = static_cast<Source *>(png_get_io_ptr(png));
     if (length > src->size - src->pos)
         png_error(png, "truncated PNG");
     std::memcpy(out, src->data + src->pos, length);
@@ -26,12 +26,12 @@ void readFromSource(png_structp png, png_bytep out, png_size_t length) {
 
 void quietWarning(png_structp, png_const_charp) {}
 
-void collect(png_structp png, png_infop info, std::vector<Entry>& out) {
+void collect(png_structp png, png_infop info, std::vector<Entry> &out) {
     png_textp texts = nullptr;
     int count = 0;
     png_get_text(png, info, &texts, &count);
     for (int i = 0; i < count; ++i) {
-        const png_text& t = texts[i];
+        const png_text &t = texts[i];
         const std::size_t len =
             t.compression == PNG_ITXT_COMPRESSION_NONE || t.compression == PNG_ITXT_COMPRESSION_zTXt
                 ? t.itxt_length
@@ -46,7 +46,7 @@ void collect(png_structp png, png_infop info, std::vector<Entry>& out) {
 // Reads the whole stream row by row (only one row in memory) so that text chunks after the
 // image data are reached. All libpng state lives in plain locals: libpng reports errors by
 // longjmp, which must not cross C++ objects with destructors.
-bool readAll(Source& src, std::vector<Entry>& out) {
+bool readAll(Source &src, std::vector<Entry> &out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
     if (!png)
         return false;
@@ -83,22 +83,21 @@ bool readAll(Source& src, std::vector<Entry>& out) {
 }
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
+    auto *out = static_cast<std::string *>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char *>(data), length);
 }
 
 void flushNothing(png_structp) {}
 
 void errorToMessage(png_structp png, png_const_charp message) {
-    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    auto *error = static_cast<std::string *>(png_get_error_ptr(png));
     if (error)
         *error = message ? message : "PNG encoding failed";
     png_longjmp(png, 1);
 }
 
-bool writeAll(std::string& out, const std::uint8_t* rgba, std::uint32_t width,
-              std::uint32_t height, std::size_t stride, png_text* texts, int textCount,
-              std::string* error) {
+bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
+              std::size_t stride, png_text *texts, int textCount, std::string *error) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, error, errorToMessage, quietWarning);
     if (!png)
@@ -132,7 +131,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
     if (!hasPngSignature(png) || png.size() < 24 || png.substr(12, 4) != "IHDR")
         return std::nullopt;
     auto be32 = [&](std::size_t at) {
-        const auto* p = reinterpret_cast<const unsigned char*>(png.data() + at);
+        const auto *p = reinterpret_cast<const unsigned char *>(png.data() + at);
         return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
     };
@@ -142,7 +141,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
 std::optional<std::vector<Entry>> readEntries(std::string_view png) {
     if (!hasPngSignature(png))
         return std::nullopt;
-    Source src{reinterpret_cast<const unsigned char*>(png.data()), png.size(), 0};
+    Source src{reinterpret_cast<const unsigned char *>(png.data()), png.size(), 0};
     std::vector<Entry> out;
     if (!readAll(src, out))
         return std::nullopt;
@@ -153,15 +152,15 @@ std::optional<std::string> readText(std::string_view png, std::string_view keywo
     auto entries = readEntries(png);
     if (!entries)
         return std::nullopt;
-    for (auto& e : *entries)
+    for (auto &e : *entries)
         if (e.keyword == keyword)
             return std::move(e.text);
     return std::nullopt;
 }
 
-std::optional<std::string> encodeRgba(const std::uint8_t* rgba, std::uint32_t width,
+std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
                                       std::uint32_t height, std::size_t stride,
-                                      const std::vector<Entry>& entries, std::string* error) {
+                                      const std::vector<Entry> &entries, std::string *error) {
     if (!rgba || width == 0 || height == 0 || width > maxDimension || height > maxDimension ||
         stride < static_cast<std::size_t>(width) * 4) {
         if (error)
@@ -170,7 +169,7 @@ std::optional<std::string> encodeRgba(const std::uint8_t* rgba, std::uint32_t wi
     }
     std::vector<png_text> texts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
+        const Entry &e = entries[i];
         if (e.keyword.empty() || e.keyword.size() > 79) {
             if (error)
                 *error = "invalid text keyword";
@@ -178,8 +177,8 @@ std::optional<std::string> encodeRgba(const std::uint8_t* rgba, std::uint32_t wi
         }
         texts[i] = png_text{};
         texts[i].compression = PNG_TEXT_COMPRESSION_zTXt;
-        texts[i].key = const_cast<char*>(e.keyword.c_str());
-        texts[i].text = const_cast<char*>(e.text.data());
+        texts[i].key = const_cast<char *>(e.keyword.c_str());
+        texts[i].text = const_cast<char *>(e.text.data());
         texts[i].text_length = e.text.size();
     }
     std::string out;

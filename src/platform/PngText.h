@@ -42,10 +42,10 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
 // Encodes straight (not premultiplied) 8-bit RGBA rows as a PNG carrying `entries` as
 // compressed text chunks (zTXt) ahead of the image data. `stride` is the byte distance of two
 // rows. Absent (with `error` set) on failure.
-std::optional<std::string> encodeRgba(const std::uint8_t* rgba, std::uint32_t width,
+std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
                                       std::uint32_t height, std::size_t stride,
-                                      const std::vector<Entry>& entries,
-                                      std::string* error = nullptr);
+                                      const std::vector<Entry> &entries,
+                                      std::string *error = nullptr);
 
 } // namespace PngText
 

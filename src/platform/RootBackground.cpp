@@ -16,8 +16,8 @@ constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-std::optional<xcb_pixmap_t> rootPixmap(xcb_connection_t* c, xcb_window_t root) {
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+std::optional<xcb_pixmap_t> rootPixmap(xcb_connection_t *c, xcb_window_t root) {
+    for (const char *name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
         Reply<xcb_intern_atom_reply_t> atom(
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr),
             &std::free);
@@ -46,7 +46,7 @@ std::optional<QImage> capture() {
     int screenIndex = 0;
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> conn(
         xcb_connect(nullptr, &screenIndex), &xcb_disconnect);
-    xcb_connection_t* c = conn.get();
+    xcb_connection_t *c = conn.get();
     if (xcb_connection_has_error(c))
         return std::nullopt;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -54,7 +54,7 @@ std::optional<QImage> capture() {
         xcb_screen_next(&it);
     if (!it.rem)
         return std::nullopt;
-    const xcb_screen_t* screen = it.data;
+    const xcb_screen_t *screen = it.data;
 
     const auto pixmap = rootPixmap(c, screen->root);
     if (!pixmap)
@@ -67,7 +67,7 @@ std::optional<QImage> capture() {
         DebugLog::log("wallpaper: root background too large to read");
         return std::nullopt;
     }
-    xcb_generic_error_t* error = nullptr;
+    xcb_generic_error_t *error = nullptr;
     Reply<xcb_get_image_reply_t> img(
         xcb_get_image_reply(c,
                             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, *pixmap, 0, 0, geo->width,

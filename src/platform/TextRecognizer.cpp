@@ -11,7 +11,7 @@ namespace pictavo::TextRecognizer {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 14> kLanguages{{
+constexpr std::array<std::pair<const char *, const char *>, 14> kLanguages{{
     {"en-US", "eng"},
     {"ja-JP", "jpn"},
     {"zh-Hans", "chi_sim"},
@@ -40,7 +40,7 @@ std::optional<std::vector<std::string>> queryTesseract() {
     api.GetAvailableLanguagesAsVector(&codes);
     api.End();
     std::vector<std::string> tags;
-    for (const auto& code : codes)
+    for (const auto &code : codes)
         if (auto tag = tagForTesseractCode(code))
             tags.push_back(*tag);
     return tags;
@@ -55,15 +55,15 @@ std::optional<std::vector<std::string>> supportedLanguages() {
     return cached;
 }
 
-std::optional<std::string> tesseractCode(const std::string& tag) {
-    for (const auto& [t, c] : kLanguages)
+std::optional<std::string> tesseractCode(const std::string &tag) {
+    for (const auto &[t, c] : kLanguages)
         if (tag == t)
             return std::string(c);
     return std::nullopt;
 }
 
-std::optional<std::string> tagForTesseractCode(const std::string& code) {
-    for (const auto& [t, c] : kLanguages)
+std::optional<std::string> tagForTesseractCode(const std::string &code) {
+    for (const auto &[t, c] : kLanguages)
         if (code == c)
             return std::string(t);
     return std::nullopt;

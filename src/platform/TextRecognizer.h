@@ -14,8 +14,8 @@ namespace TextRecognizer {
 std::optional<std::vector<std::string>> supportedLanguages();
 
 // The Tesseract language code of a tag ("ja-JP" -> "jpn"), and back; absent for unknown ones.
-std::optional<std::string> tesseractCode(const std::string& tag);
-std::optional<std::string> tagForTesseractCode(const std::string& code);
+std::optional<std::string> tesseractCode(const std::string &tag);
+std::optional<std::string> tagForTesseractCode(const std::string &code);
 
 } // namespace TextRecognizer
 

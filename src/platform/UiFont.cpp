@@ -17,7 +17,7 @@ QFont system(double size, QFont::Weight weight) {
     return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, weight);
 }
 
-QFont family(const QString& name, double size, QFont::Weight weight) {
+QFont family(const QString &name, double size, QFont::Weight weight) {
     return sized(QFont(name), size, weight);
 }
 

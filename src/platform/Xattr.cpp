@@ -17,19 +17,19 @@ std::string platformName(std::string_view name) {
     return "user." + std::string(name);
 }
 
-bool set(const std::filesystem::path& file, std::string_view name, std::string_view value) {
+bool set(const std::filesystem::path &file, std::string_view name, std::string_view value) {
     return ::setxattr(file.c_str(), platformName(name).c_str(), value.data(), value.size(), 0) == 0;
 }
 
-bool remove(const std::filesystem::path& file, std::string_view name) {
+bool remove(const std::filesystem::path &file, std::string_view name) {
     return ::removexattr(file.c_str(), platformName(name).c_str()) == 0;
 }
 
-bool exists(const std::filesystem::path& file, std::string_view name) {
+bool exists(const std::filesystem::path &file, std::string_view name) {
     return ::getxattr(file.c_str(), platformName(name).c_str(), nullptr, 0) >= 0;
 }
 
-std::optional<std::string> get(const std::filesystem::path& file, std::string_view name) {
+std::optional<std::string> get(const std::filesystem::path &file, std::string_view name) {
     const std::string n = platformName(name);
     const ssize_t size = ::getxattr(file.c_str(), n.c_str(), nullptr, 0);
     if (size < 0 || static_cast<std::size_t>(size) > kMaxValue)

@@ -15,11 +15,11 @@ namespace Xattr {
 
 std::string platformName(std::string_view name);
 
-bool set(const std::filesystem::path& file, std::string_view name, std::string_view value);
-bool remove(const std::filesystem::path& file, std::string_view name);
+bool set(const std::filesystem::path &file, std::string_view name, std::string_view value);
+bool remove(const std::filesystem::path &file, std::string_view name);
 // True when the attribute exists, whatever its value (an empty one included).
-bool exists(const std::filesystem::path& file, std::string_view name);
-std::optional<std::string> get(const std::filesystem::path& file, std::string_view name);
+bool exists(const std::filesystem::path &file, std::string_view name);
+std::optional<std::string> get(const std::filesystem::path &file, std::string_view name);
 
 } // namespace Xattr
 

@@ -22,7 +22,6 @@ std::string hex(unsigned v) {
     return text;
 }
 
-
 } // namespace
 
 std::string_view toString(ParserState state) {
@@ -40,7 +39,8 @@ std::string ParsingState::description() const {
            ", currentState: " + std::string(toString(currentState)) +
            ", print: " + std::to_string(print) + ", dcs: " + std::to_string(dcs) +
            ", osc: " + std::to_string(osc.size()) + " bytes, apc: " + std::to_string(apc.size()) +
-           " bytes, collect: " + byteListText(collect) + ", abort: " + (abort ? "true" : "false") + ")";
+           " bytes, collect: " + byteListText(collect) + ", abort: " + (abort ? "true" : "false") +
+           ")";
 }
 
 void TransitionTable::add(std::uint8_t code, ParserState state, ParserAction action,

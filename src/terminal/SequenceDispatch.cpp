@@ -2,9 +2,9 @@
 // Operations that are not available yet reach `Terminal::notBuiltYet` and the parser's
 // unknown-sequence fallbacks, never a silent success.
 #include "terminal/Buffer.h"
+#include "terminal/Diagnostics.h"
 #include "terminal/EscapeSequenceParser.h"
 #include "terminal/Terminal.h"
-#include "terminal/Diagnostics.h"
 
 #include "platform/Utf8.h"
 

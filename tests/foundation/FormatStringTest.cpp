@@ -6,7 +6,7 @@
 using namespace pictavo;
 
 namespace {
-template <class... A> QString fmt(const char* f, A... a) {
+template <class... A> QString fmt(const char *f, A... a) {
     const std::vector<FormatArg> args{toFormatArg(a)...};
     return formatString(QString::fromUtf8(f), args);
 }
@@ -15,7 +15,7 @@ template <class... A> QString fmt(const char* f, A... a) {
 TEST(FormatString, FormatsLikePrintf) {
     struct Case {
         QString got;
-        const char* expected;
+        const char *expected;
     } cases[] = {
         {fmt("%d 文字をコピーしました", 5), "5 文字をコピーしました"},
         {fmt("Downloading… %d%%", 40), "Downloading… 40%"},
@@ -28,7 +28,7 @@ TEST(FormatString, FormatsLikePrintf) {
         {fmt("%s and %@", "a", "b"), "a and b"},
         {fmt("%lld %ld", 10LL, 11L), "10 11"},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
 }
 
@@ -42,18 +42,18 @@ TEST(FormatString, IsIndependentOfTheLocale) {
 TEST(FormatString, MismatchesNeverCrash) {
     struct Case {
         QString got;
-        const char* expected;
+        const char *expected;
     } cases[] = {
-        {fmt("%d and %d", 1), "1 and %d"},        // missing argument: placeholder stays
-        {fmt("%d", "12"), "12"},                  // numeric text for an integer
-        {fmt("%d", "abc"), "abc"},                // text for an integer
-        {fmt("%@", 7), "7"},                      // integer for a text
-        {fmt("%f", 2), "2.000000"},               // integer for a double
-        {fmt("%d", 2.9), "2"},                    // double for an integer
-        {fmt("%1$@ %k %", "x"), "%1$@ %k %"},     // unknown forms are copied as they stand
+        {fmt("%d and %d", 1), "1 and %d"},    // missing argument: placeholder stays
+        {fmt("%d", "12"), "12"},              // numeric text for an integer
+        {fmt("%d", "abc"), "abc"},            // text for an integer
+        {fmt("%@", 7), "7"},                  // integer for a text
+        {fmt("%f", 2), "2.000000"},           // integer for a double
+        {fmt("%d", 2.9), "2"},                // double for an integer
+        {fmt("%1$@ %k %", "x"), "%1$@ %k %"}, // unknown forms are copied as they stand
         {fmt("100%", 1), "100%"},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
     // Widths are capped, so a stray huge width cannot exhaust memory.
     EXPECT_EQ(fmt("%999999999d", 1), QString(1023, ' ') + "1");

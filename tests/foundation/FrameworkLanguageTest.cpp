@@ -7,7 +7,9 @@
 using namespace pictavo;
 
 namespace {
-QString qtFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString qtFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
 
 QString cancelText() {
     QCoreApplication::processEvents();
@@ -17,7 +19,7 @@ QString cancelText() {
 
 TEST(FrameworkLanguage, CandidateNamesInOrder) {
     struct Case {
-        const char* code;
+        const char *code;
         std::vector<std::string> expected;
     } cases[] = {
         {"pt-BR", {"pt-BR", "pt"}},
@@ -25,16 +27,16 @@ TEST(FrameworkLanguage, CandidateNamesInOrder) {
         {"en", {"en", "Base"}},
         {"ja", {"ja"}},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(FrameworkLanguage::candidateNames(c.code), c.expected) << c.code;
 }
 
 TEST(FrameworkLanguage, CatalogueLookupIsCachedPerFolderAndCode) {
     const std::size_t before = FrameworkLanguage::cacheSize();
-    const QTranslator* de = FrameworkLanguage::lproj(qtFolder(), "qtbase", "de");
+    const QTranslator *de = FrameworkLanguage::lproj(qtFolder(), "qtbase", "de");
     ASSERT_NE(de, nullptr) << "Qt's German translations are not installed";
     EXPECT_EQ(FrameworkLanguage::lproj(qtFolder(), "qtbase", "de"), de);
-    const QTranslator* fr = FrameworkLanguage::lproj(qtFolder(), "qtbase", "fr");
+    const QTranslator *fr = FrameworkLanguage::lproj(qtFolder(), "qtbase", "fr");
     EXPECT_NE(fr, nullptr);
     EXPECT_NE(fr, de);
     EXPECT_EQ(FrameworkLanguage::cacheSize(), before + 2);

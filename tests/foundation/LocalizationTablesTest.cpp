@@ -7,8 +7,9 @@ using namespace pictavo;
 
 namespace {
 // The placeholders of a text, in order ("%@", "%d", "%02d", "%04.1f", "%%").
-QStringList placeholders(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("%(%|[-+ 0#]*\\d*(\\.\\d+)?(l{0,2})[@dfsu])"));
+QStringList placeholders(const QString &text) {
+    static const QRegularExpression re(
+        QStringLiteral("%(%|[-+ 0#]*\\d*(\\.\\d+)?(l{0,2})[@dfsu])"));
     QStringList out;
     auto it = re.globalMatch(text);
     while (it.hasNext())
@@ -18,11 +19,11 @@ QStringList placeholders(const QString& text) {
 } // namespace
 
 TEST(LocalizationTables, EveryLanguageHasEveryIdAndNoEmptyText) {
-    const auto& tables = LocalizationTables::tables();
+    const auto &tables = LocalizationTables::tables();
     ASSERT_EQ(tables.size(), 14u);
-    const L10nDictionary& en = LocalizationTables::table(AppLanguage::en);
+    const L10nDictionary &en = LocalizationTables::table(AppLanguage::en);
     EXPECT_GE(en.size(), 257);
-    for (const auto& [language, table] : tables) {
+    for (const auto &[language, table] : tables) {
         const std::string code(AppLanguages::rawValue(language));
         EXPECT_EQ(table->size(), en.size()) << code;
         for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
@@ -33,8 +34,8 @@ TEST(LocalizationTables, EveryLanguageHasEveryIdAndNoEmptyText) {
 }
 
 TEST(LocalizationTables, PlaceholdersMatchInEveryLanguage) {
-    const L10nDictionary& en = LocalizationTables::table(AppLanguage::en);
-    for (const auto& [language, table] : LocalizationTables::tables())
+    const L10nDictionary &en = LocalizationTables::table(AppLanguage::en);
+    for (const auto &[language, table] : LocalizationTables::tables())
         for (auto it = table->constBegin(); it != table->constEnd(); ++it)
             EXPECT_EQ(placeholders(it.value()), placeholders(en.value(it.key())))
                 << AppLanguages::rawValue(language) << " " << it.key().toStdString();
@@ -42,11 +43,11 @@ TEST(LocalizationTables, PlaceholdersMatchInEveryLanguage) {
 }
 
 TEST(EditorStrings, ThirteenLanguagesWithTheSameKeysAndPlaceholders) {
-    const auto& tables = EditorStrings::tables();
+    const auto &tables = EditorStrings::tables();
     ASSERT_EQ(tables.size(), 13u);
     EXPECT_EQ(tables.count(AppLanguage::ja), 0u);
-    const L10nDictionary& en = *tables.at(AppLanguage::en);
-    for (const auto& [language, table] : tables) {
+    const L10nDictionary &en = *tables.at(AppLanguage::en);
+    for (const auto &[language, table] : tables) {
         EXPECT_EQ(table->size(), en.size());
         for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
             ASSERT_TRUE(table->contains(it.key()));

@@ -1,7 +1,7 @@
-#include "foundation/FrameworkLanguage.h"
 #include "foundation/Localization.h"
-#include "platform/Defaults.h"
 #include "TestEnvironment.h"
+#include "foundation/FrameworkLanguage.h"
+#include "platform/Defaults.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,7 +25,7 @@ private:
 TEST(AppLanguage, RawValuesAreExact) {
     EXPECT_EQ(AppLanguages::fromRaw("pt-BR"), AppLanguage::ptBR);
     EXPECT_EQ(AppLanguages::fromRaw("zh-Hant"), AppLanguage::zhHant);
-    for (const char* bad : {"pt-br", "PT-BR", "pt", "zh", "jp", "", " en"})
+    for (const char *bad : {"pt-br", "PT-BR", "pt", "zh", "jp", "", " en"})
         EXPECT_EQ(AppLanguages::fromRaw(bad), std::nullopt) << bad;
     for (AppLanguage l : AppLanguages::allCases)
         EXPECT_EQ(AppLanguages::fromRaw(AppLanguages::rawValue(l)), l);
@@ -51,7 +51,7 @@ TEST(AppLanguage, SystemDefaultFromPreferredLanguages) {
         {{"TR"}, AppLanguage::tr},
         {{}, AppLanguage::en},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(AppLanguages::fromPreferredLanguages(c.preferred), c.expected)
             << (c.preferred.empty() ? "" : c.preferred[0]);
 }
@@ -120,7 +120,7 @@ TEST(L10n, ApplySynchronisesTheSystemOverride) {
     EXPECT_EQ(d.array("AppleLanguages"), nlohmann::json::array({"fr"}));
     EXPECT_EQ(FrameworkLanguage::code(), "fr");
 
-    for (const std::optional<std::string>& code :
+    for (const std::optional<std::string> &code :
          {std::optional<std::string>(), std::optional<std::string>("xx")}) {
         l10n.apply(code);
         EXPECT_EQ(l10n.language(), AppLanguages::systemDefault());
@@ -133,7 +133,7 @@ TEST(L10n, ApplySynchronisesTheSystemOverride) {
 
 TEST(L10n, CreationReadsTheStoredLanguageCode) {
     struct Case {
-        const char* stored;
+        const char *stored;
         std::optional<AppLanguage> expected; // none: the system default
         bool overrideSet;
     } cases[] = {
@@ -142,7 +142,7 @@ TEST(L10n, CreationReadsTheStoredLanguageCode) {
         {nullptr, std::nullopt, false},
     };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Defaults d(test::tempHome() / ("l10n-create-" + std::to_string(n++) + ".json"));
         d.setArray("AppleLanguages", nlohmann::json::array({"stale"}));
         if (c.stored)

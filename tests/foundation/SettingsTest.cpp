@@ -1,9 +1,9 @@
-#include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "TestEnvironment.h"
+#include "foundation/Localization.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/NotificationCenter.h"
-#include "TestEnvironment.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -32,24 +32,38 @@ struct Fixture {
 TEST(Settings, FreshStoreReadsEveryDefault) {
     Fixture f;
     Settings s = f.make();
-    const std::map<std::string, bool> bools{
-        {"autoUploadToCloud", false}, {"ccShowHUD", true}, {"controlServerEnabled", true},
-        {"copyAfterCapture", true}, {"crashReportingEnabled", true},
-        {"editorInspectorOpen", true}, {"freezeScreen", false}, {"highlightClicks", false},
-        {"hudModTap", true}, {"improveDataSharing", true}, {"ocrDetectLinks", true},
-        {"ocrKeepLineBreaks", true}, {"onboardingCompleted", false},
-        {"openEditorAfterCapture", false}, {"playSounds", true}, {"recordMicrophone", false},
-        {"recordSystemAudio", false}, {"revealFolderAfterCapture", false},
-        {"shakeToOpenMenu", true}, {"showCursorInRecording", true},
-        {"showCursorInScreenshots", false}, {"showInDock", false}, {"showKeystrokes", false},
-        {"showOverlayAfterCapture", true}, {"terminalNotifications", true}};
-    const std::map<std::string, int64_t> ints{{"autoDeleteAfterDays", 0}, {"controlServerPort", 7777},
-                                              {"gifFPS", 15}, {"gifMaxWidth", 800},
-                                              {"selfTimerSeconds", 5}, {"videoFPS", 30}};
+    const std::map<std::string, bool> bools{{"autoUploadToCloud", false},
+                                            {"ccShowHUD", true},
+                                            {"controlServerEnabled", true},
+                                            {"copyAfterCapture", true},
+                                            {"crashReportingEnabled", true},
+                                            {"editorInspectorOpen", true},
+                                            {"freezeScreen", false},
+                                            {"highlightClicks", false},
+                                            {"hudModTap", true},
+                                            {"improveDataSharing", true},
+                                            {"ocrDetectLinks", true},
+                                            {"ocrKeepLineBreaks", true},
+                                            {"onboardingCompleted", false},
+                                            {"openEditorAfterCapture", false},
+                                            {"playSounds", true},
+                                            {"recordMicrophone", false},
+                                            {"recordSystemAudio", false},
+                                            {"revealFolderAfterCapture", false},
+                                            {"shakeToOpenMenu", true},
+                                            {"showCursorInRecording", true},
+                                            {"showCursorInScreenshots", false},
+                                            {"showInDock", false},
+                                            {"showKeystrokes", false},
+                                            {"showOverlayAfterCapture", true},
+                                            {"terminalNotifications", true}};
+    const std::map<std::string, int64_t> ints{
+        {"autoDeleteAfterDays", 0}, {"controlServerPort", 7777}, {"gifFPS", 15},
+        {"gifMaxWidth", 800},       {"selfTimerSeconds", 5},     {"videoFPS", 30}};
     ASSERT_EQ(K::allBools.size() + K::allInts.size(), 31u);
-    for (const auto& key : K::allBools)
+    for (const auto &key : K::allBools)
         EXPECT_EQ(s.bool_(key), bools.at(key.key)) << key.key;
-    for (const auto& key : K::allInts)
+    for (const auto &key : K::allInts)
         EXPECT_EQ(s.int_(key), ints.at(key.key)) << key.key;
 
     EXPECT_TRUE(s.controlServerEnabled());
@@ -93,7 +107,7 @@ TEST(Settings, StartUpMigrations) {
         {false, std::nullopt, false},
         {std::nullopt, std::nullopt, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Fixture f;
         if (c.legacyEditor)
             f.d->setBool("openVideoEditorAfterRecording", *c.legacyEditor);
@@ -107,20 +121,20 @@ TEST(Settings, StartUpMigrations) {
 
 TEST(Settings, OnboardingFlagMigratesFromTheLegacyKeyOnce) {
     struct Case {
-        std::function<void(Defaults&)> setup;
+        std::function<void(Defaults &)> setup;
         std::optional<bool> expected; // none: still absent
     } cases[] = {
-        {[](Defaults& d) { d.setBool("hasCompletedOnboarding", true); }, true},
-        {[](Defaults& d) { d.setString("hasCompletedOnboarding", "YES"); }, true},
-        {[](Defaults& d) { d.setInt("hasCompletedOnboarding", 0); }, false},
-        {[](Defaults& d) {
+        {[](Defaults &d) { d.setBool("hasCompletedOnboarding", true); }, true},
+        {[](Defaults &d) { d.setString("hasCompletedOnboarding", "YES"); }, true},
+        {[](Defaults &d) { d.setInt("hasCompletedOnboarding", 0); }, false},
+        {[](Defaults &d) {
              d.setBool("hasCompletedOnboarding", true);
              d.setBool("onboardingCompleted", false); // already set: untouched
          },
          false},
-        {[](Defaults&) {}, std::nullopt},
+        {[](Defaults &) {}, std::nullopt},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Fixture f;
         c.setup(*f.d);
         Settings s = f.make();
@@ -138,7 +152,7 @@ TEST(Settings, OnboardingMigrationKeepsTheLegacyKey) {
 
 TEST(Settings, OcrLanguageCodes) {
     struct Case {
-        const char* stored; // null: absent
+        const char *stored; // null: absent
         AppLanguage app;
         std::optional<std::vector<std::string>> supported;
         std::vector<std::string> expected;
@@ -155,7 +169,7 @@ TEST(Settings, OcrLanguageCodes) {
         {"auto", AppLanguage::en, std::nullopt, {"en-US"}},
     };
     const AppLanguage saved = L10n::shared().language();
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Fixture f;
         f.recogniser = c.supported;
         if (c.stored)
@@ -169,12 +183,12 @@ TEST(Settings, OcrLanguageCodes) {
 TEST(Settings, FilenamePrefixAndDuration) {
     Fixture f;
     Settings s = f.make();
-    for (const auto& [stored, expected] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto &[stored, expected] : std::vector<std::pair<std::string, std::string>>{
              {"Pictavo", "pictavo"}, {"", "pictavo"}, {"PICTAVO", "PICTAVO"}, {"shot", "shot"}}) {
         s.setString("filenamePrefix", stored);
         EXPECT_EQ(s.filenamePrefix(), expected);
     }
-    for (const auto& [stored, expected] :
+    for (const auto &[stored, expected] :
          std::vector<std::pair<double, double>>{{-3, 2}, {0, 2}, {0.5, 0.5}, {4, 4}}) {
         s.setDouble("videoAnnotationDefaultDuration", stored);
         EXPECT_EQ(s.videoAnnotationDefaultDuration(), expected);
@@ -210,7 +224,7 @@ TEST(Settings, ShortcutsRoundTripAndBadBytesReadEmpty) {
     EXPECT_EQ(s.shortcut(ShortcutAction::captureArea), (KeyCombo{0, 0x120000}));
     EXPECT_EQ(s.shortcut(ShortcutAction::toggleRecord), std::nullopt);
 
-    for (const std::string& bytes :
+    for (const std::string &bytes :
          {std::string("{not json"), std::string("[1,2]"),
           std::string(R"({"captureArea":{"keyCode":70000,"modifiers":0}})"),
           std::string(R"({"captureArea":{"keyCode":1}})")}) {
@@ -227,7 +241,7 @@ TEST(Settings, ControlServerSwitchTellsObservers) {
     Settings s = f.make();
     int notified = 0;
     const auto token = NotificationCenter::shared().addObserver(
-        Settings::controlServerEnabledChanged, [&](const Notification&) { ++notified; });
+        Settings::controlServerEnabledChanged, [&](const Notification &) { ++notified; });
     s.setControlServerEnabled(false);
     EXPECT_FALSE(s.controlServerEnabled());
     EXPECT_EQ(notified, 1);

@@ -1,5 +1,5 @@
-#include "foundation/Localization.h"
 #include "foundation/Toast.h"
+#include "foundation/Localization.h"
 #include "foundation/ToastPanel.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 using namespace pictavo;
 
 namespace {
-bool spinUntil(const std::function<bool()>& done, int ms) {
+bool spinUntil(const std::function<bool()> &done, int ms) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
@@ -20,7 +20,7 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
 }
 
 // Pixels of the panel that are clearly lighter than the capsule: the label's glyphs.
-int lightPixels(QWidget* panel) {
+int lightPixels(QWidget *panel) {
     const QImage img = panel->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
@@ -31,12 +31,12 @@ int lightPixels(QWidget* panel) {
 } // namespace
 
 TEST(Toast, GeometryFollowsTheLabel) {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     L10n::shared().setLanguage(AppLanguage::ja);
     Toast::show("保存しました", 5);
     ASSERT_EQ(Toast::panels().size(), 1u);
-    auto* panel = static_cast<ToastPanel*>(Toast::panels().back());
+    auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
     const QSizeF label = panel->labelSize();
     EXPECT_EQ(panel->width(), static_cast<int>(label.width() + 28 + 36));
     EXPECT_EQ(panel->height(), static_cast<int>(label.height() + 16 + 36));
@@ -53,7 +53,7 @@ TEST(Toast, GeometryFollowsTheLabel) {
 
     // A longer message widens the capsule and stays centred.
     Toast::show("保存しました。保存しました。保存しました。", 5);
-    auto* wide = Toast::panels().back();
+    auto *wide = Toast::panels().back();
     EXPECT_GT(wide->width(), panel->width());
     EXPECT_LE(std::abs(wide->geometry().center().x() - visible.center().x()), 1);
 }
@@ -61,7 +61,7 @@ TEST(Toast, GeometryFollowsTheLabel) {
 TEST(Toast, MessageIsTranslated) {
     L10n::shared().setLanguage(AppLanguage::de);
     Toast::show("保存しました", 5);
-    auto* panel = static_cast<ToastPanel*>(Toast::panels().back());
+    auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
     EXPECT_EQ(panel->text(), "Gespeichert");
     L10n::shared().setLanguage(AppLanguage::ja);
 }
@@ -71,7 +71,7 @@ TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
     Toast::show("保存しました", 0.0);
     Toast::show("保存しました", 0.6);
     ASSERT_EQ(Toast::panels().size(), base + 2);
-    QWidget* longer = Toast::panels().back();
+    QWidget *longer = Toast::panels().back();
     EXPECT_EQ(Toast::panels()[base]->geometry(), longer->geometry()); // same place, stacked
 
     // Duration 0: fades at once (0.3 s), removing only itself.

@@ -12,15 +12,19 @@ using namespace pictavo;
 namespace fs = std::filesystem;
 
 namespace {
-fs::path logFile() { return DebugLog::dir() / "tester.log"; }
-fs::path oldFile() { return DebugLog::dir() / "tester.log.1"; }
+fs::path logFile() {
+    return DebugLog::dir() / "tester.log";
+}
+fs::path oldFile() {
+    return DebugLog::dir() / "tester.log.1";
+}
 
 void reset() {
     fs::remove(logFile());
     fs::remove(oldFile());
 }
 
-std::string contents(const fs::path& p) {
+std::string contents(const fs::path &p) {
     std::string s;
     readFile(p, s);
     return s;
@@ -96,7 +100,7 @@ TEST(DebugLog, SixteenThreadsWriteWholeLinesAndLoseNone) {
                 DebugLog::log("thread " + std::to_string(t) + " line " + std::to_string(i) +
                               " padding-padding-padding");
         });
-    for (auto& th : threads)
+    for (auto &th : threads)
         th.join();
     std::istringstream in(contents(oldFile()) + contents(logFile()));
     std::set<std::string> seen;

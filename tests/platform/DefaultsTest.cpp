@@ -1,7 +1,7 @@
 #include "platform/Defaults.h"
 
-#include "platform/AtomicFile.h"
 #include "TestEnvironment.h"
+#include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +13,9 @@ using namespace pictavo;
 namespace fs = std::filesystem;
 
 namespace {
-fs::path freshFile(const char* name) { return test::tempHome() / "defaults" / name; }
+fs::path freshFile(const char *name) {
+    return test::tempHome() / "defaults" / name;
+}
 } // namespace
 
 TEST(Defaults, TypedReadsAnswerOnlyTheirOwnType) {
@@ -52,7 +54,7 @@ TEST(Defaults, TypedReadsAnswerOnlyTheirOwnType) {
 TEST(Defaults, BoolReadingIsLenient) {
     Defaults d(freshFile("lenient.json"));
     struct Case {
-        const char* key;
+        const char *key;
         std::function<void()> store;
         bool expected;
     } cases[] = {
@@ -64,7 +66,7 @@ TEST(Defaults, BoolReadingIsLenient) {
         {"word", [&] { d.setString("word", "maybe"); }, false},
         {"absent", [] {}, false},
     };
-    for (auto& c : cases) {
+    for (auto &c : cases) {
         c.store();
         EXPECT_EQ(d.boolReading(c.key), c.expected) << c.key;
     }
@@ -124,7 +126,7 @@ TEST(Defaults, SixteenThreadsLoseNoWrite) {
             }
         });
     }
-    for (auto& th : threads)
+    for (auto &th : threads)
         th.join();
     std::string text;
     ASSERT_TRUE(readFile(file, text));
@@ -156,7 +158,7 @@ TEST(AtomicFile, FailureLeavesTheTargetUntouchedAndNoTemporaryFile) {
     EXPECT_NE(error.find("occupied"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(target / "inner"));
     size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(folder))
         ++entries;
     EXPECT_EQ(entries, 1u); // the temporary file is gone
 }

@@ -12,7 +12,7 @@ using namespace pictavo;
 
 namespace {
 // Runs the main event loop until `done` or a time-out.
-bool spinUntil(const std::function<bool()>& done, int ms = 3000) {
+bool spinUntil(const std::function<bool()> &done, int ms = 3000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
@@ -60,17 +60,17 @@ TEST(Dispatch, MainThreadHops) {
 }
 
 TEST(NotificationCenter, DeliversOnTheMainThreadToCurrentObservers) {
-    auto& nc = NotificationCenter::shared();
+    auto &nc = NotificationCenter::shared();
     int calls = 0;
     bool onMain = false;
     nlohmann::json info;
-    const auto token = nc.addObserver("pvTest", [&](const Notification& n) {
+    const auto token = nc.addObserver("pvTest", [&](const Notification &n) {
         ++calls;
         onMain = Dispatch::isMainThread();
         info = n.userInfo;
     });
     int otherCalls = 0;
-    const auto other = nc.addObserver("pvOther", [&](const Notification&) { ++otherCalls; });
+    const auto other = nc.addObserver("pvOther", [&](const Notification &) { ++otherCalls; });
 
     nc.post("pvTest", {{"x", 1}});
     EXPECT_EQ(calls, 1); // posted on the main thread: delivered at once
@@ -88,13 +88,12 @@ TEST(NotificationCenter, DeliversOnTheMainThreadToCurrentObservers) {
 }
 
 TEST(NotificationCenter, AnObserverRemovedDuringDeliveryIsNotCalled) {
-    auto& nc = NotificationCenter::shared();
+    auto &nc = NotificationCenter::shared();
     NotificationCenter::Token second = 0;
     int secondCalls = 0;
-    const auto first = nc.addObserver("pvRemove", [&](const Notification&) {
-        nc.removeObserver(second);
-    });
-    second = nc.addObserver("pvRemove", [&](const Notification&) { ++secondCalls; });
+    const auto first =
+        nc.addObserver("pvRemove", [&](const Notification &) { nc.removeObserver(second); });
+    second = nc.addObserver("pvRemove", [&](const Notification &) { ++secondCalls; });
     nc.post("pvRemove");
     EXPECT_EQ(secondCalls, 0);
     nc.removeObserver(first);

@@ -29,14 +29,14 @@ TEST(Folders, DesktopComesFromUserDirs) {
     const fs::path dirs = Folders::configHome() / "user-dirs.dirs";
     EXPECT_EQ(Folders::desktop(), home / "Desktop");
     struct Case {
-        const char* line;
+        const char *line;
         fs::path expected;
     } cases[] = {
         {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"", home / "Schreibtisch"},
         {"XDG_DESKTOP_DIR=\"/srv/desk\"", "/srv/desk"},
         {"XDG_DESKTOP_DIR=\"$HOME/\"", home / "Desktop"}, // the home folder itself is refused
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::ofstream(dirs) << "# comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\n" << c.line << "\n";
         EXPECT_EQ(Folders::desktop(), c.expected) << c.line;
     }

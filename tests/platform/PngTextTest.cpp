@@ -9,7 +9,7 @@ using namespace pictavo;
 
 namespace {
 
-std::string encode(int w, int h, const std::vector<PngText::Entry>& entries = {}) {
+std::string encode(int w, int h, const std::vector<PngText::Entry> &entries = {}) {
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<std::uint8_t>(i * 7);
@@ -18,21 +18,21 @@ std::string encode(int w, int h, const std::vector<PngText::Entry>& entries = {}
     return png.value_or("");
 }
 
-std::string chunk(const std::string& type, const std::string& data) {
+std::string chunk(const std::string &type, const std::string &data) {
     std::string out;
     const auto len = static_cast<std::uint32_t>(data.size());
     for (int s = 24; s >= 0; s -= 8)
         out += static_cast<char>((len >> s) & 0xff);
     out += type + data;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data() + 0), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type.data() + 0), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
     for (int s = 24; s >= 0; s -= 8)
         out += static_cast<char>((crc >> s) & 0xff);
     return out;
 }
 
 // Puts a chunk right before IEND, that is after the image data.
-std::string withChunkAtEnd(std::string png, const std::string& type, const std::string& data) {
+std::string withChunkAtEnd(std::string png, const std::string &type, const std::string &data) {
     const size_t iend = png.size() - 12;
     png.insert(iend, chunk(type, data));
     return png;
@@ -57,18 +57,17 @@ TEST(PngText, WrittenEntriesReadBackAndPixelsSurvive) {
 TEST(PngText, EntriesAfterTheImageDataAndEveryChunkFormAreRead) {
     const std::string plain = encode(4, 4);
     struct Case {
-        const char* name;
+        const char *name;
         std::string png;
         std::string expected;
     } cases[] = {
         {"tEXt after IDAT", withChunkAtEnd(plain, "tEXt", std::string("Description\0abc", 15)),
          "abc"},
         {"iTXt after IDAT",
-         withChunkAtEnd(plain, "iTXt", std::string("Description\0\0\0\0\0日本", 17 + 6)),
-         "日本"},
+         withChunkAtEnd(plain, "iTXt", std::string("Description\0\0\0\0\0日本", 17 + 6)), "日本"},
         {"zTXt before IDAT", encode(4, 4, {{"Description", "zzz"}}), "zzz"},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(PngText::readText(c.png, "Description"), c.expected) << c.name;
 }
 
@@ -89,10 +88,11 @@ TEST(PngText, RefusesWhatIsNotAPngOrClaimsHugeDimensions) {
     // Rewrite the header to claim 100000 x 100000 (with a correct CRC): refused without decoding.
     std::string ihdr = png.substr(16, 13);
     const unsigned char huge[4] = {0x00, 0x01, 0x86, 0xA0};
-    ihdr.replace(0, 4, reinterpret_cast<const char*>(huge), 4);
-    ihdr.replace(4, 4, reinterpret_cast<const char*>(huge), 4);
+    ihdr.replace(0, 4, reinterpret_cast<const char *>(huge), 4);
+    ihdr.replace(4, 4, reinterpret_cast<const char *>(huge), 4);
     const std::string claimed = png.substr(0, 8) + chunk("IHDR", ihdr) + png.substr(33);
-    EXPECT_EQ(PngText::dimensions(claimed), (std::pair<std::uint32_t, std::uint32_t>{100000, 100000}));
+    EXPECT_EQ(PngText::dimensions(claimed),
+              (std::pair<std::uint32_t, std::uint32_t>{100000, 100000}));
     EXPECT_EQ(PngText::readEntries(claimed), std::nullopt);
 }
 

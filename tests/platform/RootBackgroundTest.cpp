@@ -13,16 +13,16 @@ TEST(RootBackground, ReadsThePublishedRootPixmap) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
     int screenIndex = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenIndex);
+    xcb_connection_t *c = xcb_connect(nullptr, &screenIndex);
     ASSERT_FALSE(xcb_connection_has_error(c));
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (screen->root_depth != 24) {
         xcb_disconnect(c);
         GTEST_SKIP() << "root depth " << int(screen->root_depth);
     }
 
-    const char* name = "_XROOTPMAP_ID";
-    xcb_intern_atom_reply_t* atom =
+    const char *name = "_XROOTPMAP_ID";
+    xcb_intern_atom_reply_t *atom =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
     ASSERT_NE(atom, nullptr);
     xcb_delete_property(c, screen->root, atom->atom);
@@ -39,7 +39,8 @@ TEST(RootBackground, ReadsThePublishedRootPixmap) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
                         &pm);
     xcb_flush(c);
-    xcb_get_input_focus_reply_t* sync = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_get_input_focus_reply_t *sync =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     std::free(sync);
 
     const auto image = RootBackground::capture();

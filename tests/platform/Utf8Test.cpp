@@ -17,7 +17,7 @@ TEST(Utf8, ValidatesWellFormedText) {
         {"abc\xE3\x81", false},      // cut short
         {"\x80", false},             // stray continuation byte
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
 }
 

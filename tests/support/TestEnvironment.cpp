@@ -10,15 +10,17 @@ namespace {
 std::filesystem::path g_home;
 }
 
-const std::filesystem::path& tempHome() { return g_home; }
+const std::filesystem::path &tempHome() {
+    return g_home;
+}
 
 void isolateHome() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pictavo-test-XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
+    char *made = mkdtemp(tmpl.data());
     if (!made)
         throw std::runtime_error("cannot create a temporary home folder");
     g_home = made;
-    const auto set = [](const char* name, const std::filesystem::path& p) {
+    const auto set = [](const char *name, const std::filesystem::path &p) {
         std::filesystem::create_directories(p);
         setenv(name, p.c_str(), 1);
     };

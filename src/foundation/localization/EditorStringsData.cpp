@@ -8,7 +8,7 @@ namespace pictavo::EditorStringsData {
 
 namespace {
 
-constexpr const char* kKeys[] = {
+constexpr const char *kKeys[] = {
     "トラック",
     "保存しました",
     "%d 文字をコピーしました",
@@ -21,7 +21,7 @@ constexpr size_t kRows = sizeof kKeys / sizeof kKeys[0];
 
 struct Language {
     AppLanguage language;
-    const char* texts[kRows];
+    const char *texts[kRows];
 };
 
 constexpr Language kLanguages[] = {
@@ -50,27 +50,25 @@ constexpr Language kLanguages[] = {
      {"Faixas", "Salvo", "%d caracteres copiados", " (%d links detectados)", "Baixando… %d%%",
       "◆ %02d:%04.1f · Interpolado", "%@ ×%d"}},
     {AppLanguage::ru,
-     {"Дорожки", "Сохранено", "Скопировано символов: %d", " (найдено ссылок: %d)",
-      "Загрузка… %d%%", "◆ %02d:%04.1f · Интерполяция", "%@ ×%d"}},
+     {"Дорожки", "Сохранено", "Скопировано символов: %d", " (найдено ссылок: %d)", "Загрузка… %d%%",
+      "◆ %02d:%04.1f · Интерполяция", "%@ ×%d"}},
     {AppLanguage::it,
-     {"Tracce", "Salvato", "%d caratteri copiati", " (%d link rilevati)",
-      "Download in corso… %d%%", "◆ %02d:%04.1f · Interpolato", "%@ ×%d"}},
+     {"Tracce", "Salvato", "%d caratteri copiati", " (%d link rilevati)", "Download in corso… %d%%",
+      "◆ %02d:%04.1f · Interpolato", "%@ ×%d"}},
     {AppLanguage::nl,
-     {"Sporen", "Opgeslagen", "%d tekens gekopieerd", " (%d links gevonden)",
-      "Downloaden… %d%%", "◆ %02d:%04.1f · Geïnterpoleerd", "%@ ×%d"}},
+     {"Sporen", "Opgeslagen", "%d tekens gekopieerd", " (%d links gevonden)", "Downloaden… %d%%",
+      "◆ %02d:%04.1f · Geïnterpoleerd", "%@ ×%d"}},
     {AppLanguage::pl,
-     {"Ścieżki", "Zapisano", "Skopiowano znaki: %d", " (wykryte linki: %d)",
-      "Pobieranie… %d%%", "◆ %02d:%04.1f · Interpolacja", "%@ ×%d"}},
+     {"Ścieżki", "Zapisano", "Skopiowano znaki: %d", " (wykryte linki: %d)", "Pobieranie… %d%%",
+      "◆ %02d:%04.1f · Interpolacja", "%@ ×%d"}},
     {AppLanguage::tr,
      {"Parçalar", "Kaydedildi", "%d karakter kopyalandı", " (%d bağlantı algılandı)",
       "İndiriliyor… %d%%", "◆ %02d:%04.1f · Ara değer", "%@ ×%d"}},
 };
 
-template <size_t N> struct Rows {
-    L10nEntry rows[N];
-};
+template <size_t N> struct Rows { L10nEntry rows[N]; };
 
-constexpr Rows<kRows> rowsOf(const Language& l) {
+constexpr Rows<kRows> rowsOf(const Language &l) {
     Rows<kRows> r{};
     for (size_t i = 0; i < kRows; ++i)
         r.rows[i] = {kKeys[i], l.texts[i]};

@@ -8,8 +8,8 @@ namespace pictavo {
 // One row of a compiled-in translation table: a key (a dotted id, or a Japanese source text)
 // and its text in one language, both UTF-8.
 struct L10nEntry {
-    const char* key;
-    const char* text;
+    const char *key;
+    const char *text;
 };
 
 // The id tables (dotted ids), one per interface language.

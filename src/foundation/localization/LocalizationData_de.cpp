@@ -1,5 +1,5 @@
-// German texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// German texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,7 +112,8 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Schnellzugriff-Vorschau anzeigen"},
     {"general.afterCapture", "Nach der Aufnahme"},
     {"general.openEditorAfter", "Im Editor öffnen"},
-    {"general.openEditorAfterSub", "Screenshots werden im Bildeditor geöffnet, Aufzeichnungen im Videoeditor"},
+    {"general.openEditorAfterSub",
+     "Screenshots werden im Bildeditor geöffnet, Aufzeichnungen im Videoeditor"},
     {"general.revealFolderAfter", "Im Ordner zeigen"},
     {"general.copyToClipboard", "In die Zwischenablage kopieren"},
     {"general.copyToClipboardSub", "Aufnahmen werden immer automatisch am Speicherort gesichert"},
@@ -123,7 +124,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Alle Tastenkürzel entfernen?"},
     {"shortcut.clearAllBody", "Dadurch werden alle zugewiesenen globalen Tastenkürzel entfernt."},
     {"shortcut.clearAllConfirm", "Entfernen"},
-    {"shortcut.footer", "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht mit macOS oder anderen Apps kollidieren. ⎋ bricht ab, ⌫ entfernt."},
+    {"shortcut.footer",
+     "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht "
+     "mit macOS oder anderen Apps kollidieren. ⎋ bricht ab, ⌫ entfernt."},
     {"shortcut.stolen", "Zuweisung von „%@“ wurde entfernt."},
     {"shot.fileFormat", "Dateiformat"},
     {"shot.includeCursor", "Zeiger in Screenshots einbeziehen"},
@@ -133,7 +136,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Alte Screenshots automatisch löschen"},
     {"shot.autoDeleteOff", "Aus"},
     {"shot.autoDeleteDays", "Älter als %d Tage"},
-    {"shot.autoDeleteNote", "Nur die oberste Ebene des Speicherordners; Dateien werden in den Papierkorb verschoben (Cloud und Unterordner ausgenommen)"},
+    {"shot.autoDeleteNote", "Nur die oberste Ebene des Speicherordners; Dateien werden in den "
+                            "Papierkorb verschoben (Cloud und Unterordner ausgenommen)"},
     {"shot.ocrLanguage", "OCR-Sprache"},
     {"shot.ocrAuto", "Automatisch (App-Sprache + Englisch)"},
     {"shot.ocrJa", "Japanisch"},
@@ -157,13 +161,18 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "Mit Kontrollzentrum anzeigen"},
     {"shake.ccHudSub", "Zeigt das Menü auch an, wenn das Kontrollzentrum geöffnet wird"},
     {"shake.modTap", "Bei ⌘⇧ anzeigen"},
-    {"shake.modTapSub", "Zeigt das Menü, solange ⌘ und ⇧ gedrückt sind, und schließt es beim Loslassen (zum Auswählen bei gedrückten Tasten klicken); es erscheint nicht, wenn eine weitere Taste folgt"},
+    {"shake.modTapSub",
+     "Zeigt das Menü, solange ⌘ und ⇧ gedrückt sind, und schließt es beim Loslassen (zum Auswählen "
+     "bei gedrückten Tasten klicken); es erscheint nicht, wenn eine weitere Taste folgt"},
     {"mcp.enable", "MCP-Integration aktivieren"},
     {"mcp.enableSub", "Nur localhost (127.0.0.1)"},
     {"mcp.port", "Port"},
-    {"mcp.footer", "Lokale API zur Steuerung von Pictavo aus Claude Code / Codex / Gemini CLI (127.0.0.1). MCP-Server: mcp/pictavo_mcp.py. Änderungen werden nach einem Neustart wirksam."},
+    {"mcp.footer",
+     "Lokale API zur Steuerung von Pictavo aus Claude Code / Codex / Gemini CLI (127.0.0.1). "
+     "MCP-Server: mcp/pictavo_mcp.py. Änderungen werden nach einem Neustart wirksam."},
     {"acct.notSignedIn", "Nicht angemeldet"},
-    {"acct.notSignedInSub", "Melde dich mit deinem Zantrel-Konto an, um Aufnahmen über die Cloud zu teilen."},
+    {"acct.notSignedInSub",
+     "Melde dich mit deinem Zantrel-Konto an, um Aufnahmen über die Cloud zu teilen."},
     {"acct.signIn", "Anmelden …"},
     {"acct.signedIn", "Angemeldet"},
     {"acct.aiUsage", "KI-Nutzung"},
@@ -184,23 +193,31 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Mitglied"},
     {"acct.teamManage", "Im Web verwalten"},
     {"acct.teamNone", "Team"},
-    {"acct.teamNoneSub", "Abonnenten können ein Team erstellen und einen Cloud-Bereich gemeinsam nutzen. Erstellen und Einladen über deine Kontoseite im Web."},
-    {"acct.footer", "Teilen über die Cloud: Free 1 GB, Pro praktisch unbegrenzt. Bis zu 100 MB pro Datei."},
+    {"acct.teamNoneSub", "Abonnenten können ein Team erstellen und einen Cloud-Bereich gemeinsam "
+                         "nutzen. Erstellen und Einladen über deine Kontoseite im Web."},
+    {"acct.footer",
+     "Teilen über die Cloud: Free 1 GB, Pro praktisch unbegrenzt. Bis zu 100 MB pro Datei."},
     {"lang.relaunchTitle", "Sprache geändert"},
-    {"lang.relaunchBody", "Einige Fenster (z. B. der Editor) übernehmen die neue Sprache erst nach einem Neustart."},
+    {"lang.relaunchBody",
+     "Einige Fenster (z. B. der Editor) übernehmen die neue Sprache erst nach einem Neustart."},
     {"lang.relaunchNow", "Jetzt neu starten"},
     {"lang.relaunchLater", "Später"},
-    {"credits.footer", "Die folgenden 3D-Modelle sind Werke ihrer jeweiligen Urheber auf Sketchfab. Jeder Link nennt den Urheber und die Lizenz (CC BY u. a.)."},
+    {"credits.footer", "Die folgenden 3D-Modelle sind Werke ihrer jeweiligen Urheber auf "
+                       "Sketchfab. Jeder Link nennt den Urheber und die Lizenz (CC BY u. a.)."},
     {"gen.autoUpdate", "Automatisch nach Updates suchen"},
     {"gen.autoUpdateSub", "Automatisch nach neuen Versionen suchen"},
     {"gen.crashReports", "Absturzberichte senden"},
-    {"gen.crashReportsSub", "Nur Diagnosedaten – keine persönlichen Daten. Du kannst das jederzeit deaktivieren."},
+    {"gen.crashReportsSub",
+     "Nur Diagnosedaten – keine persönlichen Daten. Du kannst das jederzeit deaktivieren."},
     {"priv.improve", "Zur Verbesserung von Pictavo beitragen"},
-    {"priv.improveSub", "Sendet anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und Exporten. Bildinhalte werden nie gesendet."},
+    {"priv.improveSub", "Sendet anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und "
+                        "Exporten. Bildinhalte werden nie gesendet."},
     {"onb.improveTitle", "Zur Verbesserung von Pictavo beitragen"},
-    {"onb.improveBody", "Nutzt anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und Exporten, um das Produkt zu verbessern. Bildinhalte werden nie gesendet"},
+    {"onb.improveBody", "Nutzt anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und "
+                        "Exporten, um das Produkt zu verbessern. Bildinhalte werden nie gesendet"},
     {"onb.crashTitle", "Anonyme Absturzdiagnosen senden"},
-    {"onb.crashBody", "Hilft, Pictavo zu verbessern. Keine persönlichen Daten – jederzeit in den Einstellungen deaktivierbar."},
+    {"onb.crashBody", "Hilft, Pictavo zu verbessern. Keine persönlichen Daten – jederzeit in den "
+                      "Einstellungen deaktivierbar."},
     {"onb.continue", "Weiter"},
     {"onb.start", "Los geht’s"},
     {"onb.setupTitle", "Pictavo einrichten"},
@@ -210,7 +227,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Vorerst überspringen"},
     {"perm.screen", "Bildschirmaufnahme"},
     {"perm.screenSub", "Erforderlich für Screenshots und Bildschirmaufzeichnungen"},
-    {"perm.footer", "Wird nur für Aufnahmen verwendet – nichts, was du aufnimmst, verlässt diesen Mac. macOS fordert nach dem Erlauben eventuell einen Neustart der App an."},
+    {"perm.footer", "Wird nur für Aufnahmen verwendet – nichts, was du aufnimmst, verlässt diesen "
+                    "Mac. macOS fordert nach dem Erlauben eventuell einen Neustart der App an."},
     {"perm.ax", "Bedienungshilfen"},
     {"cheat.cat.file", "Dateien & Bereiche"},
     {"cheat.save", "Speichern (Videos speichern ihren Bearbeitungsstand)"},
@@ -266,6 +284,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> de() { return kEntries; }
+std::span<const L10nEntry> de() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

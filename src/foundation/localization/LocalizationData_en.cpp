@@ -1,5 +1,5 @@
-// English texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// English texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,7 +112,8 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Show quick access overlay"},
     {"general.afterCapture", "After capture"},
     {"general.openEditorAfter", "Open in editor"},
-    {"general.openEditorAfterSub", "Screenshots open in the image editor, recordings in the video editor"},
+    {"general.openEditorAfterSub",
+     "Screenshots open in the image editor, recordings in the video editor"},
     {"general.revealFolderAfter", "Reveal in folder"},
     {"general.copyToClipboard", "Copy to clipboard"},
     {"general.copyToClipboardSub", "Captures are always auto-saved to the save location"},
@@ -123,7 +124,8 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Remove all shortcuts?"},
     {"shortcut.clearAllBody", "This removes every assigned global shortcut."},
     {"shortcut.clearAllConfirm", "Remove"},
-    {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations that don't clash with macOS or other apps. ⎋ cancels, ⌫ removes."},
+    {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations "
+                        "that don't clash with macOS or other apps. ⎋ cancels, ⌫ removes."},
     {"shortcut.stolen", "Removed the assignment of “%@”."},
     {"shot.fileFormat", "File format"},
     {"shot.includeCursor", "Include cursor in screenshots"},
@@ -133,7 +135,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Auto-delete old screenshots"},
     {"shot.autoDeleteOff", "Off"},
     {"shot.autoDeleteDays", "Older than %d days"},
-    {"shot.autoDeleteNote", "Top level of the save folder only; moved to Trash (cloud and subfolders excluded)"},
+    {"shot.autoDeleteNote",
+     "Top level of the save folder only; moved to Trash (cloud and subfolders excluded)"},
     {"shot.ocrLanguage", "OCR language"},
     {"shot.ocrAuto", "Auto (app language + English)"},
     {"shot.ocrJa", "Japanese"},
@@ -157,11 +160,14 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "Show with Control Center"},
     {"shake.ccHudSub", "Also shows the menu when Control Center opens"},
     {"shake.modTap", "Show on ⌘⇧"},
-    {"shake.modTapSub", "Shows the menu while ⌘ and ⇧ are held and closes on release (click while holding to select); it won't appear when another key follows"},
+    {"shake.modTapSub", "Shows the menu while ⌘ and ⇧ are held and closes on release (click while "
+                        "holding to select); it won't appear when another key follows"},
     {"mcp.enable", "Enable MCP integration"},
     {"mcp.enableSub", "localhost (127.0.0.1) only"},
     {"mcp.port", "Port"},
-    {"mcp.footer", "Local API for controlling Pictavo from Claude Code / Codex / Gemini CLI (127.0.0.1). MCP server: mcp/pictavo_mcp.py. Changes take effect after relaunch."},
+    {"mcp.footer",
+     "Local API for controlling Pictavo from Claude Code / Codex / Gemini CLI (127.0.0.1). MCP "
+     "server: mcp/pictavo_mcp.py. Changes take effect after relaunch."},
     {"acct.notSignedIn", "Not signed in"},
     {"acct.notSignedInSub", "Sign in with your Zantrel account to share captures via the cloud."},
     {"acct.signIn", "Sign In…"},
@@ -184,21 +190,26 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Member"},
     {"acct.teamManage", "Manage on web"},
     {"acct.teamNone", "Team"},
-    {"acct.teamNoneSub", "Subscribers can create a team and share a cloud space. Create and invite from your web account page."},
+    {"acct.teamNoneSub", "Subscribers can create a team and share a cloud space. Create and invite "
+                         "from your web account page."},
     {"acct.footer", "Cloud sharing: Free 1 GB, Pro virtually unlimited. Up to 100 MB per file."},
     {"lang.relaunchTitle", "Language changed"},
-    {"lang.relaunchBody", "Some windows (such as the editor) apply the new language after a relaunch."},
+    {"lang.relaunchBody",
+     "Some windows (such as the editor) apply the new language after a relaunch."},
     {"lang.relaunchNow", "Relaunch Now"},
     {"lang.relaunchLater", "Later"},
-    {"credits.footer", "The 3D models below are works of their respective authors on Sketchfab. Each link shows the author and the license (CC BY and others)."},
+    {"credits.footer", "The 3D models below are works of their respective authors on Sketchfab. "
+                       "Each link shows the author and the license (CC BY and others)."},
     {"gen.autoUpdate", "Check for updates automatically"},
     {"gen.autoUpdateSub", "Automatically check for new versions"},
     {"gen.crashReports", "Send crash reports"},
     {"gen.crashReportsSub", "Diagnostics only — no personal data. You can turn this off anytime."},
     {"priv.improve", "Help improve Pictavo"},
-    {"priv.improveSub", "Sends anonymous statistics such as capture and export failures. Image content is never sent."},
+    {"priv.improveSub", "Sends anonymous statistics such as capture and export failures. Image "
+                        "content is never sent."},
     {"onb.improveTitle", "Help improve Pictavo"},
-    {"onb.improveBody", "Uses anonymous statistics like capture and export failures to improve the product. Image content is never sent"},
+    {"onb.improveBody", "Uses anonymous statistics like capture and export failures to improve the "
+                        "product. Image content is never sent"},
     {"onb.crashTitle", "Send anonymous crash diagnostics"},
     {"onb.crashBody", "Helps improve Pictavo. No personal data — turn it off anytime in Settings."},
     {"onb.continue", "Continue"},
@@ -210,7 +221,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Skip for now"},
     {"perm.screen", "Screen Recording"},
     {"perm.screenSub", "Required to capture screenshots and record the screen"},
-    {"perm.footer", "Used only for capturing — nothing you capture ever leaves this Mac. macOS may ask you to relaunch the app after granting."},
+    {"perm.footer", "Used only for capturing — nothing you capture ever leaves this Mac. macOS may "
+                    "ask you to relaunch the app after granting."},
     {"perm.ax", "Accessibility"},
     {"cheat.cat.file", "Files & Panels"},
     {"cheat.save", "Save (videos save their edit state)"},
@@ -266,6 +278,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> en() { return kEntries; }
+std::span<const L10nEntry> en() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

@@ -1,5 +1,5 @@
-// Spanish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Spanish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Mostrar vista de acceso rápido"},
     {"general.afterCapture", "Tras la captura"},
     {"general.openEditorAfter", "Abrir en el editor"},
-    {"general.openEditorAfterSub", "Las capturas de pantalla se abren en el editor de imágenes y las grabaciones, en el editor de vídeo"},
+    {"general.openEditorAfterSub", "Las capturas de pantalla se abren en el editor de imágenes y "
+                                   "las grabaciones, en el editor de vídeo"},
     {"general.revealFolderAfter", "Mostrar en la carpeta"},
     {"general.copyToClipboard", "Copiar al portapapeles"},
-    {"general.copyToClipboardSub", "Las capturas siempre se guardan automáticamente en la ubicación de guardado"},
+    {"general.copyToClipboardSub",
+     "Las capturas siempre se guardan automáticamente en la ubicación de guardado"},
     {"general.language", "Idioma"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Pulsa las teclas…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "¿Eliminar todos los atajos?"},
     {"shortcut.clearAllBody", "Se eliminarán todos los atajos globales asignados."},
     {"shortcut.clearAllConfirm", "Eliminar"},
-    {"shortcut.footer", "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones que no choquen con macOS ni con otras apps. ⎋ cancela, ⌫ elimina."},
+    {"shortcut.footer",
+     "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones "
+     "que no choquen con macOS ni con otras apps. ⎋ cancela, ⌫ elimina."},
     {"shortcut.stolen", "Se ha quitado la asignación de «%@»."},
     {"shot.fileFormat", "Formato de archivo"},
     {"shot.includeCursor", "Incluir el puntero en las capturas"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Eliminar capturas antiguas automáticamente"},
     {"shot.autoDeleteOff", "Desactivado"},
     {"shot.autoDeleteDays", "Con más de %d días"},
-    {"shot.autoDeleteNote", "Solo el nivel superior de la carpeta de guardado; se mueven a la papelera (excepto la nube y las subcarpetas)"},
+    {"shot.autoDeleteNote", "Solo el nivel superior de la carpeta de guardado; se mueven a la "
+                            "papelera (excepto la nube y las subcarpetas)"},
     {"shot.ocrLanguage", "Idioma de OCR"},
     {"shot.ocrAuto", "Automático (idioma de la app + inglés)"},
     {"shot.ocrJa", "Japonés"},
@@ -153,17 +158,23 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "Ancho máximo del GIF"},
     {"shake.enable", "Agitar el ratón para mostrar el menú"},
     {"shake.strictness", "Exigencia"},
-    {"shake.strictnessSub", "Baja = se activa fácilmente (más falsos positivos) / Alta = más estricta"},
+    {"shake.strictnessSub",
+     "Baja = se activa fácilmente (más falsos positivos) / Alta = más estricta"},
     {"shake.ccHud", "Mostrar con el Centro de control"},
     {"shake.ccHudSub", "También muestra el menú al abrir el Centro de control"},
     {"shake.modTap", "Mostrar con ⌘⇧"},
-    {"shake.modTapSub", "Muestra el menú mientras mantienes pulsadas ⌘ y ⇧ y lo cierra al soltarlas (haz clic sin soltarlas para seleccionar); no aparece si pulsas otra tecla a continuación"},
+    {"shake.modTapSub",
+     "Muestra el menú mientras mantienes pulsadas ⌘ y ⇧ y lo cierra al soltarlas (haz clic sin "
+     "soltarlas para seleccionar); no aparece si pulsas otra tecla a continuación"},
     {"mcp.enable", "Activar integración con MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
     {"mcp.port", "Puerto"},
-    {"mcp.footer", "API local para controlar Pictavo desde Claude Code / Codex / Gemini CLI (127.0.0.1). Servidor MCP: mcp/pictavo_mcp.py. Los cambios se aplican tras reiniciar la app."},
+    {"mcp.footer",
+     "API local para controlar Pictavo desde Claude Code / Codex / Gemini CLI (127.0.0.1). "
+     "Servidor MCP: mcp/pictavo_mcp.py. Los cambios se aplican tras reiniciar la app."},
     {"acct.notSignedIn", "No has iniciado sesión"},
-    {"acct.notSignedInSub", "Inicia sesión con tu cuenta de Zantrel para compartir capturas a través de la nube."},
+    {"acct.notSignedInSub",
+     "Inicia sesión con tu cuenta de Zantrel para compartir capturas a través de la nube."},
     {"acct.signIn", "Iniciar sesión…"},
     {"acct.signedIn", "Sesión iniciada"},
     {"acct.aiUsage", "Uso de IA"},
@@ -184,23 +195,32 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Miembro"},
     {"acct.teamManage", "Gestionar en la web"},
     {"acct.teamNone", "Equipo"},
-    {"acct.teamNoneSub", "Los suscriptores pueden crear un equipo y compartir un espacio en la nube. Créalo e invita a otros desde la página de tu cuenta en la web."},
-    {"acct.footer", "Compartir en la nube: Free 1 GB, Pro prácticamente ilimitado. Hasta 100 MB por archivo."},
+    {"acct.teamNoneSub", "Los suscriptores pueden crear un equipo y compartir un espacio en la "
+                         "nube. Créalo e invita a otros desde la página de tu cuenta en la web."},
+    {"acct.footer",
+     "Compartir en la nube: Free 1 GB, Pro prácticamente ilimitado. Hasta 100 MB por archivo."},
     {"lang.relaunchTitle", "Idioma cambiado"},
-    {"lang.relaunchBody", "Algunas ventanas (como el editor) aplican el nuevo idioma tras reiniciar la app."},
+    {"lang.relaunchBody",
+     "Algunas ventanas (como el editor) aplican el nuevo idioma tras reiniciar la app."},
     {"lang.relaunchNow", "Reiniciar ahora"},
     {"lang.relaunchLater", "Más tarde"},
-    {"credits.footer", "Los siguientes modelos 3D son obra de sus respectivos autores en Sketchfab. Cada enlace indica el autor y la licencia (CC BY, entre otras)."},
+    {"credits.footer",
+     "Los siguientes modelos 3D son obra de sus respectivos autores en Sketchfab. Cada enlace "
+     "indica el autor y la licencia (CC BY, entre otras)."},
     {"gen.autoUpdate", "Buscar actualizaciones automáticamente"},
     {"gen.autoUpdateSub", "Comprobar automáticamente si hay versiones nuevas"},
     {"gen.crashReports", "Enviar informes de fallos"},
-    {"gen.crashReportsSub", "Solo datos de diagnóstico, sin datos personales. Puedes desactivarlo cuando quieras."},
+    {"gen.crashReportsSub",
+     "Solo datos de diagnóstico, sin datos personales. Puedes desactivarlo cuando quieras."},
     {"priv.improve", "Ayudar a mejorar Pictavo"},
-    {"priv.improveSub", "Envía estadísticas anónimas, como fallos de captura y exportación. Nunca se envía el contenido de las imágenes."},
+    {"priv.improveSub", "Envía estadísticas anónimas, como fallos de captura y exportación. Nunca "
+                        "se envía el contenido de las imágenes."},
     {"onb.improveTitle", "Ayudar a mejorar Pictavo"},
-    {"onb.improveBody", "Usa estadísticas anónimas, como fallos de captura y exportación, para mejorar el producto. Nunca se envía el contenido de las imágenes"},
+    {"onb.improveBody", "Usa estadísticas anónimas, como fallos de captura y exportación, para "
+                        "mejorar el producto. Nunca se envía el contenido de las imágenes"},
     {"onb.crashTitle", "Enviar diagnósticos de fallos anónimos"},
-    {"onb.crashBody", "Ayuda a mejorar Pictavo. Sin datos personales: puedes desactivarlo cuando quieras en Ajustes."},
+    {"onb.crashBody", "Ayuda a mejorar Pictavo. Sin datos personales: puedes desactivarlo cuando "
+                      "quieras en Ajustes."},
     {"onb.continue", "Continuar"},
     {"onb.start", "Empezar"},
     {"onb.setupTitle", "Configurar Pictavo"},
@@ -210,7 +230,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Omitir por ahora"},
     {"perm.screen", "Grabación de pantalla"},
     {"perm.screenSub", "Necesario para hacer capturas de pantalla y grabar la pantalla"},
-    {"perm.footer", "Solo se usa para capturar: nada de lo que captures sale de este Mac. Es posible que macOS te pida reiniciar la app después de conceder el permiso."},
+    {"perm.footer", "Solo se usa para capturar: nada de lo que captures sale de este Mac. Es "
+                    "posible que macOS te pida reiniciar la app después de conceder el permiso."},
     {"perm.ax", "Accesibilidad"},
     {"cheat.cat.file", "Archivos y paneles"},
     {"cheat.save", "Guardar (los vídeos guardan su estado de edición)"},
@@ -266,6 +287,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> es() { return kEntries; }
+std::span<const L10nEntry> es() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

@@ -1,5 +1,5 @@
-// French texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// French texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Afficher l’aperçu d’accès rapide"},
     {"general.afterCapture", "Après la capture"},
     {"general.openEditorAfter", "Ouvrir dans l’éditeur"},
-    {"general.openEditorAfterSub", "Les captures d’écran s’ouvrent dans l’éditeur d’images, les enregistrements dans l’éditeur vidéo"},
+    {"general.openEditorAfterSub", "Les captures d’écran s’ouvrent dans l’éditeur d’images, les "
+                                   "enregistrements dans l’éditeur vidéo"},
     {"general.revealFolderAfter", "Afficher dans le dossier"},
     {"general.copyToClipboard", "Copier dans le presse-papiers"},
-    {"general.copyToClipboardSub", "Les captures sont toujours enregistrées automatiquement dans l’emplacement choisi"},
+    {"general.copyToClipboardSub",
+     "Les captures sont toujours enregistrées automatiquement dans l’emplacement choisi"},
     {"general.language", "Langue"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Appuyez sur les touches…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Supprimer tous les raccourcis ?"},
     {"shortcut.clearAllBody", "Tous les raccourcis globaux attribués seront supprimés."},
     {"shortcut.clearAllConfirm", "Supprimer"},
-    {"shortcut.footer", "Les raccourcis fonctionnent dans tout le système tant que l’app est ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec macOS ou d’autres apps. ⎋ annule, ⌫ supprime."},
+    {"shortcut.footer", "Les raccourcis fonctionnent dans tout le système tant que l’app est "
+                        "ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec "
+                        "macOS ou d’autres apps. ⎋ annule, ⌫ supprime."},
     {"shortcut.stolen", "L’attribution de « %@ » a été supprimée."},
     {"shot.fileFormat", "Format de fichier"},
     {"shot.includeCursor", "Inclure le pointeur dans les captures d’écran"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Supprimer automatiquement les anciennes captures"},
     {"shot.autoDeleteOff", "Désactivé"},
     {"shot.autoDeleteDays", "Plus de %d jours"},
-    {"shot.autoDeleteNote", "Premier niveau du dossier d’enregistrement uniquement ; les fichiers vont à la corbeille (cloud et sous-dossiers exclus)"},
+    {"shot.autoDeleteNote", "Premier niveau du dossier d’enregistrement uniquement ; les fichiers "
+                            "vont à la corbeille (cloud et sous-dossiers exclus)"},
     {"shot.ocrLanguage", "Langue de l’OCR"},
     {"shot.ocrAuto", "Automatique (langue de l’app + anglais)"},
     {"shot.ocrJa", "Japonais"},
@@ -153,17 +158,23 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "Largeur max. du GIF"},
     {"shake.enable", "Secouer la souris pour afficher le menu"},
     {"shake.strictness", "Sévérité"},
-    {"shake.strictnessSub", "Faible = se déclenche facilement (plus de faux positifs) / Élevée = plus stricte"},
+    {"shake.strictnessSub",
+     "Faible = se déclenche facilement (plus de faux positifs) / Élevée = plus stricte"},
     {"shake.ccHud", "Afficher avec le Centre de contrôle"},
     {"shake.ccHudSub", "Affiche aussi le menu à l’ouverture du Centre de contrôle"},
     {"shake.modTap", "Afficher avec ⌘⇧"},
-    {"shake.modTapSub", "Affiche le menu tant que ⌘ et ⇧ sont maintenues et le ferme au relâchement (cliquez en les maintenant pour choisir) ; il n’apparaît pas si une autre touche suit"},
+    {"shake.modTapSub",
+     "Affiche le menu tant que ⌘ et ⇧ sont maintenues et le ferme au relâchement (cliquez en les "
+     "maintenant pour choisir) ; il n’apparaît pas si une autre touche suit"},
     {"mcp.enable", "Activer l’intégration MCP"},
     {"mcp.enableSub", "localhost (127.0.0.1) uniquement"},
     {"mcp.port", "Port"},
-    {"mcp.footer", "API locale pour piloter Pictavo depuis Claude Code / Codex / Gemini CLI (127.0.0.1). Serveur MCP : mcp/pictavo_mcp.py. Les modifications prennent effet après un redémarrage."},
+    {"mcp.footer",
+     "API locale pour piloter Pictavo depuis Claude Code / Codex / Gemini CLI (127.0.0.1). Serveur "
+     "MCP : mcp/pictavo_mcp.py. Les modifications prennent effet après un redémarrage."},
     {"acct.notSignedIn", "Non connecté"},
-    {"acct.notSignedInSub", "Connectez-vous avec votre compte Zantrel pour partager vos captures via le cloud."},
+    {"acct.notSignedInSub",
+     "Connectez-vous avec votre compte Zantrel pour partager vos captures via le cloud."},
     {"acct.signIn", "Se connecter…"},
     {"acct.signedIn", "Connecté"},
     {"acct.aiUsage", "Utilisation de l’IA"},
@@ -177,40 +188,52 @@ constexpr L10nEntry kEntries[] = {
     {"acct.autoUpload", "Envoi automatique après la capture"},
     {"acct.autoUploadSub", "Envoie dans le cloud et copie le lien."},
     {"acct.cloudHistory", "Historique cloud"},
-    {"acct.cloudHistorySub", "Consultez les fichiers envoyés, copiez leurs liens et supprimez-les."},
+    {"acct.cloudHistorySub",
+     "Consultez les fichiers envoyés, copiez leurs liens et supprimez-les."},
     {"acct.team", "Équipe : %@"},
     {"acct.teamSub", "%@ · %d membres"},
     {"acct.teamOwner", "Propriétaire"},
     {"acct.teamMember", "Membre"},
     {"acct.teamManage", "Gérer sur le web"},
     {"acct.teamNone", "Équipe"},
-    {"acct.teamNoneSub", "Les abonnés peuvent créer une équipe et partager un espace cloud. Créez-la et invitez des membres depuis votre page de compte sur le web."},
-    {"acct.footer", "Partage cloud : Free 1 Go, Pro pratiquement illimité. Jusqu’à 100 Mo par fichier."},
+    {"acct.teamNoneSub", "Les abonnés peuvent créer une équipe et partager un espace cloud. "
+                         "Créez-la et invitez des membres depuis votre page de compte sur le web."},
+    {"acct.footer",
+     "Partage cloud : Free 1 Go, Pro pratiquement illimité. Jusqu’à 100 Mo par fichier."},
     {"lang.relaunchTitle", "Langue modifiée"},
-    {"lang.relaunchBody", "Certaines fenêtres (comme l’éditeur) n’appliquent la nouvelle langue qu’après un redémarrage."},
+    {"lang.relaunchBody", "Certaines fenêtres (comme l’éditeur) n’appliquent la nouvelle langue "
+                          "qu’après un redémarrage."},
     {"lang.relaunchNow", "Redémarrer maintenant"},
     {"lang.relaunchLater", "Plus tard"},
-    {"credits.footer", "Les modèles 3D ci-dessous sont des œuvres de leurs auteurs respectifs sur Sketchfab. Chaque lien indique l’auteur et la licence (CC BY et autres)."},
+    {"credits.footer", "Les modèles 3D ci-dessous sont des œuvres de leurs auteurs respectifs sur "
+                       "Sketchfab. Chaque lien indique l’auteur et la licence (CC BY et autres)."},
     {"gen.autoUpdate", "Rechercher automatiquement les mises à jour"},
     {"gen.autoUpdateSub", "Rechercher automatiquement les nouvelles versions"},
     {"gen.crashReports", "Envoyer les rapports de plantage"},
-    {"gen.crashReportsSub", "Diagnostics uniquement, aucune donnée personnelle. Vous pouvez désactiver cette option à tout moment."},
+    {"gen.crashReportsSub", "Diagnostics uniquement, aucune donnée personnelle. Vous pouvez "
+                            "désactiver cette option à tout moment."},
     {"priv.improve", "Aider à améliorer Pictavo"},
-    {"priv.improveSub", "Envoie des statistiques anonymes, comme les échecs de capture et d’exportation. Le contenu des images n’est jamais envoyé."},
+    {"priv.improveSub", "Envoie des statistiques anonymes, comme les échecs de capture et "
+                        "d’exportation. Le contenu des images n’est jamais envoyé."},
     {"onb.improveTitle", "Aider à améliorer Pictavo"},
-    {"onb.improveBody", "Utilise des statistiques anonymes, comme les échecs de capture et d’exportation, pour améliorer le produit. Le contenu des images n’est jamais envoyé"},
+    {"onb.improveBody",
+     "Utilise des statistiques anonymes, comme les échecs de capture et d’exportation, pour "
+     "améliorer le produit. Le contenu des images n’est jamais envoyé"},
     {"onb.crashTitle", "Envoyer des diagnostics de plantage anonymes"},
-    {"onb.crashBody", "Aide à améliorer Pictavo. Aucune donnée personnelle — désactivable à tout moment dans les Paramètres."},
+    {"onb.crashBody", "Aide à améliorer Pictavo. Aucune donnée personnelle — désactivable à tout "
+                      "moment dans les Paramètres."},
     {"onb.continue", "Continuer"},
     {"onb.start", "Commencer"},
     {"onb.setupTitle", "Configurer Pictavo"},
     {"onb.setupBody", "Quelques étapes rapides, et vous pourrez commencer à capturer."},
     {"onb.readyTitle", "Tout est prêt"},
-    {"onb.waiting", "En attente de l’autorisation — la suite se lance automatiquement dès qu’elle est accordée"},
+    {"onb.waiting",
+     "En attente de l’autorisation — la suite se lance automatiquement dès qu’elle est accordée"},
     {"onb.skipPerm", "Ignorer pour l’instant"},
     {"perm.screen", "Enregistrement de l’écran"},
     {"perm.screenSub", "Nécessaire pour les captures d’écran et l’enregistrement de l’écran"},
-    {"perm.footer", "Utilisé uniquement pour la capture — rien de ce que vous capturez ne quitte ce Mac. Après l’autorisation, macOS peut vous demander de relancer l’app."},
+    {"perm.footer", "Utilisé uniquement pour la capture — rien de ce que vous capturez ne quitte "
+                    "ce Mac. Après l’autorisation, macOS peut vous demander de relancer l’app."},
     {"perm.ax", "Accessibilité"},
     {"cheat.cat.file", "Fichiers et panneaux"},
     {"cheat.save", "Enregistrer (les vidéos enregistrent leur état d’édition)"},
@@ -266,6 +289,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> fr() { return kEntries; }
+std::span<const L10nEntry> fr() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

@@ -1,5 +1,5 @@
-// Italian texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Italian texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Mostra l’overlay di accesso rapido"},
     {"general.afterCapture", "Dopo la cattura"},
     {"general.openEditorAfter", "Apri nell’editor"},
-    {"general.openEditorAfterSub", "Gli screenshot si aprono nell’editor di immagini, le registrazioni nell’editor video"},
+    {"general.openEditorAfterSub",
+     "Gli screenshot si aprono nell’editor di immagini, le registrazioni nell’editor video"},
     {"general.revealFolderAfter", "Mostra nella cartella"},
     {"general.copyToClipboard", "Copia negli appunti"},
-    {"general.copyToClipboardSub", "Le catture vengono sempre salvate automaticamente nella posizione di salvataggio"},
+    {"general.copyToClipboardSub",
+     "Le catture vengono sempre salvate automaticamente nella posizione di salvataggio"},
     {"general.language", "Lingua"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Premi i tasti…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Rimuovere tutte le scorciatoie?"},
     {"shortcut.clearAllBody", "Verranno rimosse tutte le scorciatoie globali assegnate."},
     {"shortcut.clearAllConfirm", "Rimuovi"},
-    {"shortcut.footer", "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli combinazioni che non siano in conflitto con macOS o con altre app. ⎋ annulla, ⌫ rimuove."},
+    {"shortcut.footer",
+     "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
+     "combinazioni che non siano in conflitto con macOS o con altre app. ⎋ annulla, ⌫ rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
     {"shot.fileFormat", "Formato file"},
     {"shot.includeCursor", "Includi il cursore negli screenshot"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Elimina automaticamente i vecchi screenshot"},
     {"shot.autoDeleteOff", "Disattivato"},
     {"shot.autoDeleteDays", "Più vecchi di %d giorni"},
-    {"shot.autoDeleteNote", "Solo il livello principale della cartella di salvataggio; i file vanno nel Cestino (cloud e sottocartelle esclusi)"},
+    {"shot.autoDeleteNote", "Solo il livello principale della cartella di salvataggio; i file "
+                            "vanno nel Cestino (cloud e sottocartelle esclusi)"},
     {"shot.ocrLanguage", "Lingua OCR"},
     {"shot.ocrAuto", "Automatica (lingua dell’app + inglese)"},
     {"shot.ocrJa", "Giapponese"},
@@ -153,17 +158,23 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "Larghezza massima GIF"},
     {"shake.enable", "Scuoti il mouse per mostrare il menu"},
     {"shake.strictness", "Soglia di rilevamento"},
-    {"shake.strictnessSub", "Bassa = si attiva facilmente (più falsi positivi) / Alta = più rigorosa"},
+    {"shake.strictnessSub",
+     "Bassa = si attiva facilmente (più falsi positivi) / Alta = più rigorosa"},
     {"shake.ccHud", "Mostra con Centro di Controllo"},
     {"shake.ccHudSub", "Mostra il menu anche quando si apre Centro di Controllo"},
     {"shake.modTap", "Mostra con ⌘⇧"},
-    {"shake.modTapSub", "Mostra il menu mentre tieni premuti ⌘ e ⇧ e lo chiude al rilascio (fai clic tenendo premuto per selezionare); non appare se premi subito un altro tasto"},
+    {"shake.modTapSub",
+     "Mostra il menu mentre tieni premuti ⌘ e ⇧ e lo chiude al rilascio (fai clic tenendo premuto "
+     "per selezionare); non appare se premi subito un altro tasto"},
     {"mcp.enable", "Attiva l’integrazione MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
-    {"mcp.footer", "API locale per controllare Pictavo da Claude Code / Codex / Gemini CLI (127.0.0.1). Server MCP: mcp/pictavo_mcp.py. Le modifiche hanno effetto dopo il riavvio."},
+    {"mcp.footer",
+     "API locale per controllare Pictavo da Claude Code / Codex / Gemini CLI (127.0.0.1). Server "
+     "MCP: mcp/pictavo_mcp.py. Le modifiche hanno effetto dopo il riavvio."},
     {"acct.notSignedIn", "Accesso non effettuato"},
-    {"acct.notSignedInSub", "Accedi con il tuo account Zantrel per condividere le catture tramite cloud."},
+    {"acct.notSignedInSub",
+     "Accedi con il tuo account Zantrel per condividere le catture tramite cloud."},
     {"acct.signIn", "Accedi…"},
     {"acct.signedIn", "Accesso effettuato"},
     {"acct.aiUsage", "Utilizzo IA"},
@@ -184,33 +195,44 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Membro"},
     {"acct.teamManage", "Gestisci sul web"},
     {"acct.teamNone", "Team"},
-    {"acct.teamNoneSub", "Gli abbonati possono creare un team e condividere uno spazio cloud. Crea e invita dalla pagina del tuo account sul web."},
-    {"acct.footer", "Condivisione su cloud: Free 1 GB, Pro praticamente illimitato. Fino a 100 MB per file."},
+    {"acct.teamNoneSub", "Gli abbonati possono creare un team e condividere uno spazio cloud. Crea "
+                         "e invita dalla pagina del tuo account sul web."},
+    {"acct.footer",
+     "Condivisione su cloud: Free 1 GB, Pro praticamente illimitato. Fino a 100 MB per file."},
     {"lang.relaunchTitle", "Lingua modificata"},
-    {"lang.relaunchBody", "Alcune finestre (come l’editor) applicano la nuova lingua dopo un riavvio."},
+    {"lang.relaunchBody",
+     "Alcune finestre (come l’editor) applicano la nuova lingua dopo un riavvio."},
     {"lang.relaunchNow", "Riavvia ora"},
     {"lang.relaunchLater", "Più tardi"},
-    {"credits.footer", "I modelli 3D qui sotto sono opere dei rispettivi autori su Sketchfab. Ogni link indica l’autore e la licenza (CC BY e altre)."},
+    {"credits.footer", "I modelli 3D qui sotto sono opere dei rispettivi autori su Sketchfab. Ogni "
+                       "link indica l’autore e la licenza (CC BY e altre)."},
     {"gen.autoUpdate", "Controlla automaticamente gli aggiornamenti"},
     {"gen.autoUpdateSub", "Controlla automaticamente la disponibilità di nuove versioni"},
     {"gen.crashReports", "Invia segnalazioni di arresto anomalo"},
-    {"gen.crashReportsSub", "Solo dati diagnostici — nessun dato personale. Puoi disattivarlo in qualsiasi momento."},
+    {"gen.crashReportsSub",
+     "Solo dati diagnostici — nessun dato personale. Puoi disattivarlo in qualsiasi momento."},
     {"priv.improve", "Aiuta a migliorare Pictavo"},
-    {"priv.improveSub", "Invia statistiche anonime, ad esempio sugli errori di cattura ed esportazione. Il contenuto delle immagini non viene mai inviato."},
+    {"priv.improveSub", "Invia statistiche anonime, ad esempio sugli errori di cattura ed "
+                        "esportazione. Il contenuto delle immagini non viene mai inviato."},
     {"onb.improveTitle", "Aiuta a migliorare Pictavo"},
-    {"onb.improveBody", "Usa statistiche anonime, ad esempio sugli errori di cattura ed esportazione, per migliorare il prodotto. Il contenuto delle immagini non viene mai inviato"},
+    {"onb.improveBody",
+     "Usa statistiche anonime, ad esempio sugli errori di cattura ed esportazione, per migliorare "
+     "il prodotto. Il contenuto delle immagini non viene mai inviato"},
     {"onb.crashTitle", "Invia diagnostica anonima sugli arresti anomali"},
-    {"onb.crashBody", "Aiuta a migliorare Pictavo. Nessun dato personale — puoi disattivarlo in qualsiasi momento nelle Impostazioni."},
+    {"onb.crashBody", "Aiuta a migliorare Pictavo. Nessun dato personale — puoi disattivarlo in "
+                      "qualsiasi momento nelle Impostazioni."},
     {"onb.continue", "Continua"},
     {"onb.start", "Inizia"},
     {"onb.setupTitle", "Configura Pictavo"},
     {"onb.setupBody", "Pochi rapidi passaggi e sei pronto per catturare."},
     {"onb.readyTitle", "Tutto pronto"},
-    {"onb.waiting", "In attesa dell’autorizzazione — si prosegue automaticamente una volta concessa"},
+    {"onb.waiting",
+     "In attesa dell’autorizzazione — si prosegue automaticamente una volta concessa"},
     {"onb.skipPerm", "Salta per ora"},
     {"perm.screen", "Registrazione schermo"},
     {"perm.screenSub", "Necessaria per catturare screenshot e registrare lo schermo"},
-    {"perm.footer", "Usata solo per catturare — nulla di ciò che catturi lascia questo Mac. Dopo aver concesso l’autorizzazione, macOS potrebbe chiederti di riavviare l’app."},
+    {"perm.footer", "Usata solo per catturare — nulla di ciò che catturi lascia questo Mac. Dopo "
+                    "aver concesso l’autorizzazione, macOS potrebbe chiederti di riavviare l’app."},
     {"perm.ax", "Accessibilità"},
     {"cheat.cat.file", "File e pannelli"},
     {"cheat.save", "Salva (per i video salva lo stato della modifica)"},
@@ -266,6 +288,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> it() { return kEntries; }
+std::span<const L10nEntry> it() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

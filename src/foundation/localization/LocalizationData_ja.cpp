@@ -1,5 +1,5 @@
-// Japanese texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Japanese texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,7 +112,8 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "クイックアクセスを表示"},
     {"general.afterCapture", "撮影後"},
     {"general.openEditorAfter", "エディタで開く"},
-    {"general.openEditorAfterSub", "スクリーンショットは画像エディタ、録画は動画エディタで開きます"},
+    {"general.openEditorAfterSub",
+     "スクリーンショットは画像エディタ、録画は動画エディタで開きます"},
     {"general.revealFolderAfter", "フォルダで表示"},
     {"general.copyToClipboard", "クリップボードにコピー"},
     {"general.copyToClipboardSub", "撮影したものは常に保存先へ自動保存されます"},
@@ -123,7 +124,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "すべてのショートカットを解除しますか?"},
     {"shortcut.clearAllBody", "割り当て済みのグローバルショートカットをすべて削除します。"},
     {"shortcut.clearAllConfirm", "解除"},
-    {"shortcut.footer", "ショートカットはアプリの起動中、システム全体で使えます。macOS や他のアプリと重ならない組み合わせを選んでください。⎋ でキャンセル、⌫ で削除。"},
+    {"shortcut.footer",
+     "ショートカットはアプリの起動中、システム全体で使えます。macOS "
+     "や他のアプリと重ならない組み合わせを選んでください。⎋ でキャンセル、⌫ で削除。"},
     {"shortcut.stolen", "「%@」の割り当てを解除しました"},
     {"shot.fileFormat", "ファイル形式"},
     {"shot.includeCursor", "スクリーンショットにカーソルを含める"},
@@ -133,7 +136,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "古いスクリーンショットを自動削除"},
     {"shot.autoDeleteOff", "オフ"},
     {"shot.autoDeleteDays", "%d 日より前のもの"},
-    {"shot.autoDeleteNote", "保存フォルダ直下のみが対象で、ゴミ箱へ移動します (クラウドとサブフォルダは対象外)"},
+    {"shot.autoDeleteNote",
+     "保存フォルダ直下のみが対象で、ゴミ箱へ移動します (クラウドとサブフォルダは対象外)"},
     {"shot.ocrLanguage", "OCR 言語"},
     {"shot.ocrAuto", "自動 (アプリの言語 + 英語)"},
     {"shot.ocrJa", "日本語"},
@@ -157,13 +161,16 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "コントロールセンターと一緒に表示"},
     {"shake.ccHudSub", "コントロールセンターを開いたときにもメニューを表示します"},
     {"shake.modTap", "⌘⇧ で表示"},
-    {"shake.modTapSub", "⌘ と ⇧ を押している間メニューを表示し、離すと閉じます (押したままクリックで選択)。続けて別のキーを押したときは表示されません"},
+    {"shake.modTapSub", "⌘ と ⇧ を押している間メニューを表示し、離すと閉じます "
+                        "(押したままクリックで選択)。続けて別のキーを押したときは表示されません"},
     {"mcp.enable", "MCP 連携を有効化"},
     {"mcp.enableSub", "localhost (127.0.0.1) のみ"},
     {"mcp.port", "ポート"},
-    {"mcp.footer", "Claude Code / Codex / Gemini CLI から Pictavo を操作するローカル API (127.0.0.1)。MCP サーバ: mcp/pictavo_mcp.py。変更は再起動後に反映されます。"},
+    {"mcp.footer", "Claude Code / Codex / Gemini CLI から Pictavo を操作するローカル API "
+                   "(127.0.0.1)。MCP サーバ: mcp/pictavo_mcp.py。変更は再起動後に反映されます。"},
     {"acct.notSignedIn", "サインインしていません"},
-    {"acct.notSignedInSub", "スクショをクラウドで共有するには Zantrel アカウントにサインインします。"},
+    {"acct.notSignedInSub",
+     "スクショをクラウドで共有するには Zantrel アカウントにサインインします。"},
     {"acct.signIn", "サインイン…"},
     {"acct.signedIn", "サインイン済み"},
     {"acct.aiUsage", "AI 利用状況"},
@@ -184,23 +191,28 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "メンバー"},
     {"acct.teamManage", "Web で管理"},
     {"acct.teamNone", "チーム"},
-    {"acct.teamNoneSub", "サブスク会員はチームを作り、クラウドの共有スペースを使えます。作成・招待は Web のマイページから。"},
+    {"acct.teamNoneSub", "サブスク会員はチームを作り、クラウドの共有スペースを使えます。作成・招待"
+                         "は Web のマイページから。"},
     {"acct.footer", "クラウド共有: Free は 1GB、Pro は実質無制限。1 ファイル 100MB まで。"},
     {"lang.relaunchTitle", "言語を変更しました"},
     {"lang.relaunchBody", "編集画面など一部の画面は、アプリの再起動で完全に反映されます。"},
     {"lang.relaunchNow", "今すぐ再起動"},
     {"lang.relaunchLater", "後で"},
-    {"credits.footer", "以下の 3D モデルは Sketchfab 上の各作者の作品です。作者とライセンス (CC BY など) は各リンク先をご覧ください。"},
+    {"credits.footer", "以下の 3D モデルは Sketchfab 上の各作者の作品です。作者とライセンス (CC BY "
+                       "など) は各リンク先をご覧ください。"},
     {"gen.autoUpdate", "アップデートを自動確認"},
     {"gen.autoUpdateSub", "起動時に新しいバージョンを自動で確認します"},
     {"gen.crashReports", "クラッシュレポートを送信"},
     {"gen.crashReportsSub", "個人情報を含まない診断情報のみ。いつでもオフにできます。"},
     {"priv.improve", "プログラムの改善に協力"},
-    {"priv.improveSub", "キャプチャや書き出しの失敗などの匿名の統計を送信します。画像の内容は送信しません。"},
+    {"priv.improveSub",
+     "キャプチャや書き出しの失敗などの匿名の統計を送信します。画像の内容は送信しません。"},
     {"onb.improveTitle", "プログラムの改善に協力"},
-    {"onb.improveBody", "キャプチャや書き出しの失敗などの匿名の統計を改善に使います。画像の内容は送信しません"},
+    {"onb.improveBody",
+     "キャプチャや書き出しの失敗などの匿名の統計を改善に使います。画像の内容は送信しません"},
     {"onb.crashTitle", "匿名のクラッシュ診断を送信"},
-    {"onb.crashBody", "Pictavo の改善に使います。個人情報は含みません。設定でいつでもオフにできます。"},
+    {"onb.crashBody",
+     "Pictavo の改善に使います。個人情報は含みません。設定でいつでもオフにできます。"},
     {"onb.continue", "続ける"},
     {"onb.start", "使いはじめる"},
     {"onb.setupTitle", "Pictavo をセットアップ"},
@@ -210,7 +222,9 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "あとで設定する"},
     {"perm.screen", "画面収録"},
     {"perm.screenSub", "スクリーンショットと画面収録に必要です"},
-    {"perm.footer", "この権限は撮影のためだけに使います。撮影した画像が Mac の外へ送られることはありません。許可後、macOS からアプリの再起動を求められることがあります。"},
+    {"perm.footer", "この権限は撮影のためだけに使います。撮影した画像が Mac "
+                    "の外へ送られることはありません。許可後、macOS "
+                    "からアプリの再起動を求められることがあります。"},
     {"perm.ax", "アクセシビリティ"},
     {"cheat.cat.file", "ファイルとパネル"},
     {"cheat.save", "保存 (動画は編集状態を保存)"},
@@ -266,6 +280,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> ja() { return kEntries; }
+std::span<const L10nEntry> ja() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

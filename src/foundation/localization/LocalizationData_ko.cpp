@@ -1,5 +1,5 @@
-// Korean texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Korean texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,7 +112,8 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "빠른 접근 오버레이 표시"},
     {"general.afterCapture", "캡처 후"},
     {"general.openEditorAfter", "편집기에서 열기"},
-    {"general.openEditorAfterSub", "스크린샷은 이미지 편집기에서, 녹화는 동영상 편집기에서 열립니다"},
+    {"general.openEditorAfterSub",
+     "스크린샷은 이미지 편집기에서, 녹화는 동영상 편집기에서 열립니다"},
     {"general.revealFolderAfter", "폴더에서 보기"},
     {"general.copyToClipboard", "클립보드에 복사"},
     {"general.copyToClipboardSub", "캡처는 항상 저장 위치에 자동 저장됩니다"},
@@ -123,7 +124,8 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "모든 단축키를 제거하시겠습니까?"},
     {"shortcut.clearAllBody", "지정된 모든 전역 단축키가 제거됩니다."},
     {"shortcut.clearAllConfirm", "제거"},
-    {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. macOS나 다른 앱과 겹치지 않는 조합을 선택하세요. ⎋ 취소, ⌫ 제거."},
+    {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. macOS나 다른 앱과 "
+                        "겹치지 않는 조합을 선택하세요. ⎋ 취소, ⌫ 제거."},
     {"shortcut.stolen", "“%@”의 지정을 해제했습니다."},
     {"shot.fileFormat", "파일 형식"},
     {"shot.includeCursor", "스크린샷에 커서 포함"},
@@ -133,7 +135,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "오래된 스크린샷 자동 삭제"},
     {"shot.autoDeleteOff", "끔"},
     {"shot.autoDeleteDays", "%d일이 지난 항목"},
-    {"shot.autoDeleteNote", "저장 폴더의 최상위 항목만 해당하며 휴지통으로 이동합니다 (클라우드 및 하위 폴더 제외)"},
+    {"shot.autoDeleteNote",
+     "저장 폴더의 최상위 항목만 해당하며 휴지통으로 이동합니다 (클라우드 및 하위 폴더 제외)"},
     {"shot.ocrLanguage", "OCR 언어"},
     {"shot.ocrAuto", "자동 (앱 언어 + 영어)"},
     {"shot.ocrJa", "일본어"},
@@ -157,11 +160,13 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "제어 센터와 함께 보기"},
     {"shake.ccHudSub", "제어 센터를 열 때도 메뉴를 표시합니다"},
     {"shake.modTap", "⌘⇧로 보기"},
-    {"shake.modTapSub", "⌘와 ⇧를 누르고 있는 동안 메뉴를 표시하고 떼면 닫습니다 (누른 채로 클릭하여 선택). 이어서 다른 키를 누르면 나타나지 않습니다"},
+    {"shake.modTapSub", "⌘와 ⇧를 누르고 있는 동안 메뉴를 표시하고 떼면 닫습니다 (누른 채로 "
+                        "클릭하여 선택). 이어서 다른 키를 누르면 나타나지 않습니다"},
     {"mcp.enable", "MCP 연동 사용"},
     {"mcp.enableSub", "localhost (127.0.0.1) 전용"},
     {"mcp.port", "포트"},
-    {"mcp.footer", "Claude Code / Codex / Gemini CLI에서 Pictavo를 제어하기 위한 로컬 API (127.0.0.1). MCP 서버: mcp/pictavo_mcp.py. 변경 사항은 재실행 후 적용됩니다."},
+    {"mcp.footer", "Claude Code / Codex / Gemini CLI에서 Pictavo를 제어하기 위한 로컬 API "
+                   "(127.0.0.1). MCP 서버: mcp/pictavo_mcp.py. 변경 사항은 재실행 후 적용됩니다."},
     {"acct.notSignedIn", "로그인하지 않음"},
     {"acct.notSignedInSub", "클라우드로 캡처를 공유하려면 Zantrel 계정으로 로그인하세요."},
     {"acct.signIn", "로그인…"},
@@ -184,23 +189,29 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "멤버"},
     {"acct.teamManage", "웹에서 관리"},
     {"acct.teamNone", "팀"},
-    {"acct.teamNoneSub", "구독자는 팀을 만들어 클라우드 공간을 공유할 수 있습니다. 웹의 계정 페이지에서 만들고 초대하세요."},
+    {"acct.teamNoneSub", "구독자는 팀을 만들어 클라우드 공간을 공유할 수 있습니다. 웹의 계정 "
+                         "페이지에서 만들고 초대하세요."},
     {"acct.footer", "클라우드 공유: Free 1GB, Pro 사실상 무제한. 파일당 최대 100MB."},
     {"lang.relaunchTitle", "언어가 변경되었습니다"},
     {"lang.relaunchBody", "일부 윈도우(편집기 등)는 재실행 후 새 언어가 적용됩니다."},
     {"lang.relaunchNow", "지금 재실행"},
     {"lang.relaunchLater", "나중에"},
-    {"credits.footer", "아래 3D 모델은 Sketchfab에 있는 각 작성자의 작품입니다. 작성자와 라이선스(CC BY 등)는 각 링크에서 확인할 수 있습니다."},
+    {"credits.footer", "아래 3D 모델은 Sketchfab에 있는 각 작성자의 작품입니다. 작성자와 "
+                       "라이선스(CC BY 등)는 각 링크에서 확인할 수 있습니다."},
     {"gen.autoUpdate", "자동으로 업데이트 확인"},
     {"gen.autoUpdateSub", "새 버전을 자동으로 확인합니다"},
     {"gen.crashReports", "충돌 보고서 보내기"},
-    {"gen.crashReportsSub", "진단 정보만 보내며 개인 정보는 포함하지 않습니다. 언제든지 끌 수 있습니다."},
+    {"gen.crashReportsSub",
+     "진단 정보만 보내며 개인 정보는 포함하지 않습니다. 언제든지 끌 수 있습니다."},
     {"priv.improve", "Pictavo 개선에 참여"},
-    {"priv.improveSub", "캡처 및 내보내기 실패 등의 익명 통계를 보냅니다. 이미지 내용은 절대 전송되지 않습니다."},
+    {"priv.improveSub",
+     "캡처 및 내보내기 실패 등의 익명 통계를 보냅니다. 이미지 내용은 절대 전송되지 않습니다."},
     {"onb.improveTitle", "Pictavo 개선에 참여"},
-    {"onb.improveBody", "캡처 및 내보내기 실패 등의 익명 통계를 제품 개선에 사용합니다. 이미지 내용은 절대 전송되지 않습니다"},
+    {"onb.improveBody", "캡처 및 내보내기 실패 등의 익명 통계를 제품 개선에 사용합니다. 이미지 "
+                        "내용은 절대 전송되지 않습니다"},
     {"onb.crashTitle", "익명 충돌 진단 정보 보내기"},
-    {"onb.crashBody", "Pictavo 개선에 도움이 됩니다. 개인 정보는 포함되지 않으며, 설정에서 언제든지 끌 수 있습니다."},
+    {"onb.crashBody", "Pictavo 개선에 도움이 됩니다. 개인 정보는 포함되지 않으며, 설정에서 "
+                      "언제든지 끌 수 있습니다."},
     {"onb.continue", "계속"},
     {"onb.start", "시작하기"},
     {"onb.setupTitle", "Pictavo 설정하기"},
@@ -210,7 +221,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "나중에 하기"},
     {"perm.screen", "화면 기록"},
     {"perm.screenSub", "스크린샷 캡처 및 화면 녹화에 필요합니다"},
-    {"perm.footer", "캡처에만 사용되며, 캡처한 내용은 이 Mac 밖으로 나가지 않습니다. 권한을 허용한 후 macOS에서 앱을 다시 실행하라고 요청할 수 있습니다."},
+    {"perm.footer", "캡처에만 사용되며, 캡처한 내용은 이 Mac 밖으로 나가지 않습니다. 권한을 허용한 "
+                    "후 macOS에서 앱을 다시 실행하라고 요청할 수 있습니다."},
     {"perm.ax", "손쉬운 사용"},
     {"cheat.cat.file", "파일 및 패널"},
     {"cheat.save", "저장 (동영상은 편집 상태를 저장)"},
@@ -266,6 +278,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> ko() { return kEntries; }
+std::span<const L10nEntry> ko() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

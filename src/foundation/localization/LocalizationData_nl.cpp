@@ -1,5 +1,5 @@
-// Dutch texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Dutch texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Overlay voor snelle toegang tonen"},
     {"general.afterCapture", "Na vastleggen"},
     {"general.openEditorAfter", "Openen in editor"},
-    {"general.openEditorAfterSub", "Schermafbeeldingen openen in de afbeeldingseditor, opnames in de video-editor"},
+    {"general.openEditorAfterSub",
+     "Schermafbeeldingen openen in de afbeeldingseditor, opnames in de video-editor"},
     {"general.revealFolderAfter", "Tonen in map"},
     {"general.copyToClipboard", "Kopiëren naar klembord"},
-    {"general.copyToClipboardSub", "Opnames worden altijd automatisch opgeslagen in de opslaglocatie"},
+    {"general.copyToClipboardSub",
+     "Opnames worden altijd automatisch opgeslagen in de opslaglocatie"},
     {"general.language", "Taal"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Druk op toetsen…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Alle sneltoetsen verwijderen?"},
     {"shortcut.clearAllBody", "Hiermee worden alle toegewezen globale sneltoetsen verwijderd."},
     {"shortcut.clearAllConfirm", "Verwijderen"},
-    {"shortcut.footer", "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet botsen met macOS of andere apps. ⎋ annuleert, ⌫ verwijdert."},
+    {"shortcut.footer",
+     "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet "
+     "botsen met macOS of andere apps. ⎋ annuleert, ⌫ verwijdert."},
     {"shortcut.stolen", "Toewijzing van ‘%@’ verwijderd."},
     {"shot.fileFormat", "Bestandsformaat"},
     {"shot.includeCursor", "Aanwijzer tonen in schermafbeeldingen"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Oude schermafbeeldingen automatisch verwijderen"},
     {"shot.autoDeleteOff", "Uit"},
     {"shot.autoDeleteDays", "Ouder dan %d dagen"},
-    {"shot.autoDeleteNote", "Alleen het hoofdniveau van de opslagmap; bestanden gaan naar de prullenbak (cloud en submappen uitgezonderd)"},
+    {"shot.autoDeleteNote", "Alleen het hoofdniveau van de opslagmap; bestanden gaan naar de "
+                            "prullenbak (cloud en submappen uitgezonderd)"},
     {"shot.ocrLanguage", "OCR-taal"},
     {"shot.ocrAuto", "Automatisch (app-taal + Engels)"},
     {"shot.ocrJa", "Japans"},
@@ -157,11 +162,15 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "Tonen met Bedieningspaneel"},
     {"shake.ccHudSub", "Toont het menu ook wanneer Bedieningspaneel opengaat"},
     {"shake.modTap", "Tonen bij ⌘⇧"},
-    {"shake.modTapSub", "Toont het menu zolang ⌘ en ⇧ ingedrukt zijn en sluit het bij loslaten (klik terwijl je ze vasthoudt om te kiezen); verschijnt niet als er direct een andere toets volgt"},
+    {"shake.modTapSub",
+     "Toont het menu zolang ⌘ en ⇧ ingedrukt zijn en sluit het bij loslaten (klik terwijl je ze "
+     "vasthoudt om te kiezen); verschijnt niet als er direct een andere toets volgt"},
     {"mcp.enable", "MCP-integratie inschakelen"},
     {"mcp.enableSub", "Alleen localhost (127.0.0.1)"},
     {"mcp.port", "Poort"},
-    {"mcp.footer", "Lokale API om Pictavo te bedienen vanuit Claude Code / Codex / Gemini CLI (127.0.0.1). MCP-server: mcp/pictavo_mcp.py. Wijzigingen gelden na opnieuw starten."},
+    {"mcp.footer",
+     "Lokale API om Pictavo te bedienen vanuit Claude Code / Codex / Gemini CLI (127.0.0.1). "
+     "MCP-server: mcp/pictavo_mcp.py. Wijzigingen gelden na opnieuw starten."},
     {"acct.notSignedIn", "Niet ingelogd"},
     {"acct.notSignedInSub", "Log in met je Zantrel-account om opnames via de cloud te delen."},
     {"acct.signIn", "Inloggen…"},
@@ -184,23 +193,31 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Lid"},
     {"acct.teamManage", "Beheren op het web"},
     {"acct.teamNone", "Team"},
-    {"acct.teamNoneSub", "Abonnees kunnen een team maken en een cloudruimte delen. Maak een team en nodig anderen uit via je accountpagina op het web."},
-    {"acct.footer", "Delen via de cloud: Free 1 GB, Pro vrijwel onbeperkt. Maximaal 100 MB per bestand."},
+    {"acct.teamNoneSub", "Abonnees kunnen een team maken en een cloudruimte delen. Maak een team "
+                         "en nodig anderen uit via je accountpagina op het web."},
+    {"acct.footer",
+     "Delen via de cloud: Free 1 GB, Pro vrijwel onbeperkt. Maximaal 100 MB per bestand."},
     {"lang.relaunchTitle", "Taal gewijzigd"},
-    {"lang.relaunchBody", "Sommige vensters (zoals de editor) gebruiken de nieuwe taal pas na opnieuw starten."},
+    {"lang.relaunchBody",
+     "Sommige vensters (zoals de editor) gebruiken de nieuwe taal pas na opnieuw starten."},
     {"lang.relaunchNow", "Nu opnieuw starten"},
     {"lang.relaunchLater", "Later"},
-    {"credits.footer", "De 3D-modellen hieronder zijn werken van hun respectievelijke makers op Sketchfab. Elke link toont de maker en de licentie (CC BY en andere)."},
+    {"credits.footer", "De 3D-modellen hieronder zijn werken van hun respectievelijke makers op "
+                       "Sketchfab. Elke link toont de maker en de licentie (CC BY en andere)."},
     {"gen.autoUpdate", "Automatisch controleren op updates"},
     {"gen.autoUpdateSub", "Zoekt automatisch naar nieuwe versies"},
     {"gen.crashReports", "Crashrapporten versturen"},
-    {"gen.crashReportsSub", "Alleen diagnostische gegevens — geen persoonsgegevens. Je kunt dit altijd uitschakelen."},
+    {"gen.crashReportsSub",
+     "Alleen diagnostische gegevens — geen persoonsgegevens. Je kunt dit altijd uitschakelen."},
     {"priv.improve", "Help Pictavo te verbeteren"},
-    {"priv.improveSub", "Stuurt anonieme statistieken, zoals mislukte opnames en exports. De inhoud van afbeeldingen wordt nooit verstuurd."},
+    {"priv.improveSub", "Stuurt anonieme statistieken, zoals mislukte opnames en exports. De "
+                        "inhoud van afbeeldingen wordt nooit verstuurd."},
     {"onb.improveTitle", "Help Pictavo te verbeteren"},
-    {"onb.improveBody", "Gebruikt anonieme statistieken, zoals mislukte opnames en exports, om het product te verbeteren. De inhoud van afbeeldingen wordt nooit verstuurd"},
+    {"onb.improveBody", "Gebruikt anonieme statistieken, zoals mislukte opnames en exports, om het "
+                        "product te verbeteren. De inhoud van afbeeldingen wordt nooit verstuurd"},
     {"onb.crashTitle", "Anonieme crashdiagnoses versturen"},
-    {"onb.crashBody", "Helpt Pictavo te verbeteren. Geen persoonsgegevens — schakel het altijd uit in Instellingen."},
+    {"onb.crashBody", "Helpt Pictavo te verbeteren. Geen persoonsgegevens — schakel het altijd uit "
+                      "in Instellingen."},
     {"onb.continue", "Doorgaan"},
     {"onb.start", "Aan de slag"},
     {"onb.setupTitle", "Pictavo instellen"},
@@ -210,7 +227,9 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Nu overslaan"},
     {"perm.screen", "Schermopname"},
     {"perm.screenSub", "Nodig om schermafbeeldingen te maken en het scherm op te nemen"},
-    {"perm.footer", "Alleen gebruikt om vast te leggen — niets wat je vastlegt verlaat deze Mac. macOS kan vragen de app opnieuw te starten nadat je toestemming hebt gegeven."},
+    {"perm.footer",
+     "Alleen gebruikt om vast te leggen — niets wat je vastlegt verlaat deze Mac. macOS kan vragen "
+     "de app opnieuw te starten nadat je toestemming hebt gegeven."},
     {"perm.ax", "Toegankelijkheid"},
     {"cheat.cat.file", "Bestanden en panelen"},
     {"cheat.save", "Opslaan (video’s slaan hun bewerkingsstatus op)"},
@@ -266,6 +285,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> nl() { return kEntries; }
+std::span<const L10nEntry> nl() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

@@ -1,5 +1,5 @@
-// Polish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Polish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,7 +112,8 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Pokazuj nakładkę szybkiego dostępu"},
     {"general.afterCapture", "Po zrzucie"},
     {"general.openEditorAfter", "Otwieraj w edytorze"},
-    {"general.openEditorAfterSub", "Zrzuty ekranu otwierają się w edytorze obrazów, nagrania w edytorze wideo"},
+    {"general.openEditorAfterSub",
+     "Zrzuty ekranu otwierają się w edytorze obrazów, nagrania w edytorze wideo"},
     {"general.revealFolderAfter", "Pokazuj w folderze"},
     {"general.copyToClipboard", "Kopiuj do schowka"},
     {"general.copyToClipboardSub", "Zrzuty są zawsze automatycznie zapisywane w miejscu zapisu"},
@@ -123,7 +124,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Usunąć wszystkie skróty?"},
     {"shortcut.clearAllBody", "Spowoduje to usunięcie wszystkich przypisanych skrótów globalnych."},
     {"shortcut.clearAllConfirm", "Usuń"},
-    {"shortcut.footer", "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które nie kolidują z macOS ani innymi aplikacjami. ⎋ anuluje, ⌫ usuwa."},
+    {"shortcut.footer",
+     "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które "
+     "nie kolidują z macOS ani innymi aplikacjami. ⎋ anuluje, ⌫ usuwa."},
     {"shortcut.stolen", "Usunięto przypisanie z akcji „%@”."},
     {"shot.fileFormat", "Format pliku"},
     {"shot.includeCursor", "Uwzględniaj kursor na zrzutach ekranu"},
@@ -133,7 +136,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Automatycznie usuwaj stare zrzuty ekranu"},
     {"shot.autoDeleteOff", "Wyłączone"},
     {"shot.autoDeleteDays", "Starsze niż %d dni"},
-    {"shot.autoDeleteNote", "Tylko najwyższy poziom folderu zapisu; pliki trafiają do kosza (z wyjątkiem chmury i podfolderów)"},
+    {"shot.autoDeleteNote", "Tylko najwyższy poziom folderu zapisu; pliki trafiają do kosza (z "
+                            "wyjątkiem chmury i podfolderów)"},
     {"shot.ocrLanguage", "Język OCR"},
     {"shot.ocrAuto", "Automatycznie (język aplikacji + angielski)"},
     {"shot.ocrJa", "Japoński"},
@@ -153,15 +157,20 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "Maks. szerokość GIF"},
     {"shake.enable", "Pokazuj menu po potrząśnięciu myszą"},
     {"shake.strictness", "Próg wykrywania"},
-    {"shake.strictnessSub", "Niski = łatwo reaguje (więcej fałszywych alarmów) / Wysoki = bardziej restrykcyjny"},
+    {"shake.strictnessSub",
+     "Niski = łatwo reaguje (więcej fałszywych alarmów) / Wysoki = bardziej restrykcyjny"},
     {"shake.ccHud", "Pokazuj z Centrum sterowania"},
     {"shake.ccHudSub", "Pokazuje menu także po otwarciu Centrum sterowania"},
     {"shake.modTap", "Pokazuj po ⌘⇧"},
-    {"shake.modTapSub", "Pokazuje menu, gdy ⌘ i ⇧ są wciśnięte, i zamyka je po puszczeniu (kliknij, trzymając klawisze, aby wybrać); nie pojawia się, jeśli zaraz potem naciśniesz inny klawisz"},
+    {"shake.modTapSub",
+     "Pokazuje menu, gdy ⌘ i ⇧ są wciśnięte, i zamyka je po puszczeniu (kliknij, trzymając "
+     "klawisze, aby wybrać); nie pojawia się, jeśli zaraz potem naciśniesz inny klawisz"},
     {"mcp.enable", "Włącz integrację MCP"},
     {"mcp.enableSub", "Tylko localhost (127.0.0.1)"},
     {"mcp.port", "Port"},
-    {"mcp.footer", "Lokalne API do sterowania Pictavo z Claude Code / Codex / Gemini CLI (127.0.0.1). Serwer MCP: mcp/pictavo_mcp.py. Zmiany zaczną działać po ponownym uruchomieniu."},
+    {"mcp.footer",
+     "Lokalne API do sterowania Pictavo z Claude Code / Codex / Gemini CLI (127.0.0.1). Serwer "
+     "MCP: mcp/pictavo_mcp.py. Zmiany zaczną działać po ponownym uruchomieniu."},
     {"acct.notSignedIn", "Nie zalogowano"},
     {"acct.notSignedInSub", "Zaloguj się kontem Zantrel, aby udostępniać zrzuty przez chmurę."},
     {"acct.signIn", "Zaloguj się…"},
@@ -184,33 +193,45 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Członek"},
     {"acct.teamManage", "Zarządzaj w sieci"},
     {"acct.teamNone", "Zespół"},
-    {"acct.teamNoneSub", "Subskrybenci mogą utworzyć zespół i korzystać ze wspólnej przestrzeni w chmurze. Zespół utworzysz i zaprosisz członków na stronie swojego konta w sieci."},
-    {"acct.footer", "Udostępnianie w chmurze: Free 1 GB, Pro praktycznie bez limitu. Do 100 MB na plik."},
+    {"acct.teamNoneSub",
+     "Subskrybenci mogą utworzyć zespół i korzystać ze wspólnej przestrzeni w chmurze. Zespół "
+     "utworzysz i zaprosisz członków na stronie swojego konta w sieci."},
+    {"acct.footer",
+     "Udostępnianie w chmurze: Free 1 GB, Pro praktycznie bez limitu. Do 100 MB na plik."},
     {"lang.relaunchTitle", "Zmieniono język"},
-    {"lang.relaunchBody", "Niektóre okna (np. edytor) zastosują nowy język po ponownym uruchomieniu."},
+    {"lang.relaunchBody",
+     "Niektóre okna (np. edytor) zastosują nowy język po ponownym uruchomieniu."},
     {"lang.relaunchNow", "Uruchom ponownie teraz"},
     {"lang.relaunchLater", "Później"},
-    {"credits.footer", "Poniższe modele 3D to dzieła ich autorów w serwisie Sketchfab. Każdy link pokazuje autora i licencję (CC BY i inne)."},
+    {"credits.footer", "Poniższe modele 3D to dzieła ich autorów w serwisie Sketchfab. Każdy link "
+                       "pokazuje autora i licencję (CC BY i inne)."},
     {"gen.autoUpdate", "Automatycznie sprawdzaj aktualizacje"},
     {"gen.autoUpdateSub", "Automatycznie sprawdza dostępność nowych wersji"},
     {"gen.crashReports", "Wysyłaj raporty o awariach"},
-    {"gen.crashReportsSub", "Tylko dane diagnostyczne — bez danych osobowych. Możesz to wyłączyć w dowolnej chwili."},
+    {"gen.crashReportsSub",
+     "Tylko dane diagnostyczne — bez danych osobowych. Możesz to wyłączyć w dowolnej chwili."},
     {"priv.improve", "Pomóż ulepszać Pictavo"},
-    {"priv.improveSub", "Wysyła anonimowe statystyki, np. o nieudanych zrzutach i eksportach. Zawartość obrazów nigdy nie jest wysyłana."},
+    {"priv.improveSub", "Wysyła anonimowe statystyki, np. o nieudanych zrzutach i eksportach. "
+                        "Zawartość obrazów nigdy nie jest wysyłana."},
     {"onb.improveTitle", "Pomóż ulepszać Pictavo"},
-    {"onb.improveBody", "Anonimowe statystyki, np. o nieudanych zrzutach i eksportach, pomagają ulepszać produkt. Zawartość obrazów nigdy nie jest wysyłana"},
+    {"onb.improveBody", "Anonimowe statystyki, np. o nieudanych zrzutach i eksportach, pomagają "
+                        "ulepszać produkt. Zawartość obrazów nigdy nie jest wysyłana"},
     {"onb.crashTitle", "Wysyłaj anonimową diagnostykę awarii"},
-    {"onb.crashBody", "Pomaga ulepszać Pictavo. Bez danych osobowych — możesz to wyłączyć w dowolnej chwili w Ustawieniach."},
+    {"onb.crashBody", "Pomaga ulepszać Pictavo. Bez danych osobowych — możesz to wyłączyć w "
+                      "dowolnej chwili w Ustawieniach."},
     {"onb.continue", "Dalej"},
     {"onb.start", "Zaczynamy"},
     {"onb.setupTitle", "Konfiguracja Pictavo"},
     {"onb.setupBody", "Kilka szybkich kroków i możesz robić zrzuty."},
     {"onb.readyTitle", "Wszystko gotowe"},
-    {"onb.waiting", "Oczekiwanie na uprawnienie — po jego przyznaniu nastąpi automatyczne przejście dalej"},
+    {"onb.waiting",
+     "Oczekiwanie na uprawnienie — po jego przyznaniu nastąpi automatyczne przejście dalej"},
     {"onb.skipPerm", "Pomiń na razie"},
     {"perm.screen", "Nagrywanie ekranu"},
     {"perm.screenSub", "Wymagane do robienia zrzutów i nagrywania ekranu"},
-    {"perm.footer", "Używane tylko do przechwytywania — nic, co przechwycisz, nie opuszcza tego Maca. Po przyznaniu uprawnienia macOS może poprosić o ponowne uruchomienie aplikacji."},
+    {"perm.footer",
+     "Używane tylko do przechwytywania — nic, co przechwycisz, nie opuszcza tego Maca. Po "
+     "przyznaniu uprawnienia macOS może poprosić o ponowne uruchomienie aplikacji."},
     {"perm.ax", "Dostępność"},
     {"cheat.cat.file", "Pliki i panele"},
     {"cheat.save", "Zapisz (wideo zapisuje stan edycji)"},
@@ -266,6 +287,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> pl() { return kEntries; }
+std::span<const L10nEntry> pl() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

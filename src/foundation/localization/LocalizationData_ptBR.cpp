@@ -1,5 +1,5 @@
-// Brazilian Portuguese texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Brazilian Portuguese texts for the dotted text ids (menus, settings window, onboarding, hot keys,
+// island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Mostrar sobreposição de acesso rápido"},
     {"general.afterCapture", "Após a captura"},
     {"general.openEditorAfter", "Abrir no editor"},
-    {"general.openEditorAfterSub", "Capturas de tela abrem no editor de imagens; gravações, no editor de vídeo"},
+    {"general.openEditorAfterSub",
+     "Capturas de tela abrem no editor de imagens; gravações, no editor de vídeo"},
     {"general.revealFolderAfter", "Mostrar na pasta"},
     {"general.copyToClipboard", "Copiar para a área de transferência"},
-    {"general.copyToClipboardSub", "As capturas são sempre salvas automaticamente no local de salvamento"},
+    {"general.copyToClipboardSub",
+     "As capturas são sempre salvas automaticamente no local de salvamento"},
     {"general.language", "Idioma"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Pressione as teclas…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Remover todos os atalhos?"},
     {"shortcut.clearAllBody", "Isso remove todos os atalhos globais atribuídos."},
     {"shortcut.clearAllConfirm", "Remover"},
-    {"shortcut.footer", "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações que não conflitem com o macOS ou outros apps. ⎋ cancela, ⌫ remove."},
+    {"shortcut.footer",
+     "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações "
+     "que não conflitem com o macOS ou outros apps. ⎋ cancela, ⌫ remove."},
     {"shortcut.stolen", "A atribuição de “%@” foi removida."},
     {"shot.fileFormat", "Formato de arquivo"},
     {"shot.includeCursor", "Incluir cursor nas capturas de tela"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Excluir capturas antigas automaticamente"},
     {"shot.autoDeleteOff", "Desativado"},
     {"shot.autoDeleteDays", "Com mais de %d dias"},
-    {"shot.autoDeleteNote", "Somente o nível principal da pasta de salvamento; os arquivos vão para a Lixeira (nuvem e subpastas não incluídas)"},
+    {"shot.autoDeleteNote", "Somente o nível principal da pasta de salvamento; os arquivos vão "
+                            "para a Lixeira (nuvem e subpastas não incluídas)"},
     {"shot.ocrLanguage", "Idioma do OCR"},
     {"shot.ocrAuto", "Automático (idioma do app + inglês)"},
     {"shot.ocrJa", "Japonês"},
@@ -153,15 +158,20 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "Largura máxima do GIF"},
     {"shake.enable", "Sacudir o mouse para mostrar o menu"},
     {"shake.strictness", "Rigor"},
-    {"shake.strictnessSub", "Baixo = dispara com facilidade (mais falsos positivos) / Alto = mais rigoroso"},
+    {"shake.strictnessSub",
+     "Baixo = dispara com facilidade (mais falsos positivos) / Alto = mais rigoroso"},
     {"shake.ccHud", "Mostrar com a Central de Controle"},
     {"shake.ccHudSub", "Também mostra o menu quando a Central de Controle é aberta"},
     {"shake.modTap", "Mostrar com ⌘⇧"},
-    {"shake.modTapSub", "Mostra o menu enquanto ⌘ e ⇧ estão pressionadas e fecha ao soltar (clique sem soltar para selecionar); não aparece se outra tecla for pressionada em seguida"},
+    {"shake.modTapSub",
+     "Mostra o menu enquanto ⌘ e ⇧ estão pressionadas e fecha ao soltar (clique sem soltar para "
+     "selecionar); não aparece se outra tecla for pressionada em seguida"},
     {"mcp.enable", "Ativar integração MCP"},
     {"mcp.enableSub", "Somente localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
-    {"mcp.footer", "API local para controlar o Pictavo pelo Claude Code / Codex / Gemini CLI (127.0.0.1). Servidor MCP: mcp/pictavo_mcp.py. As alterações entram em vigor após reabrir o app."},
+    {"mcp.footer",
+     "API local para controlar o Pictavo pelo Claude Code / Codex / Gemini CLI (127.0.0.1). "
+     "Servidor MCP: mcp/pictavo_mcp.py. As alterações entram em vigor após reabrir o app."},
     {"acct.notSignedIn", "Sessão não iniciada"},
     {"acct.notSignedInSub", "Entre com sua conta Zantrel para compartilhar capturas pela nuvem."},
     {"acct.signIn", "Entrar…"},
@@ -184,23 +194,31 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "Membro"},
     {"acct.teamManage", "Gerenciar na web"},
     {"acct.teamNone", "Equipe"},
-    {"acct.teamNoneSub", "Assinantes podem criar uma equipe e compartilhar um espaço na nuvem. Crie e convide pela página da sua conta na web."},
-    {"acct.footer", "Compartilhamento na nuvem: Free 1 GB, Pro praticamente ilimitado. Até 100 MB por arquivo."},
+    {"acct.teamNoneSub", "Assinantes podem criar uma equipe e compartilhar um espaço na nuvem. "
+                         "Crie e convide pela página da sua conta na web."},
+    {"acct.footer",
+     "Compartilhamento na nuvem: Free 1 GB, Pro praticamente ilimitado. Até 100 MB por arquivo."},
     {"lang.relaunchTitle", "Idioma alterado"},
-    {"lang.relaunchBody", "Algumas janelas (como o editor) aplicam o novo idioma após reabrir o app."},
+    {"lang.relaunchBody",
+     "Algumas janelas (como o editor) aplicam o novo idioma após reabrir o app."},
     {"lang.relaunchNow", "Reabrir agora"},
     {"lang.relaunchLater", "Depois"},
-    {"credits.footer", "Os modelos 3D abaixo são obras de seus respectivos autores no Sketchfab. Cada link mostra o autor e a licença (CC BY e outras)."},
+    {"credits.footer", "Os modelos 3D abaixo são obras de seus respectivos autores no Sketchfab. "
+                       "Cada link mostra o autor e a licença (CC BY e outras)."},
     {"gen.autoUpdate", "Verificar atualizações automaticamente"},
     {"gen.autoUpdateSub", "Verifica automaticamente se há novas versões"},
     {"gen.crashReports", "Enviar relatórios de falhas"},
-    {"gen.crashReportsSub", "Apenas diagnósticos — nenhum dado pessoal. Você pode desativar a qualquer momento."},
+    {"gen.crashReportsSub",
+     "Apenas diagnósticos — nenhum dado pessoal. Você pode desativar a qualquer momento."},
     {"priv.improve", "Ajude a melhorar o Pictavo"},
-    {"priv.improveSub", "Envia estatísticas anônimas, como falhas de captura e exportação. O conteúdo das imagens nunca é enviado."},
+    {"priv.improveSub", "Envia estatísticas anônimas, como falhas de captura e exportação. O "
+                        "conteúdo das imagens nunca é enviado."},
     {"onb.improveTitle", "Ajude a melhorar o Pictavo"},
-    {"onb.improveBody", "Usa estatísticas anônimas, como falhas de captura e exportação, para melhorar o produto. O conteúdo das imagens nunca é enviado"},
+    {"onb.improveBody", "Usa estatísticas anônimas, como falhas de captura e exportação, para "
+                        "melhorar o produto. O conteúdo das imagens nunca é enviado"},
     {"onb.crashTitle", "Enviar diagnósticos de falhas anônimos"},
-    {"onb.crashBody", "Ajuda a melhorar o Pictavo. Nenhum dado pessoal — desative quando quiser nas Configurações."},
+    {"onb.crashBody",
+     "Ajuda a melhorar o Pictavo. Nenhum dado pessoal — desative quando quiser nas Configurações."},
     {"onb.continue", "Continuar"},
     {"onb.start", "Começar"},
     {"onb.setupTitle", "Configurar o Pictavo"},
@@ -210,7 +228,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Pular por enquanto"},
     {"perm.screen", "Gravação de tela"},
     {"perm.screenSub", "Necessária para fazer capturas e gravar a tela"},
-    {"perm.footer", "Usada somente para capturar — nada do que você captura sai deste Mac. O macOS pode pedir que você reabra o app após conceder a permissão."},
+    {"perm.footer", "Usada somente para capturar — nada do que você captura sai deste Mac. O macOS "
+                    "pode pedir que você reabra o app após conceder a permissão."},
     {"perm.ax", "Acessibilidade"},
     {"cheat.cat.file", "Arquivos e painéis"},
     {"cheat.save", "Salvar (vídeos salvam o estado da edição)"},
@@ -266,6 +285,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> ptBR() { return kEntries; }
+std::span<const L10nEntry> ptBR() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

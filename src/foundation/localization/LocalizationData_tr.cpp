@@ -1,5 +1,5 @@
-// Turkish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Turkish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
+// bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -112,10 +112,12 @@ constexpr L10nEntry kEntries[] = {
     {"general.quickAccess", "Hızlı erişim katmanını göster"},
     {"general.afterCapture", "Yakalamadan sonra"},
     {"general.openEditorAfter", "Düzenleyicide aç"},
-    {"general.openEditorAfterSub", "Ekran görüntüleri resim düzenleyicide, kayıtlar video düzenleyicide açılır"},
+    {"general.openEditorAfterSub",
+     "Ekran görüntüleri resim düzenleyicide, kayıtlar video düzenleyicide açılır"},
     {"general.revealFolderAfter", "Klasörde göster"},
     {"general.copyToClipboard", "Panoya kopyala"},
-    {"general.copyToClipboardSub", "Yakalananlar her zaman kaydetme konumuna otomatik olarak kaydedilir"},
+    {"general.copyToClipboardSub",
+     "Yakalananlar her zaman kaydetme konumuna otomatik olarak kaydedilir"},
     {"general.language", "Dil"},
     {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
     {"shortcut.pressKeys", "Tuşlara basın…"},
@@ -123,7 +125,9 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "Tüm kısayollar kaldırılsın mı?"},
     {"shortcut.clearAllBody", "Atanmış tüm genel kısayollar kaldırılır."},
     {"shortcut.clearAllConfirm", "Kaldır"},
-    {"shortcut.footer", "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. macOS veya diğer uygulamalarla çakışmayan kombinasyonlar seçin. ⎋ iptal eder, ⌫ kaldırır."},
+    {"shortcut.footer",
+     "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. macOS veya diğer uygulamalarla "
+     "çakışmayan kombinasyonlar seçin. ⎋ iptal eder, ⌫ kaldırır."},
     {"shortcut.stolen", "“%@” eyleminin ataması kaldırıldı."},
     {"shot.fileFormat", "Dosya biçimi"},
     {"shot.includeCursor", "Ekran görüntülerine imleci dahil et"},
@@ -133,7 +137,8 @@ constexpr L10nEntry kEntries[] = {
     {"shot.autoDelete", "Eski ekran görüntülerini otomatik sil"},
     {"shot.autoDeleteOff", "Kapalı"},
     {"shot.autoDeleteDays", "%d günden eski"},
-    {"shot.autoDeleteNote", "Yalnızca kaydetme klasörünün en üst düzeyi; dosyalar Çöp Kutusu’na taşınır (bulut ve alt klasörler hariç)"},
+    {"shot.autoDeleteNote", "Yalnızca kaydetme klasörünün en üst düzeyi; dosyalar Çöp Kutusu’na "
+                            "taşınır (bulut ve alt klasörler hariç)"},
     {"shot.ocrLanguage", "OCR dili"},
     {"shot.ocrAuto", "Otomatik (uygulama dili + İngilizce)"},
     {"shot.ocrJa", "Japonca"},
@@ -153,17 +158,22 @@ constexpr L10nEntry kEntries[] = {
     {"rec.gifMaxWidth", "GIF azami genişliği"},
     {"shake.enable", "Fare sallanınca menüyü göster"},
     {"shake.strictness", "Algılama eşiği"},
-    {"shake.strictnessSub", "Düşük = kolay tetiklenir (daha çok yanlış algılama) / Yüksek = daha katı"},
+    {"shake.strictnessSub",
+     "Düşük = kolay tetiklenir (daha çok yanlış algılama) / Yüksek = daha katı"},
     {"shake.ccHud", "Denetim Merkezi ile göster"},
     {"shake.ccHudSub", "Denetim Merkezi açıldığında da menüyü gösterir"},
     {"shake.modTap", "⌘⇧ ile göster"},
-    {"shake.modTapSub", "⌘ ve ⇧ basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için basılı tutarken tıklayın); ardından başka bir tuşa basılırsa görünmez"},
+    {"shake.modTapSub", "⌘ ve ⇧ basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için "
+                        "basılı tutarken tıklayın); ardından başka bir tuşa basılırsa görünmez"},
     {"mcp.enable", "MCP entegrasyonunu etkinleştir"},
     {"mcp.enableSub", "Yalnızca localhost (127.0.0.1)"},
     {"mcp.port", "Bağlantı noktası"},
-    {"mcp.footer", "Pictavo’yu Claude Code / Codex / Gemini CLI üzerinden kontrol etmek için yerel API (127.0.0.1). MCP sunucusu: mcp/pictavo_mcp.py. Değişiklikler yeniden başlatmadan sonra geçerli olur."},
+    {"mcp.footer", "Pictavo’yu Claude Code / Codex / Gemini CLI üzerinden kontrol etmek için yerel "
+                   "API (127.0.0.1). MCP sunucusu: mcp/pictavo_mcp.py. Değişiklikler yeniden "
+                   "başlatmadan sonra geçerli olur."},
     {"acct.notSignedIn", "Oturum açılmadı"},
-    {"acct.notSignedInSub", "Yakalananları bulut üzerinden paylaşmak için Zantrel hesabınızla oturum açın."},
+    {"acct.notSignedInSub",
+     "Yakalananları bulut üzerinden paylaşmak için Zantrel hesabınızla oturum açın."},
     {"acct.signIn", "Oturum aç…"},
     {"acct.signedIn", "Oturum açıldı"},
     {"acct.aiUsage", "Yapay zekâ kullanımı"},
@@ -177,30 +187,39 @@ constexpr L10nEntry kEntries[] = {
     {"acct.autoUpload", "Yakalamadan sonra otomatik yükle"},
     {"acct.autoUploadSub", "Buluta yükler ve bağlantıyı kopyalar."},
     {"acct.cloudHistory", "Bulut geçmişi"},
-    {"acct.cloudHistorySub", "Yüklenen dosyaları görüntüleyin, bağlantılarını kopyalayın ve silin."},
+    {"acct.cloudHistorySub",
+     "Yüklenen dosyaları görüntüleyin, bağlantılarını kopyalayın ve silin."},
     {"acct.team", "Ekip: %@"},
     {"acct.teamSub", "%@ · Üye sayısı: %d"},
     {"acct.teamOwner", "Sahip"},
     {"acct.teamMember", "Üye"},
     {"acct.teamManage", "Web’de yönet"},
     {"acct.teamNone", "Ekip"},
-    {"acct.teamNoneSub", "Aboneler bir ekip oluşturup ortak bir bulut alanı kullanabilir. Ekibi web’deki hesap sayfanızdan oluşturun ve davet gönderin."},
-    {"acct.footer", "Bulut paylaşımı: Free 1 GB, Pro neredeyse sınırsız. Dosya başına en fazla 100 MB."},
+    {"acct.teamNoneSub", "Aboneler bir ekip oluşturup ortak bir bulut alanı kullanabilir. Ekibi "
+                         "web’deki hesap sayfanızdan oluşturun ve davet gönderin."},
+    {"acct.footer",
+     "Bulut paylaşımı: Free 1 GB, Pro neredeyse sınırsız. Dosya başına en fazla 100 MB."},
     {"lang.relaunchTitle", "Dil değiştirildi"},
-    {"lang.relaunchBody", "Bazı pencereler (düzenleyici gibi) yeni dili uygulama yeniden başlatıldıktan sonra kullanır."},
+    {"lang.relaunchBody", "Bazı pencereler (düzenleyici gibi) yeni dili uygulama yeniden "
+                          "başlatıldıktan sonra kullanır."},
     {"lang.relaunchNow", "Şimdi yeniden başlat"},
     {"lang.relaunchLater", "Daha sonra"},
-    {"credits.footer", "Aşağıdaki 3D modeller, Sketchfab sitesindeki yaratıcılarının eserleridir. Her bağlantıda yaratıcı ve lisans (CC BY ve diğerleri) gösterilir."},
+    {"credits.footer", "Aşağıdaki 3D modeller, Sketchfab sitesindeki yaratıcılarının eserleridir. "
+                       "Her bağlantıda yaratıcı ve lisans (CC BY ve diğerleri) gösterilir."},
     {"gen.autoUpdate", "Güncellemeleri otomatik denetle"},
     {"gen.autoUpdateSub", "Yeni sürümleri otomatik olarak denetler"},
     {"gen.crashReports", "Çökme raporlarını gönder"},
-    {"gen.crashReportsSub", "Yalnızca tanılama verileri — kişisel veri yok. Bunu istediğiniz zaman kapatabilirsiniz."},
+    {"gen.crashReportsSub",
+     "Yalnızca tanılama verileri — kişisel veri yok. Bunu istediğiniz zaman kapatabilirsiniz."},
     {"priv.improve", "Pictavo’nun geliştirilmesine yardım et"},
-    {"priv.improveSub", "Yakalama ve dışa aktarma hataları gibi anonim istatistikler gönderir. Görüntü içeriği asla gönderilmez."},
+    {"priv.improveSub", "Yakalama ve dışa aktarma hataları gibi anonim istatistikler gönderir. "
+                        "Görüntü içeriği asla gönderilmez."},
     {"onb.improveTitle", "Pictavo’nun geliştirilmesine yardım et"},
-    {"onb.improveBody", "Ürünü geliştirmek için yakalama ve dışa aktarma hataları gibi anonim istatistikler kullanır. Görüntü içeriği asla gönderilmez"},
+    {"onb.improveBody", "Ürünü geliştirmek için yakalama ve dışa aktarma hataları gibi anonim "
+                        "istatistikler kullanır. Görüntü içeriği asla gönderilmez"},
     {"onb.crashTitle", "Anonim çökme tanılamalarını gönder"},
-    {"onb.crashBody", "Pictavo’nun geliştirilmesine yardımcı olur. Kişisel veri içermez — Ayarlar’dan istediğiniz zaman kapatabilirsiniz."},
+    {"onb.crashBody", "Pictavo’nun geliştirilmesine yardımcı olur. Kişisel veri içermez — "
+                      "Ayarlar’dan istediğiniz zaman kapatabilirsiniz."},
     {"onb.continue", "Devam"},
     {"onb.start", "Başla"},
     {"onb.setupTitle", "Pictavo’yu ayarlayın"},
@@ -210,7 +229,9 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "Şimdilik atla"},
     {"perm.screen", "Ekran Kaydı"},
     {"perm.screenSub", "Ekran görüntüsü almak ve ekranı kaydetmek için gereklidir"},
-    {"perm.footer", "Yalnızca yakalama için kullanılır — yakaladığınız hiçbir şey bu Mac’ten dışarı çıkmaz. İzin verdikten sonra macOS uygulamayı yeniden başlatmanızı isteyebilir."},
+    {"perm.footer",
+     "Yalnızca yakalama için kullanılır — yakaladığınız hiçbir şey bu Mac’ten dışarı çıkmaz. İzin "
+     "verdikten sonra macOS uygulamayı yeniden başlatmanızı isteyebilir."},
     {"perm.ax", "Erişilebilirlik"},
     {"cheat.cat.file", "Dosyalar ve Paneller"},
     {"cheat.save", "Kaydet (videolar düzenleme durumunu kaydeder)"},
@@ -266,6 +287,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> tr() { return kEntries; }
+std::span<const L10nEntry> tr() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

@@ -1,5 +1,5 @@
-// Simplified Chinese texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Simplified Chinese texts for the dotted text ids (menus, settings window, onboarding, hot keys,
+// island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -123,7 +123,8 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "要移除所有快捷键吗？"},
     {"shortcut.clearAllBody", "这将移除所有已分配的全局快捷键。"},
     {"shortcut.clearAllConfirm", "移除"},
-    {"shortcut.footer", "应用运行期间，快捷键在整个系统中生效。请选择不与 macOS 或其他应用冲突的组合。⎋ 取消，⌫ 移除。"},
+    {"shortcut.footer", "应用运行期间，快捷键在整个系统中生效。请选择不与 macOS "
+                        "或其他应用冲突的组合。⎋ 取消，⌫ 移除。"},
     {"shortcut.stolen", "已移除“%@”的分配。"},
     {"shot.fileFormat", "文件格式"},
     {"shot.includeCursor", "截图中包含光标"},
@@ -157,11 +158,13 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "随控制中心一起显示"},
     {"shake.ccHudSub", "打开控制中心时也显示菜单"},
     {"shake.modTap", "按住 ⌘⇧ 时显示"},
-    {"shake.modTapSub", "按住 ⌘ 和 ⇧ 时显示菜单，松开即关闭（按住时点击即可选择）；如果接着按下其他键，则不会显示"},
+    {"shake.modTapSub",
+     "按住 ⌘ 和 ⇧ 时显示菜单，松开即关闭（按住时点击即可选择）；如果接着按下其他键，则不会显示"},
     {"mcp.enable", "启用 MCP 集成"},
     {"mcp.enableSub", "仅限 localhost（127.0.0.1）"},
     {"mcp.port", "端口"},
-    {"mcp.footer", "用于从 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本地 API（127.0.0.1）。MCP 服务器：mcp/pictavo_mcp.py。更改将在重新启动后生效。"},
+    {"mcp.footer", "用于从 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本地 "
+                   "API（127.0.0.1）。MCP 服务器：mcp/pictavo_mcp.py。更改将在重新启动后生效。"},
     {"acct.notSignedIn", "未登录"},
     {"acct.notSignedInSub", "使用 Zantrel 账户登录，即可通过云端分享截图。"},
     {"acct.signIn", "登录…"},
@@ -190,7 +193,8 @@ constexpr L10nEntry kEntries[] = {
     {"lang.relaunchBody", "部分窗口（如编辑器）需重新启动后才会应用新语言。"},
     {"lang.relaunchNow", "立即重新启动"},
     {"lang.relaunchLater", "稍后"},
-    {"credits.footer", "以下 3D 模型为 Sketchfab 上各位作者的作品。作者及许可协议（CC BY 等）请参阅各链接。"},
+    {"credits.footer",
+     "以下 3D 模型为 Sketchfab 上各位作者的作品。作者及许可协议（CC BY 等）请参阅各链接。"},
     {"gen.autoUpdate", "自动检查更新"},
     {"gen.autoUpdateSub", "自动检查是否有新版本"},
     {"gen.crashReports", "发送崩溃报告"},
@@ -210,7 +214,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "暂时跳过"},
     {"perm.screen", "屏幕录制"},
     {"perm.screenSub", "截图和录制屏幕时需要此权限"},
-    {"perm.footer", "仅用于截图和录制——你截取的任何内容都不会离开这台 Mac。授权后，macOS 可能会要求你重新启动应用。"},
+    {"perm.footer", "仅用于截图和录制——你截取的任何内容都不会离开这台 Mac。授权后，macOS "
+                    "可能会要求你重新启动应用。"},
     {"perm.ax", "辅助功能"},
     {"cheat.cat.file", "文件与面板"},
     {"cheat.save", "保存（视频会保存其编辑状态）"},
@@ -266,6 +271,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> zhHans() { return kEntries; }
+std::span<const L10nEntry> zhHans() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData

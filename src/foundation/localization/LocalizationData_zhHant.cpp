@@ -1,5 +1,5 @@
-// Traditional Chinese (Taiwan) texts for the dotted text ids (menus, settings window, onboarding, hot keys, island bridge).
-// Every dotted text id, in the canonical order, exactly once.
+// Traditional Chinese (Taiwan) texts for the dotted text ids (menus, settings window, onboarding,
+// hot keys, island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
 
 namespace pictavo::LocalizationData {
@@ -123,7 +123,8 @@ constexpr L10nEntry kEntries[] = {
     {"shortcut.clearAllTitle", "要移除所有快速鍵嗎？"},
     {"shortcut.clearAllBody", "這會移除所有已指定的全域快速鍵。"},
     {"shortcut.clearAllConfirm", "移除"},
-    {"shortcut.footer", "App 執行期間，快速鍵可在整個系統中使用。請選擇不會與 macOS 或其他 App 衝突的組合。⎋ 取消，⌫ 移除。"},
+    {"shortcut.footer", "App 執行期間，快速鍵可在整個系統中使用。請選擇不會與 macOS 或其他 App "
+                        "衝突的組合。⎋ 取消，⌫ 移除。"},
     {"shortcut.stolen", "已移除「%@」的指定。"},
     {"shot.fileFormat", "檔案格式"},
     {"shot.includeCursor", "螢幕截圖包含游標"},
@@ -157,11 +158,13 @@ constexpr L10nEntry kEntries[] = {
     {"shake.ccHud", "與控制中心一起顯示"},
     {"shake.ccHudSub", "開啟控制中心時也會顯示選單"},
     {"shake.modTap", "按住 ⌘⇧ 時顯示"},
-    {"shake.modTapSub", "按住 ⌘ 和 ⇧ 時顯示選單，放開即關閉（按住時點一下即可選取）；若接著按下其他按鍵則不會出現"},
+    {"shake.modTapSub",
+     "按住 ⌘ 和 ⇧ 時顯示選單，放開即關閉（按住時點一下即可選取）；若接著按下其他按鍵則不會出現"},
     {"mcp.enable", "啟用 MCP 整合"},
     {"mcp.enableSub", "僅限 localhost（127.0.0.1）"},
     {"mcp.port", "連接埠"},
-    {"mcp.footer", "用於從 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本機 API（127.0.0.1）。MCP 伺服器：mcp/pictavo_mcp.py。變更會在重新啟動後生效。"},
+    {"mcp.footer", "用於從 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本機 "
+                   "API（127.0.0.1）。MCP 伺服器：mcp/pictavo_mcp.py。變更會在重新啟動後生效。"},
     {"acct.notSignedIn", "尚未登入"},
     {"acct.notSignedInSub", "使用 Zantrel 帳號登入，即可透過雲端分享擷取內容。"},
     {"acct.signIn", "登入…"},
@@ -184,13 +187,15 @@ constexpr L10nEntry kEntries[] = {
     {"acct.teamMember", "成員"},
     {"acct.teamManage", "在網頁上管理"},
     {"acct.teamNone", "團隊"},
-    {"acct.teamNoneSub", "訂閱者可建立團隊並共用雲端空間。請在網頁的帳號頁面中建立團隊及邀請成員。"},
+    {"acct.teamNoneSub",
+     "訂閱者可建立團隊並共用雲端空間。請在網頁的帳號頁面中建立團隊及邀請成員。"},
     {"acct.footer", "雲端分享：Free 1 GB，Pro 幾乎無上限。每個檔案最多 100 MB。"},
     {"lang.relaunchTitle", "語言已變更"},
     {"lang.relaunchBody", "部分視窗（例如編輯器）會在重新啟動後套用新語言。"},
     {"lang.relaunchNow", "立即重新啟動"},
     {"lang.relaunchLater", "稍後"},
-    {"credits.footer", "以下 3D 模型為 Sketchfab 上各作者的作品。作者與授權條款（CC BY 等）請見各連結。"},
+    {"credits.footer",
+     "以下 3D 模型為 Sketchfab 上各作者的作品。作者與授權條款（CC BY 等）請見各連結。"},
     {"gen.autoUpdate", "自動檢查更新"},
     {"gen.autoUpdateSub", "自動檢查是否有新版本"},
     {"gen.crashReports", "傳送當機報告"},
@@ -210,7 +215,8 @@ constexpr L10nEntry kEntries[] = {
     {"onb.skipPerm", "稍後再說"},
     {"perm.screen", "螢幕錄製"},
     {"perm.screenSub", "擷取螢幕截圖及錄製螢幕時需要此權限"},
-    {"perm.footer", "僅用於擷取——你擷取的任何內容都不會離開這部 Mac。允許後，macOS 可能會要求你重新啟動 App。"},
+    {"perm.footer",
+     "僅用於擷取——你擷取的任何內容都不會離開這部 Mac。允許後，macOS 可能會要求你重新啟動 App。"},
     {"perm.ax", "輔助使用"},
     {"cheat.cat.file", "檔案與面板"},
     {"cheat.save", "儲存（影片會儲存編輯狀態）"},
@@ -266,6 +272,8 @@ constexpr L10nEntry kEntries[] = {
 };
 } // namespace
 
-std::span<const L10nEntry> zhHant() { return kEntries; }
+std::span<const L10nEntry> zhHant() {
+    return kEntries;
+}
 
 } // namespace pictavo::LocalizationData
