@@ -1,0 +1,189 @@
+#include "document/payload/PNGSidecar.h"
+
+#include "document/payload/EditablePayload.h"
+#include "document/payload/PngChunks.h"
+#include "document/payload/SidecarError.h"
+#include "foundation/Base64.h"
+#include "foundation/DecodeError.h"
+#include "foundation/EncodeError.h"
+#include "platform/DebugLog.h"
+#include "platform/PngText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace pictavo::PNGSidecar {
+
+namespace {
+
+using Reason = SidecarError::Reason;
+
+// zlib level of the Description chunk. The text is base64 (6 bits per byte) around mostly
+// compressed image data, so higher levels gain next to nothing and cost several times the time.
+constexpr int kCompressionLevel = 1;
+
+std::string_view view(const QByteArray &bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool tooLarge(std::uint64_t width, std::uint64_t height) {
+    return width > PngText::maxDimension || height > PngText::maxDimension ||
+           width * height > PngText::maxPixels;
+}
+
+std::string sizeText(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Base64 of the payload's JSON: the text of the Description entry.
+std::string descriptionText(const EditablePayload &payload) {
+    if (auto problem = payload.storageProblem())
+        throw SidecarError(Reason::payloadNotWritable, *problem);
+    std::string json;
+    try {
+        json = payload.toJson().dump();
+    } catch (const EncodeError &e) {
+        throw SidecarError(Reason::payloadNotWritable, e.what());
+    }
+    std::string text = Base64::encode(QByteArray::fromRawData(json.data(), json.size()));
+    // Our own reader refuses larger text entries: such a file would reopen as a plain image.
+    if (text.size() > PngText::maxTextBytes)
+        throw SidecarError(Reason::documentTooLarge,
+                           "document text of " + std::to_string(text.size()) + " bytes");
+    return text;
+}
+
+// The data of a zTXt chunk: keyword, NUL, compression method 0, zlib stream.
+std::string compressedTextChunkData(const std::string &text) {
+    const QByteArray z = qCompress(reinterpret_cast<const uchar *>(text.data()),
+                                   static_cast<qsizetype>(text.size()), kCompressionLevel);
+    // qCompress puts the uncompressed length (4 bytes) ahead of the zlib stream.
+    if (z.size() <= 4)
+        throw SidecarError(Reason::encodingFailed, "text compression failed");
+    std::string data(keyword);
+    data.push_back('\0');
+    data.push_back('\0');
+    data.append(z.constData() + 4, static_cast<std::size_t>(z.size() - 4));
+    return data;
+}
+
+// The PNG's own chunks with the Description inserted ahead of the image data; earlier
+// Description entries and animation frames are left out, so the result is the first image.
+QByteArray splice(const std::vector<pngchunks::Chunk> &chunks, const std::string &text) {
+    const std::string textChunk = compressedTextChunkData(text);
+    std::size_t total = 8 + 12 + textChunk.size();
+    for (const auto &c : chunks)
+        total += c.whole.size();
+    std::string out;
+    out.reserve(total);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    bool inserted = false;
+    for (const auto &c : chunks) {
+        if (pngchunks::isAnimationChunk(c) || pngchunks::textKeyword(c) == keyword)
+            continue;
+        if (!inserted && c.type == "IDAT") {
+            pngchunks::append(out, "zTXt", textChunk);
+            inserted = true;
+        }
+        out.append(c.whole);
+    }
+    return QByteArray::fromStdString(out);
+}
+
+// The first image of `bytes` in any format the image readers know, refused before decoding
+// when it claims too many pixels.
+QImage decodeFirstImage(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        throw SidecarError(Reason::notAnImage, "no image reader recognises the bytes");
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && tooLarge(claimed.width(), claimed.height()))
+        throw SidecarError(Reason::imageTooLarge,
+                           "image claims " + sizeText(claimed.width(), claimed.height()));
+    // Room for the largest accepted image at 8 bytes a pixel (16-bit RGBA); formats that do not
+    // tell their size up front are held to it as well.
+    reader.setAllocationLimit(static_cast<int>(PngText::maxPixels * 8 / (1024 * 1024) + 1));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw SidecarError(Reason::notAnImage,
+                           "image not decodable: " + reader.errorString().toStdString());
+    if (tooLarge(image.width(), image.height()))
+        throw SidecarError(Reason::imageTooLarge,
+                           "image has " + sizeText(image.width(), image.height()));
+    return image;
+}
+
+QByteArray encodeDecoded(const QImage &decoded, const std::string &text) {
+    const QImage rgba = decoded.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        throw SidecarError(Reason::encodingFailed, "image conversion failed");
+    std::string error;
+    auto png = PngText::encodeRgba(rgba.constBits(), static_cast<std::uint32_t>(rgba.width()),
+                                   static_cast<std::uint32_t>(rgba.height()),
+                                   static_cast<std::size_t>(rgba.bytesPerLine()), {{keyword, text}},
+                                   &error);
+    if (!png)
+        throw SidecarError(Reason::encodingFailed, error);
+    return QByteArray::fromStdString(*png);
+}
+
+} // namespace
+
+QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image) {
+    const std::string_view bytes = view(image);
+    if (PngText::hasPngSignature(bytes)) {
+        if (const auto dims = PngText::dimensions(bytes);
+            dims && tooLarge(dims->first, dims->second))
+            throw SidecarError(Reason::imageTooLarge,
+                               "PNG claims " + sizeText(dims->first, dims->second));
+        if (const auto chunks = pngchunks::parse(bytes))
+            return splice(*chunks, descriptionText(payload));
+    }
+    // Not a PNG, or one whose structure is damaged: decode what the image readers can make of it.
+    const QImage decoded = decodeFirstImage(image);
+    return encodeDecoded(decoded, descriptionText(payload));
+}
+
+QByteArray embed(const EditablePayload &payload, const QByteArray &image) {
+    try {
+        return embedOrThrow(payload, image);
+    } catch (const SidecarError &e) {
+        DebugLog::log(std::string(e.what()) + "; the image is kept without its document");
+        return image;
+    }
+}
+
+std::optional<EditablePayload> extract(const QByteArray &image) {
+    const std::string_view bytes = view(image);
+    if (!pngchunks::chunksFit(bytes))
+        return std::nullopt;
+    if (const auto dims = PngText::dimensions(bytes); dims && tooLarge(dims->first, dims->second))
+        return std::nullopt;
+    const auto text = PngText::readText(bytes, keyword);
+    if (!text)
+        return std::nullopt;
+    // Descriptions written by other programs are ordinary text: not being base64 JSON of a
+    // document is the normal case and not worth a diagnostic.
+    const auto json = Base64::decode(*text, PngText::maxTextBytes);
+    if (!json)
+        return std::nullopt;
+    const auto j = nlohmann::json::parse(json->constBegin(), json->constEnd(), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        return std::nullopt;
+    try {
+        return EditablePayload::fromJson(j);
+    } catch (const DecodeError &e) {
+        DebugLog::log(std::string("PNGSidecar: embedded document unreadable: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace pictavo::PNGSidecar

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+namespace pictavo {
+
+struct EditablePayload;
+
+// An editable document carried inside an ordinary PNG: the payload's JSON, base64-encoded, is
+// the PNG's "Description" text entry (a compressed zTXt chunk ahead of the image data). Every
+// viewer shows the picture; extract finds the document again. Stateless and thread-safe.
+namespace PNGSidecar {
+
+inline constexpr const char *keyword = "Description";
+
+// A PNG of the first image of `image` (any format the image readers know) whose Description
+// holds exactly `payload`. A PNG is not re-encoded: its chunks are kept byte for byte, except
+// earlier Description entries and the frames of an animation, which are dropped. Other formats
+// are decoded and written as 8-bit RGBA PNG.
+// Throws SidecarError when the document could not be embedded; nothing is returned then.
+QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image);
+
+// embedOrThrow for callers content with a plain image on failure: the input bytes unchanged
+// when the document could not be embedded (the reason goes to the diagnostic log). Callers that
+// must know whether the document is in the file use embedOrThrow.
+QByteArray embed(const EditablePayload &payload, const QByteArray &image);
+
+// The document a PNG carries in its Description (tEXt, zTXt or iTXt, before or after the image
+// data); none for anything else: not a PNG, no Description, prose, bad base64, JSON the payload
+// reader refuses, or a PNG claiming dimensions beyond the limits. Never throws.
+std::optional<EditablePayload> extract(const QByteArray &image);
+
+} // namespace PNGSidecar
+
+} // namespace pictavo

@@ -1,0 +1,137 @@
+#include "document/payload/PngChunks.h"
+
+#include <array>
+#include <cstring>
+
+namespace pictavo::pngchunks {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+// The format caps a chunk length at 2^31 - 1.
+constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
+
+// Slicing-by-8 tables: a large text entry is checksummed once per save, at memory speed.
+using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr Tables makeTables() {
+    Tables t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::uint32_t n = 0; n < 256; ++n)
+        for (std::size_t s = 1; s < 8; ++s)
+            t[s][n] = (t[s - 1][n] >> 8) ^ t[0][t[s - 1][n] & 0xff];
+    return t;
+}
+
+constexpr Tables kTables = makeTables();
+
+std::uint32_t update(std::uint32_t c, std::string_view bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::size_t n = bytes.size();
+    while (n >= 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                      std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+        c = kTables[7][lo & 0xff] ^ kTables[6][(lo >> 8) & 0xff] ^ kTables[5][(lo >> 16) & 0xff] ^
+            kTables[4][lo >> 24] ^ kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^
+            kTables[0][p[7]];
+        p += 8;
+        n -= 8;
+    }
+    while (n--)
+        c = kTables[0][(c ^ *p++) & 0xff] ^ (c >> 8);
+    return c;
+}
+
+std::uint32_t be32(const char *at) {
+    const auto *p = reinterpret_cast<const unsigned char *>(at);
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+void putBe32(std::string &out, std::uint32_t v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+std::uint32_t crc(std::string_view type, std::string_view data) {
+    return update(update(0xffffffffu, type), data) ^ 0xffffffffu;
+}
+
+std::optional<std::vector<Chunk>> parse(std::string_view png) {
+    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0)
+        return std::nullopt;
+    std::vector<Chunk> chunks;
+    bool sawIdat = false;
+    std::size_t pos = 8;
+    while (true) {
+        if (png.size() - pos < 12)
+            return std::nullopt; // ended before IEND
+        const std::uint32_t length = be32(png.data() + pos);
+        if (length > kMaxChunkLength || png.size() - pos - 12 < length)
+            return std::nullopt;
+        const std::string_view type = png.substr(pos + 4, 4);
+        for (char c : type)
+            if (!isLetter(c))
+                return std::nullopt;
+        const Chunk chunk{type, png.substr(pos + 8, length), png.substr(pos, 12 + length)};
+        const bool idat = type == "IDAT";
+        if (!idat && crc(type, chunk.data) != be32(png.data() + pos + 8 + length))
+            return std::nullopt;
+        if (chunks.empty() && (type != "IHDR" || length != 13))
+            return std::nullopt;
+        sawIdat = sawIdat || idat;
+        chunks.push_back(chunk);
+        pos += 12 + length;
+        if (type == "IEND")
+            break;
+    }
+    if (!sawIdat)
+        return std::nullopt;
+    return chunks;
+}
+
+bool chunksFit(std::string_view png) {
+    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0)
+        return false;
+    std::size_t pos = 8;
+    while (png.size() - pos >= 12) {
+        const std::uint32_t length = be32(png.data() + pos);
+        if (length > kMaxChunkLength || png.size() - pos - 12 < length)
+            return false;
+        if (png.substr(pos + 4, 4) == "IEND")
+            return true;
+        pos += 12 + length;
+    }
+    return false;
+}
+
+std::optional<std::string_view> textKeyword(const Chunk &chunk) {
+    if (chunk.type != "tEXt" && chunk.type != "zTXt" && chunk.type != "iTXt")
+        return std::nullopt;
+    const auto end = chunk.data.find('\0');
+    return chunk.data.substr(0, end == std::string_view::npos ? chunk.data.size() : end);
+}
+
+bool isAnimationChunk(const Chunk &chunk) {
+    return chunk.type == "acTL" || chunk.type == "fcTL" || chunk.type == "fdAT";
+}
+
+void append(std::string &out, std::string_view type, std::string_view data) {
+    putBe32(out, static_cast<std::uint32_t>(data.size()));
+    out.append(type);
+    out.append(data);
+    putBe32(out, crc(type, data));
+}
+
+} // namespace pictavo::pngchunks

@@ -1,0 +1,44 @@
+#pragma once
+
+// Chunk-level reading and writing of PNG files, for putting a text entry into a PNG without
+// decoding or re-encoding its image: the pixels, bit depth, palette and colour profile stay
+// exactly as they are. Internal to src/document/payload.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo::pngchunks {
+
+struct Chunk {
+    std::string_view type; // four letters
+    std::string_view data;
+    std::string_view whole; // length, type, data and CRC as stored
+};
+
+// The chunks of a structurally sound PNG: the signature, chunk lengths inside the bytes, IHDR
+// first with 13 bytes, at least one IDAT, IEND present (anything after it is dropped), and a
+// correct CRC on every chunk but the image data (which is not decoded here, so not checked
+// either). None for anything else.
+std::optional<std::vector<Chunk>> parse(std::string_view png);
+
+// True when every chunk up to IEND lies inside `png` (the signature included; CRCs unchecked).
+// libpng allocates and clears a chunk's buffer at its declared length before reading it, so a
+// few bytes claiming a huge chunk would cost that much memory: such files are refused first.
+bool chunksFit(std::string_view png);
+
+// The keyword of a tEXt, zTXt or iTXt chunk; none for other chunks.
+std::optional<std::string_view> textKeyword(const Chunk &chunk);
+
+// True for the chunks of an animated PNG (acTL, fcTL, fdAT).
+bool isAnimationChunk(const Chunk &chunk);
+
+// CRC-32 of the PNG format (ISO 3309) over `type` then `data`.
+std::uint32_t crc(std::string_view type, std::string_view data);
+
+// Appends one chunk (length, type, data, CRC) to `out`.
+void append(std::string &out, std::string_view type, std::string_view data);
+
+} // namespace pictavo::pngchunks

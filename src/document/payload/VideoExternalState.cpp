@@ -1,0 +1,83 @@
+#include "document/payload/VideoExternalState.h"
+
+#include "document/payload/FieldCoding.h"
+#include "foundation/EncodeError.h"
+#include "platform/DebugLog.h"
+
+namespace pictavo {
+
+namespace {
+// A removed range is [start, end] in seconds; the clip list is bounded like every list.
+std::vector<std::vector<double>> readRanges(const nlohmann::json &v, std::string_view key) {
+    return coding::readList<std::vector<double>>(
+        v, key,
+        [](const nlohmann::json &e, const std::string &k) { return coding::readNumbers(e, k); });
+}
+} // namespace
+
+nlohmann::ordered_json VideoExternalState::toJson() const {
+    nlohmann::ordered_json j;
+    auto clips = nlohmann::ordered_json::array();
+    for (const auto &c : audioClips)
+        clips.push_back(nlohmann::ordered_json::parse(c.dump()));
+    j["audioClips"] = std::move(clips);
+    j["trimIn"] = jsonwrite::finite(trimIn, "trimIn");
+    j["trimOut"] = jsonwrite::finite(trimOut, "trimOut");
+    auto ranges = nlohmann::ordered_json::array();
+    for (const auto &r : removedRanges)
+        ranges.push_back(coding::numbers(r, "removedRanges"));
+    j["removedRanges"] = std::move(ranges);
+    j["masterVolume"] = jsonwrite::finite(masterVolume, "masterVolume");
+    j["baseVideoLinkGroup"] = baseVideoLinkGroup;
+    j["reversed"] = reversed;
+    if (baseHidden)
+        j["baseHidden"] = *baseHidden;
+    if (baseVolume)
+        j["baseVolume"] = jsonwrite::finite(*baseVolume, "baseVolume");
+    return j;
+}
+
+VideoExternalState VideoExternalState::fromJson(const nlohmann::json &v) {
+    using namespace jsonread;
+    requireObject(v, "");
+    VideoExternalState s;
+    s.audioClips = coding::readList<nlohmann::json>(
+        required(v, "audioClips"), "audioClips", [](const nlohmann::json &e, const std::string &k) {
+            requireObject(e, k);
+            return e;
+        });
+    s.trimIn = number(required(v, "trimIn"), "trimIn");
+    s.trimOut = number(required(v, "trimOut"), "trimOut");
+    s.removedRanges = readRanges(required(v, "removedRanges"), "removedRanges");
+    s.masterVolume = number(required(v, "masterVolume"), "masterVolume");
+    s.baseVideoLinkGroup = integer(required(v, "baseVideoLinkGroup"), "baseVideoLinkGroup");
+    s.reversed = boolean(required(v, "reversed"), "reversed");
+    s.baseHidden = optBoolean(v, "baseHidden");
+    s.baseVolume = optNumber(v, "baseVolume");
+    return s;
+}
+
+std::optional<QByteArray> VideoExternalState::data() const {
+    try {
+        return QByteArray::fromStdString(toJson().dump());
+    } catch (const EncodeError &e) {
+        DebugLog::log(std::string("VideoExternalState: not encodable: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<VideoExternalState> VideoExternalState::fromData(const QByteArray &bytes) {
+    const auto j = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (j.is_discarded()) {
+        DebugLog::log("VideoExternalState: not JSON");
+        return std::nullopt;
+    }
+    try {
+        return fromJson(j);
+    } catch (const DecodeError &e) {
+        DebugLog::log(std::string("VideoExternalState: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace pictavo

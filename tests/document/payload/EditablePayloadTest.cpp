@@ -1,0 +1,206 @@
+#include "../RandomAnnotation.h"
+#include "PayloadTestSupport.h"
+
+#include "document/payload/EditablePayload.h"
+#include "document/payload/FramingState.h"
+#include "foundation/Base64.h"
+#include "foundation/DecodeError.h"
+#include "foundation/EncodeError.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+
+using namespace pictavo;
+using nlohmann::json;
+
+namespace {
+
+class EditablePayloadTest : public ::testing::Test {
+protected:
+    const QByteArray png = test::makePng(8, 6);
+
+    json minimal() const {
+        return json{
+            {"baseImagePNG", Base64::encode(png)}, {"basePointWidth", 8}, {"basePointHeight", 6}};
+    }
+    static Annotation rect() {
+        return Annotation(Tool::rect, QPointF(1, 2), QPointF(30, 40), Color::systemRed());
+    }
+    static EditablePayload roundTrip(const EditablePayload &p) {
+        return EditablePayload::fromJson(json::parse(p.toJson().dump()));
+    }
+};
+
+} // namespace
+
+TEST_F(EditablePayloadTest, RequiredKeysAloneReadAsTheDefaults) {
+    const EditablePayload p = EditablePayload::fromJson(minimal());
+    EXPECT_EQ(p.version, 1);
+    EXPECT_EQ(p.baseImagePNG, png);
+    EXPECT_TRUE(p.annotations.empty());
+    EXPECT_EQ(p.bgColor, (std::vector<double>{0.96, 0.96, 0.96, 1.0}));
+    EXPECT_EQ(p.bgPadding, 64);
+    EXPECT_EQ(p.bgCorner, 12);
+    EXPECT_EQ(p.bgShadow, 0.45);
+    EXPECT_EQ(p.bgShadowOpacity, 0.5);
+    EXPECT_EQ(p.bgPanY, 0.5);
+    EXPECT_EQ(p.bgInset2Opacity, 1);
+    EXPECT_EQ(p.bgInsetGradient, -1);
+    EXPECT_EQ(p.bgInset2Gradient, -1);
+    EXPECT_EQ(p.globalLight, (GlobalLight{false, 90, 8}));
+    EXPECT_TRUE(p.bgShadowsOn);
+    EXPECT_EQ(p.counterStartNumbers, (std::vector<std::int64_t>{1, 1, 1}));
+    EXPECT_FALSE(p.bgCornerStyle);
+    EXPECT_FALSE(p.baseImageOriginalPNG);
+    EXPECT_FALSE(p.draft);
+    EXPECT_EQ(p.bgCanvasW, 0);
+
+    EditablePayload expected;
+    expected.baseImagePNG = png;
+    expected.basePointWidth = 8;
+    expected.basePointHeight = 6;
+    EXPECT_EQ(p, expected);
+}
+
+TEST_F(EditablePayloadTest, NullsAndOtherVersions) {
+    json j = minimal();
+    j["bgShadowsOn"] = nullptr;
+    j["draft"] = nullptr;
+    j["version"] = 7;
+    j["somethingNew"] = json{1, 2};
+    const EditablePayload p = EditablePayload::fromJson(j);
+    EXPECT_TRUE(p.bgShadowsOn);
+    EXPECT_FALSE(p.draft);
+    EXPECT_EQ(p.version, 7);
+    EXPECT_EQ(roundTrip(p).version, 7);
+}
+
+TEST_F(EditablePayloadTest, AbsentOptionalsAreNotWrittenAndStayAbsent) {
+    const EditablePayload p = EditablePayload::fromJson(minimal());
+    const auto written = p.toJson();
+    EXPECT_EQ(written.size(), 72u); // 81 keys less the nine absent optionals
+    for (const char *key :
+         {"bgCornerRadii", "bgCornerStyle", "bgShadowSpecs", "bgMeshSpec", "bgInsetMeshSpec",
+          "bgInset2MeshSpec", "imageColor", "bgHalftone", "baseImageOriginalPNG"})
+        EXPECT_FALSE(written.contains(key)) << key;
+    EXPECT_EQ(written.begin().key(), "version");
+    EXPECT_EQ(roundTrip(p), p);
+}
+
+TEST_F(EditablePayloadTest, FullPayloadWithAnnotationsSurvivesWriteAndRead) {
+    std::mt19937_64 rng(42);
+    EditablePayload p = test::payloadFor(png);
+    p.setFraming(test::distinctFramingState());
+    p.draft = true;
+    p.isBlankCanvas = true;
+    p.baseImageOriginalPNG = test::makePng(3, 3);
+    p.counterStartNumbers = {4, 9};
+    p.counterPositionOrder = true;
+    for (int i = 0; i < 20; ++i)
+        p.annotations.push_back(test::randomAnnotation(rng));
+    EXPECT_EQ(p.toJson().size(), 81u);
+
+    EditablePayload expected = p;
+    for (auto &a : expected.annotations)
+        a = test::expectedAfterRoundTrip(a);
+    EXPECT_EQ(roundTrip(p), expected);
+}
+
+TEST_F(EditablePayloadTest, FramingTravelsFlatUnderTheCanvasNames) {
+    const FramingState s = test::distinctFramingState();
+    EditablePayload p = test::payloadFor(png);
+    p.setFraming(s);
+    EXPECT_EQ(p.framing(), s);
+    const auto payloadJson = p.toJson();
+    const auto framingJson = s.toJson();
+    struct Pair {
+        const char *framingKey;
+        const char *payloadKey;
+    };
+    for (const Pair &k : {Pair{"padding", "bgPadding"}, Pair{"ins2W", "bgInset2"},
+                          Pair{"linGrad", "bgLinearGradient"}, Pair{"halftone", "bgHalftone"},
+                          Pair{"cornerStyle", "bgCornerStyle"}, Pair{"cropT", "bgCropT"},
+                          Pair{"ipadLandscape", "ipadLandscape"}})
+        EXPECT_EQ(payloadJson.at(k.payloadKey), framingJson.at(k.framingKey)) << k.payloadKey;
+
+    // A payload without a corner style gives the plain style.
+    EXPECT_EQ(EditablePayload::fromJson(minimal()).framing().cornerStyle, 1);
+}
+
+TEST_F(EditablePayloadTest, WrongValuesFailTheWholeRead) {
+    struct Case {
+        const char *key;
+        json value; // null: the key is removed
+        const char *failingKey;
+    };
+    const Case cases[] = {
+        {"bgPadding", "64", "bgPadding"},
+        {"draft", 1, "draft"},
+        {"basePointHeight", nullptr, "basePointHeight"},
+        {"baseImagePNG", nullptr, "baseImagePNG"},
+        {"baseImagePNG", "not base64!", "baseImagePNG"},
+        {"baseImagePNG", Base64::encode(QByteArray("GIF89a")), "baseImagePNG"},
+        {"bgHalftone", json{{"on", true}}, "bgHalftone.style"},
+        {"annotations", json{json::parse(rect().toJson().dump()), "x"}, "annotations[1]"},
+        {"counterStartNumbers", json{1, 2.5}, "counterStartNumbers[1]"},
+        {"baseImageOriginalPNG", Base64::encode(QByteArray("\x89PNG")), "baseImageOriginalPNG"},
+        {"basePointWidth", 0, "basePointWidth"},
+        {"basePointWidth", -8, "basePointWidth"},
+        {"basePointWidth", 1e300, "basePointWidth"},
+        {"basePointHeight", 2e6, "basePointHeight"},
+        {"basePointHeight", "6", "basePointHeight"},
+        {"bgCanvasW", 5e7, "bgCanvasW"},
+        {"bgScale", 1e300, "bgScale"},
+    };
+    for (const auto &c : cases) {
+        json j = minimal();
+        if (c.value.is_null())
+            j.erase(c.key);
+        else
+            j[c.key] = c.value;
+        try {
+            EditablePayload::fromJson(j);
+            ADD_FAILURE() << c.key << " = " << c.value.dump() << " was accepted";
+        } catch (const DecodeError &e) {
+            EXPECT_EQ(e.key(), c.failingKey) << c.value.dump();
+            EXPECT_FALSE(e.localizedDescription().isEmpty());
+        }
+    }
+    // An area no canvas can hold, though each side alone is acceptable.
+    json wide = minimal();
+    wide["basePointWidth"] = 900000;
+    wide["basePointHeight"] = 900000;
+    EXPECT_THROW(EditablePayload::fromJson(wide), DecodeError);
+    EXPECT_THROW(EditablePayload::fromJson(json::array()), DecodeError);
+}
+
+TEST_F(EditablePayloadTest, BaseImageClaimingHugeDimensionsIsRefusedUnread) {
+    // A PNG header claiming 100000 x 100000 pixels, nothing behind it.
+    QByteArray huge = test::makePng(1, 1).left(33);
+    const unsigned char dims[8] = {0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0};
+    huge.replace(16, 8, reinterpret_cast<const char *>(dims), 8);
+    json j = minimal();
+    j["baseImagePNG"] = Base64::encode(huge);
+    try {
+        EditablePayload::fromJson(j);
+        ADD_FAILURE() << "a 100000 x 100000 base image was accepted";
+    } catch (const DecodeError &e) {
+        EXPECT_EQ(e.key(), "baseImagePNG");
+        EXPECT_EQ(e.reason(), DecodeError::Reason::invalidValue);
+    }
+}
+
+TEST_F(EditablePayloadTest, NonFiniteNumbersAndUnreadableFieldsCannotBeStored) {
+    EditablePayload p = test::payloadFor(png);
+    EXPECT_FALSE(p.storageProblem());
+    p.bgInset2Blur = INFINITY;
+    EXPECT_THROW(p.toJson(), EncodeError);
+
+    EditablePayload q = test::payloadFor(png);
+    q.basePointHeight = 0;
+    EXPECT_TRUE(q.storageProblem());
+    q = test::payloadFor(QByteArray("plain bytes"));
+    EXPECT_TRUE(q.storageProblem());
+}

@@ -1,0 +1,118 @@
+// The embedded document as other programs see it: pngcheck validates the file, exiftool and
+// Pillow read the same Description text, ImageMagick finds the pixels unchanged.
+
+#include "PayloadTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "document/payload/PNGSidecar.h"
+#include "foundation/Base64.h"
+#include "platform/PngText.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun run(const QString &program, const QStringList &args, const QByteArray &input = {}) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted())
+        return {};
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// Pillow of the system Python (python3-pil), not whatever python3 comes first on PATH.
+QString systemPython() {
+    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                             : QStandardPaths::findExecutable("python3");
+}
+
+void save(const QByteArray &bytes, const fs::path &file) {
+    QFile f(QString::fromStdString(file.string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
+    for (const char *tool : {"pngcheck", "exiftool", "compare", "jq", "base64"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    if (run(systemPython(), {"-c", "import PIL"}).status != 0)
+        GTEST_SKIP() << "python3-pil is not installed";
+
+    struct Case {
+        const char *name;
+        QByteArray base;
+        double scale;
+    };
+    // The noise image is incompressible: its PNG is over 30 MB, its Description about 54 MB,
+    // far beyond libpng's default chunk limit of 8 MB.
+    const Case cases[] = {
+        {"1x", test::makePng(320, 200), 1},
+        {"2x", test::makePng(640, 400, false, 3), 2},
+        {"30MB", test::makePng(3100, 3000, true), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string_view(c.name) == "30MB") {
+            ASSERT_GT(c.base.size(), 30'000'000);
+        }
+        const EditablePayload payload = test::payloadFor(c.base, c.scale);
+        const QByteArray out = PNGSidecar::embedOrThrow(payload, c.base);
+        const std::string expected =
+            Base64::encode(QByteArray::fromStdString(payload.toJson().dump()));
+        const fs::path dir = test::tempHome();
+        const fs::path original = dir / (std::string(c.name) + "-base.png");
+        const fs::path embedded = dir / (std::string(c.name) + "-editable.png");
+        save(c.base, original);
+        save(out, embedded);
+        const QString file = QString::fromStdString(embedded.string());
+
+        const ToolRun check = run("pngcheck", {"-v", file});
+        EXPECT_EQ(check.status, 0) << check.out.toStdString();
+        EXPECT_TRUE(check.out.contains("zTXt")) << check.out.left(2000).toStdString();
+        EXPECT_TRUE(check.out.contains("No errors detected"));
+
+        const ToolRun exif = run("exiftool", {"-b", "-Description", file});
+        EXPECT_EQ(exif.status, 0) << exif.err.toStdString();
+        EXPECT_TRUE(exif.out.toStdString() == expected) << "exiftool read another text";
+        const ToolRun decoded = run("base64", {"-d"}, exif.out);
+        const ToolRun version = run("jq", {".version"}, decoded.out);
+        EXPECT_EQ(version.out.trimmed(), "1");
+
+        const ToolRun pil =
+            run(systemPython(), {"-c",
+                                 "import sys\nfrom PIL import Image, PngImagePlugin\n"
+                                 "PngImagePlugin.MAX_TEXT_CHUNK = 1 << 30\n"
+                                 "PngImagePlugin.MAX_TEXT_MEMORY = 1 << 30\n"
+                                 "im = Image.open(sys.argv[1]); im.load()\n"
+                                 "sys.stdout.write(im.text['Description'])",
+                                 file});
+        EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
+        EXPECT_TRUE(pil.out.toStdString() == expected) << "Pillow read another text";
+
+        const ToolRun ae = run(
+            "compare", {"-metric", "AE", QString::fromStdString(original.string()), file, "null:"});
+        EXPECT_EQ(ae.status, 0) << ae.err.toStdString();
+        EXPECT_EQ(ae.err.trimmed(), "0");
+    }
+}

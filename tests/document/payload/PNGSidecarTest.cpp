@@ -1,0 +1,280 @@
+#include "PayloadTestSupport.h"
+
+#include "document/payload/FramingState.h"
+#include "document/payload/PNGSidecar.h"
+#include "document/payload/PngChunks.h"
+#include "document/payload/SidecarError.h"
+#include "foundation/Base64.h"
+#include "platform/PngText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+
+namespace {
+
+std::string_view view(const QByteArray &b) {
+    return {b.constData(), static_cast<std::size_t>(b.size())};
+}
+
+std::vector<pngchunks::Chunk> chunksOf(const QByteArray &png) {
+    auto chunks = pngchunks::parse(view(png));
+    return chunks ? *chunks : std::vector<pngchunks::Chunk>{};
+}
+
+std::string be32(std::uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string zlib(const std::string &text) {
+    const QByteArray z = qCompress(QByteArray::fromStdString(text), 6);
+    return z.mid(4).toStdString();
+}
+
+QByteArray encoded(const QImage &image, const char *format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        ADD_FAILURE() << "cannot write " << format << ": " << writer.errorString().toStdString();
+    return out;
+}
+
+// An animated PNG of two frames of the same size: the first one is the default image.
+QByteArray animatedPng(const QByteArray &first, const QByteArray &second) {
+    const auto a = chunksOf(first);
+    const auto b = chunksOf(second);
+    const auto dims = PngText::dimensions(view(first)).value();
+    auto frameControl = [&](std::uint32_t seq) {
+        return be32(seq) + be32(dims.first) + be32(dims.second) + be32(0) + be32(0) +
+               std::string{0, 1, 0, 10, 0, 0};
+    };
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    out.append(a.front().whole); // IHDR
+    pngchunks::append(out, "acTL", be32(2) + be32(0));
+    pngchunks::append(out, "fcTL", frameControl(0));
+    for (const auto &c : a)
+        if (c.type == "IDAT")
+            out.append(c.whole);
+    pngchunks::append(out, "fcTL", frameControl(1));
+    std::string frameData = be32(2);
+    for (const auto &c : b)
+        if (c.type == "IDAT")
+            frameData.append(c.data);
+    pngchunks::append(out, "fdAT", frameData);
+    pngchunks::append(out, "IEND", "");
+    return QByteArray::fromStdString(out);
+}
+
+// A PNG whose header claims `width` x `height`, with a token image stream behind it.
+QByteArray claimingPng(std::uint32_t width, std::uint32_t height) {
+    const auto small = chunksOf(test::makePng(1, 1));
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr(small.front().data);
+    ihdr.replace(0, 8, be32(width) + be32(height));
+    pngchunks::append(out, "IHDR", ihdr);
+    for (std::size_t i = 1; i < small.size(); ++i)
+        out.append(small[i].whole);
+    return QByteArray::fromStdString(out);
+}
+
+class PNGSidecarTest : public ::testing::Test {
+protected:
+    const QByteArray png = test::makePng(40, 30);
+
+    EditablePayload payload(std::int64_t version = 1) const {
+        EditablePayload p = test::payloadFor(png, 2);
+        p.version = version;
+        p.setFraming(test::distinctFramingState());
+        p.annotations.push_back(
+            Annotation(Tool::arrow, QPointF(1, 2), QPointF(20, 12), Color::systemRed()));
+        // As it reads back: annotations drop the fields their coding never writes.
+        return EditablePayload::fromJson(nlohmann::json::parse(p.toJson().dump()));
+    }
+
+    std::string descriptionOf(const EditablePayload &p) const {
+        return Base64::encode(QByteArray::fromStdString(p.toJson().dump()));
+    }
+};
+
+} // namespace
+
+TEST_F(PNGSidecarTest, EmbedThenExtractKeepsDocumentAndImage) {
+    const EditablePayload p = payload();
+    const QByteArray out = PNGSidecar::embedOrThrow(p, png);
+    EXPECT_EQ(PNGSidecar::extract(out), p);
+    EXPECT_EQ(test::rgbaPixels(out), test::rgbaPixels(png));
+    EXPECT_EQ(PngText::readText(view(out), "Description"), descriptionOf(p));
+
+    // The image's own chunks are kept byte for byte; one compressed Description comes first.
+    std::vector<std::string> before, after;
+    for (const auto &c : chunksOf(png))
+        before.emplace_back(c.whole);
+    int descriptions = 0;
+    for (const auto &c : chunksOf(out)) {
+        if (pngchunks::textKeyword(c) == "Description") {
+            ++descriptions;
+            EXPECT_EQ(c.type, "zTXt");
+            continue;
+        }
+        after.emplace_back(c.whole);
+    }
+    EXPECT_EQ(descriptions, 1);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(PNGSidecarTest, DescriptionIsFoundInEveryChunkFormAndPlace) {
+    const EditablePayload p = payload(5);
+    const std::string text = descriptionOf(p);
+    const std::string key = std::string("Description") + '\0';
+    struct Case {
+        const char *type;
+        std::string data;
+        const char *before; // IEND: after the image data
+    };
+    const std::string itxtHead = key + '\0' + '\0' + std::string("en") + '\0' + '\0';
+    const std::string itxtZ = key + '\1' + '\0' + std::string("") + '\0' + '\0' + zlib(text);
+    const Case cases[] = {
+        {"tEXt", key + text, "IDAT"},
+        {"tEXt", key + text, "IEND"},
+        {"zTXt", key + '\0' + zlib(text), "IDAT"},
+        {"zTXt", key + '\0' + zlib(text), "IEND"},
+        {"iTXt", itxtHead + text, "IDAT"},
+        {"iTXt", itxtZ, "IEND"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray file = test::insertChunk(png, c.type, c.data, c.before);
+        EXPECT_EQ(PNGSidecar::extract(file), p) << c.type << " before " << c.before;
+    }
+}
+
+TEST_F(PNGSidecarTest, EdgeCasesOfEmbedding) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    const QByteArray jpeg = encoded(photo, "JPEG");
+    const QByteArray second = test::makePng(40, 30, false, 7);
+    const QByteArray withOther = PNGSidecar::embedOrThrow(payload(3), png);
+    // A comment chunk whose checksum is wrong: not spliced, but still decodable.
+    QByteArray damaged = test::insertChunk(png, "tEXt", std::string("Comment\0hi", 10), "IDAT");
+    damaged[33 + 8 + 10] = char(damaged[33 + 8 + 10] ^ 0x55);
+
+    struct Case {
+        const char *name;
+        QByteArray input;
+        bool embedded;
+        QImage pixels; // expected image of the output
+    };
+    const Case cases[] = {
+        {"not an image", QByteArray("just some text"), false, {}},
+        {"empty", QByteArray(), false, {}},
+        {"JPEG in, PNG out", jpeg, true, test::rgbaPixels(jpeg)},
+        {"animated PNG: first frame only", animatedPng(png, second), true, test::rgbaPixels(png)},
+        {"second embed wins", withOther, true, test::rgbaPixels(png)},
+        {"PNG with a damaged chunk: decoded and written anew", damaged, true,
+         test::rgbaPixels(png)},
+    };
+    const EditablePayload p = payload(9);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray out = PNGSidecar::embed(p, c.input);
+        if (!c.embedded) {
+            EXPECT_EQ(out, c.input);
+            EXPECT_THROW(PNGSidecar::embedOrThrow(p, c.input), SidecarError);
+            continue;
+        }
+        ASSERT_TRUE(PngText::hasPngSignature(view(out)));
+        EXPECT_EQ(PNGSidecar::extract(out), p);
+        EXPECT_FALSE(c.pixels.isNull());
+        EXPECT_EQ(test::rgbaPixels(out), c.pixels);
+        for (const auto &chunk : chunksOf(out))
+            EXPECT_FALSE(pngchunks::isAnimationChunk(chunk)) << chunk.type;
+    }
+}
+
+TEST_F(PNGSidecarTest, EdgeCasesOfExtracting) {
+    nlohmann::json noBase = payload().toJson();
+    noBase.erase("baseImagePNG");
+    const std::string key = std::string("Description") + '\0';
+    struct Case {
+        const char *name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"plain PNG", png},
+        {"prose Description",
+         test::insertChunk(png, "tEXt", key + "A screenshot of my desktop.", "IDAT")},
+        {"base64 with a line break",
+         test::insertChunk(png, "tEXt", key + descriptionOf(payload()).insert(76, "\n"), "IDAT")},
+        {"base64 of JSON without baseImagePNG",
+         test::insertChunk(png, "tEXt",
+                           key + Base64::encode(QByteArray::fromStdString(noBase.dump())), "IDAT")},
+        {"base64 of a JSON array",
+         test::insertChunk(png, "tEXt", key + Base64::encode(QByteArray("[1,2]")), "IDAT")},
+        {"JPEG", encoded(QImage(8, 8, QImage::Format_RGB32), "JPEG")},
+        {"not an image", QByteArray("GIF89a but not really")},
+        {"truncated PNG", PNGSidecar::embedOrThrow(payload(), png).left(200)},
+        {"PNG claiming 100000 x 100000", claimingPng(100000, 100000)},
+    };
+    for (const auto &c : cases)
+        EXPECT_FALSE(PNGSidecar::extract(c.input)) << c.name;
+}
+
+TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
+    // A GIF whose screen and image claim 65535 x 65535 pixels (4.3 billion).
+    QByteArray gif("GIF89a", 6);
+    const char screen[] = {char(0xff), char(0xff), char(0xff), char(0xff), 0, 0, 0};
+    const char image[] = {',',        0, 0, 0, 0,    char(0xff), char(0xff), char(0xff),
+                          char(0xff), 0, 2, 2, 0x4c, 0x01,       0,          ';'};
+    gif.append(screen, sizeof screen);
+    gif.append(image, sizeof image);
+
+    EditablePayload notFinite = payload();
+    notFinite.bgBlur = NAN;
+    EditablePayload noSize = payload();
+    noSize.basePointWidth = 0;
+
+    struct Case {
+        const char *name;
+        EditablePayload payload;
+        QByteArray image;
+        SidecarError::Reason reason;
+    };
+    const Case cases[] = {
+        {"bytes of no image", payload(), QByteArray("%PDF-1.4"), SidecarError::Reason::notAnImage},
+        {"PNG claiming 100000 x 100000", payload(), claimingPng(100000, 100000),
+         SidecarError::Reason::imageTooLarge},
+        {"GIF claiming 65535 x 65535", payload(), gif, SidecarError::Reason::imageTooLarge},
+        {"non-finite number", notFinite, png, SidecarError::Reason::payloadNotWritable},
+        {"point size 0", noSize, png, SidecarError::Reason::payloadNotWritable},
+    };
+    for (const auto &c : cases) {
+        try {
+            PNGSidecar::embedOrThrow(c.payload, c.image);
+            ADD_FAILURE() << c.name << ": embedded";
+        } catch (const SidecarError &e) {
+            EXPECT_EQ(e.reason(), c.reason) << c.name;
+            EXPECT_FALSE(e.localizedDescription().isEmpty());
+        }
+        EXPECT_EQ(PNGSidecar::embed(c.payload, c.image), c.image) << c.name;
+    }
+}
+
+TEST_F(PNGSidecarTest, SixteenBitImageIsKeptExactly) {
+    QImage deep(16, 16, QImage::Format_RGBA64);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(x * 4001, y * 3001, 65535 - x * 97, 65535));
+    const QByteArray source = encoded(deep, "PNG");
+    ASSERT_EQ(chunksOf(source).front().data[8], 16); // bit depth
+    const QByteArray out = PNGSidecar::embedOrThrow(payload(), source);
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(out));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGBA64), deep);
+}

@@ -1,0 +1,115 @@
+#include "PayloadTestSupport.h"
+
+#include "document/payload/EditSnapshot.h"
+#include "document/payload/GroupIDRemap.h"
+#include "document/payload/VideoExternalState.h"
+#include "foundation/DecodeError.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+using nlohmann::json;
+
+namespace {
+Annotation grouped(std::int64_t group) {
+    Annotation a(Tool::rect, QPointF(0, 0), QPointF(10, 10), Color::systemRed());
+    a.groupID = group;
+    return a;
+}
+
+EditSnapshot snapshot() {
+    EditSnapshot s;
+    s.annotations = {grouped(0), grouped(3)};
+    s.framing = test::distinctFramingState();
+    s.counterStarts = {2, 1, 1};
+    s.selection = {0};
+    return s;
+}
+} // namespace
+
+TEST(EditSnapshot, EqualityIgnoresTheSelectionOnly) {
+    const EditSnapshot base = snapshot();
+    struct Case {
+        const char *change;
+        void (*apply)(EditSnapshot &);
+        bool equal;
+    };
+    const Case cases[] = {
+        {"selection", [](EditSnapshot &s) { s.selection = {1}; }, true},
+        {"nothing", [](EditSnapshot &) {}, true},
+        {"annotation", [](EditSnapshot &s) { s.annotations[1].lineWidth = 9; }, false},
+        {"framing", [](EditSnapshot &s) { s.framing.padding += 1; }, false},
+        {"counter starts", [](EditSnapshot &s) { s.counterStarts[0] = 3; }, false},
+        {"counter order", [](EditSnapshot &s) { s.counterPosOrder = true; }, false},
+        {"external on one side", [](EditSnapshot &s) { s.external = QByteArray("{}"); }, false},
+    };
+    for (const auto &c : cases) {
+        EditSnapshot changed = base;
+        c.apply(changed);
+        EXPECT_EQ(changed == base, c.equal) << c.change;
+    }
+    EditSnapshot a = base, b = base;
+    a.external = QByteArray("{\"trimIn\":1}");
+    b.external = QByteArray("{\"trimIn\":1}");
+    EXPECT_EQ(a, b);
+    b.external = QByteArray("{\"trimIn\":2}");
+    EXPECT_NE(a, b);
+}
+
+TEST(GroupIDRemap, CopiesGetFreshSharedNumbers) {
+    GroupIDRemap remap({grouped(0), grouped(3), grouped(7)});
+    EXPECT_EQ(remap.next, 8);
+    EXPECT_EQ(remap.remap(3), 8);
+    EXPECT_EQ(remap.remap(7), 9);
+    EXPECT_EQ(remap.remap(3), 8);
+    EXPECT_EQ(remap.remap(0), 0);
+    EXPECT_EQ(remap.next, 10);
+
+    EXPECT_EQ(GroupIDRemap({}).next, 1);
+    EXPECT_EQ(GroupIDRemap({}).remap(5), 1);
+
+    // Group numbers from a file may be anything: no overflow at the top of the range.
+    GroupIDRemap top({grouped(INT64_MAX)});
+    EXPECT_EQ(top.next, INT64_MAX);
+    EXPECT_EQ(top.remap(1), INT64_MAX);
+}
+
+TEST(VideoExternalState, TravelsAsBytesAndBack) {
+    VideoExternalState s;
+    s.audioClips = {json{{"path", "/tmp/a.wav"}, {"start", 1.5}, {"volume", 0.8}}};
+    s.trimIn = 0.5;
+    s.trimOut = 12.25;
+    s.removedRanges = {{1, 2}, {4.5, 6}};
+    s.masterVolume = 0.9;
+    s.baseVideoLinkGroup = 3;
+    s.reversed = true;
+    s.baseVolume = 0.4;
+    const auto bytes = s.data();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(VideoExternalState::fromData(*bytes), s);
+
+    VideoExternalState other = s;
+    other.baseHidden = false;
+    EXPECT_NE(other, s);
+    other = s;
+    other.audioClips[0]["volume"] = 0.7;
+    EXPECT_NE(other, s);
+
+    s.trimOut = NAN;
+    EXPECT_FALSE(s.data());
+}
+
+TEST(VideoExternalState, PlainKeysAreRequired) {
+    const json full = VideoExternalState{}.toJson();
+    for (const char *key : {"audioClips", "trimIn", "trimOut", "removedRanges", "masterVolume",
+                            "baseVideoLinkGroup", "reversed"}) {
+        json j = full;
+        j.erase(key);
+        EXPECT_THROW(VideoExternalState::fromJson(j), DecodeError) << key;
+    }
+    json j = full;
+    j["audioClips"] = json{1};
+    EXPECT_THROW(VideoExternalState::fromJson(j), DecodeError);
+    EXPECT_FALSE(VideoExternalState::fromData(QByteArray("not json")));
+    EXPECT_FALSE(VideoExternalState::fromData(QByteArray("{}")));
+}
