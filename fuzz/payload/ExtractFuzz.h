@@ -10,7 +10,7 @@
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
-#include "document/payload/PngChunks.h"
+#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/EncodeError.h"
 

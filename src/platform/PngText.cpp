@@ -1,8 +1,12 @@
 #include "platform/PngText.h"
 
+#include "platform/PngChunks.h"
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace pictavo::PngText {
 
@@ -10,77 +14,89 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-struct Source {
-    const unsigned char *data;
-    std::size_t size;
-    std::size_t pos;
-};
+// Inflates a zlib stream, refusing output above `limit` bytes.
+std::optional<std::string> inflateBounded(std::string_view in, std::size_t limit) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return std::nullopt;
+    std::string out;
+    out.resize(std::min<std::size_t>(limit, std::max<std::size_t>(4096, in.size() * 4)));
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    int rc = Z_OK;
+    std::size_t produced = 0;
+    while (rc != Z_STREAM_END) {
+        if (produced == out.size()) {
+            if (out.size() >= limit) {
+                inflateEnd(&zs);
+                return std::nullopt;
+            }
+            out.resize(std::min(limit, out.size() * 2));
+        }
+        zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        const std::size_t room = std::min<std::size_t>(out.size() - produced, 1u << 30);
+        zs.avail_out = static_cast<uInt>(room);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        produced += room - zs.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&zs);
+            return std::nullopt;
+        }
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            inflateEnd(&zs); // truncated stream
+            return std::nullopt;
+        }
+    }
+    inflateEnd(&zs);
+    out.resize(produced);
+    return out;
+}
 
-void readFromSource(png_structp png, png_bytep out, png_size_t length) {
-    auto *src = static_cast<Source *>(png_get_io_ptr(png));
-    if (length > src->size - src->pos)
-        png_error(png, "truncated PNG");
-    std::memcpy(out, src->data + src->pos, length);
-    src->pos += length;
+// The keyword and text of one text chunk; none when it is malformed.
+std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c) {
+    const std::string_view d = c.data;
+    const std::size_t nul = d.find('\0');
+    if (nul == std::string_view::npos || nul == 0 || nul > 79)
+        return std::nullopt;
+    Entry e{std::string(d.substr(0, nul)), {}};
+    std::string_view rest = d.substr(nul + 1);
+    if (c.type == "tEXt") {
+        e.text = std::string(rest);
+    } else if (c.type == "zTXt") {
+        if (rest.empty() || rest[0] != 0) // compression method 0 (zlib) only
+            return std::nullopt;
+        auto text = inflateBounded(rest.substr(1), maxTextBytes);
+        if (!text)
+            return std::nullopt;
+        e.text = std::move(*text);
+    } else { // iTXt: flag, method, language tag, translated keyword, text
+        if (rest.size() < 2)
+            return std::nullopt;
+        const bool compressed = rest[0] != 0;
+        if (compressed && rest[1] != 0)
+            return std::nullopt;
+        rest.remove_prefix(2);
+        for (int skip = 0; skip < 2; ++skip) {
+            const std::size_t end = rest.find('\0');
+            if (end == std::string_view::npos)
+                return std::nullopt;
+            rest.remove_prefix(end + 1);
+        }
+        if (compressed) {
+            auto text = inflateBounded(rest, maxTextBytes);
+            if (!text)
+                return std::nullopt;
+            e.text = std::move(*text);
+        } else {
+            e.text = std::string(rest);
+        }
+    }
+    if (e.text.size() > maxTextBytes)
+        return std::nullopt;
+    return e;
 }
 
 void quietWarning(png_structp, png_const_charp) {}
-
-void collect(png_structp png, png_infop info, std::vector<Entry> &out) {
-    png_textp texts = nullptr;
-    int count = 0;
-    png_get_text(png, info, &texts, &count);
-    for (int i = 0; i < count; ++i) {
-        const png_text &t = texts[i];
-        const std::size_t len =
-            t.compression == PNG_ITXT_COMPRESSION_NONE || t.compression == PNG_ITXT_COMPRESSION_zTXt
-                ? t.itxt_length
-                : t.text_length;
-        out.push_back({t.key ? t.key : "", t.text ? std::string(t.text, len) : std::string()});
-    }
-    // The entries are copied: drop them from the info so the end chunk's texts are not
-    // reported twice.
-    png_free_data(png, info, PNG_FREE_TEXT, -1);
-}
-
-// Reads the whole stream row by row (only one row in memory) so that text chunks after the
-// image data are reached. All libpng state lives in plain locals: libpng reports errors by
-// longjmp, which must not cross C++ objects with destructors.
-bool readAll(Source &src, std::vector<Entry> &out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = png_create_info_struct(png);
-    png_bytep row = nullptr;
-    if (!info || !endInfo || setjmp(png_jmpbuf(png))) {
-        png_free(png, row);
-        png_destroy_read_struct(&png, &info, &endInfo);
-        return false;
-    }
-    png_set_read_fn(png, &src, readFromSource);
-    png_set_user_limits(png, maxDimension, maxDimension);
-    png_set_chunk_malloc_max(png, maxTextBytes);
-    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
-    png_read_info(png, info);
-    if (static_cast<std::uint64_t>(png_get_image_width(png, info)) *
-            png_get_image_height(png, info) >
-        maxPixels)
-        png_error(png, "image too large");
-    collect(png, info, out);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    row = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, row, nullptr);
-    png_read_end(png, endInfo);
-    collect(png, endInfo, out);
-    png_free(png, row);
-    png_destroy_read_struct(&png, &info, &endInfo);
-    return true;
-}
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
     auto *out = static_cast<std::string *>(png_get_io_ptr(png));
@@ -139,12 +155,21 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
 }
 
 std::optional<std::vector<Entry>> readEntries(std::string_view png) {
-    if (!hasPngSignature(png))
+    const auto chunks = pngchunks::walk(png);
+    if (!chunks)
         return std::nullopt;
-    Source src{reinterpret_cast<const unsigned char *>(png.data()), png.size(), 0};
+    const auto dims = dimensions(png);
+    if (!dims || dims->first == 0 || dims->second == 0 || dims->first > maxDimension ||
+        dims->second > maxDimension ||
+        static_cast<std::uint64_t>(dims->first) * dims->second > maxPixels)
+        return std::nullopt;
     std::vector<Entry> out;
-    if (!readAll(src, out))
-        return std::nullopt;
+    for (const auto &c : *chunks) {
+        if (!c.crcValid || (c.type != "tEXt" && c.type != "zTXt" && c.type != "iTXt"))
+            continue;
+        if (auto e = decodeTextChunk(c))
+            out.push_back(std::move(*e));
+    }
     return out;
 }
 

@@ -10,10 +10,11 @@
 
 namespace pictavo {
 
-// PNG text entries (tEXt, zTXt and iTXt chunks) read and written through libpng. Text chunks may
-// sit before or after the image data; both places are read. Text entries may be far larger than
-// libpng's default limit (an editable capture carries its whole document in one), so the limit
-// is raised to `maxTextBytes`.
+// PNG text entries (tEXt, zTXt and iTXt chunks). Text chunks may sit before or after the image
+// data; both places are read. They are read at the chunk level, without decoding the image: an
+// editable capture carries its whole document in one entry, which must come back quickly and
+// even when the image data is damaged. Entries may be far larger than libpng's default limit
+// for text, up to `maxTextBytes`. Writing goes through libpng.
 namespace PngText {
 
 inline constexpr std::size_t maxTextBytes = 768u * 1024 * 1024;
@@ -28,8 +29,8 @@ struct Entry {
 
 bool hasPngSignature(std::string_view bytes);
 
-// Every text entry of the PNG, in file order; absent when the bytes are not a readable PNG (or
-// claim dimensions above the limits).
+// Every text entry of the PNG, in file order; absent when the bytes are not a PNG (or claim
+// dimensions above the limits). Malformed text chunks, or ones whose CRC fails, are skipped.
 std::optional<std::vector<Entry>> readEntries(std::string_view png);
 
 // The text of the first entry named `keyword`; absent when there is none or the PNG is

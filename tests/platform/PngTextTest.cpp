@@ -64,11 +64,31 @@ TEST(PngText, EntriesAfterTheImageDataAndEveryChunkFormAreRead) {
         {"tEXt after IDAT", withChunkAtEnd(plain, "tEXt", std::string("Description\0abc", 15)),
          "abc"},
         {"iTXt after IDAT",
-         withChunkAtEnd(plain, "iTXt", std::string("Description\0\0\0\0\0日本", 17 + 6)), "日本"},
+         withChunkAtEnd(plain, "iTXt", std::string("Description\0\0\0\0\0日本", 16 + 6)), "日本"},
         {"zTXt before IDAT", encode(4, 4, {{"Description", "zzz"}}), "zzz"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PngText::readText(c.png, "Description"), c.expected) << c.name;
+}
+
+TEST(PngText, TextSurvivesDamagedImageDataAndBadTextChunksAreSkipped) {
+    std::string png = encode(16, 16, {{"Description", "keep me"}});
+    // Scribble over the compressed image data: the image no longer decodes.
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 6; i < idat + 20; ++i)
+        png[i] = static_cast<char>(0xA5);
+    EXPECT_EQ(PngText::readText(png, "Description"), "keep me");
+
+    // A text chunk whose CRC fails, and one whose compressed text is cut short, are skipped.
+    std::string badCrc = chunk("tEXt", std::string("Title\0x", 7));
+    badCrc[badCrc.size() - 1] ^= 0x55;
+    std::string cut = chunk("zTXt", std::string("Comment\0\0\x78\x9c\x4b", 11));
+    const std::string plain = encode(2, 2);
+    const std::string withBad = plain.substr(0, 33) + badCrc + cut + plain.substr(33);
+    const auto entries = PngText::readEntries(withBad);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_TRUE(entries->empty());
 }
 
 TEST(PngText, LargeTextAboveLibpngsDefaultLimitIsKept) {
@@ -83,7 +103,8 @@ TEST(PngText, LargeTextAboveLibpngsDefaultLimitIsKept) {
 TEST(PngText, RefusesWhatIsNotAPngOrClaimsHugeDimensions) {
     EXPECT_EQ(PngText::readEntries("not a png at all"), std::nullopt);
     std::string png = encode(3, 3, {{"Description", "x"}});
-    EXPECT_EQ(PngText::readEntries(png.substr(0, png.size() / 2)), std::nullopt); // truncated
+    // A file cut short in its image data still gives the text that came before.
+    EXPECT_EQ(PngText::readText(png.substr(0, png.find("IDAT") + 6), "Description"), "x");
 
     // Rewrite the header to claim 100000 x 100000 (with a correct CRC): refused without decoding.
     std::string ihdr = png.substr(16, 13);

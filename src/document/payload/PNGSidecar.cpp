@@ -1,7 +1,7 @@
 #include "document/payload/PNGSidecar.h"
 
 #include "document/payload/EditablePayload.h"
-#include "document/payload/PngChunks.h"
+#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"

@@ -2,7 +2,7 @@
 
 #include "document/payload/FramingState.h"
 #include "document/payload/PNGSidecar.h"
-#include "document/payload/PngChunks.h"
+#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
 #include "platform/PngText.h"

@@ -1,7 +1,7 @@
 #include "PayloadTestSupport.h"
 
 #include "document/payload/FramingState.h"
-#include "document/payload/PngChunks.h"
+#include "platform/PngChunks.h"
 #include "platform/PngText.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,6 @@
-#include "document/payload/PngChunks.h"
+#include "platform/PngChunks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -97,6 +98,33 @@ std::optional<std::vector<Chunk>> parse(std::string_view png) {
             break;
     }
     if (!sawIdat)
+        return std::nullopt;
+    return chunks;
+}
+
+std::optional<std::vector<Chunk>> walk(std::string_view png) {
+    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0)
+        return std::nullopt;
+    std::vector<Chunk> chunks;
+    std::size_t pos = 8;
+    while (png.size() - pos >= 12) {
+        const std::uint32_t length = be32(png.data() + pos);
+        if (length > kMaxChunkLength || png.size() - pos - 12 < length)
+            break;
+        const std::string_view type = png.substr(pos + 4, 4);
+        if (!std::all_of(type.begin(), type.end(), isLetter))
+            break;
+        Chunk chunk{type, png.substr(pos + 8, length), png.substr(pos, 12 + length)};
+        if (type != "IDAT")
+            chunk.crcValid = crc(type, chunk.data) == be32(png.data() + pos + 8 + length);
+        if (chunks.empty() && (type != "IHDR" || length != 13 || !chunk.crcValid))
+            return std::nullopt;
+        chunks.push_back(chunk);
+        pos += 12 + length;
+        if (type == "IEND")
+            break;
+    }
+    if (chunks.empty())
         return std::nullopt;
     return chunks;
 }

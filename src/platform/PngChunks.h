@@ -2,7 +2,7 @@
 
 // Chunk-level reading and writing of PNG files, for putting a text entry into a PNG without
 // decoding or re-encoding its image: the pixels, bit depth, palette and colour profile stay
-// exactly as they are. Internal to src/document/payload.
+// exactly as they are.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,7 @@ struct Chunk {
     std::string_view type; // four letters
     std::string_view data;
     std::string_view whole; // length, type, data and CRC as stored
+    bool crcValid = true;   // the stored CRC matches (never checked for IDAT)
 };
 
 // The chunks of a structurally sound PNG: the signature, chunk lengths inside the bytes, IHDR
@@ -23,6 +24,12 @@ struct Chunk {
 // correct CRC on every chunk but the image data (which is not decoded here, so not checked
 // either). None for anything else.
 std::optional<std::vector<Chunk>> parse(std::string_view png);
+
+// The chunks of a PNG as far as its structure holds: the signature, IHDR first with 13 bytes,
+// then every chunk whose declared length lies inside the bytes, up to IEND or the first chunk
+// that does not fit. CRCs are checked and reported per chunk, not enforced. None when the
+// signature or IHDR is wrong. For reading what a damaged file still holds.
+std::optional<std::vector<Chunk>> walk(std::string_view png);
 
 // True when every chunk up to IEND lies inside `png` (the signature included; CRCs unchecked).
 // libpng allocates and clears a chunk's buffer at its declared length before reading it, so a
