@@ -79,3 +79,27 @@ TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
     EXPECT_EQ(Toast::panels().back(), longer);
     EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 2000));
 }
+
+// What a person sees: a real screenshot of the X screen holds the toast's Japanese text. Runs
+// under an X server with the xcb platform; skipped elsewhere.
+TEST(Toast, ScreenshotUnderXShowsTheText) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display and the xcb platform";
+    L10n::shared().setLanguage(AppLanguage::ja);
+    Toast::show("保存しました", 5);
+    auto* panel = static_cast<ToastPanel*>(Toast::panels().back());
+    spinUntil([] { return false; }, 400); // let the window map and paint
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect capsule =
+        panel->capsuleRect().toAlignedRect().translated(panel->geometry().topLeft());
+    const QImage shot = screen->grabWindow(0, capsule.x(), capsule.y(), capsule.width(),
+                                           capsule.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            light += qGray(shot.pixel(x, y)) > 160;
+    EXPECT_GT(light, 40) << "no text in the screenshot of the toast";
+}
