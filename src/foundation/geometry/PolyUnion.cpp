@@ -1,12 +1,11 @@
 #include "foundation/geometry/PolyUnion.h"
 
 #include "foundation/geometry/Geo.h"
+#include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace pictavo {
@@ -54,27 +53,65 @@ struct Piece {
     std::int64_t ka, kb;
 };
 
-struct PairHash {
-    std::size_t operator()(const std::pair<std::int64_t, std::int64_t> &p) const {
-        std::uint64_t h = static_cast<std::uint64_t>(p.first) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(p.second) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h);
-    }
-};
+// |d| > limit and |d| < limit with the rounding of hypot: the squared length decides when it is
+// clear of the limit by far more than its own rounding error (a few ulps); hypot decides the
+// rest, so the answers are those of comparing d.length() itself.
+constexpr double squareMargin = 1e-9;
 
-// Grid vertices in insertion order, with their keys.
+bool longerThan(Vec2 d, double limit) {
+    const double sq = d.lengthSquared(), lim2 = limit * limit;
+    if (sq > lim2 * (1 + squareMargin))
+        return true;
+    if (sq < lim2 * (1 - squareMargin))
+        return false;
+    return d.length() > limit;
+}
+
+bool shorterThan(Vec2 d, double limit) {
+    const double sq = d.lengthSquared(), lim2 = limit * limit;
+    if (sq < lim2 * (1 - squareMargin))
+        return true;
+    if (sq > lim2 * (1 + squareMargin))
+        return false;
+    return d.length() < limit;
+}
+
+// The positions of the first entry of every distinct key, in entry order. Sorting beats a hash
+// set here: no allocation per entry.
+template <typename Key> std::vector<std::size_t> firstOfEachKey(const std::vector<Key> &keys) {
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+        return keys[l] < keys[r] || (keys[l] == keys[r] && l < r);
+    });
+    std::vector<std::size_t> first;
+    first.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || keys[order[i]] != keys[order[i - 1]])
+            first.push_back(order[i]);
+    }
+    std::sort(first.begin(), first.end());
+    return first;
+}
+
+// Grid vertices in insertion order: the first point inserted under each key.
 class VertexTable {
 public:
     void insert(Vec2 p) {
-        const auto k = gridKey(p);
-        if (index_.emplace(k, points_.size()).second)
-            points_.push_back(p);
+        keys_.push_back(gridKey(p));
+        entries_.push_back(p);
     }
-    const std::vector<Vec2> &points() const { return points_; }
+    std::vector<Vec2> points() const {
+        std::vector<Vec2> out;
+        for (std::size_t i : firstOfEachKey(keys_))
+            out.push_back(entries_[i]);
+        return out;
+    }
 
 private:
-    std::unordered_map<std::int64_t, std::size_t> index_;
-    std::vector<Vec2> points_;
+    std::vector<std::int64_t> keys_;
+    std::vector<Vec2> entries_;
 };
 
 // The snapped directed edges of every contour of three points or more.
@@ -86,7 +123,7 @@ std::vector<Edge> collectEdges(const PolygonSet &contours) {
         for (std::size_t i = 0; i < c.size(); ++i) {
             const Vec2 a = PolyUnion::snap(c[i]);
             const Vec2 b = PolyUnion::snap(c[(i + 1) % c.size()]);
-            if (distance(a, b) > 1e-6)
+            if (longerThan(a - b, 1e-6))
                 edges.push_back({a, b, boxOf(a, b)});
         }
     }
@@ -163,7 +200,7 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
         for (std::size_t i : near) {
             const Vec2 v = vertices[i];
             const double t = dot(v - e.a, d) / len2;
-            if (t > paramLow && t < paramHigh && distance(v, e.a + d * t) < splitDistance)
+            if (t > paramLow && t < paramHigh && shorterThan(v - (e.a + d * t), splitDistance))
                 cuts.emplace_back(t, v);
         }
         std::stable_sort(cuts.begin(), cuts.end(),
@@ -171,7 +208,7 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
             const Vec2 a = cuts[i].second;
             const Vec2 b = cuts[i + 1].second;
-            if (distance(a, b) > pieceMinimum)
+            if (longerThan(a - b, pieceMinimum))
                 pieces.push_back({a, b, gridKey(a), gridKey(b)});
         }
     }
@@ -181,14 +218,14 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
 // Unique pieces that separate covered from uncovered, turned so that the
 // covered side is on their left.
 std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const PolygonSet &input) {
-    std::unordered_set<std::pair<std::int64_t, std::int64_t>, PairHash> seen;
-    std::vector<Piece> unique;
-    for (const Piece &p : pieces) {
-        if (seen.emplace(std::min(p.ka, p.kb), std::max(p.ka, p.kb)).second)
-            unique.push_back(p);
-    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> undirected;
+    undirected.reserve(pieces.size());
+    for (const Piece &p : pieces)
+        undirected.emplace_back(std::min(p.ka, p.kb), std::max(p.ka, p.kb));
+    const WindingIndex covered(input);
     std::vector<Piece> out;
-    for (const Piece &p : unique) {
+    for (std::size_t i : firstOfEachKey(undirected)) {
+        const Piece &p = pieces[i];
         const Vec2 d = p.b - p.a;
         const double len = d.length();
         if (len < 1e-9)
@@ -196,14 +233,14 @@ std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const Polygo
         const Vec2 m = (p.a + p.b) / 2;
         const Vec2 n = Vec2{-d.y, d.x} / len;
         double o = std::min(0.4 * len, probeOffset);
-        bool left = Geo::winding(input, m + n * o) != 0;
-        bool right = Geo::winding(input, m - n * o) != 0;
+        bool left = covered.winding(m + n * o) != 0;
+        bool right = covered.winding(m - n * o) != 0;
         if (left == right) {
             // The probes may have jumped over a wedge narrower than their offset next to a
             // crossing; look again closer in, still beyond what snapping moved the piece.
             o = std::min(0.4 * len, fineProbeOffset);
-            left = Geo::winding(input, m + n * o) != 0;
-            right = Geo::winding(input, m - n * o) != 0;
+            left = covered.winding(m + n * o) != 0;
+            right = covered.winding(m - n * o) != 0;
         }
         if (left == right)
             continue;
@@ -215,9 +252,12 @@ std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const Polygo
 // Walks the boundary pieces into closed contours, taking the sharpest turn at
 // each vertex. Nothing when a walk cannot be closed.
 std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> startsAt;
+    // (start key, piece index) sorted: the pieces starting at a vertex, in piece order.
+    std::vector<std::pair<std::int64_t, std::size_t>> startsAt;
+    startsAt.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        startsAt[pieces[i].ka].push_back(i);
+        startsAt.emplace_back(pieces[i].ka, i);
+    std::sort(startsAt.begin(), startsAt.end());
     std::vector<bool> traced(pieces.size(), false);
     PolygonSet result;
     for (std::size_t r = 0; r < pieces.size(); ++r) {
@@ -235,16 +275,20 @@ std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
             if (ke == ks)
                 break;
             std::optional<std::size_t> next;
-            const auto found = startsAt.find(ke);
-            if (found != startsAt.end()) {
+            const auto from = std::lower_bound(startsAt.begin(), startsAt.end(), ke,
+                                               [](const std::pair<std::int64_t, std::size_t> &l,
+                                                  std::int64_t k) { return l.first < k; });
+            const bool found = from != startsAt.end() && from->first == ke;
+            if (found) {
                 const Vec2 a = pieces[cur].a;
                 const double back = std::atan2(-(e.y - a.y), -(e.x - a.x));
                 double best = 0;
-                for (std::size_t i : found->second) {
+                for (auto it = from; it != startsAt.end() && it->first == ke; ++it) {
+                    const std::size_t i = it->second;
                     if (traced[i])
                         continue;
                     const Vec2 d = pieces[i].b - pieces[i].a;
-                    if (d.length() < 1e-9)
+                    if (shorterThan(d, 1e-9))
                         continue;
                     double delta = std::atan2(d.y, d.x) - back;
                     while (delta <= 1e-9)
@@ -257,7 +301,7 @@ std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
                     }
                 }
             }
-            if (!next && distance(e, s) < closeDistance) {
+            if (!next && shorterThan(e - s, closeDistance)) {
                 // Stuck next to the start (snapping moved a vertex): close here, keeping the
                 // end point, or the closing edge would cut a corner (and half of a thin body)
                 // off. Closing on proximity alone, before following the boundary on, would
@@ -266,15 +310,15 @@ std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
                 contour.push_back(e);
                 break;
             }
-            if (!next && found == startsAt.end()) {
+            if (!next && !found) {
                 double best = jumpDistance;
                 for (std::size_t i = 0; i < pieces.size(); ++i) {
                     if (traced[i])
                         continue;
-                    const double dist = distance(pieces[i].a, e);
-                    if (dist < best) {
+                    const Vec2 d = pieces[i].a - e;
+                    if (shorterThan(d, best)) {
                         next = i;
-                        best = dist;
+                        best = d.length();
                     }
                 }
             }
