@@ -1,0 +1,111 @@
+#include "PolygonFixtures.h"
+
+#include "foundation/geometry/Geo.h"
+#include "foundation/geometry/WindingIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+// Query points where a skipped edge would show: every vertex and edge midpoint, the next doubles
+// around each vertex (the half-open y test and the row bounds), points just left and right of
+// each edge, and random points over and beyond the bounds.
+std::vector<Vec2> probesFor(const PolygonSet &set, std::uint32_t seed) {
+    std::vector<Vec2> out;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (const Polygon &c : set) {
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const Vec2 a = c[i], b = c[(i + 1) % c.size()];
+            out.push_back(a);
+            out.push_back((a + b) / 2);
+            for (double dy : {-1.0, 1.0}) {
+                const double y = std::nextafter(a.y, a.y + dy);
+                out.push_back({a.x, y});
+                out.push_back({std::nextafter(a.x, a.x - 1), y});
+                out.push_back({std::nextafter(a.x, a.x + 1), y});
+            }
+            const double len = distance(a, b);
+            if (len > 0) {
+                const Vec2 n = Vec2{-(b - a).y, (b - a).x} / len;
+                for (double o : {1e-9, 1e-3, 0.05})
+                    for (double s : {-1.0, 1.0})
+                        out.push_back((a + b) / 2 + n * (o * s));
+            }
+            minX = any ? std::min(minX, a.x) : a.x;
+            maxX = any ? std::max(maxX, a.x) : a.x;
+            minY = any ? std::min(minY, a.y) : a.y;
+            maxY = any ? std::max(maxY, a.y) : a.y;
+            any = true;
+        }
+    }
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-0.2, 1.2);
+    for (int i = 0; i < 400; ++i)
+        out.push_back({minX + (maxX - minX) * u(rng), minY + (maxY - minY) * u(rng)});
+    return out;
+}
+
+std::size_t checkAgainstGeo(const PolygonSet &set, std::uint32_t seed) {
+    const WindingIndex index(set);
+    std::size_t nonzero = 0;
+    for (const Vec2 &p : probesFor(set, seed)) {
+        const int want = Geo::winding(set, p);
+        EXPECT_EQ(index.winding(p), want) << p.x << "," << p.y;
+        nonzero += want != 0;
+    }
+    return nonzero;
+}
+
+} // namespace
+
+TEST(WindingIndexTest, EqualsGeoWindingOnHandMadeSets) {
+    const Polygon square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Polygon hole = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
+    const struct {
+        const char *name;
+        PolygonSet set;
+    } cases[] = {
+        {"nothing", {}},
+        {"only short contours", {{{0, 0}, {5, 5}}, {{1, 1}}}},
+        {"only horizontal edges", {{{0, 0}, {5, 0}, {9, 0}}}},
+        {"square with hole", {square, hole}},
+        {"square twice", {square, square}},
+        // Tall edges over a wide, flat set: fewer rows than edges.
+        {"comb of tall bars",
+         [] {
+             PolygonSet s;
+             for (int i = 0; i < 60; ++i)
+                 s.push_back({{i * 3.0, 0}, {i * 3.0 + 1, 0}, {i * 3.0 + 1, 500}, {i * 3.0, 500}});
+             s.push_back({{-5, 100}, {200, 100}, {200, 101}, {-5, 101}});
+             return s;
+         }()},
+        {"repeated points and bow tie", {{{0, 0}, {0, 0}, {20, 20}, {20, 0}, {20, 0}, {0, 20}}}},
+        {"far coordinates", {{{-7e6, -7e6}, {7e6, -7e6}, {7e6 - 0.5, 7e6}, {-7e6, 7e6 + 0.25}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        checkAgainstGeo(c.set, 1);
+    }
+}
+
+TEST(WindingIndexTest, EqualsGeoWindingOnFixtureSets) {
+    std::vector<PolygonCase> sets = randomTangledSets(40, 3);
+    for (PolygonCase &c : adversarialSets())
+        sets.push_back(std::move(c));
+    for (PolygonCase &c : arrowPieceSets(10, 9))
+        sets.push_back(std::move(c));
+    sets.push_back(stressSet(2));
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(sets[i].name);
+        inside += checkAgainstGeo(sets[i].contours, static_cast<std::uint32_t>(i));
+    }
+    EXPECT_GT(inside, 1000u); // the probes reach the covered parts, not only the outside
+}
