@@ -33,3 +33,15 @@ function(pictavo_tests folder)
         PROPERTIES LABELS ${folder}
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# pictavo_x11_test(<folder> <Suite.Test>)
+#   Runs one test of the folder's binary again on the xcb platform, for what only a real X
+#   server shows (screenshots, other X clients). `make test` runs under Xvfb; without a display
+#   the test reports itself skipped.
+function(pictavo_x11_test folder test)
+    add_test(NAME ${test}.xcb
+             COMMAND sh -c "if [ -z \"$DISPLAY\" ]; then echo SKIPPED: no X display; exit 0; fi; exec \"$0\" --gtest_filter=${test}"
+                     $<TARGET_FILE:${folder}_tests>)
+    set_tests_properties(${test}.xcb PROPERTIES LABELS ${folder}
+                         ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "SKIPPED")
+endfunction()
