@@ -150,8 +150,13 @@ void Terminal::resetToInitialState(bool resetColumnMode) {
 }
 
 void Terminal::resetNormalBuffer() {
+    // The old buffer is freed here: an active buffer pointer left on it would dangle, so the new
+    // buffer takes its place (and a full reset then keeps the fresh buffer's home cursor).
+    const bool wasActive = buffer == normalBuffer.get();
     normalBuffer = makeBuffer(options.scrollback);
     normalBuffer->fillViewportRows();
+    if (wasActive)
+        buffer = normalBuffer.get();
 }
 
 void Terminal::activateNormalBuffer(bool clearAlt) {
@@ -320,7 +325,7 @@ std::vector<std::string> Terminal::getEnvironmentVariables(std::optional<std::st
     if (trueColor)
         out.push_back("COLORTERM=truecolor");
     out.push_back("LANG=en_US.UTF-8");
-    for (const char *name : {"LOGNAME", "USER", "DISPLAY", "LC_CTYPE", "HOME"})
+    for (const char *name : {"LOGNAME", "USER", "DISPLAY", "LC_TYPE", "HOME"})
         if (const char *value = std::getenv(name))
             out.push_back(std::string(name) + "=" + value);
     return out;

@@ -120,7 +120,7 @@ public:
     void sendFocusReport();
 
     // The child-process environment: TERM, COLORTERM, LANG and the user's LOGNAME, USER,
-    // DISPLAY, LC_CTYPE and HOME.
+    // DISPLAY, LC_TYPE and HOME. LC_CTYPE is not passed on: it would override the UTF-8 LANG.
     static std::vector<std::string>
     getEnvironmentVariables(std::optional<std::string> termName = std::nullopt,
                             bool trueColor = true);

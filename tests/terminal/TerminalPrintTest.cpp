@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace pictavo::term;
 
 namespace {
@@ -332,6 +335,25 @@ TEST(TerminalDispatch, WithoutADelegateAndAfterReset) {
     EXPECT_EQ(host->mouseModeChanges(), changes + 1);
 }
 
+TEST(TerminalDispatch, ReplacingTheNormalBufferKeepsTheActiveBufferValid) {
+    auto host = makeHost(10, 4);
+    Terminal &t = host->terminal();
+    t.feed("abc");
+    t.resetNormalBuffer();
+    ASSERT_EQ(t.buffer, t.normalBuffer.get()) << "the active buffer must not be the freed one";
+    t.feed("x");
+    EXPECT_EQ(t.getCharacter(0, 0), std::u32string(U"x"));
+
+    // A cursor left on the alternate screen does not leak into the screen a full reset builds.
+    t.activateAltBuffer(std::nullopt);
+    t.feed("\r\n\r\nabc");
+    t.activateNormalBuffer(false);
+    t.feed("\x1b"
+           "c");
+    EXPECT_EQ(t.buffer, t.normalBuffer.get());
+    EXPECT_EQ(t.getCursorLocation(), std::make_pair(std::int64_t(0), std::int64_t(0)));
+}
+
 TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
     auto d = std::make_shared<RecordingDelegate>();
     TerminalOptions o;
@@ -401,6 +423,14 @@ TEST(TerminalFeed, EnvironmentAndOptions) {
     EXPECT_EQ(Terminal::getEnvironmentVariables("vt100", false)[1], "LANG=en_US.UTF-8");
     EXPECT_LE(
         std::count_if(env.begin(), env.end(), [](auto &e) { return e.rfind("USER=", 0) == 0; }), 1);
+    // The program gets the UTF-8 LANG above; the user's own character-type locale is not passed.
+    ::setenv("LC_CTYPE", "C", 1);
+    ::setenv("LC_TYPE", "kept", 1);
+    const auto locale = Terminal::getEnvironmentVariables();
+    ::unsetenv("LC_CTYPE");
+    ::unsetenv("LC_TYPE");
+    EXPECT_EQ(std::count(locale.begin(), locale.end(), "LC_CTYPE=C"), 0);
+    EXPECT_EQ(std::count(locale.begin(), locale.end(), "LC_TYPE=kept"), 1);
 
     const TerminalOptions def = TerminalOptions::default_();
     EXPECT_EQ(def.kittyImageCacheLimitBytes, 0x14000000);
