@@ -86,8 +86,10 @@ AnimKeyframe AnimKeyframe::fromJson(const nlohmann::json &v) {
             fail(DecodeError::Reason::wrongType, "params", "an object of numbers");
         if (p->size() > coding::kMaxListCount)
             fail(DecodeError::Reason::invalidValue, "params", "fewer entries");
+        // Parameters are written unchanged into the fields they animate (line width, font size,
+        // radii...), so they keep the bound those fields have on reading.
         for (const auto &[name, value] : p->items())
-            k.params[name] = number(value, "params." + name);
+            k.params[name] = boundedNumber(value, "params." + name, L);
     }
     if (const auto *e = find(v, "ease")) {
         auto ease = KeyframeEaseInfo::fromRaw(integer(*e, "ease"));

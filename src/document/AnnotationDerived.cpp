@@ -22,9 +22,15 @@ double effectiveRadius(const Annotation &a, std::size_t i) {
 }
 
 // Shortest text that reads back to the same double, always with a fractional part ("1.0").
+// Plain decimal notation from 1e-4 up to 2^54 ("100000.0", "0.0001"), the exponent form only
+// outside that range ("1e-05"): the unqualified to_chars would pick "1e+05" for 100000.
 QString shortestDecimal(double v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const double m = std::fabs(v);
+    const bool exponential = std::isfinite(v) && v != 0 && (m < 1e-4 || m > 0x1.0p54);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, v,
+                      exponential ? std::chars_format::scientific : std::chars_format::fixed);
     std::string s(buf, res.ptr);
     if (std::isfinite(v) && s.find_first_of(".e") == std::string::npos)
         s += ".0";

@@ -58,6 +58,22 @@ TEST(AnnotationDerived, ClipColorKey) {
     a.clipColorCurve = {{0, 0}, {1, 1}};
     a.clipColorBrightness = 0.1;
     EXPECT_EQ(a.clipColorKey(), QStringLiteral("0.1|1.0|1.0|0.0|[0.0, 0.0];[1.0, 1.0]"));
+
+    // Plain decimals keep their fractional part at every magnitude a grade holds; only tiny
+    // values switch to the exponent form.
+    struct Case {
+        double value;
+        const char *text;
+    };
+    for (const Case c :
+         {Case{100000, "100000.0"}, Case{2500000, "2500000.0"}, Case{0.0001, "0.0001"},
+          Case{-0.00025, "-0.00025"}, Case{0.00001, "1e-05"}, Case{-0.0, "-0.0"}}) {
+        Annotation b = shape(Tool::rect);
+        b.clipColorTemperature = c.value;
+        b.clipColorCurve = {{c.value}};
+        const std::string t = c.text;
+        EXPECT_EQ(b.clipColorKey().toStdString(), "0.0|1.0|1.0|" + t + "|[" + t + "]");
+    }
 }
 
 TEST(AnnotationDerived, NormalizedTextRuns) {

@@ -190,6 +190,12 @@ TEST(AnnotationJson, MalformedValuesFailTheWholeRecordNamingTheKey) {
         {"absurd line width", with(base(), {{"lineWidth", 1e12}}), "lineWidth"},
         {"absurd star points", with(base(17), {{"starPoints", 2000000000}}), "starPoints"},
         {"absurd shadow blur", with(base(), {{"shadows", {{{"blur", 1e15}}}}}), "shadows[0].blur"},
+        // A keyframe value is applied as is to the field it animates (a line width here), so it
+        // keeps the field's own bound.
+        {"absurd keyframe parameter",
+         with(base(), {{"animKeys",
+                        {{{"t", 0}, {"cx", 0}, {"cy", 0}, {"params", {{"lineWidth", 1e300}}}}}}}),
+         "animKeys[0].params.lineWidth"},
         {"integer beyond 64 bits", json::parse(R"({"tool":1,"start":[0,0],"end":[1,0],
                                    "color":[1,0,0,1],"groupID":18446744073709551615})"),
          "groupID"},

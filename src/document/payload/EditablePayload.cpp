@@ -217,6 +217,16 @@ bool plausiblePng(const QByteArray &png) {
            static_cast<std::uint64_t>(w) * h <= PngText::maxPixels;
 }
 
+// Finds the first length field the reader would refuse (beyond the coordinate limit).
+struct LengthCheck {
+    std::string failing;
+    template <class T> void operator()(std::string_view, const T &) {}
+    void length(std::string_view key, double v) {
+        if (failing.empty() && !(std::abs(v) <= coding::kCoordinateLimit))
+            failing = key;
+    }
+};
+
 std::string pngExpectation() {
     return "a PNG of at most " + std::to_string(PngText::maxDimension) + " pixels a side and " +
            std::to_string(PngText::maxPixels) + " pixels";
@@ -271,6 +281,11 @@ std::optional<std::string> EditablePayload::storageProblem() const {
         return "baseImageOriginalPNG is not " + pngExpectation();
     if (const auto key = pointSizeProblem(basePointWidth, basePointHeight); !key.empty())
         return key + " is not " + pointSizeExpectation();
+    LengthCheck lengths;
+    visitBodyFields(*this, lengths);
+    if (!lengths.failing.empty())
+        return lengths.failing + " is beyond " +
+               std::to_string(static_cast<long long>(coding::kCoordinateLimit)) + " points";
     const auto tooLarge = [](const QByteArray &b) {
         return static_cast<std::size_t>(b.size()) > jsonread::kMaxBlobBytes;
     };

@@ -130,8 +130,9 @@ struct EditablePayload {
     static EditablePayload fromJson(const nlohmann::json &value);
 
     // Why fromJson would refuse what toJson writes of this payload (base image not a PNG within
-    // the limits, point size out of range, an image above the blob limit); none when it would
-    // read back. Writers check it so that a document is never stored unreadable.
+    // the limits, point size out of range, a framing length beyond the coordinate limit, an image
+    // above the blob limit); none when it would read back. Writers check it so that a document
+    // is never stored unreadable.
     std::optional<std::string> storageProblem() const;
 };
 

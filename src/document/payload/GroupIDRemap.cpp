@@ -21,7 +21,9 @@ GroupIDRemap::GroupIDRemap(const std::vector<Annotation> &annotations) {
     std::int64_t largest = std::numeric_limits<std::int64_t>::min();
     for (const auto &a : annotations)
         largest = std::max(largest, a.groupID);
-    next = successor(largest);
+    // Never below 1: a file may hold negative group numbers, and handing out 0 ("no group")
+    // would leave a copy ungrouped. Every existing number stays below `next` all the same.
+    next = std::max<std::int64_t>(successor(largest), 1);
 }
 
 std::int64_t GroupIDRemap::remap(std::int64_t group) {

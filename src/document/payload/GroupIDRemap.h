@@ -14,7 +14,7 @@ struct GroupIDRemap {
     std::int64_t next = 1;
     std::map<std::int64_t, std::int64_t> map; // old group number -> new group number
 
-    // `next` is one above the largest group number of `annotations` (1 for none).
+    // `next` is one above the largest group number of `annotations`, and at least 1.
     explicit GroupIDRemap(const std::vector<Annotation> &annotations);
 
     // 0 (no group) stays 0; a number seen before gives its mapping; any other number gets

@@ -204,3 +204,30 @@ TEST_F(EditablePayloadTest, NonFiniteNumbersAndUnreadableFieldsCannotBeStored) {
     q = test::payloadFor(QByteArray("plain bytes"));
     EXPECT_TRUE(q.storageProblem());
 }
+
+TEST_F(EditablePayloadTest, LengthsTheReaderRefusesAreCaughtBeforeWriting) {
+    // A length beyond the coordinate limit writes fine but would not read back: the document
+    // would reopen as a plain image, so the writer must hear of it first.
+    struct Case {
+        const char *key;
+        void (*set)(EditablePayload &);
+    };
+    const Case cases[] = {
+        {"bgOffsetX", [](EditablePayload &p) { p.bgOffsetX = 2e7; }},
+        {"bgPadding", [](EditablePayload &p) { p.bgPadding = -3e7; }},
+        {"bgCanvasW", [](EditablePayload &p) { p.bgCanvasW = 5e7; }},
+        {"bgInset2Blur", [](EditablePayload &p) { p.bgInset2Blur = 1e9; }},
+    };
+    for (const auto &c : cases) {
+        EditablePayload p = test::payloadFor(png);
+        c.set(p);
+        EXPECT_THROW(roundTrip(p), DecodeError) << c.key;
+        const auto problem = p.storageProblem();
+        ASSERT_TRUE(problem) << c.key;
+        EXPECT_NE(problem->find(c.key), std::string::npos) << *problem;
+    }
+    EditablePayload edge = test::payloadFor(png);
+    edge.bgOffsetX = -1e7;
+    EXPECT_FALSE(edge.storageProblem());
+    EXPECT_EQ(roundTrip(edge).bgOffsetX, -1e7);
+}

@@ -72,6 +72,13 @@ TEST(GroupIDRemap, CopiesGetFreshSharedNumbers) {
     GroupIDRemap top({grouped(INT64_MAX)});
     EXPECT_EQ(top.next, INT64_MAX);
     EXPECT_EQ(top.remap(1), INT64_MAX);
+
+    // Negative group numbers (only a file can hold them) never make a copy ungrouped: 0 means
+    // "no group", so fresh numbers start above it.
+    GroupIDRemap negative({grouped(-1), grouped(-5)});
+    EXPECT_EQ(negative.remap(-1), 1);
+    EXPECT_EQ(negative.remap(-5), 2);
+    EXPECT_EQ(negative.remap(-1), 1);
 }
 
 TEST(VideoExternalState, TravelsAsBytesAndBack) {
