@@ -69,15 +69,19 @@ TEST(Toast, MessageIsTranslated) {
 TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
     const size_t base = Toast::panels().size();
     Toast::show("保存しました", 0.0);
-    Toast::show("保存しました", 0.6);
+    Toast::show("保存しました", 2.5);
     ASSERT_EQ(Toast::panels().size(), base + 2);
     QWidget *longer = Toast::panels().back();
     EXPECT_EQ(Toast::panels()[base]->geometry(), longer->geometry()); // same place, stacked
 
-    // Duration 0: fades at once (0.3 s), removing only itself.
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 550));
+    // Duration 0: fades at once (0.3 s), removing only itself; the other stays its 2.5 s.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 2000));
+    EXPECT_GE(clock.elapsed(), 250);
     EXPECT_EQ(Toast::panels().back(), longer);
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 2000));
+    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 8000));
+    EXPECT_GE(clock.elapsed(), 2500);
 }
 
 // What a person sees: a real screenshot of the X screen holds the toast's Japanese text. Runs
