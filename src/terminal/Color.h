@@ -38,7 +38,7 @@ struct Color {
                                                        std::optional<Color> foregroundColor,
                                                        bool harmonious);
 
-    // An X colour specification: "#rgb", "#rrggbb", "#rrrgggbbb", "#rrrrggggbbbb" or
+    // An X colour string: "#rgb", "#rrggbb", "#rrrgggbbb", "#rrrrggggbbbb" or
     // "rgb:r/g/b" with 1-4 hexadecimal digits per component.
     static std::optional<Color> parseColor(std::span<const std::uint8_t> spec);
     static std::optional<Color> parseColor(std::string_view spec);

@@ -38,7 +38,7 @@ Color color(const GradientSpec &spec, double position);
 // The gradient as Qt stops over 0...1, in order: locations clamped to 0...1 (a location that is
 // not a number reads as 0), a lone stop doubled. Stops at one location stay distinct, a hair
 // apart, so that they make a hard edge (Qt keeps only the last of equal positions). None when
-// the spec has no stops.
+// the gradient has no stops.
 std::optional<QGradientStops> nsGradient(const GradientSpec &spec);
 
 // The colour for painting, components clamped to 0...1 (a non-finite one reads as 0).

@@ -52,7 +52,7 @@ public:
     // 560 with a swirl or positive grain, else 320.
     static int bitmapSize(const MeshSpec &spec);
 
-    // The spec rendered at px × px, from the cache when its size and signature were rendered
+    // The mesh rendered at px × px, from the cache when its size and signature were rendered
     // before (a hit does not refresh the entry). A spec without points gives a transparent image,
     // not cached; px outside 1...maxPixels gives a null image.
     static QImage render(const MeshSpec &spec, int px);

@@ -15,7 +15,7 @@ namespace pictavo {
 // zero. Values beyond the 64-bit range saturate (and NaN reads as 0) instead of being undefined.
 std::string signature(const MeshSpec &spec);
 
-// The spec with every number brought into a range the renderer computes safely: sharpness
+// The mesh with every number brought into a range the renderer computes safely: sharpness
 // 0...1000 (a negative sharpness would grow the weights without bound and overflow), the angle
 // reduced modulo 360, scale at most 1e6, swirl within ±1e6, and point positions, colours and
 // the swirl centre within ±1e6. Nothing a real mesh uses changes; documents can carry any
