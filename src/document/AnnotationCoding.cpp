@@ -3,62 +3,33 @@
 #include "document/Annotation.h"
 
 #include "document/AnnotationKeys.h"
-#include "document/CodingSupport.h"
-#include "foundation/Base64.h"
-#include "foundation/JsonWrite.h"
+#include "document/FieldCoding.h"
 
 #include <algorithm>
 #include <type_traits>
 
 namespace pictavo {
 
+// Tools and text styles are stored as their integer codes.
+template <> struct fieldcoding::EnumCodes<Tool> {
+    static constexpr std::int64_t count = ToolInfo::count;
+    static constexpr const char *expected = "a tool code 0...21";
+};
+template <> struct fieldcoding::EnumCodes<TextStyle> {
+    static constexpr std::int64_t count = 7;
+    static constexpr const char *expected = "a text style code 0...6";
+};
+
 namespace {
 
 using namespace annotation_keys;
-using coding::OJson;
+using fieldcoding::encode;
+using fieldcoding::IsOptional;
+using fieldcoding::IsVector;
+using fieldcoding::OJson;
 using Json = nlohmann::json;
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-
-// Records with their own toJson()/fromJson() coding.
-template <class T>
-concept Record = requires(const T &t, const Json &j) {
-    t.toJson();
-    T::fromJson(j);
-};
-
 // ---------------------------------------------------------------- writing values
-
-template <class T> OJson encode(const T &v, std::string_view key) {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t>)
-        return v;
-    else if constexpr (std::is_same_v<T, double>)
-        return jsonwrite::finite(v, key);
-    else if constexpr (std::is_same_v<T, QString>)
-        return v.toStdString();
-    else if constexpr (std::is_same_v<T, std::string>)
-        return v;
-    else if constexpr (std::is_same_v<T, QPointF>)
-        return coding::point(v, key);
-    else if constexpr (std::is_same_v<T, Tool> || std::is_same_v<T, TextStyle>)
-        return static_cast<std::int64_t>(v);
-    else if constexpr (std::is_same_v<T, QByteArray>)
-        return Base64::encode(v);
-    else if constexpr (Record<T> || std::is_same_v<T, Color>)
-        return v.toJson();
-    else if constexpr (IsOptional<T>::value)
-        return encode(*v, key);
-    else if constexpr (IsVector<T>::value) {
-        OJson out = OJson::array();
-        for (const auto &e : v)
-            out.push_back(encode(e, key));
-        return out;
-    } else
-        static_assert(sizeof(T) == 0, "no JSON form for this field type");
-}
 
 template <class T> bool isEmpty(const T &v) {
     if constexpr (std::is_same_v<T, QString>)
@@ -120,62 +91,23 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
 
 // ---------------------------------------------------------------- reading values
 
-template <class T> T decode(const Json &v, std::string_view key, Limit limit);
+// The key table names its bounds; they are the field coder's own.
+static_assert(kCountLimit == fieldcoding::kCountLimit);
 
-template <class T>
-T decodeCode(const Json &v, std::string_view key, std::int64_t count, const char *expected) {
-    const std::int64_t code = jsonread::integer(v, key);
-    if (code < 0 || code >= count)
-        jsonread::fail(DecodeError::Reason::invalidValue, key, expected);
-    return static_cast<T>(code);
+fieldcoding::Limit fieldLimit(Limit limit) {
+    switch (limit) {
+    case Limit::none:
+        return fieldcoding::Limit::none;
+    case Limit::length:
+        return fieldcoding::Limit::length;
+    case Limit::count:
+        return fieldcoding::Limit::count;
+    }
+    return fieldcoding::Limit::none;
 }
 
 template <class T> T decode(const Json &v, std::string_view key, Limit limit) {
-    if constexpr (std::is_same_v<T, bool>)
-        return jsonread::boolean(v, key);
-    else if constexpr (std::is_same_v<T, std::int64_t>) {
-        const std::int64_t n = jsonread::integer(v, key);
-        if (limit == Limit::count && (n > kCountLimit || n < -kCountLimit))
-            jsonread::fail(DecodeError::Reason::invalidValue, key, "a count within +/-10000");
-        return n;
-    } else if constexpr (std::is_same_v<T, double>) {
-        switch (limit) {
-        case Limit::none:
-            return jsonread::number(v, key);
-        case Limit::length:
-            return jsonread::boundedNumber(v, key, coding::kCoordinateLimit);
-        case Limit::count:
-            return jsonread::boundedNumber(v, key, kCountLimit);
-        }
-        return 0;
-    } else if constexpr (std::is_same_v<T, QString>)
-        return jsonread::text(v, key);
-    else if constexpr (std::is_same_v<T, std::string>)
-        return jsonread::string(v, key);
-    else if constexpr (std::is_same_v<T, QPointF>)
-        return coding::readPoint(v, key);
-    else if constexpr (std::is_same_v<T, Color>)
-        return Color::fromJson(v, key);
-    else if constexpr (std::is_same_v<T, Tool>)
-        return decodeCode<Tool>(v, key, ToolInfo::count, "a tool code 0...21");
-    else if constexpr (std::is_same_v<T, TextStyle>)
-        return decodeCode<TextStyle>(v, key, 7, "a text style code 0...6");
-    else if constexpr (std::is_same_v<T, QByteArray>)
-        return jsonread::data(v, key);
-    else if constexpr (Record<T>)
-        return jsonread::nested(key, [&] { return T::fromJson(v); });
-    else if constexpr (IsOptional<T>::value)
-        return decode<typename T::value_type>(v, key, limit);
-    else if constexpr (IsVector<T>::value) {
-        using E = typename T::value_type;
-        return coding::readList<E>(v, key, [&](const Json &e, const std::string &k) {
-            if constexpr (Record<E>)
-                return jsonread::nested(k, [&] { return E::fromJson(e); });
-            else
-                return decode<E>(e, k, limit);
-        });
-    } else
-        static_assert(sizeof(T) == 0, "no JSON form for this field type");
+    return fieldcoding::decode<T>(v, key, fieldLimit(limit));
 }
 
 // Older documents stored these looks as flags and text styles; derive the current fields when

@@ -1,6 +1,6 @@
 #include "document/payload/EditablePayload.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/FieldCoding.h"
 #include "document/payload/FramingState.h"
 #include "platform/PngText.h"
 

@@ -1,6 +1,6 @@
 #include "document/payload/FramingState.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/FieldCoding.h"
 
 namespace pictavo {
 

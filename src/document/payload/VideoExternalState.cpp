@@ -1,7 +1,8 @@
 #include "document/payload/VideoExternalState.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/CodingSupport.h"
 #include "foundation/EncodeError.h"
+#include "foundation/JsonWrite.h"
 #include "platform/DebugLog.h"
 
 namespace pictavo {

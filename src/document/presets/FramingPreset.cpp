@@ -1,6 +1,6 @@
 #include "document/presets/FramingPreset.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/FieldCoding.h"
 #include "document/payload/FramingState.h"
 #include "document/payload/InsetKind.h"
 

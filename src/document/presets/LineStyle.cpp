@@ -1,6 +1,6 @@
 #include "document/presets/LineStyle.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/FieldCoding.h"
 #include "document/presets/LineStyleFields.h"
 #include "document/presets/StyleTransfer.h"
 

@@ -1,6 +1,6 @@
 #include "document/presets/ShapeStyle.h"
 
-#include "document/payload/FieldCoding.h"
+#include "document/FieldCoding.h"
 #include "document/presets/ShapeStyleFields.h"
 #include "document/presets/StyleTransfer.h"
 
