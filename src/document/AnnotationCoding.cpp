@@ -91,25 +91,6 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
 
 // ---------------------------------------------------------------- reading values
 
-// The key table names its bounds; they are the field coder's own.
-static_assert(kCountLimit == fieldcoding::kCountLimit);
-
-fieldcoding::Limit fieldLimit(Limit limit) {
-    switch (limit) {
-    case Limit::none:
-        return fieldcoding::Limit::none;
-    case Limit::length:
-        return fieldcoding::Limit::length;
-    case Limit::count:
-        return fieldcoding::Limit::count;
-    }
-    return fieldcoding::Limit::none;
-}
-
-template <class T> T decode(const Json &v, std::string_view key, Limit limit) {
-    return fieldcoding::decode<T>(v, key, fieldLimit(limit));
-}
-
 // Older documents stored these looks as flags and text styles; derive the current fields when
 // the object lacks their keys. `o` is the object being read, `a` holds what was read so far.
 void convertOlderForms(const Json &o, Annotation &a) {
@@ -168,15 +149,15 @@ OJson Annotation::toJson() const {
 
 Annotation Annotation::fromJson(const Json &o) {
     jsonread::requireObject(o, "");
-    Annotation a(decode<Tool>(jsonread::required(o, "tool"), "tool", Limit::none),
-                 decode<QPointF>(jsonread::required(o, "start"), "start", Limit::none),
-                 decode<QPointF>(jsonread::required(o, "end"), "end", Limit::none),
-                 decode<Color>(jsonread::required(o, "color"), "color", Limit::none));
+    Annotation a(fieldcoding::decode<Tool>(jsonread::required(o, "tool"), "tool", Limit::none),
+                 fieldcoding::decode<QPointF>(jsonread::required(o, "start"), "start", Limit::none),
+                 fieldcoding::decode<QPointF>(jsonread::required(o, "end"), "end", Limit::none),
+                 fieldcoding::decode<Color>(jsonread::required(o, "color"), "color", Limit::none));
     forEachKey([&]<class R>(const R &row) {
         if constexpr (!std::is_same_v<R, Marker>) {
             using T = std::remove_cvref_t<decltype(a.*row.field)>;
             if (const Json *v = jsonread::find(o, row.key))
-                a.*row.field = decode<T>(*v, row.key, row.limit);
+                a.*row.field = fieldcoding::decode<T>(*v, row.key, row.limit);
             else if (row.missing)
                 a.*row.field = *row.missing;
         }

@@ -6,6 +6,7 @@
 // src/document.
 
 #include "document/Annotation.h"
+#include "document/FieldLimit.h"
 
 #include <optional>
 #include <string_view>
@@ -34,14 +35,8 @@ enum class Group {
     videoSrc,  // videoSrcIn/Out together, only when videoSrcIn >= 0
 };
 
-// Bounds a value must keep on reading, so that no later stage allocates or loops over absurd
-// sizes. Points are always bounded by the coordinate limit.
-enum class Limit {
-    none,
-    length, // |value| <= coding::kCoordinateLimit
-    count,  // |value| <= kCountLimit (star points, polygon sides)
-};
-inline constexpr double kCountLimit = 10000;
+using fieldcoding::kCountLimit;
+using fieldcoding::Limit;
 
 template <class T> struct Row {
     std::string_view key;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/FieldLimit.h"
+
 // Field-by-field JSON coding shared by the records of the document model: Annotation's key table
 // and the flat records listed through a visitor (framing state, payload, presets).
 //
@@ -33,15 +35,6 @@ namespace pictavo::fieldcoding {
 
 using OJson = nlohmann::ordered_json;
 using Json = nlohmann::json;
-
-// Bounds a number must keep on reading, so that no later stage allocates or loops over absurd
-// sizes. Inside lists and optionals the bound applies to every element.
-enum class Limit {
-    none,
-    length, // doubles: |value| <= coding::kCoordinateLimit
-    count,  // doubles and integers: |value| <= kCountLimit (star points, polygon sides...)
-};
-inline constexpr double kCountLimit = 10000;
 
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
