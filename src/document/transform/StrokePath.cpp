@@ -1,5 +1,8 @@
 #include "document/transform/StrokePath.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pictavo {
 
 QPen StrokePath::pen(const QBrush &brush) const {
@@ -8,6 +11,12 @@ QPen StrokePath::pen(const QBrush &brush) const {
         QList<qreal> pattern;
         for (double d : dashes)
             pattern.append(d / lineWidth);
+        // Qt's dasher never finishes on a NaN or infinite entry: such a pattern paints solid.
+        const bool finite =
+            std::isfinite(dashPhase / lineWidth) &&
+            std::all_of(pattern.begin(), pattern.end(), [](qreal v) { return std::isfinite(v); });
+        if (!finite)
+            return p;
         p.setDashPattern(pattern);
         p.setDashOffset(dashPhase / lineWidth);
     }

@@ -5,6 +5,7 @@
 
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pictavo {
@@ -34,13 +35,24 @@ struct Dash {
     Qt::PenCapStyle cap = Qt::FlatCap;
 };
 
+// Qt's dasher never finishes on a NaN or infinite pattern entry, phase or width.
+bool finitePattern(const Dash &d, double width) {
+    if (!std::isfinite(width) || !std::isfinite(d.phase / width))
+        return false;
+    return std::all_of(d.lengths.begin(), d.lengths.end(),
+                       [width](double l) { return std::isfinite(l / width); });
+}
+
 std::optional<QPainterPath> strokeOutline(const QPainterPath &path, double width, const Dash &d) {
+    if (!std::isfinite(width))
+        return std::nullopt;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(d.cap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setMiterLimit(miterLimit);
-    if (!d.lengths.empty()) {
+    // A pattern that is not finite (a NaN or infinite gap) strokes undashed.
+    if (!d.lengths.empty() && finitePattern(d, width)) {
         // Qt measures dashes in units of the stroke width.
         QList<qreal> pattern;
         for (double l : d.lengths)

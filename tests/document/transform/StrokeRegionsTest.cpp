@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace pictavo;
 using SRg = StrokeRegions;
@@ -134,4 +135,47 @@ TEST(StrokeRegionsTest, OutlineRingAroundDashes) {
 
     EXPECT_FALSE(SRg::pencilOutlineOuterRegion(styled(0.01, 0), horizontal(), 2).has_value());
     EXPECT_FALSE(SRg::pencilOutlineOuterRegion(styled(4, 0), QPainterPath(), 2).has_value());
+}
+
+// A dash pattern that is not a finite number (a NaN or infinite gap or width, as a runaway
+// scale or an automation value can leave behind) must not send Qt's dasher into an endless
+// loop: the stroke is drawn undashed, and an infinite width gives no region at all.
+TEST(StrokeRegionsTest, NonFiniteDashValuesStayBounded) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double lineWidth;
+        std::int64_t style;
+        double gap;
+    } cases[] = {{4, 1, nan}, {4, 2, nan}, {4, 1, inf}, {4, 2, inf}};
+    for (const Case &c : cases) {
+        const Annotation a = styled(c.lineWidth, c.style, c.gap);
+        const auto region = SRg::shapeStrokeRegion(horizontal(), a);
+        ASSERT_TRUE(region.has_value()) << c.style << " " << c.gap;
+        EXPECT_EQ(runStarts(*region, 200).size(), 1u) << c.style << " " << c.gap;
+        const auto ring = SRg::pencilOutlineOuterRegion(a, horizontal(), 2);
+        ASSERT_TRUE(ring.has_value()) << c.style << " " << c.gap;
+        EXPECT_EQ(runStarts(*ring, 200).size(), 1u) << c.style << " " << c.gap;
+
+        // Painting the dashed centre line finishes too.
+        StrokePath path;
+        path.path = horizontal();
+        path.lineWidth = c.lineWidth;
+        SRg::applyDash(path, a);
+        QImage image(240, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.strokePath(path.path, path.pen(Qt::black));
+        painter.end();
+        EXPECT_NE(image.pixel(100, 50), 0u) << c.style << " " << c.gap;
+    }
+    EXPECT_FALSE(SRg::shapeStrokeRegion(horizontal(), styled(inf, 1)).has_value());
+    EXPECT_FALSE(SRg::shapeStrokeRegion(horizontal(), styled(4, 1), inf).has_value());
+    EXPECT_FALSE(SRg::pencilOutlineOuterRegion(styled(inf, 1), horizontal(), 2).has_value());
+    EXPECT_FALSE(SRg::pencilOutlineOuterRegion(styled(4, 1), horizontal(), inf).has_value());
+    StrokePath infinite;
+    infinite.path = horizontal();
+    infinite.lineWidth = inf;
+    SRg::applyDash(infinite, styled(inf, 1));
+    EXPECT_EQ(infinite.pen(Qt::black).style(), Qt::SolidLine);
 }
