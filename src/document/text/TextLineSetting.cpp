@@ -24,8 +24,18 @@ QFont layoutFont(QFont font, double kern) {
     return font;
 }
 
-QTextOption singleLineOption() {
+// Qt's default distance between tab stops, in device-independent pixels. The engine applies it
+// in layout units, where it would shrink by the layout scale and tabs would all but vanish.
+constexpr double tabStopDistance = 80;
+
+QTextOption scaledOption() {
     QTextOption option;
+    option.setTabStopDistance(tabStopDistance * layoutScale);
+    return option;
+}
+
+QTextOption singleLineOption() {
+    QTextOption option = scaledOption();
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     return option;
@@ -86,14 +96,21 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
         formats.append(f);
     }
     layout.setFormats(formats);
+    // The engine ends a line at a line separator (U+2028) even without wrapping; the pieces are
+    // set one after the other on the same baseline, so that no text after it is lost.
     layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    if (textLine.isValid())
-        textLine.setPosition(QPointF(0, 0));
+    while (layout.createLine().isValid()) {
+    }
     layout.endLayout();
-    if (!textLine.isValid())
+    if (layout.lineCount() == 0)
         return out;
-    out.width = textLine.naturalTextWidth() / layoutScale;
+    double x = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine textLine = layout.lineAt(i);
+        textLine.setPosition(QPointF(x, 0));
+        x += textLine.naturalTextWidth();
+    }
+    out.width = x / layoutScale;
     // Glyphs are collected range by range so that each run knows the style of its text.
     int at = 0;
     auto gap = [&](int until) {
@@ -137,7 +154,7 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
     if (length == 0)
         return starts;
     QTextLayout layout(paragraph, layoutFont(attrs.font, attrs.kern));
-    QTextOption option;
+    QTextOption option = scaledOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();

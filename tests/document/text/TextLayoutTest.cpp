@@ -2,6 +2,7 @@
 #include "TextTestSupport.h"
 #include "document/text/TextLineSetting.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -135,4 +136,30 @@ TEST(TextLayout, VerticalColumns) {
     EXPECT_EQ(m.blockH, 3 * m.lineH);
     EXPECT_EQ(m.blockW, 2 * std::ceil(1.06 * 24));
     EXPECT_EQ(m.kern, 0);
+}
+
+TEST(TextLayout, LineSeparatorsAndTabsStayOnTheLine) {
+    const QFont font = TextLayout::computeTextMetrics(textAnnotation("")).font;
+    auto glyphCount = [](const SetLine &l) {
+        std::size_t n = 0;
+        for (const SetGlyphRun &r : l.runs)
+            n += r.glyphs.size();
+        return n;
+    };
+    auto width = [&](const QString &s) { return TextLineSetting::setLine(s, {font, 0, 0}).width; };
+    // A line separator inside a line does not end it: the text after it is set too.
+    const SetLine separated =
+        TextLineSetting::setLine(QString::fromUtf8("ab\u2028cd"), {font, 0, 0});
+    EXPECT_GE(glyphCount(separated), 4u);
+    EXPECT_GE(separated.width, width("abcd") - 0.01);
+    std::vector<double> xs;
+    for (const SetGlyphRun &r : separated.runs)
+        for (const QPointF &p : r.positions)
+            xs.push_back(p.x());
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    // A tab advances to the next stop of the engine's default 80-pixel grid, at any font size.
+    EXPECT_NEAR(width("a\tb"), 80 + width("b"), 0.01);
+    EXPECT_NEAR(width("abcdefg\tb"), 160 + width("b"), 0.01);
+    const auto lines = TextLayout::wrapParagraph("a\tb c", font, 1000, 0);
+    ASSERT_EQ(lines.size(), 1u);
 }
