@@ -24,13 +24,16 @@ double smoothstep(double v) {
     return v * v * (3 - 2 * v);
 }
 
-// Index of the first segment whose cumulative end is at least s (the last when none is).
+// Index of the first segment whose cumulative end is at least s (the last when none is). The
+// table never decreases, so a binary search finds it: lines may hold a million points and are
+// looked up once per dash or wave sample.
 std::size_t segmentAt(const std::vector<double> &cum, double s) {
-    for (std::size_t i = 0; i + 1 < cum.size(); ++i) {
-        if (cum[i + 1] >= s)
-            return i;
-    }
-    return cum.size() >= 2 ? cum.size() - 2 : 0;
+    if (cum.size() < 2)
+        return 0;
+    const auto it = std::lower_bound(cum.begin() + 1, cum.end(), s);
+    if (it == cum.end())
+        return cum.size() - 2;
+    return static_cast<std::size_t>(it - cum.begin()) - 1;
 }
 
 } // namespace
@@ -52,16 +55,12 @@ Vec2 LineCentre::pointAtLength(const Polygon &p, const std::vector<double> &cum,
         return {0, 0};
     if (s <= 0 || p.size() == 1)
         return p.front();
-    if (s >= cum.back())
+    if (cum.size() != p.size() || s >= cum.back())
         return p.back();
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        if (cum[i + 1] >= s) {
-            const double len = cum[i + 1] - cum[i];
-            const double t = len > 0 ? (s - cum[i]) / len : 0;
-            return p[i] + (p[i + 1] - p[i]) * t;
-        }
-    }
-    return p.back();
+    const std::size_t i = segmentAt(cum, s);
+    const double len = cum[i + 1] - cum[i];
+    const double t = len > 0 ? (s - cum[i]) / len : 0;
+    return p[i] + (p[i + 1] - p[i]) * t;
 }
 
 std::pair<Vec2, Vec2> LineCentre::endpoints(const Annotation &a) {
@@ -234,10 +233,11 @@ std::vector<Polygon> LineCentre::dashRuns(const Polygon &poly, const Annotation 
         }
         const double e = std::min(s + dash, L);
         Polygon run{pointAtLength(poly, cum, std::clamp(s, 0.0, L))};
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            if (cum[i] > s + 0.001 && cum[i] < e - 0.001)
-                run.push_back(poly[i]);
-        }
+        // The vertices strictly inside the dash, found by search rather than a walk of the line.
+        auto i = static_cast<std::size_t>(std::upper_bound(cum.begin(), cum.end(), s + 0.001) -
+                                          cum.begin());
+        for (; i < poly.size() && cum[i] < e - 0.001; ++i)
+            run.push_back(poly[i]);
         run.push_back(pointAtLength(poly, cum, std::clamp(e, 0.0, L)));
         runs.push_back(std::move(run));
     }

@@ -603,9 +603,12 @@ int lineNeckGap(const Annotation &a, const PolygonSet &fill) {
     const double L = LineCentre::cumulativeLengths(poly).back();
     if (!(L > 1))
         return 0;
+    // A document may hold widths and lengths of millions of points, which would mean millions
+    // of samples per end; no real head reaches beyond maxNeckSamples samples (8192 units).
+    constexpr int maxNeckSamples = 4096;
     const double scan =
-        std::min(std::max(8 * a.lineWidth * std::max({a.headStartSize, a.headEndSize, 1.0}), 60.0),
-                 0.48 * L);
+        std::min({std::max(8 * a.lineWidth * std::max({a.headStartSize, a.headEndSize, 1.0}), 60.0),
+                  0.48 * L, 2.0 * maxNeckSamples});
 
     auto count = [&](bool fromEnd) {
         const EndWalk w(poly, fromEnd);

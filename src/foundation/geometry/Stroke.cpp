@@ -14,6 +14,20 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double mitreLimit = 0.92;
 
+// Steps of a round cap: trunc(w / 2) + base, so thin strokes stay light. A document may carry a
+// width of millions of points, so the count stops at maxCapSteps (reached only by half widths
+// above 500); a half width that is not a number gets the base count.
+constexpr int maxCapSteps = 256;
+
+int capSteps(double w, int base) {
+    const double t = std::trunc(w * 0.5);
+    if (!(t >= 0))
+        return base;
+    if (t >= maxCapSteps - base)
+        return maxCapSteps;
+    return static_cast<int>(t) + base;
+}
+
 double wrapPi(double a) {
     while (a > pi)
         a -= 2 * pi;
@@ -58,7 +72,7 @@ void appendRoundCap(Polygon &out, Vec2 c, double w, Vec2 A, Vec2 B, Vec2 f) {
     } else if (sweep > 0) {
         sweep -= 2 * pi;
     }
-    const int m = std::max(static_cast<int>(w * 0.5) + 3, 3);
+    const int m = capSteps(w, 3);
     for (int k = 1; k < m; ++k) {
         const double a = as + sweep * k / m;
         out.push_back({c.x + w * std::cos(a), c.y + w * std::sin(a)});
@@ -94,7 +108,7 @@ PolygonSet Stroke::capFan(Vec2 center, double radius, Vec2 normal, Vec2 outward)
         return {};
     const double a0 = angleOf(normal);
     const double sense = wrapPi(angleOf(outward) - a0) >= 0 ? pi : -pi;
-    const int m = std::max(static_cast<int>(radius * 0.5) + 4, 4);
+    const int m = capSteps(radius, 4);
     auto q = [&](int i) {
         const double a = a0 + sense * i / m;
         return Vec2{center.x + radius * std::cos(a), center.y + radius * std::sin(a)};

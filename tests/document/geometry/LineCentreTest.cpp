@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -90,6 +91,31 @@ TEST(LineCentreTest, VeryLongDottedLineIsBounded) {
     EXPECT_GT(dots.size(), LineCentre::maxDashRuns - 2);
     // Still spread over the whole line.
     EXPECT_GT(dots.back()[0].x, 199000);
+}
+
+TEST(LineCentreTest, DashesOfALongLeaderStayLinear) {
+    // A leader of a million corners (the longest list a document holds) dashed into the largest
+    // number of runs: each run looks up its own stretch instead of walking the whole line again, so
+    // this takes milliseconds.
+    Polygon zigzag;
+    for (int i = 0; i < 1000000; ++i)
+        zigzag.push_back({i * 10.0, (i % 2) * 10.0});
+    Annotation dashed = lineAnnotation(Tool::leader, {0, 0}, {0, 0}, 1);
+    dashed.dashStyle = 1;
+    const auto started = std::chrono::steady_clock::now();
+    const auto runs = LineCentre::dashRuns(zigzag, dashed);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(runs.size(), LineCentre::maxDashRuns);
+    EXPECT_LT(seconds, 10.0); // walking the whole line per run takes minutes here
+    // Runs still hold the corners inside them, in order, and start where the period says.
+    const std::vector<double> cum = LineCentre::cumulativeLengths(zigzag);
+    const double period = cum.back() / LineCentre::maxDashRuns;
+    const Polygon &run = runs[100];
+    EXPECT_LT(distance(run.front(), LineCentre::pointAtLength(zigzag, cum, 100 * period)), 1e-6);
+    EXPECT_GT(run.size(), 10u);
+    for (std::size_t i = 1; i + 1 < run.size(); ++i)
+        EXPECT_EQ(std::fmod(run[i].x, 10.0), 0.0);
 }
 
 TEST(LineCentreTest, JumpsOverEarlierLinesOnly) {

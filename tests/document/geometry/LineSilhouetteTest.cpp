@@ -125,6 +125,17 @@ TEST(LineSilhouetteTest, NeckGapCountsHolesNearTheHead) {
     EXPECT_EQ(lineNeckGap(a, broken), 10); // samples at 12, 14 ... 30 from the end
 }
 
+TEST(LineSilhouetteTest, NeckGapScanIsBoundedOnHugeLines) {
+    // Widths and lengths of millions of points would mean millions of samples per end; the
+    // scan keeps to the stretch next to the head that a real gap can occupy.
+    Annotation a = lineAnnotation(Tool::arrow, {0, 0}, {1e7, 0}, 1e6, 0, 4);
+    const PolygonSet headOnly = {
+        {{1e7 - 10, -10}, {1e7 + 10, -10}, {1e7 + 10, 10}, {1e7 - 10, 10}}};
+    const int gaps = lineNeckGap(a, headOnly);
+    EXPECT_GT(gaps, 1000);
+    EXPECT_LE(gaps, 4096);
+}
+
 TEST(LineSilhouetteTest, DotsDashesAndTaper) {
     Annotation dotted = lineAnnotation(Tool::line, {0, 0}, {100, 0}, 4);
     dotted.dashStyle = 2;

@@ -128,3 +128,29 @@ TEST(StrokeTest, ArcAndFanResolution) {
     EXPECT_EQ(Stroke::capFan({0, 0}, 10, {0, 1}, {1, 0}).size(), 9u);
     EXPECT_TRUE(Stroke::capFan({0, 0}, 0.01, {0, 1}, {1, 0}).empty());
 }
+
+TEST(StrokeTest, HugeHalfWidthsKeepCapsBounded) {
+    // A document may carry a width of millions of points: the caps keep a bounded resolution
+    // yet stay half discs of the full radius bulging the right way.
+    const double w = 5e6;
+    const Polygon o = Stroke::ribbonOutline({{0, 0}, {50, 0}}, {w, w}, Cap::round, Cap::round);
+    EXPECT_LE(o.size(), 4u + 2 * 256u);
+    double minX = 1e300, maxX = -1e300;
+    for (const Vec2 &p : o) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        EXPECT_LE(distance(p, {p.x < 25 ? 0.0 : 50.0, 0}), w * (1 + 1e-12));
+    }
+    EXPECT_NEAR(maxX, 50 + w, 1e-6 * w);
+    EXPECT_NEAR(minX, -w, 1e-6 * w);
+    EXPECT_GT(Geo::signedArea(o), 0);
+
+    const PolygonSet fan = Stroke::capFan({0, 0}, w, {0, 1}, {1, 0});
+    EXPECT_LE(fan.size(), 256u);
+    EXPECT_GE(fan.size(), 4u);
+    // Not a number gives the smallest resolution rather than undefined behaviour.
+    const double nan = std::nan("");
+    EXPECT_LE(Stroke::capFan({0, 0}, nan, {0, 1}, {1, 0}).size(), 256u);
+    EXPECT_LE(Stroke::ribbonOutline({{0, 0}, {50, 0}}, {nan, nan}, Cap::round, Cap::round).size(),
+              4u + 2 * 256u);
+}
