@@ -41,7 +41,9 @@ void Buffer::insertCharacter(const CharData &cell) {
     BufferLine &line = lines_[yBase_ + y_];
     const Attribute attribute = cell.attribute();
     if (insertMode && w > 0) {
-        const CharData blank = getNullCell(attribute);
+        // The gap and a cut wide character's first half become blanks in the attribute being
+        // written (not the erase attribute): the character drawn next to them carries it too.
+        const CharData blank(attribute, 0, 1);
         line.insertCells(x_, w, right, blank);
         // A wide character pushed against the edge would be cut in half: blank its first half.
         const std::int64_t edge = std::min({right, cols_ - 1, line.count() - 1});

@@ -256,6 +256,21 @@ TEST(Buffer, WideCharacterCellsCarryItsAttribute) {
     EXPECT_EQ(f.row(0).getTrimmedLength(), 2);
 }
 
+TEST(Buffer, InsertModeBlanksCarryTheCurrentAttribute) {
+    ScreenFixture f(10, 2, 0);
+    f.buffer.setX(8);
+    f.buffer.insertCharacter(cell(wide, 2));
+    // Inserting at column 0 pushes the wide character's first half into the last column, where
+    // it would be cut: it becomes a blank in the attribute being written.
+    const Attribute red(Attribute::Color::ansi256(1), Attribute::Color::ansi256(4));
+    f.buffer.setX(0);
+    f.buffer.insertMode = true;
+    f.buffer.insertCharacter(cell('x', 1, red));
+    EXPECT_EQ(f.row(0)[9].code(), 0);
+    EXPECT_EQ(f.row(0)[9].width(), 1);
+    EXPECT_EQ(f.row(0)[9].attribute(), red);
+}
+
 TEST(Buffer, WritingAtTheBottomScrolls) {
     ScreenFixture f(4, 2, 1);
     f.buffer.setY(1);
