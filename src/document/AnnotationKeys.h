@@ -262,7 +262,7 @@ template <class V> void forEachKey(V &&visit) {
     visit(always("lineJump", &A::lineJump));
     visit(always("strokeOpacity", &A::strokeOpacity));
     visit(always("fillOpacity", &A::fillOpacity));
-    visit(always("shadowStrength", &A::shadowStrength));
+    visit(always("shadowStrength", &A::shadowStrength).bounded(L));
     visit(always("shadowOpacity", &A::shadowOpacity));
     visit(ifNotEmpty("shadows", &A::shadows));
     visit(always("outlineWidth", &A::outlineWidth).bounded(L));

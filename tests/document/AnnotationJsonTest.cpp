@@ -188,6 +188,8 @@ TEST(AnnotationJson, MalformedValuesFailTheWholeRecordNamingTheKey) {
          "end"},
         {"absurd coordinate", with(base(), {{"points", {{0, 0}, {1e300, 5}}}}), "points[1]"},
         {"absurd line width", with(base(), {{"lineWidth", 1e12}}), "lineWidth"},
+        // The legacy shadow strength becomes a blur radius of 28·s + 4.
+        {"absurd shadow strength", with(base(), {{"shadowStrength", 1e12}}), "shadowStrength"},
         {"absurd star points", with(base(17), {{"starPoints", 2000000000}}), "starPoints"},
         {"absurd shadow blur", with(base(), {{"shadows", {{{"blur", 1e15}}}}}), "shadows[0].blur"},
         // A keyframe value is applied as is to the field it animates (a line width here), so it

@@ -96,7 +96,7 @@ template <class Self, class V> void FramingPreset::visitFields(Self &s, V &&v) {
     v("shadow", s.shadow);
     v("alignX", s.alignX);
     v("alignY", s.alignY);
-    v("ratio", s.ratio);
+    v.length("ratio", s.ratio);
     v("wallpaper", s.wallpaper);
     v("autoBalance", s.autoBalance);
     v("frame", s.frame);

@@ -75,7 +75,8 @@ TEST(FramingPreset, WrongTypesAndAbsurdLengthsFailTheWholePreset) {
         json value;
     } cases[] = {{"name", 5},          {"bgKind", 1.5},      {"padding", "64"},
                  {"padding", 1e12},    {"offsetX", -1e12},   {"bgColor", {"white"}},
-                 {"shadowsOn", "yes"}, {"halftone", {1, 2}}, {"shadowSpecs", {7}}};
+                 {"shadowsOn", "yes"}, {"halftone", {1, 2}}, {"shadowSpecs", {7}},
+                 {"ratio", 1e300}};
     for (const auto &c : cases)
         EXPECT_THROW(FramingPreset::fromJson(json{{c.key, c.value}}), DecodeError)
             << c.key << " = " << c.value.dump();
