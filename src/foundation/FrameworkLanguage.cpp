@@ -49,7 +49,8 @@ public:
         const auto c = code();
         if (!c)
             return {};
-        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        // Qt's translation folder is fixed for the process; every lookup passes through here.
+        static const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         for (const QString &catalogue : catalogues()) {
             if (const QTranslator *t = lproj(folder, catalogue, *c)) {
                 QString r = t->translate(context, sourceText, disambiguation, n);
