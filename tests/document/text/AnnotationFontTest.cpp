@@ -21,6 +21,9 @@
 using namespace pictavo;
 
 namespace {
+// System fonts these tests rely on: DejaVu Sans Book/Bold (fonts-dejavu-core), its ExtraLight and
+// Oblique faces and DejaVu Serif (fonts-dejavu-extra), Noto Sans CJK JP (fonts-noto-cjk). Every
+// package named here must be in scripts/install-deps.
 const QString dejavu = QStringLiteral("DejaVu Sans");
 const QString cjk = QStringLiteral("Noto Sans CJK JP");
 

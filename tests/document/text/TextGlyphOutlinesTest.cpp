@@ -45,6 +45,7 @@ TEST(TextGlyphOutlines, PlainLinesAndAlignment) {
               glyphs(textAnnotation("ab")).boundingRect().translated(30, 40));
 }
 
+// DejaVu Sans has an Oblique face (fonts-dejavu-extra); Noto Sans CJK JP has none (fonts-noto-cjk).
 TEST(TextGlyphOutlines, SyntheticItalicOnlyWithoutAnItalicFace) {
     struct Case {
         const char *family;

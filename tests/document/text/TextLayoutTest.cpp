@@ -109,6 +109,7 @@ TEST(TextLayout, RichText) {
     EXPECT_FALSE(TextLayout::computeTextMetrics(a).attrLines);
 }
 
+// DejaVu Sans has an Oblique face (fonts-dejavu-extra); Noto Sans CJK JP has none (fonts-noto-cjk).
 TEST(TextLayout, RichItalicObliquenessOnlyWithoutAnItalicFace) {
     struct Case {
         const char *family;
