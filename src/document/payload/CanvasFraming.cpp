@@ -1,5 +1,7 @@
 #include "document/payload/CanvasFraming.h"
 
+#include "document/CodingSupport.h"
+#include "document/payload/FramingBounds.h"
 #include "document/payload/FramingState.h"
 
 #include <algorithm>
@@ -7,6 +9,9 @@
 namespace pictavo {
 
 namespace {
+
+static_assert(framingbounds::kLimit == coding::kCoordinateLimit);
+using framingbounds::bounded;
 
 std::vector<double> components(const std::optional<Color> &c) {
     return c ? c->rgbaComponents() : std::vector<double>{};
@@ -125,34 +130,34 @@ void CanvasFraming::applyFramingState(const FramingState &s) {
     bgKind = BGKindInfo::fromRaw(s.kind).value_or(BGKind::none);
     bgGradient = s.gradient;
     bgColor = Color::fromRGBA(s.color); // system red for another length than four
-    bgPadding = s.padding;
-    bgInset = s.inset;
-    bgCorner = s.corner;
-    bgAlignX = s.alignX;
-    bgAlignY = s.alignY;
-    bgRatio = s.ratio;
-    bgEdgeMargin = s.edgeMargin;
+    bgPadding = bounded(s.padding, 64);
+    bgInset = bounded(s.inset, 0);
+    bgCorner = bounded(s.corner, 12);
+    bgAlignX = bounded(s.alignX, 0.5);
+    bgAlignY = bounded(s.alignY, 0.5);
+    bgRatio = bounded(s.ratio, 0);
+    bgEdgeMargin = bounded(s.edgeMargin, 0);
     bgWallpaper = s.wallpaper;
     bgAutoBalance = s.autoBalance;
     bgFrame = FrameStyleInfo::fromRaw(s.frame).value_or(FrameStyle::none);
     bgBlur = s.blur;
     bgPanX = s.panX;
     bgPanY = s.panY;
-    bgScale = std::max(s.scale, 0.1);
-    if (s.canvasW > 0.5 && s.canvasH > 0.5)
-        bgCanvasSize = QSizeF(s.canvasW, s.canvasH);
+    bgScale = std::max(bounded(s.scale, 1), 0.1);
+    if (bounded(s.canvasW, 0) > 0.5 && bounded(s.canvasH, 0) > 0.5)
+        bgCanvasSize = QSizeF(bounded(s.canvasW, 0), bounded(s.canvasH, 0));
     else
         bgCanvasSize.reset();
-    bgCropTop = std::clamp(s.cropT, 0.0, 0.9);
-    bgCropBottom = std::clamp(s.cropB, 0.0, 0.9);
-    bgCropLeft = std::clamp(s.cropL, 0.0, 0.9);
-    bgCropRight = std::clamp(s.cropR, 0.0, 0.9);
+    bgCropTop = std::clamp(bounded(s.cropT, 0), 0.0, 0.9);
+    bgCropBottom = std::clamp(bounded(s.cropB, 0), 0.0, 0.9);
+    bgCropLeft = std::clamp(bounded(s.cropL, 0), 0.0, 0.9);
+    bgCropRight = std::clamp(bounded(s.cropR, 0), 0.0, 0.9);
     bgInsetColor = outlineColor(s.insetColor);
     bgBrightness = std::clamp(s.brightness, -1.0, 1.0);
-    bgRotation = s.rotation;
-    bgYaw = s.yaw;
-    bgPitch = s.pitch;
-    bgDepth = s.depth;
+    bgRotation = bounded(s.rotation, 0);
+    bgYaw = bounded(s.yaw, 0);
+    bgPitch = bounded(s.pitch, 0);
+    bgDepth = bounded(s.depth, 0);
     bgOpacity = s.opacity;
     cardLayerIndex = s.cardLayerIndex;
     bgMeshSpec = s.meshSpec;
@@ -173,6 +178,9 @@ void CanvasFraming::applyFramingState(const FramingState &s) {
     bgIpadLandscape = s.ipadLandscape;
     globalLight = s.globalLight;
     bgCornerRadii = s.cornerRadii && s.cornerRadii->size() == 4 ? s.cornerRadii : std::nullopt;
+    if (bgCornerRadii)
+        for (double &r : *bgCornerRadii)
+            r = bounded(r, 0);
 
     // Shadows: the legacy strength stands for one drop layer unless explicit layers are given.
     // The layer's opacity follows the state's own shadow opacity, so applying a state gives the
@@ -185,7 +193,7 @@ void CanvasFraming::applyFramingState(const FramingState &s) {
     if (s.shadowSpecs)
         bgShadowSpecs = *s.shadowSpecs;
 
-    bgInset2 = std::max(s.ins2W, 0.0);
+    bgInset2 = std::max(bounded(s.ins2W, 0), 0.0);
     bgInset2Kind = InsetKindInfo::appliedFromRaw(s.ins2Kind);
     bgInset2Color = outlineColor(s.ins2Color);
     bgInset2Gradient = s.ins2Grad;
@@ -203,8 +211,8 @@ void CanvasFraming::applyFramingState(const FramingState &s) {
     bgShadowsOn = s.shadowsOn;
     bgCornerStyle = std::clamp<std::int64_t>(s.cornerStyle, 1, 3);
     bgFrameColor = std::max<std::int64_t>(s.frameColor, 0);
-    bgOffsetX = s.offsetX;
-    bgOffsetY = s.offsetY;
+    bgOffsetX = bounded(s.offsetX, 0);
+    bgOffsetY = bounded(s.offsetY, 0);
 }
 
 } // namespace pictavo

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace pictavo;
 
 TEST(CanvasFraming, NewCanvasStartsWithPaddingAndOneSoftShadow) {
@@ -144,4 +147,50 @@ TEST(CanvasFraming, InRangeStateSurvivesApplyAndTakeBack) {
     CanvasFraming c;
     c.applyFramingState(s);
     EXPECT_EQ(c.currentFramingState(), s);
+}
+
+TEST(CanvasFraming, UnusablePlacementNumbersAreRefusedOnApplying) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    FramingState s;
+    s.padding = nan;
+    s.inset = inf;
+    s.corner = -inf;
+    s.alignX = nan;
+    s.alignY = 1e300;
+    s.edgeMargin = -1e300;
+    s.scale = nan;
+    s.rotation = inf;
+    s.yaw = nan;
+    s.pitch = -1e300;
+    s.offsetX = 1e300;
+    s.offsetY = nan;
+    s.ins2W = nan;
+    s.cropL = nan;
+    s.ratio = inf;
+    s.canvasW = inf;
+    s.canvasH = 600;
+    s.cornerRadii = std::vector<double>{nan, 1e300, -inf, 4};
+
+    CanvasFraming c;
+    c.applyFramingState(s);
+    // Not a number: the value a new canvas starts with.
+    EXPECT_EQ(c.bgPadding, 64);
+    EXPECT_EQ(c.bgInset, 0);
+    EXPECT_EQ(c.bgCorner, 12);
+    EXPECT_EQ(c.bgAlignX, 0.5);
+    EXPECT_EQ(c.bgScale, 1);
+    EXPECT_EQ(c.bgRotation, 0);
+    EXPECT_EQ(c.bgYaw, 0);
+    EXPECT_EQ(c.bgOffsetY, 0);
+    EXPECT_EQ(c.bgInset2, 0);
+    EXPECT_EQ(c.bgCropLeft, 0);
+    EXPECT_EQ(c.bgRatio, 0);
+    EXPECT_FALSE(c.bgCanvasSize);
+    // Absurd but finite: kept within the coordinate limit.
+    EXPECT_EQ(c.bgAlignY, 1e7);
+    EXPECT_EQ(c.bgEdgeMargin, -1e7);
+    EXPECT_EQ(c.bgPitch, -1e7);
+    EXPECT_EQ(c.bgOffsetX, 1e7);
+    EXPECT_EQ(c.bgCornerRadii, (std::vector<double>{0, 1e7, 0, 4}));
 }
