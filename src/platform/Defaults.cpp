@@ -4,13 +4,20 @@
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
 
+#include "platform/NotificationCenter.h"
+
 #include <QByteArray>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictavo {
 
@@ -28,7 +35,46 @@ bool isTagged(const json &v, const char *tag) {
 }
 } // namespace
 
-// The shared in-memory copy of one defaults file.
+namespace {
+
+// An exclusive advisory lock on a file, held while the object lives. It serialises the
+// read-change-write of every process that writes the same store.
+class FileLock {
+public:
+    explicit FileLock(const fs::path &lockFile) {
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            error_ = "cannot open " + lockFile.string() + ": " + std::strerror(errno);
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            error_ = "cannot lock " + lockFile.string() + ": " + std::strerror(errno);
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string &error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+} // namespace
+
+// The shared in-memory copy of one defaults file: the file's contents as last read, with the
+// changes that could not be written yet laid over them.
 class DefaultsFile {
 public:
     explicit DefaultsFile(fs::path path) : path_(std::move(path)) {}
@@ -44,77 +90,146 @@ public:
         return *it;
     }
 
-    void put(std::string_view key, std::optional<json> value) {
-        std::lock_guard lock(mutex_);
-        refresh();
-        if (value)
-            root_[std::string(key)] = std::move(*value);
-        else if (!root_.erase(std::string(key)))
-            return;
-        save();
+    // Applies the change (nullopt removes the key) and writes the file. On failure the change
+    // is kept and retried with the next one; posts `writeFailed` and returns false.
+    bool put(std::string_view key, std::optional<json> value) {
+        std::string error;
+        {
+            std::lock_guard lock(mutex_);
+            refresh();
+            if (pending_.empty() && sameAsStored(key, value))
+                return true; // nothing to write: the file already says so
+            pending_[std::string(key)] = std::move(value);
+            overlayPending(); // seen by this process's reads whatever happens to the file
+            if (writePending(error))
+                return true;
+        }
+        DebugLog::log("defaults: write failed: " + error);
+        NotificationCenter::shared().post(Defaults::writeFailed,
+                                          {{"file", path_.string()}, {"error", error}});
+        return false;
     }
 
 private:
     struct Stamp {
         bool exists = false;
+        dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;
         timespec mtime{};
         bool operator==(const Stamp &o) const {
-            return exists == o.exists && inode == o.inode && size == o.size &&
+            return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
                    mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
         }
     };
+
+    static Stamp stampOf(const struct stat &st) {
+        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
 
     Stamp stampNow() const {
         struct stat st {};
         if (::stat(path_.c_str(), &st) != 0)
             return {};
-        return {true, st.st_ino, st.st_size, st.st_mtim};
+        return stampOf(st);
     }
 
     // Reloads when the file changed behind our back (another process, or a first read).
     void refresh() {
-        const Stamp now = stampNow();
-        if (loaded_ && now == stamp_)
+        if (loaded_ && stampNow() == stamp_)
             return;
+        readStore();
+        overlayPending();
+    }
+
+    bool sameAsStored(std::string_view key, const std::optional<json> &value) const {
+        auto it = root_.find(std::string(key));
+        return value ? it != root_.end() && *it == *value : it == root_.end();
+    }
+
+    // Reads the file as it is now. The stamp is taken from the open file, so it always
+    // describes the contents read.
+    void readStore() {
         loaded_ = true;
-        stamp_ = now;
         unreadable_ = false;
         root_ = json::object();
-        if (!now.exists)
-            return;
-        std::string text;
-        if (!readFile(path_, text)) {
+        stamp_ = {};
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            std::string text;
+            bool ok = ::fstat(fd, &st) == 0;
+            if (ok) {
+                stamp_ = stampOf(st);
+                char buf[65536];
+                for (;;) {
+                    const ssize_t n = ::read(fd, buf, sizeof buf);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        ok = false;
+                    if (n <= 0)
+                        break;
+                    text.append(buf, static_cast<size_t>(n));
+                }
+            }
+            ::close(fd);
+            json parsed = ok ? json::parse(text, nullptr, false) : json();
+            if (parsed.is_object()) {
+                root_ = std::move(parsed);
+            } else {
+                unreadable_ = true;
+                DebugLog::log("defaults: unreadable store " + path_.string());
+            }
+        } else if (errno != ENOENT && errno != ENOTDIR) {
             unreadable_ = true;
-            return;
-        }
-        json parsed = json::parse(text, nullptr, false);
-        if (parsed.is_object()) {
-            root_ = std::move(parsed);
-        } else {
-            unreadable_ = true;
-            DebugLog::log("defaults: unreadable store " + path_.string());
+            stamp_ = stampNow();
         }
     }
 
-    void save() {
+    void overlayPending() {
+        for (const auto &[key, value] : pending_) {
+            if (value)
+                root_[key] = *value;
+            else
+                root_.erase(key);
+        }
+    }
+
+    // One locked read-change-write against the file's current contents.
+    bool writePending(std::string &error) {
+        std::error_code ec;
+        fs::create_directories(path_.parent_path(), ec);
+        FileLock lock(fs::path(path_.string() + ".lock"));
+        if (!lock.held()) {
+            error = lock.error();
+            return false;
+        }
+        readStore(); // the file as it is now, under the lock
+        const json onDisk = root_;
+        overlayPending();
+        if (root_ == onDisk) {
+            pending_.clear();
+            return true;
+        }
         if (unreadable_) {
             // Keep the unreadable file for the user instead of overwriting it.
-            std::error_code ec;
             fs::rename(path_, fs::path(path_.string() + ".unreadable"), ec);
             unreadable_ = false;
         }
-        std::string error;
         if (!writeFileAtomically(path_, root_.dump(2, ' ', false, json::error_handler_t::replace),
                                  &error))
-            DebugLog::log("defaults: write failed: " + error);
-        stamp_ = stampNow();
+            return false;
+        pending_.clear();
+        stamp_ = stampNow(); // still under the lock: this is the file just written
+        return true;
     }
 
     std::mutex mutex_;
     fs::path path_;
     json root_ = json::object();
+    // Changes not yet in the file, by key; nullopt is a removal.
+    std::map<std::string, std::optional<json>> pending_;
     Stamp stamp_;
     bool loaded_ = false;
     bool unreadable_ = false;
@@ -245,48 +360,48 @@ std::optional<json> Defaults::dictionary(std::string_view key) const {
     return std::nullopt;
 }
 
-void Defaults::setBool(std::string_view key, bool value) {
-    file_->put(key, json(value));
+bool Defaults::setBool(std::string_view key, bool value) {
+    return file_->put(key, json(value));
 }
-void Defaults::setInt(std::string_view key, int64_t value) {
-    file_->put(key, json(value));
+bool Defaults::setInt(std::string_view key, int64_t value) {
+    return file_->put(key, json(value));
 }
 
-void Defaults::setDouble(std::string_view key, double value) {
+bool Defaults::setDouble(std::string_view key, double value) {
     // JSON has no non-finite numbers; such a value cannot be stored.
     if (!std::isfinite(value)) {
         DebugLog::log("defaults: refused non-finite value for " + std::string(key));
-        return;
+        return false;
     }
-    file_->put(key, json(value));
+    return file_->put(key, json(value));
 }
 
-void Defaults::setString(std::string_view key, std::string_view value) {
-    file_->put(key, json(std::string(value)));
+bool Defaults::setString(std::string_view key, std::string_view value) {
+    return file_->put(key, json(std::string(value)));
 }
 
-void Defaults::setData(std::string_view key, std::string_view bytes) {
+bool Defaults::setData(std::string_view key, std::string_view bytes) {
     const QByteArray b64 =
         QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
-    file_->put(key, json{{kDataTag, b64.toStdString()}});
+    return file_->put(key, json{{kDataTag, b64.toStdString()}});
 }
 
-void Defaults::setDate(std::string_view key, double secondsSince1970) {
+bool Defaults::setDate(std::string_view key, double secondsSince1970) {
     if (!std::isfinite(secondsSince1970))
-        return;
-    file_->put(key, json{{kDateTag, secondsSince1970}});
+        return false;
+    return file_->put(key, json{{kDateTag, secondsSince1970}});
 }
 
-void Defaults::setArray(std::string_view key, const json &array) {
-    file_->put(key, array.is_array() ? array : json::array());
+bool Defaults::setArray(std::string_view key, const json &array) {
+    return file_->put(key, array.is_array() ? array : json::array());
 }
 
-void Defaults::setDictionary(std::string_view key, const json &dictionary) {
-    file_->put(key, dictionary.is_object() ? dictionary : json::object());
+bool Defaults::setDictionary(std::string_view key, const json &dictionary) {
+    return file_->put(key, dictionary.is_object() ? dictionary : json::object());
 }
 
-void Defaults::remove(std::string_view key) {
-    file_->put(key, std::nullopt);
+bool Defaults::remove(std::string_view key) {
+    return file_->put(key, std::nullopt);
 }
 
 } // namespace pictavo

@@ -18,10 +18,19 @@ class DefaultsFile;
 // one in-memory copy, so they always agree; a change made by another process is picked up on
 // the next read.
 //
+// Several processes may write the same file: each change is applied to the file's current
+// contents while holding an advisory lock (flock) on "<file>.lock" beside it, so no process's
+// change overwrites another's. A change that cannot be written (a full disk, a read-only folder)
+// stays in memory, is retried with every later change, and is reported: the setter returns
+// false and `writeFailed` is posted with {"file": path, "error": reason}.
+//
 // A read of a key that holds a value of another type answers "absent" (a string under a Bool
 // key reads as the caller's default).
 class Defaults {
 public:
+    // Posted on the NotificationCenter whenever a change could not be written.
+    static constexpr const char *writeFailed = "pvDefaultsWriteFailed";
+
     explicit Defaults(const std::filesystem::path &file);
     ~Defaults();
     Defaults(const Defaults &) = delete;
@@ -48,15 +57,18 @@ public:
     std::optional<nlohmann::json> array(std::string_view key) const;
     std::optional<nlohmann::json> dictionary(std::string_view key) const;
 
-    void setBool(std::string_view key, bool value);
-    void setInt(std::string_view key, int64_t value);
-    void setDouble(std::string_view key, double value);
-    void setString(std::string_view key, std::string_view value);
-    void setData(std::string_view key, std::string_view bytes);
-    void setDate(std::string_view key, double secondsSince1970);
-    void setArray(std::string_view key, const nlohmann::json &array);
-    void setDictionary(std::string_view key, const nlohmann::json &dictionary);
-    void remove(std::string_view key);
+    // Each writer returns whether the file now holds the change (and every earlier one). On
+    // false the change is still seen by this process's reads. A non-finite double or date is
+    // refused (false) and changes nothing.
+    bool setBool(std::string_view key, bool value);
+    bool setInt(std::string_view key, int64_t value);
+    bool setDouble(std::string_view key, double value);
+    bool setString(std::string_view key, std::string_view value);
+    bool setData(std::string_view key, std::string_view bytes);
+    bool setDate(std::string_view key, double secondsSince1970);
+    bool setArray(std::string_view key, const nlohmann::json &array);
+    bool setDictionary(std::string_view key, const nlohmann::json &dictionary);
+    bool remove(std::string_view key);
 
 private:
     std::shared_ptr<DefaultsFile> file_;

@@ -1,12 +1,17 @@
 #include "platform/Defaults.h"
 
+#include "ReadOnlyFolder.h"
 #include "TestEnvironment.h"
 #include "platform/AtomicFile.h"
+#include "platform/NotificationCenter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace pictavo;
@@ -132,6 +137,110 @@ TEST(Defaults, SixteenThreadsLoseNoWrite) {
     ASSERT_TRUE(readFile(file, text));
     const auto j = nlohmann::json::parse(text); // never torn
     EXPECT_EQ(j.size(), static_cast<size_t>(kThreads * kWrites));
+}
+
+TEST(Defaults, TwoProcessesWritingTogetherLoseNoWrite) {
+    // Two instances of the application starting at once: each process reads, changes and
+    // writes the same file. Every key either one wrote must be in the file afterwards.
+    const fs::path file = freshFile("two-processes.json");
+    constexpr int kWrites = 1000;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char go = 0;
+        if (::read(start[0], &go, 1) != 1)
+            ::_exit(2);
+        Defaults mine(file);
+        int failed = 0;
+        for (int i = 0; i < kWrites; ++i)
+            failed += !mine.setInt("child" + std::to_string(i), i);
+        ::_exit(failed == 0 ? 0 : 1);
+    }
+    Defaults mine(file);
+    ASSERT_EQ(::write(start[1], "g", 1), 1); // both start together
+    for (int i = 0; i < kWrites; ++i)
+        EXPECT_TRUE(mine.setInt("parent" + std::to_string(i), i));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(start[0]);
+    ::close(start[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::string text;
+    ASSERT_TRUE(readFile(file, text));
+    const auto j = nlohmann::json::parse(text);
+    for (const char *who : {"parent", "child"}) {
+        int missing = 0;
+        for (int i = 0; i < kWrites; ++i)
+            missing += !j.contains(who + std::to_string(i));
+        EXPECT_EQ(missing, 0) << who << "'s writes lost";
+    }
+    // This process sees the other's writes too.
+    EXPECT_EQ(mine.integer("child999"), 999);
+}
+
+TEST(Defaults, AnUnwritableStoreReportsEachFailureKeepsTheValueAndRetries) {
+    struct Case {
+        const char *what;
+        // Makes the store's folder unwritable; the returned object makes it writable again
+        // when destroyed.
+        std::function<std::shared_ptr<void>(const fs::path &folder)> block;
+    };
+    const Case cases[] = {
+        {"the folder is a regular file",
+         [](const fs::path &folder) -> std::shared_ptr<void> {
+             EXPECT_TRUE(writeFileAtomically(folder, "not a folder"));
+             return std::shared_ptr<void>(nullptr, [folder](void *) {
+                 fs::remove(folder);
+                 fs::create_directories(folder);
+             });
+         }},
+        {"the folder is read-only",
+         [](const fs::path &folder) -> std::shared_ptr<void> {
+             fs::create_directories(folder);
+             auto lock = std::make_shared<test::ReadOnlyFolder>(folder);
+             EXPECT_TRUE(lock->holds());
+             return lock;
+         }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFile(("blocked" + std::to_string(n++)).c_str());
+        const fs::path file = folder / "defaults.json";
+        std::vector<nlohmann::json> reports;
+        const auto token = NotificationCenter::shared().addObserver(
+            Defaults::writeFailed,
+            [&](const Notification &note) { reports.push_back(note.userInfo); });
+        {
+            Defaults d(file);
+            auto blocked = c.block(folder);
+            EXPECT_FALSE(d.setInt("a", 1));
+            EXPECT_FALSE(d.setString("b", "two"));
+            EXPECT_FALSE(d.remove("gone"));
+            // Until restart the values are there; nothing reached the disk.
+            EXPECT_EQ(d.integer("a"), 1);
+            EXPECT_EQ(d.string("b"), "two");
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_EQ(reports.size(), 3u);
+            EXPECT_EQ(reports[0]["file"], file.string());
+            EXPECT_FALSE(reports[0]["error"].get<std::string>().empty());
+
+            blocked.reset();
+            // Meanwhile another process wrote the store; the retry keeps its key as well.
+            ASSERT_TRUE(writeFileAtomically(file, R"({"other": 3, "gone": 0})"));
+            EXPECT_TRUE(d.setBool("c", true));
+        }
+        std::string text;
+        ASSERT_TRUE(readFile(file, text));
+        EXPECT_EQ(nlohmann::json::parse(text),
+                  (nlohmann::json{{"a", 1}, {"b", "two"}, {"c", true}, {"other", 3}}));
+        EXPECT_EQ(reports.size(), 3u);
+        NotificationCenter::shared().removeObserver(token);
+    }
 }
 
 TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
