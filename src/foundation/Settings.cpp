@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/OnboardingCompletion.h"
+#include "foundation/Toast.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/NotificationCenter.h"
@@ -23,7 +24,20 @@ Settings &Settings::shared() {
 
 Settings::Settings(Defaults &defaults, RecognizerLanguages recognizerLanguages)
     : d_(defaults), recognizerLanguages_(std::move(recognizerLanguages)) {
+    // Every writer of the store (presets, the language, the settings window) fails the same way
+    // when the file cannot be written; the user hears about it once, not at every change.
+    writeFailedToken_ = NotificationCenter::shared().addObserver(
+        Defaults::writeFailed,
+        [file = d_.file().string(), told = toldUser_](const Notification &n) {
+            if (n.userInfo.value("file", std::string()) != file || told->exchange(true))
+                return;
+            Toast::show(QString::fromUtf8(writeFailedMessage), 5.0);
+        });
     migrate();
+}
+
+Settings::~Settings() {
+    NotificationCenter::shared().removeObserver(writeFailedToken_);
 }
 
 void Settings::migrate() {
@@ -126,12 +140,12 @@ Settings::ShortcutMap Settings::shortcuts() const {
     return map;
 }
 
-void Settings::setShortcuts(const ShortcutMap &map) {
+bool Settings::setShortcuts(const ShortcutMap &map) {
     nlohmann::json j = nlohmann::json::object();
     for (const auto &[name, combo] : map)
         j[name] = combo.toJson();
-    d_.setData(K::globalShortcuts,
-               j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return d_.setData(K::globalShortcuts,
+                      j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<KeyCombo> Settings::shortcut(ShortcutAction action) const {
@@ -142,17 +156,17 @@ std::optional<KeyCombo> Settings::shortcut(ShortcutAction action) const {
     return it->second;
 }
 
-void Settings::setBool(std::string_view key, bool value) {
-    d_.setBool(key, value);
+bool Settings::setBool(std::string_view key, bool value) {
+    return d_.setBool(key, value);
 }
-void Settings::setInt(std::string_view key, std::int64_t value) {
-    d_.setInt(key, value);
+bool Settings::setInt(std::string_view key, std::int64_t value) {
+    return d_.setInt(key, value);
 }
-void Settings::setDouble(std::string_view key, double value) {
-    d_.setDouble(key, value);
+bool Settings::setDouble(std::string_view key, double value) {
+    return d_.setDouble(key, value);
 }
-void Settings::setString(std::string_view key, std::string_view value) {
-    d_.setString(key, value);
+bool Settings::setString(std::string_view key, std::string_view value) {
+    return d_.setString(key, value);
 }
 
 void Settings::setControlServerEnabled(bool enabled) {

@@ -4,9 +4,12 @@
 #include "foundation/SettingsKeys.h"
 #include "foundation/ShortcutAction.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,9 @@ class Defaults;
 // user's preferences. It caches nothing: every read goes to the store, so a value written by any
 // part of the program is seen by the next read. No read fails: a missing key or a value of the
 // wrong type gives the documented default. Callable from any thread.
+//
+// A change that the store cannot write (a full disk, a read-only folder) is reported to the
+// writer (false) and, once per session, to the user with a toast; the store keeps retrying.
 class Settings {
 public:
     // Tags of the languages the text recogniser offers; absent when it cannot be asked.
@@ -33,8 +39,15 @@ public:
     // The process-wide instance over the standard defaults and the installed recogniser.
     static Settings &shared();
 
+    // The message shown once per session when the preferences cannot be written.
+    static constexpr const char *writeFailedMessage =
+        "設定を保存できませんでした。Pictavo を再起動すると変更は失われます。";
+
     // Runs the two start-up migrations on `defaults`.
     Settings(Defaults &defaults, RecognizerLanguages recognizerLanguages);
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
 
     Defaults &defaults() const { return d_; }
 
@@ -58,13 +71,14 @@ public:
     double videoAnnotationDefaultDuration() const;
 
     ShortcutMap shortcuts() const;
-    void setShortcuts(const ShortcutMap &map);
+    bool setShortcuts(const ShortcutMap &map);
     std::optional<KeyCombo> shortcut(ShortcutAction action) const;
 
-    void setBool(std::string_view key, bool value);
-    void setInt(std::string_view key, std::int64_t value);
-    void setDouble(std::string_view key, double value);
-    void setString(std::string_view key, std::string_view value);
+    // Each writer returns whether the store could write the change.
+    bool setBool(std::string_view key, bool value);
+    bool setInt(std::string_view key, std::int64_t value);
+    bool setDouble(std::string_view key, double value);
+    bool setString(std::string_view key, std::string_view value);
     // Writes the key and tells every observer of "pvControlServerEnabledChanged".
     void setControlServerEnabled(bool enabled);
 
@@ -73,6 +87,8 @@ private:
 
     Defaults &d_;
     RecognizerLanguages recognizerLanguages_;
+    std::uint64_t writeFailedToken_ = 0;
+    std::shared_ptr<std::atomic<bool>> toldUser_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace pictavo

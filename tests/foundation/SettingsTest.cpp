@@ -1,6 +1,9 @@
 #include "foundation/Settings.h"
 #include "TestEnvironment.h"
 #include "foundation/Localization.h"
+#include "foundation/Toast.h"
+#include "foundation/ToastPanel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/NotificationCenter.h"
@@ -246,6 +249,39 @@ TEST(Settings, ControlServerSwitchTellsObservers) {
     EXPECT_FALSE(s.controlServerEnabled());
     EXPECT_EQ(notified, 1);
     NotificationCenter::shared().removeObserver(token);
+}
+
+TEST(Settings, AStoreThatCannotBeWrittenIsToldOnceAndReportedToEveryWriter) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    // The store's folder is a regular file: nothing can be written, not even as root.
+    const fs::path blocker = test::tempHome() / "settings-blocked";
+    ASSERT_TRUE(writeFileAtomically(blocker, "not a folder"));
+    Defaults d(blocker / "defaults.json");
+    Settings s(d, [] { return std::nullopt; });
+    const size_t toastsBefore = Toast::panels().size();
+
+    EXPECT_FALSE(s.setBool("playSounds", false));
+    ASSERT_EQ(Toast::panels().size(), toastsBefore + 1);
+    EXPECT_EQ(static_cast<ToastPanel *>(Toast::panels().back())->text(),
+              "Couldn't save your settings. Changes will be lost when Pictavo restarts.");
+    EXPECT_FALSE(s.bool_(K::playSounds)); // kept for this session
+
+    // Later failures, through the facade or any other writer of the store, stay quiet.
+    EXPECT_FALSE(s.setInt("gifFPS", 24));
+    EXPECT_FALSE(d.setString("other", "x"));
+    EXPECT_EQ(Toast::panels().size(), toastsBefore + 1);
+
+    // Once the folder can be written, the next change saves everything.
+    fs::remove(blocker);
+    fs::create_directories(blocker);
+    EXPECT_TRUE(s.setDouble("shakeStrictness", 0.7));
+    std::string text;
+    ASSERT_TRUE(readFile(blocker / "defaults.json", text));
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["playSounds"], false);
+    EXPECT_EQ(j["gifFPS"], 24);
+    EXPECT_EQ(j["shakeStrictness"], 0.7);
+    L10n::shared().setLanguage(AppLanguage::ja);
 }
 
 TEST(ShortcutAction, RawValuesAreTheCaseNames) {

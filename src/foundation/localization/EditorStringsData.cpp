@@ -239,6 +239,29 @@ constexpr Row kRows[] = {
         .pl = "Nie udało się odczytać folderu: %@",
         .tr = "Klasör okunamadı: %@",
     },
+    // Shown once per session when the preferences file cannot be written (a full disk, a
+    // read-only folder): changed settings then live only until the app quits.
+    {
+        .ja = "設定を保存できませんでした。Pictavo を再起動すると変更は失われます。",
+        .en = "Couldn't save your settings. Changes will be lost when Pictavo restarts.",
+        .ko = "설정을 저장하지 못했습니다. Pictavo를 다시 시작하면 변경 사항이 사라집니다.",
+        .zhHans = "无法保存设置。重新启动 Pictavo 后，更改将会丢失。",
+        .zhHant = "無法儲存設定。重新啟動 Pictavo 後，變更將會遺失。",
+        .de = "Einstellungen konnten nicht gesichert werden. Änderungen gehen beim Neustart von "
+              "Pictavo verloren.",
+        .fr = "Impossible d’enregistrer les paramètres. Les modifications seront perdues au "
+              "redémarrage de Pictavo.",
+        .es = "No se han podido guardar los ajustes. Los cambios se perderán al reiniciar Pictavo.",
+        .ptBR = "Não foi possível salvar as configurações. As alterações serão perdidas ao "
+                "reiniciar o Pictavo.",
+        .ru = "Не удалось сохранить настройки. Изменения будут потеряны после перезапуска Pictavo.",
+        .it = "Impossibile salvare le impostazioni. Le modifiche andranno perse al riavvio di "
+              "Pictavo.",
+        .nl = "Kan instellingen niet bewaren. Wijzigingen gaan verloren als Pictavo opnieuw start.",
+        .pl = "Nie udało się zapisać ustawień. Zmiany zostaną utracone po ponownym uruchomieniu "
+              "Pictavo.",
+        .tr = "Ayarlar kaydedilemedi. Pictavo yeniden başlatıldığında değişiklikler kaybolacak.",
+    },
     // Saving a capture as a PNG that embeds its annotation document.
     {
         .ja = "編集可能な PNG を作れません。画像として読み込めないデータです。",
