@@ -59,6 +59,19 @@ void sortNewestFirst(std::vector<HistoryStore::DatedFile> &files) {
                      [](const auto &a, const auto &b) { return a.mtime > b.mtime; });
 }
 
+// Keeps the first `limit` files; a limit of 0 or less keeps none.
+void keepFirst(std::vector<HistoryStore::DatedFile> &files, int limit) {
+    files.resize(std::min(files.size(), static_cast<size_t>(std::max(limit, 0))));
+}
+
+// A link is listed and counted only while what it points to lies inside the library: a link
+// to a file or folder elsewhere would show the user's other files as captures.
+bool leadsOutside(const fs::directory_entry &entry, const fs::path &resolvedRoot) {
+    std::error_code ec;
+    return entry.is_symlink(ec) &&
+           !LibraryPaths::isBelow(resolvedRoot, LibraryPaths::resolved(entry.path()), false);
+}
+
 } // namespace
 
 std::optional<std::string> HistoryStore::currentSubfolder() {
@@ -119,16 +132,17 @@ std::vector<HistoryStore::DatedFile> HistoryStore::recentWithDates(int limit) {
     const auto folder = currentFolder();
     if (!folder)
         return files;
+    const fs::path rootPath = LibraryPaths::resolved(root());
     std::error_code ec;
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isHidden(it->path()) || !CaptureFiles::isCaptureName(it->path().filename().string()))
+        if (isHidden(it->path()) || !CaptureFiles::isCaptureName(it->path().filename().string()) ||
+            leadsOutside(*it, rootPath))
             continue;
         bool ok = false;
         files.push_back({it->path(), modificationTime(*it, ok)});
     }
     sortNewestFirst(files);
-    if (limit >= 0 && files.size() > static_cast<size_t>(limit))
-        files.resize(static_cast<size_t>(limit));
+    keepFirst(files, limit);
     return files;
 }
 
@@ -163,7 +177,7 @@ HistoryStore::Listing HistoryStore::listing(const fs::path &folder, const std::s
             return result;
         }
         const fs::path &p = it->path();
-        if (isHidden(p))
+        if (isHidden(p) || leadsOutside(*it, rootPath))
             continue;
         std::error_code typeError;
         const bool isDir = it->is_directory(typeError);
@@ -185,8 +199,7 @@ HistoryStore::Listing HistoryStore::listing(const fs::path &folder, const std::s
     }
     sortNewestFirst(result.files);
     result.total = static_cast<int>(result.files.size());
-    if (limit >= 0 && result.files.size() > static_cast<size_t>(limit))
-        result.files.resize(static_cast<size_t>(limit));
+    keepFirst(result.files, limit);
     sortLikeFileManager(folderNames);
     for (auto &name : folderNames) {
         if (stop.stop_requested())
@@ -199,6 +212,7 @@ HistoryStore::Listing HistoryStore::listing(const fs::path &folder, const std::s
 
 int HistoryStore::captureCount(const fs::path &folder, std::stop_token stop) {
     int count = 0;
+    const fs::path rootPath = LibraryPaths::resolved(root());
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -216,7 +230,8 @@ int HistoryStore::captureCount(const fs::path &folder, std::stop_token stop) {
             continue;
         }
         if (!isDir && it->is_regular_file(typeError) &&
-            CaptureFiles::isCaptureName(it->path().filename().string()))
+            CaptureFiles::isCaptureName(it->path().filename().string()) &&
+            !leadsOutside(*it, rootPath))
             ++count;
     }
     return count;
@@ -227,9 +242,11 @@ int HistoryStore::totalCount() {
     if (!folder)
         return 0;
     int count = 0;
+    const fs::path rootPath = LibraryPaths::resolved(root());
     std::error_code ec;
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec))
-        if (CaptureFiles::isCaptureName(it->path().filename().string()))
+        if (CaptureFiles::isCaptureName(it->path().filename().string()) &&
+            !leadsOutside(*it, rootPath))
             ++count;
     return count;
 }
@@ -239,10 +256,11 @@ std::vector<std::string> HistoryStore::subfolders(const std::optional<std::strin
     const auto folder = folderURL(of);
     if (!folder)
         return names;
+    const fs::path rootPath = LibraryPaths::resolved(root());
     std::error_code ec;
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!isHidden(it->path()) && it->is_directory(typeError))
+        if (!isHidden(it->path()) && it->is_directory(typeError) && !leadsOutside(*it, rootPath))
             names.push_back(it->path().filename().string());
     }
     sortLikeFileManager(names);

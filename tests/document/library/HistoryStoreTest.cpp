@@ -3,6 +3,8 @@
 #include "document/library/HistoryStore.h"
 #include "platform/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace pictavo {
 namespace {
 
@@ -54,6 +56,59 @@ TEST_F(HistoryStoreTest, RecentListsCapturesNewestFirstByExtensionOnly) {
     ASSERT_TRUE(HistoryStore::setCurrentSubfolder("gone"));
     EXPECT_TRUE(HistoryStore::recent(10).empty());
     EXPECT_EQ(HistoryStore::totalCount(), 0);
+}
+
+TEST_F(HistoryStoreTest, LimitsOfZeroOrLessListNothing) {
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeFile(root / name);
+    struct Case {
+        int limit;
+        size_t listed;
+    };
+    const Case cases[] = {{-1, 0}, {-100, 0}, {0, 0}, {1, 1}, {10, 3}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(HistoryStore::recentWithDates(c.limit).size(), c.listed) << c.limit;
+        const auto l = HistoryStore::listing(root, "", c.limit);
+        EXPECT_EQ(l.files.size(), c.listed) << c.limit;
+        EXPECT_EQ(l.total, 3) << c.limit;
+    }
+}
+
+TEST_F(HistoryStoreTest, ListingsNeverShowOrCountWhatALinkOutsideLeadsTo) {
+    writeFile(outside / "private.png");
+    writeFile(outside / "more/private.mov");
+    writeFile(root / "mine.png");
+    writeFile(root / "Work/shot.png");
+    fs::create_symlink(outside / "private.png", root / "out.png");
+    fs::create_symlink(root / "mine.png", root / "alias.png"); // stays inside: listed
+    fs::create_directory_symlink(outside, root / "Elsewhere");
+    fs::create_symlink(outside / "private.png", root / "Work/out.png");
+    fs::create_directory_symlink(outside / "more", root / "Work/More");
+
+    const auto names = [](const auto &files) {
+        std::vector<std::string> out;
+        for (const auto &f : files)
+            out.push_back(fs::path(f).filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> expected{"alias.png", "mine.png"};
+    EXPECT_EQ(names(HistoryStore::recent(10)), expected);
+    EXPECT_EQ(HistoryStore::totalCount(), 2);
+
+    const auto l = HistoryStore::listing(root, "", 10);
+    std::vector<std::string> listed;
+    for (const auto &f : l.files)
+        listed.push_back(f.url);
+    EXPECT_EQ(names(listed), expected);
+    ASSERT_EQ(l.folders.size(), 1u);
+    EXPECT_EQ(l.folders[0].name, "Work");
+    EXPECT_EQ(l.folders[0].count, 1);
+
+    EXPECT_EQ(HistoryStore::subfolders(std::nullopt), std::vector<std::string>{"Work"});
+    const auto tree = HistoryStore::folderTreePaths(std::nullopt, 0);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree[0].path, "Work");
 }
 
 TEST_F(HistoryStoreTest, ListingFiltersFilesByFoldedQueryAndCountsFolders) {
