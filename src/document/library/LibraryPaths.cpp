@@ -12,8 +12,6 @@ bool isSafeNamePart(std::string_view name) {
 std::optional<std::string> normaliseRelative(std::string_view path) {
     if (path.find('\0') != std::string_view::npos)
         return std::nullopt;
-    if (!path.empty() && path.front() == '/')
-        return std::nullopt;
     std::string out;
     size_t pos = 0;
     while (pos <= path.size()) {

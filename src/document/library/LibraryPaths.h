@@ -13,9 +13,9 @@ namespace pictavo::LibraryPaths {
 // One file or folder name: not empty, not "." or "..", no "/" and no NUL.
 bool isSafeNamePart(std::string_view name);
 
-// A relative folder path below the root, segments joined by "/": empty segments are dropped
-// ("a//b/" reads as "a/b"); an absolute path or a "." or ".." segment is refused (nullopt).
-// An empty result names the root itself.
+// A relative folder path below the root, segments joined by "/": empty segments are dropped,
+// leading and trailing ones too ("/a//b/" reads as "a/b", always below the root); a "." or ".."
+// segment is refused (nullopt). An empty result names the root itself.
 std::optional<std::string> normaliseRelative(std::string_view path);
 
 // The path with every symbolic link resolved (missing trailing parts are kept as written);

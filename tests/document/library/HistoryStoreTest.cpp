@@ -192,6 +192,31 @@ TEST_F(HistoryStoreTest, ParentSubfolder) {
     }
 }
 
+TEST_F(HistoryStoreTest, SubfolderPathsWithStraySlashesAreNormalised) {
+    fs::create_directories(root / "A/B");
+    struct Case {
+        const char *typed;
+        std::optional<std::string> stored; // nullopt: the root
+    };
+    const Case cases[] = {
+        {"/A/B/", "A/B"}, {"A//B", "A/B"}, {"//A", "A"}, {"A/", "A"}, {"/", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(HistoryStore::setCurrentSubfolder(std::string(c.typed))) << c.typed;
+        EXPECT_EQ(HistoryStore::currentSubfolder(), c.stored) << c.typed;
+        EXPECT_EQ(HistoryStore::folderURL(std::string(c.typed)), c.stored ? root / *c.stored : root)
+            << c.typed;
+    }
+    writeFile(root / "A/B/shot.png");
+    ASSERT_TRUE(HistoryStore::setCurrentSubfolder(std::string("/A/B/")));
+    EXPECT_EQ(HistoryStore::totalCount(), 1);
+    EXPECT_EQ(HistoryStore::parentSubfolder(), "A");
+    // Normalising does not open a way out.
+    for (const char *bad : {"/../outside", "//..//outside/", "/A/../../outside"})
+        EXPECT_FALSE(HistoryStore::setCurrentSubfolder(std::string(bad))) << bad;
+    EXPECT_EQ(HistoryStore::currentSubfolder(), "A/B");
+}
+
 TEST_F(HistoryStoreTest, CreateSubfolderCleansAndNumbersNames) {
     struct Case {
         const char *typed;

@@ -68,7 +68,14 @@ TEST_F(LibraryEscapeTest, EscapeAttemptsChangeNothingOutside) {
     const Attempt attempts[] = {
         {"browse ..", [] { return !HistoryStore::setCurrentSubfolder(std::string("..")); }},
         {"browse ../x", [] { return !HistoryStore::setCurrentSubfolder(std::string("../x")); }},
-        {"browse /etc", [] { return !HistoryStore::setCurrentSubfolder(std::string("/etc")); }},
+        {"browse /etc stays inside",
+         [&] {
+             const bool inside =
+                 HistoryStore::setCurrentSubfolder(std::string("/etc")) &&
+                 HistoryStore::folderURL(HistoryStore::currentSubfolder()) == root / "etc";
+             HistoryStore::setCurrentSubfolder(std::nullopt);
+             return inside;
+         }},
         {"folder ../outside", [] { return !HistoryStore::folderURL(std::string("../outside")); }},
         {"folder via link", [] { return !HistoryStore::folderURL(std::string("away")); }},
         {"remove folder ..", [] { return !HistoryStore::removeSubfolder(".."); }},
