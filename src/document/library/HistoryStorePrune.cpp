@@ -45,6 +45,22 @@ std::regex ownCaptureNames() {
     return std::regex(expr);
 }
 
+// Captures last changed before this moment go to the Trash; nullopt when `days` reaches back
+// before the earliest time the clock can hold, so nothing can be that old.
+std::optional<HistoryStore::Clock::time_point> pruneCutoff(std::int64_t days) {
+    using namespace std::chrono;
+    using Clock = HistoryStore::Clock;
+    std::int64_t ageSeconds = 0;
+    if (__builtin_mul_overflow(days, std::int64_t{86400}, &ageSeconds))
+        return std::nullopt;
+    const std::int64_t cutoffSeconds =
+        duration_cast<seconds>(Clock::now().time_since_epoch()).count() - ageSeconds;
+    if (cutoffSeconds <=
+        duration_cast<seconds>(Clock::time_point::min().time_since_epoch()).count())
+        return std::nullopt;
+    return Clock::time_point(duration_cast<Clock::duration>(seconds(cutoffSeconds)));
+}
+
 // A chosen export folder that has gone missing makes the settings answer with the Desktop:
 // pruning there would judge the user's own Desktop by the library's rules.
 bool exportFolderFellBack() {
@@ -75,7 +91,9 @@ int HistoryStore::pruneOldCaptures() {
         DebugLog::log("autoDelete: skipped, the chosen export folder is missing");
         return 0;
     }
-    const auto cutoff = Clock::now() - std::chrono::seconds(days * 86400);
+    const auto cutoff = pruneCutoff(days);
+    if (!cutoff)
+        return 0;
     const std::regex ownNames = ownCaptureNames();
     const fs::path folder = root();
     std::error_code ec;
@@ -96,7 +114,7 @@ int HistoryStore::pruneOldCaptures() {
         const auto t = it->last_write_time(timeError);
         if (timeError) // an unknown age is no reason to delete
             continue;
-        if (std::chrono::file_clock::to_sys(t) < cutoff)
+        if (std::chrono::file_clock::to_sys(t) < *cutoff)
             old.push_back(it->path());
     }
     int trashed = 0;

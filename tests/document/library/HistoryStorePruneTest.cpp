@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <limits>
 
 namespace pictavo {
 namespace {
@@ -24,7 +25,7 @@ protected:
             QProcess::execute("touch", {"-h", "-d", when, QString::fromStdString(p.string())});
         ASSERT_EQ(rc, 0) << p;
     }
-    void setDays(int days) {
+    void setDays(std::int64_t days) {
         Settings::shared().setInt(SettingsKeys::autoDeleteAfterDays.key, days);
     }
 };
@@ -103,6 +104,33 @@ TEST_F(HistoryStorePruneTest, FollowsTheConfiguredPrefix) {
     EXPECT_EQ(HistoryStore::pruneOldCaptures(), 1);
     EXPECT_FALSE(fs::exists(root / "Grab 20250102-100000.png"));
     EXPECT_TRUE(fs::exists(root / "pictavo 2025-01-02 at 10.00.00.png"));
+}
+
+TEST_F(HistoryStorePruneTest, HugeDayCountsPruneNothing) {
+    const std::string ancient = "pictavo 2001-01-01 at 10.00.00.png";
+    const std::string recent = "pictavo 2025-01-02 at 10.00.00.png";
+    writeFile(root / ancient);
+    writeFile(root / recent);
+    touchDate(root / ancient, "2001-01-01");
+    touchDate(root / recent, "3 days ago");
+    struct Case {
+        std::int64_t days;
+        int pruned;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int64_t>::max(), 0},
+        {std::numeric_limits<std::int64_t>::max() / 86400 + 1, 0}, // days x 86400 overflows
+        {10'000'000, 0}, // reaches back before the clock's earliest time
+        {130'000, 0},    // just past it (about 356 years)
+        {3650 * 3, 0},   // 30 years: neither file is that old
+        {3650 * 2, 1},   // 20 years: the one from 2001 is
+    };
+    for (const auto &c : cases) {
+        setDays(c.days);
+        EXPECT_EQ(HistoryStore::pruneOldCaptures(), c.pruned) << c.days;
+    }
+    EXPECT_FALSE(fs::exists(root / ancient));
+    EXPECT_TRUE(fs::exists(root / recent));
 }
 
 TEST_F(HistoryStorePruneTest, NeverRunsOnTheDesktopWhenTheChosenFolderIsMissing) {
