@@ -89,7 +89,9 @@ public:
                                        const std::optional<std::string> &toSubfolder);
     static std::optional<std::filesystem::path> duplicate(const std::filesystem::path &url,
                                                           bool includeSidecars);
-    static void remove(const std::filesystem::path &url);
+    // Deletes the file and its sidecars for good. False (and a log line) when the file could
+    // not be deleted; a file that is already gone counts as deleted.
+    static bool remove(const std::filesystem::path &url);
     static void touch(const std::filesystem::path &url);
 
     // Automatic pruning of old captures to the Trash.

@@ -168,17 +168,24 @@ std::optional<fs::path> HistoryStore::duplicate(const fs::path &url, bool includ
     return copy;
 }
 
-void HistoryStore::remove(const fs::path &url) {
+bool HistoryStore::remove(const fs::path &url) {
     std::error_code ec;
     const auto status = fs::symlink_status(url, ec);
     if (fs::is_directory(status) || !LibraryPaths::itemInside(root(), url)) {
         DebugLog::log("library: delete refused for an item outside the library or a folder");
-        return;
+        return false;
     }
-    for (const auto &sidecar : CaptureFiles::sidecarURLs(url))
-        fs::remove(sidecar, ec);
-    fs::remove(url, ec); // a link is removed itself, never what it points to
+    for (const auto &sidecar : CaptureFiles::sidecarURLs(url)) {
+        if (!fs::remove(sidecar, ec) && ec)
+            DebugLog::log("library: delete failed " + sidecar.filename().string() + " — " +
+                          ec.message());
+    }
+    // A link is removed itself, never what it points to.
+    const bool removed = fs::remove(url, ec) || !ec;
+    if (!removed)
+        DebugLog::log("library: delete failed " + url.filename().string() + " — " + ec.message());
     postDidChange();
+    return removed;
 }
 
 void HistoryStore::touch(const fs::path &url) {

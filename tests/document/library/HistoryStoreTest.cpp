@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
+#include "ReadOnlyFolder.h"
 
 #include "document/library/HistoryStore.h"
+#include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
 
 #include <algorithm>
@@ -315,6 +317,20 @@ TEST_F(HistoryStoreTest, DuplicateNumbersCopiesAndOptionallyCopiesSidecars) {
     EXPECT_TRUE(HistoryStore::sidecarURLs(*second).empty());
 
     EXPECT_FALSE(HistoryStore::duplicate(root / "missing.png", true));
+}
+
+TEST_F(HistoryStoreTest, RemoveReportsAFileItCouldNotDelete) {
+    const auto movie = editedMovie(root / "locked", "rec.mov");
+    {
+        test::ReadOnlyFolder readOnly(root / "locked");
+        ASSERT_TRUE(readOnly.holds());
+        EXPECT_FALSE(HistoryStore::remove(movie));
+    }
+    EXPECT_TRUE(fs::exists(movie));
+    EXPECT_NE(DebugLog::tail().find("library: delete failed rec.mov"), std::string::npos);
+    EXPECT_TRUE(HistoryStore::remove(movie));
+    EXPECT_FALSE(fs::exists(movie));
+    EXPECT_TRUE(HistoryStore::remove(movie)); // already gone
 }
 
 TEST_F(HistoryStoreTest, RemoveDeletesTheFileAndItsSidecarsOnly) {
