@@ -74,7 +74,12 @@ bool isNumericField(char letter, size_t count) {
     }
 }
 
-void appendLiteral(std::string &out, char c) {
+char safeChar(char c) {
+    return c == '/' || c == '\0' ? '-' : c;
+}
+
+void appendLiteral(std::string &out, char raw) {
+    const char c = safeChar(raw);
     static const std::string_view special = "\\^$.|?*+()[]{}";
     if (special.find(c) != std::string_view::npos)
         out += '\\';
@@ -82,6 +87,13 @@ void appendLiteral(std::string &out, char c) {
 }
 
 } // namespace
+
+std::string fileNameSafe(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        c = safeChar(c);
+    return out;
+}
 
 std::string matchExpression(std::string_view pattern) {
     std::string out;

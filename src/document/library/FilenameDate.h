@@ -14,8 +14,14 @@ namespace pictavo::FilenameDate {
 std::optional<std::string> format(std::string_view pattern, double millis,
                                   std::string_view timeZone = {});
 
+// The text with every character that no file name can hold ("/" and NUL) replaced by "-".
+// Applied to each formatted date before it becomes part of a name, so a pattern such as
+// "yyyy/MM/dd" keeps its fields and order ("2025-03-14").
+std::string fileNameSafe(std::string_view text);
+
 // An ECMAScript regular expression (without anchors) matching every text that `pattern` can
-// produce: numeric fields match digits, text fields any run of characters, literals themselves.
+// produce, made file-name safe: numeric fields match digits, text fields any run of characters,
+// literals themselves (as fileNameSafe leaves them).
 std::string matchExpression(std::string_view pattern);
 
 } // namespace pictavo::FilenameDate

@@ -21,12 +21,12 @@ bool isSafePrefix(std::string_view prefix) {
     return LibraryPaths::isSafeNamePart(prefix) && prefix.front() != '.';
 }
 
-// The date part for `pattern`, or nullopt when the pattern cannot make a safe name part.
+// The date part for `pattern`, made safe for a file name; nullopt when ICU refuses the pattern.
 std::optional<std::string> datePart(const std::string &pattern, double millis) {
     auto text = FilenameDate::format(pattern, millis);
-    if (!text || text->find('/') != std::string::npos || text->find('\0') != std::string::npos)
+    if (!text)
         return std::nullopt;
-    return text;
+    return FilenameDate::fileNameSafe(*text);
 }
 
 bool isSafeExtension(std::string_view ext) {
@@ -59,7 +59,7 @@ std::string ImageSaver::effectivePrefix() {
 
 std::string ImageSaver::effectiveDatePattern() {
     std::string pattern = Settings::shared().filenameDateFormat();
-    if (!datePart(pattern, 0)) {
+    if (!FilenameDate::format(pattern, 0)) {
         DebugLog::log("save: unusable filenameDateFormat, using the default");
         return Settings::defaultDateFormat;
     }
@@ -73,10 +73,8 @@ std::string ImageSaver::filename(std::string_view ext) {
 std::string ImageSaver::filename(std::string_view ext, std::chrono::system_clock::time_point at) {
     const double millis = static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-    auto date = datePart(effectiveDatePattern(), millis);
-    if (!date) // a pattern can format one instant with "/" and another without (era names)
-        date = datePart(Settings::defaultDateFormat, millis);
-    return effectivePrefix() + " " + date.value_or("") + "." + std::string(ext);
+    const std::string date = datePart(effectiveDatePattern(), millis).value_or("");
+    return effectivePrefix() + " " + date + "." + std::string(ext);
 }
 
 fs::path ImageSaver::uniqueURL(std::string_view ext) {

@@ -37,8 +37,9 @@ public:
     static bool isInSaveFolder(const std::filesystem::path &url);
 
     // The prefix and date pattern that names are made with: the settings, or their defaults
-    // when a setting could not make a safe file name (a "/" in it, a leading dot, a pattern
-    // ICU refuses).
+    // when a setting cannot make a file name (a prefix holding "/" or starting with a dot, a
+    // pattern ICU refuses). Characters of a formatted date that no name can hold ("/") are
+    // replaced, not the pattern.
     static std::string effectivePrefix();
     static std::string effectiveDatePattern();
 };

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "document/library/HistoryStore.h"
+#include "document/library/ImageSaver.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
@@ -93,17 +94,35 @@ TEST_F(HistoryStorePruneTest, TrashesOnlyOldCapturesOfTheAppWithTheirSidecars) {
     NotificationCenter::shared().removeObserver(token);
 }
 
-TEST_F(HistoryStorePruneTest, FollowsTheConfiguredPrefix) {
-    Settings::shared().setString(SettingsKeys::filenamePrefix, "Grab");
-    Settings::shared().setString(SettingsKeys::filenameDateFormat, "yyyyMMdd-HHmmss");
-    writeFile(root / "Grab 20250102-100000.png");
-    writeFile(root / "pictavo 2025-01-02 at 10.00.00.png");
-    touchDate(root / "Grab 20250102-100000.png", "3 days ago");
-    touchDate(root / "pictavo 2025-01-02 at 10.00.00.png", "3 days ago");
-    setDays(1);
-    EXPECT_EQ(HistoryStore::pruneOldCaptures(), 1);
-    EXPECT_FALSE(fs::exists(root / "Grab 20250102-100000.png"));
-    EXPECT_TRUE(fs::exists(root / "pictavo 2025-01-02 at 10.00.00.png"));
+TEST_F(HistoryStorePruneTest, FollowsTheConfiguredPrefixAndPattern) {
+    // What the app saves under the current settings it prunes; names it did not make stay.
+    struct Case {
+        std::string prefix;
+        const char *pattern;
+        std::string notOwn;
+    };
+    const Case cases[] = {
+        {"Grab", "yyyyMMdd-HHmmss", "pictavo 2025-01-02 at 10.00.00.png"},
+        {"Grab", "yyyyMMdd-HHmmss", "Grab holiday.png"},
+        {"Grab", "yyyy/MM/dd", "Grab 2025-01-02 x.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notOwn);
+        Settings::shared().setString(SettingsKeys::filenamePrefix, c.prefix);
+        Settings::shared().setString(SettingsKeys::filenameDateFormat, c.pattern);
+        const auto first = ImageSaver::save("a", "png");
+        const auto second = ImageSaver::save("b", "png"); // numbered when in the same second
+        ASSERT_TRUE(first && second);
+        writeFile(root / c.notOwn);
+        for (const auto &p : {*first, *second, root / c.notOwn})
+            touchDate(p, "3 days ago");
+        setDays(1);
+        EXPECT_EQ(HistoryStore::pruneOldCaptures(), 2);
+        EXPECT_FALSE(fs::exists(*first));
+        EXPECT_FALSE(fs::exists(*second));
+        EXPECT_TRUE(fs::exists(root / c.notOwn));
+        fs::remove(root / c.notOwn);
+    }
 }
 
 TEST_F(HistoryStorePruneTest, HugeDayCountsPruneNothing) {

@@ -48,8 +48,9 @@ TEST_F(ImageSaverTest, NamesFollowPrefixAndIcuPattern) {
         {"../evil", "", "pictavo 2025-03-14 at 09.26.53.png"},
         {"a/b", "", "pictavo 2025-03-14 at 09.26.53.png"},
         {".hidden", "", "pictavo 2025-03-14 at 09.26.53.png"},
-        {"Shot", "yyyy/MM/dd", "Shot 2025-03-14 at 09.26.53.png"},
-        {"Shot", "'../'yyyy", "Shot 2025-03-14 at 09.26.53.png"},
+        // A date pattern is kept; only what no file name can hold is replaced.
+        {"Shot", "yyyy/MM/dd", "Shot 2025-03-14.png"},
+        {"Shot", "'../'yyyy", "Shot ..-2025.png"},
     };
     for (const auto &c : cases) {
         Settings::shared().setString(SettingsKeys::filenamePrefix, c.prefix);
