@@ -57,4 +57,14 @@ std::string utf8Suffix(std::string_view text, std::size_t count) {
     return std::string(text);
 }
 
+std::string_view utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    // Back up to the start of the sequence that the cut would split.
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 } // namespace pictavo

@@ -27,3 +27,22 @@ TEST(Utf8, SuffixCountsCodePoints) {
     EXPECT_EQ(utf8Suffix("a😀b", 2), "😀b");
     EXPECT_EQ(utf8Suffix("abc", 0), "");
 }
+
+TEST(Utf8, PrefixBytesNeverCutsASequence) {
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"},   {"abc", 2, "ab"},
+        {"a日本", 3, "a"},   // 日 takes bytes 1..3: cut before it
+        {"a日本", 4, "a日"}, // exactly after it
+        {"😀x", 3, ""},       // inside the only four-byte sequence
+        {"😀x", 4, "😀"},      {"abc", 0, ""},
+    };
+    for (const auto &c : cases) {
+        const auto cut = utf8PrefixBytes(c.text, c.maxBytes);
+        EXPECT_EQ(cut, c.expected) << c.text << " / " << c.maxBytes;
+        EXPECT_TRUE(isValidUtf8(cut));
+    }
+}

@@ -1,5 +1,7 @@
 #include "document/library/CaptureFiles.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
 namespace pictavo::CaptureFiles {
@@ -23,11 +25,17 @@ std::string baseName(std::string_view fileName) {
     return std::string(fileName.substr(0, dot));
 }
 
-std::string numberedName(std::string_view base, int n, std::string_view extension) {
-    std::string name = std::string(base) + " " + std::to_string(n);
+std::string fittedName(std::string_view base, std::string_view tail, std::size_t limit) {
+    const std::size_t room = limit > tail.size() ? limit - tail.size() : 0;
+    return std::string(utf8PrefixBytes(base, room)) + std::string(tail);
+}
+
+std::string numberedName(std::string_view base, int n, std::string_view extension,
+                         std::size_t limit) {
+    std::string tail = " " + std::to_string(n);
     if (!extension.empty())
-        name += "." + std::string(extension);
-    return name;
+        tail += "." + std::string(extension);
+    return fittedName(base, tail, limit);
 }
 
 bool isVideoExtension(std::string_view lowerExt) {

@@ -17,14 +17,25 @@ inline constexpr std::string_view blankVideoProjectExtension = "pvvproj";
 // Sidecar suffixes in the order they are looked for: the saved video edit, then its poster.
 inline constexpr std::array<std::string_view, 2> sidecarSuffixes{"pvproj", "pvposter.png"};
 
+// The longest file name the file system takes, in bytes.
+inline constexpr std::size_t maxNameBytes = 255;
+// What a sidecar's name adds to its file's name at most: "." before, "." + suffix after.
+inline constexpr std::size_t sidecarOverheadBytes = 2 + std::string_view("pvposter.png").size();
+
 // The extension after the last dot of a file name, in lower case ("" when there is none).
 std::string lowerExtension(std::string_view fileName);
 
 // The file name without its extension ("a.b.png" gives "a.b"; a name without dot is whole).
 std::string baseName(std::string_view fileName);
 
-// base + " " + n, then "." + extension unless the extension is empty.
-std::string numberedName(std::string_view base, int n, std::string_view extension);
+// base + tail, the base cut (never inside a UTF-8 sequence) so that the name takes at most
+// `limit` bytes; the tail is kept whole.
+std::string fittedName(std::string_view base, std::string_view tail,
+                       std::size_t limit = maxNameBytes);
+
+// base + " " + n, then "." + extension unless the extension is empty; fitted into `limit`.
+std::string numberedName(std::string_view base, int n, std::string_view extension,
+                         std::size_t limit = maxNameBytes);
 
 // A name of a capture by extension (case-insensitive) and not hidden.
 bool isCaptureName(std::string_view fileName);

@@ -28,6 +28,11 @@ bool existsAt(const fs::path &p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+// The longest name a moved or copied file may take: with sidecars to carry, theirs must fit too.
+std::size_t nameLimit(bool withSidecars) {
+    return CaptureFiles::maxNameBytes - (withSidecars ? CaptureFiles::sidecarOverheadBytes : 0);
+}
+
 // The file's extension as written ("" when it has none).
 std::string extensionAsWritten(const std::string &name) {
     const size_t dot = name.rfind('.');
@@ -105,10 +110,11 @@ HistoryStore::moveFiles(const std::vector<fs::path> &urls,
         const auto sidecars = CaptureFiles::sidecarURLs(url);
         const std::string base = CaptureFiles::baseName(oldName);
         const std::string ext = extensionAsWritten(oldName);
+        const std::size_t limit = nameLimit(!sidecars.empty());
         std::optional<fs::path> target;
         for (int n = 1; n < maxNumbering && !target; ++n) {
             const fs::path candidate =
-                *destination / (n == 1 ? oldName : CaptureFiles::numberedName(base, n, ext));
+                *destination / (n == 1 ? oldName : CaptureFiles::numberedName(base, n, ext, limit));
             if (existsAt(candidate))
                 continue;
             if (NoReplaceFileOps::move(url, candidate))
@@ -139,13 +145,15 @@ std::optional<fs::path> HistoryStore::duplicate(const fs::path &url, bool includ
         return std::nullopt;
     const fs::path folder = url.parent_path();
     const std::string name = url.filename().string();
-    const std::string base = CaptureFiles::baseName(name) + " のコピー";
+    const std::string base = CaptureFiles::baseName(name);
     const std::string ext = extensionAsWritten(name);
+    const std::size_t limit = nameLimit(includeSidecars && !CaptureFiles::sidecarURLs(url).empty());
     std::optional<fs::path> copy;
     for (int n = 1; n < maxNumbering && !copy; ++n) {
-        const std::string candidateName = n == 1 ? base + (ext.empty() ? "" : "." + ext)
-                                                 : CaptureFiles::numberedName(base, n, ext);
-        const fs::path candidate = folder / candidateName;
+        // The original name gives way when the copy's would be too long; the mark stays whole.
+        const std::string tail =
+            " のコピー" + (n == 1 ? "" : " " + std::to_string(n)) + (ext.empty() ? "" : "." + ext);
+        const fs::path candidate = folder / CaptureFiles::fittedName(base, tail, limit);
         if (existsAt(candidate))
             continue;
         if (NoReplaceFileOps::copy(url, candidate))

@@ -26,24 +26,33 @@ QTimer *&pruneTimer() {
     return timer;
 }
 
-std::string escapedForRegex(const std::string &text) {
-    static const std::string_view special = "\\^$.|?*+()[]{}";
-    std::string out;
-    for (const char c : text) {
-        if (special.find(c) != std::string_view::npos)
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+// Names the application gives its captures: "<prefix> <date>[ <n>].<ext>", where a prefix too
+// long for the name limit was cut to fit that name.
+class OwnCaptureNames {
+public:
+    OwnCaptureNames()
+        : prefix_(ImageSaver::effectivePrefix()),
+          rest_("(" + FilenameDate::matchExpression(ImageSaver::effectiveDatePattern()) +
+                ")(?: [0-9]+)?\\.([^.]+)") {}
 
-// Names the application gives its captures: "<prefix> <date>[ <n>].<ext>".
-std::regex ownCaptureNames() {
-    const std::string expr = escapedForRegex(ImageSaver::effectivePrefix()) + " " +
-                             FilenameDate::matchExpression(ImageSaver::effectiveDatePattern()) +
-                             "( [0-9]+)?\\.[^.]+";
-    return std::regex(expr);
-}
+    bool matches(const std::string &name) const {
+        const std::string_view prefix(prefix_);
+        for (size_t k = 1; k <= prefix.size() && k < name.size(); ++k) {
+            if (name[k] != ' ' || name.compare(0, k, prefix_, 0, k) != 0)
+                continue;
+            std::smatch m;
+            const std::string rest = name.substr(k + 1);
+            if (std::regex_match(rest, m, rest_) &&
+                ImageSaver::fittedPrefix(prefix, m.str(1), m.str(2)) == prefix.substr(0, k))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string prefix_;
+    std::regex rest_;
+};
 
 // Captures last changed before this moment go to the Trash; nullopt when `days` reaches back
 // before the earliest time the clock can hold, so nothing can be that old.
@@ -94,7 +103,7 @@ int HistoryStore::pruneOldCaptures() {
     const auto cutoff = pruneCutoff(days);
     if (!cutoff)
         return 0;
-    const std::regex ownNames = ownCaptureNames();
+    const OwnCaptureNames ownNames;
     const fs::path folder = root();
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -105,7 +114,7 @@ int HistoryStore::pruneOldCaptures() {
         if (ec)
             return 0;
         const std::string name = it->path().filename().string();
-        if (!CaptureFiles::isCaptureName(name) || !std::regex_match(name, ownNames))
+        if (!CaptureFiles::isCaptureName(name) || !ownNames.matches(name))
             continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError) || it->is_symlink(typeError))

@@ -1,11 +1,13 @@
 #include "document/library/ImageSaver.h"
 
+#include "document/library/CaptureFiles.h"
 #include "document/library/FilenameDate.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/LibraryPaths.h"
 #include "document/library/NoReplaceFileOps.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 
@@ -16,6 +18,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int maxPlacementAttempts = 8;
+
+// Room kept in every new name for a clash number (a space and up to ten digits) and for the
+// sidecars a movie gains once it is edited, so those names fit the file system too.
+constexpr std::size_t numberReserveBytes = 11;
+constexpr std::size_t nameBudget =
+    CaptureFiles::maxNameBytes - CaptureFiles::sidecarOverheadBytes - numberReserveBytes;
 
 bool isSafePrefix(std::string_view prefix) {
     return LibraryPaths::isSafeNamePart(prefix) && prefix.front() != '.';
@@ -74,7 +82,23 @@ std::string ImageSaver::filename(std::string_view ext, std::chrono::system_clock
     const double millis = static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
     const std::string date = datePart(effectiveDatePattern(), millis).value_or("");
-    return effectivePrefix() + " " + date + "." + std::string(ext);
+    const std::string prefix = fittedPrefix(effectivePrefix(), date, ext);
+    // Only a date too long for any name loses its end.
+    return CaptureFiles::fittedName(prefix + " " + date, "." + std::string(ext), nameBudget);
+}
+
+std::string ImageSaver::fittedPrefix(std::string_view prefix, std::string_view date,
+                                     std::string_view ext) {
+    const std::size_t tail = 1 + date.size() + 1 + ext.size(); // " " date "." ext
+    std::string_view cut = utf8PrefixBytes(prefix, nameBudget > tail ? nameBudget - tail : 0);
+    if (cut.empty() && !prefix.empty()) {
+        // The name still begins with the prefix's first character.
+        std::size_t end = 1;
+        while (end < prefix.size() && (static_cast<unsigned char>(prefix[end]) & 0xC0) == 0x80)
+            ++end;
+        cut = prefix.substr(0, end);
+    }
+    return std::string(cut);
 }
 
 fs::path ImageSaver::uniqueURL(std::string_view ext) {

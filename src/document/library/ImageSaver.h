@@ -16,7 +16,8 @@ public:
     // folder inside the export folder, else the export folder itself. Creates nothing.
     static std::filesystem::path directory();
 
-    // "<prefix> <date>.<ext>" for now, or for `at`.
+    // "<prefix> <date>.<ext>" for now, or for `at`. Every name made here, numbered or with
+    // its sidecars, fits the file system's name limit: a long prefix is cut to fit.
     static std::string filename(std::string_view ext);
     static std::string filename(std::string_view ext, std::chrono::system_clock::time_point at);
 
@@ -42,6 +43,12 @@ public:
     // replaced, not the pattern.
     static std::string effectivePrefix();
     static std::string effectiveDatePattern();
+
+    // The part of `prefix` that a name with this (file-name safe) date and extension starts
+    // with: all of it, or its beginning (never cut inside a UTF-8 sequence, at least one
+    // character) when the whole would not fit.
+    static std::string fittedPrefix(std::string_view prefix, std::string_view date,
+                                    std::string_view ext);
 };
 
 } // namespace pictavo

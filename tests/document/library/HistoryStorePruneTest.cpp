@@ -101,10 +101,14 @@ TEST_F(HistoryStorePruneTest, FollowsTheConfiguredPrefixAndPattern) {
         const char *pattern;
         std::string notOwn;
     };
+    const std::string longPrefix(250, 'p');
     const Case cases[] = {
         {"Grab", "yyyyMMdd-HHmmss", "pictavo 2025-01-02 at 10.00.00.png"},
         {"Grab", "yyyyMMdd-HHmmss", "Grab holiday.png"},
         {"Grab", "yyyy/MM/dd", "Grab 2025-01-02 x.png"},
+        // A prefix too long for the name limit is cut in the names, which stay the app's; the
+        // same prefix cut elsewhere is not a name the app makes.
+        {longPrefix, "yyyy", longPrefix.substr(0, 100) + " 2025.png"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.notOwn);

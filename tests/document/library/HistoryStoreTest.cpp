@@ -4,6 +4,7 @@
 #include "document/library/HistoryStore.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -317,6 +318,52 @@ TEST_F(HistoryStoreTest, DuplicateNumbersCopiesAndOptionallyCopiesSidecars) {
     EXPECT_TRUE(HistoryStore::sidecarURLs(*second).empty());
 
     EXPECT_FALSE(HistoryStore::duplicate(root / "missing.png", true));
+}
+
+TEST_F(HistoryStoreTest, NamesAtTheLimitCanStillBeNumberedAndDuplicated) {
+    // 255 bytes: "a", 83 three-byte characters, "b", ".png". A cut must not split a character.
+    std::string base = "a";
+    for (int i = 0; i < 83; ++i)
+        base += "写";
+    base += "b";
+    const std::string longest = base + ".png";
+    ASSERT_EQ(longest.size(), 255u);
+    fs::create_directories(root / "dest");
+    writeFile(root / longest, "first");
+    writeFile(root / "sub" / longest, "second");
+
+    const auto fits = [](const fs::path &p, size_t limit) {
+        const std::string name = p.filename().string();
+        return name.size() <= limit && isValidUtf8(name) && fs::exists(p);
+    };
+    const auto copy = HistoryStore::duplicate(root / longest, true);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(fits(*copy, 255)) << copy->filename();
+    EXPECT_TRUE(copy->filename().string().ends_with(" のコピー.png"));
+    EXPECT_EQ(readAll(*copy), "first");
+    const auto second = HistoryStore::duplicate(root / longest, true);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->filename().string().ends_with(" のコピー 2.png"));
+
+    const auto moved = HistoryStore::moveFiles({root / longest, root / "sub" / longest}, "dest");
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].to, root / "dest" / longest);
+    EXPECT_TRUE(fits(moved[1].to, 255)) << moved[1].to.filename();
+    EXPECT_TRUE(moved[1].to.filename().string().ends_with(" 2.png"));
+    EXPECT_EQ(readAll(moved[1].to), "second");
+
+    // An edited movie keeps its sidecars when its numbered name is made: that name leaves room
+    // for the sidecars' own names.
+    const std::string movieName = std::string(241 - 4, 'm') + ".mov";
+    const auto movie = editedMovie(root, movieName);
+    writeFile(root / "dest" / movieName);
+    const auto carried = HistoryStore::moveFiles({movie}, "dest");
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(HistoryStore::sidecarURLs(carried[0].to).size(), 2u);
+    EXPECT_TRUE(HistoryStore::sidecarURLs(movie).empty());
+    const auto editedCopy = HistoryStore::duplicate(carried[0].to, true);
+    ASSERT_TRUE(editedCopy);
+    EXPECT_EQ(HistoryStore::sidecarURLs(*editedCopy).size(), 2u);
 }
 
 TEST_F(HistoryStoreTest, RemoveReportsAFileItCouldNotDelete) {

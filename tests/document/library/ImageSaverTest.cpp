@@ -6,6 +6,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
+#include "platform/Utf8.h"
 
 #include <ctime>
 #include <fstream>
@@ -93,6 +94,45 @@ TEST_F(ImageSaverTest, UniqueNamesFillTheLowestGap) {
     const auto saved = ImageSaver::save("a", "png");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->filename(), base + " 5.png");
+}
+
+TEST_F(ImageSaverTest, LongPrefixesAreCutToFitTheNameLimit) {
+    // Each prefix alone takes 250 bytes or more; cuts may fall inside a multi-byte character.
+    std::string kanji = "a";
+    std::string emoji = "ab";
+    for (int i = 0; i < 83; ++i)
+        kanji += "写";
+    for (int i = 0; i < 63; ++i)
+        emoji += "😀";
+    const std::string prefixes[] = {std::string(250, 'x'), kanji, emoji, std::string(255, 'y')};
+    Settings::shared().setString(SettingsKeys::filenameDateFormat, "yyyy-MM-dd 'at' HH.mm.ss");
+    for (const auto &prefix : prefixes) {
+        SCOPED_TRACE(prefix);
+        Settings::shared().setString(SettingsKeys::filenamePrefix, prefix);
+        std::vector<fs::path> saved;
+        for (int i = 0; i < 3; ++i) {
+            const auto url = ImageSaver::save("x", "png");
+            ASSERT_TRUE(url);
+            saved.push_back(*url);
+        }
+        for (const auto &url : saved) {
+            const std::string name = url.filename().string();
+            EXPECT_LE(name.size(), 255u);
+            EXPECT_TRUE(isValidUtf8(name));
+            EXPECT_EQ(name.substr(0, 8), prefix.substr(0, 8));
+            // A movie saved under such a name can still take its edit beside it.
+            writeFile(url.parent_path() / ("." + name + ".pvposter.png"));
+            const auto copy = HistoryStore::duplicate(url, true);
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(HistoryStore::sidecarURLs(*copy).size(), 1u);
+            EXPECT_EQ(readAll(*copy), "x");
+        }
+        // The clock may tick between saves; a clash in the same second is numbered.
+        EXPECT_NE(saved[0], saved[1]);
+        EXPECT_NE(saved[1], saved[2]);
+        for (const auto &e : fs::directory_iterator(root))
+            fs::remove(e.path());
+    }
 }
 
 TEST_F(ImageSaverTest, SaveWritesUnderAFreshNameAndNeverThroughALink) {
