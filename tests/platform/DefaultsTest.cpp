@@ -142,7 +142,14 @@ TEST(Defaults, SixteenThreadsLoseNoWrite) {
 TEST(Defaults, TwoProcessesWritingTogetherLoseNoWrite) {
     // Two instances of the application starting at once: each process reads, changes and
     // writes the same file. Every key either one wrote must be in the file afterwards.
-    const fs::path file = freshFile("two-processes.json");
+    // On a memory-backed folder where there is one: every write is flushed to disk, and two
+    // thousand flushes on a busy disk would take far longer than the race needs.
+    const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : test::tempHome();
+    std::string tmpl = (parent / "pictavo-defaults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path folder = tmpl;
+    const std::shared_ptr<void> cleanUp(nullptr, [folder](void *) { fs::remove_all(folder); });
+    const fs::path file = folder / "two-processes.json";
     constexpr int kWrites = 1000;
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
