@@ -1,0 +1,244 @@
+#include "canvas/state/CanvasDocument.h"
+
+#include "canvas/layout/CardLayout.h"
+
+#include <QString>
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pictavo {
+
+bool CanvasDocument::mcpDrivenChange = false;
+
+CanvasDocument::CanvasDocument(CapturedImage image) : image_(std::move(image)) {}
+
+// --- Annotations
+
+void CanvasDocument::setAnnotations(std::vector<Annotation> annotations) {
+    const std::size_t oldCount = annotations_.size();
+    annotations_ = std::move(annotations);
+    annotationsChanged(oldCount);
+}
+
+void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation) {
+    if (index >= annotations_.size())
+        return;
+    annotations_[index] = std::move(annotation);
+    annotationsChanged(annotations_.size());
+}
+
+void CanvasDocument::annotationsChanged(std::size_t oldCount) {
+    ++objectShadowRev_;
+    if (videoTime && !stampingVideo_ && !mcpDrivenChange && annotations_.size() > oldCount)
+        stampNewVideoAnnotations(oldCount);
+    if (onEdited)
+        onEdited();
+}
+
+// --- Framing
+
+QRectF CanvasDocument::effectiveContentRect() const {
+    // Auto balance is ignored while the playhead lies in a gap of the base video; the framing
+    // code keeps the balanced rectangle in cachedBalancedRect.
+    return pictavo::effectiveContentRect(framing, image_.pointSize, cachedBalancedRect);
+}
+
+bool CanvasDocument::hasFraming() const {
+    return pictavo::hasFraming(framing);
+}
+
+BGLayout CanvasDocument::layout() const {
+    return bgLayout(framing, effectiveContentRect());
+}
+
+// --- Selection
+
+void CanvasDocument::setSelection(std::set<std::int64_t> selection) {
+    if (selection == selection_)
+        return;
+    selection_ = std::move(selection);
+    selectedAnchor.reset();
+    selectedCorners = {0, 1, 2, 3};
+    if (onSelectionChanged)
+        onSelectionChanged();
+    if (onChromeChanged)
+        onChromeChanged();
+}
+
+void CanvasDocument::setCardSelected(bool selected) {
+    // The card of a blank canvas is no card to select.
+    if (selected && (image_.isBlankCanvas || videoBlankChecker))
+        return;
+    if (selected == cardSelected_)
+        return;
+    cardSelected_ = selected;
+    selectedCardCorners = {0, 1, 2, 3};
+    if (onChromeChanged)
+        onChromeChanged();
+}
+
+std::vector<std::int64_t> CanvasDocument::timelineToggleTargets(std::int64_t row) const {
+    if (selection_.size() > 1 && selection_.count(row))
+        return {selection_.begin(), selection_.end()};
+    return {row};
+}
+
+// --- Video time
+
+Annotation CanvasDocument::displayAnnotation(std::int64_t index) const {
+    if (index < 0 || std::size_t(index) >= annotations_.size())
+        return Annotation(Tool::select, {}, {}, Color::rgba(0, 0, 0, 0));
+    const Annotation &a = annotations_[std::size_t(index)];
+    if (videoTime && liveEditAnim != index && !a.animKeys.empty())
+        return a.animated(*videoTime);
+    return a;
+}
+
+void CanvasDocument::stampNewVideoAnnotations(std::size_t prevCount) {
+    if (!videoTime || prevCount >= annotations_.size())
+        return;
+    stampingVideo_ = true;
+    const double t = *videoTime;
+    for (std::size_t i = prevCount; i < annotations_.size(); ++i) {
+        const Annotation &a = annotations_[i];
+        if (a.animTIn != 0 || a.animTOut >= 0 || !a.animKeys.empty())
+            continue;
+        // Two writes, each a change of the document of its own.
+        Annotation in = a;
+        in.animTIn = t;
+        replaceAnnotation(i, std::move(in));
+        Annotation out = annotations_[i];
+        out.animTOut = t + videoDefaultDuration;
+        replaceAnnotation(i, std::move(out));
+    }
+    stampingVideo_ = false;
+}
+
+void CanvasDocument::bakeKeyframedToCurrentTime() {
+    if (!videoTime)
+        return;
+    for (std::size_t i = 0; i < annotations_.size(); ++i)
+        if (!annotations_[i].animKeys.empty())
+            replaceAnnotation(i, annotations_[i].animated(*videoTime));
+}
+
+// --- Undo and redo
+
+EditSnapshot CanvasDocument::currentSnapshot() const {
+    EditSnapshot s;
+    s.annotations = annotations_;
+    s.framing = framing.currentFramingState();
+    s.counterStarts = counterStartNumbers;
+    s.counterPosOrder = counterPositionOrder;
+    s.selection = selection_;
+    if (captureExternalState)
+        s.external = captureExternalState();
+    return s;
+}
+
+void CanvasDocument::recordUndo() {
+    undoStack.push_back(currentSnapshot());
+    if (undoStack.size() > undoLimit)
+        undoStack.erase(undoStack.begin(), undoStack.end() - undoLimit);
+    trimUndoStackByMemory();
+    redoStack.clear();
+}
+
+bool CanvasDocument::undo() {
+    return move(undoStack, redoStack, onUndoBeyondStack);
+}
+
+bool CanvasDocument::redo() {
+    return move(redoStack, undoStack, onRedoBeyondStack);
+}
+
+bool CanvasDocument::move(std::vector<EditSnapshot> &from, std::vector<EditSnapshot> &to,
+                          const std::function<bool()> &beyond) {
+    if (commitTextField)
+        commitTextField();
+    if (from.empty()) {
+        if (beyond)
+            beyond();
+        return false;
+    }
+    EditSnapshot snapshot = std::move(from.back());
+    from.pop_back();
+    to.push_back(currentSnapshot());
+    restore(snapshot);
+    return true;
+}
+
+void CanvasDocument::restore(const EditSnapshot &snapshot) {
+    framing.applyFramingState(snapshot.framing);
+    cachedBalancedRect.reset();
+    setAnnotations(snapshot.annotations);
+    counterStartNumbers = snapshot.counterStarts;
+    counterPositionOrder = snapshot.counterPosOrder;
+    std::set<std::int64_t> valid;
+    for (std::int64_t i : snapshot.selection)
+        if (i >= 0 && std::size_t(i) < annotations_.size())
+            valid.insert(i);
+    setSelection(std::move(valid));
+    if (snapshot.external && applyExternalState)
+        applyExternalState(*snapshot.external);
+    if (onEditRestored)
+        onEditRestored();
+}
+
+std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSnapshot> &stack,
+                                                       std::int64_t heavyAbove) {
+    // A payload is told apart from the others by its whole content. Copies of an annotation
+    // share one buffer, so the buffer's address settles most cases at once; a different buffer
+    // of the same length is compared byte by byte with the payloads counted so far (PNG files
+    // share their first bytes, so no prefix can stand for the content).
+    std::unordered_set<const char *> seenBuffers;
+    std::unordered_map<qsizetype, std::vector<QByteArray>> counted;
+    const auto weight = [&](const std::optional<QByteArray> &payload) -> std::uint64_t {
+        if (!payload || payload->size() <= heavyAbove)
+            return 0;
+        if (!seenBuffers.insert(payload->constData()).second)
+            return 0;
+        std::vector<QByteArray> &sameLength = counted[payload->size()];
+        for (const QByteArray &other : sameLength)
+            if (other == *payload)
+                return 0;
+        sameLength.push_back(*payload); // shares the buffer, no copy of the bytes
+        return std::uint64_t(payload->size());
+    };
+    std::vector<std::uint64_t> totals;
+    totals.reserve(stack.size());
+    std::uint64_t total = 0;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        for (const Annotation &a : it->annotations)
+            total += weight(a.imagePNG) + weight(a.imageOriginalPNG) +
+                     weight(a.objectFrameOriginalPNG) + weight(a.smartPayload);
+        totals.push_back(total);
+    }
+    return totals;
+}
+
+void CanvasDocument::trimUndoStackByMemory(std::uint64_t budget) {
+    const std::vector<std::uint64_t> totals =
+        undoHeavyBytesRunningTotals(undoStack, heavyPayloadBytes);
+    for (std::size_t newer = 0; newer < totals.size(); ++newer) {
+        if (totals[newer] > budget && newer >= undoKeepNewest) {
+            // `newer` snapshots are newer than this one: keep exactly those.
+            undoStack.erase(undoStack.begin(), undoStack.end() - std::ptrdiff_t(newer));
+            return;
+        }
+    }
+}
+
+// --- Saved state
+
+bool CanvasDocument::isDirty() const {
+    return annotations_ != lastSaved_ || framing.imageColor != lastSavedImageColor_;
+}
+
+void CanvasDocument::markSaved() {
+    lastSaved_ = annotations_;
+    lastSavedImageColor_ = framing.imageColor;
+}
+
+} // namespace pictavo

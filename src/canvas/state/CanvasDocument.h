@@ -1,0 +1,139 @@
+#pragma once
+
+#include "canvas/state/CapturedImage.h"
+#include "document/Annotation.h"
+#include "document/ColorAdjustment.h"
+#include "document/payload/CanvasFraming.h"
+#include "document/payload/EditSnapshot.h"
+
+#include <QRectF>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace pictavo {
+
+struct BGLayout;
+
+// The document a canvas shows and edits, without any widget: the capture, the annotations
+// (back to front), the card framing, the counter numbering, the selection, the video time the
+// document is seen at, and the undo and redo stacks. Setters run the change observers
+// (objectShadowRev, video stamping, onEdited, selection notifications) exactly once per write.
+class CanvasDocument {
+public:
+    // Undo keeps at most this many snapshots; the memory trim may keep fewer.
+    static constexpr std::size_t undoLimit = 100;
+    // Distinct heavy payloads (above heavyPayloadBytes each) the undo stack may hold, counted
+    // from the newest snapshot; the newest undoKeepNewest snapshots are always kept.
+    static constexpr std::uint64_t undoMemoryBudget = 1'500'000'000;
+    static constexpr std::int64_t heavyPayloadBytes = 65'536;
+    static constexpr std::size_t undoKeepNewest = 10;
+
+    explicit CanvasDocument(CapturedImage image);
+
+    const CapturedImage &image() const { return image_; }
+
+    // --- Annotations
+    const std::vector<Annotation> &annotations() const { return annotations_; }
+    void setAnnotations(std::vector<Annotation> annotations);
+    void replaceAnnotation(std::size_t index, Annotation annotation);
+    // Increased by one on every change of the annotations (shadow caches key on it).
+    std::int64_t objectShadowRev() const { return objectShadowRev_; }
+
+    // --- Framing and counters (plain fields: the framing code writes them and lays out)
+    CanvasFraming framing;
+    std::optional<QRectF> cachedBalancedRect; // the auto-balance crop, kept by the framing code
+    std::vector<std::int64_t> counterStartNumbers{1, 1, 1};
+    bool counterPositionOrder = false;
+
+    // The part of the capture the card shows, in document points.
+    QRectF effectiveContentRect() const;
+    bool hasFraming() const;
+    // The framed canvas for the current framing and content rectangle.
+    BGLayout layout() const;
+
+    // --- Selection
+    const std::set<std::int64_t> &selection() const { return selection_; }
+    void setSelection(std::set<std::int64_t> selection);
+    bool cardSelected() const { return cardSelected_; }
+    void setCardSelected(bool selected);
+    std::set<int> selectedCorners{0, 1, 2, 3};
+    std::set<int> selectedCardCorners{0, 1, 2, 3};
+    std::optional<std::int64_t> selectedAnchor;
+    bool videoBlankChecker = false; // the base is a blank video: the card cannot be selected
+    // The rows a timeline lock or hide toggle on `row` applies to.
+    std::vector<std::int64_t> timelineToggleTargets(std::int64_t row) const;
+
+    // --- Video time
+    std::optional<double> videoTime;          // playhead, seconds; absent outside video mode
+    std::optional<std::int64_t> liveEditAnim; // drawn as stored while its keyframes are edited
+    double videoDefaultDuration = 2.0;
+    bool stampingVideo() const { return stampingVideo_; }
+    // Set around edits that the control server makes itself: they get no time window.
+    static bool mcpDrivenChange;
+    // The annotation at `index` as shown at the video time; a clear blank one out of range.
+    Annotation displayAnnotation(std::int64_t index) const;
+    // Gives annotations added after `prevCount` the window videoTime ... + default duration.
+    void stampNewVideoAnnotations(std::size_t prevCount);
+    // Writes every keyframed annotation's state at the video time into its fields.
+    void bakeKeyframedToCurrentTime();
+
+    // --- Undo and redo
+    std::vector<EditSnapshot> undoStack; // oldest first
+    std::vector<EditSnapshot> redoStack;
+    EditSnapshot currentSnapshot() const;
+    // Pushes the current state (at most undoLimit remain), trims by memory, empties redo.
+    void recordUndo();
+    // Restore the newest undo (redo) snapshot, moving the current state onto the other stack;
+    // with an empty stack the beyond-stack hook decides. True when a snapshot was restored.
+    bool undo();
+    bool redo();
+    void restore(const EditSnapshot &snapshot);
+    // Drops the oldest snapshots once the distinct heavy payloads counted from the newest one
+    // exceed `budget`, always keeping the undoKeepNewest newest. A payload shared by several
+    // snapshots (the same buffer, or equal bytes) counts once.
+    void trimUndoStackByMemory(std::uint64_t budget = undoMemoryBudget);
+
+    // --- Saved state
+    // Whether annotations or the screenshot colour changed since the document was last saved.
+    bool isDirty() const;
+    // Called after the whole document was saved successfully; renders and copies do not.
+    void markSaved();
+
+    // --- Callbacks (installed by the editor; any may be empty)
+    std::function<void()> onEdited;
+    std::function<void()> onSelectionChanged;
+    std::function<void()> onChromeChanged;
+    std::function<void()> onEditRestored;
+    std::function<bool()> onUndoBeyondStack;
+    std::function<bool()> onRedoBeyondStack;
+    std::function<std::optional<QByteArray>()> captureExternalState;
+    std::function<void(const QByteArray &)> applyExternalState;
+    // Ends an in-canvas text entry (installed by the text editing side); exports and undo call
+    // it first so that typed text is part of the state.
+    std::function<bool()> commitTextField;
+
+private:
+    bool move(std::vector<EditSnapshot> &from, std::vector<EditSnapshot> &to,
+              const std::function<bool()> &beyond);
+    void annotationsChanged(std::size_t oldCount);
+
+    CapturedImage image_;
+    std::vector<Annotation> annotations_;
+    std::int64_t objectShadowRev_ = 0;
+    std::set<std::int64_t> selection_;
+    bool cardSelected_ = false;
+    bool stampingVideo_ = false;
+    std::vector<Annotation> lastSaved_;
+    ColorAdjustment lastSavedImageColor_;
+};
+
+// The heavy byte payloads (image, pre-edit image, frame original, smart payload) of the
+// snapshots, newest first, and the total of distinct payloads up to each: the measure the undo
+// trim uses. Exposed for the trim's tests and the memory report.
+std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSnapshot> &stack,
+                                                       std::int64_t heavyAbove);
+
+} // namespace pictavo
