@@ -1,0 +1,69 @@
+#include "canvas/painters/PainterSet.h"
+
+#include "platform/DebugLog.h"
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace pictavo {
+
+namespace {
+constexpr std::size_t kFamilies = std::size_t(PaintFamily::cardDecoration) + 1;
+std::array<std::atomic<bool>, kFamilies> skipped{};
+} // namespace
+
+const char *paintFamilyName(PaintFamily family) {
+    switch (family) {
+    case PaintFamily::lines:
+        return "lines";
+    case PaintFamily::pencil:
+        return "pencil";
+    case PaintFamily::shapes:
+        return "shapes";
+    case PaintFamily::highlight:
+        return "highlight";
+    case PaintFamily::blur:
+        return "blur and mosaic";
+    case PaintFamily::counter:
+        return "counters";
+    case PaintFamily::callout:
+        return "callouts";
+    case PaintFamily::text:
+        return "text";
+    case PaintFamily::magnifier:
+        return "magnifier";
+    case PaintFamily::icons:
+        return "icon objects";
+    case PaintFamily::spotlightVeil:
+        return "spotlight veil";
+    case PaintFamily::halftone:
+        return "halftone stylize";
+    case PaintFamily::objectShadows:
+        return "object shadows";
+    case PaintFamily::imageOutline:
+        return "image outline";
+    case PaintFamily::clipMasks:
+        return "clip-mask chains";
+    case PaintFamily::card3D:
+        return "3D card";
+    case PaintFamily::cardDecoration:
+        return "card shadows and outline rings";
+    }
+    return "unknown";
+}
+
+PainterSet PainterSet::builtIn() {
+    // No family painter has landed yet; the dispatch paints crop veils and image objects itself.
+    return {};
+}
+
+void noteSkippedFamily(PaintFamily family) {
+    const std::size_t i = std::size_t(family);
+    if (i >= kFamilies || skipped[i].exchange(true))
+        return;
+    DebugLog::log(std::string("canvas: no painter for ") + paintFamilyName(family) +
+                  " yet; skipped");
+}
+
+} // namespace pictavo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QRectF>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QPainter;
+
+namespace pictavo {
+
+struct Annotation;
+class CanvasDocument;
+
+// The tool families whose bodies have a painter of their own, and the effects that wrap a body.
+enum class PaintFamily {
+    lines, // arrow, line, leader, curve
+    pencil,
+    shapes, // rect, ellipse, triangle, star, polygon, heart
+    highlight,
+    blur, // blur and mosaic
+    counter,
+    callout,
+    text,
+    magnifier,
+    icons, // icon objects from the cursor, Lucide, emoji and symbol sets
+    spotlightVeil,
+    halftone,
+    objectShadows,
+    imageOutline,
+    clipMasks,
+    card3D,
+    cardDecoration, // card shadows, outline rings and colour pipeline
+};
+
+const char *paintFamilyName(PaintFamily family);
+
+// One call of a body painter: the annotation in document coordinates (the painter's transform
+// is already in place), the caller's draw rectangle, its index in the document (none for a
+// preview or swatch) and the alpha to paint at.
+struct PaintCall {
+    QPainter &painter;
+    const Annotation &annotation;
+    QRectF rect;
+    std::optional<std::int64_t> index;
+    double alpha = 1;
+    const CanvasDocument &document;
+};
+
+using BodyPainter = std::function<void(const PaintCall &)>;
+// The spotlight veil over `rect` (canvas coordinates, before the document transform).
+using VeilPainter = std::function<void(QPainter &, const QRectF &rect, const CanvasDocument &)>;
+
+// The painters a renderer dispatches to. A family without a painter is skipped: nothing is
+// drawn for it, and the first skip of each family in a process writes one diagnostic line.
+struct PainterSet {
+    std::map<PaintFamily, BodyPainter> bodies;
+    VeilPainter spotlightVeil;
+
+    // The painters built so far.
+    static PainterSet builtIn();
+};
+
+// Writes "canvas: no painter for <family> yet; skipped" to the diagnostic log, once per family
+// and process.
+void noteSkippedFamily(PaintFamily family);
+
+} // namespace pictavo

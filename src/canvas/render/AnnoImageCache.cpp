@@ -1,0 +1,52 @@
+#include "canvas/render/AnnoImageCache.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace pictavo {
+
+namespace {
+
+QImage decode(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > AnnoImageCache::maxPixels)
+        return {};
+    reader.setAllocationLimit(int(AnnoImageCache::maxPixels * 4 / (1024 * 1024)) + 1);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+QImage AnnoImageCache::image(const QByteArray &encoded) {
+    if (const auto it = index_.find(view(encoded)); it != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return it->second->image;
+    }
+    QImage decoded = decode(encoded);
+    if (decoded.isNull())
+        return {};
+    const std::int64_t cost = decoded.sizeInBytes();
+    entries_.push_front(Entry{encoded, decoded, cost});
+    index_.emplace(view(entries_.front().key), entries_.begin());
+    total_ += cost;
+    while (total_ > limit_ && entries_.size() > 1) {
+        const Entry &last = entries_.back();
+        total_ -= last.cost;
+        index_.erase(view(last.key));
+        entries_.pop_back();
+    }
+    return decoded;
+}
+
+bool AnnoImageCache::contains(const QByteArray &encoded) const {
+    return index_.count(view(encoded)) != 0;
+}
+
+} // namespace pictavo

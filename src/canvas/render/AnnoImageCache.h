@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <list>
+#include <string_view>
+#include <unordered_map>
+
+namespace pictavo {
+
+// Decoded image-object pictures, keyed by their encoded bytes, least recently used dropped
+// first. The cost of an entry is the decoded bitmap's pixel bytes, so the limit bounds the
+// memory the pictures really take whatever their point size. Not locked: one per canvas, and
+// an export makes its own.
+class AnnoImageCache {
+public:
+    static constexpr std::int64_t defaultCostLimit = 536'870'912;
+    // Larger pictures are refused before they are decoded.
+    static constexpr std::int64_t maxPixels = 40'000'000;
+
+    explicit AnnoImageCache(std::int64_t costLimit = defaultCostLimit) : limit_(costLimit) {}
+
+    // The decoded picture, or a null image when the bytes do not decode within the limits.
+    QImage image(const QByteArray &encoded);
+    bool contains(const QByteArray &encoded) const;
+    std::int64_t totalCost() const { return total_; }
+    std::size_t count() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        QByteArray key;
+        QImage image;
+        std::int64_t cost;
+    };
+    using List = std::list<Entry>;
+    static std::string_view view(const QByteArray &b) {
+        return {b.constData(), std::size_t(b.size())};
+    }
+
+    std::int64_t limit_;
+    std::int64_t total_ = 0;
+    List entries_; // most recent first
+    std::unordered_map<std::string_view, List::iterator> index_;
+};
+
+} // namespace pictavo

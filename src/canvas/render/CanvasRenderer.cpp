@@ -1,0 +1,661 @@
+#include "canvas/render/CanvasRenderer.h"
+
+#include "canvas/chrome/FrameChrome.h"
+#include "canvas/layout/FrameMetrics.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "document/GradientSpec.h"
+#include "document/paint/LinearGradients.h"
+#include "document/paint/MeshGradients.h"
+#include "document/shapes/ShapePaths.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
+#include "imaging/OffscreenLayer.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace pictavo {
+
+namespace {
+
+QColor qcolor(const Color &c) {
+    return QColor::fromRgbF(
+        float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
+        float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha, 0.0, 1.0)));
+}
+
+QColor white(double level) {
+    const float v = float(std::clamp(level, 0.0, 1.0));
+    return QColor::fromRgbF(v, v, v, 1);
+}
+
+bool isSpotlight(const Annotation &a) {
+    return a.tool == Tool::spotlight;
+}
+
+bool isVisibleSpotlight(const Annotation &a) {
+    return a.tool == Tool::spotlight && a.opacity > 0.001;
+}
+
+std::optional<PaintFamily> bodyFamily(Tool tool) {
+    switch (tool) {
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::leader:
+    case Tool::curve:
+        return PaintFamily::lines;
+    case Tool::pencil:
+        return PaintFamily::pencil;
+    case Tool::rect:
+    case Tool::ellipse:
+    case Tool::triangle:
+    case Tool::star:
+    case Tool::polygon:
+    case Tool::heart:
+        return PaintFamily::shapes;
+    case Tool::highlight:
+        return PaintFamily::highlight;
+    case Tool::blur:
+        return PaintFamily::blur;
+    case Tool::counter:
+        return PaintFamily::counter;
+    case Tool::callout:
+        return PaintFamily::callout;
+    case Tool::text:
+        return PaintFamily::text;
+    case Tool::magnifier:
+        return PaintFamily::magnifier;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The part of the painter's device that `rect` covers, in device pixels (raster devices only).
+QImage *rasterDevice(QPainter &p) {
+    QPaintDevice *d = p.device();
+    return d && d->devType() == QInternal::Image ? static_cast<QImage *>(d) : nullptr;
+}
+
+std::mutex checkerMutex;
+std::map<std::string, QImage> checkerTiles; // never emptied: one tile per size and colours
+
+} // namespace
+
+CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
+                               RenderCaches &caches, const PainterSet &painters)
+    : doc_(document), view_(view), caches_(caches), painters_(painters) {}
+
+QRectF CanvasRenderer::documentRect() const {
+    return QRectF(QPointF(0, 0), doc_.image().pointSize);
+}
+
+// --- Draw entry
+
+void CanvasRenderer::draw(QPainter &p, const Options &options) {
+    options_ = options;
+    layout_ = doc_.layout();
+    const QRectF canvas(QPointF(0, 0), layout_.canvas);
+    const QRectF bounds = options.viewBounds.isEmpty() ? canvas : options.viewBounds;
+    if (!options.isExporting)
+        p.fillRect(bounds, QColor::fromRgbF(0.0902f, 0.0902f, 0.098f, 1));
+    drawComposite(p, canvas, options);
+    if (!options.isExporting) {
+        const double m = std::max(options.magnification, 0.05);
+        p.save();
+        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1 / m));
+        p.setBrush(Qt::NoBrush);
+        const double o = 0.5 / m;
+        p.drawRect(canvas.adjusted(-o, -o, o, o));
+        p.restore();
+    }
+    // Editing decorations (typed text, marquee, snap guides) come with the interaction side.
+}
+
+void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Options &options) {
+    options_ = options;
+    layout_ = doc_.layout();
+    content_ = doc_.effectiveContentRect();
+    const auto cardIndex = [&] {
+        return std::size_t(std::clamp<std::int64_t>(doc_.framing.cardLayerIndex, 0,
+                                                    std::int64_t(doc_.annotations().size())));
+    };
+    if (view_.overlayExportMode) {
+        drawAnnotations(p, 0, cardIndex(), false);
+        drawFront(p, cardIndex(), rect);
+        return;
+    }
+    const CanvasFraming &f = doc_.framing;
+    const bool fill = f.bgKind != BGKind::none || doc_.hasFraming() || doc_.image().isBlankCanvas ||
+                      f.bgOpacity < 0.999;
+    if (fill)
+        drawBackgroundFill(p, rect);
+    if (view_.videoTransparencyChecker && !fill && !options_.isExporting)
+        drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62);
+    drawAnnotations(p, 0, cardIndex(), false);
+    drawCard(p);
+    drawFront(p, cardIndex(), rect);
+}
+
+void CanvasRenderer::drawFront(QPainter &p, std::size_t from, const QRectF &rect) {
+    const auto &list = doc_.annotations();
+    std::optional<std::size_t> last;
+    for (std::size_t k = list.size(); k-- > from;) {
+        if (isVisibleSpotlight(list[k]) && visibleAt(list[k], doc_.videoTime)) {
+            last = k;
+            break;
+        }
+    }
+    if (last) {
+        drawAnnotations(p, from, *last, false);
+        drawVeil(p, rect);
+        drawAnnotations(p, *last, list.size(), true);
+    } else {
+        drawVeil(p, rect);
+        drawAnnotations(p, from, list.size(), true);
+    }
+}
+
+void CanvasRenderer::drawVeil(QPainter &p, const QRectF &rect) {
+    const bool any = std::any_of(doc_.annotations().begin(), doc_.annotations().end(),
+                                 [](const Annotation &a) { return isVisibleSpotlight(a); });
+    if (!any)
+        return;
+    if (!painters_.spotlightVeil) {
+        noteSkippedFamily(PaintFamily::spotlightVeil);
+        return;
+    }
+    p.save();
+    painters_.spotlightVeil(p, rect, doc_);
+    p.restore();
+}
+
+// --- Background and card
+
+void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
+    const CanvasFraming &f = doc_.framing;
+    bool brighten = false;
+    switch (f.bgKind) {
+    case BGKind::gradient:
+        MeshGradients::draw(p, f.bgMeshSpec ? *f.bgMeshSpec : MeshGradients::spec(f.bgGradient),
+                            rect);
+        brighten = true;
+        break;
+    case BGKind::solid:
+    case BGKind::wallpaper: // the framing's background pictures come later: their solid stand-in
+    case BGKind::blurred:
+        p.fillRect(rect, qcolor(f.bgColor));
+        brighten = f.bgKind == BGKind::solid;
+        break;
+    case BGKind::linearGradient:
+        LinearGradients::draw(p,
+                              f.bgLinearStops.size() >= 2
+                                  ? GradientSpec{f.bgLinearStops}
+                                  : LinearGradients::spec(f.bgLinearGradient),
+                              rect, f.bgLinearAngle);
+        brighten = true;
+        break;
+    case BGKind::none:
+    case BGKind::transparent:
+        // Exports stay transparent; on screen a dark checkerboard shows the transparency.
+        if (!options_.isExporting)
+            drawDeviceAlignedChecker(p, rect, 10, 0.3, 0.22);
+        break;
+    }
+    if (brighten)
+        applyBrightnessOverlay(p, f.bgBrightness, rect);
+}
+
+void CanvasRenderer::drawCard(QPainter &p) {
+    const CanvasFraming &f = doc_.framing;
+    if (isDeviceFrame(f.bgFrame) || std::abs(f.bgYaw) > 1e-4 || std::abs(f.bgPitch) > 1e-4)
+        noteSkippedFamily(PaintFamily::card3D); // drawn flat until the 3D card lands
+    if (f.bgRotation != 0) {
+        const QPointF c = layout_.card.center();
+        p.save();
+        p.translate(c);
+        p.rotate(f.bgRotation * 180 / M_PI);
+        p.translate(-c);
+        drawCardBody(p);
+        p.restore();
+    } else {
+        drawCardBody(p);
+    }
+}
+
+void CanvasRenderer::drawCardBody(QPainter &p) {
+    // The flat card as the layout gives it: the frame body, then the screenshot plainly in the
+    // image rectangle with its corner clip. Shadows, outline rings, colour adjustment and
+    // halftone belong to the card pipeline.
+    const CanvasFraming &f = doc_.framing;
+    if (doc_.hasFraming() && ((f.bgShadowsOn && !f.bgShadowSpecs.empty()) || f.bgInset > 0.5))
+        noteSkippedFamily(PaintFamily::cardDecoration);
+    if (const auto m = frameMetrics(f.bgFrame, layout_.card.size(), f.bgIpadLandscape)) {
+        p.save();
+        p.translate(layout_.card.topLeft());
+        FrameChrome::drawFrameChrome(p, f.bgFrame, layout_.card.size(), m->screen, layout_.corner,
+                                     deviceFrameColor(f));
+        p.restore();
+    }
+    const QImage &base = view_.videoFrameOverride ? *view_.videoFrameOverride : doc_.image().image;
+    if (base.isNull())
+        return;
+    const QSizeF pts = doc_.image().pointSize;
+    const double sx = pts.width() > 0 ? base.width() / pts.width() : 1;
+    const double sy = pts.height() > 0 ? base.height() / pts.height() : 1;
+    const QRectF source(content_.x() * sx, content_.y() * sy, content_.width() * sx,
+                        content_.height() * sy);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (isDeviceFrame(f.bgFrame))
+        p.setClipRect(layout_.screenClip, Qt::IntersectClip);
+    if (layout_.imageCorner > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(layout_.image, layout_.imageCorner, layout_.imageCorner);
+        p.setClipPath(clip, Qt::IntersectClip);
+    }
+    p.drawImage(layout_.image, base, source);
+    p.restore();
+}
+
+// --- Annotation passes
+
+bool CanvasRenderer::visibleAt(const Annotation &a, std::optional<double> t) {
+    if (!t)
+        return true;
+    return *t >= a.animTIn - 0.000001 && (a.animTOut < 0 || *t <= a.animTOut + 0.000001) &&
+           !a.timelineHidden;
+}
+
+bool CanvasRenderer::isKnockoutMember(std::size_t j) const {
+    const Annotation &a = doc_.annotations()[j];
+    return a.knockout && !isSpotlight(a) && visibleAt(a, doc_.videoTime);
+}
+
+void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper,
+                                     bool includeInProgress) {
+    const auto &list = doc_.annotations();
+    std::size_t e = std::min(list.size(), upper);
+    if (view_.gpuFrontSplit && !options_.isExporting)
+        e = std::min<std::size_t>(e, std::size_t(std::max<std::int64_t>(*view_.gpuFrontSplit, 0)));
+    std::size_t i = lower;
+    if (i >= e && !includeInProgress)
+        return;
+    p.save();
+    const QRectF clip = options_.isExporting || options_.viewBounds.isEmpty()
+                            ? QRectF(QPointF(0, 0), layout_.canvas)
+                            : options_.viewBounds;
+    p.setClipRect(clip, Qt::IntersectClip);
+    const double s = layout_.contentScale;
+    p.translate(layout_.image.x() - content_.x() * s, layout_.image.y() - content_.y() * s);
+    p.scale(s, s);
+    while (i < e) {
+        if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) && rasterDevice(p)) {
+            std::size_t next = i + 1;
+            drawKnockoutGroup(p, i, e, next);
+            i = next;
+            continue;
+        }
+        drawIndex(p, i);
+        ++i;
+    }
+    if (includeInProgress && view_.current && !isSpotlight(*view_.current)) {
+        const Annotation &c = *view_.current;
+        const double extent =
+            std::max(std::abs(c.end.x() - c.start.x()), std::abs(c.end.y() - c.start.y()));
+        if (!(c.tool == Tool::callout && extent <= 3))
+            drawAnnotation(p, c, documentRect(), std::nullopt);
+    }
+    p.restore();
+}
+
+void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end,
+                                       std::size_t &next) {
+    // The base and the knockouts above it form one group: the knockouts erase the base's
+    // pixels where they would paint and are never painted themselves.
+    QImage *device = rasterDevice(p);
+    QImage layer(device->size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setTransform(p.transform());
+        drawIndex(lp, base);
+        const auto &list = doc_.annotations();
+        std::size_t j = base + 1;
+        for (; j < end && isKnockoutMember(j); ++j) {
+            const Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
+            QImage silhouette(device->size(), QImage::Format_ARGB32_Premultiplied);
+            silhouette.fill(Qt::transparent);
+            {
+                QPainter sp(&silhouette);
+                sp.setRenderHints(p.renderHints());
+                sp.setTransform(p.transform());
+                Annotation opaque = a;
+                opaque.opacity = 1;
+                drawBody(sp, opaque, documentRect(), std::int64_t(j));
+            }
+            lp.resetTransform();
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            lp.drawImage(0, 0, silhouette);
+            lp.setTransform(p.transform());
+            lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        next = j;
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(0, 0, layer);
+    p.restore();
+}
+
+void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
+    const std::int64_t idx = std::int64_t(index);
+    if (view_.editingSuppressedIndex == idx)
+        return;
+    if (view_.exportOnlyIndices && !view_.exportOnlyIndices->count(idx))
+        return;
+    const auto &list = doc_.annotations();
+    const Annotation &stored = list[index];
+    if (isSpotlight(stored))
+        return;
+    if (doc_.videoTime && !visibleAt(stored, doc_.videoTime))
+        return;
+    // The mask shape of another annotation shows only through that one's clip.
+    if (stored.maskUID != 0 && std::any_of(list.begin(), list.end(), [&](const Annotation &o) {
+            return o.clipMaskUID == stored.maskUID;
+        }))
+        return;
+    if (stored.clipMaskUID != 0)
+        noteSkippedFamily(PaintFamily::clipMasks); // drawn unclipped until the chains land
+    if (!doc_.videoTime) {
+        drawAnnotation(p, stored, documentRect(), idx);
+        return;
+    }
+    const double t = *doc_.videoTime;
+    Annotation value = doc_.liveEditAnim == idx ? stored : stored.animated(t);
+    value.opacity *= stored.fadeFactor(t);
+    drawAnnotation(p, value, documentRect(), idx);
+}
+
+void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,
+                                    std::optional<std::int64_t> index) {
+    if (a.halftoneOn)
+        noteSkippedFamily(PaintFamily::halftone); // drawn plainly until the screens land
+    if (a.shadowsOn && (!a.shadows.empty() || a.shadowStrength > 0.01))
+        noteSkippedFamily(PaintFamily::objectShadows);
+    if (a.tool == Tool::object && (a.outlineWidth > 0.5 || a.outline2Width > 0.5))
+        noteSkippedFamily(PaintFamily::imageOutline);
+    drawBody(p, a, rect, index);
+}
+
+void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
+                              std::optional<std::int64_t> index) {
+    p.save();
+    if (a.opacity < 1)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (a.rotation != 0 || a.flipH || a.flipV) {
+        const QPointF c = AnnotationGeometry::rotationCenter(a);
+        p.translate(c);
+        p.rotate(a.rotation * 180 / M_PI);
+        p.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
+        p.translate(-c);
+    }
+    if ((a.yaw != 0 || a.pitch != 0) && drawWarpedBody(p, a, rect, index)) {
+        p.restore();
+        return;
+    }
+    switch (a.tool) {
+    case Tool::crop:
+        drawCropVeil(p, a, rect);
+        break;
+    case Tool::object:
+        drawObjectBody(p, a, rect, index);
+        break;
+    case Tool::select:
+    case Tool::spotlight:
+    case Tool::pen:
+        break;
+    default: {
+        const PaintFamily family = *bodyFamily(a.tool);
+        const auto it = painters_.bodies.find(family);
+        if (it == painters_.bodies.end() || !it->second) {
+            noteSkippedFamily(family);
+            break;
+        }
+        // Counters, callouts and translucent plain text fade as one group, so overlapping
+        // parts do not darken.
+        const bool badge = a.tool == Tool::counter || a.tool == Tool::callout;
+        const bool layeredText =
+            a.tool == Tool::text && a.opacity < 0.995 && a.smartInvert.mode == 0;
+        const bool group = (badge && a.opacity < 1) || layeredText;
+        const double alpha = badge ? 1 : a.opacity;
+        if (group) {
+            p.save();
+            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
+            {
+                OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
+                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_});
+            }
+            p.restore();
+        } else {
+            it->second(PaintCall{p, a, rect, index, alpha, doc_});
+        }
+    }
+    }
+    p.restore();
+}
+
+bool CanvasRenderer::drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,
+                                    std::optional<std::int64_t> index) {
+    const double margin = AnnotationGeometry::warpPadding(a);
+    const QRectF B =
+        AnnotationGeometry::annotationBounds(a).adjusted(-margin, -margin, margin, margin);
+    if (!(B.width() > 0.5 && B.height() > 0.5))
+        return false;
+    const Perspective3D::Projector proj = Perspective3D::projector(B.size(), a.yaw, a.pitch, 0);
+    QRectF R = B;
+    if (a.tool == Tool::text) {
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        const QPointF origin = a.filled ? a.start + QPointF(m.padX, m.padY) : a.start;
+        const QRectF ink = TextGlyphOutlines::textGlyphPath(a, origin, m).boundingRect();
+        const double g = (a.hasTextShadow ? 8 : 0) + a.outlineWidth + a.outline2Width + 6;
+        if (!ink.isEmpty())
+            R = R.united(ink.adjusted(-g, -g, g, g));
+    }
+    if (!(R.width() > 0.5 && R.height() > 0.5))
+        return false;
+    const QTransform t = p.transform();
+    const double k = std::clamp(std::hypot(t.m11(), t.m12()), 1.0, 8.0);
+    const double W = std::round(R.width() * k), H = std::round(R.height() * k);
+    if (W < 1 || H < 1 || W * H > 40'000'000)
+        return false;
+    QImage bitmap(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return false;
+    bitmap.fill(Qt::transparent);
+    Annotation flat = a;
+    flat.yaw = flat.pitch = flat.rotation = 0;
+    flat.flipH = flat.flipV = false;
+    flat.opacity = 1;
+    flat.shadowStrength = 0;
+    flat.shadows.clear();
+    {
+        QPainter bp(&bitmap);
+        bp.setRenderHints(p.renderHints());
+        bp.scale(W / R.width(), H / R.height());
+        bp.translate(-R.topLeft());
+        drawAnnotation(bp, flat, rect, index);
+    }
+    const QPointF C = B.center();
+    const std::vector<QPointF> quad{proj.map(R.topLeft() - C, 0), proj.map(R.topRight() - C, 0),
+                                    proj.map(R.bottomRight() - C, 0),
+                                    proj.map(R.bottomLeft() - C, 0)};
+    const auto warped = Perspective3D::warp(bitmap, R.size(), quad);
+    if (!warped)
+        return false;
+    p.save();
+    p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(C + warped->rect.topLeft(), warped->rect.size()), warped->image);
+    p.restore();
+    return true;
+}
+
+void CanvasRenderer::drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect) {
+    const QRectF box = QRectF(a.start, a.end).normalized();
+    QPainterPath veil;
+    veil.setFillRule(Qt::OddEvenFill);
+    veil.addRect(rect);
+    veil.addRect(box);
+    p.fillPath(veil, QColor(0, 0, 0, 128));
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+}
+
+void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRectF &,
+                                    std::optional<std::int64_t> index) {
+    const QRectF box = QRectF(a.start, a.end).normalized();
+    const auto clipToMask = [&] {
+        if (const auto mask = ShapePaths::maskShapePath(a, box))
+            p.setClipPath(*mask, Qt::IntersectClip);
+    };
+    if (index) {
+        if (view_.gpuClipIndices.count(*index) && !options_.isExporting)
+            return; // the GPU playback shows this clip
+        if (const auto it = view_.videoObjectFrames.find(*index);
+            it != view_.videoObjectFrames.end()) {
+            p.save();
+            clipToMask();
+            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(box, it->second);
+            p.restore();
+            return;
+        }
+    }
+    if (a.imagePNG) {
+        const QImage image = caches_.annoImages.image(*a.imagePNG);
+        if (!image.isNull()) {
+            if (a.silhouetteEnabled)
+                noteSkippedFamily(PaintFamily::imageOutline);
+            QRectF source = imageBalanceFromRect(a, image.size());
+            if (source.isEmpty())
+                source = QRectF(QPointF(0, 0), image.size());
+            p.save();
+            clipToMask();
+            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(box, image, source);
+            p.restore();
+            return;
+        }
+    }
+    if (!a.imagePNG)
+        noteSkippedFamily(PaintFamily::icons);
+}
+
+// --- Helpers
+
+QRectF CanvasRenderer::imageBalanceFromRect(const Annotation &a, QSizeF size) {
+    if (!a.imageBalanceCrop || a.imageBalanceCrop->size() != 4)
+        return {};
+    const auto &c = *a.imageBalanceCrop;
+    const double W = size.width(), H = size.height();
+    return QRectF(W * c[0], H - H * c[1] - H * c[3], W * c[2], H * c[3]);
+}
+
+void CanvasRenderer::drawAspectFill(QPainter &p, const QImage &image, const QRectF &rect) {
+    if (image.width() <= 0 || image.height() <= 0)
+        return;
+    const double s = std::max(rect.width() / image.width(), rect.height() / image.height());
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(rect.center().x() - image.width() * s / 2,
+                       rect.center().y() - image.height() * s / 2, image.width() * s,
+                       image.height() * s),
+                image);
+    p.restore();
+}
+
+void CanvasRenderer::applyBrightnessOverlay(QPainter &p, double amount, const QRectF &rect) {
+    if (!(std::abs(amount) > 0.001))
+        return;
+    if (amount > 0) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.fillRect(rect, white(amount));
+        p.restore();
+        return;
+    }
+    // Plus-darker with white at 1 + amount subtracts |amount| from every channel; Qt has no
+    // such mode, so the raster device's pixels are changed directly.
+    QImage *device = rasterDevice(p);
+    if (!device)
+        return;
+    const QRect area = p.transform().mapRect(rect).toAlignedRect().intersected(device->rect());
+    const int sub = int(std::lround(std::min(-amount, 1.0) * 255));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(device->scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = line[x];
+            const int a = qAlpha(c);
+            const int d = sub * a / 255;
+            line[x] = qRgba(std::max(qRed(c) - d, 0), std::max(qGreen(c) - d, 0),
+                            std::max(qBlue(c) - d, 0), a);
+        }
+    }
+}
+
+void CanvasRenderer::drawDeviceAlignedChecker(QPainter &p, const QRectF &rect, double unit,
+                                              double light, double dark) {
+    if (rect.isEmpty())
+        return;
+    const QTransform t = p.transform();
+    const double det = t.m11() * t.m22() - t.m12() * t.m21();
+    if (det == 0 || !std::isfinite(det))
+        return;
+    const int px = std::max(int(std::lround(unit * std::sqrt(std::abs(det)))), 1);
+    const std::string key =
+        std::to_string(px) + ":" + std::to_string(light) + ":" + std::to_string(dark);
+    QImage tile;
+    {
+        std::lock_guard lock(checkerMutex);
+        auto it = checkerTiles.find(key);
+        if (it == checkerTiles.end()) {
+            QImage made(2 * px, 2 * px, QImage::Format_ARGB32_Premultiplied);
+            if (made.isNull())
+                return;
+            made.fill(white(light));
+            QPainter tp(&made);
+            tp.fillRect(0, 0, px, px, white(dark));
+            tp.fillRect(px, px, px, px, white(dark));
+            tp.end();
+            it = checkerTiles.emplace(key, made).first;
+        }
+        tile = it->second;
+    }
+    const QRectF device = t.mapRect(rect);
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.resetTransform();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QBrush brush(tile);
+    const QPointF origin(std::round(device.x()), std::round(device.y()));
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    p.fillRect(device.toAlignedRect(), brush);
+    p.restore();
+}
+
+} // namespace pictavo

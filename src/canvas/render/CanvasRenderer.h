@@ -1,0 +1,89 @@
+#pragma once
+
+#include "canvas/layout/CardLayout.h"
+#include "canvas/render/AnnoImageCache.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <cstdint>
+#include <optional>
+
+class QImage;
+class QPainter;
+
+namespace pictavo {
+
+struct Annotation;
+class CanvasDocument;
+struct CanvasViewState;
+struct PainterSet;
+
+// The caches one canvas's drawing keeps. Never shared between threads: an export builds its own.
+struct RenderCaches {
+    AnnoImageCache annoImages;
+};
+
+// Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
+// one path. Coordinates handed in are canvas points (the framed canvas's top-left at 0, 0); the
+// passes install the document-to-canvas mapping themselves. One renderer draws one pass at a
+// time; it keeps no state between calls beyond its caches.
+class CanvasRenderer {
+public:
+    struct Options {
+        bool isExporting = false; // no editor-only drawing; passes clip to the canvas
+        double magnification = 1; // view pixels per canvas point (hairline width)
+        QRectF viewBounds;        // the view's area in canvas points (empty: the canvas)
+    };
+
+    CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
+                   RenderCaches &caches, const PainterSet &painters);
+
+    // The draw entry: backdrop, the composite, the hairline frame.
+    void draw(QPainter &p, const Options &options);
+    // Background, annotations behind the card, the card, front annotations with the veil.
+    void drawComposite(QPainter &p, const QRectF &rect, const Options &options);
+
+    // One annotation with its effects, and its body alone, in document coordinates.
+    void drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,
+                        std::optional<std::int64_t> index);
+    void drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
+                  std::optional<std::int64_t> index);
+
+    // --- Helpers the painters share
+    static bool visibleAt(const Annotation &a, std::optional<double> t);
+    // Squares of `unit` points aligned to device pixels, from a tile made once per size.
+    static void drawDeviceAlignedChecker(QPainter &p, const QRectF &rect, double unit, double light,
+                                         double dark);
+    // Brightens (amount > 0) or darkens (< 0) what lies under `rect` by |amount|.
+    static void applyBrightnessOverlay(QPainter &p, double amount, const QRectF &rect);
+    static void drawAspectFill(QPainter &p, const QImage &image, const QRectF &rect);
+    // The visible crop of an image object's picture (stored bottom-up, returned top-down).
+    static QRectF imageBalanceFromRect(const Annotation &a, QSizeF imageSize);
+
+private:
+    void drawBackgroundFill(QPainter &p, const QRectF &rect);
+    void drawCard(QPainter &p);
+    void drawCardBody(QPainter &p);
+    void drawFront(QPainter &p, std::size_t from, const QRectF &rect);
+    void drawVeil(QPainter &p, const QRectF &rect);
+    void drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper, bool includeInProgress);
+    void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next);
+    void drawIndex(QPainter &p, std::size_t index);
+    bool drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,
+                        std::optional<std::int64_t> index);
+    void drawObjectBody(QPainter &p, const Annotation &a, const QRectF &rect,
+                        std::optional<std::int64_t> index);
+    void drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect);
+    bool isKnockoutMember(std::size_t j) const;
+    QRectF documentRect() const;
+
+    const CanvasDocument &doc_;
+    const CanvasViewState &view_;
+    RenderCaches &caches_;
+    const PainterSet &painters_;
+    Options options_;
+    BGLayout layout_;
+    QRectF content_;
+};
+
+} // namespace pictavo

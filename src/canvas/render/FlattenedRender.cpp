@@ -1,0 +1,96 @@
+#include "canvas/render/FlattenedRender.h"
+
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/CanvasDocument.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace pictavo::FlattenedRender {
+
+namespace {
+
+std::optional<QImage> render(const CanvasDocument &document, const CanvasViewState &view,
+                             const PainterSet &painters, double width, double height) {
+    const QSizeF canvas = document.layout().canvas;
+    if (!std::isfinite(width) || !std::isfinite(height) || width * height > maxOffscreenPixels ||
+        !(canvas.width() > 0) || !(canvas.height() > 0))
+        return std::nullopt;
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    RenderCaches caches; // an export never shares the widget's caches
+    CanvasRenderer renderer(document, view, caches, painters);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(width / canvas.width(), height / canvas.height());
+        CanvasRenderer::Options options;
+        options.isExporting = true;
+        renderer.draw(p, options);
+    }
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> exportRep(CanvasDocument &document, const CanvasViewState &view,
+                                const PainterSet &painters) {
+    if (document.commitTextField)
+        document.commitTextField();
+    const QSizeF canvas = document.layout().canvas;
+    const int d = document.image().pixelDensity();
+    const double w = std::max(std::round(canvas.width() * d), 1.0);
+    const double h = std::max(std::round(canvas.height() * d), 1.0);
+    std::optional<QImage> image = render(document, view, painters, w, h);
+    if (image)
+        image->setDevicePixelRatio(d);
+    return image;
+}
+
+std::optional<QImage> renderFlattenedImage(const CanvasDocument &document,
+                                           const CanvasViewState &view, const PainterSet &painters,
+                                           double pxScale) {
+    const QSizeF canvas = document.layout().canvas;
+    const double w = std::max(std::round(pxScale * canvas.width()), 2.0);
+    const double h = std::max(std::round(pxScale * canvas.height()), 2.0);
+    return render(document, view, painters, w, h);
+}
+
+std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, double ppp,
+                                         const std::function<void(QPainter &)> &body) {
+    const double w = pointSize.width(), h = pointSize.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(ppp))
+        return std::nullopt;
+    const double pw = std::max(std::round(w * ppp), 1.0), ph = std::max(std::round(h * ppp), 1.0);
+    if (!std::isfinite(pw * ph) || pw * ph > maxOffscreenPixels)
+        return std::nullopt;
+    QImage image(int(pw), int(ph), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(pw / w, ph / h);
+        p.translate(-origin);
+        body(p);
+    }
+    image.setDevicePixelRatio(pw / w);
+    return image;
+}
+
+const std::array<float, 256> &srgbToLinearLUT() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double v = i / 255.0;
+            t[i] = float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace pictavo::FlattenedRender

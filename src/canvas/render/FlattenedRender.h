@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace pictavo {
+
+class CanvasDocument;
+struct CanvasViewState;
+struct PainterSet;
+
+// Offscreen renders of a canvas document through the same passes as the widget, each with its
+// own caches (safe to run beside the widget's drawing). Images are ARGB32 premultiplied.
+namespace FlattenedRender {
+
+inline constexpr long long maxOffscreenPixels = 80'000'000;
+
+// The flattened canvas at the capture's own whole pixel density; the image's device pixel ratio
+// is that density, so its size in points is the canvas size. Ends an in-canvas text entry first.
+// Rendering does not mark the document saved. Nothing when the bitmap cannot be made.
+std::optional<QImage> exportRep(CanvasDocument &document, const CanvasViewState &view,
+                                const PainterSet &painters);
+
+// The flattened canvas at `pxScale` pixels per point, at least 2 x 2 pixels.
+std::optional<QImage> renderFlattenedImage(const CanvasDocument &document,
+                                           const CanvasViewState &view, const PainterSet &painters,
+                                           double pxScale);
+
+// Runs `body` into an image covering the document rectangle (origin, pointSize) at `ppp`
+// pixels per point; nothing above maxOffscreenPixels or for an empty size.
+std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, double ppp,
+                                         const std::function<void(QPainter &)> &body);
+
+// Linear light of each 8-bit sRGB code.
+const std::array<float, 256> &srgbToLinearLUT();
+
+} // namespace FlattenedRender
+} // namespace pictavo

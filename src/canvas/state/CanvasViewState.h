@@ -1,0 +1,28 @@
+#pragma once
+
+#include "document/Annotation.h"
+
+#include <QImage>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace pictavo {
+
+// What the view adds to the document for one way of drawing it: the annotation being
+// created, the in-place text edit, a selection export, and the video playback's frames and GPU
+// split. A widget, an export and a test each hold their own.
+struct CanvasViewState {
+    std::optional<Annotation> current;                  // being created with the pointer
+    std::optional<std::int64_t> editingSuppressedIndex; // edited in place: not drawn
+    bool overlayExportMode = false;                     // annotations only: no background, no card
+    std::optional<std::set<std::int64_t>> exportOnlyIndices;
+    bool videoTransparencyChecker = false;            // checkerboard under a transparent video base
+    std::optional<QImage> videoFrameOverride;         // the card shows it instead of the capture
+    std::map<std::int64_t, QImage> videoObjectFrames; // current frame of each video object
+    std::set<std::int64_t> gpuClipIndices;            // clips the GPU playback shows itself
+    std::optional<std::int64_t> gpuFrontSplit;        // first index the front overlay draws
+};
+
+} // namespace pictavo

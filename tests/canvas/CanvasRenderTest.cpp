@@ -1,0 +1,267 @@
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/render/FlattenedRender.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "platform/DebugLog.h"
+
+#include "CanvasTestSupport.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+constexpr QRgb kCard = 0xff2040c0;  // the capture's colour
+constexpr QRgb kShape = 0xffff0000; // what the test shape painter fills
+
+CapturedImage capture(int w, int h, int pixelW = 0) {
+    QImage image(pixelW ? pixelW : w, pixelW ? pixelW * h / w : h,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(kCard);
+    return {image, QSizeF(w, h), false};
+}
+
+// A stand-in shape painter: fills the annotation's box, so probes see where it was drawn.
+PainterSet testPainters() {
+    PainterSet set;
+    set.bodies[PaintFamily::shapes] = [](const PaintCall &c) {
+        QColor col = QColor::fromRgb(kShape);
+        col.setAlphaF(float(c.alpha));
+        c.painter.fillRect(QRectF(c.annotation.start, c.annotation.end).normalized(), col);
+    };
+    set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &) {
+        p.fillRect(rect, QColor(0, 0, 0, 128));
+    };
+    return set;
+}
+
+Annotation box(Tool tool, double x, double y, double w, double h) {
+    return Annotation(tool, {x, y}, {x + w, y + h}, Color::rgba(1, 0, 0));
+}
+
+QImage render(CanvasDocument &doc, const PainterSet &painters = testPainters()) {
+    CanvasViewState view;
+    auto image = FlattenedRender::renderFlattenedImage(doc, view, painters, 1);
+    EXPECT_TRUE(image);
+    return image ? *image : QImage();
+}
+
+} // namespace
+
+TEST(CanvasExport, PixelSizesFollowTheCaptureDensity) {
+    struct Case {
+        int pointW, pointH, pixelW;
+        int expectW, expectH;
+        int density;
+    } cases[] = {
+        {800, 600, 800, 800, 600, 1},
+        {800, 600, 1600, 1600, 1200, 2},
+        {100, 50, 140, 100, 50, 1},  // 1.4 pixels per point
+        {100, 50, 150, 200, 100, 2}, // 1.5 rounds away from zero
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc(capture(c.pointW, c.pointH, c.pixelW));
+        doc.framing = test::bareFraming();
+        CanvasViewState view;
+        const auto rep = FlattenedRender::exportRep(doc, view, PainterSet::builtIn());
+        ASSERT_TRUE(rep);
+        EXPECT_EQ(rep->width(), c.expectW) << c.pixelW;
+        EXPECT_EQ(rep->height(), c.expectH) << c.pixelW;
+        EXPECT_EQ(rep->devicePixelRatio(), c.density);
+    }
+    CanvasDocument small(capture(40, 30));
+    CanvasViewState view;
+    const auto tiny =
+        FlattenedRender::renderFlattenedImage(small, view, PainterSet::builtIn(), 0.001);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->size(), QSize(2, 2));
+}
+
+TEST(CanvasExport, ExportingLeavesUnsavedEditsDirtyAndCommitsTypedText) {
+    CanvasDocument doc(capture(100, 80));
+    doc.setAnnotations({box(Tool::rect, 10, 10, 20, 20)});
+    bool committed = false;
+    doc.commitTextField = [&] { return committed = true; };
+    CanvasViewState view;
+    ASSERT_TRUE(FlattenedRender::exportRep(doc, view, PainterSet::builtIn()));
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(doc.isDirty()); // a copy or export is no save
+}
+
+TEST(CanvasExport, OffscreenLimitsAndTheLinearTable) {
+    EXPECT_FALSE(FlattenedRender::renderOffscreenPPP({10000, 9000}, {}, 1, [](QPainter &) {}));
+    EXPECT_FALSE(FlattenedRender::renderOffscreenPPP({0, 10}, {}, 1, [](QPainter &) {}));
+    const auto img = FlattenedRender::renderOffscreenPPP({10, 10}, {100, 100}, 2, [](QPainter &p) {
+        p.fillRect(QRectF(100, 100, 5, 10), Qt::green); // the left half of the region
+    });
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->size(), QSize(20, 20));
+    EXPECT_EQ(img->pixel(4, 10), QColor(Qt::green).rgb());
+    EXPECT_EQ(qAlpha(img->pixel(15, 10)), 0);
+
+    const auto &lut = FlattenedRender::srgbToLinearLUT();
+    EXPECT_EQ(lut[0], 0.f);
+    EXPECT_FLOAT_EQ(lut[255], 1.f);
+    EXPECT_FLOAT_EQ(lut[10], float(10 / 255.0 / 12.92));
+}
+
+TEST(CanvasComposite, CardLayerIndexDecidesWhatTheCardCovers) {
+    struct Case {
+        std::int64_t cardLayerIndex;
+        QRgb expected;
+    } cases[] = {{0, kShape}, {1, kCard}, {99, kCard}, {-3, kShape}};
+    for (const Case &c : cases) {
+        CanvasDocument doc(capture(100, 80));
+        doc.framing = test::bareFraming();
+        doc.framing.cardLayerIndex = c.cardLayerIndex;
+        doc.setAnnotations({box(Tool::rect, 10, 10, 30, 30)});
+        EXPECT_EQ(render(doc).pixel(20, 20), c.expected) << c.cardLayerIndex;
+    }
+}
+
+TEST(CanvasComposite, TheLastVisibleSpotlightSplitsTheFrontPass) {
+    struct Case {
+        const char *name;
+        double firstSpotOpacity, lastSpotOpacity;
+        bool underVeil[3]; // rects at x = 0, 30, 60
+    } cases[] = {
+        {"two spotlights: everything below the last one lies under the veil",
+         1,
+         1,
+         {true, true, false}},
+        {"a faint last spotlight does not split: the earlier one does",
+         1,
+         0.001,
+         {true, false, false}},
+        {"no visible spotlight: no veil", 0.001, 0.001, {false, false, false}},
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc(capture(100, 80));
+        doc.framing = test::bareFraming();
+        Annotation s1 = box(Tool::spotlight, 0, 60, 5, 5), s2 = s1;
+        s1.opacity = c.firstSpotOpacity;
+        s2.opacity = c.lastSpotOpacity;
+        doc.setAnnotations({box(Tool::rect, 0, 0, 20, 20), s1, box(Tool::rect, 30, 0, 20, 20), s2,
+                            box(Tool::rect, 60, 0, 20, 20)});
+        const QImage image = render(doc);
+        for (int k = 0; k < 3; ++k) {
+            const QRgb px = image.pixel(10 + 30 * k, 10);
+            EXPECT_EQ(px != kShape, c.underVeil[k]) << c.name << " rect " << k;
+        }
+    }
+}
+
+TEST(CanvasComposite, KnockoutAnnotationsEraseTheirBaseButNotASpotlight) {
+    CanvasDocument doc(capture(100, 80));
+    doc.framing = test::bareFraming();
+    Annotation hole = box(Tool::rect, 20, 20, 10, 10);
+    hole.knockout = true;
+    doc.setAnnotations({box(Tool::rect, 0, 0, 60, 60), hole});
+    QImage image = render(doc);
+    EXPECT_EQ(image.pixel(25, 25), kCard); // erased: the card shows through
+    EXPECT_EQ(image.pixel(5, 5), kShape);  // the base elsewhere
+    EXPECT_EQ(image.pixel(45, 45), kShape);
+
+    // Above a spotlight the knockout is no group member: it starts a group of its own with the
+    // next knockout, which erases it.
+    Annotation base = box(Tool::rect, 0, 0, 60, 60);
+    base.knockout = true;
+    Annotation hole2 = box(Tool::rect, 40, 40, 10, 10);
+    hole2.knockout = true;
+    Annotation spot = box(Tool::spotlight, 90, 70, 5, 5);
+    spot.opacity = 0.001; // keep the veil out of the probe
+    doc.setAnnotations({spot, base, hole2});
+    image = render(doc);
+    EXPECT_EQ(image.pixel(5, 5), kShape);
+    EXPECT_EQ(image.pixel(45, 45), kCard);
+}
+
+TEST(CanvasDispatch, VisibilityWindowsAtTheirEdges) {
+    Annotation a = box(Tool::rect, 0, 0, 1, 1);
+    a.animTIn = 2.0;
+    struct Case {
+        double tOut;
+        bool hidden;
+        std::optional<double> t;
+        bool visible;
+    } cases[] = {
+        {-1, false, 1.9999995, true},   {-1, false, 1.999998, false},   {-1, false, 1e9, true},
+        {5, false, 5.0000005, true},    {5, false, 5.000002, false},    {-1, true, 3, false},
+        {-1, true, std::nullopt, true}, {5, false, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        a.animTOut = c.tOut;
+        a.timelineHidden = c.hidden;
+        EXPECT_EQ(CanvasRenderer::visibleAt(a, c.t), c.visible)
+            << (c.t ? *c.t : -1) << " out " << c.tOut << " hidden " << c.hidden;
+    }
+}
+
+TEST(CanvasDispatch, SkipsAnnotationsItMustNotDrawAndLogsMissingFamiliesOnce) {
+    CanvasDocument doc(capture(100, 80));
+    doc.framing = test::bareFraming();
+    Annotation mask = box(Tool::rect, 0, 0, 20, 20);
+    mask.maskUID = 7;
+    Annotation user = box(Tool::rect, 50, 50, 5, 5);
+    user.clipMaskUID = 7;
+    doc.setAnnotations({mask, box(Tool::rect, 30, 0, 20, 20), box(Tool::counter, 70, 10, 0, 0),
+                        box(Tool::counter, 80, 10, 0, 0), user});
+    CanvasViewState view;
+    view.editingSuppressedIndex = 1;
+    const auto image = FlattenedRender::renderFlattenedImage(doc, view, testPainters(), 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(10, 10), kCard); // a mask shape is not drawn by itself
+    EXPECT_EQ(image->pixel(40, 10), kCard); // edited in place
+    EXPECT_EQ(image->pixel(52, 52), kShape);
+    const std::string log = DebugLog::tail();
+    const std::string line = "no painter for counters yet; skipped";
+    const auto first = log.find(line);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos);
+}
+
+TEST(CanvasDispatch, ImageObjectsAndTheCropVeilPaintThemselves) {
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    Annotation object = box(Tool::object, 10, 10, 40, 20);
+    object.imagePNG = png;
+    CanvasDocument doc(capture(100, 80));
+    doc.framing = test::bareFraming();
+    doc.setAnnotations({box(Tool::crop, 60, 40, 20, 20), object});
+    const QImage image = render(doc);
+    EXPECT_EQ(image.pixel(30, 20), QColor(Qt::green).rgb());
+    // Outside the crop box the veil darkens the card; inside it the card is untouched.
+    EXPECT_NE(image.pixel(5, 70), kCard);
+    EXPECT_EQ(image.pixel(70, 50), kCard);
+}
+
+TEST(AnnoImageCache, CostIsPixelBytes) {
+    const auto encode = [](int side, QRgb colour) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        image.save(&b, "PNG");
+        return bytes;
+    };
+    // Three 1000 x 1000 pictures take 4,000,000 bytes each: a 10,000,000-byte cache keeps two.
+    AnnoImageCache cache(10'000'000);
+    const QByteArray a = encode(1000, 0xff0000ff), b = encode(1000, 0xff00ff00),
+                     c = encode(1000, 0xffff0000);
+    EXPECT_FALSE(cache.image(a).isNull());
+    EXPECT_FALSE(cache.image(b).isNull());
+    EXPECT_FALSE(cache.image(c).isNull());
+    EXPECT_EQ(cache.totalCost(), 8'000'000);
+    EXPECT_FALSE(cache.contains(a));
+    EXPECT_TRUE(cache.contains(b) && cache.contains(c));
+    EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
+}
