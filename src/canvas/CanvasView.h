@@ -1,0 +1,50 @@
+#pragma once
+
+#include "canvas/WorkspaceSizer.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace pictavo {
+
+// The editor's canvas widget: a facade over the document state, the renderer and the workspace
+// sizing. It draws through the same renderer as the exports, into an image of its own device
+// pixels, so what the widget shows and what an export writes agree.
+class CanvasView : public QWidget {
+public:
+    explicit CanvasView(CapturedImage image, QWidget *parent = nullptr);
+
+    CanvasDocument &document() { return document_; }
+    const CanvasDocument &document() const { return document_; }
+    CanvasViewState &viewState() { return view_; }
+    PainterSet &painters() { return painters_; }
+    WorkspaceSizer &sizer() { return sizer_; }
+
+    // Sizes the widget to the framed canvas plus its workspace margins.
+    void applyWorkspaceFrame();
+
+    // The flattened canvas at the capture's density (see FlattenedRender).
+    std::optional<QImage> exportRep();
+    std::optional<QImage> renderFlattenedImage(double pxScale) const;
+
+    // Undo and redo, redrawing afterwards.
+    void recordUndo() { document_.recordUndo(); }
+    void undo();
+    void redo();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CanvasDocument document_;
+    CanvasViewState view_;
+    RenderCaches caches_;
+    PainterSet painters_;
+    WorkspaceSizer sizer_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,111 @@
+#include "canvas/CanvasView.h"
+
+#include "CanvasTestSupport.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+CapturedImage sampleCapture() {
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 320, 200);
+    g.setColorAt(0, QColor(40, 90, 200));
+    g.setColorAt(1, QColor(240, 240, 250));
+    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(20, 20, 120, 16), QColor(30, 30, 30));
+    p.end();
+    return {image, QSizeF(320, 200), false};
+}
+
+void sampleDocument(CanvasView &view) {
+    CanvasDocument &doc = view.document();
+    doc.framing = test::bareFraming();
+    doc.framing.bgKind = BGKind::solid;
+    doc.framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
+    doc.framing.bgPadding = 24;
+    doc.framing.bgCorner = 10;
+    Annotation behind(Tool::rect, {-20, 150}, {60, 215}, Color::rgba(0, 0.6, 0.3));
+    Annotation front(Tool::rect, {200, 60}, {300, 120}, Color::rgba(0.9, 0.1, 0.2));
+    Annotation hole(Tool::rect, {230, 75}, {270, 105}, Color::rgba(0, 0, 0));
+    hole.knockout = true;
+    Annotation crop(Tool::crop, {10, 10}, {310, 190}, Color::rgba(1, 1, 1));
+    doc.framing.cardLayerIndex = 1;
+    doc.setAnnotations({behind, front, hole, crop});
+    view.painters().bodies[PaintFamily::shapes] = [](const PaintCall &c) {
+        const Color &k = c.annotation.color;
+        c.painter.fillRect(
+            QRectF(c.annotation.start, c.annotation.end).normalized(),
+            QColor::fromRgbF(float(k.red), float(k.green), float(k.blue), float(c.alpha)));
+    };
+    view.applyWorkspaceFrame();
+}
+
+} // namespace
+
+// The widget on screen and the offscreen render of the same document are the same picture.
+TEST(CanvasView, WidgetShowsWhatTheOffscreenRenderDraws) {
+    CanvasView view(sampleCapture());
+    sampleDocument(view);
+    const auto offscreen = view.renderFlattenedImage(1);
+    ASSERT_TRUE(offscreen);
+    ASSERT_EQ(view.size(), offscreen->size());
+    view.show();
+    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(view.windowHandle() && view.windowHandle()->isExposed());
+    QImage shown;
+    if (QGuiApplication::platformName() == "xcb") {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        shown = view.screen()->grabWindow(view.winId()).toImage();
+    } else {
+        shown = view.grab().toImage();
+    }
+    shown = shown.convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = offscreen->convertToFormat(QImage::Format_ARGB32);
+    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
+        shown.save(QString::fromUtf8(dir) + "/canvas-widget-" + QGuiApplication::platformName() +
+                   ".png");
+        expected.save(QString::fromUtf8(dir) + "/canvas-offscreen.png");
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // The probes that show the passes ran: the background, the card over the shape behind it,
+    // the knockout hole showing the card, and the crop veil darkening the card's edge.
+    EXPECT_EQ(expected.pixel(5, 5), QColor::fromRgbF(0.95f, 0.8f, 0.3f).rgb());
+    EXPECT_NE(expected.pixel(24 + 250, 24 + 90), QColor::fromRgbF(0.9f, 0.1f, 0.2f).rgb());
+    EXPECT_EQ(expected.pixel(24 + 210, 24 + 65), QColor::fromRgbF(0.9f, 0.1f, 0.2f).rgb());
+}
+
+TEST(CanvasView, UndoRedrawsTheRestoredState) {
+    CanvasView view(sampleCapture());
+    sampleDocument(view);
+    view.recordUndo();
+    view.document().setAnnotations({});
+    view.undo();
+    EXPECT_EQ(view.document().annotations().size(), 4u);
+    view.redo();
+    EXPECT_TRUE(view.document().annotations().empty());
+}
