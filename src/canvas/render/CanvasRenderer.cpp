@@ -321,40 +321,57 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
 void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end,
                                        std::size_t &next) {
     // The base and the knockouts above it form one group: the knockouts erase the base's
-    // pixels where they would paint and are never painted themselves.
+    // pixels where they would paint and are never painted themselves. The group's layers
+    // cover only the device pixels the base can reach.
+    const auto &list = doc_.annotations();
+    std::size_t last = base + 1;
+    while (last < end && isKnockoutMember(last))
+        ++last;
+    next = last;
     QImage *device = rasterDevice(p);
-    QImage layer(device->size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    const Annotation &b = list[base];
+    const double pad = AnnotationGeometry::warpPadding(b) + b.outline2Width + 100;
+    QRectF reach = AnnotationGeometry::annotationBounds(b).adjusted(-pad, -pad, pad, pad);
+    if (b.rotation != 0 || b.flipH || b.flipV || b.yaw != 0 || b.pitch != 0 ||
+        b.tool == Tool::crop || b.tool == Tool::blur || b.tool == Tool::magnifier)
+        reach = documentRect().united(reach); // turned or whole-canvas bodies: be generous
+    const QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
+    if (area.isEmpty())
+        return;
+    const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
+    const auto makeLayer = [&] {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    QImage layer = makeLayer();
+    if (layer.isNull())
+        return;
     {
         QPainter lp(&layer);
         lp.setRenderHints(p.renderHints());
-        lp.setTransform(p.transform());
+        lp.setTransform(toLayer);
         drawIndex(lp, base);
-        const auto &list = doc_.annotations();
-        std::size_t j = base + 1;
-        for (; j < end && isKnockoutMember(j); ++j) {
-            const Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
-            QImage silhouette(device->size(), QImage::Format_ARGB32_Premultiplied);
-            silhouette.fill(Qt::transparent);
+        for (std::size_t j = base + 1; j < last; ++j) {
+            Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
+            a.opacity = 1;
+            QImage silhouette = makeLayer();
             {
                 QPainter sp(&silhouette);
                 sp.setRenderHints(p.renderHints());
-                sp.setTransform(p.transform());
-                Annotation opaque = a;
-                opaque.opacity = 1;
-                drawBody(sp, opaque, documentRect(), std::int64_t(j));
+                sp.setTransform(toLayer);
+                drawBody(sp, a, documentRect(), std::int64_t(j));
             }
             lp.resetTransform();
             lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             lp.drawImage(0, 0, silhouette);
-            lp.setTransform(p.transform());
+            lp.setTransform(toLayer);
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        next = j;
     }
     p.save();
     p.resetTransform();
-    p.drawImage(0, 0, layer);
+    p.drawImage(area.topLeft(), layer);
     p.restore();
 }
 
