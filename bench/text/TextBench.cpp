@@ -1,5 +1,7 @@
 // Glyph outline extraction of 1,000 characters and layout of a 2,000-character paragraph, with
-// HarfBuzz shaping (and drawing) the same text in the same font file side by side.
+// HarfBuzz shaping (and drawing) the same text in the same font file side by side. The plain
+// figures repeat one text, as redrawing an annotation does; the "FirstTime" ones lay out a text
+// never seen before on every iteration.
 #include "document/Annotation.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
@@ -99,6 +101,37 @@ void LayoutOurs(benchmark::State &state) {
         benchmark::DoNotOptimize(TextLayout::computeTextMetrics(a).lines.size());
 }
 
+// The first layout of a text: a text never laid out before on every iteration, so no shaped
+// line is reused (the faces stay open).
+// The sample text of that many characters, its last ten the serial number.
+QString freshText(int characters, std::int64_t serial) {
+    return sampleText(characters - 10) +
+           QString::number(serial).rightJustified(10, QLatin1Char('0'));
+}
+
+void LayoutOursFirstTime(benchmark::State &state) {
+    Annotation a = textOf(QString(), 480);
+    std::int64_t serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.text = freshText(2000, ++serial);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TextLayout::computeTextMetrics(a).lines.size());
+    }
+}
+
+void OutlinesOursFirstTime(benchmark::State &state) {
+    Annotation a = textOf(QString(), 0);
+    std::int64_t serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.text = freshText(1000, ++serial);
+        state.ResumeTiming();
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        benchmark::DoNotOptimize(TextGlyphOutlines::textGlyphPath(a, {0, 0}, m).elementCount());
+    }
+}
+
 void ShapeHarfBuzz(benchmark::State &state) {
     HarfBuzzFont hb;
     const QByteArray utf8 = sampleText(2000).toUtf8();
@@ -112,8 +145,10 @@ void ShapeHarfBuzz(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(OutlinesOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OutlinesOursFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OutlinesHarfBuzz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutOursFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShapeHarfBuzz)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {

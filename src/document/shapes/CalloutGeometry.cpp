@@ -40,7 +40,7 @@ QSizeF measure(const QString &text, const QFont &font, double width) {
     int lines = 0;
     for (const QString &para : TextLayout::paragraphs(text)) {
         for (const QString &line : TextLayout::wrapParagraph(para, font, width, 0)) {
-            w = std::max(w, setLine(line.trimmed(), TextLayout::textAttrs(font)).width);
+            w = std::max(w, lineWidth(line.trimmed(), TextLayout::textAttrs(font)));
             ++lines;
         }
     }

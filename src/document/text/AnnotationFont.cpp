@@ -3,6 +3,7 @@
 #include "document/text/FontStore.h"
 #include "document/text/FontTables.h"
 #include "document/text/FontWeightScale.h"
+#include "document/text/TextLineSetting.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -27,6 +28,7 @@ namespace {
 std::mutex cacheMutex;
 QHash<QString, std::vector<AnnotationFont::FontMember>> memberCache;
 QHash<QString, bool> italicFaceCache; // "family\nstyle" -> face is italic
+QHash<QString, bool> familyCache;     // family -> installed
 std::once_flag hookOnce;
 
 // Qt's fontconfig database adds these generic names as families of their own; they are
@@ -88,7 +90,7 @@ bool italicFace(const QString &family, const QString &style) {
 std::vector<AnnotationFont::FontMember> loadMembers(const QString &family) {
     std::vector<AnnotationFont::FontMember> all;
     std::vector<int> widths;
-    if (!QFontDatabase::hasFamily(family))
+    if (!AnnotationFont::hasFamily(family))
         return all;
     for (const QString &style : QFontDatabase::styles(family)) {
         const QRawFont raw = QRawFont::fromFont(faceFont(family, style, 12));
@@ -165,10 +167,32 @@ bool AnnotationFont::hasItalicTrait(const QRawFont &font) {
     return italicFace(font.familyName(), font.styleName());
 }
 
-void AnnotationFont::fontsChanged() {
+bool AnnotationFont::hasFamily(const QString &family) {
+    hookDatabaseChanges();
+    {
+        std::lock_guard lock(cacheMutex);
+        const auto it = familyCache.constFind(family);
+        if (it != familyCache.constEnd())
+            return *it;
+    }
+    // Asking the font database runs fontconfig's substitution, which costs more than laying
+    // out a line.
+    const bool installed = QFontDatabase::hasFamily(family);
     std::lock_guard lock(cacheMutex);
-    memberCache.clear();
-    italicFaceCache.clear();
+    if (familyCache.size() >= 4096)
+        familyCache.clear();
+    familyCache.insert(family, installed);
+    return installed;
+}
+
+void AnnotationFont::fontsChanged() {
+    {
+        std::lock_guard lock(cacheMutex);
+        memberCache.clear();
+        italicFaceCache.clear();
+        familyCache.clear();
+    }
+    TextLineSetting::clearCaches();
 }
 
 QStringList AnnotationFont::availableFamilies() {
@@ -188,7 +212,7 @@ QStringList AnnotationFont::availableFamilies() {
 }
 
 QString AnnotationFont::localizedFamilyName(const QString &family) {
-    if (!QFontDatabase::hasFamily(family))
+    if (!AnnotationFont::hasFamily(family))
         return family;
     const QRawFont raw = probe(family);
     if (!raw.isValid())
@@ -204,7 +228,7 @@ QString AnnotationFont::localizedFamilyName(const QString &family) {
 }
 
 QString AnnotationFont::classify(const QString &family) {
-    if (!QFontDatabase::hasFamily(family))
+    if (!AnnotationFont::hasFamily(family))
         return {};
     const QRawFont raw = probe(family);
     const auto os2 = raw.isValid() ? FontTables::readOs2(raw.fontTable("OS/2")) : std::nullopt;
@@ -232,7 +256,7 @@ QString AnnotationFont::classify(const QString &family) {
 }
 
 bool AnnotationFont::supportsJapanese(const QString &family) {
-    if (!QFontDatabase::hasFamily(family))
+    if (!AnnotationFont::hasFamily(family))
         return false;
     const QRawFont raw = probe(family);
     return raw.isValid() && raw.supportsCharacter(char32_t(0x3042)) &&
@@ -340,7 +364,7 @@ QFont AnnotationFont::make(const std::optional<QString> &family, double weight, 
         return withItalic(font, weight, size);
     }
     QFont font;
-    if (QFontDatabase::hasFamily(*family)) {
+    if (AnnotationFont::hasFamily(*family)) {
         font = QFont(*family);
         font.setWeight(QFont::Weight(FontWeightScale::toOpenType(weight)));
         font = sized(font, size);

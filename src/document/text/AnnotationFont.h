@@ -30,6 +30,8 @@ public:
     // The widest specimen sheet made at once; later families are left off.
     static constexpr int maxSpecimenFamilies = 100;
 
+    // The font database offers the family. Cached per family until a font is registered.
+    static bool hasFamily(const QString &family);
     // Every installed family, sorted by Unicode scalar order of the NFC form.
     static QStringList availableFamilies();
     // The family's name in the user's language when the font carries one, else `family`.

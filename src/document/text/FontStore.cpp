@@ -9,7 +9,7 @@
 namespace pictavo {
 
 bool FontStore::ensureLoaded(const QString &family) {
-    return !family.isEmpty() && QFontDatabase::hasFamily(family);
+    return !family.isEmpty() && AnnotationFont::hasFamily(family);
 }
 
 QStringList FontStore::registerFontFile(const QString &path) {

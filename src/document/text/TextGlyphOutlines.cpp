@@ -1,16 +1,14 @@
 #include "document/text/TextGlyphOutlines.h"
 
 #include "document/Annotation.h"
-#include "document/text/AnnotationFont.h"
+#include "document/text/GlyphFace.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
 
-#include <QHash>
 #include <QStringView>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <numbers>
 
 namespace pictavo::TextGlyphOutlines {
@@ -19,41 +17,19 @@ using TextLineSetting::ascender;
 
 namespace {
 
-// Decoding an outline through the font engine dominates outline extraction, and the same
-// glyphs recur on every draw: outlines are kept per face, size and glyph (bounded, shared by
-// all threads).
-QPainterPath cachedPathForGlyph(const QRawFont &font, quint32 glyph) {
-    static std::mutex mutex;
-    static QHash<QString, QPainterPath> cache;
-    constexpr qsizetype maxEntries = 8192;
-    const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() +
-                        QLatin1Char('\n') + QString::number(font.pixelSize(), 'g', 17) +
-                        QLatin1Char('\n') + QString::number(glyph);
-    {
-        std::lock_guard lock(mutex);
-        const auto it = cache.constFind(key);
-        if (it != cache.constEnd())
-            return *it;
-    }
-    QPainterPath path = font.pathForGlyph(glyph);
-    std::lock_guard lock(mutex);
-    if (cache.size() >= maxEntries)
-        cache.clear();
-    cache.insert(key, path);
-    return path;
+// Glyph j of a run placed by `place`: the face's outline scaled to the run's size (y down),
+// slanted by `obliqueness` about the baseline when not 0.
+void addGlyph(QPainterPath &out, const SetGlyphRun &run, std::size_t j, double obliqueness,
+              const QTransform &place) {
+    const QPainterPath outline = run.face->outline(run.glyphs[j]);
+    if (outline.isEmpty())
+        return;
+    const double s = run.size / run.face->unitsPerEm();
+    out.addPath((QTransform(s, 0, -obliqueness * s, s, 0, 0) * place).map(outline));
 }
 
-// A glyph's outline relative to its origin, y down (Qt's raw font paths are already flipped,
-// which stands for the vertical scale of -1), with the synthetic slant applied in glyph space.
-QPainterPath glyphOutline(const QRawFont &font, quint32 glyph, double obliqueness) {
-    QPainterPath path = cachedPathForGlyph(font, glyph);
-    if (obliqueness != 0 && !path.isEmpty())
-        path = QTransform(1, 0, -obliqueness, 1, 0, 0).map(path);
-    return path;
-}
-
-double plainShear(const Annotation &a, const QRawFont &font) {
-    return a.isItalic && !AnnotationFont::hasItalicTrait(font) ? syntheticItalicShear : 0;
+double plainShear(const Annotation &a, const SetGlyphRun &run) {
+    return a.isItalic && !run.face->italic() ? syntheticItalicShear : 0;
 }
 
 double alignOffset(std::int64_t align, double blockW, double width) {
@@ -95,8 +71,8 @@ QPainterPath lineGlyphPath(const StyledLine &line, const TextAttrs &base) {
     const SetLine set = TextLineSetting::setLine(line, base);
     for (const SetGlyphRun &run : set.runs)
         for (std::size_t j = 0; j < run.glyphs.size(); ++j)
-            out.addPath(glyphOutline(run.font, run.glyphs[j], run.obliqueness)
-                            .translated(run.positions[j].x(), 0));
+            addGlyph(out, run, j, run.obliqueness,
+                     QTransform::fromTranslate(run.positions[j].x(), 0));
     return out;
 }
 
@@ -122,10 +98,10 @@ QPainterPath textGlyphPath(const Annotation &a, QPointF origin, const TextMetric
         const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
         const double y = origin.y() + baseAscent + m.lineH * double(i);
         for (const SetGlyphRun &run : set.runs) {
-            const double shear = plainShear(a, run.font);
+            const double shear = plainShear(a, run);
             for (std::size_t j = 0; j < run.glyphs.size(); ++j)
-                out.addPath(glyphOutline(run.font, run.glyphs[j], shear)
-                                .translated(x0 + run.positions[j].x(), y));
+                addGlyph(out, run, j, shear,
+                         QTransform::fromTranslate(x0 + run.positions[j].x(), y));
         }
     }
     return out;
@@ -155,8 +131,8 @@ std::vector<ColorPath> textGlyphColorPaths(const Annotation &a, QPointF origin,
                 group = groups.end() - 1;
             }
             for (std::size_t j = 0; j < run.glyphs.size(); ++j)
-                group->path.addPath(glyphOutline(run.font, run.glyphs[j], run.obliqueness)
-                                        .translated(x0 + run.positions[j].x(), y));
+                addGlyph(group->path, run, j, run.obliqueness,
+                         QTransform::fromTranslate(x0 + run.positions[j].x(), y));
         }
     }
     return groups;
@@ -191,9 +167,8 @@ QPainterPath textGlyphPathVertical(const Annotation &a, QPointF origin, const Te
             }
             double pen = 0;
             for (const SetGlyphRun &run : set.runs) {
-                const double shear = plainShear(a, run.font);
+                const double shear = plainShear(a, run);
                 for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
-                    QPainterPath glyph = glyphOutline(run.font, run.glyphs[j], shear);
                     if (turned) {
                         // A quarter turn clockwise, as vertical typesetting turns brackets and
                         // bars (an opening bracket then opens downward). The advance is centred
@@ -202,11 +177,11 @@ QPainterPath textGlyphPathVertical(const Annotation &a, QPointF origin, const Te
                         t.translate(left + colW * 0.5 - inkCentre, y - 0.32 * m.lineH);
                         t.rotate(90);
                         t.translate(pen - width * 0.5, 0);
-                        glyph = t.map(glyph);
+                        addGlyph(out, run, j, shear, t);
                     } else {
-                        glyph.translate(left + dx + pen, y + dy);
+                        addGlyph(out, run, j, shear,
+                                 QTransform::fromTranslate(left + dx + pen, y + dy));
                     }
-                    out.addPath(glyph);
                     pen += run.advances[j];
                 }
             }
@@ -288,7 +263,7 @@ QPainterPath textGlyphPathOnPath(const Annotation &a, const TextBaselinePath &ba
     const SetLine set =
         TextLineSetting::setLine(m.lines[*index], TextLayout::textAttrs(m.font, m.kern));
     for (const SetGlyphRun &run : set.runs) {
-        const double shear = plainShear(a, run.font);
+        const double shear = plainShear(a, run);
         for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
             const double h = run.advances[j] / 2;
             const double d = s + run.positions[j].x() + h;
@@ -301,7 +276,7 @@ QPainterPath textGlyphPathOnPath(const Annotation &a, const TextBaselinePath &ba
             // The advance runs along the tangent and the glyph's up points to the left of the
             // travel direction; its centre sits on the path.
             const QTransform place(tx, ty, -ty, tx, f.p.x() - h * tx, f.p.y() - h * ty);
-            out.addPath(place.map(glyphOutline(run.font, run.glyphs[j], shear)));
+            addGlyph(out, run, j, shear, place);
         }
     }
     return out;

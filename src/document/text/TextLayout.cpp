@@ -143,7 +143,7 @@ TextMetrics computeTextMetrics(const Annotation &a, std::optional<double> fontSi
                 m.lines.push_back(std::move(line));
         }
         for (const QString &line : m.lines)
-            m.lineWidths.push_back(TextLineSetting::setLine(line, textAttrs(m.font, kern)).width);
+            m.lineWidths.push_back(TextLineSetting::lineWidth(line, textAttrs(m.font, kern)));
         m.lineH = lineHeight(m.font, a.lineSpacingMul);
         m.blockW = wraps ? a.textWrapWidth : blockWidthOf(m.lineWidths);
         m.blockH = std::max(m.lineH, m.lineH * double(m.lines.size()));
@@ -163,7 +163,7 @@ TextMetrics computeTextMetrics(const Annotation &a, std::optional<double> fontSi
     m.textH = std::ceil(tallest);
     std::vector<StyledLine> styled = styledLines(a, paras, runs, fonts);
     for (const StyledLine &line : styled)
-        m.lineWidths.push_back(TextLineSetting::setLine(line, textAttrs(m.font)).width);
+        m.lineWidths.push_back(TextLineSetting::lineWidth(line, textAttrs(m.font)));
     m.attrLines = std::move(styled);
     m.blockW = blockWidthOf(m.lineWidths);
     m.blockH = std::max(m.lineH, m.lineH * double(m.lines.size()));

@@ -1,10 +1,15 @@
 #include "document/text/TextLineSetting.h"
 
+#include "document/text/GlyphFace.h"
+#include "document/text/TextShaping.h"
+
 #include <QFontMetricsF>
-#include <QGlyphRun>
+#include <QHash>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
 
 Q_GUI_EXPORT int qt_defaultDpiY();
 
@@ -12,53 +17,153 @@ namespace pictavo::TextLineSetting {
 
 namespace {
 
-// Qt's font engines round pixel sizes to whole pixels, which would make a 37.5 pt text 38
-// pixels tall. Lines are therefore set at 32 times the size, where that rounding is negligible,
-// and every length is scaled back.
-constexpr double layoutScale = 32;
+// Qt's font engines round pixel sizes and vertical metrics to whole pixels, which would make a
+// 37.5 pt text 38 pixels tall. Vertical metrics are therefore read at 32 times the size, where
+// that rounding is negligible, and scaled back.
+constexpr double metricsScale = 32;
 
-QFont layoutFont(QFont font, double kern) {
-    font.setPointSizeF(font.pointSizeF() * layoutScale);
-    if (kern != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, kern * layoutScale);
-    return font;
-}
-
-// Qt's default distance between tab stops, in device-independent pixels. The engine applies it
-// in layout units, where it would shrink by the layout scale and tabs would all but vanish.
+// Qt's default distance between tab stops, in device-independent pixels: a tab advances to the
+// next multiple of it from the start of the line.
 constexpr double tabStopDistance = 80;
 
-QTextOption scaledOption() {
-    QTextOption option;
-    option.setTabStopDistance(tabStopDistance * layoutScale);
-    return option;
-}
+constexpr char16_t lineSeparator = 0x2028;
+constexpr char16_t paragraphSeparator = 0x2029;
 
-QTextOption singleLineOption() {
-    QTextOption option = scaledOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    return option;
-}
+struct VerticalMetrics {
+    double ascent = 0, descent = 0, leading = 0;
+};
 
-void appendRuns(SetLine &out, const QList<QGlyphRun> &runs, double obliqueness,
-                const std::optional<Color> &color) {
-    for (const QGlyphRun &run : runs) {
-        SetGlyphRun r;
-        r.font = run.rawFont();
-        r.font.setPixelSize(r.font.pixelSize() / layoutScale);
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances = r.font.advancesForGlyphIndexes(glyphs);
-        r.glyphs.assign(glyphs.begin(), glyphs.end());
-        for (const QPointF &p : positions)
-            r.positions.push_back(p / layoutScale);
-        for (const QPointF &a : advances)
-            r.advances.push_back(a.x());
-        r.obliqueness = obliqueness;
-        r.color = color;
-        out.runs.push_back(std::move(r));
+std::mutex metricsMutex;
+QHash<QString, VerticalMetrics> metricsCache;
+constexpr qsizetype maxMetricsEntries = 1024;
+
+std::atomic<quint64> metricsGeneration{1};
+
+VerticalMetrics verticalMetrics(const QFont &font) {
+    // The same font is measured many times in a row: each thread remembers its last one.
+    thread_local struct {
+        quint64 generation = 0;
+        QFont font;
+        VerticalMetrics metrics;
+    } last;
+    const quint64 now = metricsGeneration.load();
+    if (last.generation == now && last.font == font)
+        return last.metrics;
+    const QString key = font.key();
+    {
+        std::lock_guard lock(metricsMutex);
+        const auto it = metricsCache.constFind(key);
+        if (it != metricsCache.constEnd()) {
+            last = {now, font, *it};
+            return *it;
+        }
     }
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * metricsScale);
+    const QFontMetricsF fm(scaled);
+    const VerticalMetrics m{fm.ascent() / metricsScale, fm.descent() / metricsScale,
+                            fm.leading() / metricsScale};
+    {
+        std::lock_guard lock(metricsMutex);
+        if (metricsCache.size() >= maxMetricsEntries)
+            metricsCache.clear();
+        metricsCache.insert(key, m);
+    }
+    last = {now, font, m};
+    return m;
+}
+
+bool isSeparator(QChar c) {
+    return c == lineSeparator || c == paragraphSeparator;
+}
+
+double tabAdvance(double xInLine) {
+    return (std::floor(xInLine / tabStopDistance) + 1) * tabStopDistance - xInLine;
+}
+
+struct SpanStyle {
+    TextAttrs attrs;
+    std::optional<Color> color;
+};
+
+// The spans of a styled line: its ranges with their own attributes, the text between them with
+// the base attributes.
+std::vector<SpanStyle> spansOf(const StyledLine &line, const TextAttrs &base,
+                               std::vector<TextShaping::Span> &spans) {
+    std::vector<SpanStyle> styles;
+    const int length = int(line.text.size());
+    int at = 0;
+    auto add = [&](int start, int end, const TextAttrs &attrs, const std::optional<Color> &color) {
+        if (end <= start)
+            return;
+        spans.push_back({start, end, attrs.font, attrs.kern == 0});
+        styles.push_back({attrs, color});
+    };
+    for (const StyledRange &r : line.ranges) {
+        const int start = std::clamp(r.start, at, length);
+        const int end = std::clamp(r.start + r.length, start, length);
+        add(at, start, base, std::nullopt);
+        add(start, end, r.attrs, r.color);
+        at = std::max(at, end);
+    }
+    add(at, length, base, std::nullopt);
+    return styles;
+}
+
+// Advance of each UTF-16 unit of a line set with one style (a cluster's advance on its first
+// unit, letter spacing included); tabs are left at 0, as their width depends on where they
+// fall.
+std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size,
+                                 double kern) {
+    std::vector<double> out(std::size_t(length), 0);
+    for (const TextShaping::Item &item : shaped.items) {
+        const double scale = size / item.face->unitsPerEm();
+        for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
+            const TextShaping::Glyph &g = item.glyphs[j];
+            out[std::size_t(g.cluster)] += g.advance * scale;
+            const bool last =
+                j + 1 == item.glyphs.size() || item.glyphs[j + 1].cluster != g.cluster;
+            if (last)
+                out[std::size_t(g.cluster)] += kern;
+        }
+    }
+    return out;
+}
+
+// Sets a line: every item of its shaped text in visual order, each glyph at the pen (tabs and
+// line separators move the pen but print nothing). `onItem(item, style)` opens each item and
+// `onGlyph(glyph, position, advance)` receives its glyphs; returns the width.
+template <typename OnItem, typename OnGlyph>
+double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGlyph onGlyph) {
+    std::vector<TextShaping::Span> spans;
+    const std::vector<SpanStyle> styles = spansOf(line, base, spans);
+    const auto shaped = TextShaping::shapeLine(line.text, spans);
+    double x = 0;
+    double pieceStart = 0; // a line separator starts a new piece, and tabs count from there
+    for (const TextShaping::Item &item : shaped->items) {
+        const SpanStyle &style = styles[std::size_t(item.span)];
+        onItem(item, style);
+        const double scale = pixelSize(style.attrs.font) / item.face->unitsPerEm();
+        const double kern = style.attrs.kern;
+        for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
+            const TextShaping::Glyph &g = item.glyphs[j];
+            const QChar c = line.text.at(g.cluster);
+            if (c == QLatin1Char('\t')) {
+                x += tabAdvance(x - pieceStart);
+                continue;
+            }
+            if (isSeparator(c)) {
+                pieceStart = x;
+                continue;
+            }
+            const double advance = g.advance * scale;
+            onGlyph(g.id, QPointF(x + g.dx * scale, -g.dy * scale), advance);
+            const bool last =
+                j + 1 == item.glyphs.size() || item.glyphs[j + 1].cluster != g.cluster;
+            x += advance + (last ? kern : 0);
+        }
+    }
+    return x;
 }
 
 } // namespace
@@ -71,62 +176,52 @@ double pixelSize(const QFont &font) {
 }
 
 double ascender(const QFont &font) {
-    return QFontMetricsF(layoutFont(font, 0)).ascent() / layoutScale;
+    return verticalMetrics(font).ascent;
 }
 
 double descender(const QFont &font) {
-    return -QFontMetricsF(layoutFont(font, 0)).descent() / layoutScale;
+    return -verticalMetrics(font).descent;
 }
 
 double leading(const QFont &font) {
-    return QFontMetricsF(layoutFont(font, 0)).leading() / layoutScale;
+    return verticalMetrics(font).leading;
 }
 
 SetLine setLine(const StyledLine &line, const TextAttrs &base) {
     SetLine out;
-    QTextLayout layout(line.text, layoutFont(base.font, base.kern));
-    layout.setTextOption(singleLineOption());
-    QList<QTextLayout::FormatRange> formats;
-    for (const StyledRange &r : line.ranges) {
-        QTextLayout::FormatRange f;
-        f.start = r.start;
-        f.length = r.length;
-        f.format.setFont(layoutFont(r.attrs.font, r.attrs.kern),
-                         QTextCharFormat::FontPropertiesAll);
-        formats.append(f);
-    }
-    layout.setFormats(formats);
-    // The engine ends a line at a line separator (U+2028) even without wrapping; the pieces are
-    // set one after the other on the same baseline, so that no text after it is lost.
-    layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
-    layout.endLayout();
-    if (layout.lineCount() == 0)
-        return out;
-    double x = 0;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        QTextLine textLine = layout.lineAt(i);
-        textLine.setPosition(QPointF(x, 0));
-        x += textLine.naturalTextWidth();
-    }
-    out.width = x / layoutScale;
-    // Glyphs are collected range by range so that each run knows the style of its text.
-    int at = 0;
-    auto gap = [&](int until) {
-        if (until > at)
-            appendRuns(out, layout.glyphRuns(at, until - at), base.obliqueness, std::nullopt);
-    };
-    for (const StyledRange &r : line.ranges) {
-        const int start = std::clamp(r.start, 0, int(line.text.size()));
-        const int end = std::clamp(r.start + r.length, start, int(line.text.size()));
-        gap(start);
-        if (end > start)
-            appendRuns(out, layout.glyphRuns(start, end - start), r.attrs.obliqueness, r.color);
-        at = std::max(at, end);
-    }
-    gap(int(line.text.size()));
+    SetGlyphRun *run = nullptr;
+    out.width = place(
+        line, base,
+        [&](const TextShaping::Item &item, const SpanStyle &style) {
+            SetGlyphRun &r = out.runs.emplace_back();
+            r.face = item.face;
+            r.size = pixelSize(style.attrs.font);
+            r.obliqueness = style.attrs.obliqueness;
+            r.color = style.color;
+            r.glyphs.reserve(item.glyphs.size());
+            r.positions.reserve(item.glyphs.size());
+            r.advances.reserve(item.glyphs.size());
+            run = &r;
+        },
+        [&](quint32 glyph, QPointF at, double advance) {
+            run->glyphs.push_back(glyph);
+            run->positions.push_back(at);
+            run->advances.push_back(advance);
+        });
+    out.runs.erase(std::remove_if(out.runs.begin(), out.runs.end(),
+                                  [](const SetGlyphRun &r) { return r.glyphs.empty(); }),
+                   out.runs.end());
     return out;
+}
+
+double lineWidth(const StyledLine &line, const TextAttrs &base) {
+    return place(
+        line, base, [](const TextShaping::Item &, const SpanStyle &) {},
+        [](quint32, QPointF, double) {});
+}
+
+double lineWidth(const QString &text, const TextAttrs &attrs) {
+    return lineWidth(StyledLine{text, {}}, attrs);
 }
 
 SetLine setLine(const QString &text, const TextAttrs &attrs) {
@@ -153,44 +248,95 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
     const int length = int(paragraph.size());
     if (length == 0)
         return starts;
-    QTextLayout layout(paragraph, layoutFont(attrs.font, attrs.kern));
-    QTextOption option = scaledOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<int> cuts;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::clamp(maxWidth, 0.0, 1e6) * layoutScale);
-        cuts.push_back(line.textStart() + line.textLength());
-    }
-    layout.endLayout();
-    // Every line takes at least one whole grapheme cluster, and no cut splits one (the
-    // engine's suggestion is a floor, not a licence to cut a surrogate pair or an emoji
-    // sequence).
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, paragraph);
-    auto nextBoundary = [&](int from) {
-        finder.setPosition(from);
-        const int n = finder.toNextBoundary();
-        return n <= from ? length : n;
+    const double width = std::isnan(maxWidth) ? 0 : std::clamp(maxWidth, 0.0, 1e6);
+    const auto shaped =
+        TextShaping::shapeLine(paragraph, {{0, length, attrs.font, attrs.kern == 0}});
+    const std::vector<double> advance =
+        unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern);
+    auto widthOf = [&](int from, int to, double startX) {
+        double w = startX;
+        for (int i = from; i < to; ++i)
+            w += paragraph.at(i) == QLatin1Char('\t') ? tabAdvance(w)
+                 : isSeparator(paragraph.at(i))       ? 0
+                                                      : advance[std::size_t(i)];
+        return w - startX;
     };
-    auto onBoundary = [&](int at) {
-        finder.setPosition(at);
-        return at == 0 || at == length || finder.isAtBoundary();
+    // A word wider than a line is cut between grapheme clusters that are also glyph clusters
+    // (a ligature is not cut either); found only when a word needs it.
+    std::optional<QTextBoundaryFinder> clusters;
+    std::vector<bool> glyphStart;
+    auto nextCluster = [&](int from) {
+        if (!clusters) {
+            clusters.emplace(QTextBoundaryFinder::Grapheme, paragraph);
+            glyphStart.assign(std::size_t(length) + 1, false);
+            glyphStart[std::size_t(length)] = true;
+            for (const TextShaping::Item &item : shaped->items)
+                for (const TextShaping::Glyph &g : item.glyphs)
+                    glyphStart[std::size_t(g.cluster)] = true;
+        }
+        int n = from;
+        do {
+            clusters->setPosition(n);
+            const int next = int(clusters->toNextBoundary());
+            n = next <= n ? length : next;
+        } while (!glyphStart[std::size_t(n)]);
+        return n;
     };
-    int at = 0;
-    std::size_t ci = 0;
-    while (at < length) {
-        while (ci < cuts.size() && cuts[ci] <= at)
-            ++ci;
-        int cut = ci < cuts.size() ? cuts[ci++] : length;
-        while (!onBoundary(cut))
-            cut = nextBoundary(cut);
-        cut = std::min(cut, length);
-        if (cut < length)
-            starts.push_back(cut);
-        at = cut;
+    double x = 0; // width of the current line so far, its trailing spaces included
+    int lineStart = 0;
+    auto startLine = [&](int at) {
+        starts.push_back(at);
+        lineStart = at;
+        x = 0;
+    };
+    int segment = 0;
+    for (const int end : shaped->breakOpportunities()) {
+        // Trailing white space may hang past the width; the rest must fit.
+        int ink = end;
+        while (ink > segment && paragraph.at(ink - 1).isSpace() &&
+               !isSeparator(paragraph.at(ink - 1)))
+            --ink;
+        double word = widthOf(segment, ink, x);
+        if (lineStart < segment && x + word > width) {
+            startLine(segment);
+            word = widthOf(segment, ink, 0);
+        }
+        // Each line of a cut word takes as many clusters as fit, and at least one.
+        int from = segment;
+        while (lineStart == from && word > width && from < ink) {
+            int cut = nextCluster(from);
+            double used = widthOf(from, cut, 0);
+            while (cut < ink) {
+                const int next = nextCluster(cut);
+                const double w = widthOf(cut, next, used);
+                if (used + w > width)
+                    break;
+                used += w;
+                cut = next;
+            }
+            if (cut >= ink) {
+                word = used;
+                break;
+            }
+            from = cut;
+            startLine(cut);
+            word = widthOf(from, ink, 0);
+        }
+        x += word + widthOf(ink, end, x + word);
+        if (isSeparator(paragraph.at(end - 1)) && end < length)
+            startLine(end);
+        segment = end;
     }
+    TextShaping::shareLines(*shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
     return starts;
+}
+
+void clearCaches() {
+    TextShaping::clearCache();
+    GlyphFace::clearCache();
+    ++metricsGeneration;
+    std::lock_guard lock(metricsMutex);
+    metricsCache.clear();
 }
 
 } // namespace pictavo::TextLineSetting

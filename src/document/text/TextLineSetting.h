@@ -3,19 +3,24 @@
 #include "document/text/TextMetrics.h"
 
 #include <QPointF>
-#include <QRawFont>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace pictavo {
 
+class GlyphFace;
+
 // One run of positioned glyphs of a set line, with the style of the text it came from.
 struct SetGlyphRun {
-    QRawFont font;
+    std::shared_ptr<const GlyphFace> face;
+    double size = 0; // pixels per em
     std::vector<quint32> glyphs;
-    std::vector<QPointF> positions; // x along the line from its start; y is the engine's own
-    std::vector<double> advances;   // horizontal advance of each glyph
+    std::vector<QPointF> positions; // x along the line from its start, y down from the baseline
+    // The unhinted design advance of each glyph at the size, as the line was set with it
+    // (letter spacing not included).
+    std::vector<double> advances;
     double obliqueness = 0;
     std::optional<Color> color;
 };
@@ -23,7 +28,7 @@ struct SetGlyphRun {
 // A single line set without wrapping.
 struct SetLine {
     std::vector<SetGlyphRun> runs;
-    double width = 0; // typographic width, trailing spaces included
+    double width = 0; // typographic width (the advances), trailing spaces included
 };
 
 namespace TextLineSetting {
@@ -39,6 +44,9 @@ double leading(const QFont &font);
 // Sets one line of text: ranges of a styled line take their own attributes, the rest `base`.
 SetLine setLine(const StyledLine &line, const TextAttrs &base);
 SetLine setLine(const QString &text, const TextAttrs &attrs);
+// The width of the line setLine sets, without collecting its glyphs.
+double lineWidth(const StyledLine &line, const TextAttrs &base);
+double lineWidth(const QString &text, const TextAttrs &attrs);
 
 // Offsets where each line of a paragraph starts when it is wrapped at `maxWidth` (the first is
 // 0); never an empty line and never a cut inside a grapheme cluster.
@@ -46,6 +54,9 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
 
 // The grapheme clusters of a text, in order.
 std::vector<QString> graphemes(const QString &text);
+
+// Forgets every cached face, shaped line and font measure (the font database changed).
+void clearCaches();
 
 } // namespace TextLineSetting
 } // namespace pictavo

@@ -1,5 +1,6 @@
 #include "document/text/AnnotationFont.h"
 #include "TestEnvironment.h"
+#include "TextTestSupport.h"
 #include "document/text/FontStore.h"
 #include "document/text/FontWeightScale.h"
 #include "document/text/TextLineSetting.h"
@@ -196,20 +197,11 @@ TEST(AnnotationFont, WeightsAndSlantsAgreeWithFontconfig) {
 }
 
 TEST(AnnotationFont, RegisteringAFontRefreshesACachedEmptyFamily) {
-    // A copy of DejaVu Sans renamed to a family nobody has: same-length names keep every table
-    // offset valid.
-    QFile source("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!source.open(QIODevice::ReadOnly))
+    // A copy of DejaVu Sans renamed to a family nobody has.
+    const QString to = "Zq Pictavo1";
+    const QByteArray bytes = test::renamedDejaVuSans(to);
+    if (bytes.isEmpty())
         GTEST_SKIP() << "DejaVuSans.ttf not installed";
-    QByteArray bytes = source.readAll();
-    const QString from = "DejaVu Sans", to = "Zq Pictavo1";
-    bytes.replace(from.toLatin1(), to.toLatin1());
-    QByteArray from16, to16;
-    for (QChar c : from)
-        from16.append('\0').append(char(c.unicode()));
-    for (QChar c : to)
-        to16.append('\0').append(char(c.unicode()));
-    bytes.replace(from16, to16);
     const QString path = QString::fromStdString((test::tempHome() / "renamed.ttf").string());
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

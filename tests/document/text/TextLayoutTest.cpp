@@ -72,6 +72,10 @@ TEST(TextLayout, WrappingKeepsGraphemeClustersWhole) {
     EXPECT_EQ(clusters.size(), 5u);
     EXPECT_EQ(lines, clusters);
     EXPECT_EQ(TextLayout::wrapParagraph("", QFont(), 10, 0), std::vector<QString>{QString()});
+    // A ligature is a single glyph: it is not cut either.
+    EXPECT_EQ(TextLayout::wrapParagraph(
+                  "office", TextLayout::computeTextMetrics(textAnnotation("")).font, 1.5, 0),
+              (std::vector<QString>{"o", "ffi", "c", "e"}));
 }
 
 TEST(TextLayout, RichText) {

@@ -2,6 +2,8 @@
 
 #include "document/Annotation.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QPainterPath>
 #include <QString>
 
@@ -30,6 +32,24 @@ inline int subpathCount(const QPainterPath &p) {
     for (int i = 0; i < p.elementCount(); ++i)
         n += p.elementAt(i).isMoveTo() ? 1 : 0;
     return n;
+}
+
+// The bytes of DejaVu Sans with its family renamed to `to` (eleven characters, as long as
+// "DejaVu Sans", so that every table offset stays valid); empty when the font is missing.
+inline QByteArray renamedDejaVuSans(const QString &to) {
+    QFile source("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = source.readAll();
+    const QString from = "DejaVu Sans";
+    bytes.replace(from.toLatin1(), to.toLatin1());
+    QByteArray from16, to16;
+    for (QChar c : from)
+        from16.append('\0').append(char(c.unicode()));
+    for (QChar c : to)
+        to16.append('\0').append(char(c.unicode()));
+    bytes.replace(from16, to16);
+    return bytes;
 }
 
 } // namespace pictavo::test

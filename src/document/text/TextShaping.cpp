@@ -1,0 +1,467 @@
+#include "document/text/TextShaping.h"
+
+#include "document/text/GlyphFace.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
+#include <hb.h>
+#include <mutex>
+#include <unicode/ubidi.h>
+
+namespace pictavo::TextShaping {
+
+namespace {
+
+// Bounded by the text held: a few megabytes of shaped lines at most.
+constexpr qsizetype maxCachedUnits = 1 << 20;
+
+std::mutex cacheMutex;
+
+qsizetype cachedUnits = 0;
+
+// Characters no font is asked for: controls, separators and the invisible format characters
+// that shaping handles on its own.
+bool ignorable(char32_t c) {
+    return c < 0x20 || c == 0x7F || c == 0xAD || c == 0x34F || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE01EF);
+}
+
+bool rightToLeft(QChar::Direction d) {
+    return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
+           d == QChar::DirRLI;
+}
+
+// Embedding level of every UTF-16 unit; empty when the line is all left to right.
+std::vector<UBiDiLevel> bidiLevels(const QString &text) {
+    bool any = false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x590 && rightToLeft(c.direction())) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return {};
+    UErrorCode error = U_ZERO_ERROR;
+    UBiDi *bidi = ubidi_openSized(int32_t(text.size()), 0, &error);
+    std::vector<UBiDiLevel> levels;
+    if (U_SUCCESS(error))
+        ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()),
+                      UBIDI_DEFAULT_LTR, nullptr, &error);
+    if (U_SUCCESS(error)) {
+        const UBiDiLevel *l = ubidi_getLevels(bidi, &error);
+        if (U_SUCCESS(error) && l)
+            levels.assign(l, l + text.size());
+    }
+    if (bidi)
+        ubidi_close(bidi);
+    return levels;
+}
+
+// The face of every UTF-16 unit of a span: the span's own face, or for a grapheme cluster with
+// a character that face lacks, the font Qt's font database falls back to for it.
+struct Fallback {
+    int start = 0, end = 0;
+    std::shared_ptr<const GlyphFace> face;
+};
+
+std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &spans,
+                                const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
+    std::vector<std::pair<int, int>> missing; // UTF-16 ranges, each within one span
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        for (int i = spans[k].start; i < spans[k].end;) {
+            const int at = i;
+            char32_t c = text.at(i++).unicode();
+            if (QChar::isHighSurrogate(c) && i < spans[k].end && text.at(i).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
+            if (ignorable(c) || faces[k]->hasCharacter(c))
+                continue;
+            if (!missing.empty() && missing.back().second == at)
+                missing.back().second = i;
+            else
+                missing.emplace_back(at, i);
+        }
+    }
+    if (missing.empty())
+        return {};
+    // Whole clusters go to the fallback font, so that marks and variation selectors stay with
+    // the character they belong to.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    auto clusterStart = [&](int at) {
+        graphemes.setPosition(at);
+        if (graphemes.isAtBoundary())
+            return at;
+        const int p = int(graphemes.toPreviousBoundary());
+        return p < 0 ? 0 : p;
+    };
+    auto clusterEnd = [&](int at) {
+        graphemes.setPosition(at);
+        if (graphemes.isAtBoundary())
+            return at;
+        const int n = int(graphemes.toNextBoundary());
+        return n < 0 ? int(text.size()) : n;
+    };
+    QTextLayout layout(text, spans.front().font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const Span &s : spans) {
+        QTextLayout::FormatRange f;
+        f.start = s.start;
+        f.length = s.end - s.start;
+        f.format.setFont(s.font, QTextCharFormat::FontPropertiesAll);
+        formats.append(f);
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    auto spanOf = [&](int at) {
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            if (at < spans[k].end)
+                return k;
+        return spans.size() - 1;
+    };
+    std::vector<Fallback> out;
+    for (auto [start, end] : missing) {
+        const std::size_t k = spanOf(start);
+        start = std::max(clusterStart(start), spans[k].start);
+        end = std::min(clusterEnd(end), spans[k].end);
+        const QList<QGlyphRun> runs = layout.glyphRuns(start, end - start);
+        if (runs.size() == 1) {
+            out.push_back({start, end, GlyphFace::of(runs.front().rawFont())});
+            continue;
+        }
+        for (int at = start; at < end;) {
+            const int next = std::min(clusterEnd(at + 1), end);
+            const QList<QGlyphRun> one = layout.glyphRuns(at, next - at);
+            out.push_back(
+                {at, next, one.isEmpty() ? faces[k] : GlyphFace::of(one.front().rawFont())});
+            at = next;
+        }
+    }
+    return out;
+}
+
+// Scripts per UTF-16 unit: common and inherited characters join the script before them (the
+// ones that open the line, the first script after them).
+std::vector<hb_script_t> scripts(const QString &text) {
+    hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
+    auto neutral = [](hb_script_t s) {
+        return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+    };
+    std::vector<hb_script_t> out(std::size_t(text.size()), HB_SCRIPT_COMMON);
+    hb_script_t first = HB_SCRIPT_COMMON;
+    for (int i = 0; i < text.size();) {
+        const int at = i;
+        char32_t c = text.at(i++).unicode();
+        if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
+        const hb_script_t s = c >= 0x80            ? hb_unicode_script(ufuncs, c)
+                              : QChar::isLetter(c) ? HB_SCRIPT_LATIN
+                                                   : HB_SCRIPT_COMMON;
+        std::fill(out.begin() + at, out.begin() + i, s);
+        if (neutral(first) && !neutral(s))
+            first = s;
+    }
+    hb_script_t current = first;
+    for (hb_script_t &s : out) {
+        if (neutral(s))
+            s = current;
+        else
+            current = s;
+    }
+    return out;
+}
+
+hb_buffer_t *threadBuffer() {
+    thread_local struct Holder {
+        hb_buffer_t *buffer = hb_buffer_create();
+        ~Holder() { hb_buffer_destroy(buffer); }
+    } holder;
+    hb_buffer_clear_contents(holder.buffer);
+    return holder.buffer;
+}
+
+void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatures) {
+    hb_buffer_t *buffer = threadBuffer();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()),
+                        unsigned(item.start), item.end - item.start);
+    hb_buffer_set_direction(buffer, item.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, script);
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    hb_buffer_set_flags(buffer,
+                        hb_buffer_flags_t((item.start == 0 ? HB_BUFFER_FLAG_BOT : 0) |
+                                          (item.end == text.size() ? HB_BUFFER_FLAG_EOT : 0)));
+    static const hb_feature_t noLigatures[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
+    hb_shape(item.face->hbFont(), buffer, ligatures ? nullptr : noLigatures, ligatures ? 0 : 2);
+    unsigned count = 0;
+    const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &count);
+    item.glyphs.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph &g = item.glyphs[i];
+        g.id = info[i].codepoint;
+        g.cluster = int(info[i].cluster);
+        g.advance = float(pos[i].x_advance);
+        g.dx = float(pos[i].x_offset);
+        g.dy = float(pos[i].y_offset);
+        g.unsafeToBreak =
+            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    }
+}
+
+// Splits the line into items of one face, span, script and direction and shapes them, in
+// logical order.
+std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans,
+                             const std::vector<int> &spanAt,
+                             const std::vector<std::shared_ptr<const GlyphFace>> &faceAt,
+                             const std::vector<hb_script_t> &script,
+                             const std::vector<UBiDiLevel> &levels) {
+    const std::size_t n = std::size_t(text.size());
+    auto levelAt = [&](std::size_t i) { return levels.empty() ? UBiDiLevel(0) : levels[i]; };
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        for (; j < n; ++j) {
+            if (text.at(qsizetype(j)).isLowSurrogate())
+                continue;
+            if (faceAt[j] != faceAt[i] || spanAt[j] != spanAt[i] || script[j] != script[i] ||
+                levelAt(j) != levelAt(i))
+                break;
+        }
+        Item &item = items.emplace_back();
+        item.start = int(i);
+        item.end = int(j);
+        item.span = spanAt[i];
+        item.rtl = (levelAt(i) & 1) != 0;
+        item.face = faceAt[i];
+        item.script = quint32(script[i]);
+        shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
+        i = j;
+    }
+    return items;
+}
+
+// A glyph the font has not got for a character some font should draw.
+bool missesGlyphs(const std::vector<Item> &items, const QString &text) {
+    for (const Item &item : items)
+        for (const Glyph &g : item.glyphs) {
+            if (g.id != 0)
+                continue;
+            char32_t c = text.at(g.cluster).unicode();
+            if (QChar::isHighSurrogate(c) && g.cluster + 1 < text.size())
+                c = QChar::surrogateToUcs4(char16_t(c), text.at(g.cluster + 1).unicode());
+            if (!ignorable(c))
+                return true;
+        }
+    return false;
+}
+
+std::shared_ptr<const ShapedLine>
+shapeUncached(const QString &text, const std::vector<Span> &spans,
+              const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
+    auto line = std::make_shared<ShapedLine>();
+    line->text = text;
+    const std::size_t n = std::size_t(text.size());
+    std::vector<std::shared_ptr<const GlyphFace>> faceAt(n);
+    std::vector<int> spanAt(n);
+    for (std::size_t k = 0; k < spans.size(); ++k)
+        for (int i = spans[k].start; i < spans[k].end; ++i) {
+            faceAt[std::size_t(i)] = faces[k];
+            spanAt[std::size_t(i)] = int(k);
+        }
+    const std::vector<hb_script_t> script = scripts(text);
+    const std::vector<UBiDiLevel> levels = bidiLevels(text);
+    std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, script, levels);
+    // Characters the span's font lacks show as glyph 0: only then are fallback fonts looked
+    // for, and the line shaped again with them.
+    if (missesGlyphs(items, text)) {
+        const std::vector<Fallback> substitutes = fallbacks(text, spans, faces);
+        if (!substitutes.empty()) {
+            for (const Fallback &f : substitutes)
+                for (int i = f.start; i < f.end; ++i)
+                    faceAt[std::size_t(i)] = f.face;
+            items = shapeItems(text, spans, spanAt, faceAt, script, levels);
+        }
+    }
+    if (!levels.empty() && items.size() > 1) {
+        std::vector<UBiDiLevel> itemLevels;
+        for (const Item &item : items)
+            itemLevels.push_back(levels[std::size_t(item.start)]);
+        std::vector<int32_t> order(items.size());
+        ubidi_reorderVisual(itemLevels.data(), int32_t(itemLevels.size()), order.data());
+        line->items.reserve(order.size());
+        for (int32_t logical : order)
+            line->items.push_back(std::move(items[std::size_t(logical)]));
+    } else {
+        line->items = std::move(items);
+    }
+    return line;
+}
+
+// A shaped line is known by its text and, per span, its range, face and ligature setting. The
+// text is shared, not copied.
+struct LineKey {
+    QString text;
+    std::vector<quint64> spans;
+    bool operator==(const LineKey &) const = default;
+};
+
+size_t qHash(const LineKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, qHashRange(key.spans.begin(), key.spans.end()));
+}
+
+LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
+                 const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
+    LineKey key{text, {}};
+    key.spans.reserve(spans.size() * 2);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        key.spans.push_back(quint64(quint32(spans[k].start)) << 32 | quint32(spans[k].end));
+        key.spans.push_back(faces[k]->serial() << 1 | (spans[k].ligatures ? 1 : 0));
+    }
+    return key;
+}
+
+} // namespace
+
+const std::vector<int> &ShapedLine::breakOpportunities() const {
+    std::call_once(breaksOnce_, [this] {
+        const int length = int(text.size());
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        int from = 0;
+        while (from < length) {
+            int end = int(finder.toNextBoundary());
+            if (end <= from || end > length)
+                end = length;
+            for (int i = from + 1; i < end; ++i)
+                if (text.at(i - 1).isSpace() && !text.at(i).isSpace())
+                    breaks_.push_back(i);
+            breaks_.push_back(end);
+            from = end;
+        }
+    });
+    return breaks_;
+}
+
+namespace {
+QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
+void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line);
+} // namespace
+
+std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
+    if (text.isEmpty() || spans.empty())
+        return std::make_shared<const ShapedLine>();
+    std::vector<std::shared_ptr<const GlyphFace>> faces;
+    faces.reserve(spans.size());
+    for (const Span &s : spans)
+        faces.push_back(GlyphFace::of(s.font));
+    const LineKey key = cacheKey(text, spans, faces);
+    {
+        std::lock_guard lock(cacheMutex);
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    std::shared_ptr<const ShapedLine> line = shapeUncached(text, spans, faces);
+    insert(key, line);
+    return line;
+}
+
+namespace {
+
+void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line) {
+    std::lock_guard lock(cacheMutex);
+    if (cachedUnits + key.text.size() > maxCachedUnits) {
+        cache.clear();
+        cachedUnits = 0;
+    }
+    if (!cache.contains(key)) {
+        cache.insert(key, std::move(line));
+        cachedUnits += key.text.size();
+    }
+}
+
+std::shared_ptr<const ShapedLine> cached(const LineKey &key) {
+    std::lock_guard lock(cacheMutex);
+    return cache.value(key);
+}
+
+// The line has a character of a script of its own; a line of only common characters (digits,
+// punctuation) would be shaped as common script alone.
+bool hasOwnScript(const QString &text, int from, int to) {
+    hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
+    for (int i = from; i < to; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < to && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        const hb_script_t s = hb_unicode_script(ufuncs, c);
+        if (s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED && s != HB_SCRIPT_UNKNOWN)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
+    const QString &paragraph = shaped.text;
+    const int length = int(paragraph.size());
+    if (starts.size() < 2 || length == 0 || shaped.items.size() != 1 || shaped.items.front().rtl)
+        return;
+    const Item &item = shaped.items.front();
+    const std::vector<std::shared_ptr<const GlyphFace>> faces{GlyphFace::of(span.font)};
+    if (item.face != faces.front())
+        return;
+    // The same wrap of the same paragraph shares the same lines: done once.
+    const std::size_t hash = qHashRange(starts.begin(), starts.end(), 1);
+    if (shaped.sharedStarts.exchange(hash) == hash)
+        return;
+    std::vector<int> firstGlyph(std::size_t(length) + 1, -1);
+    for (std::size_t j = item.glyphs.size(); j-- > 0;)
+        firstGlyph[std::size_t(item.glyphs[j].cluster)] = int(j);
+    firstGlyph[std::size_t(length)] = int(item.glyphs.size());
+    auto safe = [&](int at) {
+        const int g = firstGlyph[std::size_t(at)];
+        return g >= 0 && (at == 0 || at == length || !item.glyphs[std::size_t(g)].unsafeToBreak);
+    };
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const int from = starts[k];
+        const int to = k + 1 < starts.size() ? starts[k + 1] : length;
+        if (to <= from || !safe(from) || !safe(to) || !hasOwnScript(paragraph, from, to))
+            continue;
+        auto line = std::make_shared<ShapedLine>();
+        line->text = paragraph.mid(from, to - from);
+        Span own = span;
+        own.start = 0;
+        own.end = to - from;
+        const LineKey key = cacheKey(line->text, {own}, faces);
+        if (cached(key))
+            continue;
+        Item &slice = line->items.emplace_back();
+        slice.end = to - from;
+        slice.script = item.script;
+        slice.face = item.face;
+        slice.glyphs.assign(item.glyphs.begin() + firstGlyph[std::size_t(from)],
+                            item.glyphs.begin() + firstGlyph[std::size_t(to)]);
+        for (Glyph &g : slice.glyphs)
+            g.cluster -= from;
+        insert(key, std::move(line));
+    }
+}
+
+void clearCache() {
+    std::lock_guard lock(cacheMutex);
+    cache.clear();
+    cachedUnits = 0;
+}
+
+} // namespace pictavo::TextShaping

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace pictavo {
+
+class GlyphFace;
+
+// Shaping of one line of text with HarfBuzz, at no particular size: glyphs, clusters and
+// advances in design units, so that one result serves every size. Lines are split into items
+// of one face, one script and one direction; characters the line's font lacks are set with the
+// fallback font Qt's font database picks for them. Results are cached (bounded, shared by all
+// threads).
+namespace TextShaping {
+
+struct Glyph {
+    quint32 id = 0;
+    int cluster = 0; // UTF-16 offset of the glyph's cluster within the line
+    float advance = 0;
+    float dx = 0, dy = 0; // offset from the pen position, y up
+    // Cutting the text before this glyph's cluster and shaping the sides apart would change
+    // the result.
+    bool unsafeToBreak = false;
+};
+
+struct Item {
+    int start = 0, end = 0; // UTF-16 range of the line
+    int span = 0;           // index of the span the item belongs to
+    bool rtl = false;
+    quint32 script = 0; // the script the item was shaped as (HarfBuzz's tag)
+    std::shared_ptr<const GlyphFace> face;
+    std::vector<Glyph> glyphs; // in visual order
+};
+
+// A stretch of the line set with one font. Spans cover the line in order without gaps.
+struct Span {
+    int start = 0, end = 0;
+    QFont font;
+    bool ligatures = true; // letter-spaced text is set without ligatures
+};
+
+struct ShapedLine {
+    QString text;
+    std::vector<Item> items; // in visual order
+
+    // Offsets at which a line of this text may end, ascending, the text's length last: the
+    // Unicode line-breaking opportunities, and, as in Qt's own layout, the end of every run of
+    // white space. Found on first use.
+    const std::vector<int> &breakOpportunities() const;
+
+    // The line starts shareLines last shared this text's glyphs for (a hash).
+    mutable std::atomic<std::size_t> sharedStarts{0};
+
+private:
+    mutable std::once_flag breaksOnce_;
+    mutable std::vector<int> breaks_;
+};
+
+std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans);
+
+// Lines wrapped from a paragraph shaped as one item: each line whose ends HarfBuzz marks safe to
+// break takes its glyphs from the paragraph's, exactly what shaping it alone would give, so
+// that setting the lines shapes nothing again.
+void shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
+
+// Forgets every shaped line (the font database changed).
+void clearCache();
+
+} // namespace TextShaping
+} // namespace pictavo

@@ -1,0 +1,226 @@
+#include "document/text/TextLineSetting.h"
+#include "TextTestSupport.h"
+#include "document/text/AnnotationFont.h"
+#include "document/text/GlyphFace.h"
+#include "document/text/TextLayout.h"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <hb.h>
+#include <thread>
+
+using namespace pictavo;
+using test::textAnnotation;
+
+namespace {
+
+const char *const dejavuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char *const dejavuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// A character's advance straight from the font file: design units scaled to `size` pixels.
+double designAdvance(const char *file, char32_t c, double size) {
+    hb_blob_t *blob = hb_blob_create_from_file(file);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_font_t *font = hb_font_create(face);
+    const int upem = int(hb_face_get_upem(face));
+    hb_font_set_scale(font, upem, upem);
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(font, c, &glyph);
+    const double advance = double(hb_font_get_glyph_h_advance(font, glyph)) * size / upem;
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return advance;
+}
+
+struct PlacedGlyph {
+    quint32 glyph;
+    double x;
+    QString family;
+    bool operator<(const PlacedGlyph &o) const { return x < o.x; }
+};
+
+std::vector<PlacedGlyph> placed(const SetLine &line) {
+    std::vector<PlacedGlyph> out;
+    for (const SetGlyphRun &r : line.runs)
+        for (std::size_t j = 0; j < r.glyphs.size(); ++j)
+            out.push_back({r.glyphs[j], r.positions[j].x(), r.face->family()});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Qt's own layout of the same line, at a whole-pixel size (where its engines do not round).
+std::vector<PlacedGlyph> qtPlaced(const QString &text, const QFont &font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::vector<PlacedGlyph> out;
+    for (const QGlyphRun &r : layout.glyphRuns()) {
+        const auto glyphs = r.glyphIndexes();
+        const auto positions = r.positions();
+        for (qsizetype j = 0; j < glyphs.size(); ++j)
+            out.push_back({glyphs[j], positions[j].x(), r.rawFont().familyName()});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// A monospaced family measures fixed-pitch at any size, and every glyph sits at the sum of the
+// advances before it.
+TEST(TextLineSetting, WidthsAndPositionsAreDesignAdvances) {
+    struct Case {
+        const char *file;
+        const char *family;
+        const char *text;
+        double size;
+    } cases[] = {
+        {dejavuMono, "DejaVu Sans Mono", "iiii", 29.5},
+        {dejavuMono, "DejaVu Sans Mono", "WWWW", 29.5},
+        {dejavuMono, "DejaVu Sans Mono", "WWWW", 13.3},
+        {dejavuSans, "DejaVu Sans", "iiii", 37.25},
+    };
+    for (const Case &c : cases) {
+        const double advance = designAdvance(c.file, c.text[0], c.size);
+        const TextMetrics m =
+            TextLayout::computeTextMetrics(textAnnotation(c.text, c.family, c.size));
+        EXPECT_NEAR(m.lineWidths[0], 4 * advance, 1e-9) << c.family << " " << c.text;
+        const SetLine line = TextLineSetting::setLine(QString(c.text), {m.font, 0, 0});
+        double pen = 0;
+        for (const SetGlyphRun &r : line.runs)
+            for (std::size_t j = 0; j < r.glyphs.size(); ++j) {
+                EXPECT_NEAR(r.positions[j].x(), pen, 1e-9) << c.text << " glyph " << j;
+                EXPECT_NEAR(r.advances[j], advance, 1e-9) << c.text << " glyph " << j;
+                pen += r.advances[j];
+            }
+        EXPECT_NEAR(line.width, pen, 1e-9) << c.text;
+    }
+}
+
+// Missing characters come from the fallback font Qt's font database picks, text of both
+// directions is ordered as Qt orders it, and every glyph lands where Qt's layout puts it.
+TEST(TextLineSetting, SettingAgreesWithQtLayout) {
+    struct Case {
+        const char *family;
+        const char *text;
+    } cases[] = {
+        {"DejaVu Sans", "ab漢字、cd"},             // CJK inside Latin
+        {"Noto Sans CJK JP", "テキスト Wave"},     // Latin inside CJK
+        {"DejaVu Serif", "x😀y"},                   // an emoji the serif face lacks
+        {"DejaVu Sans", "abc שלום def"},           // right to left inside left to right
+        {"DejaVu Sans", "שלום abc"},               // a right-to-left paragraph
+        {"DejaVu Sans", "q\u0308 e\u0301 office"}, // marks, a ligature
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QFont font = AnnotationFont::make(QString(c.family), 0, false, 24);
+        const std::vector<PlacedGlyph> ours = placed(TextLineSetting::setLine(text, {font, 0, 0}));
+        const std::vector<PlacedGlyph> qt = qtPlaced(text, font);
+        ASSERT_EQ(ours.size(), qt.size()) << c.text;
+        for (std::size_t j = 0; j < ours.size(); ++j) {
+            EXPECT_EQ(ours[j].glyph, qt[j].glyph) << c.text << " glyph " << j;
+            EXPECT_NEAR(ours[j].x, qt[j].x, 0.5) << c.text << " glyph " << j;
+            EXPECT_EQ(ours[j].family, qt[j].family) << c.text << " glyph " << j;
+            EXPECT_NE(ours[j].glyph, 0u) << c.text << " glyph " << j;
+        }
+    }
+}
+
+// Wrapped lines take their glyphs from their paragraph where that is safe; setting a line must
+// give exactly what shaping it alone gives, kerning across the cut included.
+TEST(TextLineSetting, WrappedLinesSetAsWhenShapedAlone) {
+    struct Case {
+        const char *family;
+        const char *text;
+        double wrap;
+        double kern;
+    } cases[] = {
+        {"DejaVu Sans", "AVATAR Wave To Ty office, Yo! 0123 V.A.T. LAVA", 90, 0},
+        {"DejaVu Sans", "AVATAR Wave To Ty office, Yo! 0123 V.A.T. LAVA", 31, 0}, // words cut
+        {"DejaVu Serif", "Tavern AWAY fjord office 12:30 WAVY", 120, 1.5},
+        {"Noto Sans CJK JP", "日本語のテキスト、カタカナ。Wave AVATAR", 100, 0},
+    };
+    for (const Case &c : cases) {
+        const QFont font = AnnotationFont::make(QString(c.family), 0, false, 23.5);
+        const std::vector<QString> lines =
+            TextLayout::wrapParagraph(QString::fromUtf8(c.text), font, c.wrap, c.kern);
+        ASSERT_GT(lines.size(), 2u) << c.text;
+        std::vector<SetLine> wrapped;
+        for (const QString &line : lines)
+            wrapped.push_back(TextLineSetting::setLine(line, {font, c.kern, 0}));
+        AnnotationFont::fontsChanged(); // nothing shaped is remembered now
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const SetLine alone = TextLineSetting::setLine(lines[k], {font, c.kern, 0});
+            EXPECT_EQ(alone.width, wrapped[k].width) << c.text << " line " << k;
+            const auto a = placed(alone), w = placed(wrapped[k]);
+            ASSERT_EQ(a.size(), w.size()) << c.text << " line " << k;
+            for (std::size_t j = 0; j < a.size(); ++j) {
+                EXPECT_EQ(a[j].glyph, w[j].glyph) << c.text << " line " << k;
+                EXPECT_EQ(a[j].x, w[j].x) << c.text << " line " << k;
+            }
+        }
+    }
+}
+
+// A font registered from memory has no file to open; it is read through Qt's tables and sets
+// exactly like the file it was copied from.
+TEST(TextLineSetting, FontsKnownOnlyFromMemorySetLikeTheirFile) {
+    const QString from = "DejaVu Sans", to = "Zq Pictavo2";
+    const QByteArray bytes = test::renamedDejaVuSans(to);
+    if (bytes.isEmpty())
+        GTEST_SKIP() << "DejaVuSans.ttf not installed";
+    ASSERT_GE(QFontDatabase::addApplicationFontFromData(bytes), 0);
+    AnnotationFont::fontsChanged();
+
+    const QString text = "Wave AVATAR office";
+    const SetLine copy =
+        TextLineSetting::setLine(text, {AnnotationFont::make(to, 0, false, 21.5), 0, 0});
+    const SetLine original =
+        TextLineSetting::setLine(text, {AnnotationFont::make(from, 0, false, 21.5), 0, 0});
+    ASSERT_FALSE(copy.runs.empty());
+    EXPECT_EQ(copy.runs.front().face->family(), to);
+    EXPECT_EQ(copy.width, original.width);
+    const auto a = placed(copy), b = placed(original);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        EXPECT_EQ(a[j].glyph, b[j].glyph);
+        EXPECT_EQ(a[j].x, b[j].x);
+    }
+    EXPECT_EQ(copy.runs.front().face->outline(a[1].glyph),
+              original.runs.front().face->outline(b[1].glyph));
+}
+
+// Exports set text on other threads while the font database may change: every thread gets the
+// lines a single thread gets.
+TEST(TextLineSetting, ConcurrentSettingAgrees) {
+    const QString texts[] = {"Wave AVATAR office", QString::fromUtf8("ab漢字cd"),
+                             QString::fromUtf8("abc שלום"), "iiii WWWW"};
+    const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 19.5);
+    std::vector<double> expected;
+    for (const QString &t : texts)
+        expected.push_back(TextLineSetting::setLine(t, {font, 0, 0}).width);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const QFont own = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 19.5);
+            for (int i = 0; i < 60; ++i) {
+                if (t == 0 && i % 10 == 0)
+                    AnnotationFont::fontsChanged();
+                const std::size_t k = std::size_t(i + t) % std::size(texts);
+                if (TextLineSetting::setLine(texts[k], {own, 0, 0}).width != expected[k])
+                    ++mismatches;
+            }
+        });
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
