@@ -223,7 +223,8 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
 // logical order.
 std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans,
                              const std::vector<int> &spanAt,
-                             const std::vector<std::shared_ptr<const GlyphFace>> &faceAt,
+                             const std::vector<const GlyphFace *> &faceAt,
+                             const std::vector<std::shared_ptr<const GlyphFace>> &owners,
                              const std::vector<hb_script_t> &script,
                              const std::vector<UBiDiLevel> &levels) {
     const std::size_t n = std::size_t(text.size());
@@ -243,7 +244,8 @@ std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans
         item.end = int(j);
         item.span = spanAt[i];
         item.rtl = (levelAt(i) & 1) != 0;
-        item.face = faceAt[i];
+        item.face = *std::find_if(owners.begin(), owners.end(),
+                                  [&](const auto &face) { return face.get() == faceAt[i]; });
         item.script = quint32(script[i]);
         shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
         i = j;
@@ -272,25 +274,28 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     auto line = std::make_shared<ShapedLine>();
     line->text = text;
     const std::size_t n = std::size_t(text.size());
-    std::vector<std::shared_ptr<const GlyphFace>> faceAt(n);
+    std::vector<const GlyphFace *> faceAt(n);
     std::vector<int> spanAt(n);
     for (std::size_t k = 0; k < spans.size(); ++k)
         for (int i = spans[k].start; i < spans[k].end; ++i) {
-            faceAt[std::size_t(i)] = faces[k];
+            faceAt[std::size_t(i)] = faces[k].get();
             spanAt[std::size_t(i)] = int(k);
         }
     const std::vector<hb_script_t> script = scripts(text);
     const std::vector<UBiDiLevel> levels = bidiLevels(text);
-    std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, script, levels);
+    std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
     // Characters the span's font lacks show as glyph 0: only then are fallback fonts looked
     // for, and the line shaped again with them.
     if (missesGlyphs(items, text)) {
         const std::vector<Fallback> substitutes = fallbacks(text, spans, faces);
         if (!substitutes.empty()) {
-            for (const Fallback &f : substitutes)
+            std::vector<std::shared_ptr<const GlyphFace>> owners = faces;
+            for (const Fallback &f : substitutes) {
+                owners.push_back(f.face);
                 for (int i = f.start; i < f.end; ++i)
-                    faceAt[std::size_t(i)] = f.face;
-            items = shapeItems(text, spans, spanAt, faceAt, script, levels);
+                    faceAt[std::size_t(i)] = f.face.get();
+            }
+            items = shapeItems(text, spans, spanAt, faceAt, owners, script, levels);
         }
     }
     if (!levels.empty() && items.size() > 1) {
