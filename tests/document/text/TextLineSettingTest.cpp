@@ -111,10 +111,14 @@ TEST(TextLineSetting, SettingAgreesWithQtLayout) {
     struct Case {
         const char *family;
         const char *text;
+        // Qt scales a colour bitmap face's strike advances; the design advances (HarfBuzz's
+        // own) differ from those by a few pixels, so only glyphs and faces are compared.
+        bool samePositions = true;
     } cases[] = {
-        {"DejaVu Sans", "ab漢字、cd"},             // CJK inside Latin
-        {"Noto Sans CJK JP", "テキスト Wave"},     // Latin inside CJK
-        {"DejaVu Serif", "x😀y"},                   // an emoji the serif face lacks
+        {"DejaVu Sans", "ab漢字、cd"},                              // CJK inside Latin
+        {"Noto Sans CJK JP", "テキスト Wave"},                      // Latin inside CJK
+        {"DejaVu Serif", "x😀y"},                                    // an emoji the serif face lacks
+        {"Noto Sans CJK JP", "絵文字😀👍🏽です", false}, // colour emoji sequences
         {"DejaVu Sans", "abc שלום def"},           // right to left inside left to right
         {"DejaVu Sans", "שלום abc"},               // a right-to-left paragraph
         {"DejaVu Sans", "q\u0308 e\u0301 office"}, // marks, a ligature
@@ -127,7 +131,9 @@ TEST(TextLineSetting, SettingAgreesWithQtLayout) {
         ASSERT_EQ(ours.size(), qt.size()) << c.text;
         for (std::size_t j = 0; j < ours.size(); ++j) {
             EXPECT_EQ(ours[j].glyph, qt[j].glyph) << c.text << " glyph " << j;
-            EXPECT_NEAR(ours[j].x, qt[j].x, 0.5) << c.text << " glyph " << j;
+            if (c.samePositions) {
+                EXPECT_NEAR(ours[j].x, qt[j].x, 0.5) << c.text << " glyph " << j;
+            }
             EXPECT_EQ(ours[j].family, qt[j].family) << c.text << " glyph " << j;
             EXPECT_NE(ours[j].glyph, 0u) << c.text << " glyph " << j;
         }
