@@ -49,7 +49,8 @@ double lineWidth(const StyledLine &line, const TextAttrs &base);
 double lineWidth(const QString &text, const TextAttrs &attrs);
 
 // Offsets where each line of a paragraph starts when it is wrapped at `maxWidth` (the first is
-// 0); never an empty line and never a cut inside a grapheme cluster.
+// 0); never an empty line and never a cut inside a grapheme cluster or a ligature. A line
+// fits when the advances of its text, trailing white space left out, fit.
 std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, double maxWidth);
 
 // The grapheme clusters of a text, in order.
