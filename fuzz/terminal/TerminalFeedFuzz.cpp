@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pictavo::term {
 
@@ -57,6 +58,17 @@ int fuzzTerminalFeed(const std::uint8_t *data, std::size_t size) {
 }
 
 } // namespace pictavo::term
+
+// Sequences the terminal does not offer yet are reported to the diagnostic log under the XDG
+// folders: keep that log away from the real user's files.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    const auto home = std::filesystem::temp_directory_path() / "pictavo-terminal-feed-fuzz";
+    std::filesystem::create_directories(home);
+    for (const char *var :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        setenv(var, home.c_str(), 1);
+    return 0;
+}
 
 #ifdef PICTAVO_LIBFUZZER
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {

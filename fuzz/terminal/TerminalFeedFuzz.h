@@ -11,3 +11,6 @@ namespace pictavo::term {
 int fuzzTerminalFeed(const std::uint8_t *data, std::size_t size);
 
 } // namespace pictavo::term
+
+// libFuzzer's start-up hook: points HOME and the XDG folders at a temporary folder.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);

@@ -158,8 +158,7 @@ CharData Buffer::getCharBufferRelative(Position at) {
 }
 
 CharData Buffer::getNullCell(std::optional<Attribute> attribute) {
-    const Attribute a = attribute.value_or(Attribute::plainDefault).eraseAttribute();
-    return CharData(a, 0, 1);
+    return CharData(attribute.value_or(Attribute::plainDefault).justColor(), 0, 1);
 }
 
 std::shared_ptr<BufferLine> Buffer::getBlankLine(const Attribute &attribute, bool isWrapped) const {

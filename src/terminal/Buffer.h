@@ -132,8 +132,8 @@ public:
     // give CharData::Null outside the ring or the line.
     CharData getChar(Position at);
     CharData getCharBufferRelative(Position at);
-    // The erase cell: code 0, width 1, default foreground and the background of the attribute
-    // (the plain default attribute when absent), no style, no underline colour, no protection,
+    // The erase cell: code 0, width 1, only the colours of the attribute (foreground, background
+    // and underline colour; the plain default attribute when absent), no style, no protection,
     // no payload. Erased cells therefore hold code 0 and a fully default erase counts as blank.
     static CharData getNullCell(std::optional<Attribute> attribute = std::nullopt);
     std::shared_ptr<BufferLine> getBlankLine(const Attribute &attribute,

@@ -80,8 +80,9 @@ std::int32_t Terminal::code(std::u32string_view ch) {
         return 10;
     if (ch.empty())
         return 0;
-    // Single scalars are stored as themselves, in every plane.
-    if (ch.size() == 1)
+    // One scalar of the Basic Multilingual Plane (one UTF-16 unit) is its own code; a scalar
+    // above it is interned like any cluster. Printing stores single scalars by value itself.
+    if (ch.size() == 1 && ch[0] <= 0xFFFF)
         return std::int32_t(ch[0]);
     const std::u32string key(ch);
     if (auto it = charToIndexMap.find(key); it != charToIndexMap.end())

@@ -439,8 +439,10 @@ TEST(Buffer, EraseCellAndBlankLines) {
     EXPECT_EQ(erase.width(), 1);
     EXPECT_EQ(erase.protection(), 0);
     EXPECT_FALSE(erase.hasPayload());
+    // Only the colours survive: foreground, background and underline colour, no style.
     EXPECT_EQ(erase.attribute(),
-              Attribute(Attribute::Color::defaultColor(), Attribute::Color::trueColor(9, 9, 9)));
+              Attribute(Attribute::Color::ansi256(2), Attribute::Color::trueColor(9, 9, 9),
+                        CharacterStyle::none, UnderlineStyle::none, Attribute::Color::ansi256(3)));
     EXPECT_TRUE(BufferLine::isBlank(Buffer::getNullCell()));
     EXPECT_FALSE(BufferLine::isBlank(erase));
 

@@ -7,8 +7,14 @@
 #include "terminal/HeadlessTerminal.h"
 #include "terminal/Terminal.h"
 
+#include "TestEnvironment.h"
+#include "platform/DebugLog.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <random>
 
 using namespace pictavo::term;
@@ -86,4 +92,63 @@ TEST(TerminalFeedCorpus, FuzzEntryOnGeneratedInputs) {
                                  : std::uint8_t(alphabet[rng() % alphabet.size()]);
         fuzzTerminalFeed(input.data(), input.size());
     }
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *homeVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                    "XDG_STATE_HOME"};
+
+// Restores HOME and the XDG variables when it goes out of scope.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() {
+        for (const char *v : homeVars)
+            if (const char *value = std::getenv(v))
+                saved_[v] = value;
+    }
+    ~EnvironmentGuard() {
+        for (const char *v : homeVars) {
+            if (auto it = saved_.find(v); it != saved_.end())
+                setenv(v, it->second.c_str(), 1);
+            else
+                unsetenv(v);
+        }
+    }
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+bool isInside(const fs::path &path, const fs::path &folder) {
+    const auto p = fs::weakly_canonical(path).string();
+    const auto f = fs::weakly_canonical(folder).string();
+    return p.rfind(f, 0) == 0;
+}
+
+} // namespace
+
+TEST(TerminalFeedFuzzTarget, DiagnosticsStayOutOfTheUsersHome) {
+    EnvironmentGuard guard;
+    // Stand-in for the real user's home, with the XDG folders unset as on many desktops.
+    const fs::path userHome = pictavo::test::tempHome() / "user-home-for-fuzz";
+    fs::create_directories(userHome);
+    setenv("HOME", userHome.c_str(), 1);
+    for (const char *v : homeVars)
+        if (std::string(v) != "HOME")
+            unsetenv(v);
+
+    ASSERT_EQ(LLVMFuzzerInitialize(nullptr, nullptr), 0);
+    // A sequence that reaches a "not built yet" path writes one diagnostic line.
+    const std::string input = std::string("\x10\x04") + char(5) + "\x1b[3A";
+    pictavo::term::fuzzTerminalFeed(reinterpret_cast<const std::uint8_t *>(input.data()),
+                                    input.size());
+
+    EXPECT_TRUE(fs::is_empty(userHome)) << "nothing may be written under the user's home";
+    const fs::path log = pictavo::DebugLog::dir() / "tester.log";
+    EXPECT_FALSE(isInside(log, userHome)) << log;
+    EXPECT_TRUE(isInside(log, fs::temp_directory_path())) << log;
+    EXPECT_TRUE(fs::exists(log)) << "the diagnostic went to the temporary home";
 }

@@ -176,6 +176,15 @@ TEST(TerminalPrint, CharacterForCodes) {
     EXPECT_GT(c, 0x400000);
     EXPECT_EQ(t.code(U"e\u0301"), c);
     EXPECT_EQ(t.character(c), U"e\u0301");
+
+    // One scalar is its own code only inside the Basic Multilingual Plane; above it (two UTF-16
+    // units) it is interned, and the code reads back as the scalar.
+    EXPECT_EQ(t.code(U"A"), 'A');
+    EXPECT_EQ(t.code(U"\uFFFD"), 0xFFFD);
+    const std::int32_t emoji = t.code(U"\U0001F600");
+    EXPECT_GT(emoji, 0x400000);
+    EXPECT_EQ(t.code(U"\U0001F600"), emoji);
+    EXPECT_EQ(t.character(emoji), U"\U0001F600");
 }
 
 TEST(TerminalPrint, ClusterInterningIsCapped) {
