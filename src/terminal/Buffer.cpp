@@ -129,17 +129,8 @@ void Buffer::changeHistorySize(std::optional<std::int64_t> size) {
     const std::int64_t capacity = ringLength(rows_, size);
     if (capacity == lines_.maxLength())
         return;
-    if (lines_.count() > capacity) {
-        const std::int64_t excess = lines_.count() - capacity;
-        lines_.trimStart(excess);
-        yBase_ = std::max<std::int64_t>(0, yBase_ - excess);
-        if (yDisp_ >= 0)
-            yDisp_ = std::max<std::int64_t>(0, yDisp_ - excess);
-        savedY = std::max<std::int64_t>(0, savedY - excess);
-        // Dropped lines count like lines scrolled off, so that positions kept relative to
-        // `totalLinesTrimmed` (selection, scroll-invariant rows) stay on the same text.
-        linesTop += excess;
-    }
+    if (lines_.count() > capacity)
+        dropOldestLines(lines_.count() - capacity);
     lines_.setMaxLength(capacity);
     recalculateLinesWithImagesCount();
 }

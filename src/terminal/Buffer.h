@@ -158,12 +158,45 @@ public:
     // included) before the emulator collects unused payloads.
     void collectPayloadCodes(PayloadLiveSet &live) const;
 
+    // Resizing. The screen adapts its lines, scrollback, cursor and scroll region; a buffer with
+    // scrollback also reflows: soft-wrapped lines are joined when the screen grows wider and
+    // long lines are wrapped when it grows narrower. Cells and lines that resizing creates are
+    // plain default blanks. Lines that fall off the top of the ring count in `linesTop`.
+    void resize(std::int64_t newCols, std::int64_t newRows);
+
+    // New blank wrapped lines to insert while reflowing narrower, and the ring index (in the
+    // final numbering) of the first of them.
+    struct InsertionSet {
+        std::vector<std::shared_ptr<BufferLine>> lines;
+        std::int64_t start = 0;
+        bool isNull = false;
+    };
+    using LineGroup = std::vector<std::shared_ptr<BufferLine>>;
+    // The length of the text of line `index` of a wrapped group at `cols` columns: the last line's
+    // trimmed length; `cols` for the others, less the blank left when a wide character wrapped
+    // early.
+    static std::int64_t getWrappedLineTrimmedLength(const LineGroup &lines, std::size_t index,
+                                                    std::int64_t cols);
+    // Per line of a wrapped group, the length it takes at `newCols` columns.
+    static std::vector<std::int64_t> getNewLineLengths(const LineGroup &wrappedLines,
+                                                       std::int64_t oldCols, std::int64_t newCols);
+    // Joins every wrapped group (except the cursor's) into the wider lines and returns the runs
+    // of lines that became empty: flat pairs of (first ring index, line count), ascending.
+    std::vector<std::int64_t> getLinesToRemove(std::int64_t oldCols, std::int64_t newCols,
+                                               std::int64_t bufferAbsoluteY,
+                                               const CharData &nullChar);
+
 private:
     void wireRing();
     std::int64_t rightEdge() const { return marginMode ? marginRight_ : cols_ - 1; }
     std::int64_t leftEdge() const { return marginMode ? marginLeft_ : 0; }
     void wrapToNextLine();
     void clearStaleContinuation();
+    void reflowWider(std::int64_t oldCols, std::int64_t newCols, std::int64_t newRows);
+    void reflowNarrower(std::int64_t oldCols, std::int64_t newCols, std::int64_t newRows);
+    void rearrange(const std::vector<InsertionSet> &toInsert, std::int64_t countToInsert);
+    void dropOldestLines(std::int64_t count);
+    std::shared_ptr<BufferLine> makeBlankLine(std::int64_t cols, bool isWrapped) const;
 
     CircularBufferLineList lines_;
     std::int64_t yDisp_ = 0;

@@ -49,8 +49,7 @@ Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions o
     defaultCursorStyle = options.cursorStyle;
     blankLine = std::make_shared<BufferLine>(0);
 
-    // The buffers are made at the applied size at once (the model has no resize yet); setup
-    // below then only sets the modes.
+    // The buffers are made at the applied size at once; setup's resize then changes nothing.
     cols = std::max(options.cols, MINIMUM_COLS);
     rows = std::max(options.rows, MINIMUM_ROWS);
     normalBuffer = makeBuffer(options.scrollback);
@@ -83,12 +82,9 @@ void Terminal::setup(bool isReset) {
     if (isReset) {
         resetNormalBuffer();
         activateNormalBuffer(false);
-    } else if (normalBuffer->cols() != cols || normalBuffer->rows() != rows) {
-        // Resizing the buffers belongs to the resize operation, which the model does not offer
-        // yet: the size stays that of construction.
-        notBuiltYet("buffer resize");
-        cols = normalBuffer->cols();
-        rows = normalBuffer->rows();
+    } else {
+        normalBuffer->resize(cols, rows);
+        altBuffer->resize(cols, rows);
     }
     applicationKeypad = applicationCursor = false;
     cursorHidden = originMode = keyboardActionMode = false;

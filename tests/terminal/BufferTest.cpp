@@ -10,52 +10,6 @@ using namespace pictavo::term::test;
 
 namespace {
 
-constexpr char32_t wide = 0x4E00;
-
-// A buffer wired the way the emulator wires it: scrolling at the bottom pushes a new line (or
-// recycles the oldest one when the ring is full) and marks it wrapped as asked.
-struct ScreenFixture {
-    ScreenFixture(std::int64_t cols, std::int64_t rows, std::optional<std::int64_t> scrollback)
-        : buffer(cols, rows, 8, scrollback) {
-        buffer.scroll = [this](bool wrapped) {
-            ++scrolls;
-            auto &lines = buffer.lines();
-            if (lines.count() == lines.maxLength()) {
-                lines.recycle(Attribute::plainDefault);
-                buffer.linesTop += 1;
-            } else {
-                lines.push(buffer.getBlankLine(Attribute::plainDefault));
-                buffer.setYBase(buffer.yBase() + 1);
-                buffer.setYDisp(buffer.yBase());
-            }
-            lines[buffer.yBase() + buffer.y()].setWrapped(wrapped);
-        };
-        buffer.fillViewportRows();
-    }
-
-    BufferLine &row(std::int64_t y) { return buffer.lines()[buffer.yBase() + y]; }
-
-    // '.' code 0, 'W' a wide character (its second half '_'), anything else itself.
-    void setRow(std::int64_t y, std::string_view text) {
-        BufferLine &line = row(y);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            const auto col = static_cast<std::int64_t>(i);
-            if (c == '.')
-                line.setCell(col, cell(0));
-            else if (c == 'W')
-                line.setCell(col, cell(wide, 2));
-            else if (c == '_')
-                line.setCell(col, cell(0, 0));
-            else
-                line.setCell(col, cell(static_cast<unsigned char>(c)));
-        }
-    }
-
-    Buffer buffer;
-    int scrolls = 0;
-};
-
 struct Image : TerminalImage {
     std::int64_t pixelWidth() const override { return 1; }
     std::int64_t pixelHeight() const override { return 1; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/Buffer.h"
 #include "terminal/BufferLine.h"
 #include "terminal/Diagnostics.h"
 
@@ -48,6 +49,78 @@ public:
 
 private:
     DiagnosticSink previous_;
+};
+
+inline constexpr char32_t wide = 0x4E00;
+
+// A buffer wired the way the emulator wires it: scrolling at the bottom pushes a new line (or
+// recycles the oldest one when the ring is full) and marks it wrapped as asked.
+struct ScreenFixture {
+    ScreenFixture(std::int64_t cols, std::int64_t rows, std::optional<std::int64_t> scrollback)
+        : buffer(cols, rows, 8, scrollback) {
+        buffer.scroll = [this](bool wrapped) {
+            ++scrolls;
+            auto &lines = buffer.lines();
+            if (lines.count() == lines.maxLength()) {
+                lines.recycle(Attribute::plainDefault);
+                buffer.linesTop += 1;
+            } else {
+                lines.push(buffer.getBlankLine(Attribute::plainDefault));
+                buffer.setYBase(buffer.yBase() + 1);
+                buffer.setYDisp(buffer.yBase());
+            }
+            lines[buffer.yBase() + buffer.y()].setWrapped(wrapped);
+        };
+        buffer.fillViewportRows();
+    }
+
+    BufferLine &row(std::int64_t y) { return buffer.lines()[buffer.yBase() + y]; }
+
+    // Prints at the cursor as the emulator would: 'W' a wide character, '\n' a carriage return
+    // and line feed, anything else itself.
+    void write(std::string_view text) {
+        for (char c : text) {
+            if (c == '\n') {
+                buffer.setX(0);
+                if (buffer.y() < buffer.rows() - 1)
+                    buffer.setY(buffer.y() + 1);
+                else
+                    buffer.scroll(false);
+            } else if (c == 'W') {
+                buffer.insertCharacter(cell(wide, 2));
+            } else {
+                buffer.insertCharacter(cell(static_cast<unsigned char>(c)));
+            }
+        }
+    }
+
+    // The rows of the whole ring as text (see textOf), scrollback first.
+    std::vector<std::string> ringText() {
+        std::vector<std::string> out;
+        for (std::int64_t i = 0; i < buffer.lines().count(); ++i)
+            out.push_back(textOf(buffer.lines()[i]));
+        return out;
+    }
+
+    // '.' code 0, 'W' a wide character (its second half '_'), anything else itself.
+    void setRow(std::int64_t y, std::string_view text) {
+        BufferLine &line = row(y);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const auto col = static_cast<std::int64_t>(i);
+            if (c == '.')
+                line.setCell(col, cell(0));
+            else if (c == 'W')
+                line.setCell(col, cell(wide, 2));
+            else if (c == '_')
+                line.setCell(col, cell(0, 0));
+            else
+                line.setCell(col, cell(static_cast<unsigned char>(c)));
+        }
+    }
+
+    Buffer buffer;
+    int scrolls = 0;
 };
 
 } // namespace pictavo::term::test
