@@ -252,3 +252,43 @@ TEST_F(EmulatorComparison, ScreensMatchTmux) {
         GTEST_SKIP() << "tmux is not installed; not compared";
     compareWithPeer(*dir_, Peer::tmux);
 }
+
+// Resizing reflows the scrollback and the screen like tmux does: after each width of a series
+// (narrower, wider, much narrower and back) the logical lines of both agree.
+TEST_F(EmulatorComparison, ReflowMatchesTmux) {
+    if (!programAvailable("tmux"))
+        GTEST_SKIP() << "tmux is not installed; not compared";
+    const std::vector<int> widths = {33, 57, 120, 21, 80, 14, 80};
+    constexpr int cols = 80, rows = 24;
+    for (const char *name : {"reflow-text", "reflow-numbers"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = *dir_ / (std::string(name) + ".bin");
+        const auto theirs = tmuxReflowedText(file, cols, rows, widths);
+        ASSERT_TRUE(theirs) << "tmux is installed but did not run";
+        TerminalOptions options;
+        options.cols = cols;
+        options.rows = rows;
+        options.scrollback = 5000;
+        auto host = HeadlessTerminal::create(options);
+        host->feed(readBytes(file));
+        Terminal &t = host->terminal();
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            SCOPED_TRACE(widths[i]);
+            std::string ours;
+            host->hostLock().withLock([&] {
+                // The emulator's own resize is not there yet: resize its buffers as it will.
+                t.normalBuffer->resize(widths[i], rows);
+                t.altBuffer->resize(widths[i], rows);
+                Buffer &b = *t.normalBuffer;
+                std::string text;
+                for (std::int64_t r = 0; r < b.lines().count(); ++r) {
+                    if (r > 0 && !b.lines()[r].isWrapped())
+                        text += "\n";
+                    text += t.translateBufferLineToString(b, r, 0, -1);
+                }
+                ours = normalizeScreenText(text);
+            });
+            EXPECT_EQ(ours, (*theirs)[i]) << "ours:\n" << ours << "\ntmux:\n" << (*theirs)[i];
+        }
+    }
+}

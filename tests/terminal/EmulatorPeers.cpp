@@ -166,39 +166,80 @@ std::optional<std::string> libvtermText(const std::filesystem::path &file, int c
     return normalizeScreenText(*text);
 }
 
+namespace {
+
+// A detached tmux server of its own (its own socket) whose one pane has shown the whole file.
+class TmuxSession {
+public:
+    TmuxSession(const std::filesystem::path &file, int cols, int rows) {
+        static std::atomic<int> serial{0};
+        socket_ = "pictavo-vtcmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        conf_ = tmuxConfig().string();
+        // The pane's program writes the bytes unchanged (no CR added to LF) and then sets the
+        // pane title: tmux handles the pane's output in order, so once the title shows, every
+        // byte of the fixture has reached the screen.
+        const std::string done = "pictavo-fixture-done";
+        const std::string command = "stty -opost -echo; cat " + shellQuoted(file.string()) +
+                                    "; printf '\\033]2;" + done + "\\007'; exec sleep 30";
+        if (!run({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows),
+                  command}))
+            return;
+        const auto deadline = Clock::now() + std::chrono::seconds(4);
+        while (Clock::now() < deadline) {
+            auto title = run({"display-message", "-p", "#{pane_title}"});
+            if (title && normalizeScreenText(*title) == done + "\n") {
+                ready_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TmuxSession() { run({"kill-server"}); }
+
+    bool ready() const { return ready_; }
+    std::optional<std::string> run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"tmux", "-u", "-L", socket_, "-f", conf_});
+        return runCapture(args);
+    }
+
+private:
+    std::string socket_, conf_;
+    bool ready_ = false;
+};
+
+} // namespace
+
 std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols, int rows) {
     if (!programAvailable("tmux"))
         return std::nullopt;
-    static std::atomic<int> serial{0};
-    const std::string socket =
-        "pictavo-vtcmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    // The pane's program writes the bytes unchanged (no CR added to LF) and then sets the pane
-    // title: tmux handles the pane's output in order, so once the title shows, every byte of
-    // the fixture has reached the screen.
-    const std::string done = "pictavo-fixture-done";
-    const std::string command = "stty -opost -echo; cat " + shellQuoted(file.string()) +
-                                "; printf '\\033]2;" + done + "\\007'; exec sleep 30";
-    const std::string conf = tmuxConfig().string();
-    auto tmux = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-u", "-L", socket, "-f", conf});
-        return runCapture(args);
-    };
-    if (!tmux(
-            {"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), command}))
+    TmuxSession session(file, cols, rows);
+    if (!session.ready())
         return std::nullopt;
-    std::optional<std::string> result;
-    const auto deadline = Clock::now() + std::chrono::seconds(4);
-    while (Clock::now() < deadline) {
-        auto title = tmux({"display-message", "-p", "#{pane_title}"});
-        if (title && normalizeScreenText(*title) == done + "\n") {
-            if (auto text = tmux({"capture-pane", "-p", "-S", "-", "-E", "-"}))
-                result = normalizeScreenText(*text);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto text = session.run({"capture-pane", "-p", "-S", "-", "-E", "-"});
+    if (!text)
+        return std::nullopt;
+    return normalizeScreenText(*text);
+}
+
+std::optional<std::vector<std::string>> tmuxReflowedText(const std::filesystem::path &file,
+                                                         int cols, int rows,
+                                                         const std::vector<int> &widths) {
+    if (!programAvailable("tmux"))
+        return std::nullopt;
+    TmuxSession session(file, cols, rows);
+    if (!session.ready())
+        return std::nullopt;
+    std::vector<std::string> out;
+    for (int width : widths) {
+        if (!session.run(
+                {"resize-window", "-x", std::to_string(width), "-y", std::to_string(rows)}))
+            return std::nullopt;
+        auto text = session.run({"capture-pane", "-J", "-p", "-S", "-", "-E", "-"});
+        if (!text)
+            return std::nullopt;
+        out.push_back(normalizeScreenText(*text));
     }
-    tmux({"kill-server"});
-    return result;
+    return out;
 }
 
 } // namespace pictavo::term::test

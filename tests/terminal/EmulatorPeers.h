@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pictavo::term::test {
 
@@ -15,6 +16,11 @@ namespace pictavo::term::test {
 std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows);
 // A detached tmux server of its own (its own socket) with the status line off.
 std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols, int rows);
+// The same, then the window resized to each width in turn (rows unchanged); after each resize
+// the logical lines (`capture-pane -J`: wrapped rows joined), scrollback included.
+std::optional<std::vector<std::string>> tmuxReflowedText(const std::filesystem::path &file,
+                                                         int cols, int rows,
+                                                         const std::vector<int> &widths);
 
 // Whether the program is on PATH.
 bool programAvailable(const std::string &name);
