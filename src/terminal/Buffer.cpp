@@ -93,6 +93,7 @@ std::int64_t Buffer::previousTabStop(std::int64_t col) const {
 }
 
 void Buffer::clear() {
+    setRepaintOverflow(RepaintOverflow::off());
     yDisp_ = 0;
     linesTop = 0;
     xBase = 0;

@@ -7,9 +7,12 @@
 #include "terminal/Position.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -186,6 +189,71 @@ public:
                                                std::int64_t bufferAbsoluteY,
                                                const CharData &nullChar);
 
+    // Resize-repaint de-duplication. After a resize a full-screen program repaints inside one
+    // synchronized frame: it homes the cursor, erases every row from the top down and draws its
+    // screen again, so that part of the new drawing scrolls into the scrollback right below what
+    // the resize pushed there of the old one. The state machine below recognises such a frame
+    // from the sequences the parser and the emulator report, and when the frame ends removes the
+    // old copy, but only where it holds exactly the text that the new drawing shows again.
+    struct RepaintOverflow {
+        enum class Case : std::uint8_t {
+            armed,
+            candidate,
+            sweeping,
+            off,
+            repainting,
+            skippingFrame
+        };
+        Case kind = Case::off;
+        // armed: `waitFrameEnd`; candidate: `sawCUP`.
+        bool flag = false;
+        // sweeping: the row whose erase comes next.
+        std::int64_t next = 0;
+
+        static RepaintOverflow armed(bool waitFrameEnd) { return {Case::armed, waitFrameEnd, 0}; }
+        static RepaintOverflow candidate(bool sawCUP) { return {Case::candidate, sawCUP, 0}; }
+        static RepaintOverflow sweeping(std::int64_t next) { return {Case::sweeping, false, next}; }
+        static RepaintOverflow off() { return {Case::off, false, 0}; }
+        static RepaintOverflow repainting() { return {Case::repainting, false, 0}; }
+        static RepaintOverflow skippingFrame() { return {Case::skippingFrame, false, 0}; }
+        bool operator==(const RepaintOverflow &) const = default;
+        // "armed(waitFrameEnd: true)", "sweeping(next: 3)", "off", ...
+        std::string description() const;
+    };
+    static constexpr std::size_t repaintTraceLimit = 200;
+    static constexpr double repaintGraceSeconds = 2.0;
+
+    const RepaintOverflow &repaintOverflow() const { return repaintOverflow_; }
+    // Every assignment goes through here: `off` drops the render start, and a change of state
+    // (other than from one sweeping row to the next) is traced.
+    void setRepaintOverflow(const RepaintOverflow &state);
+    const std::deque<std::string> &repaintTrace() const { return repaintTrace_; }
+    void appendRepaintTrace(std::string line);
+    // Seconds on the emulator's (monotonic) repaint clock.
+    double repaintDeadline = 0;
+    // The line at the top of the screen when the sweep began.
+    std::shared_ptr<BufferLine> repaintRenderStart;
+
+    // A resize happened; `frameOpen`: inside a synchronized frame. A buffer without scrollback
+    // turns the tracking off instead.
+    void armRepaintOverflow(bool frameOpen, double deadline);
+    // A synchronized frame began at `now` (emulator clock).
+    void repaintOverflowFrameBegan(double now);
+    // A CSI sequence is about to run: `code` its final byte, `pars` its numbers, `collect` its
+    // private and intermediate bytes.
+    void repaintOverflowObserveCSI(std::uint8_t code, std::span<const std::int64_t> pars,
+                                   std::span<const std::uint8_t> collect);
+    // A plain erase of the whole line ran on row `y`.
+    void noteRepaintSweepEL2(std::int64_t y, std::int64_t rows, bool sync, bool fullRegion);
+    // Text, a C0 control or another erase-in-line is about to run.
+    void repaintOverflowDisarmIfPending();
+    // An ESC sequence, OSC, APC or device-control string is about to run.
+    void repaintOverflowNoteNonCSISequence();
+    // The synchronized frame ended; true when the old drawing was removed.
+    bool repaintOverflowFrameEnded();
+    // Removes the old drawing above the render start; true when lines were removed.
+    bool dedupeRepaint();
+
 private:
     void wireRing();
     std::int64_t rightEdge() const { return marginMode ? marginRight_ : cols_ - 1; }
@@ -212,6 +280,8 @@ private:
     std::int64_t cols_ = 0;
     std::int64_t rows_ = 0;
     std::optional<std::int64_t> scrollback_;
+    RepaintOverflow repaintOverflow_;
+    std::deque<std::string> repaintTrace_;
 };
 
 } // namespace pictavo::term

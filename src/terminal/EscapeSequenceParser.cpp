@@ -1,5 +1,6 @@
 #include "terminal/EscapeSequenceParser.h"
 
+#include "terminal/Buffer.h"
 #include "terminal/Diagnostics.h"
 #include "terminal/Terminal.h"
 
@@ -229,9 +230,10 @@ void EscapeSequenceParser::resetPrintState() {
 }
 
 void EscapeSequenceParser::handPrint(ByteSpan run) {
-    if (terminal)
+    if (terminal) {
+        terminal->buffer->repaintOverflowDisarmIfPending();
         terminal->handlePrint(run);
-    else if (printHandler)
+    } else if (printHandler)
         printHandler(run);
 }
 

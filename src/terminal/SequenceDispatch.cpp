@@ -80,6 +80,7 @@ void EscapeSequenceParser::dispatchExecute(std::uint8_t code) {
             executeHandler(code);
         return;
     }
+    t->buffer->repaintOverflowDisarmIfPending();
     switch (code) {
     case 0x07:
         if (auto d = t->delegate())
@@ -131,6 +132,7 @@ void EscapeSequenceParser::dispatchEsc(ByteSpan collect, std::uint8_t code) {
         fallback();
         return;
     }
+    t->buffer->repaintOverflowNoteNonCSISequence();
     auto notBuilt = [&] {
         t->notBuiltYet(sequenceName("ESC ", collect, code));
         fallback();
@@ -244,6 +246,7 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         fallback();
         return;
     }
+    t->buffer->repaintOverflowObserveCSI(code, pars, collect);
     auto notBuilt = [&] {
         t->notBuiltYet(sequenceName("CSI ", collect, code));
         fallback();
@@ -320,6 +323,8 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
 }
 
 void EscapeSequenceParser::dispatchOsc(std::int64_t code, ByteSpan data) {
+    if (terminal)
+        terminal->buffer->repaintOverflowNoteNonCSISequence();
     if (auto it = oscHandlers.find(code); it != oscHandlers.end()) {
         it->second(data);
         return;
@@ -380,6 +385,8 @@ void EscapeSequenceParser::dispatchOsc(std::int64_t code, ByteSpan data) {
 }
 
 void EscapeSequenceParser::dispatchApc(std::uint8_t command, ByteSpan content) {
+    if (terminal)
+        terminal->buffer->repaintOverflowNoteNonCSISequence();
     if (terminal && command == 'G')
         terminal->notBuiltYet("APC G (image protocol)");
     if (apcHandlerFallback)
@@ -390,6 +397,7 @@ std::unique_ptr<DcsHandler> EscapeSequenceParser::chooseDcsHandler(ByteSpan coll
                                                                    std::uint8_t final) {
     if (!terminal)
         return dcsHandlerFactory ? dcsHandlerFactory(collect, final) : nullptr;
+    terminal->buffer->repaintOverflowNoteNonCSISequence();
     if (final == 'q' && (collect.empty() || (collect.size() == 1 && collect[0] == '$')))
         terminal->notBuiltYet(collect.empty() ? "DCS q (Sixel)" : "DCS $q (DECRQSS)");
     return nullptr;

@@ -37,8 +37,9 @@ std::vector<Color> buildPalette(Ansi256PaletteStrategy strategy, const std::vect
 
 Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions opts)
     : options(std::move(opts)), parser(nullptr) {
+    // Monotonic: a change of the wall clock must not expire or extend the repaint deadline.
     repaintOverflowClock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
     installedColors = Color::terminalAppColors();
@@ -163,6 +164,12 @@ void Terminal::activateNormalBuffer(bool clearAlt) {
     if (clearAlt)
         altBuffer->clear();
     buffer = normalBuffer.get();
+    normalBuffer->setRepaintOverflow(Buffer::RepaintOverflow::off());
+}
+
+std::pair<std::string, std::vector<std::string>> Terminal::repaintOverflowDiagnostics() const {
+    const auto &trace = normalBuffer->repaintTrace();
+    return {normalBuffer->repaintOverflow().description(), {trace.begin(), trace.end()}};
 }
 
 void Terminal::activateAltBuffer(std::optional<Attribute> fillAttr) {

@@ -174,9 +174,12 @@ public:
     void showCursor();
     void hideCursor();
 
-    // Synchronized output (mode 2026).
+    // Synchronized output (mode 2026). A frame's begin and end also drive the normal buffer's
+    // resize-repaint de-duplication.
     void beginSynchronizedOutput();
     void endSynchronizedOutput();
+    // The normal buffer's resize-repaint state and trace, for diagnostics.
+    std::pair<std::string, std::vector<std::string>> repaintOverflowDiagnostics() const;
 
     // Printing.
     void handlePrint(ByteSpan run);

@@ -98,8 +98,7 @@ void Terminal::beginSynchronizedOutput() {
     scheduleSynchronizedOutputTimeout();
     if (wasActive)
         return;
-    // The resize-repaint hand-off of the buffer belongs to the resize de-duplication, which the
-    // model does not offer yet.
+    buffer->repaintOverflowFrameBegan(repaintOverflowClock());
     if (auto d = delegate())
         d->synchronizedOutputChanged(*this, true);
 }
@@ -136,6 +135,13 @@ void Terminal::endSynchronizedOutput() {
     if (!synchronizedOutputActive)
         return;
     synchronizedOutputActive = false;
+    if (buffer->repaintOverflowFrameEnded()) {
+        // The old drawing left the scrollback: everything on screen moved.
+        renderMailbox->fullInvalidate = true;
+        updateFullScreen();
+        if (auto d = delegate())
+            d->scrolled(*this, buffer->yDisp());
+    }
     cancelMainQueueTimeout();
     refresh(0, rows - 1);
     if (auto d = delegate())

@@ -314,11 +314,7 @@ TEST(BufferReflow, NarrowingAndWideningBackKeepsEveryLogicalLine) {
     std::mt19937 rng(20261212);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        TerminalOptions o;
-        o.cols = 20;
-        o.rows = 6;
-        o.scrollback = 2000;
-        auto host = HeadlessTerminal::create(o);
+        auto host = makeTerminal(20, 6, 2000);
         Terminal &t = host->terminal();
         // The output ends with a line feed: the cursor's own line, which reflow leaves alone,
         // is empty.
@@ -438,10 +434,7 @@ TEST(BufferReflow, NewLineLengthsAndTrimmedLengths) {
 }
 
 TEST(BufferReflow, TerminalSetupResizesBothBuffersToItsOptions) {
-    TerminalOptions o;
-    o.cols = 10;
-    o.rows = 4;
-    auto host = HeadlessTerminal::create(o);
+    auto host = makeTerminal(10, 4);
     Terminal &t = host->terminal();
     host->feed("0123456789abc\r\n");
     t.options.cols = 5;

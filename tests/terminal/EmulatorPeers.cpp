@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -240,6 +241,36 @@ std::optional<std::vector<std::string>> tmuxReflowedText(const std::filesystem::
         out.push_back(normalizeScreenText(*text));
     }
     return out;
+}
+
+// The folder of the fixtures: PICTAVO_SOURCE_DIR when set, else found by walking up from this
+// source file's path, the test binary and the working folder.
+std::optional<std::filesystem::path> fixtureDir() {
+    const std::filesystem::path relative = "tests/fixtures/terminal";
+    std::vector<std::filesystem::path> starts;
+    if (const char *root = std::getenv("PICTAVO_SOURCE_DIR"))
+        starts.emplace_back(root);
+    starts.emplace_back(std::filesystem::path(__FILE__).parent_path());
+    std::error_code ec;
+    starts.push_back(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
+    starts.push_back(std::filesystem::current_path(ec));
+    for (std::filesystem::path dir : starts) {
+        if (dir.empty() || !dir.is_absolute())
+            continue;
+        for (;;) {
+            if (std::filesystem::is_regular_file(dir / relative / "record.sh", ec))
+                return dir / relative;
+            if (dir == dir.root_path())
+                break;
+            dir = dir.parent_path();
+        }
+    }
+    return std::nullopt;
+}
+
+std::string readBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace pictavo::term::test

@@ -22,6 +22,12 @@ std::optional<std::vector<std::string>> tmuxReflowedText(const std::filesystem::
                                                          int cols, int rows,
                                                          const std::vector<int> &widths);
 
+// The folder of tests/fixtures/terminal: PICTAVO_SOURCE_DIR when set, else found by walking up
+// from the test sources, the test binary and the working folder.
+std::optional<std::filesystem::path> fixtureDir();
+// The whole file (empty when it cannot be read).
+std::string readBytes(const std::filesystem::path &path);
+
 // Whether the program is on PATH.
 bool programAvailable(const std::string &name);
 

@@ -3,23 +3,17 @@
 #include "terminal/HeadlessTerminal.h"
 #include "terminal/Terminal.h"
 
+#include "TerminalTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
 
 using namespace pictavo::term;
+using namespace pictavo::term::test;
 
 namespace {
-
-std::shared_ptr<HeadlessTerminal> makeHost(std::int64_t cols = 6, std::int64_t rows = 3,
-                                           std::int64_t scrollback = 50) {
-    TerminalOptions o;
-    o.cols = cols;
-    o.rows = rows;
-    o.scrollback = scrollback;
-    return HeadlessTerminal::create(o);
-}
 
 struct DamageCase {
     const char *name;
@@ -96,7 +90,7 @@ TEST(RenderDamage, RequestsChangeTheirCountersInOrder) {
 }
 
 TEST(RenderSnapshot, RowsAreReusedOnlyOnAnExactKeyMatch) {
-    auto host = makeHost();
+    auto host = makeTerminal(6, 3, 50);
     Terminal &t = host->terminal();
     host->feed("ab\r\ncd");
     std::uint64_t counter = 0;
@@ -154,7 +148,7 @@ TEST(RenderSnapshot, RowsAreReusedOnlyOnAnExactKeyMatch) {
 }
 
 TEST(RenderSnapshot, GeometryCursorAndCounters) {
-    auto host = makeHost(6, 3, 50);
+    auto host = makeTerminal(6, 3, 50);
     Terminal &t = host->terminal();
     host->feed("1\r\n2\r\n3\r\n4\r\n5\r\n6");
     Buffer &b = *t.buffer;
@@ -196,7 +190,7 @@ TEST(RenderSnapshot, GeometryCursorAndCounters) {
 }
 
 TEST(RenderSnapshot, ResolvedCells) {
-    auto host = makeHost(6, 2, 0);
+    auto host = makeTerminal(6, 2, 0);
     Terminal &t = host->terminal();
     host->feed("e\xcc\x81\xe4\xb8\xad");
     const BufferLine &line = *t.getLine(0);

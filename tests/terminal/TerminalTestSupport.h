@@ -3,6 +3,8 @@
 #include "terminal/Buffer.h"
 #include "terminal/BufferLine.h"
 #include "terminal/Diagnostics.h"
+#include "terminal/HeadlessTerminal.h"
+#include "terminal/TerminalOptions.h"
 
 #include <string>
 #include <string_view>
@@ -50,6 +52,17 @@ public:
 private:
     DiagnosticSink previous_;
 };
+
+// A headless terminal of the given size; no scrollback size means the options' default.
+inline std::shared_ptr<HeadlessTerminal> makeTerminal(std::int64_t cols, std::int64_t rows,
+                                                      std::optional<std::int64_t> scrollback = {}) {
+    TerminalOptions o;
+    o.cols = cols;
+    o.rows = rows;
+    if (scrollback)
+        o.scrollback = *scrollback;
+    return HeadlessTerminal::create(o);
+}
 
 inline constexpr char32_t wide = 0x4E00;
 
