@@ -2,13 +2,16 @@
 
 #include "terminal/BufferLine.h"
 #include "terminal/CharSets.h"
+#include "terminal/CheckpointRecords.h"
 #include "terminal/CircularBufferLineList.h"
 #include "terminal/PayloadStore.h"
 #include "terminal/Position.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +21,7 @@
 
 namespace pictavo::term {
 
+class Terminal;
 class TerminalImage;
 
 // One screen of the terminal with its scrollback: the line ring, the cursor, the scroll region,
@@ -253,6 +257,27 @@ public:
     bool repaintOverflowFrameEnded();
     // Removes the old drawing above the render start; true when lines were removed.
     bool dedupeRepaint();
+
+    // Checkpoints. Capture turns the ring into run-length encoded lines, interning attributes
+    // into the table shared by both buffers of one checkpoint (`attributes` and its index
+    // `attributeIDs` grow as buffers are captured); cell codes become text and payload codes link
+    // text through the terminal.
+    using AttributeIDs = std::map<std::array<std::uint32_t, 3>, std::int64_t>;
+    CheckpointBuffer checkpoint(const Terminal &terminal,
+                                std::vector<CheckpointAttribute> &attributes,
+                                AttributeIDs &attributeIDs) const;
+    // What makes a record unfit for this buffer (an attribute index outside the table, an empty
+    // text, a text list of neither one nor `count` entries, a negative or huge count, fewer than
+    // four saved modes, coordinates outside the ring or the screen); none when it is fit.
+    std::optional<std::string>
+    checkpointProblem(const CheckpointBuffer &record,
+                      const std::vector<CheckpointAttribute> &attributes) const;
+    // Rebuilds the lines and state from a record; the size, the scrollback setting and the
+    // `scroll` callback stay. Cluster texts get codes and links get payload codes from the
+    // terminal, one code per run. A record with a problem is refused (false, diagnostic logged)
+    // and the buffer is left as it was.
+    bool restoreCheckpoint(const CheckpointBuffer &record, Terminal &terminal,
+                           const std::vector<CheckpointAttribute> &attributes);
 
 private:
     void wireRing();
