@@ -272,6 +272,15 @@ std::int64_t BufferLine::fillAsciiRun(std::int64_t at, const Attribute &attribut
 void BufferLine::resize(std::int64_t cols, const CharData &fillData) {
     if (cols == dataSize_)
         return;
+    if (cols >= 1 && cols <= capacity_) {
+        // The storage already holds the width: reflowing a long scrollback narrower and back
+        // then moves no line to new memory.
+        if (cols > dataSize_)
+            fillCells(data_ + dataSize_, cols - dataSize_, fillData);
+        dataSize_ = cols;
+        generation_ += 1;
+        return;
+    }
     if (cols > dataSize_) {
         CharData *fresh = allocateCells(cols);
         if (dataSize_ > 0)

@@ -50,10 +50,13 @@ void Buffer::resize(std::int64_t newCols, std::int64_t newRows) {
 
     if (lines_.count() > 0) {
         if (cols_ < newCols) {
+            // With reflow, most continuation lines are about to be joined into the line above
+            // and removed: they are widened only when they receive cells or stay.
+            const bool joining = isReflowEnabled();
             for (std::int64_t i = 0; i < lines_.count(); ++i) {
                 BufferLine &line = lines_[i];
                 // A line kept longer by an earlier narrowing without reflow keeps its cells.
-                if (line.count() < newCols)
+                if (line.count() < newCols && !(joining && line.isWrapped()))
                     line.resize(newCols, plainBlank);
             }
         }
@@ -108,9 +111,9 @@ void Buffer::resize(std::int64_t newCols, std::int64_t newRows) {
         else
             reflowNarrower(cols_, newCols, newRows);
         recalculateLinesWithImagesCount();
-        if (newCols < cols_)
-            for (std::int64_t i = 0; i < lines_.count(); ++i)
-                lines_[i].resize(newCols, plainBlank);
+        // Every line ends up exactly as wide as the screen.
+        for (std::int64_t i = 0; i < lines_.count(); ++i)
+            lines_[i].resize(newCols, plainBlank);
     }
     cols_ = newCols;
     rows_ = newRows;
@@ -190,8 +193,10 @@ std::vector<std::int64_t> Buffer::getLinesToRemove(std::int64_t oldCols, std::in
         while (srcLine < group.size()) {
             const std::int64_t srcTrimmed = getWrappedLineTrimmedLength(group, srcLine, oldCols);
             const std::int64_t n = std::min(srcTrimmed - srcCol, newCols - destCol);
-            if (n > 0)
+            if (n > 0) {
+                group[destLine]->resize(std::max(newCols, group[destLine]->count()), nullChar);
                 group[destLine]->copyFrom(*group[srcLine], srcCol, destCol, n);
+            }
             destCol += std::max<std::int64_t>(0, n);
             if (destCol == newCols) {
                 destLine += 1;
@@ -205,12 +210,17 @@ std::vector<std::int64_t> Buffer::getLinesToRemove(std::int64_t oldCols, std::in
             // A wide character cut by the new edge moves to the start of the next line.
             if (destCol == 0 && destLine != 0 && destLine < group.size() &&
                 widthAt(*group[destLine - 1], newCols - 1) == 2) {
+                group[destLine]->resize(std::max(newCols, group[destLine]->count()), nullChar);
                 group[destLine]->copyFrom(*group[destLine - 1], newCols - 1, destCol++, 1);
                 group[destLine - 1]->setCell(newCols - 1, nullChar);
             }
         }
-        if (destLine < group.size())
+        if (destLine < group.size()) {
+            // A destination line that received nothing is blanked in place: it is removed below.
+            if (destCol > 0)
+                group[destLine]->resize(std::max(newCols, group[destLine]->count()), nullChar);
             group[destLine]->replaceCells(destCol, newCols, nullChar);
+        }
         std::int64_t countToRemove = 0;
         for (std::int64_t ix = groupSize - 1; ix > 0; --ix) {
             if (ix > static_cast<std::int64_t>(destLine) ||
@@ -306,7 +316,7 @@ void Buffer::reflowNarrower(std::int64_t oldCols, std::int64_t newCols, std::int
         if (linesToAdd > 0) {
             InsertionSet set;
             for (std::int64_t i = 0; i < linesToAdd; ++i)
-                set.lines.push_back(makeBlankLine(oldCols, true));
+                set.lines.push_back(makeBlankLine(newCols, true));
             set.start = y + groupSize + countToInsert;
             countToInsert += linesToAdd;
             group.insert(group.end(), set.lines.begin(), set.lines.end());

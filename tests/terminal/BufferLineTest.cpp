@@ -163,6 +163,10 @@ TEST(BufferLine, ResizeAndGenerations) {
     EXPECT_EQ(line->generation(), g + 1);
     line->resize(2, cell('+'));
     EXPECT_EQ(textOf(*line), "ab");
+    // Growing again within the storage it had: the cut cells do not come back.
+    line->resize(5, cell('-'));
+    EXPECT_EQ(textOf(*line), "ab---");
+    line->resize(2, cell('+'));
     line->resize(0, cell('+'));
     EXPECT_EQ(line->count(), 0);
     EXPECT_EQ(line->translateToString(), "");
