@@ -28,6 +28,37 @@ void checkInvariants(Terminal &t) {
     require(t.charToIndexMap.size() <= Terminal::maxInternedClusters, "cluster map capped");
     require(t.parser._pars.size() <= EscapeSequenceParser::maxParameters, "parameters capped");
     require(t.parser._osc.size() <= EscapeSequenceParser::maxStringLength, "OSC capped");
+    require(b.yDisp() >= 0 && b.yDisp() <= b.yBase(), "viewport inside the ring");
+    Buffer &normal = *t.normalBuffer;
+    const std::int64_t images = normal.linesWithImagesCount();
+    normal.recalculateLinesWithImagesCount();
+    require(images == normal.linesWithImagesCount(), "image-line count matches a recount");
+    for (std::int64_t i = 0; i < normal.lines().count(); ++i)
+        require(normal.lines()[i].count() == normal.cols(), "reflowed lines as wide as the screen");
+}
+
+// Resizes both buffers the way the emulator's resize does, then takes a checkpoint of both,
+// restores it and checks that a second capture gives the same records.
+void resizeAndCheckpoint(Terminal &t, std::int64_t cols, std::int64_t rows) {
+    const std::int64_t oldCols = t.cols;
+    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()})
+        b->resize(cols, rows);
+    t.cols = cols;
+    t.rows = rows;
+    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()})
+        b->setupTabStops(oldCols, t.tabStopWidth);
+
+    std::vector<CheckpointAttribute> attributes;
+    Buffer::AttributeIDs ids;
+    const CheckpointBuffer normal = t.normalBuffer->checkpoint(t, attributes, ids);
+    const CheckpointBuffer alternate = t.altBuffer->checkpoint(t, attributes, ids);
+    require(t.normalBuffer->restoreCheckpoint(normal, t, attributes), "normal record restores");
+    require(t.altBuffer->restoreCheckpoint(alternate, t, attributes), "alternate record restores");
+    std::vector<CheckpointAttribute> again;
+    Buffer::AttributeIDs againIDs;
+    require(t.normalBuffer->checkpoint(t, again, againIDs) == normal, "normal record round trip");
+    require(t.altBuffer->checkpoint(t, again, againIDs) == alternate,
+            "alternate record round trip");
 }
 
 } // namespace
@@ -46,7 +77,14 @@ int fuzzTerminalFeed(const std::uint8_t *data, std::size_t size) {
     Terminal &t = host->terminal();
     std::size_t at = 2;
     while (at < size) {
-        // Each slice's length comes from the byte at its start.
+        // A slice starting with 0xFF resizes to the size its next two bytes give; any other
+        // slice's length comes from the byte at its start.
+        if (data[at] == 0xFF && at + 2 < size) {
+            resizeAndCheckpoint(t, 2 + data[at + 1] % 40, 1 + data[at + 2] % 12);
+            checkInvariants(t);
+            at += 3;
+            continue;
+        }
         const std::size_t len = 1 + data[at] % 64;
         const std::size_t end = at + 1 + len < size ? at + 1 + len : size;
         if (at + 1 < end)

@@ -92,6 +92,23 @@ TEST(TerminalFeedCorpus, FuzzEntryOnGeneratedInputs) {
                                  : std::uint8_t(alphabet[rng() % alphabet.size()]);
         fuzzTerminalFeed(input.data(), input.size());
     }
+    // Slices of text between resizes (each followed by a checkpoint round trip).
+    const std::string text = "word \xe4\xb8\x80 e\xcc\x81 \xf0\x9f\x98\x80 line\r\n";
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint8_t> input{std::uint8_t(rng()), std::uint8_t(rng())};
+        for (int step = 0; step < 40; ++step) {
+            if (rng() % 5 == 0) {
+                input.insert(input.end(), {0xFF, std::uint8_t(rng()), std::uint8_t(rng())});
+                continue;
+            }
+            const std::size_t len = 1 + rng() % 64;
+            input.push_back(std::uint8_t(len - 1));
+            for (std::size_t i = 0; i < len; ++i)
+                input.push_back(rng() % 8 == 0 ? std::uint8_t(alphabet[rng() % alphabet.size()])
+                                               : std::uint8_t(text[rng() % text.size()]));
+        }
+        fuzzTerminalFeed(input.data(), input.size());
+    }
 }
 
 namespace fs = std::filesystem;
