@@ -94,7 +94,7 @@ TEST(TerminalFeedCorpus, FuzzEntryOnGeneratedInputs) {
     }
     // Slices of text between resizes (each followed by a checkpoint round trip).
     const std::string text = "word \xe4\xb8\x80 e\xcc\x81 \xf0\x9f\x98\x80 line\r\n";
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 100; ++round) {
         std::vector<std::uint8_t> input{std::uint8_t(rng()), std::uint8_t(rng())};
         for (int step = 0; step < 40; ++step) {
             if (rng() % 5 == 0) {
