@@ -1,0 +1,48 @@
+#include "capture/CaptureError.h"
+
+#include "foundation/Localization.h"
+
+namespace pictavo {
+
+namespace {
+
+const char *name(CaptureError::Kind kind) {
+    switch (kind) {
+    case CaptureError::Kind::noDisplay:
+        return "noDisplay";
+    case CaptureError::Kind::noWallpaperWindow:
+        return "noWallpaperWindow";
+    case CaptureError::Kind::noImage:
+        return "noImage";
+    case CaptureError::Kind::notSupported:
+        return "notSupported";
+    case CaptureError::Kind::screenUnreadable:
+        break;
+    }
+    return "screenUnreadable";
+}
+
+} // namespace
+
+CaptureError::CaptureError(Kind kind, std::string detail)
+    : Error(std::string("capture: ") + name(kind) + (detail.empty() ? "" : ": " + detail)),
+      kind_(kind) {}
+
+QString CaptureError::localizedDescription() const {
+    switch (kind_) {
+    case Kind::noDisplay:
+        return QStringLiteral("対象のディスプレイが見つかりません");
+    case Kind::noWallpaperWindow:
+        return QStringLiteral("壁紙ウィンドウが見つかりません");
+    case Kind::noImage:
+        return QStringLiteral("キャプチャ画像を取得できませんでした");
+    case Kind::notSupported:
+        return LE(
+            "このセッションでは画面キャプチャに対応していません。X11 セッションでお使いください。");
+    case Kind::screenUnreadable:
+        break;
+    }
+    return LE("画面を読み取れませんでした");
+}
+
+} // namespace pictavo

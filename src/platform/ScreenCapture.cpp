@@ -1,0 +1,321 @@
+#include "platform/ScreenCapture.h"
+
+#include "platform/X11Display.h"
+
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+namespace pictavo::ScreenCapture {
+
+namespace {
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T> Reply<T> own(T *p) {
+    return Reply<T>(p, &std::free);
+}
+
+// Larger grabs than this would not fit one request's reply; nobody has such a screen.
+constexpr std::uint64_t kMaxPixels = 256ull * 1024 * 1024;
+
+bool setError(std::string *error, std::string text) {
+    if (error)
+        *error = std::move(text);
+    return false;
+}
+
+// The shared-memory segment reused by every grab; grown when a larger one is needed.
+struct ShmSegment {
+    xcb_shm_seg_t seg = 0;
+    void *addr = nullptr;
+    std::size_t size = 0;
+    xcb_connection_t *conn = nullptr;
+
+    bool ensure(xcb_connection_t *c, std::size_t bytes) {
+        if (conn == c && addr && size >= bytes)
+            return true;
+        release();
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void *a = shmat(id, nullptr, 0);
+        if (a == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        const xcb_shm_seg_t s = xcb_generate_id(c);
+        xcb_generic_error_t *err = xcb_request_check(c, xcb_shm_attach_checked(c, s, id, 0));
+        // Marked for removal now: the segment goes away with the last detach, even on a crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (err) {
+            std::free(err);
+            shmdt(a);
+            return false;
+        }
+        seg = s;
+        addr = a;
+        size = bytes;
+        conn = c;
+        return true;
+    }
+
+    void release() {
+        if (!addr)
+            return;
+        if (conn && !xcb_connection_has_error(conn))
+            xcb_shm_detach(conn, seg);
+        shmdt(addr);
+        addr = nullptr;
+        size = 0;
+        conn = nullptr;
+    }
+};
+
+ShmSegment &segment() {
+    static ShmSegment s;
+    return s;
+}
+
+bool hasShm(xcb_connection_t *c) {
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_shm_id);
+    return ext && ext->present;
+}
+
+// Z-pixmap bytes of depth 24 or 32 (32 bits a pixel) as an image of that size.
+QImage fromZPixmap(const std::uint8_t *data, std::size_t length, int w, int h, int depth) {
+    if (length < std::size_t(w) * h * 4)
+        return {};
+    const QImage view(data, w, h, w * 4,
+                      depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return view.copy();
+}
+
+// The drawable's pixels at (x, y, w, h), through shared memory when the server offers it.
+QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, int y, int w, int h,
+                    std::string *error) {
+    xcb_connection_t *c = d->conn;
+    const std::size_t bytes = std::size_t(w) * h * 4;
+    if (hasShm(c) && segment().ensure(c, bytes)) {
+        xcb_generic_error_t *err = nullptr;
+        auto r = own(xcb_shm_get_image_reply(
+            c,
+            xcb_shm_get_image(c, drawable, std::int16_t(x), std::int16_t(y), std::uint16_t(w),
+                              std::uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment().seg, 0),
+            &err));
+        if (r && !err)
+            return fromZPixmap(static_cast<const std::uint8_t *>(segment().addr), bytes, w, h,
+                               depth);
+        std::free(err);
+    }
+    xcb_generic_error_t *err = nullptr;
+    auto r = own(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, std::int16_t(x),
+                                          std::int16_t(y), std::uint16_t(w), std::uint16_t(h), ~0u),
+                            &err));
+    if (err || !r) {
+        std::free(err);
+        setError(error, "the X server refused to read the pixels");
+        return {};
+    }
+    return fromZPixmap(xcb_get_image_data(r.get()), std::size_t(xcb_get_image_data_length(r.get())),
+                       w, h, depth);
+}
+
+bool supportedDepth(int depth) {
+    return depth == 24 || depth == 32;
+}
+
+} // namespace
+
+bool sessionSupported() {
+    const char *type = std::getenv("XDG_SESSION_TYPE");
+    if (type && std::strcmp(type, "wayland") == 0)
+        return false;
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return !(wayland && *wayland);
+}
+
+std::optional<std::vector<Monitor>> monitors(std::string *error) {
+    x11::Display *d = x11::display(error);
+    if (!d)
+        return std::nullopt;
+    xcb_connection_t *c = d->conn;
+    std::vector<Monitor> out;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (ext && ext->present) {
+        auto version =
+            own(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        if (version && (version->major_version > 1 || version->minor_version >= 5)) {
+            auto r = own(
+                xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, d->root(), 1), nullptr));
+            if (r) {
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem;
+                     xcb_randr_monitor_info_next(&it)) {
+                    const xcb_randr_monitor_info_t *m = it.data;
+                    Monitor mon;
+                    mon.id = m->name;
+                    mon.bounds = QRect(m->x, m->y, m->width, m->height);
+                    mon.primary = m->primary;
+                    auto name =
+                        own(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
+                    if (name)
+                        mon.name = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                                       xcb_get_atom_name_name_length(name.get()));
+                    if (!mon.bounds.isEmpty())
+                        out.push_back(mon);
+                }
+            }
+        }
+    }
+    if (out.empty())
+        out.push_back({0, QStringLiteral("root"),
+                       QRect(0, 0, d->screen->width_in_pixels, d->screen->height_in_pixels), true});
+    return out;
+}
+
+QImage grab(const QRect &rect, std::string *error) {
+    x11::Display *d = x11::display(error);
+    if (!d)
+        return {};
+    if (rect.isEmpty() || std::uint64_t(rect.width()) * rect.height() > kMaxPixels) {
+        setError(error, "no pixels to grab in that rectangle");
+        return {};
+    }
+    if (!supportedDepth(d->screen->root_depth)) {
+        setError(error, "root depth " + std::to_string(d->screen->root_depth) + " not supported");
+        return {};
+    }
+    const QRect root(0, 0, d->screen->width_in_pixels, d->screen->height_in_pixels);
+    const QRect inside = rect & root;
+    if (inside == rect)
+        return readDrawable(d, d->root(), 24, rect.x(), rect.y(), rect.width(), rect.height(),
+                            error);
+    QImage out(rect.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    if (!inside.isEmpty()) {
+        const QImage part = readDrawable(d, d->root(), 24, inside.x(), inside.y(), inside.width(),
+                                         inside.height(), error);
+        if (part.isNull())
+            return {};
+        QPainter(&out).drawImage(inside.topLeft() - rect.topLeft(), part);
+    }
+    return out;
+}
+
+bool compositorRunning() {
+    x11::Display *d = x11::display(nullptr);
+    if (!d)
+        return false;
+    const xcb_atom_t sel = x11::atom(d->conn, "_NET_WM_CM_S" + std::to_string(d->screenIndex));
+    auto r =
+        own(xcb_get_selection_owner_reply(d->conn, xcb_get_selection_owner(d->conn, sel), nullptr));
+    return r && r->owner != XCB_NONE;
+}
+
+namespace {
+
+// The window's ancestor that is a child of the root: the one a compositor redirects.
+xcb_window_t topLevel(xcb_connection_t *c, xcb_window_t w, xcb_window_t root) {
+    for (int depth = 0; depth < 64; ++depth) {
+        auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        if (!tree || tree->parent == root || tree->parent == XCB_NONE)
+            return w;
+        w = tree->parent;
+    }
+    return w;
+}
+
+std::optional<WindowImage> uncoveredPixels(x11::Display *d, xcb_window_t w, int width, int height,
+                                           int depth) {
+    xcb_connection_t *c = d->conn;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_composite_id);
+    if (!ext || !ext->present || !supportedDepth(depth))
+        return std::nullopt;
+    std::free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    const xcb_window_t top = topLevel(c, w, d->root());
+    auto offset = own(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, top, 0, 0), nullptr));
+    auto topGeo = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+    if (!offset || !topGeo)
+        return std::nullopt;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t *err =
+        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, pixmap));
+    if (err) { // not redirected after all (an unredirected full-screen window, say)
+        std::free(err);
+        return std::nullopt;
+    }
+    // The pixmap holds the top-level window with its border; the window sits inside it.
+    const int x = offset->dst_x + topGeo->border_width, y = offset->dst_y + topGeo->border_width;
+    QImage image = readDrawable(d, pixmap, topGeo->depth, x, y, width, height, nullptr);
+    xcb_free_pixmap(c, pixmap);
+    if (image.isNull())
+        return std::nullopt;
+    if (topGeo->depth == 32)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return WindowImage{std::move(image), true};
+}
+
+} // namespace
+
+std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error) {
+    x11::Display *d = x11::display(error);
+    if (!d)
+        return std::nullopt;
+    xcb_connection_t *c = d->conn;
+    auto geo = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    auto pos = own(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, d->root(), 0, 0), nullptr));
+    if (!geo || !pos || geo->width == 0 || geo->height == 0) {
+        setError(error, "the window is gone");
+        return std::nullopt;
+    }
+    if (compositorRunning()) {
+        if (auto own = uncoveredPixels(d, window, geo->width, geo->height, geo->depth))
+            return own;
+    }
+    QImage visible = grab(QRect(pos->dst_x, pos->dst_y, geo->width, geo->height), error);
+    if (visible.isNull())
+        return std::nullopt;
+    return WindowImage{std::move(visible), false};
+}
+
+std::optional<Cursor> cursor() {
+    x11::Display *d = x11::display(nullptr);
+    if (!d)
+        return std::nullopt;
+    xcb_connection_t *c = d->conn;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!ext || !ext->present)
+        return std::nullopt;
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    auto r = own(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    if (!r || r->width == 0 || r->height == 0 ||
+        xcb_xfixes_get_cursor_image_cursor_image_length(r.get()) < r->width * r->height)
+        return std::nullopt;
+    // Premultiplied ARGB words, as Qt's ARGB32_Premultiplied.
+    const QImage view(
+        reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(r.get())),
+        r->width, r->height, r->width * 4, QImage::Format_ARGB32_Premultiplied);
+    return Cursor{view.copy(), QPoint(r->xhot, r->yhot), QPoint(r->x, r->y)};
+}
+
+std::optional<QPoint> pointer() {
+    x11::Display *d = x11::display(nullptr);
+    if (!d)
+        return std::nullopt;
+    auto r = own(xcb_query_pointer_reply(d->conn, xcb_query_pointer(d->conn, d->root()), nullptr));
+    if (!r || !r->same_screen)
+        return std::nullopt;
+    return QPoint(r->root_x, r->root_y);
+}
+
+} // namespace pictavo::ScreenCapture

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo {
+
+// Pixels of the X display: the root window per RandR monitor through shared memory (XShm), one
+// window as if nothing covered it (XComposite, when a compositing manager runs), and the pointer
+// image (XFixes). Every rectangle here is in root-window pixels, top-left origin. Failures
+// return none (or a null image) with a one-line English reason. Main thread.
+namespace ScreenCapture {
+
+struct Monitor {
+    std::uint32_t id = 0; // stable for the session: the monitor's name atom
+    QString name;         // RandR's monitor name (QScreen::name() on the xcb platform)
+    QRect bounds;         // root pixels
+    bool primary = false;
+};
+
+struct Cursor {
+    QImage image;    // premultiplied ARGB
+    QPoint hotSpot;  // within the image
+    QPoint position; // the pointer, root pixels
+};
+
+struct WindowImage {
+    QImage image;
+    // True when the pixels are the window's own rendering (a compositor keeps it); false when
+    // they are what the screen shows where the window is, other windows on top included.
+    bool uncovered = false;
+};
+
+// False on a Wayland session, where no client may read the screen (even with XWayland's DISPLAY
+// set, the root window shows only X clients).
+bool sessionSupported();
+
+// Monitors in RandR's order; the whole root as one monitor when RandR lists none.
+std::optional<std::vector<Monitor>> monitors(std::string *error);
+
+// The root's pixels in `rect` (RGB32). Parts outside the root are black.
+QImage grab(const QRect &rect, std::string *error);
+
+// The window's pixels and its frame in root pixels.
+std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error);
+
+// Whether a compositing manager holds the screen's _NET_WM_CM_S selection.
+bool compositorRunning();
+
+std::optional<Cursor> cursor();
+std::optional<QPoint> pointer();
+
+} // namespace ScreenCapture
+
+} // namespace pictavo

@@ -1,0 +1,75 @@
+#include "platform/X11Display.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace pictavo::x11 {
+
+Display *display(std::string *error) {
+    static Display d;
+    if (d.conn && !xcb_connection_has_error(d.conn))
+        return &d;
+    if (d.conn) { // the server went away: try once more with a fresh connection
+        xcb_disconnect(d.conn);
+        d = Display{};
+    }
+    if (!std::getenv("DISPLAY")) {
+        if (error)
+            *error = "no X display";
+        return nullptr;
+    }
+    int index = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &index);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        if (error)
+            *error = "cannot connect to the X display";
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < index && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        if (error)
+            *error = "the X display has no such screen";
+        return nullptr;
+    }
+    d.conn = c;
+    d.screen = it.data;
+    d.screenIndex = index;
+    return &d;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, std::string_view name) {
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
+                     std::uint32_t maxWords) {
+    if (name == XCB_ATOM_NONE)
+        return {};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, maxWords), nullptr),
+        &std::free);
+    if (!r || r->type == XCB_ATOM_NONE || (type != XCB_ATOM_ANY && r->type != type))
+        return {};
+    const int bytes = xcb_get_property_value_length(r.get());
+    return std::string(static_cast<const char *>(xcb_get_property_value(r.get())),
+                       bytes > 0 ? std::size_t(bytes) : 0);
+}
+
+QString title(xcb_connection_t *c, xcb_window_t w) {
+    const std::string utf8 = property(c, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 1024);
+    if (!utf8.empty())
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const std::string latin = property(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 1024);
+    return QString::fromLatin1(latin.data(), qsizetype(latin.size()));
+}
+
+} // namespace pictavo::x11

@@ -1,0 +1,152 @@
+// Captures of a real X display, checked against ImageMagick's independent grab. These run on
+// the xcb platform (the `.xcb` ctest entries) and skip elsewhere.
+#include "capture/CaptureEngine.h"
+
+#include "X11TestSupport.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "foundation/geometry/Geometry.h"
+#include "platform/ScreenCapture.h"
+#include "platform/ScreenSpace.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+#define REQUIRE_X11()                                                                              \
+    if (!test::onX11())                                                                            \
+    GTEST_SKIP() << "needs the xcb platform"
+
+QImage importCrop(const QRect &r) {
+    const auto png = test::runProgram(
+        "import", {"-window", "root", "-crop",
+                   QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                   "+repage", "png:-"});
+    return png ? QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+QRectF screenRectOf(const QRectF &displayRect) {
+    return ScreenSpace::toScreen(displayRect, Geometry::primaryScreenHeight());
+}
+
+struct CursorSetting {
+    explicit CursorSetting(bool on) {
+        Settings::shared().setBool(SettingsKeys::showCursorInScreenshots.key, on);
+    }
+    ~CursorSetting() {
+        Settings::shared().setBool(SettingsKeys::showCursorInScreenshots.key, false);
+    }
+};
+
+} // namespace
+
+TEST(CaptureEngineX11, RectangleEqualsImportPixelForPixel) {
+    REQUIRE_X11();
+    CaptureEngine::setContentSourceForTesting({});
+    test::PatternWindow window(QRect(100, 120, 300, 200), test::testPattern({300, 200}));
+    struct Case {
+        QRect region; // display space
+    } cases[] = {{{150, 150, 120, 90}}, {{100, 120, 300, 200}}, {{390, 310, 30, 25}}};
+    for (const Case &c : cases) {
+        const QImage ours = CaptureEngine::captureRect(screenRectOf(c.region));
+        const QImage theirs = importCrop(c.region);
+        if (theirs.isNull())
+            GTEST_SKIP() << "ImageMagick's import is not installed";
+        EXPECT_EQ(ours.size(), c.region.size());
+        EXPECT_EQ(differingPixels(ours, theirs), 0) << c.region.x() << "," << c.region.y();
+    }
+}
+
+TEST(CaptureEngineX11, DisplayUnderThePointer) {
+    REQUIRE_X11();
+    CaptureEngine::setContentSourceForTesting({});
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const CapturedImage whole = CaptureEngine::captureDisplayUnderMouse();
+    EXPECT_EQ(whole.pointSize, QSizeF(primary->geometry().size()));
+    EXPECT_EQ(whole.cgImage.size(), primary->geometry().size() * primary->devicePixelRatio());
+    EXPECT_FALSE(whole.editable);
+    EXPECT_FALSE(whole.sourceURL);
+
+    const auto frozen = CaptureEngine::captureDisplayUnderMouseWithScreen();
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->second, primary);
+    EXPECT_EQ(frozen->first.cgImage.size(), whole.cgImage.size());
+}
+
+// The pointer is drawn with its hot spot where the pointer is.
+TEST(CaptureEngineX11, CursorLandsAtTheHotSpot) {
+    REQUIRE_X11();
+    CaptureEngine::setContentSourceForTesting({});
+    const QRgb fill = qRgb(20, 160, 90);
+    QImage solid(200, 200, QImage::Format_RGB32);
+    solid.fill(fill);
+    test::PatternWindow window(QRect(400, 400, 200, 200), solid);
+    if (!test::runProgram("xdotool", {"mousemove", "500", "500"}))
+        GTEST_SKIP() << "xdotool is not installed";
+    const auto overlay = CaptureEngine::currentCursorOverlay();
+    ASSERT_TRUE(overlay);
+    const auto cursor = ScreenCapture::cursor();
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(overlay->rect.topLeft(), QPointF(500, 500) - QPointF(cursor->hotSpot));
+
+    CursorSetting on(true);
+    const QRect region(450, 450, 100, 100);
+    const QImage shot = CaptureEngine::captureRect(screenRectOf(region));
+    const QPoint origin = QPoint(500, 500) - cursor->hotSpot - region.topLeft();
+    int opaque = 0;
+    for (int y = 0; y < cursor->image.height(); ++y)
+        for (int x = 0; x < cursor->image.width(); ++x) {
+            const QRgb c = cursor->image.pixel(x, y);
+            if (qAlpha(c) != 255 || !shot.rect().contains(origin + QPoint(x, y)))
+                continue;
+            ++opaque;
+            EXPECT_EQ(shot.pixel(origin + QPoint(x, y)) & 0xffffff, c & 0xffffff) << x << "," << y;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(shot.pixel(0, 0), fill | 0xff000000);
+    EXPECT_EQ(shot.pixel(99, 99), fill | 0xff000000);
+
+    // Off again: the plain pixels.
+    Settings::shared().setBool(SettingsKeys::showCursorInScreenshots.key, false);
+    const QImage plain = CaptureEngine::captureRect(screenRectOf(region));
+    EXPECT_EQ(plain.pixel(origin + cursor->hotSpot), fill | 0xff000000);
+}
+
+// Without a compositor a covered window shows what covers it, and the result says so.
+TEST(CaptureEngineX11, WindowsAndTheirListing) {
+    REQUIRE_X11();
+    if (ScreenCapture::compositorRunning())
+        GTEST_SKIP() << "a compositor runs on this display";
+    test::PatternWindow window(QRect(700, 100, 160, 120), test::testPattern({160, 120}, 3), false);
+    QImage blue(80, 60, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    test::PatternWindow cover(QRect(780, 160, 80, 60), blue, false);
+    CaptureEngine::setContentSourceForTesting({});
+    const ShareableContent content = CaptureEngine::content();
+    const CaptureWindow *found = nullptr;
+    for (const auto &w : content.windows)
+        if (w.windowID == window.id())
+            found = &w;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->frame, QRectF(700, 100, 160, 120));
+    bool uncovered = true;
+    const CapturedImage shot = CaptureEngine::captureWindow(*found, std::nullopt, &uncovered);
+    EXPECT_FALSE(uncovered);
+    EXPECT_EQ(shot.pointSize, QSizeF(160, 120));
+    EXPECT_EQ(shot.cgImage.pixel(10, 10), test::testPattern({160, 120}, 3).pixel(10, 10));
+    EXPECT_EQ(shot.cgImage.pixel(150, 110), QColor(Qt::blue).rgb());
+}
