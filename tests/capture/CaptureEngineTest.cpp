@@ -85,10 +85,15 @@ TEST(CaptureEngine, DisplayLookupAndSourceRectangles) {
         QPointF p;
         std::uint32_t id;
     } cases[] = {
-        {{50, 50}, 1},   {{0, 0}, 1},       {{99.5, 99.5}, 1}, {{-10, -10}, 2},
-        {{-50, -80}, 2}, {{100, 50}, 2}, // right edge is outside: no display holds it, the first is
-                                         // taken
-        {{0, -1}, 2},    {{5000, 5000}, 2},
+        {{50, 50}, 1},
+        {{0, 0}, 1},
+        {{99.5, 99.5}, 1},
+        {{-10, -10}, 2},
+        {{-50, -80}, 2},
+        {{100, 50}, 2}, // right edge is outside: no display holds it, the first is
+                        // taken
+        {{0, -1}, 2},
+        {{5000, 5000}, 2},
     };
     for (const Case &c : cases) {
         const CaptureDisplay *d = CaptureEngine::display(c.p, content);

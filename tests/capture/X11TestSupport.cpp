@@ -90,3 +90,108 @@ std::optional<QByteArray> runProgram(const QString &program, const QStringList &
 }
 
 } // namespace pictavo::test
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
+namespace pictavo::test {
+
+namespace {
+
+QProcessEnvironment environmentFor(const QString &display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.remove("XAUTHORITY");
+    return env;
+}
+
+} // namespace
+
+OwnXServer::OwnXServer(QSize screen) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        return;
+    const QString size = QString("%1x%2x24").arg(screen.width()).arg(screen.height());
+    // Numbers from a per-process start, so that parallel test processes rarely meet; a number
+    // taken meanwhile makes Xvfb exit, and the next one is tried.
+    for (int i = 0; i < 40; ++i) {
+        const int n = 200 + int((getpid() * 7 + i) % 600);
+        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
+            QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+            continue;
+        auto p = std::make_unique<QProcess>();
+        p->start("Xvfb",
+                 {QString(":%1").arg(n), "-screen", "0", size, "-nolisten", "tcp", "-noreset"});
+        if (!p->waitForStarted(3000))
+            continue;
+        bool up = false;
+        for (int t = 0; t < 100 && p->state() == QProcess::Running; ++t) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) {
+                up = true;
+                break;
+            }
+            QThread::msleep(30);
+        }
+        if (!up) {
+            p->kill();
+            p->waitForFinished(1000);
+            continue;
+        }
+        display_ = QString(":%1").arg(n);
+        processes_.push_back(std::move(p));
+        return;
+    }
+}
+
+OwnXServer::~OwnXServer() {
+    // Helpers first, the server last.
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(2000)) {
+            (*it)->kill();
+            (*it)->waitForFinished(1000);
+        }
+    }
+}
+
+bool OwnXServer::run(const QString &program, const QStringList &args) {
+    if (!ok() || QStandardPaths::findExecutable(program).isEmpty())
+        return false;
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(display_));
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool OwnXServer::spawn(const QString &program, const QStringList &args) {
+    if (!ok() || QStandardPaths::findExecutable(program).isEmpty())
+        return false;
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(environmentFor(display_));
+    p->start(program, args);
+    if (!p->waitForStarted(3000))
+        return false;
+    processes_.push_back(std::move(p)); // stopped before the server
+    return true;
+}
+
+bool OwnXServer::runTest(const QString &filter, QString *output) {
+    QProcess p;
+    QProcessEnvironment env = environmentFor(display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("PICTAVO_OWN_X", "1");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    const bool finished = p.waitForFinished(20000);
+    *output = QString::fromUtf8(p.readAll());
+    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+           output->contains("[  PASSED  ] 1 test") && !output->contains("SKIPPED");
+}
+
+bool insideOwnXServer() {
+    return std::getenv("PICTAVO_OWN_X") != nullptr && onX11();
+}
+
+} // namespace pictavo::test

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pictavo::test {
 
@@ -32,5 +35,33 @@ QImage testPattern(QSize size, int seed = 0);
 // Runs a program to its end; its standard output, or none when it is missing or fails.
 std::optional<QByteArray> runProgram(const QString &program, const QStringList &args,
                                      int timeoutMs = 10000);
+
+} // namespace pictavo::test
+
+namespace pictavo::test {
+
+// An X server of the test's own (Xvfb on a free display number), for checks that change the
+// server: extra monitors, a compositing manager, pointer movement. Gone with the object.
+class OwnXServer {
+public:
+    explicit OwnXServer(QSize screen = {1920, 1080});
+    ~OwnXServer();
+    bool ok() const { return !display_.isEmpty(); }
+    QString display() const { return display_; } // ":N"
+    // Runs a program against this server; false when it is missing or fails.
+    bool run(const QString &program, const QStringList &args);
+    // Starts a program against this server that lives as long as the server object.
+    bool spawn(const QString &program, const QStringList &args);
+    // Runs one test of this binary on the xcb platform against this server, with
+    // PICTAVO_OWN_X set; its output when it passed, otherwise the failure in `output`.
+    bool runTest(const QString &filter, QString *output);
+
+private:
+    QString display_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// True inside a test run by OwnXServer::runTest.
+bool insideOwnXServer();
 
 } // namespace pictavo::test
