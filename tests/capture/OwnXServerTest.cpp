@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace pictavo;
 
@@ -174,4 +175,73 @@ TEST(InsideOwnServer, LiveShakeFiresOnce) {
     PointerHook::shared().unsubscribe(token);
     EXPECT_GT(motions, 20);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(OnOwnServer, Wallpaper) {
+    test::OwnXServer server;
+    DRIVER_ONLY(server);
+    QString out;
+    EXPECT_TRUE(server.runTest("InsideOwnServer.Wallpaper", &out)) << out.toStdString();
+}
+
+namespace {
+
+// Publishes a solid pixmap as the root background, as wallpaper setters do.
+void publishRootBackground(QRgb colour) {
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_XROOTPMAP_ID"), nullptr);
+    const xcb_pixmap_t pm = xcb_generate_id(c);
+    xcb_create_pixmap(c, 24, pm, screen->root, screen->width_in_pixels, screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t fg = colour & 0xffffff;
+    xcb_create_gc(c, gc, pm, XCB_GC_FOREGROUND, &fg);
+    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(c, pm, gc, 1, &all);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
+                        &pm);
+    // The pixmap must outlive this connection.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::free(atom);
+    xcb_disconnect(c);
+}
+
+bool markDesktop(const test::PatternWindow &w) {
+    return test::runProgram("xprop",
+                            {"-id", QString::number(w.id()), "-f", "_NET_WM_WINDOW_TYPE", "32a",
+                             "-set", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP"})
+        .has_value();
+}
+
+} // namespace
+
+TEST(InsideOwnServer, Wallpaper) {
+    INSIDE_ONLY();
+    CaptureEngine::setContentSourceForTesting({});
+    try {
+        CaptureEngine::captureWallpaper();
+        ADD_FAILURE() << "a bare server has no wallpaper";
+    } catch (const CaptureError &e) {
+        EXPECT_EQ(e.kind(), CaptureError::Kind::noWallpaperWindow);
+    }
+
+    // The background a wallpaper setter published.
+    publishRootBackground(qRgb(200, 100, 50));
+    CaptureEngine::setContentSourceForTesting({});
+    const QImage root = CaptureEngine::captureWallpaper();
+    EXPECT_EQ(root.size(), QSize(1920, 1080));
+    EXPECT_EQ(root.pixel(960, 540) & 0xffffff, qRgb(200, 100, 50) & 0xffffff);
+
+    // Desktop windows win over it; the largest of them is taken.
+    const QImage big = test::testPattern({400, 300}, 1), small = test::testPattern({300, 200}, 2);
+    test::PatternWindow bigWindow(QRect(0, 0, 400, 300), big, false);
+    test::PatternWindow smallWindow(QRect(500, 0, 300, 200), small, false);
+    if (!markDesktop(bigWindow) || !markDesktop(smallWindow))
+        GTEST_SKIP() << "xprop is not installed";
+    CaptureEngine::setContentSourceForTesting({});
+    const QImage desktop = CaptureEngine::captureWallpaper();
+    ASSERT_EQ(desktop.size(), big.size());
+    EXPECT_EQ(desktop.pixel(123, 45), big.pixel(123, 45));
 }
