@@ -423,6 +423,41 @@ constexpr Row kRows[] = {
         .pl = "Nie można zapisać danych. Pole „%@” zawiera nieprawidłową liczbę.",
         .tr = "Veriler yazılamıyor. “%@” alanı geçersiz bir sayı içeriyor.",
     },
+    {
+        .ja =
+            "このセッションでは画面キャプチャに対応していません。X11 セッションでお使いください。",
+        .en = "Screen capture isn't supported in this session. Please use an X11 session.",
+        .ko = "이 세션에서는 화면 캡처를 지원하지 않습니다. X11 세션을 사용하세요.",
+        .zhHans = "此会话不支持屏幕截图。请使用 X11 会话。",
+        .zhHant = "此工作階段不支援螢幕擷取。請使用 X11 工作階段。",
+        .de = "Bildschirmaufnahmen werden in dieser Sitzung nicht unterstützt. Bitte verwende eine "
+              "X11-Sitzung.",
+        .fr = "La capture d’écran n’est pas prise en charge dans cette session. Utilisez une "
+              "session X11.",
+        .es = "La captura de pantalla no es compatible con esta sesión. Usa una sesión X11.",
+        .ptBR = "A captura de tela não é compatível com esta sessão. Use uma sessão X11.",
+        .ru = "Снимки экрана в этом сеансе не поддерживаются. Используйте сеанс X11.",
+        .it = "La cattura dello schermo non è supportata in questa sessione. Usa una sessione X11.",
+        .nl = "Schermopnames worden in deze sessie niet ondersteund. Gebruik een X11-sessie.",
+        .pl = "Zrzuty ekranu nie są obsługiwane w tej sesji. Użyj sesji X11.",
+        .tr = "Bu oturumda ekran görüntüsü alma desteklenmiyor. Lütfen bir X11 oturumu kullanın.",
+    },
+    {
+        .ja = "画面を読み取れませんでした",
+        .en = "The screen couldn't be read",
+        .ko = "화면을 읽을 수 없습니다",
+        .zhHans = "无法读取屏幕",
+        .zhHant = "無法讀取螢幕",
+        .de = "Der Bildschirm konnte nicht gelesen werden",
+        .fr = "Impossible de lire l’écran",
+        .es = "No se pudo leer la pantalla",
+        .ptBR = "Não foi possível ler a tela",
+        .ru = "Не удалось прочитать содержимое экрана",
+        .it = "Impossibile leggere lo schermo",
+        .nl = "Het scherm kon niet worden gelezen",
+        .pl = "Nie udało się odczytać ekranu",
+        .tr = "Ekran okunamadı",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
