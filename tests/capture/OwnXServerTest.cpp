@@ -245,3 +245,49 @@ TEST(InsideOwnServer, Wallpaper) {
     ASSERT_EQ(desktop.size(), big.size());
     EXPECT_EQ(desktop.pixel(123, 45), big.pixel(123, 45));
 }
+
+// A 2x screen: points are half the X pixels, captures have twice as many pixels as points.
+TEST(OnOwnServer, DoubleScaleScreen) {
+    test::OwnXServer server;
+    DRIVER_ONLY(server);
+    QString out;
+    EXPECT_TRUE(server.runTest("InsideOwnServer.DoubleScaleScreen", &out, {"QT_SCALE_FACTOR=2"}))
+        << out.toStdString();
+}
+
+TEST(InsideOwnServer, DoubleScaleScreen) {
+    INSIDE_ONLY();
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
+        GTEST_SKIP() << "QT_SCALE_FACTOR not in effect";
+    const QImage pattern = test::testPattern({800, 600}, 4);
+    test::PatternWindow window(QRect(200, 100, 800, 600), pattern, false);
+    CaptureEngine::setContentSourceForTesting({});
+    const ShareableContent content = CaptureEngine::content();
+    ASSERT_FALSE(content.displays.empty());
+    EXPECT_EQ(content.displays[0].bounds, QRectF(0, 0, 960, 540));
+    EXPECT_EQ(CaptureEngine::scale(content.displays[0]), 2.0);
+
+    const QRectF region(150, 80, 100, 75); // points; pixels (300, 160, 200, 150)
+    const QImage ours =
+        CaptureEngine::captureRect(ScreenSpace::toScreen(region, Geometry::primaryScreenHeight()));
+    EXPECT_EQ(ours.size(), QSize(200, 150));
+    const QImage theirs = importCrop(QRect(300, 160, 200, 150));
+    ASSERT_EQ(theirs.size(), ours.size());
+    EXPECT_EQ(ours.pixel(7, 9) & 0xffffff, theirs.pixel(7, 9) & 0xffffff);
+    EXPECT_EQ(ours.pixel(199, 149) & 0xffffff, theirs.pixel(199, 149) & 0xffffff);
+
+    const CaptureWindow *found = nullptr;
+    for (const auto &w : content.windows)
+        if (w.windowID == window.id())
+            found = &w;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->frame, QRectF(100, 50, 400, 300));
+    const CapturedImage shot = CaptureEngine::captureWindow(*found, std::nullopt);
+    EXPECT_EQ(shot.pointSize, QSizeF(400, 300));
+    EXPECT_EQ(shot.cgImage.size(), QSize(800, 600));
+    EXPECT_EQ(shot.cgImage.pixel(321, 123) & 0xffffff, pattern.pixel(321, 123) & 0xffffff);
+    // Its PNG says 144 dpi and reads back at the same point size.
+    const auto back = CapturedImage::fromPNGData(shot.data("png").value());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pointSize, QSizeF(400, 300));
+}

@@ -176,9 +176,11 @@ bool OwnXServer::spawn(const QString &program, const QStringList &args) {
     return true;
 }
 
-bool OwnXServer::runTest(const QString &filter, QString *output) {
+bool OwnXServer::runTest(const QString &filter, QString *output, const QStringList &extraEnv) {
     QProcess p;
     QProcessEnvironment env = environmentFor(display_);
+    for (const QString &pair : extraEnv)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("PICTAVO_OWN_X", "1");
     p.setProcessEnvironment(env);

@@ -54,7 +54,7 @@ public:
     bool spawn(const QString &program, const QStringList &args);
     // Runs one test of this binary on the xcb platform against this server, with
     // PICTAVO_OWN_X set; its output when it passed, otherwise the failure in `output`.
-    bool runTest(const QString &filter, QString *output);
+    bool runTest(const QString &filter, QString *output, const QStringList &extraEnv = {});
 
 private:
     QString display_;
