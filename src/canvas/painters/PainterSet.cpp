@@ -1,5 +1,6 @@
 #include "canvas/painters/PainterSet.h"
 
+#include "canvas/painters/ShapePainter.h"
 #include "platform/DebugLog.h"
 
 #include <array>
@@ -54,8 +55,11 @@ const char *paintFamilyName(PaintFamily family) {
 }
 
 PainterSet PainterSet::builtIn() {
-    // No family painter has landed yet; the dispatch paints crop veils and image objects itself.
-    return {};
+    // The dispatch paints crop veils and image objects itself.
+    PainterSet set;
+    set.bodies[PaintFamily::shapes] = ShapePainter::drawShape;
+    set.bodies[PaintFamily::highlight] = ShapePainter::drawHighlight;
+    return set;
 }
 
 void noteSkippedFamily(PaintFamily family) {

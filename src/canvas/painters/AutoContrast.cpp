@@ -1,0 +1,161 @@
+#include "canvas/painters/AutoContrast.h"
+
+#include "canvas/layout/CardLayout.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/painters/ShapePainter.h"
+#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "document/Annotation.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::AutoContrast {
+
+namespace {
+
+constexpr double kLightText = 0.55;
+// Text sits on about this many sample pixels along its longer side.
+constexpr double kSamplePixels = 80;
+// Without a window to ask, the backdrop is sampled as on a 2x screen.
+constexpr double kBackingScale = 2;
+
+bool isFillableShape(Tool t) {
+    return t == Tool::highlight || ShapePainter::isShapeTool(t);
+}
+
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+} // namespace
+
+double luminance(const Color &c) {
+    if (!std::isfinite(c.red) || !std::isfinite(c.green) || !std::isfinite(c.blue))
+        return 0; // no device form
+    return 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
+}
+
+Color autoContrastColor(const Color &c) {
+    const double r = clamp01(c.red), g = clamp01(c.green), b = clamp01(c.blue);
+    const double y = 0.299 * r + 0.587 * g + 0.114 * b;
+    const double v = std::max({r, g, b});
+    const double s = v > 0 ? (v - std::min({r, g, b})) / v : 0;
+    float hue = QColor::fromRgbF(float(r), float(g), float(b)).hsvHueF();
+    if (hue < 0)
+        hue = 0; // grey: any hue, saturation decides
+    double s2, v2;
+    if (y >= 0.5) {
+        s2 = std::min(s * 1.15 + 0.05, 1.0);
+        v2 = std::max(v * 0.3, 0.12);
+    } else {
+        s2 = s * 0.5;
+        v2 = v <= 0.25 ? 0.85 : std::min(v + 0.6, 1.0);
+    }
+    // HSV to RGB in double precision (QColor rounds to 16 bits).
+    const double h6 = std::fmod(double(hue) * 6, 6.0);
+    const int sector = int(h6);
+    const double f = h6 - sector;
+    const double p = v2 * (1 - s2), q = v2 * (1 - s2 * f), t = v2 * (1 - s2 * (1 - f));
+    switch (sector) {
+    case 0:
+        return Color::rgba(v2, t, p);
+    case 1:
+        return Color::rgba(q, v2, p);
+    case 2:
+        return Color::rgba(p, v2, t);
+    case 3:
+        return Color::rgba(p, q, v2);
+    case 4:
+        return Color::rgba(t, p, v2);
+    default:
+        return Color::rgba(v2, p, q);
+    }
+}
+
+Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document) {
+    const Color black = Color::rgba(0, 0, 0), white = Color::rgba(1, 1, 1);
+    if (a.filled)
+        return luminance(a.fillColor ? *a.fillColor : a.color) > kLightText ? black : white;
+    const auto l = bgLuminanceUnder(document, AnnotationGeometry::annotationBounds(a));
+    return !l || *l > kLightText ? black : white;
+}
+
+std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r) {
+    if (!(r.width() > 1 && r.height() > 1))
+        return std::nullopt;
+    const double k = std::clamp(kSamplePixels / std::max(r.width(), r.height()), 0.02, 2.0);
+    const double pw = std::max(std::round(r.width() * k), 1.0);
+    const double ph = std::max(std::round(r.height() * k), 1.0);
+    if (pw * ph > 80'000'000)
+        return std::nullopt;
+    // An image of (pw, ph) / scale points at the backing scale is pw x ph pixels.
+    const double bs = kBackingScale;
+    const int iw = std::max(int(std::round(pw / bs * bs)), 1);
+    const int ih = std::max(int(std::round(ph / bs * bs)), 1);
+    QImage image(iw, ih, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(iw / r.width(), ih / r.height());
+        p.translate(-r.topLeft());
+        const CapturedImage &capture = document.image();
+        const CanvasFraming &f = document.framing;
+        if (f.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas) {
+            p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.image);
+        } else {
+            // The framed backdrop without annotations: the background and the card holding the
+            // capture, drawn from canvas points into document space.
+            CanvasDocument backdrop(capture);
+            backdrop.framing = f;
+            const BGLayout layout = document.layout();
+            const double scale = layout.contentScale > 0 ? layout.contentScale : 1;
+            const QPointF origin =
+                document.effectiveContentRect().topLeft() - layout.image.topLeft() / scale;
+            p.translate(origin);
+            p.scale(1 / scale, 1 / scale);
+            const CanvasViewState view;
+            RenderCaches caches;
+            const PainterSet none;
+            CanvasRenderer renderer(backdrop, view, caches, none);
+            CanvasRenderer::Options options;
+            options.isExporting = true;
+            renderer.drawComposite(p, QRectF(QPointF(0, 0), layout.canvas), options);
+        }
+    }
+    // Every 4-byte position of the bits, padding included, as red, green, blue.
+    const uchar *bytes = image.constBits();
+    const qsizetype n = image.sizeInBytes();
+    double sum = 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 2 < n; i += 4, ++count)
+        sum += 0.299 * bytes[i] + 0.587 * bytes[i + 1] + 0.114 * bytes[i + 2];
+    if (count == 0)
+        return std::nullopt;
+    return sum / double(count) / 255;
+}
+
+double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a,
+                            std::int64_t index) {
+    const QRectF bounds = AnnotationGeometry::annotationBounds(a);
+    const QPointF c = bounds.center();
+    const auto &list = document.annotations();
+    const std::int64_t top = std::clamp<std::int64_t>(index, 0, std::int64_t(list.size()));
+    for (std::int64_t j = top - 1; j >= 0; --j) {
+        const Annotation &below = list[std::size_t(j)];
+        if (below.filled && isFillableShape(below.tool) &&
+            AnnotationGeometry::annotationBounds(below).contains(c))
+            return luminance(below.fillColor ? *below.fillColor : below.color);
+    }
+    return bgLuminanceUnder(document, bounds).value_or(0.5);
+}
+
+} // namespace pictavo::AutoContrast

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/Color.h"
+
+#include <QRectF>
+#include <cstdint>
+#include <optional>
+
+namespace pictavo {
+
+struct Annotation;
+class CanvasDocument;
+
+// The colour rules that keep annotations readable without the user picking colours.
+namespace AutoContrast {
+
+// 0.299 R + 0.587 G + 0.114 B of the colour's components.
+double luminance(const Color &c);
+
+// A companion of the same hue that stands out against `c`: for a light colour (luminance 0.5
+// and above) a dark, more saturated shade; for a dark one a light, less saturated shade.
+// Alpha 1.
+Color autoContrastColor(const Color &c);
+
+// Black or white text for a text annotation: against its own filled box, else against the
+// backdrop under it (black when the backdrop cannot be measured). Light means above 0.55.
+Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document);
+
+// The mean luminance of the backdrop (background fill and capture, no annotations) under
+// `bbox`, sampled at about 80 pixels along the longer side; none for a box not wider and
+// taller than 1 point.
+std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &bbox);
+
+// What lies under annotation `index` for the contrast probe: the fill of the nearest filled
+// shape below whose bounds hold the annotation's centre, else the backdrop (0.5 when none).
+double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a,
+                            std::int64_t index);
+
+} // namespace AutoContrast
+} // namespace pictavo
