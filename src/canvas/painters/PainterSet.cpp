@@ -1,5 +1,7 @@
 #include "canvas/painters/PainterSet.h"
 
+#include "canvas/painters/LinePainter.h"
+#include "canvas/painters/PencilPainter.h"
 #include "canvas/painters/ShapePainter.h"
 #include "platform/DebugLog.h"
 
@@ -59,6 +61,8 @@ PainterSet PainterSet::builtIn() {
     PainterSet set;
     set.bodies[PaintFamily::shapes] = ShapePainter::drawShape;
     set.bodies[PaintFamily::highlight] = ShapePainter::drawHighlight;
+    set.bodies[PaintFamily::lines] = LinePainter::drawLines;
+    set.bodies[PaintFamily::pencil] = PencilPainter::drawPencil;
     return set;
 }
 

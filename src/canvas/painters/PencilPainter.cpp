@@ -1,0 +1,74 @@
+#include "canvas/painters/PencilPainter.h"
+
+#include "canvas/painters/PaintStep.h"
+#include "canvas/painters/PainterSet.h"
+#include "document/Annotation.h"
+#include "document/paint/GradientSpecOps.h"
+#include "document/transform/PencilSmoothing.h"
+#include "document/transform/StrokeRegions.h"
+#include "imaging/OffscreenLayer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::PencilPainter {
+
+void drawPencilOutline(QPainter &p, const Annotation &a, const QPainterPath &base,
+                       const CanvasDocument *document) {
+    const double W = a.outlineWidth;
+    if (!(W > 0.01) || !p.isActive())
+        return;
+    const auto outer = StrokeRegions::pencilOutlineOuterRegion(a, base, W);
+    const auto inner = StrokeRegions::shapeStrokeRegion(base, a);
+    if (!outer || !inner)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(p.opacity() * std::clamp(a.outlineOpacity, 0.0, 1.0));
+    {
+        OffscreenLayer layer(p, outer->boundingRect());
+        QPainter &lp = layer.painter();
+        paintStep(lp, PaintSource::outline(a), *outer, 1, BrightnessAt::insidePaint, document);
+        // The ring never covers the stroke itself.
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        lp.fillPath(*inner, Qt::black);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    p.restore();
+}
+
+void drawPencil(const PaintCall &c) {
+    const Annotation &a = c.annotation;
+    QPainter &p = c.painter;
+    if (a.points.empty())
+        return;
+    const StrokePath C = PencilSmoothing::pencilCenterPath(a);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (a.outlineWidth > 0.01)
+        drawPencilOutline(p, a, C.path, &c.document);
+    if (!a.strokeEnabled) {
+        p.restore();
+        return;
+    }
+    const bool dot = a.points.size() == 1;
+    if ((a.strokeKind < 1 || a.strokeKind > 3) && std::abs(a.strokeBrightness) < 0.001) {
+        Color colour = a.color;
+        colour.alpha *= c.alpha;
+        if (dot) {
+            p.fillPath(C.path, toQColor(colour));
+        } else if (const auto Z = StrokeRegions::shapeStrokeRegion(C.path, a)) {
+            p.fillPath(*Z, toQColor(colour));
+        } else if (C.lineWidth > 0) {
+            StrokePath dashed = C;
+            StrokeRegions::applyDash(dashed, a);
+            p.strokePath(dashed.path, dashed.pen(toQColor(colour)));
+        }
+    } else if (const auto Z = StrokeRegions::shapeStrokeRegion(C.path, a)) {
+        paintStep(p, PaintSource::stroke(a), *Z, c.alpha, BrightnessAt::insidePaint, &c.document);
+    }
+    p.restore();
+}
+
+} // namespace pictavo::PencilPainter
