@@ -1,0 +1,113 @@
+#include "canvas/painters/AutoContrast.h"
+
+#include "canvas/state/CanvasDocument.h"
+#include "document/Annotation.h"
+
+#include "CanvasTestSupport.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+struct Hsv {
+    double h, s, v;
+};
+Hsv hsv(const Color &c) {
+    float h, s, v, a;
+    QColor::fromRgbF(float(c.red), float(c.green), float(c.blue)).getHsvF(&h, &s, &v, &a);
+    return {h, s, v};
+}
+
+CanvasDocument solidCapture(QColor colour, QSizeF points = {200, 100}) {
+    QImage pixels(int(points.width()), int(points.height()), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(colour);
+    CanvasDocument doc(CapturedImage{pixels, points, false});
+    doc.framing = test::bareFraming();
+    return doc;
+}
+
+} // namespace
+
+TEST(AutoContrast, CompanionColourTable) {
+    struct Case {
+        const char *name;
+        Color in;
+        double s, v;
+        double hue; // < 0: not checked
+    } cases[] = {
+        {"black: light grey", Color::rgba(0, 0, 0), 0, 0.85, -1},
+        {"white: dark, barely tinted", Color::rgba(1, 1, 1), 0.05, 0.3, -1},
+        {"luminance exactly 0.5 darkens", Color::rgba(22 / 255.0, 206 / 255.0, 0), 1,
+         0.3 * 206 / 255.0, -1},
+        {"dark red: lighter, half saturated", Color::rgba(0.6, 0, 0), 0.5, 1.0, 0},
+        {"very dark blue: fixed 0.85", Color::rgba(0, 0, 0.2), 0.5, 0.85, 2.0 / 3},
+        {"yellow: dark, more saturated", Color::rgba(1, 1, 0), 1, 0.3, 1.0 / 6},
+        {"light green: floor of 0.12 not reached", Color::rgba(0.5, 1, 0.5), 0.625, 0.3, 1.0 / 3},
+    };
+    for (const Case &c : cases) {
+        const Color out = AutoContrast::autoContrastColor(c.in);
+        const Hsv got = hsv(out);
+        EXPECT_NEAR(got.s, c.s, 1e-3) << c.name;
+        EXPECT_NEAR(got.v, c.v, 1e-3) << c.name;
+        if (c.hue >= 0) {
+            EXPECT_NEAR(got.h, c.hue, 1e-3) << c.name;
+        }
+        EXPECT_EQ(out.alpha, 1) << c.name;
+    }
+    Color translucent = Color::rgba(1, 1, 1, 0.2);
+    EXPECT_EQ(AutoContrast::autoContrastColor(translucent).alpha, 1);
+    EXPECT_EQ(AutoContrast::luminance(Color::rgba(NAN, 0, 0)), 0);
+    EXPECT_NEAR(AutoContrast::luminance(Color::rgba(1, 0, 0)), 0.299, 1e-12);
+}
+
+TEST(AutoContrast, TextColourFromItsBoxOrTheBackdrop) {
+    CanvasDocument dark = solidCapture(QColor(20, 20, 20));
+    CanvasDocument light = solidCapture(QColor(240, 240, 240));
+    struct Case {
+        const char *name;
+        bool filled;
+        std::optional<Color> fill;
+        CanvasDocument *doc;
+        QPointF end;
+        bool black;
+    } cases[] = {
+        // 0.299 x 0.55 / 0.299 = 0.55 exactly: not above the threshold.
+        {"box at 0.55", true, Color::rgba(0.55, 0.55, 0.55), &dark, {100, 50}, false},
+        {"box at 0.56", true, Color::rgba(0.56, 0.56, 0.56), &dark, {100, 50}, true},
+        {"box from the text colour", true, std::nullopt, &dark, {100, 50}, false},
+        {"over a dark capture", false, std::nullopt, &dark, {100, 50}, false},
+        {"over a light capture", false, std::nullopt, &light, {100, 50}, true},
+    };
+    for (const Case &c : cases) {
+        Annotation t(Tool::text, {40, 20}, c.end, Color::rgba(0.1, 0.1, 0.1));
+        t.text = "Hello";
+        t.filled = c.filled;
+        t.fillColor = c.fill;
+        const Color got = AutoContrast::autoContrastTextColor(t, *c.doc);
+        EXPECT_EQ(got.red, c.black ? 0 : 1) << c.name;
+    }
+    // Too thin to measure: no value, so black.
+    EXPECT_FALSE(AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 1, 50)));
+    const auto l = AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 40, 20));
+    ASSERT_TRUE(l);
+    EXPECT_NEAR(*l, 20 / 255.0, 0.01);
+}
+
+TEST(AutoContrast, ProbeSeesFilledShapesBelowOnly) {
+    CanvasDocument doc = solidCapture(QColor(20, 20, 20));
+    Annotation box(Tool::rect, {0, 0}, {100, 100}, Color::rgba(0, 0, 0));
+    box.filled = true;
+    box.fillColor = Color::rgba(1, 1, 1);
+    Annotation outline = box;
+    outline.filled = false;
+    outline.fillColor = Color::rgba(0, 1, 0);
+    Annotation text(Tool::text, {40, 40}, {60, 50}, Color::rgba(0, 0, 0));
+    text.text = "x";
+    doc.setAnnotations({box, outline, text});
+    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 2), 1, 1e-9);
+    // Below index 0 there is nothing: the capture under the text counts.
+    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 0), 20 / 255.0, 0.02);
+}
