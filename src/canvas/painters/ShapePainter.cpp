@@ -68,9 +68,11 @@ void drawOutline2(QPainter &p, const Annotation &a, const QRectF &B, const QPain
     const double H = 2 * (K2 + L);
     p.save();
     p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
+    // The ring stays 8 points inside M: painting a point short of M's edge keeps the partly
+    // covered pixels at the layer's rounded-out border clear.
     const QPainterPath area = [&] {
         QPainterPath r;
-        r.addRect(M);
+        r.addRect(M.adjusted(1, 1, -1, -1));
         return r;
     }();
     QImage mask;
