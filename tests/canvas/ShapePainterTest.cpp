@@ -169,6 +169,22 @@ TEST(ShapePainter, OutlineRingsFillsAndDefaults) {
     }
 }
 
+TEST(ShapePainter, SecondRingLeavesNothingAtTheEdgeOfItsLayer) {
+    // The ring's layer reaches 8 points beyond the ring and is rounded out to whole pixels;
+    // the pixels its border only partly covers stay clear.
+    for (double x0 : {20.0, 20.5, 20.3}) {
+        Annotation a = framedBox();
+        a.start = {x0, 20};
+        a.strokeEnabled = false;
+        a.outline2Width = 2;
+        a.outline2Color = Color::rgba(0, 1, 0);
+        const QImage img = paintWith(ShapePainter::drawShape, a, {100, 80}, 1);
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(qAlpha(img.pixel(x, 40)), 0) << x0 << " at " << x;
+        EXPECT_GT(qGreen(img.pixel(int(x0) - 1, 40)), 100) << x0; // the ring itself
+    }
+}
+
 TEST(ShapePainter, PaintKindsAndBrightnessRoutes) {
     Annotation a = framedBox();
     a.strokeEnabled = false;
