@@ -4,7 +4,7 @@
 // content (panels, text-like runs, a photo band), published as the root background first.
 
 #include "capture/CaptureEngine.h"
-#include "capture/CapturedImage.h"
+#include "document/payload/CapturedImage.h"
 #include "foundation/geometry/Geometry.h"
 #include "platform/ScreenSpace.h"
 

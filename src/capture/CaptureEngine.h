@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/CaptureError.h"
-#include "capture/CapturedImage.h"
+#include "document/payload/CapturedImage.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "capture/CapturedImage.h"
+#include "document/payload/CapturedImage.h"
 
 #include "TestEnvironment.h"
 #include "document/payload/PNGSidecar.h"

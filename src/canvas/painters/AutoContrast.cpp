@@ -110,7 +110,7 @@ std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRe
         const CapturedImage &capture = document.image();
         const CanvasFraming &f = document.framing;
         if (f.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas) {
-            p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.image);
+            p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.cgImage);
         } else {
             // The framed backdrop without annotations: the background and the card holding the
             // capture, drawn from canvas points into document space.

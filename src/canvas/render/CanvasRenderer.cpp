@@ -245,7 +245,7 @@ void CanvasRenderer::drawCardBody(QPainter &p) {
                                      deviceFrameColor(f));
         p.restore();
     }
-    const QImage &base = view_.videoFrameOverride ? *view_.videoFrameOverride : doc_.image().image;
+    const QImage &base = view_.videoFrameOverride ? *view_.videoFrameOverride : doc_.image().cgImage;
     if (base.isNull())
         return;
     const QSizeF pts = doc_.image().pointSize;

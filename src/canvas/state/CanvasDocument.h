@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/state/CapturedImage.h"
+#include "document/payload/CapturedImage.h"
 #include "document/Annotation.h"
 #include "document/ColorAdjustment.h"
 #include "document/payload/CanvasFraming.h"

@@ -24,6 +24,8 @@ struct CapturedImage {
 
     CapturedImage(QImage cgImage, QSizeF pointSize, std::optional<EditablePayload> editable,
                   std::optional<std::filesystem::path> sourceURL, bool isBlankCanvas);
+    // Pixels laid out at `pointSize`, with nothing loaded alongside.
+    CapturedImage(QImage cgImage, QSizeF pointSize, bool isBlankCanvas = false);
 
     // A readable image file, with the document an editable PNG carries. The point size follows
     // the file's resolution (a 144-dpi file loads at half its pixel size). None, after one
@@ -41,6 +43,9 @@ struct CapturedImage {
     // other word. Both record pixels per point as their resolution (72 dpi at 1x, 144 at 2x).
     // None when encoding fails.
     std::optional<QByteArray> data(std::string_view format) const;
+
+    // Pixels per point across, as the capture's own export density (at least 1, whole).
+    int pixelDensity() const;
 };
 
 } // namespace pictavo

@@ -1,4 +1,4 @@
-#include "capture/CapturedImage.h"
+#include "document/payload/CapturedImage.h"
 
 #include "document/payload/PNGSidecar.h"
 #include "platform/DebugLog.h"
@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,6 +126,9 @@ CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize,
     : cgImage(std::move(cgImage)), pointSize(pointSize), editable(std::move(editable)),
       sourceURL(std::move(sourceURL)), isBlankCanvas(isBlankCanvas) {}
 
+CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize, bool isBlankCanvas)
+    : CapturedImage(std::move(cgImage), pointSize, std::nullopt, std::nullopt, isBlankCanvas) {}
+
 std::optional<CapturedImage> CapturedImage::load(const std::filesystem::path &url) {
     QFile file(QString::fromStdString(url.string()));
     std::optional<QByteArray> bytes;
@@ -229,6 +233,15 @@ std::optional<QByteArray> CapturedImage::data(std::string_view format) const {
     if (!writer.write(out) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+int CapturedImage::pixelDensity() const {
+    const double points = std::max(pointSize.width(), 1.0);
+    const double ratio = double(cgImage.width()) / points;
+    if (!std::isfinite(ratio))
+        return 1;
+    // std::round rounds half away from zero: 1.5 pixels per point export at 2.
+    return int(std::clamp(std::round(ratio), 1.0, 64.0));
 }
 
 } // namespace pictavo
