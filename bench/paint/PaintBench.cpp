@@ -2,6 +2,14 @@
 // the canvas renders at 240, 320 or 560 pixels and caches the bitmaps. Each iteration here
 // empties the cache first, so it measures a cold render. The OpenCV peer computes the same
 // weighted blend (no swirl or grain) with cv::exp over whole planes.
+//
+// The mesh render runs twice: first in a process with no application object, then after a
+// QGuiApplication exists (the X11 platform under xvfb-run, else offscreen), with the events the
+// application has pending handled before each render as the GUI thread would. Creating the X11
+// platform leaves the vector unit's upper state dirty on AVX-512 machines, which slows scalar
+// floating point on Intel's until a vzeroupper; the `dirty` counter is the share of renders that
+// started in that state, and the second argument 1 dirties it on purpose before every render.
+// Run: xvfb-run -a build-bench/bench/paint/paint_bench
 
 #include "document/paint/FillPatterns.h"
 #include "document/paint/MeshGradients.h"
@@ -11,6 +19,14 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -23,13 +39,55 @@ const MeshSpec &builtin(int n) {
     return all[std::size_t(n)];
 }
 
+#if defined(__x86_64__)
+// Whether XGETBV with ECX = 1 reports the state components in use.
+bool reportsStateInUse() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX) ||
+        __get_cpuid_max(0, nullptr) < 0xD)
+        return false;
+    __cpuid_count(0xD, 1, a, b, c, d);
+    return (a & (1u << 2)) != 0;
+}
+
+// The upper halves of the YMM registers are not in their initial state (bit 2 of XINUSE).
+bool upperStateDirty() {
+    static const bool supported = reportsStateInUse();
+    if (!supported)
+        return false;
+    unsigned lo, hi;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & (1u << 2)) != 0;
+}
+
+void dirtyUpperState() {
+    if (reportsStateInUse())
+        asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
+}
+#else
+bool upperStateDirty() {
+    return false;
+}
+void dirtyUpperState() {}
+#endif
+
+// range(0): bitmap pixels; range(1) (in the GUI process): 1 to dirty the upper state on purpose.
 void BM_MeshRender(benchmark::State &state) {
     const int px = int(state.range(0));
+    const bool inApp = QGuiApplication::instance() != nullptr;
+    const bool dirtyOnPurpose = inApp && state.range(1) != 0;
     const MeshSpec &spec = builtin(px == 240 ? 7 : px == 320 ? 9 : 0);
+    long dirty = 0;
     for (auto _ : state) {
         MeshGradients::clearCache();
+        if (inApp)
+            QCoreApplication::processEvents();
+        if (dirtyOnPurpose)
+            dirtyUpperState();
+        dirty += upperStateDirty();
         benchmark::DoNotOptimize(MeshGradients::render(spec, px));
     }
+    state.counters["dirty"] = double(dirty) / double(std::max<long>(1, state.iterations()));
     state.SetItemsProcessed(state.iterations() * px * px);
 }
 
@@ -77,22 +135,43 @@ void BM_FillPattern4K(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_MeshRender)
-    ->Arg(240)
-    ->Arg(320)
-    ->Arg(560)
-    ->UseRealTime() // the swirled render at 560 splits its rows over threads
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvMeshBlend)->Arg(240)->Arg(320)->Arg(560)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillPattern4K)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv) {
-    // Fill patterns paint with QPainter, which wants a GUI application object.
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // One reporter for both runs: the library's own is torn down with the first.
+    benchmark::ConsoleReporter reporter(isatty(STDOUT_FILENO)
+                                            ? benchmark::ConsoleReporter::OO_Defaults
+                                            : benchmark::ConsoleReporter::OO_Tabular);
+    // The swirled render at 560 splits its rows over threads, hence real time.
+    for (int px : {240, 320, 560})
+        benchmark::RegisterBenchmark("BM_MeshRenderNoApp", BM_MeshRender)
+            ->Arg(px)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+
+    // Fill patterns paint with QPainter, which wants a GUI application object.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::printf("\nInside a QGuiApplication (platform %s):\n",
+                qPrintable(QGuiApplication::platformName()));
+    for (int px : {240, 320, 560})
+        for (int dirtied : {0, 1})
+            benchmark::RegisterBenchmark("BM_MeshRenderGuiApp", BM_MeshRender)
+                ->ArgNames({"px", "dirtied"})
+                ->Args({px, dirtied})
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+    for (int px : {240, 320, 560})
+        benchmark::RegisterBenchmark("BM_OpenCvMeshBlend", BM_OpenCvMeshBlend)
+            ->Arg(px)
+            ->Unit(benchmark::kMillisecond);
+    for (int pattern = 1; pattern <= 5; ++pattern)
+        benchmark::RegisterBenchmark("BM_FillPattern4K", BM_FillPattern4K)
+            ->Arg(pattern)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

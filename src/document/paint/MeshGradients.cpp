@@ -2,6 +2,7 @@
 
 #include "document/paint/MeshSpecOps.h"
 #include "document/paint/MeshStore.h"
+#include "imaging/VectorState.h"
 #include "platform/DebugLog.h"
 
 #include <QPainter>
@@ -102,6 +103,9 @@ QImage renderPixels(const MeshSpec &spec, int px) {
     QImage image(px, px, QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         return {};
+    // The loops below are scalar floating point; started with the vector unit's upper state
+    // dirty (as a GUI process leaves it) they run several times slower.
+    clearUpperVectorState();
     const double theta = spec.angle * (-std::numbers::pi) / 180.0;
     const Frame f{std::cos(theta), std::sin(theta), std::max(spec.scale, 0.05), spec.swirl * 3.2};
     const double G = std::clamp(spec.grain, 0.0, 1.0);
@@ -148,6 +152,7 @@ QImage renderPixels(const MeshSpec &spec, int px) {
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     auto band = [&](int firstRow, int endRow) {
+        clearUpperVectorState(); // a new thread starts with its parent's vector state
         for (int j = firstRow; j < endRow; ++j) {
             uchar *row = bits + stride * j;
             for (int i = 0; i < px; ++i) {
