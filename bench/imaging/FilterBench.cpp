@@ -1,8 +1,14 @@
 // Throughput of the filter kit on a 4K image (3840 × 2160, premultiplied ARGB), with OpenCV's own
-// cv::GaussianBlur on the same pixels as the peer. Run: build/bench/imaging/imaging_bench
+// kernels on the same pixels as the peers: cv::GaussianBlur for the blur, an area reduction
+// followed by a nearest-neighbour enlargement for the square mosaic (the cell filters of other
+// shapes are held against that same square mosaic), cv::dilate with an elliptic element for the
+// disc maximum. Run: build-bench/bench/imaging/imaging_bench
+#include "imaging/Crystallize.h"
 #include "imaging/GaussianBlur.h"
+#include "imaging/HexagonalPixellate.h"
 #include "imaging/MedianFilter.h"
 #include "imaging/Morphology.h"
+#include "imaging/Pixellate.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -29,6 +35,11 @@ const QImage &picture4k() {
     return image;
 }
 
+cv::Mat matOf(const QImage &in) {
+    return cv::Mat(in.height(), in.width(), CV_8UC4, const_cast<uchar *>(in.constBits()),
+                   size_t(in.bytesPerLine()));
+}
+
 void setPixels(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 3840LL * 2160LL);
 }
@@ -46,9 +57,7 @@ void BM_KitGaussianBlur(benchmark::State &state) {
 void BM_OpenCvGaussianBlur(benchmark::State &state) {
     const double sigma = double(state.range(0));
     const bool kitKernel = state.range(1) != 0;
-    const QImage &in = picture4k();
-    const cv::Mat src(in.height(), in.width(), CV_8UC4, const_cast<uchar *>(in.constBits()),
-                      size_t(in.bytesPerLine()));
+    const cv::Mat src = matOf(picture4k());
     const int k = kitKernel ? 2 * int(std::ceil(4 * sigma)) + 1 : 0;
     cv::Mat dst;
     for (auto _ : state) {
@@ -61,6 +70,54 @@ void BM_OpenCvGaussianBlur(benchmark::State &state) {
 void BM_KitDiscMaximum(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(pictavo::Morphology::maximum(picture4k(), double(state.range(0))));
+    setPixels(state);
+}
+
+// The peer of the disc maximum: cv::dilate with OpenCV's elliptic element of the same diameter
+// (for whole radii the same set of offsets as the kit's disc, give or take the rim).
+void BM_OpenCvDilateEllipse(benchmark::State &state) {
+    const int r = int(state.range(0));
+    const cv::Mat src = matOf(picture4k());
+    const cv::Mat disc =
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1));
+    cv::Mat dst;
+    for (auto _ : state) {
+        cv::dilate(src, dst, disc, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        benchmark::DoNotOptimize(dst.data);
+    }
+    setPixels(state);
+}
+
+// Cell filters. Arguments: 0 square, 1 hexagonal, 2 crystallise; then the cell size.
+void BM_KitCells(benchmark::State &state) {
+    const double s = double(state.range(1));
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(pictavo::Pixellate::apply(picture4k(), s));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(pictavo::HexagonalPixellate::apply(picture4k(), s));
+            break;
+        default:
+            benchmark::DoNotOptimize(pictavo::Crystallize::apply(picture4k(), s));
+        }
+    }
+    setPixels(state);
+}
+
+// The peer of the square mosaic: OpenCV's area reduction by the cell size (the mean of every
+// cell) followed by a nearest-neighbour enlargement back to the full size.
+void BM_OpenCvAreaMosaic(benchmark::State &state) {
+    const int s = int(state.range(0));
+    const cv::Mat src = matOf(picture4k());
+    cv::Mat small, dst;
+    for (auto _ : state) {
+        cv::resize(src, small, cv::Size((src.cols + s - 1) / s, (src.rows + s - 1) / s), 0, 0,
+                   cv::INTER_AREA);
+        cv::resize(small, dst, src.size(), 0, 0, cv::INTER_NEAREST);
+        benchmark::DoNotOptimize(dst.data);
+    }
     setPixels(state);
 }
 
@@ -79,7 +136,16 @@ BENCHMARK(BM_OpenCvGaussianBlur)
     ->Args({32, 0})
     ->Args({32, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitDiscMaximum)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitDiscMaximum)->Arg(10)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvDilateEllipse)->Arg(10)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitCells)
+    ->ArgNames({"shape", "size"})
+    ->Args({0, 16})
+    ->Args({1, 16})
+    ->Args({2, 16})
+    ->MeasureProcessCPUTime()->UseRealTime() // the kit and OpenCV both split rows over threads
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvAreaMosaic)->Arg(16)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitMedian3x3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

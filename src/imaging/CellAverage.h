@@ -7,38 +7,45 @@
 #include "imaging/PixelMat.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pictavo::imaging {
 
-// cellOf(x, y) returns the dense cell index (0 … cellCount − 1) of pixel (x, y).
-template <class CellOf>
-QImage averageCells(const QImage &in, std::size_t cellCount, CellOf &&cellOf) {
-    QImage out = blankLike(in);
-    if (out.isNull())
-        return {};
-    const int channels = in.format() == QImage::Format_Grayscale8 ? 1 : 4;
-    std::vector<std::uint64_t> sums(cellCount * std::size_t(channels), 0);
-    std::vector<std::uint32_t> counts(cellCount, 0);
-    for (int y = 0; y < in.height(); ++y) {
-        const uchar *s = in.constScanLine(y);
-        for (int x = 0; x < in.width(); ++x) {
-            const std::size_t c = cellOf(x, y);
-            ++counts[c];
-            for (int k = 0; k < channels; ++k)
-                sums[c * channels + k] += s[x * channels + k];
-        }
-    }
-    for (int y = 0; y < in.height(); ++y) {
-        uchar *d = out.scanLine(y);
-        for (int x = 0; x < in.width(); ++x) {
-            const std::size_t c = cellOf(x, y);
-            const std::uint64_t n = counts[c];
-            for (int k = 0; k < channels; ++k)
-                d[x * channels + k] = uchar((sums[c * channels + k] + n / 2) / n);
-        }
-    }
-    return out;
+// Pixels of one row, up to (not including) column `end`, that belong to cell `cell`.
+struct CellRun {
+    std::uint32_t end;
+    std::uint32_t cell;
+};
+
+// Appends the runs of row y, left to right, covering the whole row.
+using RowRuns = std::function<void(int y, std::vector<CellRun> &runs)>;
+
+// Makes the labeller of one band of rows. Each band's labeller is called on one thread, once per
+// row, in increasing order, so it may keep what neighbouring rows share; different bands' run
+// at the same time.
+using BandLabeller = std::function<RowRuns()>;
+
+// The largest cell count averageCells takes (cell indices are 32-bit).
+inline constexpr std::size_t maxCells = 0xFFFFFFFFu;
+
+// Cells are dense indices 0 … cellCount − 1, at most maxCells. Rows are found once each and
+// worked on in bands over threads; every cell's mean is computed once, and each run is filled
+// with it in one go. The result does not depend on the number of threads.
+QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller &labeller);
+
+// Appends pixels begin … end − 1 of a row, all of cell `cell`, to the row's runs: extends the
+// last run when it ends at `begin` with the same cell.
+inline void appendRun(std::vector<CellRun> &runs, std::uint32_t begin, std::uint32_t end,
+                      std::uint32_t cell) {
+    if (!runs.empty() && runs.back().cell == cell && runs.back().end == begin)
+        runs.back().end = end;
+    else
+        runs.push_back({end, cell});
+}
+
+inline void appendPixel(std::vector<CellRun> &runs, std::uint32_t x, std::uint32_t cell) {
+    appendRun(runs, x, x + 1, cell);
 }
 
 } // namespace pictavo::imaging

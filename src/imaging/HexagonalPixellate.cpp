@@ -26,27 +26,62 @@ QImage HexagonalPixellate::apply(const QImage &image, double scale, QPointF cent
     const std::size_t nx = std::size_t(iMax - iMin + 1);
     const std::size_t ny = std::size_t(jMax - jMin + 1);
 
-    auto cellOf = [&](int x, int y) {
-        const double fx = x + 0.5 - cx, fy = y + 0.5 - cy;
-        const long j0 = long(std::floor(fy / h));
-        long bestI = 0, bestJ = 0;
-        double best = std::numeric_limits<double>::infinity();
-        for (long j = j0; j <= j0 + 1; ++j) {
-            const double shift = (j & 1) ? 0.5 : 0.0;
-            const long i = long(std::floor(fx / s - shift + 0.5));
-            for (long ii = i - 1; ii <= i + 1; ++ii) {
-                const double dx = fx - (ii + shift) * s, dy = fy - j * h;
-                const double d = dx * dx + dy * dy;
-                if (d < best - 1e-9) {
-                    best = d;
-                    bestI = ii;
-                    bestJ = j;
-                }
+    // Across a row only the column part of each distance changes, and it depends on the column
+    // and the row's parity alone: for both parities, every column's nearest lattice column and
+    // the squared horizontal distances to it and its two neighbours.
+    struct Column {
+        long i;
+        double dxx[3]; // ii = i − 1, i, i + 1
+    };
+    const int width = in.width();
+    std::vector<Column> columns[2];
+    for (int parity = 0; parity < 2; ++parity) {
+        const double shift = parity ? 0.5 : 0.0;
+        columns[parity].resize(std::size_t(width));
+        for (int x = 0; x < width; ++x) {
+            const double fx = x + 0.5 - cx;
+            Column &c = columns[parity][std::size_t(x)];
+            c.i = long(std::floor(fx / s - shift + 0.5));
+            for (int k = 0; k < 3; ++k) {
+                const double dx = fx - (c.i - 1 + k + shift) * s;
+                c.dxx[k] = dx * dx;
             }
         }
-        return std::size_t(bestJ - jMin) * nx + std::size_t(bestI - iMin);
+    }
+    // A pixel's centre lies between lattice rows j0 and j0 + 1; its nearest centre is one of
+    // three in each, compared in the order j0, j0 + 1 and left to right, a later one winning
+    // only when nearer by more than the tolerance.
+    const imaging::RowRuns rowRuns = [&](int y, std::vector<imaging::CellRun> &runs) {
+        const double fy = y + 0.5 - cy;
+        const long j0 = long(std::floor(fy / h));
+        const Column *row[2];
+        double dyy[2];
+        for (int t = 0; t < 2; ++t) {
+            const long j = j0 + t;
+            row[t] = columns[(j & 1) ? 1 : 0].data();
+            const double dy = fy - j * h;
+            dyy[t] = dy * dy;
+        }
+        for (int x = 0; x < width; ++x) {
+            long bestI = 0, bestJ = 0;
+            double best = std::numeric_limits<double>::infinity();
+            for (int t = 0; t < 2; ++t) {
+                const Column &c = row[t][x];
+                for (int k = 0; k < 3; ++k) {
+                    const double d = c.dxx[k] + dyy[t];
+                    if (d < best - 1e-9) {
+                        best = d;
+                        bestI = c.i - 1 + k;
+                        bestJ = j0 + t;
+                    }
+                }
+            }
+            imaging::appendPixel(
+                runs, std::uint32_t(x),
+                std::uint32_t(std::size_t(bestJ - jMin) * nx + std::size_t(bestI - iMin)));
+        }
     };
-    return imaging::averageCells(in, nx * ny, cellOf);
+    return imaging::averageCells(in, nx * ny, [&] { return rowRuns; });
 }
 
 } // namespace pictavo

@@ -23,12 +23,16 @@ QImage Pixellate::apply(const QImage &image, double scale, QPointF centre) {
     const long x0 = cellX(0), y0 = cellY(0);
     const std::size_t nx = std::size_t(cellX(in.width() - 1) - x0 + 1);
     const std::size_t ny = std::size_t(cellY(in.height() - 1) - y0 + 1);
-    std::vector<std::size_t> column(std::size_t(in.width()));
+    // The cell columns as runs of one row: the same for every row, only the cell row changes.
+    std::vector<imaging::CellRun> columns;
     for (int x = 0; x < in.width(); ++x)
-        column[std::size_t(x)] = std::size_t(cellX(x) - x0);
-    return imaging::averageCells(in, nx * ny, [&](int x, int y) {
-        return std::size_t(cellY(y) - y0) * nx + column[std::size_t(x)];
-    });
+        imaging::appendPixel(columns, std::uint32_t(x), std::uint32_t(cellX(x) - x0));
+    const imaging::RowRuns rowRuns = [&](int y, std::vector<imaging::CellRun> &runs) {
+        const std::uint32_t row = std::uint32_t(std::size_t(cellY(y) - y0) * nx);
+        for (const imaging::CellRun &c : columns)
+            runs.push_back({c.end, row + c.cell});
+    };
+    return imaging::averageCells(in, nx * ny, [&] { return rowRuns; });
 }
 
 } // namespace pictavo

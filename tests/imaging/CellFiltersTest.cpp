@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -130,4 +132,144 @@ TEST(Crystallize, CellsHaveTheRadiusAndAreDeterministic) {
     }
     EXPECT_NE(Crystallize::apply(image, r, QPointF(5, 3)), cells);
     EXPECT_EQ(Crystallize::apply(image, std::nan("")), image);
+}
+
+// The cell filters straight from their formulas, one pixel at a time: the cell of every pixel by
+// direct search, then the rounded mean of each cell's premultiplied channels. The filters proper
+// find cells run by run, prune the candidates and work in bands over threads; they must agree
+// to the bit, in every working format and on images tall enough to be split into bands.
+namespace {
+
+using CellOf = std::function<long long(double fx, double fy)>; // pixel centre → any cell key
+
+QImage referenceCells(const QImage &in, const CellOf &cellOf) {
+    const int channels = in.format() == QImage::Format_Grayscale8 ? 1 : 4;
+    std::map<long long, std::array<std::uint64_t, 5>> sums;
+    std::vector<long long> key(std::size_t(in.width()) * std::size_t(in.height()));
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const long long c = cellOf(x + 0.5, y + 0.5);
+            key[std::size_t(y) * std::size_t(in.width()) + std::size_t(x)] = c;
+            auto &s = sums[c];
+            for (int k = 0; k < channels; ++k)
+                s[std::size_t(k)] += in.constScanLine(y)[x * channels + k];
+            ++s[4];
+        }
+    QImage out(in.size(), in.format());
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const auto &s = sums[key[std::size_t(y) * std::size_t(in.width()) + std::size_t(x)]];
+            for (int k = 0; k < channels; ++k)
+                out.scanLine(y)[x * channels + k] = uchar((s[std::size_t(k)] + s[4] / 2) / s[4]);
+        }
+    return out;
+}
+
+CellOf squareCells(double s, QPointF c) {
+    return [=](double fx, double fy) {
+        const double ox = c.x() - s * std::floor(c.x() / s), oy = c.y() - s * std::floor(c.y() / s);
+        return (long long)std::floor((fy - oy) / s) * 1000003 +
+               (long long)std::floor((fx - ox) / s);
+    };
+}
+
+CellOf hexagonCells(double s, QPointF c) {
+    return [=](double fx0, double fy0) {
+        const double h = s * std::sqrt(3.0) / 2.0;
+        const double cx = c.x() - s * std::floor(c.x() / s);
+        const double cy = c.y() - 2 * h * std::floor(c.y() / (2 * h));
+        const double fx = fx0 - cx, fy = fy0 - cy;
+        const long j0 = long(std::floor(fy / h));
+        long bestI = 0, bestJ = 0;
+        double best = std::numeric_limits<double>::infinity();
+        for (long j = j0; j <= j0 + 1; ++j) {
+            const double shift = (j & 1) ? 0.5 : 0.0;
+            const long i = long(std::floor(fx / s - shift + 0.5));
+            for (long ii = i - 1; ii <= i + 1; ++ii) {
+                const double dx = fx - (ii + shift) * s, dy = fy - j * h;
+                if (dx * dx + dy * dy < best - 1e-9) {
+                    best = dx * dx + dy * dy;
+                    bestI = ii;
+                    bestJ = j;
+                }
+            }
+        }
+        return (long long)bestJ * 1000003 + bestI;
+    };
+}
+
+CellOf crystalCells(double r, QPointF c) {
+    return [=](double fx0, double fy0) {
+        auto seed = [r](long long i, long long j) {
+            std::uint64_t x = std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j);
+            x += 0x9E3779B97F4A7C15ull;
+            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+            x ^= x >> 31;
+            return QPointF((double(i) + double(x >> 32) / 4294967296.0) * r,
+                           (double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * r);
+        };
+        const double fx = fx0 - c.x(), fy = fy0 - c.y();
+        const long long si = (long long)std::floor(fx / r), sj = (long long)std::floor(fy / r);
+        long long best = 0;
+        double bestD = std::numeric_limits<double>::infinity();
+        for (long long j = sj - 2; j <= sj + 2; ++j)
+            for (long long i = si - 2; i <= si + 2; ++i) {
+                const QPointF p = seed(i, j);
+                const double dx = fx - p.x(), dy = fy - p.y();
+                if (dx * dx + dy * dy < bestD) {
+                    bestD = dx * dx + dy * dy;
+                    best = j * 1000003 + i;
+                }
+            }
+        return best;
+    };
+}
+
+} // namespace
+
+TEST(CellFilters, AgreeWithTheFormulaPixelByPixel) {
+    enum Shape { square, hexagon, crystal };
+    struct Case {
+        Shape shape;
+        QSize size;
+        double scale;
+        QPointF centre;
+        QImage::Format format;
+    };
+    const QImage::Format argb = QImage::Format_ARGB32_Premultiplied;
+    const Case cases[] = {
+        {square, {520, 300}, 16, {0, 0}, argb}, // several bands, cells cut by band edges
+        {square, {97, 61}, 7.3, {3.7, -11.2}, QImage::Format_RGBA8888_Premultiplied},
+        {square, {300, 700}, 2, {0.5, 0.5}, QImage::Format_Grayscale8},
+        {square, {40, 5000}, 1.5, {0, 0}, argb}, // tall and narrow: tiny cells in several bands
+        {hexagon, {520, 300}, 16 * 0.85, {0, 0}, argb},
+        {hexagon, {97, 61}, 7.3, {-1e5, 2e6}, QImage::Format_Grayscale8},
+        {hexagon, {300, 700}, 1.2, {2.5, 0}, QImage::Format_RGBA8888_Premultiplied},
+        {crystal, {520, 300}, 16 * 0.9, {0, 0}, argb},
+        {crystal, {97, 61}, 35, {3.7, -11.2}, QImage::Format_RGBA8888_Premultiplied},
+        {crystal, {300, 700}, 1.3, {-2e5, 7}, QImage::Format_Grayscale8},
+        {crystal, {1, 40}, 4, {0, 0}, argb},
+    };
+    for (const Case &c : cases) {
+        const QImage picture =
+            testPicture(c.size.width(), c.size.height()).convertToFormat(c.format);
+        QImage filtered, expected;
+        switch (c.shape) {
+        case square:
+            filtered = Pixellate::apply(picture, c.scale, c.centre);
+            expected = referenceCells(picture, squareCells(c.scale, c.centre));
+            break;
+        case hexagon:
+            filtered = HexagonalPixellate::apply(picture, c.scale, c.centre);
+            expected = referenceCells(picture, hexagonCells(c.scale, c.centre));
+            break;
+        case crystal:
+            filtered = Crystallize::apply(picture, c.scale, c.centre);
+            expected = referenceCells(picture, crystalCells(c.scale, c.centre));
+            break;
+        }
+        EXPECT_EQ(filtered, expected) << "shape " << c.shape << " size " << c.size.width() << "×"
+                                      << c.size.height() << " scale " << c.scale;
+    }
 }

@@ -1,0 +1,76 @@
+#include "imaging/ParallelBands.h"
+
+#include "imaging/VectorState.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace pictavo::imaging {
+
+namespace {
+
+// One call's bands. The calling thread and the pool's threads claim bands from `next` until none
+// is left, so the call finishes even when the pool is busy with other work (the caller then does
+// every band itself). A pool thread that starts after the last band was claimed touches nothing
+// but this shared record.
+struct Job {
+    const std::function<void(int, int)> *body = nullptr;
+    int rows = 0, bands = 0;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0; // under mutex
+    std::exception_ptr failure;
+
+    void work() {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            std::exception_ptr error;
+            try {
+                clearUpperVectorState();
+                (*body)(int(std::int64_t(rows) * b / bands),
+                        int(std::int64_t(rows) * (b + 1) / bands));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            if (error && !failure)
+                failure = error;
+            if (++done == bands)
+                finished.notify_all();
+        }
+    }
+};
+
+} // namespace
+
+int bandCount(int rows, int minRows) {
+    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return std::clamp(rows / std::max(minRows, 1), 1, cores);
+}
+
+void forEachBand(int rows, int minRows, const std::function<void(int first, int end)> &body) {
+    if (rows <= 0)
+        return;
+    auto job = std::make_shared<Job>();
+    job->body = &body;
+    job->rows = rows;
+    job->bands = bandCount(rows, minRows);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (int b = 1; b < job->bands; ++b)
+        pool->start([job] { job->work(); });
+    job->work();
+    std::unique_lock lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done == job->bands; });
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+}
+
+} // namespace pictavo::imaging

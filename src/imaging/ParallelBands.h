@@ -1,0 +1,21 @@
+#pragma once
+
+// Internal to the filter kit: row bands of one image worked on by several threads.
+
+#include <functional>
+
+namespace pictavo::imaging {
+
+// Splits rows 0 … rows − 1 into consecutive bands of at least `minRows` rows (one per core, at
+// most eight) and calls body(first, end) once per band, on the calling thread and the threads
+// of Qt's global pool; returns when all are done. Each body must write only its own rows (or its
+// own slots), so that the result does not depend on the split or on which thread ran what. When
+// the pool is busy the caller works through the bands itself. An exception thrown by a body is
+// rethrown here once every band has finished. Each band starts with the vector unit's upper
+// state cleared (see VectorState.h).
+void forEachBand(int rows, int minRows, const std::function<void(int first, int end)> &body);
+
+// The number of bands forEachBand would use for `rows`.
+int bandCount(int rows, int minRows);
+
+} // namespace pictavo::imaging

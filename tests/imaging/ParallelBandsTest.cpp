@@ -1,0 +1,55 @@
+// Row bands over threads.
+#include "imaging/ParallelBands.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+using namespace pictavo;
+
+TEST(ParallelBands, EveryRowOnceInConsecutiveBands) {
+    struct Case {
+        int rows, minRows;
+    };
+    for (const Case c :
+         {Case{1, 1}, Case{7, 1}, Case{1000, 10}, Case{1000, 400}, Case{5, 100}, Case{0, 1}}) {
+        std::mutex mutex;
+        std::vector<int> seen(std::size_t(std::max(c.rows, 0)), 0);
+        std::vector<std::pair<int, int>> bands;
+        imaging::forEachBand(c.rows, c.minRows, [&](int first, int end) {
+            std::lock_guard lock(mutex);
+            bands.emplace_back(first, end);
+            for (int y = first; y < end; ++y)
+                ++seen[std::size_t(y)];
+        });
+        for (int y = 0; y < c.rows; ++y)
+            ASSERT_EQ(seen[std::size_t(y)], 1) << c.rows << " rows, row " << y;
+        EXPECT_EQ(int(bands.size()), c.rows == 0 ? 0 : imaging::bandCount(c.rows, c.minRows));
+        for (const auto &[first, end] : bands)
+            EXPECT_GE(end - first, std::min(c.rows, c.minRows)) << c.rows << " rows";
+    }
+}
+
+TEST(ParallelBands, NestedCallsFinishAndFailuresReachTheCaller) {
+    // Bands that themselves split work: the pool may be busy with the outer bands, so the inner
+    // callers must be able to do all their bands alone.
+    std::atomic<long> total{0};
+    imaging::forEachBand(64, 1, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            imaging::forEachBand(100, 1, [&](int a, int b) { total += b - a; });
+    });
+    EXPECT_EQ(total.load(), 64 * 100);
+
+    std::atomic<int> ran{0};
+    EXPECT_THROW(imaging::forEachBand(800, 1,
+                                      [&](int first, int) {
+                                          ++ran;
+                                          if (first == 0)
+                                              throw std::runtime_error("band failed");
+                                      }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), imaging::bandCount(800, 1)); // the other bands still ran
+}
