@@ -1,16 +1,123 @@
 #include "imaging/Morphology.h"
 
+#include "imaging/ParallelBands.h"
 #include "imaging/PixelMat.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pictavo {
 
 namespace {
 
-template <bool Max> void combine(const cv::Mat &a, const cv::Mat &b, cv::Mat &dst) {
-    if constexpr (Max)
-        cv::max(a, b, dst);
-    else
-        cv::min(a, b, dst);
+// d[i] = max(a[i], b[i]) (or min) for n bytes; d may be a or b.
+template <bool Max> void combine(uchar *d, const uchar *a, const uchar *b, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
+                         Max ? _mm_max_epu8(va, vb) : _mm_min_epu8(va, vb));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = Max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
+}
+
+// One row of the image widened by R pixels on both sides (clear or repeated beyond the edge),
+// filtered horizontally over a run of half-width `width`. Widening the run by one is a filter
+// over the two neighbours (and the pixel itself on the first step): the outermost `width` pixels on
+// either side lose their meaning, but the centre never reads them while width ≤ R.
+struct RunRow {
+    int row = std::numeric_limits<int>::min();
+    int width = 0;
+    std::vector<uchar> bytes;
+};
+
+struct DiscGeometry {
+    int W, H, R, channels;
+    EdgeMode edge;
+    std::vector<int> halfWidth; // of the disc's row at vertical offset 0 … R
+};
+
+void loadRow(const QImage &in, const DiscGeometry &g, int y, RunRow &run) {
+    const std::size_t ch = std::size_t(g.channels), R = std::size_t(g.R), W = std::size_t(g.W);
+    run.row = y;
+    run.width = 0;
+    run.bytes.resize((W + 2 * R) * ch);
+    uchar *b = run.bytes.data();
+    if (g.edge == EdgeMode::transparent && (y < 0 || y >= g.H)) {
+        std::fill(run.bytes.begin(), run.bytes.end(), uchar(0));
+        return;
+    }
+    const uchar *s = in.constScanLine(std::clamp(y, 0, g.H - 1));
+    std::memcpy(b + R * ch, s, W * ch);
+    for (std::size_t x = 0; x < R; ++x) {
+        if (g.edge == EdgeMode::transparent) {
+            std::memset(b + x * ch, 0, ch);
+            std::memset(b + (R + W + x) * ch, 0, ch);
+        } else {
+            std::memcpy(b + x * ch, s, ch);
+            std::memcpy(b + (R + W + x) * ch, s + (W - 1) * ch, ch);
+        }
+    }
+}
+
+template <bool Max>
+void widen(const DiscGeometry &g, RunRow &run, int width, std::vector<uchar> &scratch) {
+    const std::size_t ch = std::size_t(g.channels);
+    const std::size_t padded = std::size_t(g.W + 2 * g.R);
+    scratch.resize(run.bytes.size());
+    while (run.width < width) {
+        const std::size_t lo = std::size_t(run.width) + 1, hi = padded - lo; // new valid range
+        uchar *d = scratch.data() + lo * ch;
+        combine<Max>(d, run.bytes.data() + (lo - 1) * ch, run.bytes.data() + (lo + 1) * ch,
+                     (hi - lo) * ch);
+        if (run.width == 0) // the two neighbours' runs meet only from half-width 1 on
+            combine<Max>(d, d, run.bytes.data() + lo * ch, (hi - lo) * ch);
+        run.bytes.swap(scratch);
+        ++run.width;
+    }
+}
+
+// One half of the disc for the output rows first … end − 1: the rows at vertical offsets
+// 0 … R below (Down) or above each output row. Going down the image for the lower half, a row
+// of the input is needed at ever smaller offsets, so with ever wider runs: each row is loaded
+// once and widened step by step, never narrowed. The upper half goes up the image for the same
+// reason. A ring of R + 1 rows holds the rows in use.
+template <bool Max, bool Down>
+void halfDisc(const QImage &in, QImage &out, const DiscGeometry &g, int first, int end,
+              bool intoOutput) {
+    std::vector<RunRow> ring(std::size_t(g.R) + 1);
+    std::vector<uchar> scratch;
+    const std::size_t ch = std::size_t(g.channels), bytes = std::size_t(g.W) * ch;
+    const std::size_t centre = std::size_t(g.R) * ch;
+    for (int step = 0; step < end - first; ++step) {
+        const int y = Down ? first + step : end - 1 - step;
+        uchar *d = out.scanLine(y);
+        bool started = intoOutput;
+        // The output row's own input row belongs to both halves; the second half skips it.
+        for (int dy = g.R; dy >= (intoOutput ? 1 : 0); --dy) {
+            const int source = Down ? y + dy : y - dy;
+            RunRow &run = ring[std::size_t(((source % (g.R + 1)) + (g.R + 1)) % (g.R + 1))];
+            if (run.row != source)
+                loadRow(in, g, source, run);
+            widen<Max>(g, run, g.halfWidth[std::size_t(dy)], scratch);
+            const uchar *s = run.bytes.data() + centre;
+            if (started) {
+                combine<Max>(d, d, s, bytes);
+            } else {
+                std::memcpy(d, s, bytes);
+                started = true;
+            }
+        }
+    }
 }
 
 template <bool Max> QImage discFilter(const QImage &image, double radius, EdgeMode edge) {
@@ -25,45 +132,21 @@ template <bool Max> QImage discFilter(const QImage &image, double radius, EdgeMo
     const int r2 = int(std::floor(r * r));
     if (r2 == 0)
         return in;
-    const int R = int(std::floor(std::sqrt(double(r2)) + 1e-9));
     QImage out = imaging::blankLike(in);
     if (out.isNull())
         return {};
-
-    const cv::Mat src = imaging::matOf(in);
-    const int W = src.cols, H = src.rows;
-    cv::Mat padded;
-    cv::copyMakeBorder(src, padded, R, R, R, R,
-                       edge == EdgeMode::extend ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT,
-                       cv::Scalar::all(0));
-    // run: the padded image filtered horizontally over a run of half-width `half`. Growing the
-    // half-width by one is a filter over three neighbours; the outermost `half` columns of the
-    // padded image lose their meaning, but the centre region never reads them. The two buffers
-    // take turns; the padded original is consumed as one of them.
-    cv::Mat run = padded, next = padded.clone();
-    int half = 0;
-    cv::Mat acc = imaging::matOf(out);
-    bool first = true;
-    for (int dy = R; dy >= 0; --dy) {
-        const int w = int(std::floor(std::sqrt(double(r2 - dy * dy)) + 1e-9));
-        while (half < w) {
-            const int cols = padded.cols;
-            cv::Mat mid = next.colRange(1, cols - 1);
-            combine<Max>(run.colRange(0, cols - 2), run.colRange(1, cols - 1), mid);
-            combine<Max>(mid, run.colRange(2, cols), mid);
-            std::swap(run, next);
-            ++half;
-        }
-        const cv::Rect below(R, R + dy, W, H), above(R, R - dy, W, H);
-        if (first) {
-            combine<Max>(run(below), run(above), acc);
-            first = false;
-        } else {
-            combine<Max>(acc, run(below), acc);
-            if (dy != 0)
-                combine<Max>(acc, run(above), acc);
-        }
-    }
+    DiscGeometry g{in.width(),
+                   in.height(),
+                   int(std::floor(std::sqrt(double(r2)) + 1e-9)),
+                   in.format() == QImage::Format_Grayscale8 ? 1 : 4,
+                   edge,
+                   {}};
+    for (int dy = 0; dy <= g.R; ++dy)
+        g.halfWidth.push_back(int(std::floor(std::sqrt(double(r2 - dy * dy)) + 1e-9)));
+    imaging::forEachBand(g.H, std::max(8, 2 * g.R), [&](int first, int end) {
+        halfDisc<Max, true>(in, out, g, first, end, false);
+        halfDisc<Max, false>(in, out, g, first, end, true);
+    });
     return out;
 }
 

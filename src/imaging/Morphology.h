@@ -16,9 +16,11 @@ namespace pictavo {
 // image is clear (EdgeMode::transparent: the minimum eats in from the border) or repeated.
 // ⌊r²⌋ = 0 (radius below 1, or not finite) returns the image unchanged; r is at most maxRadius.
 //
-// Cost: the disc is taken row by row: a horizontal run of half-width w grows one pixel at a
-// time (a maximum of three neighbours) as the rows approach the centre, so the whole costs about
-// 4r passes of a per-element max/min over the image, not r² per pixel.
+// Cost: the disc is taken row by row. Each half of it (the rows below and above) is swept
+// through the image in the direction in which every input row is needed with ever wider
+// horizontal runs, so a run grows one pixel at a time (a maximum of three neighbours) and is
+// never recomputed: about 4r per-byte max/min operations per pixel, on rows that stay in the
+// cache, with bands of rows on separate threads.
 class Morphology {
 public:
     static constexpr double maxRadius = 500.0;

@@ -95,3 +95,65 @@ TEST(Morphology, HugeOrInvalidRadiiStayBounded) {
         EXPECT_EQ(Morphology::minimum(picture, r).size(), picture.size()) << r;
     }
 }
+
+// The disc filters straight from their formula: every channel of every pixel scanned over all
+// offsets with dx² + dy² ≤ ⌊r²⌋. The filters proper sweep half-discs through row bands on several
+// threads with growing horizontal runs; they must agree to the bit for both edge modes and
+// every working format, on images tall enough to be split into bands.
+TEST(Morphology, AgreesWithTheDiscFormulaPixelByPixel) {
+    struct Case {
+        QSize size;
+        double radius;
+        EdgeMode edge;
+        QImage::Format format;
+    };
+    const QImage::Format argb = QImage::Format_ARGB32_Premultiplied;
+    const Case cases[] = {
+        {{61, 400}, 1, EdgeMode::transparent, argb},
+        {{61, 400}, 2.9, EdgeMode::extend, QImage::Format_RGBA8888_Premultiplied},
+        {{90, 300}, 10, EdgeMode::transparent, QImage::Format_Grayscale8},
+        {{90, 300}, 10, EdgeMode::extend, argb},
+        {{33, 120}, 23.5, EdgeMode::transparent, argb}, // the disc wider than the image
+        {{5, 3}, 4, EdgeMode::extend, argb},
+    };
+    std::mt19937 random(3);
+    for (const Case &c : cases) {
+        QImage picture(c.size, argb);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x)
+                picture.setPixel(x, y,
+                                 qPremultiply(qRgba(random() % 256, random() % 256, random() % 256,
+                                                    random() % 256)));
+        picture = picture.convertToFormat(c.format);
+        const int channels = c.format == QImage::Format_Grayscale8 ? 1 : 4;
+        const int r2 = int(std::floor(c.radius * c.radius));
+        const int R = int(std::floor(std::sqrt(double(r2))));
+        for (const bool max : {true, false}) {
+            QImage expected(picture.size(), picture.format());
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x)
+                    for (int k = 0; k < channels; ++k) {
+                        int v = max ? 0 : 255;
+                        for (int dy = -R; dy <= R; ++dy)
+                            for (int dx = -R; dx <= R; ++dx) {
+                                if (dx * dx + dy * dy > r2)
+                                    continue;
+                                int sx = x + dx, sy = y + dy, s = 0;
+                                if (c.edge == EdgeMode::extend) {
+                                    sx = std::clamp(sx, 0, c.size.width() - 1);
+                                    sy = std::clamp(sy, 0, c.size.height() - 1);
+                                }
+                                if (sx >= 0 && sy >= 0 && sx < c.size.width() &&
+                                    sy < c.size.height())
+                                    s = picture.constScanLine(sy)[sx * channels + k];
+                                v = max ? std::max(v, s) : std::min(v, s);
+                            }
+                        expected.scanLine(y)[x * channels + k] = uchar(v);
+                    }
+            const QImage actual = max ? Morphology::maximum(picture, c.radius, c.edge)
+                                      : Morphology::minimum(picture, c.radius, c.edge);
+            EXPECT_EQ(actual, expected) << (max ? "maximum" : "minimum") << " r " << c.radius
+                                        << " edge " << int(c.edge) << " format " << c.format;
+        }
+    }
+}
