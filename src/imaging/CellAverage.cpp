@@ -77,6 +77,30 @@ struct Band {
 
 } // namespace
 
+void appendRow(std::vector<CellRun> &runs, const std::uint32_t *cells, int width) {
+    if (width <= 0)
+        return;
+    int x = 1;
+#if defined(__SSE2__)
+    // Four neighbours at a time; most groups hold no change of cell.
+    for (; x + 4 <= width; x += 4) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cells + x));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cells + x - 1));
+        unsigned changes =
+            unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, left)))) ^ 0xFu;
+        while (changes != 0) {
+            const int end = x + __builtin_ctz(changes);
+            runs.push_back({std::uint32_t(end), cells[end - 1]});
+            changes &= changes - 1;
+        }
+    }
+#endif
+    for (; x < width; ++x)
+        if (cells[x] != cells[x - 1])
+            runs.push_back({std::uint32_t(x), cells[x - 1]});
+    runs.push_back({std::uint32_t(width), cells[width - 1]});
+}
+
 QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller &labeller) {
     QImage out = blankLike(in);
     if (out.isNull() || cellCount == 0 || cellCount > maxCells)

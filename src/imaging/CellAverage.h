@@ -34,18 +34,7 @@ inline constexpr std::size_t maxCells = 0xFFFFFFFFu;
 // with it in one go. The result does not depend on the number of threads.
 QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller &labeller);
 
-// Appends pixels begin … end − 1 of a row, all of cell `cell`, to the row's runs: extends the
-// last run when it ends at `begin` with the same cell.
-inline void appendRun(std::vector<CellRun> &runs, std::uint32_t begin, std::uint32_t end,
-                      std::uint32_t cell) {
-    if (!runs.empty() && runs.back().cell == cell && runs.back().end == begin)
-        runs.back().end = end;
-    else
-        runs.push_back({end, cell});
-}
-
-inline void appendPixel(std::vector<CellRun> &runs, std::uint32_t x, std::uint32_t cell) {
-    appendRun(runs, x, x + 1, cell);
-}
+// Appends the runs of a whole row given as one cell per pixel.
+void appendRow(std::vector<CellRun> &runs, const std::uint32_t *cells, int width);
 
 } // namespace pictavo::imaging

@@ -46,9 +46,9 @@ struct Candidate {
 // pixels at once, so the pixels' comparisons are independent (and, with SSE2, two at a time);
 // every distance is computed as (fx − x)² + dyy, as a single pixel's would be.
 void labelPixels(const double *fx, int xa, int xb, const Candidate *candidates, int n,
-                 std::vector<imaging::CellRun> &runs) {
+                 std::uint32_t *cells) {
     if (n == 1) {
-        imaging::appendRun(runs, std::uint32_t(xa), std::uint32_t(xb) + 1, candidates[0].k);
+        std::fill(cells + xa, cells + xb + 1, candidates[0].k);
         return;
     }
     const int count = xb - xa + 1;
@@ -84,7 +84,7 @@ void labelPixels(const double *fx, int xa, int xb, const Candidate *candidates, 
 #endif
     }
     for (int q = 0; q < count; ++q)
-        imaging::appendPixel(runs, std::uint32_t(xa + q), std::uint32_t(label[q]));
+        cells[xa + q] = std::uint32_t(label[q]);
 }
 
 } // namespace
@@ -139,7 +139,8 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
             std::vector<std::size_t> start;  // per stretch, into kept; then the end
         };
         auto group = std::make_shared<Group>();
-        return [&, group](int y, std::vector<imaging::CellRun> &runs) {
+        return [&, group, cells = std::vector<std::uint32_t>(std::size_t(width))](
+                   int y, std::vector<imaging::CellRun> &runs) mutable {
             Group &g = *group;
             const double fy = fyOf(y);
             const long long sj = square(fy);
@@ -195,9 +196,10 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
                     const double dy = fy - p.y;
                     candidates[n++] = {p.x, dy * dy, g.kept[c]};
                 }
-                labelPixels(fxOf.data(), xa, stretchEnd[t], candidates, n, runs);
+                labelPixels(fxOf.data(), xa, stretchEnd[t], candidates, n, cells.data());
                 xa = stretchEnd[t] + 1;
             }
+            imaging::appendRow(runs, cells.data(), width);
         };
     };
     return imaging::averageCells(in, nx * ny, makeLabeller);

@@ -24,9 +24,11 @@ QImage Pixellate::apply(const QImage &image, double scale, QPointF centre) {
     const std::size_t nx = std::size_t(cellX(in.width() - 1) - x0 + 1);
     const std::size_t ny = std::size_t(cellY(in.height() - 1) - y0 + 1);
     // The cell columns as runs of one row: the same for every row, only the cell row changes.
-    std::vector<imaging::CellRun> columns;
+    std::vector<std::uint32_t> cellColumn(static_cast<std::size_t>(in.width()));
     for (int x = 0; x < in.width(); ++x)
-        imaging::appendPixel(columns, std::uint32_t(x), std::uint32_t(cellX(x) - x0));
+        cellColumn[std::size_t(x)] = std::uint32_t(cellX(x) - x0);
+    std::vector<imaging::CellRun> columns;
+    imaging::appendRow(columns, cellColumn.data(), in.width());
     const imaging::RowRuns rowRuns = [&](int y, std::vector<imaging::CellRun> &runs) {
         const std::uint32_t row = std::uint32_t(std::size_t(cellY(y) - y0) * nx);
         for (const imaging::CellRun &c : columns)
