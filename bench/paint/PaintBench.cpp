@@ -7,8 +7,9 @@
 // QGuiApplication exists (the X11 platform under xvfb-run, else offscreen), with the events the
 // application has pending handled before each render as the GUI thread would. Creating the X11
 // platform leaves the vector unit's upper state dirty on AVX-512 machines, which slows scalar
-// floating point on Intel's until a vzeroupper; the `dirty` counter is the share of renders that
-// started in that state, and the second argument 1 dirties it on purpose before every render.
+// floating point several times until a vzeroupper (see imaging/VectorState.h); the `dirty`
+// counter is the share of renders that started in that state, and the second argument 1 dirties
+// it on purpose before every render.
 // Run: xvfb-run -a build-bench/bench/paint/paint_bench
 
 #include "document/paint/FillPatterns.h"
