@@ -206,17 +206,20 @@ TEST(CanvasDispatch, SkipsAnnotationsItMustNotDrawAndLogsMissingFamiliesOnce) {
     doc.framing = test::bareFraming();
     Annotation mask = box(Tool::rect, 0, 0, 20, 20);
     mask.maskUID = 7;
-    Annotation user = box(Tool::rect, 50, 50, 5, 5);
+    Annotation user = box(Tool::rect, 15, 50, 10, 5);
     user.clipMaskUID = 7;
+    user.start.setY(15);
     doc.setAnnotations({mask, box(Tool::rect, 30, 0, 20, 20), box(Tool::counter, 70, 10, 0, 0),
                         box(Tool::counter, 80, 10, 0, 0), user});
     CanvasViewState view;
     view.editingSuppressedIndex = 1;
     const auto image = FlattenedRender::renderFlattenedImage(doc, view, testPainters(), 1);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixel(10, 10), kCard); // a mask shape is not drawn by itself
-    EXPECT_EQ(image->pixel(40, 10), kCard); // edited in place
-    EXPECT_EQ(image->pixel(52, 52), kShape);
+    EXPECT_EQ(image->pixel(10, 10), kCard);  // a mask shape is not drawn by itself
+    EXPECT_EQ(image->pixel(40, 10), kCard);  // edited in place
+    EXPECT_EQ(image->pixel(17, 17), kShape); // inside its mask
+    EXPECT_EQ(image->pixel(22, 17), kCard);  // clipped away outside it
+    EXPECT_EQ(image->pixel(17, 40), kCard);
     const std::string log = DebugLog::tail();
     const std::string line = "no painter for counters yet; skipped";
     const auto first = log.find(line);

@@ -1,8 +1,10 @@
 #include "canvas/painters/PainterSet.h"
 
+#include "canvas/painters/IconLibrary.h"
 #include "canvas/painters/LinePainter.h"
 #include "canvas/painters/PencilPainter.h"
 #include "canvas/painters/ShapePainter.h"
+#include "canvas/painters/SpotlightVeil.h"
 #include "platform/DebugLog.h"
 
 #include <array>
@@ -57,12 +59,16 @@ const char *paintFamilyName(PaintFamily family) {
 }
 
 PainterSet PainterSet::builtIn() {
-    // The dispatch paints crop veils and image objects itself.
+    // The dispatch paints crop veils and image objects itself; the other families plug in here.
     PainterSet set;
     set.bodies[PaintFamily::shapes] = ShapePainter::drawShape;
     set.bodies[PaintFamily::highlight] = ShapePainter::drawHighlight;
     set.bodies[PaintFamily::lines] = LinePainter::drawLines;
     set.bodies[PaintFamily::pencil] = PencilPainter::drawPencil;
+    set.bodies[PaintFamily::icons] = IconLibrary::paintIconObject;
+    set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &doc) {
+        SpotlightVeil::draw(p, rect, doc);
+    };
     return set;
 }
 

@@ -79,8 +79,9 @@ QRectF annotationBounds(const Annotation &a) {
                 box = join(box, QRectF(a.calloutTail.x() - 1, a.calloutTail.y() - 1, 2, 2));
             else if (a.counterShape == 2)
                 box = join(box, QRectF(a.start.x() - 1.09 * r, a.start.y() + 1.03 * r - 1, 1, 1));
-            else
-                box = join(box, QRectF(a.start.x() - r, a.start.y() + 1.18 * r - 1, 1, 1));
+            else // the square balloon's default tail tip
+                box =
+                    join(box, QRectF(a.start.x() - 0.5188 * r, a.start.y() + 1.3486 * r - 1, 1, 1));
         }
         return box;
     }

@@ -2,6 +2,8 @@
 
 #include "canvas/chrome/FrameChrome.h"
 #include "canvas/layout/FrameMetrics.h"
+#include "canvas/painters/ClipMaskChain.h"
+#include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
@@ -392,27 +394,44 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
             return o.clipMaskUID == stored.maskUID;
         }))
         return;
-    if (stored.clipMaskUID != 0)
-        noteSkippedFamily(PaintFamily::clipMasks); // drawn unclipped until the chains land
+    const std::vector<QPainterPath> clips = ClipMaskChain::chainPaths(stored, list);
+    p.save();
+    ClipMaskChain::apply(p, clips);
     if (!doc_.videoTime) {
         drawAnnotation(p, stored, documentRect(), idx);
-        return;
+    } else {
+        const double t = *doc_.videoTime;
+        Annotation value = doc_.liveEditAnim == idx ? stored : stored.animated(t);
+        value.opacity *= stored.fadeFactor(t);
+        drawAnnotation(p, value, documentRect(), idx);
     }
-    const double t = *doc_.videoTime;
-    Annotation value = doc_.liveEditAnim == idx ? stored : stored.animated(t);
-    value.opacity *= stored.fadeFactor(t);
-    drawAnnotation(p, value, documentRect(), idx);
+    p.restore();
 }
 
 void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,
                                     std::optional<std::int64_t> index) {
     if (a.halftoneOn)
         noteSkippedFamily(PaintFamily::halftone); // drawn plainly until the screens land
-    if (a.shadowsOn && (!a.shadows.empty() || a.shadowStrength > 0.01))
-        noteSkippedFamily(PaintFamily::objectShadows);
+    const std::vector<ShadowSpec> specs = ObjectShadows::resolved(a);
+    std::vector<ShadowSpec> outer, inner;
+    bool knockout = false;
+    for (const ShadowSpec &s : specs) {
+        (s.type == ShadowSpec::Kind::inner ? inner : outer).push_back(s);
+        knockout = knockout || s.knockout;
+    }
+    const BodyDrawer body = [&](QPainter &bp, const Annotation &c) {
+        drawBody(bp, c, documentRect(), index);
+    };
+    if (!outer.empty())
+        ObjectShadows::draw(p, a, index, outer, ShadowPhase::outer, caches_.objectShadows,
+                            doc_.objectShadowRev(), body);
     if (a.tool == Tool::object && (a.outlineWidth > 0.5 || a.outline2Width > 0.5))
-        noteSkippedFamily(PaintFamily::imageOutline);
-    drawBody(p, a, rect, index);
+        ImageObjectPainter::drawOutline(p, a, index, caches_.objectOutlineDist, body);
+    if (!knockout)
+        drawBody(p, a, rect, index);
+    if (!inner.empty())
+        ObjectShadows::draw(p, a, index, inner, ShadowPhase::inner, caches_.objectShadows,
+                            doc_.objectShadowRev(), body);
 }
 
 void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
@@ -547,6 +566,10 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
         if (const auto mask = ShapePaths::maskShapePath(a, box))
             p.setClipPath(*mask, Qt::IntersectClip);
     };
+    const auto drawBadge = [&] {
+        if (!a.videoObjectPath.isEmpty() && ImageObjectPainter::fileMissing(a.videoObjectPath))
+            ImageObjectPainter::drawMissingLinkBadge(p, box, a.videoObjectPath);
+    };
     if (index) {
         if (view_.gpuClipIndices.count(*index) && !options_.isExporting)
             return; // the GPU playback shows this clip
@@ -558,6 +581,7 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(box, it->second);
             p.restore();
+            drawBadge();
             return;
         }
     }
@@ -575,11 +599,18 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(box, image, source);
             p.restore();
+            drawBadge();
             return;
         }
     }
-    if (!a.imagePNG)
-        noteSkippedFamily(PaintFamily::icons);
+    if (!a.imagePNG) {
+        const auto it = painters_.bodies.find(PaintFamily::icons);
+        if (it == painters_.bodies.end() || !it->second)
+            noteSkippedFamily(PaintFamily::icons);
+        else
+            it->second(PaintCall{p, a, box, index, a.opacity, doc_});
+    }
+    drawBadge();
 }
 
 // --- Helpers

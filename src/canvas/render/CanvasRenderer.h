@@ -1,6 +1,8 @@
 #pragma once
 
 #include "canvas/layout/CardLayout.h"
+#include "canvas/painters/ImageObjectPainter.h"
+#include "canvas/painters/ShadowCache.h"
 #include "canvas/render/AnnoImageCache.h"
 
 #include <QRectF>
@@ -21,6 +23,8 @@ struct PainterSet;
 // The caches one canvas's drawing keeps. Never shared between threads: an export builds its own.
 struct RenderCaches {
     AnnoImageCache annoImages;
+    ShadowCache objectShadows;
+    OutlineDistCache objectOutlineDist;
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this

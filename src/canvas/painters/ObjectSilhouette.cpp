@@ -1,0 +1,70 @@
+#include "canvas/painters/ObjectSilhouette.h"
+
+#include "canvas/render/AnnotationGeometry.h"
+#include "document/Annotation.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::ObjectSilhouette {
+
+double contextScale(const QPainter *p) {
+    if (!p || !p->isActive())
+        return 1;
+    const QTransform t = p->combinedTransform();
+    return std::hypot(t.m11(), t.m12());
+}
+
+Annotation neutralised(const Annotation &a) {
+    Annotation c = a;
+    c.opacity = c.strokeOpacity = c.fillOpacity = c.outlineOpacity = c.outline2Opacity = 1;
+    c.shadowStrength = 0;
+    c.shadows.clear();
+    c.smartInvert.mode = 0;
+    return c;
+}
+
+QRectF area(const Annotation &a, double pad) {
+    const QRectF B = AnnotationGeometry::annotationBounds(a);
+    const bool turned = a.rotation != 0 || a.yaw != 0 || a.pitch != 0 || a.flipH || a.flipV;
+    const double extra = turned ? 0.6 * std::hypot(B.width(), B.height()) : 0;
+    const double g = extra + pad + a.lineWidth / 2 + a.outlineWidth + a.outline2Width;
+    return B.adjusted(-g, -g, g, g);
+}
+
+double scaleFor(double contextScale, const QRectF &R, double minScale, double pxBudget) {
+    double s = std::clamp(std::isfinite(contextScale) ? contextScale : 1.0, 1.0, 6.0);
+    s = std::max(s, minScale);
+    const double areaPts = R.width() * R.height();
+    if (s * s * areaPts > pxBudget)
+        s = std::max(std::sqrt(pxBudget / areaPts), 0.5);
+    return s;
+}
+
+std::optional<Silhouette> render(const Annotation &a, double pad, double ctxScale, double minScale,
+                                 double pxBudget, const BodyDrawer &drawBody) {
+    const Annotation copy = neutralised(a);
+    const QRectF R = area(copy, pad);
+    if (!(R.width() > 0.5 && R.height() > 0.5))
+        return std::nullopt;
+    const double s = scaleFor(ctxScale, R, minScale, pxBudget);
+    const double W = std::round(s * R.width()), H = std::round(s * R.height());
+    if (W < 1 || H < 1 || W * H > 4.0 * pxBudget)
+        return std::nullopt;
+    QImage image(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(W / R.width(), H / R.height());
+        p.translate(-R.topLeft());
+        drawBody(p, copy);
+    }
+    return Silhouette{std::move(image), R, s};
+}
+
+} // namespace pictavo::ObjectSilhouette

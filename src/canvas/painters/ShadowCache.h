@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pictavo {
+
+// Rendered object shadows by key (the key holds the document revision, so an edit makes every
+// entry unreachable), least recently used dropped first. Bounded by the pixel bytes it holds,
+// not by a small entry count: a count cap below the number of shadowed objects on the canvas
+// would make every frame re-render every shadow. Not locked: one per canvas.
+class ShadowCache {
+public:
+    static constexpr std::int64_t defaultCostLimit = 134'217'728; // 128 MiB
+    static constexpr std::size_t defaultCountLimit = 4096;
+
+    struct Entry {
+        std::vector<QImage> images; // in spec order
+        QSizeF size;                // the silhouette rectangle's size in points
+    };
+
+    explicit ShadowCache(std::int64_t costLimit = defaultCostLimit,
+                         std::size_t countLimit = defaultCountLimit)
+        : costLimit_(costLimit), countLimit_(countLimit) {}
+
+    const Entry *find(const std::string &key);
+    void insert(const std::string &key, Entry entry);
+    void clear();
+
+    std::size_t count() const { return entries_.size(); }
+    std::int64_t totalCost() const { return total_; }
+    // Shadow images rendered (cache misses that built a shadow) since construction: lets tests
+    // and benchmarks see whether a redraw reused the cache.
+    std::int64_t renders() const { return renders_; }
+    void noteRender() { ++renders_; }
+
+private:
+    struct Item {
+        std::string key;
+        Entry entry;
+        std::int64_t cost;
+    };
+    void evict();
+
+    std::int64_t costLimit_;
+    std::size_t countLimit_;
+    std::int64_t total_ = 0;
+    std::int64_t renders_ = 0;
+    std::list<Item> items_; // most recent first
+    std::unordered_map<std::string, std::list<Item>::iterator> entries_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,444 @@
+#include "canvas/painters/ClipMaskChain.h"
+#include "canvas/painters/IconLibrary.h"
+#include "canvas/painters/ImageObjectPainter.h"
+#include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/painters/SpotlightVeil.h"
+#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+
+#include "CanvasTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+constexpr QRgb kCard = 0xffffffff;  // white capture
+constexpr QRgb kShape = 0xff00c000; // what the stand-in shape painter fills
+
+CapturedImage capture(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kCard);
+    return {image, QSizeF(w, h), false};
+}
+
+PainterSet painters() {
+    PainterSet set = PainterSet::builtIn();
+    set.bodies[PaintFamily::shapes] = [](const PaintCall &c) {
+        QColor col = QColor::fromRgb(kShape);
+        col.setAlphaF(float(c.alpha));
+        c.painter.fillRect(QRectF(c.annotation.start, c.annotation.end).normalized(), col);
+    };
+    return set;
+}
+
+Annotation rect(double x, double y, double w, double h) {
+    Annotation a(Tool::rect, {x, y}, {x + w, y + h}, Color::rgba(0, 0.75, 0));
+    a.lineWidth = 0;
+    return a;
+}
+
+ShadowSpec spec(ShadowSpec::Kind kind, std::vector<double> color, double dx, double dy,
+                double blur) {
+    ShadowSpec s;
+    s.type = kind;
+    s.color = std::move(color);
+    s.opacity = 1;
+    s.offsetX = dx;
+    s.offsetY = dy;
+    s.blur = blur;
+    return s;
+}
+
+struct Canvas {
+    CanvasDocument doc;
+    CanvasViewState view;
+    RenderCaches caches;
+    PainterSet set = painters();
+    explicit Canvas(int w = 200, int h = 160) : doc(capture(w, h)) {
+        doc.framing = test::bareFraming();
+    }
+    QImage render(double scale = 1) {
+        const QSizeF size = doc.layout().canvas;
+        QImage out(int(size.width() * scale), int(size.height() * scale),
+                   QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        CanvasRenderer r(doc, view, caches, set);
+        CanvasRenderer::Options o;
+        o.isExporting = true;
+        r.draw(p, o);
+        return out;
+    }
+};
+
+QByteArray png(const QImage &image) {
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// --- Shadows
+
+TEST(ObjectShadows, ResolvesListsLegacyShadowsAndToolsWithout) {
+    struct Case {
+        const char *name;
+        Tool tool;
+        bool on;
+        double strength;
+        bool withList;
+        std::size_t count;
+    } cases[] = {
+        {"legacy", Tool::rect, true, 0.5, false, 1},
+        {"strength at the threshold", Tool::rect, true, 0.01, false, 0},
+        {"switched off", Tool::rect, false, 0.5, true, 0},
+        {"blur tool", Tool::blur, true, 0.5, true, 0},
+        {"spotlight", Tool::spotlight, true, 0.5, false, 0},
+        {"list wins", Tool::object, true, 0.5, true, 2},
+    };
+    for (const Case &c : cases) {
+        Annotation a = rect(0, 0, 10, 10);
+        a.tool = c.tool;
+        a.shadowsOn = c.on;
+        a.shadowStrength = c.strength;
+        if (c.withList)
+            a.shadows = {spec(ShadowSpec::Kind::hard, {1, 0, 0}, 1, 1, 0),
+                         spec(ShadowSpec::Kind::inner, {0, 0, 1}, 1, 1, 0)};
+        EXPECT_EQ(ObjectShadows::resolved(a).size(), c.count) << c.name;
+    }
+    Annotation legacy = rect(0, 0, 10, 10);
+    legacy.shadowStrength = 0.5;
+    const ShadowSpec s = ObjectShadows::resolved(legacy).at(0);
+    EXPECT_EQ(s.type, ShadowSpec::Kind::drop);
+    EXPECT_DOUBLE_EQ(s.offsetX, 0);
+    EXPECT_DOUBLE_EQ(s.offsetY, 8);
+    EXPECT_DOUBLE_EQ(s.blur, 18);
+}
+
+TEST(ObjectShadows, FirstSpecLandsOnTopAndKnockoutHidesTheBody) {
+    Canvas c;
+    Annotation a = rect(40, 40, 40, 40);
+    a.shadows = {spec(ShadowSpec::Kind::hard, {1, 0, 0}, 10, 10, 0),
+                 spec(ShadowSpec::Kind::hard, {0, 0, 1}, 10, 10, 0)};
+    c.doc.setAnnotations({a});
+    QImage image = c.render();
+    EXPECT_EQ(image.pixel(85, 85), qRgb(255, 0, 0)); // shadow beyond the body: the first spec
+    EXPECT_EQ(image.pixel(60, 60), kShape);
+    a.shadows[0].knockout = true;
+    c.doc.setAnnotations({a});
+    image = c.render();
+    EXPECT_EQ(image.pixel(45, 45), kCard); // body gone, only the shadows show
+    EXPECT_EQ(image.pixel(85, 85), qRgb(255, 0, 0));
+}
+
+TEST(ObjectShadows, CacheIsReusedUntilTheDocumentChanges) {
+    Canvas c;
+    Annotation a = rect(40, 40, 40, 40);
+    a.shadows = {spec(ShadowSpec::Kind::long_, {0, 0, 0}, 20, 20, 2),
+                 spec(ShadowSpec::Kind::drop, {0, 0, 0}, 0, 6, 8)};
+    Annotation b = rect(120, 40, 30, 30);
+    b.shadowStrength = 0.5;
+    c.doc.setAnnotations({a, b});
+    const QImage first = c.render();
+    const std::int64_t rendered = c.caches.objectShadows.renders();
+    EXPECT_EQ(rendered, 3);
+    const QImage again = c.render();
+    EXPECT_EQ(c.caches.objectShadows.renders(), rendered); // selection-only redraws reuse
+    EXPECT_EQ(first, again);
+    c.doc.replaceAnnotation(1, b); // any edit bumps the revision
+    c.render();
+    EXPECT_EQ(c.caches.objectShadows.renders(), 2 * rendered);
+    c.render(2); // another scale is another key
+    EXPECT_EQ(c.caches.objectShadows.renders(), 3 * rendered);
+}
+
+TEST(ObjectShadows, ManyShadowedObjectsStayCachedAcrossRedraws) {
+    // More shadowed objects than a small count cap would hold: a warm redraw renders nothing.
+    Canvas c(400, 400);
+    std::vector<Annotation> list;
+    for (int i = 0; i < 100; ++i) {
+        Annotation a = rect(10 + (i % 10) * 38, 10 + (i / 10) * 38, 20, 20);
+        a.shadows = {spec(ShadowSpec::Kind::drop, {0, 0, 0}, 2, 2, 2)};
+        list.push_back(a);
+    }
+    c.doc.setAnnotations(list);
+    c.render();
+    const auto rendered = c.caches.objectShadows.renders();
+    c.render();
+    EXPECT_EQ(c.caches.objectShadows.renders(), rendered);
+}
+
+TEST(ObjectShadows, KindsShapeTheShadowAsDescribed) {
+    // A 20 × 20 opaque square with a 30-pixel pad, one pixel per point.
+    QImage M(80, 80, QImage::Format_ARGB32_Premultiplied);
+    M.fill(Qt::transparent);
+    QPainter(&M).fillRect(30, 30, 20, 20, Qt::black);
+    const auto alphaAt = [](const QImage &i, int x, int y) { return qAlpha(i.pixel(x, y)); };
+    using K = ShadowSpec::Kind;
+    // hard: sharp edge whatever the blur
+    QImage hard = ObjectShadows::build(M, 1, spec(K::hard, {0, 0, 0}, 5, 0, 20), 20, 30);
+    EXPECT_EQ(alphaAt(hard, 54, 40), 255);
+    EXPECT_EQ(alphaAt(hard, 56, 40), 0);
+    // drop: blurred edge
+    QImage drop = ObjectShadows::build(M, 1, spec(K::drop, {0, 0, 0}, 5, 0, 4), 20, 30);
+    EXPECT_GT(alphaAt(drop, 57, 40), 10);
+    EXPECT_LT(alphaAt(drop, 54, 40), 200);
+    // contact: a downward offset is ignored, an upward one lifts the shadow
+    QImage down = ObjectShadows::build(M, 1, spec(K::contact, {0, 0, 0}, 0, 10, 0), 20, 30);
+    EXPECT_EQ(alphaAt(down, 40, 55), 0);
+    EXPECT_GT(alphaAt(down, 40, 49), 0);
+    // The fade is anchored at the base: lifted 3 points, the shadow ends 3 points higher.
+    QImage up = ObjectShadows::build(M, 1, spec(K::contact, {0, 0, 0}, 0, -3, 0), 20, 30);
+    EXPECT_EQ(alphaAt(up, 40, 48), 0);
+    EXPECT_GT(alphaAt(up, 40, 46), 0);
+    EXPECT_GT(alphaAt(down, 40, 49), alphaAt(down, 40, 44)); // fades out upward
+    // long fades to a quarter at its end, longSolid does not
+    QImage fading = ObjectShadows::build(M, 1, spec(K::long_, {0, 0, 0}, 20, 0, 0), 20, 30);
+    QImage solid = ObjectShadows::build(M, 1, spec(K::longSolid, {0, 0, 0}, 20, 0, 0), 20, 30);
+    EXPECT_NEAR(alphaAt(fading, 69, 40), 64, 8);
+    EXPECT_EQ(alphaAt(solid, 69, 40), 255);
+    // spread: 0.3 pixels changes nothing; a negative spread erodes by spread × scale
+    ShadowSpec s = spec(K::hard, {0, 0, 0}, 0, 0, 0);
+    s.spread = 0.3;
+    EXPECT_EQ(ObjectShadows::build(M, 1, s, 20, 30),
+              ObjectShadows::build(M, 1, spec(K::hard, {0, 0, 0}, 0, 0, 0), 20, 30));
+    s.spread = -2; // at 2 pixels per point: 4 pixels
+    QImage eroded = ObjectShadows::build(M, 2, s, 40, 60);
+    EXPECT_EQ(alphaAt(eroded, 33, 40), 0);
+    EXPECT_EQ(alphaAt(eroded, 35, 40), 255);
+    // inner: inside the shape only, along the side the offset points to
+    QImage inner = ObjectShadows::build(M, 1, spec(K::inner, {0, 0, 0}, 0, 6, 0), 20, 30);
+    EXPECT_EQ(alphaAt(inner, 40, 20), 0);
+    EXPECT_GT(alphaAt(inner, 40, 47), 200);
+    EXPECT_EQ(alphaAt(inner, 40, 35), 0);
+}
+
+// --- Clip masks
+
+TEST(ClipMasks, ChainsFollowMasksAndCyclesEnd) {
+    Annotation a = rect(0, 0, 50, 50);
+    a.maskUID = 1;
+    a.clipMaskUID = 2;
+    Annotation b = rect(20, 20, 50, 50);
+    b.maskUID = 2;
+    b.clipMaskUID = 1;
+    Annotation user = rect(0, 0, 100, 100);
+    user.clipMaskUID = 1;
+    Annotation dupe = rect(90, 90, 5, 5);
+    dupe.maskUID = 2; // a second holder of uid 2: the first in order counts
+    const std::vector<Annotation> list{a, b, dupe, user};
+    const auto paths = ClipMaskChain::chainPaths(user, list);
+    ASSERT_EQ(paths.size(), std::size_t(ClipMaskChain::maxDepth));
+    EXPECT_EQ(paths[0].boundingRect(), QRectF(0, 0, 50, 50));
+    EXPECT_EQ(paths[1].boundingRect(), QRectF(20, 20, 50, 50));
+    EXPECT_EQ(paths[63].boundingRect(), QRectF(20, 20, 50, 50));
+    Annotation none = user;
+    none.clipMaskUID = 9;
+    EXPECT_TRUE(ClipMaskChain::chainPaths(none, list).empty());
+
+    Canvas c(120, 100);
+    Annotation shown = rect(0, 0, 100, 100);
+    shown.clipMaskUID = 1;
+    c.doc.setAnnotations({a, b, shown});
+    const QImage image = c.render();
+    EXPECT_EQ(image.pixel(35, 35), kShape); // the intersection of the two masks
+    EXPECT_EQ(image.pixel(10, 10), kCard);
+    EXPECT_EQ(image.pixel(60, 60), kCard);
+}
+
+TEST(ClipMasks, TinyMaskHidesAndTransformsApply) {
+    Canvas c(120, 100);
+    Annotation mask = rect(10, 10, 0.4, 50);
+    mask.maskUID = 3;
+    Annotation user = rect(0, 0, 100, 100);
+    user.clipMaskUID = 3;
+    c.doc.setAnnotations({mask, user});
+    const QImage image = c.render();
+    for (QPoint p : {QPoint(10, 20), QPoint(50, 50), QPoint(90, 90)})
+        EXPECT_EQ(image.pixel(p), kCard) << p.x() << "," << p.y();
+
+    struct Case {
+        double rotation, px, py;
+        QPointF inside, outside;
+    } cases[] = {
+        {M_PI / 2, 0.5, 0.5, {50, 25}, {25, 50}}, // a 60 × 20 bar turned about its centre
+        {M_PI / 2, 0, 0, {10, 70}, {50, 45}},     // about its top-left corner
+    };
+    for (const Case &k : cases) {
+        Annotation m = rect(20, 40, 60, 20);
+        m.rotation = k.rotation;
+        m.rotationPivotX = k.px;
+        m.rotationPivotY = k.py;
+        const auto path = ClipMaskChain::worldPath(m);
+        ASSERT_TRUE(path);
+        EXPECT_TRUE(path->contains(k.inside)) << k.px;
+        EXPECT_FALSE(path->contains(k.outside)) << k.px;
+    }
+    Annotation object(Tool::object, {0, 0}, {30, 30}, Color::rgba(0, 0, 0));
+    EXPECT_EQ(ClipMaskChain::worldPath(object)->boundingRect(), QRectF(0, 0, 30, 30));
+}
+
+// --- Spotlight veil
+
+TEST(SpotlightVeil, AlphaIsTheLargestOpacityAndHolesAreClear) {
+    Canvas c(200, 100);
+    Annotation s1(Tool::spotlight, {10, 10}, {50, 50}, Color::rgba(0, 0, 0));
+    s1.opacity = 0.3;
+    Annotation s2(Tool::spotlight, {110, 10}, {150, 50}, Color::rgba(0, 0, 0));
+    s2.opacity = 0.7;
+    s2.isSquare = true;
+    Annotation faint(Tool::spotlight, {60, 60}, {90, 90}, Color::rgba(0, 0, 0));
+    faint.opacity = 0.001;
+    c.doc.setAnnotations({s1, s2, faint});
+    const QImage image = c.render();
+    EXPECT_NEAR(qRed(image.pixel(180, 80)), 255 * 0.3, 2); // white under black at 0.7
+    EXPECT_EQ(image.pixel(30, 30), kCard);
+    EXPECT_EQ(image.pixel(130, 30), kCard);
+    EXPECT_NE(image.pixel(75, 75), kCard); // the faint one cuts no hole
+    c.doc.setAnnotations({faint});
+    EXPECT_TRUE(SpotlightVeil::spots(c.doc).empty());
+    EXPECT_EQ(c.render().pixel(180, 80), kCard);
+
+    // Video: halfway through a one-second fade-in counts half its opacity.
+    Annotation v(Tool::spotlight, {10, 10}, {50, 50}, Color::rgba(0, 0, 0));
+    v.opacity = 0.6;
+    v.animTIn = 0;
+    v.animFadeIn = 1;
+    c.doc.setAnnotations({v});
+    c.doc.videoTime = 0.5;
+    const auto spots = SpotlightVeil::spots(c.doc);
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_NEAR(spots[0].opacity, 0.3, 1e-9);
+    const std::set<std::int64_t> none;
+    EXPECT_TRUE(SpotlightVeil::spots(c.doc, {&none, nullptr}).empty());
+}
+
+// --- Image objects and icons
+
+TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
+    Canvas c(120, 100);
+    QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(10, 10, 20, 20, Qt::blue); // opaque middle only
+    Annotation a(Tool::object, {20, 20}, {60, 60}, Color::rgba(0, 0, 0));
+    a.imagePNG = png(picture);
+    a.outlineWidth = 0.4; // counts as none, so only the outer ring of radius 3 shows
+    a.outline2Width = 3;
+    a.outline2Color = Color::rgba(1, 0, 0);
+    c.doc.setAnnotations({a});
+    QImage image = c.render();
+    EXPECT_EQ(image.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(51, 40), qRgb(255, 0, 0)); // 1.5 points outside the opaque edge
+    EXPECT_EQ(image.pixel(55, 40), kCard);           // beyond the ring
+    EXPECT_EQ(image.pixel(25, 25), kCard);           // the clear margin of the picture
+    EXPECT_EQ(c.caches.objectOutlineDist.computed, 1);
+    c.render();
+    EXPECT_EQ(c.caches.objectOutlineDist.computed, 1); // the field is reused
+    a.outline2Width = 0.5;
+    c.doc.setAnnotations({a});
+    image = c.render();
+    EXPECT_EQ(image.pixel(51, 40), kCard);
+    EXPECT_EQ(ImageObjectPainter::ringCoverage(0, 0.3), 255);
+    EXPECT_EQ(ImageObjectPainter::ringCoverage(16, 3), 0);
+}
+
+TEST(ImageObjects, MissingFileBadgeAppearsWithinThreeSeconds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mov");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    Canvas c(120, 100);
+    QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    Annotation a(Tool::object, {10, 10}, {110, 90}, Color::rgba(0, 0, 0));
+    a.imagePNG = png(picture);
+    a.videoObjectPath = path;
+    c.doc.setAnnotations({a});
+    EXPECT_EQ(c.render().pixel(15, 15), kCard);
+    QFile::remove(path);
+    QThread::msleep(3100);
+    const QImage image = c.render();
+    EXPECT_NEAR(qRed(image.pixel(15, 15)), 255 * 0.45, 2); // the badge's dark veil
+    // The warning sign is drawn in yellow in the middle of the box.
+    bool yellow = false;
+    for (int y = 10; y < 90 && !yellow; ++y)
+        for (int x = 40; x < 80 && !yellow; ++x) {
+            const QColor px = image.pixelColor(x, y);
+            yellow = px.red() > 200 && px.green() > 150 && px.blue() < 80;
+        }
+    EXPECT_TRUE(yellow);
+    Annotation small = a;
+    small.end = {18, 110};
+    QImage tiny(120, 120, QImage::Format_ARGB32_Premultiplied);
+    tiny.fill(Qt::white);
+    QPainter p(&tiny);
+    ImageObjectPainter::drawMissingLinkBadge(p, QRectF(10, 10, 8, 100), path);
+    EXPECT_EQ(tiny.pixel(14, 50), qRgb(255, 255, 255));
+    ImageObjectPainter::drawMissingLinkBadge(p, QRectF(10, 10, 9, 100), path);
+    EXPECT_NE(tiny.pixel(14, 50), qRgb(255, 255, 255));
+}
+
+TEST(IconObjects, CursorLabelsSymbolsAndLucideNames) {
+    struct Case {
+        const char *objectID;
+        std::int64_t source, kind;
+        bool drawn;
+    } cases[] = {
+        {"禁止", 0, 3, true},              // the label wins over the kind
+        {"unknown", 0, 12, false},         // neither label nor row
+        {"", 0, 4, true},                  // row by kind
+        {"triangle-alert", 1, 0, true},    // Lucide by name
+        {"../../etc/passwd", 1, 0, false}, // never a path
+        {"exclamationmark.triangle.fill", 3, 0, true},
+        {"no.such.symbol", 3, 0, false},
+    };
+    for (const Case &c : cases) {
+        Annotation a(Tool::object, {0, 0}, {48, 48}, Color::rgba(1, 0, 0));
+        a.objectID = QString::fromUtf8(c.objectID);
+        a.objectSource = c.source;
+        a.objectKind = c.kind;
+        const QImage icon = IconLibrary::objectIcon(a, 48);
+        EXPECT_EQ(!icon.isNull(), c.drawn) << c.objectID;
+    }
+    EXPECT_EQ(IconLibrary::cursorIcon(QString::fromUtf8("禁止"), 3), QString("ban"));
+    Canvas c(100, 100);
+    Annotation a(Tool::object, {10, 10}, {90, 90}, Color::rgba(1, 0, 0));
+    a.objectSource = 1;
+    a.objectID = "ban";
+    c.doc.setAnnotations({a});
+    const QImage image = c.render();
+    // The ban circle's stroke passes the left middle of the box, red on white.
+    bool red = false;
+    for (int x = 10; x < 25 && !red; ++x)
+        red = image.pixelColor(x, 50).red() > 200 && image.pixelColor(x, 50).green() < 80;
+    EXPECT_TRUE(red);
+}
+
+TEST(AnnotationBounds, SquareBalloonCoversItsTailTip) {
+    Annotation a(Tool::counter, {100, 100}, {100, 100}, Color::rgba(1, 0, 0));
+    a.counterShape = 3;
+    a.counterScale = 3;
+    const double r = (0 + 14) * 3.0;
+    const QRectF b = AnnotationGeometry::annotationBounds(a);
+    EXPECT_GE(b.bottom(), 100 + 1.3486 * r - 1e-6);
+    EXPECT_LE(b.left(), 100 - r);
+}
