@@ -442,3 +442,63 @@ TEST(AnnotationBounds, SquareBalloonCoversItsTailTip) {
     EXPECT_GE(b.bottom(), 100 + 1.3486 * r - 1e-6);
     EXPECT_LE(b.left(), 100 - r);
 }
+
+TEST(ObjectShadows, EveryKindOnAnImageAndAnIconCastsAShadow) {
+    // A sheet: one row per shadow kind, an image object and an icon object in each. Set
+    // PICTAVO_SHADOW_SHEET to a file path to keep the picture.
+    Canvas c(260, 7 * 90 + 20);
+    QImage picture(80, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(40, 120, 230));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(4, 4, 72, 52));
+    }
+    const QByteArray bytes = png(picture);
+    std::vector<Annotation> list;
+    for (int k = 0; k < 7; ++k) {
+        ShadowSpec s = spec(ShadowSpec::Kind(k), {0.1, 0.1, 0.1}, 10, 12, 4);
+        s.opacity = 0.8;
+        const double y = 20 + k * 90;
+        Annotation image(Tool::object, {20, y}, {100, y + 60}, Color::rgba(0, 0, 0));
+        image.imagePNG = bytes;
+        image.shadows = {s};
+        Annotation icon(Tool::object, {150, y}, {210, y + 60}, Color::rgba(0.9, 0.2, 0.2));
+        icon.objectSource = 1;
+        icon.objectID = "heart";
+        icon.iconStrokeWidth = 3;
+        icon.shadows = {s};
+        list.push_back(image);
+        list.push_back(icon);
+    }
+    c.doc.setAnnotations(list);
+    const QImage sheet = c.render(2);
+    if (const QByteArray out = qgetenv("PICTAVO_SHADOW_SHEET"); !out.isEmpty())
+        sheet.save(QString::fromLocal8Bit(out));
+    std::vector<Annotation> bare = list;
+    for (Annotation &a : bare)
+        a.shadows.clear();
+    c.doc.setAnnotations(bare);
+    const QImage plain = c.render(2);
+    for (int k = 0; k < 7; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            const QRectF cell =
+                side ? QRectF(140, 10 + k * 90, 100, 85) : QRectF(10, 10 + k * 90, 120, 85);
+            const auto &body = list[std::size_t(2 * k + side)];
+            const QRectF box = QRectF(body.start, body.end).normalized();
+            int inside = 0, outside = 0;
+            for (int y = int(cell.top()); y < int(cell.bottom()); ++y)
+                for (int x = int(cell.left()); x < int(cell.right()); ++x)
+                    if (qGray(sheet.pixel(2 * x, 2 * y)) < qGray(plain.pixel(2 * x, 2 * y)) - 3)
+                        ++(box.contains(QPointF(x, y)) ? inside : outside);
+            if (ShadowSpec::Kind(k) == ShadowSpec::Kind::inner) {
+                EXPECT_EQ(outside, 0) << "inner shadows stay inside, side " << side;
+                EXPECT_GT(inside, 20) << "side " << side;
+            } else {
+                EXPECT_GT(inside + outside, 20) << "kind " << k << " side " << side;
+            }
+        }
+    }
+}

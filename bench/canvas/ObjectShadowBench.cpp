@@ -1,0 +1,119 @@
+// Twenty shadowed image objects (every shadow kind in turn, two specs each) over a 1440 x 900
+// point capture at 2 pixels per point: the first draw renders every shadow, the redraw finds them
+// all in the shadow cache. No outside peer draws these shadows, so the pair of figures is the
+// comparison: a warm redraw should cost little more than the same document without shadows.
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace pictavo;
+
+namespace {
+
+QByteArray pngOf(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(230, 120, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(10, 10, w - 20, h - 20));
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return bytes;
+}
+
+CanvasDocument shadowedDocument(bool shadows) {
+    QImage pixels(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(235, 235, 240));
+    CanvasDocument doc(CapturedImage{pixels, QSizeF(1440, 900), false});
+    doc.framing.bgPadding = 0;
+    doc.framing.bgShadowSpecs.clear();
+    const QByteArray png = pngOf(240, 160);
+    std::vector<Annotation> list;
+    for (int i = 0; i < 20; ++i) {
+        const double x = 40 + (i % 5) * 280, y = 40 + (i / 5) * 210;
+        Annotation a(Tool::object, {x, y}, {x + 160, y + 110}, Color::rgba(0, 0, 0));
+        a.imagePNG = png;
+        if (shadows) {
+            ShadowSpec s;
+            s.type = ShadowSpec::Kind(i % 7);
+            s.opacity = 0.6;
+            s.offsetX = 12;
+            s.offsetY = 14;
+            s.blur = 6;
+            ShadowSpec d;
+            d.opacity = 0.3;
+            a.shadows = {s, d};
+        }
+        list.push_back(std::move(a));
+    }
+    doc.setAnnotations(std::move(list));
+    return doc;
+}
+
+void drawOnce(const CanvasDocument &doc, RenderCaches &caches, const PainterSet &painters) {
+    static QImage target(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    const CanvasViewState view;
+    CanvasRenderer r(doc, view, caches, painters);
+    CanvasRenderer::Options o;
+    o.isExporting = true;
+    r.draw(p, o);
+}
+
+void BM_ShadowsFirstDraw(benchmark::State &state) {
+    const CanvasDocument doc = shadowedDocument(true);
+    const PainterSet painters = PainterSet::builtIn();
+    for (auto _ : state) {
+        RenderCaches caches; // cold: every shadow is rendered
+        drawOnce(doc, caches, painters);
+    }
+    state.SetLabel("20 objects x 2 shadows, cold caches");
+}
+BENCHMARK(BM_ShadowsFirstDraw)->Unit(benchmark::kMillisecond);
+
+void BM_ShadowsRedraw(benchmark::State &state) {
+    const CanvasDocument doc = shadowedDocument(true);
+    const PainterSet painters = PainterSet::builtIn();
+    RenderCaches caches;
+    drawOnce(doc, caches, painters);
+    const auto rendered = caches.objectShadows.renders();
+    for (auto _ : state)
+        drawOnce(doc, caches, painters);
+    state.counters["shadowRendersDuringRedraws"] =
+        double(caches.objectShadows.renders() - rendered);
+    state.SetLabel("warm shadow cache");
+}
+BENCHMARK(BM_ShadowsRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_NoShadowsRedraw(benchmark::State &state) {
+    const CanvasDocument doc = shadowedDocument(false);
+    const PainterSet painters = PainterSet::builtIn();
+    RenderCaches caches;
+    for (auto _ : state)
+        drawOnce(doc, caches, painters);
+    state.SetLabel("same objects without shadows");
+}
+BENCHMARK(BM_NoShadowsRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
