@@ -2,6 +2,7 @@
 // Operations that are not available yet reach `Terminal::notBuiltYet` and the parser's
 // unknown-sequence fallbacks, never a silent success.
 #include "terminal/Buffer.h"
+#include "terminal/BufferLine.h"
 #include "terminal/Diagnostics.h"
 #include "terminal/EscapeSequenceParser.h"
 #include "terminal/Terminal.h"
@@ -34,6 +35,13 @@ std::string byteChar(std::uint8_t b) {
         out += char(0x80 | (b & 0x3F));
     }
     return out;
+}
+
+std::string byteNumbers(ByteSpan bytes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(bytes[i]);
+    return out + "]";
 }
 
 std::string sequenceName(const char *kind, ByteSpan collect, std::uint8_t final) {
@@ -115,7 +123,7 @@ void EscapeSequenceParser::dispatchExecute(std::uint8_t code) {
         t->carriageReturn();
         break;
     case 0x88:
-        t->notBuiltYet("HTS (tab set)");
+        t->cmdTabSet();
         break;
     default:
         break;
@@ -139,14 +147,26 @@ void EscapeSequenceParser::dispatchEsc(ByteSpan collect, std::uint8_t code) {
     };
     if (collect.empty()) {
         switch (code) {
-        case '6': // DECBI
-        case '7': // DECSC
-        case '8': // DECRC
-        case '9': // DECFI
-        case 'H': // HTS
-        case 'M': // RI
-        case 'Z': // DECID
-            notBuilt();
+        case '6':
+            t->columnIndex(true);
+            return;
+        case '7':
+            t->cmdSaveCursor({});
+            return;
+        case '8':
+            t->cmdRestoreCursor({});
+            return;
+        case '9':
+            t->columnIndex(false);
+            return;
+        case 'H':
+            t->cmdTabSet();
+            return;
+        case 'M':
+            t->reverseIndex();
+            return;
+        case 'Z':
+            t->cmdSendDeviceAttributes({}, {});
             return;
         case '=':
             t->applicationKeypad = true;
@@ -206,9 +226,24 @@ void EscapeSequenceParser::dispatchEsc(ByteSpan collect, std::uint8_t code) {
             }
             break;
         case '#':
-            if (code == '3' || code == '4' || code == '5' || code == '6' || code == '8') {
-                notBuilt();
+            switch (code) {
+            case '3':
+                t->setLineRenderMode(BufferLine::RenderLineMode::doubledTop);
                 return;
+            case '4':
+                t->setLineRenderMode(BufferLine::RenderLineMode::doubledDown);
+                return;
+            case '5':
+                t->setLineRenderMode(BufferLine::RenderLineMode::single);
+                return;
+            case '6':
+                t->setLineRenderMode(BufferLine::RenderLineMode::doubleWidth);
+                return;
+            case '8':
+                t->cmdScreenAlignmentPattern();
+                return;
+            default:
+                break;
             }
             break;
         case '%':
@@ -251,9 +286,12 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         t->notBuiltYet(sequenceName("CSI ", collect, code));
         fallback();
     };
+    const std::string_view inter(reinterpret_cast<const char *>(collect.data()), collect.size());
+    const std::int64_t n = Terminal::countParam(pars);
+    Buffer &b = *t->buffer;
     switch (code) {
     case 's':
-        if (collect.size() == 1 && collect[0] == '>') {
+        if (inter == ">") {
             // Shift-escape option of mouse reporting.
             if (pars.empty() || pars[0] == 0)
                 t->mouseShiftCapture = false;
@@ -263,58 +301,168 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         }
         if (!collect.empty())
             return;
-        notBuilt(); // DECSLRM or save cursor
+        if (t->marginMode)
+            t->cmdSetMargins(pars, collect);
+        else
+            t->cmdSaveCursor(collect);
         return;
     case 'T':
-        if (!collect.empty() && !(collect.size() == 1 && collect[0] == '>'))
-            return;
-        notBuilt(); // SD, or the title-mode reset with ">"
+        if (inter == ">")
+            t->cmdXtermTitleMode(pars, false);
+        else if (collect.empty())
+            t->cmdScrollDown(pars);
         return;
-    // Cursor movement, erase and insert, scrolling, rectangles, SGR, modes, reports, window
-    // operations, keyboard protocol.
     case 0x40:
+        t->cmdInsertChars(pars);
+        return;
     case 'A':
+        t->cursorUp(n);
+        return;
     case 'B':
+        t->cursorDown(n);
+        return;
     case 'C':
+        t->cursorForward(pars.empty() ? 1 : pars[0]);
+        return;
     case 'D':
+        t->cursorBackward(pars.empty() ? 1 : pars[0]);
+        return;
     case 'E':
+        t->cursorDown(n);
+        if (b.marginLeft() >= 0)
+            b.setX(b.marginLeft());
+        return;
     case 'F':
+        t->cursorUp(n);
+        if (b.marginLeft() >= 0)
+            b.setX(b.marginLeft());
+        return;
     case 'G':
-    case 'H':
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'M':
-    case 'P':
-    case 'S':
-    case 'X':
-    case 'Z':
     case '`':
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd':
-    case 'e':
+        t->cursorToColumn(n);
+        return;
+    case 'H':
+        t->cmdCursorPosition(pars);
+        return;
     case 'f':
+        t->cmdHVPosition(pars);
+        return;
+    case 'I':
+        t->cmdCursorForwardTab(pars);
+        return;
+    case 'Z':
+        t->cmdCursorBackwardTab(pars);
+        return;
+    case 'J':
+        t->cmdEraseInDisplay(pars, collect);
+        return;
+    case 'K':
+        t->cmdEraseInLine(pars, collect);
+        return;
+    case 'L':
+        t->cmdInsertLines(pars);
+        return;
+    case 'M':
+        t->cmdDeleteLines(pars);
+        return;
+    case 'P':
+        t->cmdDeleteChars(pars);
+        return;
+    case 'S':
+        t->cmdScrollUp(pars);
+        return;
+    case 'X':
+        t->cmdEraseChars(pars);
+        return;
+    case 'a':
+        b.setX(b.x() + n >= t->cols ? t->cols - 1 : b.x() + n);
+        return;
+    case 'b':
+        t->cmdRepeatPrecedingCharacter(pars);
+        return;
+    case 'c':
+        t->cmdSendDeviceAttributes(pars, collect);
+        return;
+    case 'd':
+        t->cursorToRow(n);
+        return;
+    case 'e':
+        b.setY(std::min(b.y() + n, t->rows - 1));
+        if (b.x() >= t->cols)
+            b.setX(b.x() - 1);
+        return;
     case 'g':
+        t->cmdTabClear(pars);
+        return;
     case 'h':
+        t->cmdSetMode(pars, collect);
+        return;
     case 'l':
+        t->cmdResetMode(pars, collect);
+        return;
     case 'm':
+        t->cmdCharAttributes(pars, collect);
+        return;
     case 'n':
+        t->cmdDeviceStatus(pars, collect);
+        return;
     case 'p':
+        t->csiPHandler(pars, collect);
+        return;
     case 'q':
+        t->cmdSetCursorStyle(pars, collect);
+        return;
     case 'r':
+        t->cmdSetScrollRegion(pars, collect);
+        return;
     case 't':
+        if (collect.empty())
+            t->cmdWindowOptions(pars);
+        else if (inter == ">")
+            t->cmdXtermTitleMode(pars, true);
+        else
+            t->log("Unhandled csiT " + byteNumbers(collect));
+        return;
     case 'u':
+        if (collect.empty())
+            t->cmdRestoreCursor(collect);
+        else
+            notBuilt(); // the keyboard protocol
+        return;
     case 'v':
+        if (inter == "$")
+            t->cmdCopyRectangularArea(pars);
+        return;
     case 'x':
+        if (inter == "$")
+            t->cmdFillRectangularArea(pars);
+        else
+            t->log("Not implemented CSI x with collect: collect=" + byteNumbers(collect) +
+                   " and pars=" + paramList(pars));
+        return;
     case 'y':
+        t->cmdRequestChecksumRectangularArea(pars);
+        return;
     case 'z':
+        if (inter == "$")
+            t->cmdEraseRectangularArea(pars);
+        else if (inter == "'")
+            notBuilt(); // locator reporting
+        return;
     case '{':
+        if (inter == "$")
+            t->cmdSelectiveEraseRectangularArea(pars);
+        else
+            notBuilt(); // pushing attributes
+        return;
     case '}':
+        if (inter == "'")
+            t->cmdInsertColumns(pars);
+        else
+            notBuilt(); // popping attributes
+        return;
     case '~':
-        notBuilt();
+        t->cmdDeleteColumns(pars);
         return;
     default:
         fallback();

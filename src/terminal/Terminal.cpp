@@ -93,7 +93,7 @@ void Terminal::setup(bool isReset) {
     printFormFeed = false;
     printExtent = true;
     nationalReplacementCharsets = backarrowKeyMode = moreFix = false;
-    savedCharProtection = false;
+    savedCharProtection = 0;
     charProtectionMode = CharProtectionMode::off;
     currentCharProtection = 0;
 
@@ -136,8 +136,7 @@ void Terminal::resetToInitialState(bool resetColumnMode) {
     const bool hidden = cursorHidden;
     setup(true);
     if (resetColumnMode && deccolmMode) {
-        deccolmMode = false;
-        notBuiltYet("resize to 80 columns");
+        resize(80, rows, false);
         if (auto d = delegate())
             d->sizeChanged(*this);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/Attribute.h"
+#include "terminal/BufferLine.h"
 #include "terminal/CharData.h"
 #include "terminal/CharSets.h"
 #include "terminal/Color.h"
@@ -206,6 +207,95 @@ public:
     void scroll(bool isWrapped);
     void cmdIndex();
 
+    // Cursor movement and tab stops. `countParam`: the first parameter when above 1, else 1.
+    static std::int64_t countParam(std::span<const std::int64_t> pars);
+    // Clamps the cursor to the screen (in origin mode to the scroll region); with
+    // `limitToLastColumn` false the pending-wrap column may stay.
+    void restrictCursor(bool limitToLastColumn);
+    // Column and row relative to the origin (the region and margins in origin mode).
+    void setCursor(std::int64_t col, std::int64_t row);
+    void cursorUp(std::int64_t n);
+    void cursorDown(std::int64_t n);
+    void cursorForward(std::int64_t count);
+    void cursorBackward(std::int64_t count);
+    void cursorToColumn(std::int64_t n);
+    void cursorToRow(std::int64_t n);
+    void cmdCursorPosition(std::span<const std::int64_t> pars);
+    void cmdHVPosition(std::span<const std::int64_t> pars);
+    void cmdCursorForwardTab(std::span<const std::int64_t> pars);
+    void cmdCursorBackwardTab(std::span<const std::int64_t> pars);
+    void cmdTabSet();
+    void cmdTabClear(std::span<const std::int64_t> pars);
+    void cmdSaveCursor(ByteSpan collect);
+    void cmdRestoreCursor(ByteSpan collect);
+    void cmdSetConformanceLevel(std::span<const std::int64_t> pars);
+    // The terminal's mode and the copies the buffers' writing operations read, kept together.
+    void setMarginModeEverywhere(bool on);
+    void setInsertModeEverywhere(bool on);
+    void setWraparoundEverywhere(bool on);
+
+    // Erasing, insertion and deletion.
+    void cmdEraseInLine(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdEraseInDisplay(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdEraseChars(std::span<const std::int64_t> pars);
+    void cmdInsertChars(std::span<const std::int64_t> pars);
+    void cmdDeleteChars(std::span<const std::int64_t> pars);
+    void cmdInsertLines(std::span<const std::int64_t> pars);
+    void cmdDeleteLines(std::span<const std::int64_t> pars);
+    void cmdInsertColumns(std::span<const std::int64_t> pars);
+    void cmdDeleteColumns(std::span<const std::int64_t> pars);
+    void cmdRepeatPrecedingCharacter(std::span<const std::int64_t> pars);
+    void resetBufferLine(std::int64_t y, bool clearImages, std::uint8_t mask);
+    void breakWrapLink(std::int64_t y);
+    void breakWrapLinkIfLastCellErased(std::int64_t y, std::uint8_t mask);
+
+    // Scrolling and margins.
+    void reverseIndex();
+    void cmdScrollUp(std::span<const std::int64_t> pars);
+    void cmdScrollDown(std::span<const std::int64_t> pars);
+    void columnIndex(bool back);
+    void columnScroll(bool back, std::int64_t at);
+    void cmdSetScrollRegion(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdSetMargins(std::span<const std::int64_t> pars, ByteSpan collect);
+
+    // Rectangular areas (inclusive screen coordinates), the alignment pattern and line sizes.
+    struct Rect {
+        std::int64_t top, left, bottom, right;
+    };
+    std::optional<Rect> getRectangleFromRequest(std::span<const std::int64_t> pars,
+                                                std::size_t from) const;
+    void cmdCopyRectangularArea(std::span<const std::int64_t> pars);
+    void cmdFillRectangularArea(std::span<const std::int64_t> pars);
+    void cmdEraseRectangularArea(std::span<const std::int64_t> pars);
+    void cmdSelectiveEraseRectangularArea(std::span<const std::int64_t> pars);
+    void cmdRequestChecksumRectangularArea(std::span<const std::int64_t> pars);
+    void cmdScreenAlignmentPattern();
+    void setLineRenderMode(BufferLine::RenderLineMode mode);
+
+    // Character attributes.
+    void cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan collect);
+
+    // Modes, reports and window operations.
+    void cmdSetMode(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdResetMode(std::span<const std::int64_t> pars, ByteSpan collect);
+    void setMode(std::int64_t mode, ByteSpan collect, bool on);
+    void cmdDecRqm(std::span<const std::int64_t> pars, bool decMode);
+    void csiPHandler(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdDeviceStatus(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdSendDeviceAttributes(std::span<const std::int64_t> pars, ByteSpan collect);
+    void cmdWindowOptions(std::span<const std::int64_t> pars);
+    void cmdXtermTitleMode(std::span<const std::int64_t> pars, bool on);
+    void cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan collect);
+    void setCursorStyle(CursorStyle style);
+    void cmdSoftReset();
+    std::string dcsIntroducer() const { return cc.send8bit ? "\x90" : "\x1BP"; }
+    std::string oscIntroducer() const { return cc.send8bit ? "\x9D" : "\x1B]"; }
+    std::string stringTerminator() const { return cc.send8bit ? "\x9C" : "\x1B\\"; }
+
+    // Resizing: at least 2 x 1; both buffers reflow or cut, tab stops continue into new
+    // columns; a user resize of the normal screen arms its repaint de-duplication.
+    void resize(std::int64_t newCols, std::int64_t newRows, bool armRepaintOverflow);
+
     // Text extraction.
     std::string getText(Position start, Position end);
     std::string getText(Position start, Position end, Buffer &buffer);
@@ -253,7 +343,8 @@ public:
     CC cc;
     CharProtectionMode charProtectionMode = CharProtectionMode::off;
     std::uint8_t currentCharProtection = 0;
-    bool anyProtectedWritten = false, savedCharProtection = false;
+    bool anyProtectedWritten = false;
+    std::uint8_t savedCharProtection = 0;
     bool synchronizedOutputActive = false;
     static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
     std::optional<std::uint64_t> synchronizedOutputTimeoutToken;
@@ -310,6 +401,25 @@ private:
     void joinInto(std::int64_t line, std::int64_t col, char32_t s, int t);
     void widenCell(BufferLine &line, std::int64_t col, const CharData &target);
     void scheduleSynchronizedOutputTimeout();
+    CharData eraseCell() const;
+    CharData spaceWithBackground() const;
+    BufferLine &screenLine(std::int64_t y);
+    static void markWholeLineUsed(BufferLine &line);
+    void eraseSpan(BufferLine &line, std::int64_t start, std::int64_t end, std::uint8_t mask);
+    std::uint8_t eraseMask(ByteSpan collect) const;
+    void shiftMarginColumns(std::int64_t from, std::int64_t to, std::int64_t blankRow,
+                            const CharData &blank);
+    void moveRegionLines(std::int64_t removeRow, std::int64_t insertRow, const CharData &blank);
+    void reportRegionFrom(std::int64_t y);
+    void insertColumnBlanks(std::int64_t row, std::int64_t x, std::int64_t n, std::int64_t right,
+                            const CharData &blank, bool insert);
+    void fillRectangle(const Rect &r, const CharData &fill);
+    CharData protectedFill(std::int32_t code, const Attribute &attribute);
+    void switchToAlternate();
+    void switchToNormal(bool clearAlt, bool restore);
+    void setColumnMode(bool wide);
+    int decModeValue(std::int64_t mode) const;
+    int ansiModeValue(std::int64_t mode) const;
     void cancelMainQueueTimeout();
 
     std::weak_ptr<TerminalDelegate> tdel;

@@ -65,7 +65,11 @@ public:
     virtual void synchronizedOutputChanged(Terminal &, bool /*active*/) {}
     virtual void bell(Terminal &) {}
     virtual void selectionChanged(Terminal &) {}
-    virtual bool isProcessTrusted(Terminal &) { return true; }
+    // Whether the program may read screen contents back (the rectangle checksum report).
+    virtual bool isProcessTrusted(Terminal &) { return false; }
+    // Whether the window titles may be reported back to the program; when not, the reports
+    // carry an empty title.
+    virtual bool allowsTitleReports(Terminal &) { return false; }
     virtual std::optional<std::pair<std::int64_t, std::int64_t>> cellSizeInPixels(Terminal &) {
         return std::nullopt;
     }

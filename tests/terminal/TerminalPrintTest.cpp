@@ -280,12 +280,13 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
     EXPECT_EQ(d->calls, (std::vector<std::string>{"bell", "title:hi", "icon:ic", "title:"}));
 
     d->calls.clear();
-    t.feed("\x1b[5A");
-    EXPECT_EQ(t.notBuiltCount(), 1) << "a cursor move is reported as not built, not silently done";
+    t.feed("\x1b[>1u");
+    EXPECT_EQ(t.notBuiltCount(), 1)
+        << "a keyboard-protocol push is reported as not built, not silently done";
     EXPECT_EQ(t.getCursorLocation().second, 0);
     int fallbacks = 0;
     t.parser.csiHandlerFallback = [&](auto, auto, auto) { ++fallbacks; };
-    t.feed("\x1b[2J\x1b[31m");
+    t.feed("\x1b[>1u\x1b[#{");
     EXPECT_EQ(fallbacks, 2);
 
     // 8-bit replies after S8C1T; focus report uses the introducer.
