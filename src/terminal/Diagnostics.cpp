@@ -44,4 +44,14 @@ std::string byteListText(std::span<const std::uint8_t> bytes) {
     return out + "]";
 }
 
+std::string paramListText(std::span<const std::int64_t> pars) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < pars.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(pars[i]);
+    }
+    return out + "]";
+}
+
 } // namespace pictavo::term

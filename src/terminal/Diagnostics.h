@@ -18,5 +18,7 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
 
 // Bytes as a diagnostic list: "[27, 91]".
 std::string byteListText(std::span<const std::uint8_t> bytes);
+// Sequence parameters as a diagnostic list: "[1, 2]".
+std::string paramListText(std::span<const std::int64_t> pars);
 
 } // namespace pictavo::term

@@ -15,16 +15,6 @@ namespace pictavo::term {
 
 namespace {
 
-std::string paramList(std::span<const std::int64_t> pars) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < pars.size(); ++i) {
-        if (i)
-            out += ", ";
-        out += std::to_string(pars[i]);
-    }
-    return out + "]";
-}
-
 // A byte taken as a Unicode scalar (bytes from 0x80 up show as Latin-1), as UTF-8.
 std::string byteChar(std::uint8_t b) {
     std::string out;
@@ -35,13 +25,6 @@ std::string byteChar(std::uint8_t b) {
         out += char(0x80 | (b & 0x3F));
     }
     return out;
-}
-
-std::string byteNumbers(ByteSpan bytes) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(bytes[i]);
-    return out + "]";
 }
 
 std::string sequenceName(const char *kind, ByteSpan collect, std::uint8_t final) {
@@ -60,7 +43,7 @@ void Terminal::configureParser() {
                                   std::uint8_t final) {
         if (!silentLog)
             log("Ansiwork: Unknown CSI Code (collect=" + byteListText(collect) +
-                " code=" + byteChar(final) + " pars=" + paramList(pars) + ")");
+                " code=" + byteChar(final) + " pars=" + paramListText(pars) + ")");
     };
     p.escHandlerFallback = [this](ByteSpan collect, std::uint8_t final) {
         if (!silentLog)
@@ -421,7 +404,7 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         else if (inter == ">")
             t->cmdXtermTitleMode(pars, true);
         else
-            t->log("Unhandled csiT " + byteNumbers(collect));
+            t->log("Unhandled csiT " + byteListText(collect));
         return;
     case 'u':
         if (collect.empty())
@@ -437,8 +420,8 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         if (inter == "$")
             t->cmdFillRectangularArea(pars);
         else
-            t->log("Not implemented CSI x with collect: collect=" + byteNumbers(collect) +
-                   " and pars=" + paramList(pars));
+            t->log("Not implemented CSI x with collect: collect=" + byteListText(collect) +
+                   " and pars=" + paramListText(pars));
         return;
     case 'y':
         t->cmdRequestChecksumRectangularArea(pars);

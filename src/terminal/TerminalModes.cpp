@@ -1,25 +1,12 @@
 // Mode switches (SM, RM, DECSET, DECRST), the mode query, device reports, title reports and
 // stacks, cursor style and protection, and the soft reset.
 #include "terminal/Buffer.h"
+#include "terminal/Diagnostics.h"
 #include "terminal/Terminal.h"
 
 namespace pictavo::term {
 
 namespace {
-
-std::string listText(std::span<const std::int64_t> pars) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < pars.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(pars[i]);
-    return out + "]";
-}
-
-std::string byteList(ByteSpan bytes) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(bytes[i]);
-    return out + "]";
-}
 
 bool isDec(ByteSpan collect) {
     return collect.size() == 1 && collect[0] == '?';
@@ -84,7 +71,7 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
     if (!isDec(collect)) {
         if (on)
             log("Unhandled setMode (SM) with " + std::to_string(mode) + " and " +
-                byteList(collect));
+                byteListText(collect));
         return;
     }
     switch (mode) {
@@ -383,7 +370,7 @@ void Terminal::csiPHandler(std::span<const std::int64_t> pars, ByteSpan collect)
         std::string codes;
         for (std::uint8_t b : collect)
             codes += std::to_string(b);
-        log("Unhandled CSI " + codes + " with pars=" + listText(pars));
+        log("Unhandled CSI " + codes + " with pars=" + paramListText(pars));
     }
 }
 
@@ -443,7 +430,7 @@ void Terminal::cmdDeviceStatus(std::span<const std::int64_t> pars, ByteSpan coll
 
 void Terminal::cmdSendDeviceAttributes(std::span<const std::int64_t> pars, ByteSpan collect) {
     if (!pars.empty() && pars[0] > 0) {
-        log("SendDeviceAttributes got " + listText(pars) + " and " +
+        log("SendDeviceAttributes got " + paramListText(pars) + " and " +
             std::string(collect.begin(), collect.end()));
         return;
     }
@@ -544,7 +531,7 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
         notBuiltYet("CSI t (window manipulation)");
         return;
     default:
-        log("Unhandled Window command: " + listText(pars));
+        log("Unhandled Window command: " + paramListText(pars));
         return;
     }
 }

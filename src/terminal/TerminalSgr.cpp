@@ -1,4 +1,5 @@
 // Select Graphic Rendition: the attribute that printed characters receive.
+#include "terminal/Diagnostics.h"
 #include "terminal/Terminal.h"
 
 #include <algorithm>
@@ -58,13 +59,6 @@ ExtendedColor parseExtendedColor(std::span<const std::int64_t> p,
         return {std::nullopt, f};
     }
     return {std::nullopt, f};
-}
-
-std::string listText(std::span<const std::int64_t> pars) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < pars.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(pars[i]);
-    return out + "]";
 }
 
 } // namespace
@@ -206,7 +200,7 @@ void Terminal::cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan co
             else if (v >= 100 && v <= 107)
                 bg = AColor::ansi256(std::uint8_t(v - 92));
             else
-                log("Unknown SGR attribute: " + std::to_string(v) + " " + listText(pars));
+                log("Unknown SGR attribute: " + std::to_string(v) + " " + paramListText(pars));
             break;
         }
         i = next;
