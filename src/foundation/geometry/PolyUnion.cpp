@@ -23,11 +23,11 @@ constexpr double probeOffset = 0.05;
 // Snapping moves a point by at most half a grid diagonal, about 0.0028.
 constexpr double fineProbeOffset = 0.006;
 
+using Key = PolyUnion::Key;
+
 // Valid only for points that passed the range check of boundary().
-std::int64_t gridKey(Vec2 p) {
-    const std::int64_t gx = std::llround(p.x * grid);
-    const std::int64_t gy = std::llround(p.y * grid);
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(gx) << 32) + gy;
+Key gridKey(Vec2 p) {
+    return {std::llround(p.x * grid), std::llround(p.y * grid)};
 }
 
 bool inRange(Vec2 p) {
@@ -50,7 +50,7 @@ struct Edge {
 
 struct Piece {
     Vec2 a, b;
-    std::int64_t ka, kb;
+    Key ka, kb;
 };
 
 // |d| > limit and |d| < limit with the rounding of hypot: the squared length decides when it is
@@ -110,7 +110,7 @@ public:
     }
 
 private:
-    std::vector<std::int64_t> keys_;
+    std::vector<Key> keys_;
     std::vector<Vec2> entries_;
 };
 
@@ -218,7 +218,7 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
 // Unique pieces that separate covered from uncovered, turned so that the
 // covered side is on their left.
 std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const PolygonSet &input) {
-    std::vector<std::pair<std::int64_t, std::int64_t>> undirected;
+    std::vector<std::pair<Key, Key>> undirected;
     undirected.reserve(pieces.size());
     for (const Piece &p : pieces)
         undirected.emplace_back(std::min(p.ka, p.kb), std::max(p.ka, p.kb));
@@ -253,7 +253,7 @@ std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const Polygo
 // each vertex. Nothing when a walk cannot be closed.
 std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
     // (start key, piece index) sorted: the pieces starting at a vertex, in piece order.
-    std::vector<std::pair<std::int64_t, std::size_t>> startsAt;
+    std::vector<std::pair<Key, std::size_t>> startsAt;
     startsAt.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
         startsAt.emplace_back(pieces[i].ka, i);
@@ -264,20 +264,20 @@ std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
         if (traced[r])
             continue;
         const Vec2 s = pieces[r].a;
-        const std::int64_t ks = pieces[r].ka;
+        const Key ks = pieces[r].ka;
         Polygon contour;
         std::size_t cur = r;
         while (true) {
             traced[cur] = true;
             contour.push_back(pieces[cur].a);
             const Vec2 e = pieces[cur].b;
-            const std::int64_t ke = pieces[cur].kb;
+            const Key ke = pieces[cur].kb;
             if (ke == ks)
                 break;
             std::optional<std::size_t> next;
-            const auto from = std::lower_bound(startsAt.begin(), startsAt.end(), ke,
-                                               [](const std::pair<std::int64_t, std::size_t> &l,
-                                                  std::int64_t k) { return l.first < k; });
+            const auto from = std::lower_bound(
+                startsAt.begin(), startsAt.end(), ke,
+                [](const std::pair<Key, std::size_t> &l, Key k) { return l.first < k; });
             const bool found = from != startsAt.end() && from->first == ke;
             if (found) {
                 const Vec2 a = pieces[cur].a;
@@ -334,7 +334,7 @@ std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
 
 } // namespace
 
-std::optional<std::int64_t> PolyUnion::key(Vec2 p) {
+std::optional<PolyUnion::Key> PolyUnion::key(Vec2 p) {
     if (!inRange(p))
         return std::nullopt;
     return gridKey(p);

@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/Vec2.h"
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 
@@ -13,14 +14,21 @@ namespace pictavo {
 // signed area) and holes clockwise. Quadratic in the worst case; sized for the outline of one
 // line annotation (tens to a few thousand edges).
 struct PolyUnion {
-    // Largest accepted |coordinate|. Within it every grid point has its own key; input beyond
-    // it, or not finite, makes the union answer the empty set.
-    static constexpr double maxCoordinate = 8'000'000.0;
+    // Largest accepted |coordinate|: far beyond the points a document can hold (1e7) and what
+    // stroke widths, caps and heads add around them, and small enough that grid points are
+    // exact doubles whose rounding stays far below the union's tolerances. Input beyond it, or
+    // not finite, makes the union answer the empty set.
+    static constexpr double maxCoordinate = 1e9;
 
-    // The identity of the grid vertex nearest to p: round(x * 256) in the high 32 bits and
-    // round(y * 256) in the low ones (halves away from zero). Nothing for a point outside
-    // +-maxCoordinate or not finite.
-    static std::optional<std::int64_t> key(Vec2 p);
+    // A vertex of the 1/256 grid: round(x * 256) and round(y * 256), halves away from zero.
+    // Equal keys are the same vertex.
+    struct Key {
+        std::int64_t x = 0, y = 0;
+        friend auto operator<=>(const Key &, const Key &) = default;
+    };
+
+    // The grid vertex nearest to p. Nothing for a point outside +-maxCoordinate or not finite.
+    static std::optional<Key> key(Vec2 p);
 
     // The grid point nearest to v.
     static Vec2 snap(Vec2 v);

@@ -1,6 +1,7 @@
 #include "document/geometry/LineSilhouette.h"
 
 #include "LineTestSupport.h"
+#include "document/CodingSupport.h"
 #include "document/geometry/UnionFailLog.h"
 #include "foundation/geometry/Geo.h"
 
@@ -195,6 +196,22 @@ TEST(LineSilhouetteTest, UnionModeMergesIntoOneOutline) {
     const LineSilhouette e = lineSilhouette(leader, nullptr, std::nullopt, unionMode);
     EXPECT_TRUE(e.fill.empty());
     EXPECT_FALSE(e.nonZero);
+}
+
+// Documents hold points up to the reader's coordinate limit; a line there still merges into one
+// outline rather than falling back to its overlapping pieces.
+TEST(LineSilhouetteTest, UnionModeMergesAtTheCoordinateLimit) {
+    const double L = coding::kCoordinateLimit;
+    const Vec2 ends[] = {{L, L}, {-L, L}, {L, -L}, {-L, -L}, {L, 0.5}, {-0.25, -L}};
+    for (const Vec2 &end : ends) {
+        const Vec2 inward{end.x > 0 ? -150.0 : 150.0, end.y > 0 ? -40.0 : 40.0};
+        const Vec2 start = end + inward;
+        const Annotation a = lineAnnotation(Tool::arrow, start, end, 6, 2, 1);
+        const LineSilhouette s = lineSilhouette(a, nullptr, std::nullopt, unionMode);
+        EXPECT_FALSE(s.fellBack) << end.x << "," << end.y;
+        EXPECT_EQ(s.fill.size(), 1u) << end.x << "," << end.y;
+        EXPECT_TRUE(Geo::contains(s.fill, start + inward * -0.5)) << end.x << "," << end.y;
+    }
 }
 
 TEST(LineSilhouetteTest, KeyCoversShapeFieldsOnly) {

@@ -120,6 +120,7 @@ TEST(PolyUnionTest, KeysAreDistinctAcrossTheCanvasRange) {
     const auto b = PolyUnion::key({1.0 / 256, 0});
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b);
+    // Beyond 2^31 grid steps (about 8.4e6) a key of two 32-bit halves would wrap or collide.
     struct Case {
         Vec2 p, q;
     } distinct[] = {
@@ -127,32 +128,56 @@ TEST(PolyUnionTest, KeysAreDistinctAcrossTheCanvasRange) {
         {{7'999'999, -7'999'999}, {-7'999'999, 7'999'999}},
         {{0, 8'000'000}, {1.0 / 256, -8'000'000}},
         {{150000, 250000}, {150000 + 1.0 / 256, 250000}},
+        {{1e7, -1e7}, {-1e7, 1e7}},
+        {{9'000'000, 0}, {-9'000'000, 0}},
+        {{0, 1e7}, {0, 1e7 - 1.0 / 256}},
+        {{1e7, 1e7}, {1e7 - 16'777'216, 1e7}},
+        {{PolyUnion::maxCoordinate, 0}, {-PolyUnion::maxCoordinate, 0}},
     };
-    for (const Case &c : distinct)
-        EXPECT_NE(*PolyUnion::key(c.p), *PolyUnion::key(c.q));
+    for (const Case &c : distinct) {
+        ASSERT_TRUE(PolyUnion::key(c.p) && PolyUnion::key(c.q)) << c.p.x << "," << c.p.y;
+        EXPECT_NE(*PolyUnion::key(c.p), *PolyUnion::key(c.q)) << c.p.x << "," << c.p.y;
+    }
     EXPECT_EQ(PolyUnion::key({1.001 / 256, 2}), PolyUnion::key({0.999 / 256, 2}));
     EXPECT_EQ(PolyUnion::key({0.5 / 256, 0}), PolyUnion::key({1.0 / 256, 0})); // away from zero
+    EXPECT_EQ(PolyUnion::key({-1e7, 1e7}), (PolyUnion::Key{-2'560'000'000, 2'560'000'000}));
 }
 
+// The union answers the same anywhere a document can place a line: the reader accepts points up
+// to 1e7 from the origin, and outlines reach beyond.
 TEST(PolyUnionTest, FarFromOriginMatchesNearOrigin) {
-    const Vec2 o{150000.5, 250000.25};
-    auto moved = [&](Polygon p) {
-        for (Vec2 &v : p)
-            v = v + o;
-        return p;
-    };
     const PolygonSet near = PolyUnion::boundary({rect(0, 0, 10, 1), rect(4, -3, 6, 3)});
-    const PolygonSet far =
-        PolyUnion::boundary({moved(rect(0, 0, 10, 1)), moved(rect(4, -3, 6, 3))});
-    ASSERT_EQ(near.size(), far.size());
-    EXPECT_DOUBLE_EQ(totalArea(near), totalArea(far));
-    EXPECT_TRUE(Geo::contains(far, o + Vec2{9, 0.5}));
+    ASSERT_EQ(near.size(), 1u);
+    const Vec2 offsets[] = {
+        {150000.5, 250000.25},        {-9'999'990, 9'999'990},
+        {9'999'990.5, -9'999'990.75}, {1e7, 1e7},
+        {-1e7 - 50, -8'500'000.5},    {5e8, -5e8},
+    };
+    for (const Vec2 &o : offsets) {
+        auto moved = [&](Polygon p) {
+            for (Vec2 &v : p)
+                v = v + o;
+            return p;
+        };
+        const PolygonSet far =
+            PolyUnion::boundary({moved(rect(0, 0, 10, 1)), moved(rect(4, -3, 6, 3))});
+        // Moved back (exactly: every offset lies on the grid), the outline is the one near the
+        // origin; areas at these magnitudes would be rounded.
+        PolygonSet back = far;
+        for (Polygon &c : back)
+            for (Vec2 &v : c)
+                v = v - o;
+        EXPECT_EQ(back, near) << o.x << "," << o.y;
+        EXPECT_TRUE(Geo::contains(far, o + Vec2{9, 0.5})) << o.x << "," << o.y;
+        EXPECT_TRUE(Geo::contains(far, o + Vec2{5, -2.5})) << o.x << "," << o.y;
+        EXPECT_FALSE(Geo::contains(far, o + Vec2{2, -2.5})) << o.x << "," << o.y;
+    }
 }
 
 TEST(PolyUnionTest, UnusableCoordinatesGiveEmpty) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const double bad[] = {nan, inf, -inf, 1e18, -9e6, 1e300};
+    const double bad[] = {nan, inf, -inf, 1e18, -2e9, PolyUnion::maxCoordinate * 1.01, 1e300};
     for (double v : bad) {
         const PolygonSet set = {rect(0, 0, 10, 10), rect(5, 5, 15, 15), {{0, 0}, {v, 1}, {1, 2}}};
         EXPECT_TRUE(PolyUnion::boundary(set).empty()) << v;
