@@ -1,95 +1,285 @@
 #include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace pictavo {
 
-// Why skipping is exact:
-// - An edge counts only for lo <= py < hi (lo, hi its lowest and highest y). rowOf is monotone
-//   (a subtraction, a positive scale and a clamp, all monotone under rounding), so such a py
-//   falls in a row from rowOf(lo) to rowOf(hi), and the edge is listed in every one of those.
-// - For px > max(x0, x1) the rounded side value is never of the sign that counts: rounding is
-//   monotone, so px - x0 >= x1 - x0 and |py - y0| <= |y1 - y0| survive it, and with them the
-//   products keep the order that makes the side <= 0 for an upward edge and >= 0 for a
-//   downward one (in each case of the sign of x1 - x0).
+// Why the skipped tests are exact. Geo::winding adds, per edge p0 -> p1, +1 when y0 <= py < y1
+// and side > 0, -1 when y1 <= py < y0 and side < 0, with
+//     side = (py - y0) * (x1 - x0) - (px - x0) * (y1 - y0).
+// - The y conditions alone: with s(y) = [y > py], an edge adds s(y1) - s(y0) whenever the side
+//   test passes. Over a chain of edges these telescope to s(lastY) - s(firstY): the chord.
+// - The side test: exactly, side = (y1 - y0) * (xAt(py) - px), xAt the edge's x at height py.
+//   Rounding the five operations moves it by at most 3.4e-16 * (|py - y0||x1 - x0| +
+//   |px - x0||y1 - y0|) plus underflow (below 1e-322), and a nonzero difference of doubles
+//   never rounds to zero. With |py - y0| <= |y1 - y0|, |y1 - y0| >= 1e-100 and every
+//   coordinate within 1e100, the sign is that of the exact side as soon as |xAt(py) - px| >
+//   1e-15 * |x1 - x0| + 1e-200. The guard below is far wider than that and than the error of
+//   the interpolated extents, so a point more than a guard left of an edge's extent in a row
+//   counts it by the y conditions alone, and a point right of it never counts it.
+// A cell wholly left of a chain's extents in its row therefore sees the chord, a cell wholly
+// right of them sees nothing, and every other cell lists the chain and runs the real test.
+
+namespace {
+
+// Edges per chain of a long contour; contours up to twice as long stay one closed chain, whose
+// chord is empty.
+constexpr std::size_t chainLength = 8;
+// Grid cells per chain.
+constexpr double cellsPerChain = 4;
+constexpr double largestCoordinate = 1e100;
+constexpr double smallestRise = 1e-100;
+
+// The test of Geo::winding, term for term, with its conditions evaluated without branches (the
+// signs are unpredictable).
+int edgeWinding(Vec2 p0, Vec2 p1, Vec2 p) {
+    const double side = (p.y - p0.y) * (p1.x - p0.x) - (p.x - p0.x) * (p1.y - p0.y);
+    const bool up = p0.y <= p.y;
+    return static_cast<int>(up & (p1.y > p.y) & (side > 0)) -
+           static_cast<int>(!up & (p1.y <= p.y) & (side < 0));
+}
+
+int chord(double firstY, double lastY, double py) {
+    return static_cast<int>(lastY > py) - static_cast<int>(firstY > py);
+}
+
+bool usable(Vec2 p) {
+    return std::abs(p.x) <= largestCoordinate && std::abs(p.y) <= largestCoordinate;
+}
+
+double guard(Vec2 p0, Vec2 p1) {
+    return 1e-12 * (std::abs(p0.x) + std::abs(p1.x)) + 1e-200;
+}
+
+// Strictly increasing bounds from lo to hi in about `parts` equal steps.
+std::vector<double> bounds(double lo, double hi, std::size_t parts) {
+    std::vector<double> out;
+    out.reserve(parts + 1);
+    out.push_back(lo);
+    for (std::size_t i = 1; i < parts; ++i) {
+        const double v = lo + (hi - lo) * static_cast<double>(i) / static_cast<double>(parts);
+        if (v > out.back() && v < hi)
+            out.push_back(v);
+    }
+    out.push_back(hi);
+    return out;
+}
+
+// The slot of v among strictly increasing bounds: the last i with b[i] <= v, clamped to the
+// slots [0, b.size() - 2]. `guess` is a hint from the uniform spacing.
+std::size_t slotOf(const std::vector<double> &b, double scale, double v) {
+    const std::size_t last = b.size() - 2;
+    const double g = (v - b[0]) * scale;
+    std::size_t i = 0;
+    if (g > 0)
+        i = g >= static_cast<double>(last) ? last : static_cast<std::size_t>(g);
+    while (i > 0 && v < b[i])
+        --i;
+    while (i < last && v >= b[i + 1])
+        ++i;
+    return i;
+}
+
+// Items grouped by bucket (a counting sort, so each bucket keeps the items' order): bucket b
+// holds out[start[b]] to out[start[b + 1]].
+template <typename T>
+void bucket(const std::vector<std::pair<std::uint32_t, T>> &items, std::size_t buckets,
+            std::vector<std::uint32_t> &start, std::vector<T> &out) {
+    start.assign(buckets + 1, 0);
+    for (const auto &item : items)
+        ++start[item.first + 1];
+    for (std::size_t i = 0; i < buckets; ++i)
+        start[i + 1] += start[i];
+    out.resize(items.size());
+    std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
+    for (const auto &item : items)
+        out[at[item.first]++] = item.second;
+}
+
+} // namespace
+
 WindingIndex::WindingIndex(const PolygonSet &contours) {
-    std::vector<Edge> all;
-    double minY = 0, maxY = 0, spanSum = 0;
+    std::vector<Edge> pending;
+    auto addChain = [&](const Polygon &c, std::size_t from, std::size_t to) {
+        // Edge k of the contour runs from point k - 1 (the last point for k = 0) to point k.
+        auto edgeAt = [&](std::size_t k) { return Edge{c[k == 0 ? c.size() - 1 : k - 1], c[k]}; };
+        bool ok = true;
+        pending.clear();
+        for (std::size_t k = from; k < to; ++k) {
+            const Edge e = edgeAt(k);
+            ok = ok && usable(e.p0) && usable(e.p1);
+            if (e.p0.y != e.p1.y) { // horizontal edges never count
+                ok = ok && std::abs(e.p1.y - e.p0.y) >= smallestRise;
+                pending.push_back(e);
+            }
+        }
+        if (pending.empty())
+            return;
+        if (!ok) {
+            loose_.insert(loose_.end(), pending.begin(), pending.end());
+            return;
+        }
+        const auto begin = static_cast<std::uint32_t>(edges_.size());
+        edges_.insert(edges_.end(), pending.begin(), pending.end());
+        chains_.push_back({begin, static_cast<std::uint32_t>(edges_.size()), edgeAt(from).p0.y,
+                           edgeAt(to - 1).p1.y});
+    };
     for (const Polygon &c : contours) {
         if (c.size() < 3)
             continue;
-        Vec2 p0 = c.back();
-        for (const Vec2 &p1 : c) {
-            if (p0.y != p1.y) { // horizontal edges never count
-                const double lo = std::min(p0.y, p1.y), hi = std::max(p0.y, p1.y);
-                minY = all.empty() ? lo : std::min(minY, lo);
-                maxY = all.empty() ? hi : std::max(maxY, hi);
-                spanSum += hi - lo;
-                all.push_back({std::max(p0.x, p1.x), p0, p1});
-            }
-            p0 = p1;
+        if (c.size() <= 2 * chainLength) {
+            addChain(c, 0, c.size());
+            continue;
         }
+        for (std::size_t k = 0; k < c.size(); k += chainLength)
+            addChain(c, k, std::min(c.size(), k + chainLength));
     }
-    if (all.empty())
+    if (chains_.empty())
         return;
 
-    // One row per edge, fewer when tall edges would be listed in too many rows: an edge appears
-    // in about span * rowScale + 1 rows, kept at a few times the edge count in total.
-    const double n = static_cast<double>(all.size());
-    const double range = maxY - minY;
-    double rows = n;
-    if (spanSum * rows > 3 * n * range)
-        rows = 3 * n * range / spanSum;
-    rows_ = std::max<std::size_t>(1, static_cast<std::size_t>(rows));
-    minY_ = minY;
-    rowScale_ = static_cast<double>(rows_) / range;
+    double minX = edges_[0].p0.x, maxX = minX;
+    minY_ = edges_[0].p0.y;
+    maxY_ = minY_;
+    for (const Edge &e : edges_) {
+        for (const Vec2 &p : {e.p0, e.p1}) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY_ = std::min(minY_, p.y);
+            maxY_ = std::max(maxY_, p.y);
+        }
+    }
+    maxX_ = maxX;
 
-    std::vector<std::size_t> count(rows_ + 1, 0);
-    for (const Edge &e : all) {
-        const double lo = std::min(e.p0.y, e.p1.y), hi = std::max(e.p0.y, e.p1.y);
-        for (std::size_t r = rowOf(lo), last = rowOf(hi); r <= last; ++r)
-            ++count[r + 1];
+    // About cellsPerChain cells per chain, as square as the bounds allow.
+    const double cells = std::max(1.0, cellsPerChain * static_cast<double>(chains_.size()));
+    const double width = maxX - minX, height = maxY_ - minY_;
+    double cols = width > 0 ? std::round(std::sqrt(cells * width / height)) : 1;
+    cols = std::clamp(cols, 1.0, cells);
+    const double rows = std::max(1.0, std::round(cells / cols));
+    rowBounds_ = bounds(minY_, maxY_, static_cast<std::size_t>(rows));
+    rows_ = rowBounds_.size() - 1;
+    rowScale_ = static_cast<double>(rows_) / height;
+    if (width > 0) {
+        columnBounds_ = bounds(minX, maxX, static_cast<std::size_t>(cols));
+        columnScale_ = static_cast<double>(columnBounds_.size() - 1) / width;
+    } else {
+        columnBounds_ = {minX, std::numeric_limits<double>::infinity()};
     }
-    for (std::size_t r = 0; r < rows_; ++r)
-        count[r + 1] += count[r];
-    rowStart_ = count;
-    edges_.resize(count[rows_]);
-    for (const Edge &e : all) {
-        const double lo = std::min(e.p0.y, e.p1.y), hi = std::max(e.p0.y, e.p1.y);
-        for (std::size_t r = rowOf(lo), last = rowOf(hi); r <= last; ++r)
-            edges_[count[r]++] = e;
+    columns_ = columnBounds_.size() - 1;
+
+    index();
+}
+
+void WindingIndex::index() {
+    const std::size_t cellCount = rows_ * columns_;
+    std::vector<int> diff(cellCount, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed; // (cell, chain)
+    std::vector<std::pair<std::uint32_t, RowChord>> rowChords;   // (row, chord)
+    std::vector<double> lo, hi;                                  // a chain's extent per row
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    // The rows in which an edge counts for some py: those meeting [min y, max y).
+    auto rowSpan = [&](const Edge &e) {
+        const double l = std::min(e.p0.y, e.p1.y), h = std::max(e.p0.y, e.p1.y);
+        const std::size_t first = rowOf(l);
+        std::size_t last = h >= maxY_ ? rows_ - 1 : rowOf(h);
+        if (rowBounds_[last] >= h)
+            --last; // that row begins at h
+        return std::pair{first, last};
+    };
+
+    for (std::uint32_t id = 0; id < chains_.size(); ++id) {
+        const Chain &ch = chains_[id];
+        std::size_t rFirst = rows_, rLast = 0;
+        for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
+            const auto [f, l] = rowSpan(edges_[k]);
+            rFirst = std::min(rFirst, f);
+            rLast = std::max(rLast, l);
+        }
+        lo.assign(rLast - rFirst + 1, inf);
+        hi.assign(rLast - rFirst + 1, -inf);
+        for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
+            const Edge &e = edges_[k];
+            const auto [f, l] = rowSpan(e);
+            const double yl = std::min(e.p0.y, e.p1.y), yh = std::max(e.p0.y, e.p1.y);
+            const double xl = std::min(e.p0.x, e.p1.x), xh = std::max(e.p0.x, e.p1.x);
+            const double slope = (e.p1.x - e.p0.x) / (e.p1.y - e.p0.y);
+            const double g = guard(e.p0, e.p1);
+            for (std::size_t r = f; r <= l; ++r) {
+                const double xa = e.p0.x + (std::max(yl, rowBounds_[r]) - e.p0.y) * slope;
+                const double xb = e.p0.x + (std::min(yh, rowBounds_[r + 1]) - e.p0.y) * slope;
+                const double a = std::max(std::min(xa, xb), xl) - g;
+                const double b = std::min(std::max(xa, xb), xh) + g;
+                lo[r - rFirst] = std::min(lo[r - rFirst], a);
+                hi[r - rFirst] = std::max(hi[r - rFirst], b);
+            }
+        }
+        for (std::size_t r = rFirst; r <= rLast; ++r) {
+            if (lo[r - rFirst] > hi[r - rFirst])
+                continue; // no edge of the chain counts in this row
+            const std::size_t cLo = columnOf(lo[r - rFirst]);
+            const std::size_t cHi = columnOf(hi[r - rFirst]);
+            for (std::size_t c = cLo; c <= cHi; ++c)
+                listed.emplace_back(static_cast<std::uint32_t>(r * columns_ + c), id);
+            if (cLo == 0)
+                continue;
+            // Columns left of cLo see the chord: a fixed count when neither end lies inside
+            // the row, else counted per query.
+            auto fixed = [&](double y) { return y >= rowBounds_[r + 1] || y <= rowBounds_[r]; };
+            if (fixed(ch.firstY) && fixed(ch.lastY)) {
+                const int v = static_cast<int>(ch.lastY >= rowBounds_[r + 1]) -
+                              static_cast<int>(ch.firstY >= rowBounds_[r + 1]);
+                diff[r * columns_ + cLo - 1] += v;
+            } else {
+                rowChords.emplace_back(
+                    static_cast<std::uint32_t>(r),
+                    RowChord{static_cast<std::uint32_t>(cLo), ch.firstY, ch.lastY});
+            }
+        }
     }
-    for (std::size_t r = 0; r < rows_; ++r)
-        std::sort(edges_.begin() + static_cast<std::ptrdiff_t>(rowStart_[r]),
-                  edges_.begin() + static_cast<std::ptrdiff_t>(rowStart_[r + 1]),
-                  [](const Edge &l, const Edge &r) { return l.maxX < r.maxX; });
+
+    base_.assign(cellCount, 0);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        int sum = 0;
+        for (std::size_t c = columns_; c-- > 0;) {
+            sum += diff[r * columns_ + c];
+            base_[r * columns_ + c] = sum;
+        }
+    }
+
+    bucket(listed, cellCount, cellStart_, cellChains_);
+    bucket(rowChords, rows_, rowChordStart_, rowChords_);
 }
 
 std::size_t WindingIndex::rowOf(double y) const {
-    const double v = (y - minY_) * rowScale_;
-    if (!(v > 0))
-        return 0;
-    if (v >= static_cast<double>(rows_))
-        return rows_ - 1;
-    return static_cast<std::size_t>(v);
+    return slotOf(rowBounds_, rowScale_, y);
+}
+
+std::size_t WindingIndex::columnOf(double x) const {
+    return columns_ == 1 ? 0 : slotOf(columnBounds_, columnScale_, x);
 }
 
 int WindingIndex::winding(Vec2 p) const {
-    if (rows_ == 0)
-        return 0;
-    const std::size_t row = rowOf(p.y);
-    const auto end = edges_.begin() + static_cast<std::ptrdiff_t>(rowStart_[row + 1]);
-    auto it = std::lower_bound(edges_.begin() + static_cast<std::ptrdiff_t>(rowStart_[row]), end,
-                               p.x, [](const Edge &e, double x) { return e.maxX < x; });
     int w = 0;
-    for (; it != end; ++it) {
-        const Vec2 p0 = it->p0, p1 = it->p1;
-        // The test of Geo::winding, term for term.
-        const double side = (p.y - p0.y) * (p1.x - p0.x) - (p.x - p0.x) * (p1.y - p0.y);
-        // The same conditions, evaluated without branches (the signs are unpredictable).
-        const bool up = p0.y <= p.y;
-        w += static_cast<int>(up & (p1.y > p.y) & (side > 0)) -
-             static_cast<int>(!up & (p1.y <= p.y) & (side < 0));
+    for (const Edge &e : loose_)
+        w += edgeWinding(e.p0, e.p1, p);
+    // No indexed edge counts outside [minY, maxY) or right of every edge (nor for NaN).
+    if (!(p.y >= minY_ && p.y < maxY_ && p.x <= maxX_))
+        return w;
+    const std::size_t r = rowOf(p.y), c = columnOf(p.x), cell = r * columns_ + c;
+    w += base_[cell];
+    for (std::uint32_t i = rowChordStart_[r]; i < rowChordStart_[r + 1]; ++i) {
+        const RowChord &rc = rowChords_[i];
+        if (c < rc.column)
+            w += chord(rc.firstY, rc.lastY, p.y);
+    }
+    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+        const Chain &ch = chains_[cellChains_[i]];
+        for (std::uint32_t k = ch.begin; k < ch.end; ++k)
+            w += edgeWinding(edges_[k].p0, edges_[k].p1, p);
     }
     return w;
 }

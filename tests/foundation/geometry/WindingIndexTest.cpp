@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace pictavo;
@@ -88,6 +89,44 @@ TEST(WindingIndexTest, EqualsGeoWindingOnHandMadeSets) {
          }()},
         {"repeated points and bow tie", {{{0, 0}, {0, 0}, {20, 20}, {20, 0}, {20, 0}, {0, 20}}}},
         {"far coordinates", {{{-7e6, -7e6}, {7e6, -7e6}, {7e6 - 0.5, 7e6}, {-7e6, 7e6 + 0.25}}}},
+        // One long contour cut into chains whose chords end inside rows, and a flat stroke whose
+        // every row holds edges along its whole length.
+        {"long wavy outline",
+         [] {
+             Polygon top, bottom;
+             for (int i = 0; i <= 600; ++i) {
+                 const double x = i * 1.7, y = 3 * std::sin(i * 0.11) + 0.01 * i;
+                 top.push_back({x, y + 1.5});
+                 bottom.push_back({x, y - 1.5});
+             }
+             top.insert(top.end(), bottom.rbegin(), bottom.rend());
+             return PolygonSet{top};
+         }()},
+        {"spiral",
+         [] {
+             Polygon s;
+             for (int i = 0; i < 400; ++i)
+                 s.push_back({std::cos(i * 0.2) * i * 0.3, std::sin(i * 0.2) * i * 0.3});
+             return PolygonSet{s, {{-60, -60}, {60, -60}, {60, 60}}};
+         }()},
+        // Long zig-zags whose teeth share the top and bottom y: chords that end on the bounds.
+        {"crowns",
+         [] {
+             Polygon up, down;
+             for (int i = 0; i < 40; ++i) {
+                 up.insert(up.end(), {{i * 10.0, 0}, {i * 10.0 + 3, 100}, {i * 10.0 + 6, 40}});
+                 down.insert(down.end(),
+                             {{i * 10.0 + 2, 100}, {i * 10.0 + 5, 0}, {i * 10.0 + 8, 70}});
+             }
+             return PolygonSet{up, down};
+         }()},
+        // Values outside what the skipping is proven for are tested on every query.
+        {"tiny rises", {{{0, 0}, {10, 1e-120}, {20, 0}, {10, 5}}, {{0, 1}, {30, 1}, {15, 2}}}},
+        {"huge coordinates", {{{-1e150, 0}, {1e150, 1}, {0, 1e150}}, {{0, 0}, {5, 0}, {5, 5}}}},
+        {"not finite",
+         {{{0, 0}, {std::nan(""), 5}, {10, 10}, {0, 10}},
+          {{0, 0}, {10, 0}, {std::numeric_limits<double>::infinity(), 5}},
+          {{1, 1}, {9, 1}, {9, 9}, {1, 9}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
