@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -35,24 +36,6 @@ bool inRange(Vec2 p) {
            std::abs(p.y) <= PolyUnion::maxCoordinate;
 }
 
-struct Box {
-    double minX, minY, maxX, maxY;
-};
-
-Box boxOf(Vec2 a, Vec2 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-struct Edge {
-    Vec2 a, b;
-    Box box;
-};
-
-struct Piece {
-    Vec2 a, b;
-    Key ka, kb;
-};
-
 // |d| > limit and |d| < limit with the rounding of hypot: the squared length decides when it is
 // clear of the limit by far more than its own rounding error (a few ulps); hypot decides the
 // rest, so the answers are those of comparing d.length() itself.
@@ -76,46 +59,91 @@ bool shorterThan(Vec2 d, double limit) {
     return d.length() < limit;
 }
 
-// The positions of the first entry of every distinct key, in entry order. Sorting beats a hash
-// set here: no allocation per entry.
-template <typename Key> std::vector<std::size_t> firstOfEachKey(const std::vector<Key> &keys) {
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
-        return keys[l] < keys[r] || (keys[l] == keys[r] && l < r);
-    });
-    std::vector<std::size_t> first;
-    first.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || keys[order[i]] != keys[order[i - 1]])
-            first.push_back(order[i]);
-    }
-    std::sort(first.begin(), first.end());
-    return first;
-}
-
-// Grid vertices in insertion order: the first point inserted under each key.
-class VertexTable {
-public:
-    void insert(Vec2 p) {
-        keys_.push_back(gridKey(p));
-        entries_.push_back(p);
-    }
-    std::vector<Vec2> points() const {
-        std::vector<Vec2> out;
-        for (std::size_t i : firstOfEachKey(keys_))
-            out.push_back(entries_[i]);
-        return out;
-    }
-
-private:
-    std::vector<Key> keys_;
-    std::vector<Vec2> entries_;
+struct Edge {
+    Vec2 a, b;
+    std::uint32_t ia, ib; // vertex ids of a and b
 };
 
-// The snapped directed edges of every contour of three points or more.
-std::vector<Edge> collectEdges(const PolygonSet &contours) {
+// A stretch of an edge between two consecutive cuts, by vertex ids. Its ends are the vertices'
+// points, except that the first piece of an edge starts at the edge's own (snapped) start and
+// the last ends at its own end: the same grid point, but zeros keep their sign.
+struct Piece {
+    std::uint32_t va, vb, edge;
+    bool ownStart, ownEnd;
+};
+
+struct Oriented {
+    Vec2 a, b;
+    std::uint32_t va, vb;
+};
+
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Grid vertices numbered in the order of their first insertion; a vertex's point is the first
+// point inserted under its key.
+class VertexTable {
+public:
+    explicit VertexTable(std::size_t expected) {
+        std::size_t n = 16;
+        while (n < 2 * expected)
+            n *= 2;
+        slots_.assign(n, empty);
+        keys_.reserve(expected);
+        points_.reserve(expected);
+    }
+
+    std::uint32_t insert(Vec2 p) {
+        if (2 * (keys_.size() + 1) > slots_.size())
+            rehash();
+        const Key k = gridKey(p);
+        for (std::size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == empty) {
+                slots_[i] = static_cast<std::uint32_t>(keys_.size());
+                keys_.push_back(k);
+                points_.push_back(p);
+                return slots_[i];
+            }
+            if (keys_[slots_[i]] == k)
+                return slots_[i];
+        }
+    }
+
+    const std::vector<Vec2> &points() const { return points_; }
+
+private:
+    static constexpr std::uint32_t empty = 0xffffffffu;
+
+    std::size_t slotOf(Key k) const {
+        const std::uint64_t h = mix(static_cast<std::uint64_t>(k.x) * 0x9e3779b97f4a7c15ull ^
+                                    static_cast<std::uint64_t>(k.y));
+        return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    }
+
+    void rehash() {
+        slots_.assign(slots_.size() * 2, empty);
+        for (std::uint32_t id = 0; id < keys_.size(); ++id) {
+            std::size_t i = slotOf(keys_[id]);
+            while (slots_[i] != empty)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = id;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::vector<Key> keys_;
+    std::vector<Vec2> points_;
+};
+
+// The snapped directed edges of every contour of three points or more, their ends entered in
+// the vertex table edge by edge.
+std::vector<Edge> collectEdges(const PolygonSet &contours, VertexTable &table) {
     std::vector<Edge> edges;
     for (const Polygon &c : contours) {
         if (c.size() < 3)
@@ -124,113 +152,235 @@ std::vector<Edge> collectEdges(const PolygonSet &contours) {
             const Vec2 a = PolyUnion::snap(c[i]);
             const Vec2 b = PolyUnion::snap(c[(i + 1) % c.size()]);
             if (longerThan(a - b, 1e-6))
-                edges.push_back({a, b, boxOf(a, b)});
+                edges.push_back({a, b, 0, 0});
         }
+    }
+    for (Edge &e : edges) {
+        e.ia = table.insert(e.a);
+        e.ib = table.insert(e.b);
     }
     return edges;
 }
 
-// Proper crossings of edge interiors enter the vertex table, snapped. Edges are swept
-// in order of their left end so that only pairs whose boxes overlap are solved.
+// Whether the parameter num / den of a crossing can lie strictly inside (0, 1): when num and den
+// differ in sign, or |num| >= |den|, the rounded quotient is <= 0 or >= 1 (division and rounding
+// keep signs and order), so the exact test would refuse it too.
+bool mayBeInside(double num, double den) {
+    return den > 0 ? num > 0 && num < den : num < 0 && num > den;
+}
+
+// Proper crossings of edge interiors enter the vertex table, snapped. Edges are swept in order
+// of their left end (then input order) so that only pairs whose boxes overlap are solved.
 void addCrossings(const std::vector<Edge> &edges, VertexTable &table) {
-    std::vector<std::size_t> order(edges.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
-        return edges[l].box.minX < edges[r].box.minX;
+    struct Swept {
+        double minX, maxX, minY, maxY;
+        std::uint32_t edge;
+    };
+    std::vector<Swept> order(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge &e = edges[i];
+        order[i] = {std::min(e.a.x, e.b.x), std::max(e.a.x, e.b.x), std::min(e.a.y, e.b.y),
+                    std::max(e.a.y, e.b.y), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [](const Swept &l, const Swept &r) {
+        return l.minX < r.minX || (l.minX == r.minX && l.edge < r.edge);
     });
+    std::vector<std::uint32_t> overlapping(order.size());
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
-        const Edge &e1 = edges[order[oi]];
-        for (std::size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const Edge &e2 = edges[order[oj]];
-            if (e2.box.minX > e1.box.maxX)
-                break;
-            if (e2.box.minY > e1.box.maxY || e2.box.maxY < e1.box.minY)
-                continue;
+        const Swept &s1 = order[oi];
+        // Those of the next boxes that overlap this one, gathered without branching on y.
+        std::size_t count = 0;
+        for (std::size_t oj = oi + 1; oj < order.size() && order[oj].minX <= s1.maxX; ++oj) {
+            overlapping[count] = static_cast<std::uint32_t>(oj);
+            count += static_cast<std::size_t>(order[oj].minY <= s1.maxY) &
+                     static_cast<std::size_t>(order[oj].maxY >= s1.minY);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Swept &s2 = order[overlapping[k]];
             // Solve with the edge that comes first in input order as e1, as the parameters
             // are defined that way.
-            const bool swap = order[oj] < order[oi];
-            const Edge &f1 = swap ? e2 : e1;
-            const Edge &f2 = swap ? e1 : e2;
+            const Edge &f1 = edges[std::min(s1.edge, s2.edge)];
+            const Edge &f2 = edges[std::max(s1.edge, s2.edge)];
             const Vec2 d1 = f1.b - f1.a;
             const Vec2 d2 = f2.b - f2.a;
             const double c = cross(d1, d2);
             if (std::abs(c) < 1e-12)
                 continue;
             const Vec2 w = f2.a - f1.a;
-            const double t = cross(w, d2) / c;
-            const double u = cross(w, d1) / c;
+            const double tn = cross(w, d2), un = cross(w, d1);
+            if (!mayBeInside(tn, c) || !mayBeInside(un, c))
+                continue;
+            const double t = tn / c;
+            const double u = un / c;
             if (t > paramLow && t < paramHigh && u > paramLow && u < paramHigh)
                 table.insert(PolyUnion::snap(f1.a + d1 * t));
         }
     }
 }
 
-// Every edge cut at the grid vertices lying on it (within 3/256).
+// Vertices bucketed in a uniform grid, to find those near an edge.
+class VertexGrid {
+public:
+    explicit VertexGrid(const std::vector<Vec2> &points) : points_(points) {
+        minX_ = maxX_ = points[0].x;
+        minY_ = maxY_ = points[0].y;
+        for (const Vec2 &p : points) {
+            minX_ = std::min(minX_, p.x);
+            maxX_ = std::max(maxX_, p.x);
+            minY_ = std::min(minY_, p.y);
+            maxY_ = std::max(maxY_, p.y);
+        }
+        // About one vertex per cell, as square as the bounds allow.
+        const double cells = static_cast<double>(points.size());
+        const double w = maxX_ - minX_, h = maxY_ - minY_;
+        double cols = w > 0 && h > 0 ? std::round(std::sqrt(cells * w / h)) : w > 0 ? cells : 1;
+        cols = std::clamp(cols, 1.0, cells);
+        const double rows = h > 0 ? std::clamp(std::round(cells / cols), 1.0, cells) : 1;
+        cols_ = static_cast<std::size_t>(cols);
+        rows_ = static_cast<std::size_t>(rows);
+        cellW_ = w > 0 ? w / cols : 1;
+        cellH_ = h > 0 ? h / rows : 1;
+        start_.assign(cols_ * rows_ + 1, 0);
+        for (const Vec2 &p : points)
+            ++start_[cellOf(p) + 1];
+        for (std::size_t i = 0; i + 1 < start_.size(); ++i)
+            start_[i + 1] += start_[i];
+        ids_.resize(points.size());
+        std::vector<std::uint32_t> at(start_.begin(), start_.end() - 1);
+        for (std::uint32_t id = 0; id < points.size(); ++id)
+            ids_[at[cellOf(points[id])]++] = id;
+    }
+
+    // Calls f(id) once for every vertex in the cells that hold points within `margin` of the
+    // segment a-b (and maybe a few more).
+    template <typename F> void near(Vec2 a, Vec2 b, double margin, F &&f) const {
+        const double loY = std::min(a.y, b.y), hiY = std::max(a.y, b.y);
+        const double loX = std::min(a.x, b.x), hiX = std::max(a.x, b.x);
+        const std::size_t r0 = rowOf(loY - margin), r1 = rowOf(hiY + margin);
+        const double slope = a.y != b.y ? (b.x - a.x) / (b.y - a.y) : 0;
+        for (std::size_t r = r0; r <= r1; ++r) {
+            // The part of the segment within `margin` of this row's band, widened by `margin`.
+            double x0 = loX, x1 = hiX;
+            if (a.y != b.y) {
+                const double y0 = std::max(loY, minY_ + static_cast<double>(r) * cellH_ - margin);
+                const double y1 =
+                    std::min(hiY, minY_ + static_cast<double>(r + 1) * cellH_ + margin);
+                if (y0 > y1)
+                    continue;
+                const double xa = a.x + (y0 - a.y) * slope, xb = a.x + (y1 - a.y) * slope;
+                x0 = std::max(loX, std::min(xa, xb));
+                x1 = std::min(hiX, std::max(xa, xb));
+            }
+            const std::size_t c0 = columnOf(x0 - margin), c1 = columnOf(x1 + margin);
+            for (std::size_t i = start_[r * cols_ + c0]; i < start_[r * cols_ + c1 + 1]; ++i)
+                f(ids_[i]);
+        }
+    }
+
+private:
+    static std::size_t slot(double v, std::size_t count) {
+        if (!(v > 0))
+            return 0;
+        return v >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(v);
+    }
+    std::size_t columnOf(double x) const { return slot((x - minX_) / cellW_, cols_); }
+    std::size_t rowOf(double y) const { return slot((y - minY_) / cellH_, rows_); }
+    std::size_t cellOf(Vec2 p) const { return rowOf(p.y) * cols_ + columnOf(p.x); }
+
+    const std::vector<Vec2> &points_;
+    double minX_, maxX_, minY_, maxY_, cellW_, cellH_;
+    std::size_t cols_, rows_;
+    std::vector<std::uint32_t> start_, ids_;
+};
+
+// Every edge cut at the grid vertices lying on it (within 3/256), in order along it; vertices
+// at the same parameter keep the vertex table's order.
 std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertices) {
-    // Vertices sorted by x (stable, so equal x keep table order) to find those near an edge.
-    std::vector<std::size_t> byX(vertices.size());
-    for (std::size_t i = 0; i < byX.size(); ++i)
-        byX[i] = i;
-    std::stable_sort(byX.begin(), byX.end(),
-                     [&](std::size_t l, std::size_t r) { return vertices[l].x < vertices[r].x; });
+    const VertexGrid nearby(vertices);
+    // Well beyond the split distance and the rounding of the grid's arithmetic.
+    constexpr double searchMargin = 4 * splitDistance;
     std::vector<Piece> pieces;
-    std::vector<std::pair<double, Vec2>> cuts;
-    std::vector<std::size_t> near;
-    for (const Edge &e : edges) {
+    pieces.reserve(2 * edges.size());
+    struct Cut {
+        double t;
+        std::uint32_t id;
+    };
+    std::vector<Cut> cuts;
+    for (std::uint32_t ei = 0; ei < edges.size(); ++ei) {
+        const Edge &e = edges[ei];
         const Vec2 d = e.b - e.a;
         const double len2 = d.lengthSquared();
         if (len2 < 1e-12)
             continue;
-        const double margin = splitDistance;
-        auto first = std::lower_bound(byX.begin(), byX.end(), e.box.minX - margin,
-                                      [&](std::size_t i, double x) { return vertices[i].x < x; });
-        near.clear();
-        for (auto it = first; it != byX.end() && vertices[*it].x <= e.box.maxX + margin; ++it) {
-            const Vec2 v = vertices[*it];
-            if (v.y >= e.box.minY - margin && v.y <= e.box.maxY + margin)
-                near.push_back(*it);
-        }
-        // Keep the vertex table's order among candidates, so ties in t resolve the same way
-        // whatever the sweep found first.
-        std::sort(near.begin(), near.end());
         cuts.clear();
-        cuts.emplace_back(0.0, e.a);
-        cuts.emplace_back(1.0, e.b);
-        for (std::size_t i : near) {
-            const Vec2 v = vertices[i];
+        // |cross(v - a, d)| / |d| is the distance from v to the edge's line; twice the split
+        // distance leaves room for every rounding, so no vertex the exact test takes is skipped.
+        const double reach2 = 4 * splitDistance * splitDistance * len2;
+        nearby.near(e.a, e.b, searchMargin, [&](std::uint32_t id) {
+            const Vec2 v = vertices[id];
+            const double side = cross(v - e.a, d);
+            if (side * side > reach2)
+                return;
             const double t = dot(v - e.a, d) / len2;
             if (t > paramLow && t < paramHigh && shorterThan(v - (e.a + d * t), splitDistance))
-                cuts.emplace_back(t, v);
-        }
-        std::stable_sort(cuts.begin(), cuts.end(),
-                         [](const auto &l, const auto &r) { return l.first < r.first; });
-        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-            const Vec2 a = cuts[i].second;
-            const Vec2 b = cuts[i + 1].second;
-            if (longerThan(a - b, pieceMinimum))
-                pieces.push_back({a, b, gridKey(a), gridKey(b)});
-        }
+                cuts.push_back({t, id});
+        });
+        std::sort(cuts.begin(), cuts.end(), [](const Cut &l, const Cut &r) {
+            return l.t < r.t || (l.t == r.t && l.id < r.id);
+        });
+        // From the edge's start through the cuts to its end; pieces too short are skipped.
+        std::uint32_t from = e.ia;
+        Vec2 fromPoint = e.a;
+        bool fromOwn = true;
+        auto cutTo = [&](std::uint32_t to, Vec2 toPoint, bool toOwn) {
+            if (longerThan(fromPoint - toPoint, pieceMinimum))
+                pieces.push_back({from, to, ei, fromOwn, toOwn});
+            from = to;
+            fromPoint = toPoint;
+            fromOwn = false;
+        };
+        for (const Cut &c : cuts)
+            cutTo(c.id, vertices[c.id], false);
+        cutTo(e.ib, e.b, true);
     }
     return pieces;
 }
 
-// Unique pieces that separate covered from uncovered, turned so that the
-// covered side is on their left.
-std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const PolygonSet &input) {
-    std::vector<std::pair<Key, Key>> undirected;
-    undirected.reserve(pieces.size());
-    for (const Piece &p : pieces)
-        undirected.emplace_back(std::min(p.ka, p.kb), std::max(p.ka, p.kb));
+// Unique pieces (by their two vertices, the first in piece order stays) that separate covered
+// from uncovered, turned so that the covered side is on their left.
+std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
+                                     const std::vector<Edge> &edges,
+                                     const std::vector<Vec2> &vertices, const PolygonSet &input) {
+    std::size_t n = 16;
+    while (n < 2 * pieces.size())
+        n *= 2;
+    constexpr std::uint64_t empty = ~0ull;
+    std::vector<std::uint64_t> seen(n, empty);
+    auto firstTime = [&](const Piece &p) {
+        const std::uint64_t k =
+            static_cast<std::uint64_t>(std::min(p.va, p.vb)) << 32 | std::max(p.va, p.vb);
+        for (std::size_t i = mix(k) & (n - 1);; i = (i + 1) & (n - 1)) {
+            if (seen[i] == k)
+                return false;
+            if (seen[i] == empty) {
+                seen[i] = k;
+                return true;
+            }
+        }
+    };
+
     const WindingIndex covered(input);
-    std::vector<Piece> out;
-    for (std::size_t i : firstOfEachKey(undirected)) {
-        const Piece &p = pieces[i];
-        const Vec2 d = p.b - p.a;
+    std::vector<Oriented> out;
+    for (const Piece &p : pieces) {
+        if (!firstTime(p))
+            continue;
+        const Vec2 a = p.ownStart ? edges[p.edge].a : vertices[p.va];
+        const Vec2 b = p.ownEnd ? edges[p.edge].b : vertices[p.vb];
+        const Vec2 d = b - a;
         const double len = d.length();
         if (len < 1e-9)
             continue;
-        const Vec2 m = (p.a + p.b) / 2;
+        const Vec2 m = (a + b) / 2;
         const Vec2 n = Vec2{-d.y, d.x} / len;
         double o = std::min(0.4 * len, probeOffset);
         bool left = covered.winding(m + n * o) != 0;
@@ -244,52 +394,58 @@ std::vector<Piece> boundaryPieces(const std::vector<Piece> &pieces, const Polygo
         }
         if (left == right)
             continue;
-        out.push_back(left ? p : Piece{p.b, p.a, p.kb, p.ka});
+        out.push_back(left ? Oriented{a, b, p.va, p.vb} : Oriented{b, a, p.vb, p.va});
     }
     return out;
 }
 
-// Walks the boundary pieces into closed contours, taking the sharpest turn at
-// each vertex. Nothing when a walk cannot be closed.
-std::optional<PolygonSet> trace(const std::vector<Piece> &pieces) {
-    // (start key, piece index) sorted: the pieces starting at a vertex, in piece order.
-    std::vector<std::pair<Key, std::size_t>> startsAt;
-    startsAt.reserve(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        startsAt.emplace_back(pieces[i].ka, i);
-    std::sort(startsAt.begin(), startsAt.end());
-    std::vector<bool> traced(pieces.size(), false);
+// Walks the boundary pieces into closed contours, taking the sharpest turn at each vertex.
+// Nothing when a walk cannot be closed.
+std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t vertexCount) {
+    // The pieces starting at each vertex, in piece order.
+    std::vector<std::uint32_t> first(vertexCount + 1, 0), startsAt(pieces.size());
+    for (const Oriented &p : pieces)
+        ++first[p.va + 1];
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        first[v + 1] += first[v];
+    {
+        std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+        for (std::uint32_t i = 0; i < pieces.size(); ++i)
+            startsAt[at[pieces[i].va]++] = i;
+    }
+    std::vector<char> traced(pieces.size(), 0);
+    std::vector<std::uint32_t> open;
     PolygonSet result;
     for (std::size_t r = 0; r < pieces.size(); ++r) {
         if (traced[r])
             continue;
         const Vec2 s = pieces[r].a;
-        const Key ks = pieces[r].ka;
+        const std::uint32_t ks = pieces[r].va;
         Polygon contour;
         std::size_t cur = r;
         while (true) {
-            traced[cur] = true;
+            traced[cur] = 1;
             contour.push_back(pieces[cur].a);
             const Vec2 e = pieces[cur].b;
-            const Key ke = pieces[cur].kb;
+            const std::uint32_t ke = pieces[cur].vb;
             if (ke == ks)
                 break;
             std::optional<std::size_t> next;
-            const auto from = std::lower_bound(
-                startsAt.begin(), startsAt.end(), ke,
-                [](const std::pair<Key, std::size_t> &l, Key k) { return l.first < k; });
-            const bool found = from != startsAt.end() && from->first == ke;
-            if (found) {
+            const bool found = first[ke] < first[ke + 1];
+            open.clear();
+            for (std::uint32_t j = first[ke]; j < first[ke + 1]; ++j) {
+                const std::uint32_t i = startsAt[j];
+                if (!traced[i] && !shorterThan(pieces[i].b - pieces[i].a, 1e-9))
+                    open.push_back(i);
+            }
+            if (open.size() == 1) {
+                next = open[0];
+            } else if (open.size() > 1) {
                 const Vec2 a = pieces[cur].a;
                 const double back = std::atan2(-(e.y - a.y), -(e.x - a.x));
                 double best = 0;
-                for (auto it = from; it != startsAt.end() && it->first == ke; ++it) {
-                    const std::size_t i = it->second;
-                    if (traced[i])
-                        continue;
+                for (const std::uint32_t i : open) {
                     const Vec2 d = pieces[i].b - pieces[i].a;
-                    if (shorterThan(d, 1e-9))
-                        continue;
                     double delta = std::atan2(d.y, d.x) - back;
                     while (delta <= 1e-9)
                         delta += 2 * std::numbers::pi;
@@ -353,15 +509,13 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
                 return {};
         }
     }
-    const std::vector<Edge> edges = collectEdges(contours);
+    std::size_t points = 0;
+    for (const Polygon &c : contours)
+        points += c.size();
+    VertexTable table(points);
+    const std::vector<Edge> edges = collectEdges(contours, table);
     if (edges.empty())
         return {};
-
-    VertexTable table;
-    for (const Edge &e : edges) {
-        table.insert(e.a);
-        table.insert(e.b);
-    }
     addCrossings(edges, table);
 
     const std::vector<Piece> pieces = splitEdges(edges, table.points());
@@ -374,10 +528,10 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
         return untouched;
     }
 
-    const std::vector<Piece> boundary = boundaryPieces(pieces, contours);
+    const std::vector<Oriented> boundary = boundaryPieces(pieces, edges, table.points(), contours);
     if (boundary.empty())
         return {};
-    return trace(boundary).value_or(PolygonSet{});
+    return trace(boundary, table.points().size()).value_or(PolygonSet{});
 }
 
 } // namespace pictavo

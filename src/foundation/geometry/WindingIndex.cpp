@@ -176,9 +176,10 @@ WindingIndex::WindingIndex(const PolygonSet &contours) {
 void WindingIndex::index() {
     const std::size_t cellCount = rows_ * columns_;
     std::vector<int> diff(cellCount, 0);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed; // (cell, chain)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed; // (cell, edge)
     std::vector<std::pair<std::uint32_t, RowChord>> rowChords;   // (row, chord)
     std::vector<double> lo, hi;                                  // a chain's extent per row
+    std::vector<std::pair<std::size_t, std::size_t>> spans;      // its edges' rows
     constexpr double inf = std::numeric_limits<double>::infinity();
 
     // The rows in which an edge counts for some py: those meeting [min y, max y).
@@ -194,16 +195,17 @@ void WindingIndex::index() {
     for (std::uint32_t id = 0; id < chains_.size(); ++id) {
         const Chain &ch = chains_[id];
         std::size_t rFirst = rows_, rLast = 0;
+        spans.clear();
         for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
-            const auto [f, l] = rowSpan(edges_[k]);
-            rFirst = std::min(rFirst, f);
-            rLast = std::max(rLast, l);
+            spans.push_back(rowSpan(edges_[k]));
+            rFirst = std::min(rFirst, spans.back().first);
+            rLast = std::max(rLast, spans.back().second);
         }
         lo.assign(rLast - rFirst + 1, inf);
         hi.assign(rLast - rFirst + 1, -inf);
         for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
             const Edge &e = edges_[k];
-            const auto [f, l] = rowSpan(e);
+            const auto [f, l] = spans[k - ch.begin];
             const double yl = std::min(e.p0.y, e.p1.y), yh = std::max(e.p0.y, e.p1.y);
             const double xl = std::min(e.p0.x, e.p1.x), xh = std::max(e.p0.x, e.p1.x);
             const double slope = (e.p1.x - e.p0.x) / (e.p1.y - e.p0.y);
@@ -222,8 +224,14 @@ void WindingIndex::index() {
                 continue; // no edge of the chain counts in this row
             const std::size_t cLo = columnOf(lo[r - rFirst]);
             const std::size_t cHi = columnOf(hi[r - rFirst]);
-            for (std::size_t c = cLo; c <= cHi; ++c)
-                listed.emplace_back(static_cast<std::uint32_t>(r * columns_ + c), id);
+            // The cells in between test the chain's edges that count in this row; the others
+            // add nothing there.
+            for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
+                if (spans[k - ch.begin].first > r || spans[k - ch.begin].second < r)
+                    continue;
+                for (std::size_t c = cLo; c <= cHi; ++c)
+                    listed.emplace_back(static_cast<std::uint32_t>(r * columns_ + c), k);
+            }
             if (cLo == 0)
                 continue;
             // Columns left of cLo see the chord: a fixed count when neither end lies inside
@@ -250,8 +258,13 @@ void WindingIndex::index() {
         }
     }
 
-    bucket(listed, cellCount, cellStart_, cellChains_);
+    bucket(listed, cellCount, cellStart_, cellEdges_);
     bucket(rowChords, rows_, rowChordStart_, rowChords_);
+    // Each row's chords by column, highest first: a query stops at the first not right of it.
+    for (std::size_t r = 0; r < rows_; ++r)
+        std::sort(rowChords_.begin() + rowChordStart_[r],
+                  rowChords_.begin() + rowChordStart_[r + 1],
+                  [](const RowChord &l, const RowChord &r) { return l.column > r.column; });
 }
 
 std::size_t WindingIndex::rowOf(double y) const {
@@ -273,14 +286,12 @@ int WindingIndex::winding(Vec2 p) const {
     w += base_[cell];
     for (std::uint32_t i = rowChordStart_[r]; i < rowChordStart_[r + 1]; ++i) {
         const RowChord &rc = rowChords_[i];
-        if (c < rc.column)
-            w += chord(rc.firstY, rc.lastY, p.y);
+        if (rc.column <= c)
+            break;
+        w += chord(rc.firstY, rc.lastY, p.y);
     }
-    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const Chain &ch = chains_[cellChains_[i]];
-        for (std::uint32_t k = ch.begin; k < ch.end; ++k)
-            w += edgeWinding(edges_[k].p0, edges_[k].p1, p);
-    }
+    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
+        w += edgeWinding(edges_[cellEdges_[i]].p0, edges_[cellEdges_[i]].p1, p);
     return w;
 }
 

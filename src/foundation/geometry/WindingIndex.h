@@ -51,7 +51,8 @@ private:
     double rowScale_ = 0, columnScale_ = 0;
     std::size_t rows_ = 0, columns_ = 0;
     std::vector<int> base_; // per cell: the chords of chains wholly right of the cell
-    std::vector<std::uint32_t> cellStart_, cellChains_;
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellEdges_; // per cell, the edges it tests
     std::vector<std::uint32_t> rowChordStart_;
     std::vector<RowChord> rowChords_;
 };

@@ -54,6 +54,35 @@ PolygonSet longRibbon(int points, bool outline) {
     return Stroke::ribbon(line, hw, Stroke::Cap::round, Stroke::Cap::butt);
 }
 
+// Points that snap to zeros of either sign (kept in the output as they came in), and vertices
+// that cut an edge at the same parameter (taken in the order they were first met).
+std::vector<PolygonCase> signedZeroAndTieSets() {
+    auto rect = [](double x0, double y0, double x1, double y1) {
+        return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    auto reversed = [](const Polygon &p) { return Polygon(p.rbegin(), p.rend()); };
+    const double z = 0.3 / 256; // snaps to zero, keeping its sign
+    const double q = 2.0 / 256; // within the split distance of a line through 0
+    return {
+        {"signed zeros", {rect(-z, -z, 10, 10), rect(5, -8, 15, z)}, true},
+        {"signed zeros at a shared corner", {rect(-z, -z, 10, 10), rect(10, z, 20, 5)}, true},
+        {"signed zeros clockwise",
+         {reversed(rect(-z, -z, 10, 10)), reversed(rect(10, z, 20, 5))},
+         false},
+        {"signed zeros crossed",
+         {rect(-10, -z, z, 10), rect(-z, -5, 10, z), rect(-3, -3, 3, 3)},
+         true},
+        {"tied cuts",
+         {rect(0, -1, 10, 0), {{5, q}, {6, 3}, {4, 3}}, {{5, -q}, {4, -3}, {6, -3}}},
+         true},
+        {"tied cuts on a slant",
+         {{{0, 0}, {10, 10}, {0, 10}},
+          {{5 - q, 5 + q}, {3, 9}, {2, 9}},
+          {{5 + q, 5 - q}, {9, 3}, {9, 4}}},
+         false},
+    };
+}
+
 } // namespace
 
 TEST(PolyUnionGoldenTest, OutputsMatchTheRecordedUnion) {
@@ -77,6 +106,7 @@ TEST(PolyUnionGoldenTest, OutputsMatchTheRecordedUnion) {
                                              {"outline", longRibbon(1500, true), false}};
          },
          0x5fccf0cf6f03c9eeull},
+        {"signed zeros and ties", [] { return signedZeroAndTieSets(); }, 0x6ffa968b1ad1d948ull},
     };
     for (const auto &c : corpora) {
         Digest d;
