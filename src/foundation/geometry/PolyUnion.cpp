@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace pictavo {
@@ -95,22 +96,21 @@ public:
         while (n < 2 * expected)
             n *= 2;
         slots_.assign(n, empty);
-        keys_.reserve(expected);
         points_.reserve(expected);
     }
 
     std::uint32_t insert(Vec2 p) {
-        if (2 * (keys_.size() + 1) > slots_.size())
+        if (2 * (points_.size() + 1) > slots_.size())
             rehash();
         const Key k = gridKey(p);
         for (std::size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i] == empty) {
-                slots_[i] = static_cast<std::uint32_t>(keys_.size());
-                keys_.push_back(k);
+                slots_[i] = static_cast<std::uint32_t>(points_.size());
                 points_.push_back(p);
                 return slots_[i];
             }
-            if (keys_[slots_[i]] == k)
+            // Vertex points lie on the grid, so their keys come back exactly.
+            if (gridKey(points_[slots_[i]]) == k)
                 return slots_[i];
         }
     }
@@ -128,8 +128,8 @@ private:
 
     void rehash() {
         slots_.assign(slots_.size() * 2, empty);
-        for (std::uint32_t id = 0; id < keys_.size(); ++id) {
-            std::size_t i = slotOf(keys_[id]);
+        for (std::uint32_t id = 0; id < points_.size(); ++id) {
+            std::size_t i = slotOf(gridKey(points_[id]));
             while (slots_[i] != empty)
                 i = (i + 1) & (slots_.size() - 1);
             slots_[i] = id;
@@ -137,7 +137,6 @@ private:
     }
 
     std::vector<std::uint32_t> slots_;
-    std::vector<Key> keys_;
     std::vector<Vec2> points_;
 };
 
@@ -351,29 +350,33 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
 std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
                                      const std::vector<Edge> &edges,
                                      const std::vector<Vec2> &vertices, const PolygonSet &input) {
-    std::size_t n = 16;
-    while (n < 2 * pieces.size())
-        n *= 2;
-    constexpr std::uint64_t empty = ~0ull;
-    std::vector<std::uint64_t> seen(n, empty);
-    auto firstTime = [&](const Piece &p) {
-        const std::uint64_t k =
-            static_cast<std::uint64_t>(std::min(p.va, p.vb)) << 32 | std::max(p.va, p.vb);
-        for (std::size_t i = mix(k) & (n - 1);; i = (i + 1) & (n - 1)) {
-            if (seen[i] == k)
-                return false;
-            if (seen[i] == empty) {
-                seen[i] = k;
-                return true;
+    std::vector<std::uint32_t> unique;
+    {
+        std::size_t n = 16;
+        while (n < 2 * pieces.size())
+            n *= 2;
+        constexpr std::uint64_t empty = ~0ull;
+        std::vector<std::uint64_t> seen(n, empty);
+        for (std::uint32_t pi = 0; pi < pieces.size(); ++pi) {
+            const Piece &p = pieces[pi];
+            const std::uint64_t k =
+                static_cast<std::uint64_t>(std::min(p.va, p.vb)) << 32 | std::max(p.va, p.vb);
+            for (std::size_t i = mix(k) & (n - 1);; i = (i + 1) & (n - 1)) {
+                if (seen[i] == k)
+                    break;
+                if (seen[i] == empty) {
+                    seen[i] = k;
+                    unique.push_back(pi);
+                    break;
+                }
             }
         }
-    };
+    }
 
     const WindingIndex covered(input);
     std::vector<Oriented> out;
-    for (const Piece &p : pieces) {
-        if (!firstTime(p))
-            continue;
+    for (const std::uint32_t pi : unique) {
+        const Piece &p = pieces[pi];
         const Vec2 a = p.ownStart ? edges[p.edge].a : vertices[p.va];
         const Vec2 b = p.ownEnd ? edges[p.edge].b : vertices[p.vb];
         const Vec2 d = b - a;
@@ -383,15 +386,14 @@ std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
         const Vec2 m = (a + b) / 2;
         const Vec2 n = Vec2{-d.y, d.x} / len;
         double o = std::min(0.4 * len, probeOffset);
-        bool left = covered.winding(m + n * o) != 0;
-        bool right = covered.winding(m - n * o) != 0;
-        if (left == right) {
+        auto [wl, wr] = covered.winding(m + n * o, m - n * o);
+        if ((wl != 0) == (wr != 0)) {
             // The probes may have jumped over a wedge narrower than their offset next to a
             // crossing; look again closer in, still beyond what snapping moved the piece.
             o = std::min(0.4 * len, fineProbeOffset);
-            left = covered.winding(m + n * o) != 0;
-            right = covered.winding(m - n * o) != 0;
+            std::tie(wl, wr) = covered.winding(m + n * o, m - n * o);
         }
+        const bool left = wl != 0, right = wr != 0;
         if (left == right)
             continue;
         out.push_back(left ? Oriented{a, b, p.va, p.vb} : Oriented{b, a, p.vb, p.va});

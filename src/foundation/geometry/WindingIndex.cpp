@@ -275,24 +275,56 @@ std::size_t WindingIndex::columnOf(double x) const {
     return columns_ == 1 ? 0 : slotOf(columnBounds_, columnScale_, x);
 }
 
-int WindingIndex::winding(Vec2 p) const {
-    int w = 0;
-    for (const Edge &e : loose_)
-        w += edgeWinding(e.p0, e.p1, p);
+bool WindingIndex::locate(Vec2 p, std::size_t &row, std::size_t &column) const {
     // No indexed edge counts outside [minY, maxY) or right of every edge (nor for NaN).
     if (!(p.y >= minY_ && p.y < maxY_ && p.x <= maxX_))
-        return w;
-    const std::size_t r = rowOf(p.y), c = columnOf(p.x), cell = r * columns_ + c;
-    w += base_[cell];
-    for (std::uint32_t i = rowChordStart_[r]; i < rowChordStart_[r + 1]; ++i) {
+        return false;
+    row = rowOf(p.y);
+    column = columnOf(p.x);
+    return true;
+}
+
+template <std::size_t N>
+void WindingIndex::add(const Vec2 (&points)[N], std::size_t row, std::size_t column,
+                       int (&w)[N]) const {
+    const std::size_t cell = row * columns_ + column;
+    for (int &v : w)
+        v += base_[cell];
+    for (std::uint32_t i = rowChordStart_[row]; i < rowChordStart_[row + 1]; ++i) {
         const RowChord &rc = rowChords_[i];
-        if (rc.column <= c)
+        if (rc.column <= column)
             break;
-        w += chord(rc.firstY, rc.lastY, p.y);
+        for (std::size_t k = 0; k < N; ++k)
+            w[k] += chord(rc.firstY, rc.lastY, points[k].y);
     }
-    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
-        w += edgeWinding(edges_[cellEdges_[i]].p0, edges_[cellEdges_[i]].p1, p);
-    return w;
+    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+        const Edge &e = edges_[cellEdges_[i]];
+        for (std::size_t k = 0; k < N; ++k)
+            w[k] += edgeWinding(e.p0, e.p1, points[k]);
+    }
+}
+
+int WindingIndex::winding(Vec2 p) const {
+    int w[1] = {0};
+    for (const Edge &e : loose_)
+        w[0] += edgeWinding(e.p0, e.p1, p);
+    std::size_t r = 0, c = 0;
+    if (locate(p, r, c))
+        add({p}, r, c, w);
+    return w[0];
+}
+
+std::pair<int, int> WindingIndex::winding(Vec2 a, Vec2 b) const {
+    std::size_t ra = 0, ca = 0, rb = 0, cb = 0;
+    if (!locate(a, ra, ca) || !locate(b, rb, cb) || ra != rb || ca != cb)
+        return {winding(a), winding(b)};
+    int w[2] = {0, 0};
+    for (const Edge &e : loose_) {
+        w[0] += edgeWinding(e.p0, e.p1, a);
+        w[1] += edgeWinding(e.p0, e.p1, b);
+    }
+    add({a, b}, ra, ca, w);
+    return {w[0], w[1]};
 }
 
 } // namespace pictavo

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pictavo {
@@ -23,6 +24,8 @@ public:
     explicit WindingIndex(const PolygonSet &contours);
 
     int winding(Vec2 p) const;
+    // The windings at two points, a and b; cheaper than two calls when they lie close together.
+    std::pair<int, int> winding(Vec2 a, Vec2 b) const;
 
 private:
     struct Edge {
@@ -39,6 +42,11 @@ private:
     };
 
     std::size_t rowOf(double y) const;
+    // The cell of p, or nothing when no indexed edge can count for p.
+    bool locate(Vec2 p, std::size_t &row, std::size_t &column) const;
+    // Adds to w the counts of the cell (row, column) for each of the points, all in that cell.
+    template <std::size_t N>
+    void add(const Vec2 (&points)[N], std::size_t row, std::size_t column, int (&w)[N]) const;
     std::size_t columnOf(double x) const;
     void index();
 

@@ -56,10 +56,17 @@ std::vector<Vec2> probesFor(const PolygonSet &set, std::uint32_t seed) {
 std::size_t checkAgainstGeo(const PolygonSet &set, std::uint32_t seed) {
     const WindingIndex index(set);
     std::size_t nonzero = 0;
-    for (const Vec2 &p : probesFor(set, seed)) {
+    const std::vector<Vec2> probes = probesFor(set, seed);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const Vec2 p = probes[i];
         const int want = Geo::winding(set, p);
         EXPECT_EQ(index.winding(p), want) << p.x << "," << p.y;
         nonzero += want != 0;
+        // Two at once, as the union asks for both sides of a piece: the neighbouring probe is
+        // mostly close by (the same cell), sometimes far.
+        const Vec2 q = probes[(i + 1) % probes.size()];
+        EXPECT_EQ(index.winding(p, q), std::make_pair(want, Geo::winding(set, q)))
+            << p.x << "," << p.y << " and " << q.x << "," << q.y;
     }
     return nonzero;
 }
