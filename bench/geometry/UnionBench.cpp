@@ -1,6 +1,9 @@
-// Union of typical arrow pieces and of a stress set, and the silhouette of a long jumping line,
-// each beside Clipper's nonzero union of the same polygons. Run:
-//   build/bench/geometry/geometry_bench --benchmark_counters_tabular=true
+// Union of typical arrow pieces, of a stress set and of long line ribbons (1,000 to 8,000 points,
+// as pieces and as one outline), and the silhouette of a long jumping line, each beside
+// Clipper's nonzero union of the same polygons. `peakKB` is the most heap one call holds at once.
+// Run:
+//   build-bench/bench/geometry/geometry_bench --benchmark_counters_tabular=true
+#include "HeapPeak.h"
 #include "LineTestSupport.h"
 #include "PolygonFixtures.h"
 
@@ -32,6 +35,13 @@ ClipperLib::Paths toClipper(const PolygonSet &set) {
     return out;
 }
 
+// Peak heap of one call of f, in KB.
+template <typename F> double peakKB(F &&f) {
+    heap_peak::reset();
+    f();
+    return static_cast<double>(heap_peak::sinceReset()) / 1024;
+}
+
 std::size_t clipperUnion(const PolygonSet &set) {
     ClipperLib::Clipper c;
     c.AddPaths(toClipper(set), ClipperLib::ptSubject, true);
@@ -57,6 +67,7 @@ void BM_ArrowPieces_PolyUnion(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(PolyUnion::boundary(sets[i++ % sets.size()]));
     state.counters["sets"] = static_cast<double>(sets.size());
+    state.counters["peakKB"] = peakKB([&] { PolyUnion::boundary(sets[0]); });
 }
 
 void BM_ArrowPieces_Clipper(benchmark::State &state) {
@@ -64,6 +75,8 @@ void BM_ArrowPieces_Clipper(benchmark::State &state) {
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(clipperUnion(sets[i++ % sets.size()]));
+    state.counters["sets"] = static_cast<double>(sets.size());
+    state.counters["peakKB"] = peakKB([&] { clipperUnion(sets[0]); });
 }
 
 void BM_Stress_PolyUnion(benchmark::State &state) {
@@ -71,12 +84,45 @@ void BM_Stress_PolyUnion(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(PolyUnion::boundary(s.contours));
     state.counters["edges"] = static_cast<double>(edgeCount(s.contours));
+    state.counters["peakKB"] = peakKB([&] { PolyUnion::boundary(s.contours); });
 }
 
 void BM_Stress_Clipper(benchmark::State &state) {
     const PolygonCase s = stressSet(7);
     for (auto _ : state)
         benchmark::DoNotOptimize(clipperUnion(s.contours));
+    state.counters["edges"] = static_cast<double>(edgeCount(s.contours));
+    state.counters["peakKB"] = peakKB([&] { clipperUnion(s.contours); });
+}
+
+// A long wavy line of state.range(0) points, 3 wide: its piecewise ribbon (range(1) = 0) or its
+// one-contour outline (range(1) = 1), as the silhouette builder unions them.
+PolygonSet longLine(const benchmark::State &state) {
+    Polygon line;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const double t = static_cast<double>(i) * 0.03;
+        line.push_back({t * 20 + 40 * std::cos(t * 3), 40 * std::sin(t * 3.3)});
+    }
+    const std::vector<double> hw(line.size(), 1.5);
+    if (state.range(1) == 1)
+        return {Stroke::ribbonOutline(line, hw, Stroke::Cap::butt, Stroke::Cap::round)};
+    return Stroke::ribbon(line, hw, Stroke::Cap::round, Stroke::Cap::butt);
+}
+
+void BM_LongLine_PolyUnion(benchmark::State &state) {
+    const PolygonSet set = longLine(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PolyUnion::boundary(set));
+    state.counters["edges"] = static_cast<double>(edgeCount(set));
+    state.counters["peakKB"] = peakKB([&] { PolyUnion::boundary(set); });
+}
+
+void BM_LongLine_Clipper(benchmark::State &state) {
+    const PolygonSet set = longLine(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(clipperUnion(set));
+    state.counters["edges"] = static_cast<double>(edgeCount(set));
+    state.counters["peakKB"] = peakKB([&] { clipperUnion(set); });
 }
 
 // A 2,000-point leader zig-zagging across 20 earlier lines, with jumps, merged into one outline.
@@ -124,12 +170,15 @@ void BM_JumpingLine_ClipperPieces(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(clipperUnion(pieces));
     state.counters["edges"] = static_cast<double>(edgeCount(pieces));
+    state.counters["peakKB"] = peakKB([&] { clipperUnion(pieces); });
 }
 
 void BM_JumpingLine_PolyUnionPieces(benchmark::State &state) {
     const PolygonSet pieces = JumpingLine().pieces();
     for (auto _ : state)
         benchmark::DoNotOptimize(PolyUnion::boundary(pieces));
+    state.counters["edges"] = static_cast<double>(edgeCount(pieces));
+    state.counters["peakKB"] = peakKB([&] { PolyUnion::boundary(pieces); });
 }
 
 } // namespace
@@ -138,6 +187,14 @@ BENCHMARK(BM_ArrowPieces_PolyUnion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArrowPieces_Clipper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stress_PolyUnion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stress_Clipper)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLine_PolyUnion)
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
+    ->ArgNames({"points", "outline"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLine_Clipper)
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
+    ->ArgNames({"points", "outline"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpingLine_Silhouette)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JumpingLine_PolyUnionPieces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JumpingLine_ClipperPieces)->Unit(benchmark::kMicrosecond);
