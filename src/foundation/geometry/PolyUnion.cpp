@@ -4,6 +4,7 @@
 #include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -73,11 +74,13 @@ struct Piece {
     bool ownStart, ownEnd;
 };
 
+// A boundary piece, turned so that the covered side lies on its left.
 struct Oriented {
     Vec2 a, b;
     std::uint32_t va, vb;
 };
 
+// A 64-bit finaliser (MurmurHash3's): spreads keys over the slots of a hash table.
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
@@ -88,7 +91,8 @@ std::uint64_t mix(std::uint64_t h) {
 }
 
 // Grid vertices numbered in the order of their first insertion; a vertex's point is the first
-// point inserted under its key.
+// point inserted under its key. Points inserted lie on the grid, so two of them share a key
+// exactly when they compare equal (a zero of either sign being the same vertex).
 class VertexTable {
 public:
     explicit VertexTable(std::size_t expected) {
@@ -102,15 +106,13 @@ public:
     std::uint32_t insert(Vec2 p) {
         if (2 * (points_.size() + 1) > slots_.size())
             rehash();
-        const Key k = gridKey(p);
-        for (std::size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
+        for (std::size_t i = slotOf(p);; i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i] == empty) {
                 slots_[i] = static_cast<std::uint32_t>(points_.size());
                 points_.push_back(p);
                 return slots_[i];
             }
-            // Vertex points lie on the grid, so their keys come back exactly.
-            if (gridKey(points_[slots_[i]]) == k)
+            if (points_[slots_[i]] == p)
                 return slots_[i];
         }
     }
@@ -120,16 +122,18 @@ public:
 private:
     static constexpr std::uint32_t empty = 0xffffffffu;
 
-    std::size_t slotOf(Key k) const {
-        const std::uint64_t h = mix(static_cast<std::uint64_t>(k.x) * 0x9e3779b97f4a7c15ull ^
-                                    static_cast<std::uint64_t>(k.y));
+    std::size_t slotOf(Vec2 p) const {
+        // + 0.0 turns -0.0 into +0.0, so both zeros land in the same slot.
+        const std::uint64_t h =
+            mix(std::bit_cast<std::uint64_t>(p.x + 0.0) * 0x9e3779b97f4a7c15ull ^
+                std::bit_cast<std::uint64_t>(p.y + 0.0));
         return static_cast<std::size_t>(h) & (slots_.size() - 1);
     }
 
     void rehash() {
         slots_.assign(slots_.size() * 2, empty);
         for (std::uint32_t id = 0; id < points_.size(); ++id) {
-            std::size_t i = slotOf(gridKey(points_[id]));
+            std::size_t i = slotOf(points_[id]);
             while (slots_[i] != empty)
                 i = (i + 1) & (slots_.size() - 1);
             slots_[i] = id;
