@@ -157,14 +157,34 @@ std::string normalizeScreenText(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows) {
+namespace {
+
+// unterm's output: the lines scrolled off the top, then the screen, one line per row.
+std::optional<std::string> runUnterm(const std::filesystem::path &file, int cols, int rows) {
     if (!programAvailable("unterm"))
         return std::nullopt;
-    auto text = runCapture(
+    return runCapture(
         {"unterm", "-l", std::to_string(rows), "-c", std::to_string(cols), file.string()});
+}
+
+} // namespace
+
+std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows) {
+    auto text = runUnterm(file, cols, rows);
     if (!text)
         return std::nullopt;
     return normalizeScreenText(*text);
+}
+
+std::optional<std::string> libvtermScreen(const std::filesystem::path &file, int cols, int rows) {
+    auto text = runUnterm(file, cols, rows);
+    if (!text)
+        return std::nullopt;
+    std::size_t start = text->size();
+    for (int newlines = 0; start > 0; --start)
+        if ((*text)[start - 1] == '\n' && ++newlines == rows + 1)
+            break;
+    return normalizeScreenText(std::string_view(*text).substr(start));
 }
 
 namespace {
@@ -217,6 +237,18 @@ std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols,
     if (!session.ready())
         return std::nullopt;
     auto text = session.run({"capture-pane", "-p", "-S", "-", "-E", "-"});
+    if (!text)
+        return std::nullopt;
+    return normalizeScreenText(*text);
+}
+
+std::optional<std::string> tmuxScreen(const std::filesystem::path &file, int cols, int rows) {
+    if (!programAvailable("tmux"))
+        return std::nullopt;
+    TmuxSession session(file, cols, rows);
+    if (!session.ready())
+        return std::nullopt;
+    auto text = session.run({"capture-pane", "-p"});
     if (!text)
         return std::nullopt;
     return normalizeScreenText(*text);

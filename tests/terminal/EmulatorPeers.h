@@ -14,8 +14,12 @@ namespace pictavo::term::test {
 // libvterm's `unterm` prints a cell that was never written (the gap a tab skips) as nothing,
 // not as a space; compare it with a view of our screen that does the same.
 std::optional<std::string> libvtermText(const std::filesystem::path &file, int cols, int rows);
+// The visible screen only (the last `rows` rows), normalised like the text above.
+std::optional<std::string> libvtermScreen(const std::filesystem::path &file, int cols, int rows);
 // A detached tmux server of its own (its own socket) with the status line off.
 std::optional<std::string> tmuxText(const std::filesystem::path &file, int cols, int rows);
+// The visible screen only.
+std::optional<std::string> tmuxScreen(const std::filesystem::path &file, int cols, int rows);
 // The same, then the window resized to each width in turn (rows unchanged); after each resize
 // the logical lines (`capture-pane -J`: wrapped rows joined), scrollback included.
 std::optional<std::vector<std::string>> tmuxReflowedText(const std::filesystem::path &file,
