@@ -65,13 +65,28 @@ std::string cursorRedraws() {
     return s;
 }
 
+// Whole screens repainted in place, as htop or a pager do: home, then every row addressed,
+// coloured and erased to its end.
+std::string fullScreenRedraws() {
+    std::string s;
+    for (int frame = 0; s.size() < (4u << 20); ++frame) {
+        s += "\x1b[H";
+        for (int r = 1; r <= rows; ++r)
+            s += "\x1b[" + std::to_string(r) + ";1H\x1b[" + std::to_string(31 + (r + frame) % 7) +
+                 "m" + std::string(std::size_t(cols / 2), char('a' + (r + frame) % 26)) +
+                 "\x1b[0m " + std::to_string(frame) + "\x1b[K";
+    }
+    return s;
+}
+
 const std::string &workload(int which) {
     static const std::string data[] = {asciiScrolling(), truecolorCells(), cjkAndEmoji(),
-                                       cursorRedraws()};
+                                       cursorRedraws(), fullScreenRedraws()};
     return data[which];
 }
 
-const char *names[] = {"ascii_scrolling", "truecolor_sgr", "cjk_emoji", "cursor_redraw"};
+const char *names[] = {"ascii_scrolling", "truecolor_sgr", "cjk_emoji", "cursor_redraw",
+                       "fullscreen_redraw"};
 
 class NullDelegate : public TerminalDelegate {
 public:
@@ -131,6 +146,6 @@ void BM_Libvterm(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_Ours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libvterm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libvterm)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
