@@ -1,10 +1,13 @@
 #include "canvas/layout/CardOutline.h"
 
+#include "canvas/card/ContentDetect.h"
+
 #include "canvas/layout/CardLayout.h"
 #include "document/payload/CanvasFraming.h"
 #include "document/payload/FramingBounds.h"
 #include "document/text/CornerPath.h"
 
+#include <QImage>
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
@@ -106,6 +109,42 @@ bool cardHandleHit(QPointF point, const QRectF &card, double magnification) {
         if (std::abs(point.x() - c.x()) <= t && std::abs(point.y() - c.y()) <= t)
             return true;
     return false;
+}
+
+std::optional<QRectF> imageContentCropRect(const QImage &image) {
+    const int W = image.width(), H = image.height();
+    if (W < 9 || H < 9)
+        return std::nullopt;
+    const auto det = ContentDetect::detectContent(image);
+    if (!det)
+        return std::nullopt;
+    const double x = double(det->bbox.x), y = double(det->bbox.y), w = double(det->bbox.w),
+                 h = double(det->bbox.h);
+    double L, T, R, B, f;
+    QRectF rect;
+    if (det->uniformBG) {
+        L = x;
+        T = y;
+        R = W - x - w;
+        B = H - y - h;
+        f = std::max(0.0, std::min({L, T, R, B}));
+        rect = QRectF(x - f, y - f, w + 2 * f, h + 2 * f);
+    } else {
+        const double hx = std::max(det->cx - x, x + w - det->cx);
+        const double hy = std::max(det->cy - y, y + h - det->cy);
+        L = det->cx - hx;
+        T = det->cy - hy;
+        R = W - (det->cx + hx);
+        B = H - (det->cy + hy);
+        f = std::max(0.0, std::min({L, T, R, B}));
+        rect = QRectF(det->cx - hx - f, det->cy - hy - f, 2 * (hx + f), 2 * (hy + f));
+    }
+    const double trim =
+        std::max({std::abs(L - f), std::abs(T - f), std::abs(R - f), std::abs(B - f)});
+    const int m = std::min(W, H);
+    if (trim <= (m < 3000 ? 2 : m / 1500))
+        return std::nullopt;
+    return rect;
 }
 
 } // namespace pictavo::CardOutline

@@ -3,6 +3,9 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
+
+class QImage;
 
 namespace pictavo {
 
@@ -31,6 +34,12 @@ QPainterPath cardImagePath(const CanvasFraming &f, const QRectF &rect, const BGL
 // size on screen: the tolerance is 11 points at `magnification` 1 (magnification clamped to at
 // least 0.05).
 bool cardHandleHit(QPointF point, const QRectF &card, double magnification);
+
+// A rectangle in the image's pixels (origin top-left) that gives the detected content even
+// margins: every side keeps the smallest margin (on a busy border the rectangle is centred on
+// the content's centre). Nothing for images of 8 pixels or less on a side, without detected
+// content, or whose margins are already even.
+std::optional<QRectF> imageContentCropRect(const QImage &image);
 
 } // namespace CardOutline
 
