@@ -1,0 +1,338 @@
+#include "canvas/card/CardImages.h"
+
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "imaging/ClipColorGrade.h"
+#include "imaging/ColorControls.h"
+#include "imaging/GaussianBlur.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+int clampByte(double v) {
+    return int(std::clamp<long>(std::lround(v), 0, 255));
+}
+
+bool hasCrop(const CanvasFraming &f) {
+    return f.bgCropTop > 0.001 || f.bgCropBottom > 0.001 || f.bgCropLeft > 0.001 ||
+           f.bgCropRight > 0.001;
+}
+
+} // namespace
+
+double edgeMedian(std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2] / 255.0;
+}
+
+void CardImages::dropBalance() {
+    baseCache_.reset();
+    baseRect_.reset();
+    colorCache_.reset();
+    strips_.reset();
+    matte_.reset();
+}
+
+void CardImages::dropCrop() {
+    baseCache_.reset();
+    baseRect_.reset();
+    colorCache_.reset();
+    matte_.reset();
+}
+
+QImage CardImages::effectiveImageBase(const CanvasDocument &doc, const CanvasViewState &view) {
+    if (doc.videoTime && view.videoFrameOverride)
+        return *view.videoFrameOverride;
+    const QImage &shot = doc.image().cgImage;
+    const QSizeF P = doc.image().pointSize;
+    const QRectF C = doc.effectiveContentRect();
+    if (C == QRectF(QPointF(0, 0), P))
+        return shot;
+    if (baseCache_ && baseRect_ == C)
+        return *baseCache_;
+    const double t = shot.width() / std::max(P.width(), 1.0);
+    const int w = std::max(1, int(std::lround(C.width() * t)));
+    const int h = std::max(1, int(std::lround(C.height() * t)));
+    QImage bmp(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (bmp.isNull())
+        return shot;
+    const double A = -C.x() * t, B = -C.y() * t;
+    if (balancedPlane) {
+        const double du = std::max(shot.width() - 1, 1), dv = std::max(shot.height() - 1, 1);
+        for (int i = 0; i < h; ++i) {
+            auto *row = reinterpret_cast<QRgb *>(bmp.scanLine(i));
+            for (int j = 0; j < w; ++j) {
+                const auto c = ContentDetect::evalPlane(*balancedPlane, (j - A) / du, (i - B) / dv);
+                row[j] = qRgba(clampByte(c[0]), clampByte(c[1]), clampByte(c[2]), 255);
+            }
+        }
+    } else if (balancedBG) {
+        bmp.fill(QColor((*balancedBG)[0], (*balancedBG)[1], (*balancedBG)[2]));
+    } else {
+        bmp.fill(Qt::white);
+    }
+    {
+        QPainter p(&bmp);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(A, B), shot);
+    }
+    ++baseBuilds_;
+    baseCache_ = bmp;
+    baseRect_ = C;
+    return bmp;
+}
+
+QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewState &view) {
+    QImage img = effectiveImageBase(doc, view);
+    const ColorAdjustment &adj = doc.framing.imageColor;
+    const bool videoFrame = doc.videoTime && view.videoFrameOverride;
+    if (!videoFrame && !adj.isNeutral()) {
+        const QRectF C = doc.effectiveContentRect();
+        if (colorCache_ && colorCache_->first == C) {
+            img = colorCache_->second;
+        } else {
+            img = ClipColorGrade::apply(
+                img, {adj.brightness, adj.contrast, adj.saturation, adj.temperature, adj.curve});
+            colorCache_ = std::make_pair(C, img);
+        }
+    }
+    return img;
+}
+
+std::optional<QImage> CardImages::backgroundImage(const CanvasDocument &doc,
+                                                  const SourceLookup &sources) {
+    const CanvasFraming &f = doc.framing;
+    const std::string key = std::to_string(f.bgWallpaper) + "@" +
+                            std::to_string(std::int64_t(f.bgBlur)) + "@" +
+                            std::to_string(std::int64_t(100 * f.bgBrightness));
+    for (auto it = backdrops_.begin(); it != backdrops_.end(); ++it)
+        if (it->first == key) {
+            backdrops_.splice(backdrops_.begin(), backdrops_, it);
+            return backdrops_.front().second;
+        }
+    QImage src;
+    double scale = 1;
+    if (f.bgWallpaper == -1) {
+        src = doc.image().cgImage;
+        const int longer = std::max(src.width(), src.height());
+        if (longer > 1400) {
+            scale = 1400.0 / longer;
+            src = src.scaled(std::max(1, int(std::lround(src.width() * scale))),
+                             std::max(1, int(std::lround(src.height() * scale))),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    } else if (sources) {
+        if (auto s = sources(f.bgWallpaper, scale))
+            src = *s;
+    }
+    if (src.isNull())
+        return std::nullopt;
+    QImage out = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (f.bgBlur > 0.5)
+        out = GaussianBlur::apply(out, std::max(scale * f.bgBlur, 0.1), EdgeMode::extend);
+    if (std::abs(f.bgBrightness) > 0.001)
+        out = ColorControls::apply(out, {1.0, f.bgBrightness, 1.0});
+    ++backdropRenders_;
+    backdrops_.emplace_front(key, out);
+    while (backdrops_.size() > backdropCacheLimit)
+        backdrops_.pop_back();
+    return out;
+}
+
+std::optional<EdgeStrips> CardImages::edgeStrips(const CanvasDocument &doc) {
+    if (strips_)
+        return strips_;
+    const QImage bmp = doc.image().cgImage.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int W = bmp.width(), H = bmp.height();
+    if (W < 5 || H < 5)
+        return std::nullopt;
+    const int m = std::min(W, H);
+    const int k = m < 400 ? 2 : m < 1200 ? (m / 8) / 25 : 6;
+    const auto avg = [&](int x0, int x1, int y0, int y1) -> FrameHelpers::Pixel {
+        std::int64_t r = 0, g = 0, b = 0, n = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uchar *row = bmp.constScanLine(y);
+            for (int x = x0; x < x1; ++x) {
+                const uchar *q = row + 4 * x;
+                if (q[3] > 31) {
+                    r += q[0];
+                    g += q[1];
+                    b += q[2];
+                    ++n;
+                }
+            }
+        }
+        if (n == 0)
+            return {0, 0, 0, 0};
+        return {std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(b / n), 255};
+    };
+    EdgeStrips s;
+    s.w = W;
+    s.h = H;
+    for (int y = 0; y < H; ++y) {
+        s.left.push_back(avg(0, k, y, y + 1));
+        s.right.push_back(avg(W - k, W, y, y + 1));
+    }
+    for (int x = 0; x < W; ++x) {
+        s.top.push_back(avg(x, x + 1, 0, k));
+        s.bottom.push_back(avg(x, x + 1, H - k, H));
+    }
+    std::vector<double> u, v, r, g, b;
+    const auto add = [&](const FrameHelpers::Pixel &px, double uu, double vv) {
+        if (px[3] <= 31)
+            return;
+        u.push_back(uu);
+        v.push_back(vv);
+        r.push_back(px[0]);
+        g.push_back(px[1]);
+        b.push_back(px[2]);
+    };
+    for (int x = 0; x < W; ++x)
+        add(s.top[std::size_t(x)], double(x) / (W - 1), 0);
+    for (int x = 0; x < W; ++x)
+        add(s.bottom[std::size_t(x)], double(x) / (W - 1), 1);
+    for (int y = 0; y < H; ++y)
+        add(s.left[std::size_t(y)], 0, double(y) / (H - 1));
+    for (int y = 0; y < H; ++y)
+        add(s.right[std::size_t(y)], 1, double(y) / (H - 1));
+    const auto plane = ContentDetect::fitBGPlane(u, v, r, g, b);
+    s.pr = {plane[0], plane[1], plane[2]};
+    s.pg = {plane[3], plane[4], plane[5]};
+    s.pb = {plane[6], plane[7], plane[8]};
+    s.cTL = avg(0, k, 0, k);
+    s.cTR = avg(W - k, W, 0, k);
+    s.cBL = avg(0, k, H - k, H);
+    s.cBR = avg(W - k, W, H - k, H);
+    strips_ = s;
+    return s;
+}
+
+std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
+                                                  const CanvasViewState &view) {
+    const auto strips = edgeStrips(doc);
+    if (!strips)
+        return std::nullopt;
+    const CanvasFraming &f = doc.framing;
+    QImage src;
+    QSizeF S;
+    if (f.bgAutoBalance || hasCrop(f)) {
+        src = effectiveImage(doc, view);
+        if (src.isNull())
+            src = doc.image().cgImage;
+        S = doc.effectiveContentRect().size();
+    } else {
+        src = doc.image().cgImage;
+        S = doc.image().pointSize;
+    }
+    const int W = src.width(), H = src.height();
+    const int g = std::max(1, int(std::lround(W / std::max(S.width(), 1.0) * f.bgInset)));
+    if (matte_ && matteInsetPx_ == g && matteAB_ && *matteAB_ == f.bgAutoBalance)
+        return matte_;
+    const std::int64_t mw = std::int64_t(W) + 2 * g, mh = std::int64_t(H) + 2 * g;
+    if (mw < 1 || mh < 1 || mw * mh > 59'999'999)
+        return std::nullopt;
+    QImage matte(int(mw), int(mh), QImage::Format_RGBA8888_Premultiplied);
+    if (matte.isNull())
+        return std::nullopt;
+    matte.fill(Qt::transparent);
+    const auto top = FrameHelpers::resizeStrip(strips->top, W);
+    const auto bottom = FrameHelpers::resizeStrip(strips->bottom, W);
+    const auto left = FrameHelpers::resizeStrip(strips->left, H);
+    const auto right = FrameHelpers::resizeStrip(strips->right, H);
+    const double du = std::max(W - 1, 1), dv = std::max(H - 1, 1);
+    for (int row = 0; row < int(mh); ++row) {
+        const int y = row - g;
+        uchar *line = matte.scanLine(row);
+        for (int col = 0; col < int(mw); ++col) {
+            const int x = col - g;
+            int alpha;
+            if (y < 0)
+                alpha = x < 0 ? strips->cTL[3] : x < W ? top[std::size_t(x)][3] : strips->cTR[3];
+            else if (y < H) {
+                if (x >= 0 && x < W) {
+                    col = W + g - 1; // the screenshot covers the centre
+                    continue;
+                }
+                alpha = x < 0 ? left[std::size_t(y)][3] : right[std::size_t(y)][3];
+            } else
+                alpha = x < 0 ? strips->cBL[3] : x < W ? bottom[std::size_t(x)][3] : strips->cBR[3];
+            if (alpha <= 7)
+                continue;
+            const double u = x / du, v = y / dv;
+            const auto chan = [&](const std::array<double, 3> &pl) {
+                return clampByte(pl[0] + pl[1] * u + pl[2] * v) * alpha / 255;
+            };
+            uchar *q = line + 4 * col;
+            q[0] = uchar(chan(strips->pr));
+            q[1] = uchar(chan(strips->pg));
+            q[2] = uchar(chan(strips->pb));
+            q[3] = uchar(alpha);
+        }
+    }
+    matte_ = matte;
+    matteInsetPx_ = g;
+    matteAB_ = f.bgAutoBalance;
+    return matte;
+}
+
+QColor CardImages::screenshotEdgeColor(const CanvasDocument &doc) {
+    if (edgeColor_)
+        return *edgeColor_;
+    const QImage &shot = doc.image().cgImage;
+    if (shot.width() < 5 || shot.height() < 5)
+        return Qt::white;
+    const double k = std::min(240.0 / std::max(shot.width(), shot.height()), 1.0);
+    const int w = std::max(8, int(std::lround(shot.width() * k)));
+    const int h = std::max(8, int(std::lround(shot.height() * k)));
+    const QImage bmp = shot.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int shorter = std::min(w, h);
+    const int s = shorter < 14 ? 1 : (shorter / 2) / 7;
+    std::vector<int> r, g, b;
+    const auto take = [&](int x, int y) {
+        const uchar *q = bmp.constScanLine(y) + 4 * x;
+        r.push_back(q[0]);
+        g.push_back(q[1]);
+        b.push_back(q[2]);
+    };
+    for (int y : {0, s, h - 1, h - 1 - s})
+        for (int x = 0; x < w; ++x)
+            take(x, y);
+    for (int x : {0, s, w - 1, w - 1 - s})
+        for (int y = 0; y < h; ++y)
+            take(x, y);
+    edgeColor_ =
+        QColor::fromRgbF(float(edgeMedian(r)), float(edgeMedian(g)), float(edgeMedian(b)), 1);
+    return *edgeColor_;
+}
+
+bool CardImages::debugHalftoneDump(const CanvasDocument &doc, const CanvasViewState &view,
+                                   const QString &debugRoot, const QString &path, int stage) {
+    const QString root = QDir(debugRoot).canonicalPath();
+    if (root.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    const QString parent = QDir(target.absolutePath()).canonicalPath();
+    if (parent.isEmpty() || (parent != root && !parent.startsWith(root + "/")) ||
+        target.fileName().isEmpty() || target.isSymLink())
+        return false;
+    const QImage img = stage == 0 ? effectiveImageBase(doc, view) : effectiveImage(doc, view);
+    if (img.isNull())
+        return false;
+    QSaveFile file(parent + "/" + target.fileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!img.save(&file, "PNG"))
+        return false;
+    return file.commit();
+}
+
+} // namespace pictavo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "canvas/card/ContentDetect.h"
+#include "canvas/layout/FrameHelpers.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo {
+
+class CanvasDocument;
+struct CanvasViewState;
+
+// The screenshot's border sampled in thin strips, and the colour plane fitted to them.
+struct EdgeStrips {
+    int w = 0, h = 0;
+    std::vector<FrameHelpers::Pixel> left, right, top, bottom;
+    FrameHelpers::Pixel cTL{}, cTR{}, cBL{}, cBR{};
+    std::array<double, 3> pr{}, pg{}, pb{};
+};
+
+// The pictures the card shows, each cached: the effective image (the balanced or cropped part of
+// the capture, the area beyond it filled from the estimated background, colour-graded), the
+// backdrop (a wallpaper or the screenshot, blurred and brightened), the edge strips and the inset
+// matte that continues the screenshot's background into the first ring, and the screenshot's
+// edge colour. One per canvas; not locked.
+class CardImages {
+public:
+    // Background sources by index (FrameSourceProvider's in the application).
+    using SourceLookup = std::function<std::optional<QImage>(std::int64_t index, double &scale)>;
+
+    // Background variants kept (least recently used dropped): one full image per slider step
+    // would otherwise pile up without bound.
+    static constexpr std::size_t backdropCacheLimit = 4;
+
+    // Balance detection results the base image fills with.
+    std::optional<std::array<int, 3>> balancedBG;
+    std::optional<ContentDetect::BGPlane> balancedPlane;
+
+    QImage effectiveImageBase(const CanvasDocument &doc, const CanvasViewState &view);
+    QImage effectiveImage(const CanvasDocument &doc, const CanvasViewState &view);
+    std::optional<QImage> backgroundImage(const CanvasDocument &doc, const SourceLookup &sources);
+    std::optional<EdgeStrips> edgeStrips(const CanvasDocument &doc);
+    std::optional<QImage> insetMatteImage(const CanvasDocument &doc, const CanvasViewState &view);
+    QColor screenshotEdgeColor(const CanvasDocument &doc);
+
+    // Writes a stage of the pipeline as PNG (0 the base, anything else the effective image) into
+    // `folder`, which must lie inside `debugRoot`; false when the path leaves it or the write
+    // fails.
+    bool debugHalftoneDump(const CanvasDocument &doc, const CanvasViewState &view,
+                           const QString &debugRoot, const QString &path, int stage);
+
+    // Cache drops, for the operations that change what they were made from.
+    void dropBalance(); // auto balance toggled, framing applied or restored
+    void dropCrop();    // the card crop changed
+    void dropColor() { colorCache_.reset(); }
+
+    std::size_t backdropCount() const { return backdrops_.size(); }
+    int backdropRenders() const { return backdropRenders_; }
+    int baseBuilds() const { return baseBuilds_; }
+
+private:
+    std::optional<QImage> baseCache_;
+    std::optional<QRectF> baseRect_;
+    std::optional<std::pair<QRectF, QImage>> colorCache_;
+    std::list<std::pair<std::string, QImage>> backdrops_; // most recent first
+    std::optional<EdgeStrips> strips_;
+    std::optional<QImage> matte_;
+    int matteInsetPx_ = 0;
+    std::optional<bool> matteAB_;
+    std::optional<QColor> edgeColor_;
+    int backdropRenders_ = 0;
+    int baseBuilds_ = 0;
+};
+
+// The median of 0-255 values (the upper middle one for an even count), divided by 255.
+double edgeMedian(std::vector<int> values);
+
+} // namespace pictavo

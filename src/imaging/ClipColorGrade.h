@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+namespace pictavo {
+
+// Colour grading of one image: tone curve, then brightness, contrast and saturation, then
+// colour temperature, in that fixed order.
+//
+// Formula, on straight (un-premultiplied) sRGB-encoded values 0 … 1:
+//   curve        each channel through the piecewise-linear curve of the control points (x, y)
+//                sorted by x, flat beyond the first and last point; applied as a 256-entry
+//                table cached per curve (the cache is emptied whole when it passes 32 curves)
+//   controls     ColorControls (luma mix for saturation, added brightness, contrast about 0.5)
+//   temperature  the white of a black body at N = 6500 − 2500 × temperature kelvin is mapped to
+//                the white at 6500 K: each channel is multiplied by white6500[c] / whiteN[c]
+//                (Tanner Helland's fit of the black-body colour), the gains divided by their
+//                luma so overall brightness stays
+// then clamped to 0 … 1 and premultiplied again. Neutral parameters return the input itself.
+namespace ClipColorGrade {
+
+struct Params {
+    double brightness = 0;
+    double contrast = 1;
+    double saturation = 1;
+    double temperature = 0;
+    std::vector<std::vector<double>> curve; // [x, y] points, 0 … 1
+};
+
+QImage apply(const QImage &image, const Params &params);
+
+// Curves built since the process started (tests see the cache working).
+int curveTablesBuilt();
+
+} // namespace ClipColorGrade
+} // namespace pictavo
