@@ -1,5 +1,6 @@
 #include "canvas/render/CanvasRenderer.h"
 
+#include "canvas/card/CardBody.h"
 #include "canvas/chrome/FrameChrome.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/ClipMaskChain.h"
@@ -234,39 +235,10 @@ void CanvasRenderer::drawCard(QPainter &p) {
 }
 
 void CanvasRenderer::drawCardBody(QPainter &p) {
-    // The flat card as the layout gives it: the frame body, then the screenshot plainly in the
-    // image rectangle with its corner clip. Shadows, outline rings, colour adjustment and
-    // halftone belong to the card pipeline.
-    const CanvasFraming &f = doc_.framing;
-    if (doc_.hasFraming() && ((f.bgShadowsOn && !f.bgShadowSpecs.empty()) || f.bgInset > 0.5))
-        noteSkippedFamily(PaintFamily::cardDecoration);
-    if (const auto m = frameMetrics(f.bgFrame, layout_.card.size(), f.bgIpadLandscape)) {
-        p.save();
-        p.translate(layout_.card.topLeft());
-        FrameChrome::drawFrameChrome(p, f.bgFrame, layout_.card.size(), m->screen, layout_.corner,
-                                     deviceFrameColor(f));
-        p.restore();
-    }
-    const QImage &base = view_.videoFrameOverride ? *view_.videoFrameOverride : doc_.image().cgImage;
-    if (base.isNull())
-        return;
-    const QSizeF pts = doc_.image().pointSize;
-    const double sx = pts.width() > 0 ? base.width() / pts.width() : 1;
-    const double sy = pts.height() > 0 ? base.height() / pts.height() : 1;
-    const QRectF source(content_.x() * sx, content_.y() * sy, content_.width() * sx,
-                        content_.height() * sy);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (isDeviceFrame(f.bgFrame))
-        p.setClipRect(layout_.screenClip, Qt::IntersectClip);
-    if (layout_.imageCorner > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(layout_.image, layout_.imageCorner, layout_.imageCorner);
-        p.setClipPath(clip, Qt::IntersectClip);
-    }
-    p.drawImage(layout_.image, base, source);
-    p.restore();
+    CardBody::drawCardBody(p,
+                           CardBody::Context{doc_, view_, layout_, caches_.cardImages,
+                                             caches_.cardShadows, options_.isExporting, false},
+                           true);
 }
 
 // --- Annotation passes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
@@ -25,6 +26,8 @@ struct RenderCaches {
     AnnoImageCache annoImages;
     ShadowCache objectShadows;
     OutlineDistCache objectOutlineDist;
+    CardImages cardImages;   // the effective image, matte, backdrops, edge colour
+    ShadowCache cardShadows; // card shadow layers by card size, specs, scale and silhouette
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this

@@ -1,0 +1,33 @@
+#pragma once
+
+class QPainter;
+
+namespace pictavo {
+
+struct BGLayout;
+class CanvasDocument;
+struct CanvasViewState;
+class CardImages;
+class ShadowCache;
+
+// Paints the framed screenshot as a flat card in canvas coordinates: the card's drop and inner
+// shadows, the two outline rings, the screenshot, and the window or device chrome when a frame
+// style is chosen. Card shadows go through the object shadows' renderer and a cache keyed by
+// card size, specs, pixel scale and silhouette; `bgShadowsOn` off or `drawShadow` false draws
+// none.
+namespace CardBody {
+
+struct Context {
+    const CanvasDocument &doc;
+    const CanvasViewState &view;
+    const BGLayout &layout;
+    CardImages &images;
+    ShadowCache &shadows;
+    bool isExporting = false;
+    bool videoBaseGap = false;
+};
+
+void drawCardBody(QPainter &p, const Context &c, bool drawShadow);
+
+} // namespace CardBody
+} // namespace pictavo
