@@ -5,6 +5,7 @@
 #include "canvas/painters/PencilPainter.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/SpotlightVeil.h"
+#include "canvas/painters/TextPainter.h"
 #include "platform/DebugLog.h"
 
 #include <array>
@@ -66,6 +67,7 @@ PainterSet PainterSet::builtIn() {
     set.bodies[PaintFamily::lines] = LinePainter::drawLines;
     set.bodies[PaintFamily::pencil] = PencilPainter::drawPencil;
     set.bodies[PaintFamily::icons] = IconLibrary::paintIconObject;
+    set.bodies[PaintFamily::text] = [](const PaintCall &c) { TextPainter::drawText(c); };
     set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &doc) {
         SpotlightVeil::draw(p, rect, doc);
     };

@@ -12,6 +12,7 @@ namespace pictavo {
 
 struct Annotation;
 class CanvasDocument;
+class TextRasterCache;
 
 // The tool families whose bodies have a painter of their own, and the effects that wrap a body.
 enum class PaintFamily {
@@ -46,6 +47,8 @@ struct PaintCall {
     std::optional<std::int64_t> index;
     double alpha = 1;
     const CanvasDocument &document;
+    // The canvas's text raster cache; none draws texts directly.
+    TextRasterCache *textCache = nullptr;
 };
 
 using BodyPainter = std::function<void(const PaintCall &)>;

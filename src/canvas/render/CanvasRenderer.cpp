@@ -452,11 +452,11 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             {
                 OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
-                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_});
+                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster});
             }
             p.restore();
         } else {
-            it->second(PaintCall{p, a, rect, index, alpha, doc_});
+            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster});
         }
     }
     }

@@ -4,6 +4,7 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
+#include "canvas/painters/TextRasterCache.h"
 #include "canvas/render/AnnoImageCache.h"
 
 #include <QRectF>
@@ -28,6 +29,7 @@ struct RenderCaches {
     OutlineDistCache objectOutlineDist;
     CardImages cardImages;   // the effective image, matte, backdrops, edge colour
     ShadowCache cardShadows; // card shadow layers by card size, specs, scale and silhouette
+    TextRasterCache textRaster;
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this

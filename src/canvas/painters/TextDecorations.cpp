@@ -1,0 +1,299 @@
+#include "canvas/painters/TextDecorations.h"
+
+#include "canvas/painters/PaintStep.h"
+#include "document/Annotation.h"
+#include "document/paint/GradientSpecOps.h"
+#include "document/text/GlyphFace.h"
+#include "document/text/TextLayout.h"
+#include "document/text/TextLineSetting.h"
+#include "imaging/OffscreenLayer.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
+#include <hb-ot.h>
+
+namespace pictavo::TextDecorations {
+
+namespace {
+
+constexpr double kMaxMaskSide = 8192;
+
+QPainterPath rectPath(const QRectF &r) {
+    QPainterPath path;
+    path.addRect(r);
+    return path;
+}
+
+void paintOver(QPainter &p, const PaintSource &paint, const QRectF &rect, double opacity,
+               const CanvasDocument *doc) {
+    if (!(rect.width() > 0 && rect.height() > 0))
+        return;
+    paintStep(p, paint, rectPath(rect), opacity, BrightnessAt::insidePaint, doc);
+}
+
+double alignOffset(std::int64_t align, const TextMetrics &m, std::size_t i) {
+    const double w = i < m.lineWidths.size() ? m.lineWidths[i] : 0;
+    if (align == 2)
+        return m.blockW - w;
+    if (align == 1)
+        return (m.blockW - w) / 2;
+    return 0;
+}
+
+double ascentOf(const TextMetrics &m) {
+    return m.ascent > 0 ? m.ascent : TextLineSetting::ascender(m.font);
+}
+
+bool horizontalStraight(const Annotation &a) {
+    return a.textPathMode == 0 && !a.vertical;
+}
+
+bool isColorFace(const GlyphFace &face) {
+    hb_face_t *f = hb_font_get_face(face.hbFont());
+    return hb_ot_color_has_png(f) || hb_ot_color_has_layers(f) || hb_ot_color_has_svg(f);
+}
+
+StyledLine lineAt(const TextMetrics &m, std::size_t i, bool styled) {
+    if (styled && m.attrLines && i < m.attrLines->size())
+        return (*m.attrLines)[i];
+    return StyledLine{m.lines[i], {}};
+}
+
+} // namespace
+
+void paintGlyphFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                    const CanvasDocument *doc) {
+    paintOver(p, PaintSource::stroke(a), rect, alpha, doc);
+}
+
+void paintTextOutline(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                      const CanvasDocument *doc) {
+    paintOver(p, PaintSource::outline(a), rect, alpha * a.outlineOpacity, doc);
+}
+
+void paintTextOutline2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                       const CanvasDocument *doc) {
+    paintOver(p, PaintSource::outline2(a), rect, alpha * a.outline2Opacity, doc);
+}
+
+void paintTextOutlineFlat(QPainter &p, const Annotation &a, const QRectF &rect,
+                          const CanvasDocument *doc) {
+    paintOver(p, PaintSource::outline(a), rect, 1, doc);
+}
+
+void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
+                           const CanvasDocument *doc) {
+    paintOver(p, PaintSource::outline2(a), rect, 1, doc);
+}
+
+RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
+                  double pixelsPerPoint) {
+    RingMask out;
+    out.rect = B;
+    // The fallback clip keeps the glyph interiors too.
+    QPainterPath inside = G;
+    inside.setFillRule(Qt::WindingFill);
+    out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
+    const double t = std::clamp(pixelsPerPoint, 1.0, 8.0);
+    const double pw = std::ceil(B.width() * t), ph = std::ceil(B.height() * t);
+    if (!(pw < kMaxMaskSide && ph < kMaxMaskSide))
+        return out;
+    QImage grey(int(std::max(pw, 1.0)), int(std::max(ph, 1.0)), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return out;
+    grey.fill(0);
+    QPainter mp(&grey);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.scale(t, t);
+    mp.translate(-B.topLeft());
+    QPainterPath g = G;
+    g.setFillRule(Qt::WindingFill);
+    mp.fillPath(g, Qt::white);
+    mp.fillPath(strokedOutline(g, 2 * W, Qt::RoundCap), Qt::white);
+    mp.fillPath(g, Qt::black);
+    if (innerW > 0.5)
+        mp.fillPath(strokedOutline(g, 2 * innerW, Qt::RoundCap), Qt::black);
+    if (u > 0.5 && innerW < 0.5) {
+        mp.save();
+        mp.setClipPath(g);
+        mp.fillPath(strokedOutline(g, 2 * u, Qt::RoundCap), Qt::white);
+        mp.restore();
+    }
+    mp.end();
+    // The grey levels are the coverage of the clip.
+    out.mask = QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(),
+                      QImage::Format_Alpha8)
+                   .copy();
+    return out;
+}
+
+void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPath &G, double W,
+                             double innerW, int layer, double underlap, const CanvasDocument *doc) {
+    if (!(W > 0.01) || G.isEmpty() || !p.isActive())
+        return;
+    const QRectF bb = G.boundingRect();
+    if (!(bb.width() > 0.5 && bb.height() > 0.5))
+        return;
+    const QRectF B = bb.adjusted(-(W + 2), -(W + 2), W + 2, W + 2);
+    const QRectF area = bb.adjusted(-(W + 1), -(W + 1), W + 1, W + 1);
+    const double t = std::sqrt(std::abs(p.transform().determinant()));
+    const RingMask ring = ringMask(G, W, innerW, underlap, B, t);
+    const auto paint = [&](QPainter &q) {
+        if (layer == 2)
+            paintTextOutline2(q, a, area, 1, doc);
+        else
+            paintTextOutline(q, a, area, 1, doc);
+    };
+    p.save();
+    if (!ring.mask.isNull()) {
+        OffscreenLayer group(p, B);
+        group.clipToMask(ring.mask, B);
+        paint(group.painter());
+    } else {
+        p.setClipPath(ring.fallback, Qt::IntersectClip);
+        paint(p);
+    }
+    p.restore();
+}
+
+std::optional<Decoration> underlineDecorationGeometry(std::int64_t style, double x0, double x1,
+                                                      double y, double fontSize) {
+    if (!(x1 > x0 + 0.5))
+        return std::nullopt;
+    const double e = std::max(0.06 * fontSize, 1.5);
+    Decoration d;
+    if (style == 4) {
+        constexpr int n = 27;
+        QPointF top[n], bottom[n];
+        for (int i = 0; i < n; ++i) {
+            const double s = double(i) / (n - 1);
+            const double x = x0 + (x1 - x0) * s;
+            const double g = std::max(2.2 * e * (0.7 * std::sin(M_PI * s) + 0.3), 0.5 * e);
+            top[i] = QPointF(x, y - g / 2);
+            bottom[i] = QPointF(x, y + g / 2);
+        }
+        d.path.moveTo(top[0]);
+        for (int i = 1; i < n; ++i)
+            d.path.lineTo(top[i]);
+        for (int i = n - 1; i >= 0; --i)
+            d.path.lineTo(bottom[i]);
+        d.path.closeSubpath();
+        d.filled = true;
+    } else if (style == 3) {
+        d.lineWidth = 0.7 * e;
+        d.path.moveTo(x0, y);
+        d.path.lineTo(x1, y);
+        d.path.moveTo(x0, y + 1.9 * e);
+        d.path.lineTo(x1, y + 1.9 * e);
+    } else if (style == 2) {
+        d.lineWidth = e;
+        d.roundJoins = true;
+        const double wave = std::max(0.5 * fontSize, 8.0);
+        const double step = std::max(wave / 12, 1.5);
+        d.path.moveTo(x0, y);
+        for (int k = 1;; ++k) {
+            const double x = x0 + step * k;
+            if (x > x1)
+                break;
+            d.path.lineTo(x, y + 1.5 * e * std::sin((x - x0) / wave * 2 * M_PI));
+        }
+    } else {
+        d.lineWidth = e;
+        d.path.moveTo(x0, y);
+        d.path.lineTo(x1, y);
+    }
+    return d;
+}
+
+void paintDecoration(QPainter &p, const Decoration &d, const QColor &color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (d.filled) {
+        p.fillPath(d.path, color);
+    } else {
+        QPen pen(color, d.lineWidth, Qt::SolidLine, Qt::RoundCap,
+                 d.roundJoins ? Qt::RoundJoin : Qt::MiterJoin);
+        p.strokePath(d.path, pen);
+    }
+    p.restore();
+}
+
+void drawTextColorGlyphs(QPainter &p, const Annotation &a, QPointF origin, const TextMetrics &m,
+                         double alpha) {
+    if (!horizontalStraight(a) || !(alpha > 0.001) || !p.isActive())
+        return;
+    const double ascent = ascentOf(m);
+    const TextAttrs base = TextLayout::textAttrs(m.font, m.kern, 0);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (m.lines[i].isEmpty())
+            continue;
+        const SetLine set = TextLineSetting::setLine(lineAt(m, i, true), base);
+        const double x0 = origin.x() + alignOffset(a.textAlign, m, i);
+        const double y = origin.y() + ascent + m.lineH * double(i);
+        for (const SetGlyphRun &run : set.runs) {
+            if (!run.face || !isColorFace(*run.face))
+                continue;
+            QRawFont raw;
+            for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+                if (!run.face->outline(run.glyphs[j]).isEmpty())
+                    continue;
+                if (!raw.isValid()) {
+                    QFont f(run.face->family());
+                    f.setPixelSize(std::max(1, int(std::lround(run.size))));
+                    raw = QRawFont::fromFont(f);
+                    if (!raw.isValid())
+                        break;
+                    raw.setPixelSize(run.size);
+                }
+                QGlyphRun g;
+                g.setRawFont(raw);
+                g.setGlyphIndexes({run.glyphs[j]});
+                g.setPositions({QPointF(0, 0)});
+                p.save();
+                p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
+                p.drawGlyphRun(QPointF(x0 + run.positions[j].x(), y + run.positions[j].y()), g);
+                p.restore();
+            }
+        }
+    }
+}
+
+bool textHasColorGlyphs(const Annotation &a, const TextMetrics &m) {
+    if (!horizontalStraight(a))
+        return false;
+    const TextAttrs base = TextLayout::textAttrs(m.font, m.kern, 0);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (m.lines[i].isEmpty())
+            continue;
+        for (const SetGlyphRun &run : TextLineSetting::setLine(lineAt(m, i, false), base).runs)
+            if (run.face && isColorFace(*run.face))
+                return true;
+    }
+    return false;
+}
+
+void drawTextUnderline(QPainter &p, const Annotation &a, QPointF origin, const TextMetrics &m,
+                       double alpha) {
+    if (a.textUnderline == 0 || !horizontalStraight(a) || !(alpha > 0.001))
+        return;
+    Color c = a.textUnderlineColor ? *a.textUnderlineColor : a.color;
+    c.alpha = std::clamp(alpha, 0.0, 1.0) * std::clamp(c.alpha, 0.0, 1.0);
+    const QColor colour = toQColor(c);
+    const double ascent = ascentOf(m);
+    const double size = TextLineSetting::pixelSize(m.font);
+    const double gap = std::max(0.16 * size, 2.0);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (m.lines[i].isEmpty())
+            continue;
+        const double x0 = origin.x() + alignOffset(a.textAlign, m, i);
+        const double w = i < m.lineWidths.size() ? m.lineWidths[i] : 0;
+        const double y = origin.y() + m.lineH * double(i) + ascent + gap;
+        if (const auto d = underlineDecorationGeometry(a.textUnderline, x0, x0 + w, y, size))
+            paintDecoration(p, *d, colour);
+    }
+}
+
+} // namespace pictavo::TextDecorations

@@ -1,0 +1,49 @@
+#include "canvas/painters/TextRasterCache.h"
+
+#include <algorithm>
+
+namespace pictavo {
+
+const TextRasterCache::Entry *TextRasterCache::use(const QString &key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        ++misses_;
+        return nullptr;
+    }
+    ++hits_;
+    if (order_.empty() || order_.back() != key) {
+        const auto at = std::find(order_.begin(), order_.end(), key);
+        if (at != order_.end()) {
+            order_.erase(at);
+            order_.push_back(key);
+        }
+    }
+    return &it->second;
+}
+
+void TextRasterCache::insert(const QString &key, Entry entry) {
+    if (const auto old = entries_.find(key); old != entries_.end()) {
+        bytes_ -= old->second.bytes;
+        order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+        entries_.erase(old);
+    }
+    bytes_ += entry.bytes;
+    entries_.emplace(key, std::move(entry));
+    order_.push_back(key);
+    while (order_.size() > maxEntries || (!order_.empty() && bytes_ > maxBytes)) {
+        const QString first = order_.front();
+        order_.erase(order_.begin());
+        if (const auto it = entries_.find(first); it != entries_.end()) {
+            bytes_ -= it->second.bytes;
+            entries_.erase(it);
+        }
+    }
+}
+
+void TextRasterCache::clear() {
+    entries_.clear();
+    order_.clear();
+    bytes_ = 0;
+}
+
+} // namespace pictavo

@@ -1,0 +1,383 @@
+#include "PainterProbe.h"
+
+#include "canvas/painters/DeviceTextOutline.h"
+#include "canvas/painters/TextDecorations.h"
+#include "canvas/painters/TextPainter.h"
+#include "canvas/painters/TextRasterCache.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
+
+#include <QPainterPath>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+Annotation textAt(QPointF at, const QString &text = QStringLiteral("Hello"), double size = 24) {
+    Annotation a(Tool::text, at, at, Color::rgba(0, 0, 0, 1));
+    a.text = text;
+    a.fontSize = size;
+    a.color = Color::rgba(0, 0, 0, 1);
+    return a;
+}
+
+const CanvasDocument &doc() {
+    static const CanvasDocument d(CapturedImage{QImage(), QSizeF(400, 300), true});
+    return d;
+}
+
+struct Surface {
+    QImage image;
+    QPainter p;
+    explicit Surface(QSize px, const QTransform &t = QTransform::fromScale(2, 2))
+        : image(px, QImage::Format_ARGB32_Premultiplied) {
+        image.fill(Qt::transparent);
+        p.begin(&image);
+        p.setTransform(t);
+    }
+};
+
+int inkPixels(const QImage &img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+}
+
+TEST(TextRasterCache, MoveReblitsOneEntryAndAColourChangeAddsOne) {
+    TextRasterCache cache;
+    Surface s(QSize(800, 400));
+    Annotation a = textAt(QPointF(10, 10));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.misses(), 1u);
+    a.start = a.end = QPointF(150, 90);
+    a.opacity = 0.999; // opacity is not part of the key either
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.hits(), 1u);
+    a.color = Color::rgba(1, 0, 0, 1);
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.misses(), 2u);
+    s.p.end();
+    // Both the moved copy and the red one were drawn.
+    EXPECT_GT(qAlpha(s.image.pixel(int(2 * 160), int(2 * 100))) +
+                  qAlpha(s.image.pixel(int(2 * 15), int(2 * 20))),
+              0);
+    EXPECT_GT(inkPixels(s.image.copy(300, 180, 200, 80)), 50);
+}
+
+TEST(TextRasterCache, RefusesScalesOutsideTheOpenRangeAndDrawsNothing) {
+    struct Case {
+        double scale;
+        bool served;
+    };
+    const Case cases[] = {{0.1, false}, {9, false}, {0.11, true}, {8.9, true}};
+    for (const Case &c : cases) {
+        TextRasterCache cache;
+        Surface s(QSize(400, 300), QTransform::fromScale(c.scale, c.scale));
+        const Annotation a = textAt(QPointF(2, 2), QStringLiteral("Hi"), 12);
+        EXPECT_EQ(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache), c.served) << c.scale;
+        EXPECT_EQ(cache.size(), c.served ? 1u : 0u) << c.scale;
+    }
+}
+
+TEST(TextRasterCache, EvictsLeastRecentlyUsedAfterInsertion) {
+    TextRasterCache cache;
+    const auto entry = [] {
+        TextRasterCache::Entry e;
+        e.bytes = 16;
+        return e;
+    };
+    for (int i = 0; i < 128; ++i)
+        cache.insert(QString::number(i), entry());
+    EXPECT_EQ(cache.size(), 128u);
+    cache.insert(QStringLiteral("128"), entry());
+    EXPECT_EQ(cache.size(), 128u);
+    EXPECT_FALSE(cache.contains(QStringLiteral("0")));
+    EXPECT_EQ(cache.bytes(), 128 * 16);
+    // A hit on the oldest entry sends the next oldest out first.
+    ASSERT_NE(cache.use(QStringLiteral("1")), nullptr);
+    cache.insert(QStringLiteral("129"), entry());
+    EXPECT_TRUE(cache.contains(QStringLiteral("1")));
+    EXPECT_FALSE(cache.contains(QStringLiteral("2")));
+    // The byte budget evicts too.
+    TextRasterCache::Entry big = entry();
+    big.bytes = TextRasterCache::maxBytes - 10 * 16;
+    cache.insert(QStringLiteral("big"), big);
+    EXPECT_LE(cache.bytes(), TextRasterCache::maxBytes);
+    EXPECT_TRUE(cache.contains(QStringLiteral("big")));
+    EXPECT_EQ(cache.size(), 11u);
+}
+
+TEST(TextRasterCache, KeyIgnoresPlaceOpacityAndKeyframesButNotStyle) {
+    Annotation a = textAt(QPointF(10, 10));
+    Annotation moved = a;
+    moved.start = moved.end = QPointF(300, 5);
+    moved.opacity = 0.2;
+    moved.animKeys.resize(1);
+    EXPECT_EQ(TextPainter::textCacheKey(a, 2), TextPainter::textCacheKey(moved, 2));
+    moved.fontSize = 25;
+    EXPECT_NE(TextPainter::textCacheKey(a, 2), TextPainter::textCacheKey(moved, 2));
+    EXPECT_TRUE(TextPainter::textCacheKey(a, 2)->endsWith("|s2.0"));
+    EXPECT_TRUE(TextPainter::textCacheKey(a, 1.25)->endsWith("|s1.25"));
+}
+
+TEST(TextRasterCache, RotatedTextIsRasterisedAtTheDevicesRealScale) {
+    // At 45 degrees and 2x the largest matrix entry is 1.41; the real scale is 2.
+    TextRasterCache cache;
+    QTransform t;
+    t.scale(2, 2);
+    t.rotate(45);
+    Surface s(QSize(600, 600), t * QTransform::fromTranslate(300, 0));
+    const Annotation a = textAt(QPointF(10, 10));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    ASSERT_EQ(cache.order().size(), 1u);
+    EXPECT_TRUE(cache.order().front().endsWith("|s2.0"))
+        << cache.order().front().right(10).toStdString();
+    const TextRasterCache::Entry *e = cache.use(cache.order().front());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->img.width() / e->size.width(), 2.0, 0.05);
+}
+
+TEST(TextRasterCache, AnEntryAboveItsShareOfTheBudgetIsDrawnDirectly) {
+    TextRasterCache cache;
+    Surface s(QSize(200, 200), QTransform::fromScale(6, 6));
+    const Annotation a = textAt(QPointF(0, 0), QStringLiteral("Wide text line"), 120);
+    // Within the bitmap side limit, but far above a fair share of the byte budget.
+    const QRectF ink = TextPainter::textInkBounds(a);
+    ASSERT_LT((ink.width() + 80) * 6, 8192);
+    ASSERT_GT((ink.width() + 72) * (ink.height() + 72) * 36 * 4, TextRasterCache::maxEntryBytes);
+    EXPECT_FALSE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0);
+    // The full painter still shows it.
+    TextPainter::drawText(s.p, a, 1, 0, &doc(), &cache);
+    s.p.end();
+    EXPECT_GT(inkPixels(s.image), 100);
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(TextPainter, CacheOnlyServesOpaqueTextWithoutBackdropEffects) {
+    struct Case {
+        const char *name;
+        double alpha;
+        void (*change)(Annotation &);
+        bool cached;
+    };
+    const Case cases[] = {
+        {"opaque", 1, [](Annotation &) {}, true},
+        {"alpha 0.995", 0.995, [](Annotation &) {}, true},
+        {"alpha 0.99", 0.99, [](Annotation &) {}, false},
+        {"auto contrast", 1, [](Annotation &a) { a.autoContrastText = true; }, false},
+        {"knockout", 1, [](Annotation &a) { a.knockout = true; }, false},
+        {"on a path", 1, [](Annotation &a) { a.textPathMode = 2; }, false},
+        {"tilted", 1, [](Annotation &a) { a.yaw = 0.1; }, false},
+        {"smart invert", 1, [](Annotation &a) { a.smartInvert.mode = 1; }, false},
+    };
+    for (const Case &c : cases) {
+        TextRasterCache cache;
+        Surface s(QSize(300, 200));
+        Annotation a = textAt(QPointF(5, 5));
+        c.change(a);
+        TextPainter::drawText(s.p, a, c.alpha, 0, &doc(), &cache);
+        s.p.end();
+        EXPECT_EQ(cache.size(), c.cached ? 1u : 0u) << c.name;
+        EXPECT_GT(inkPixels(s.image), 20) << c.name;
+    }
+}
+
+TEST(TextPainter, RunColoursAreClampedBeforeTheTextAlphaScalesThem) {
+    Annotation a = textAt(QPointF(5, 5), QStringLiteral("MMMM"), 40);
+    TextStyleRun run;
+    run.length = 4;
+    run.color = std::vector<double>{2.0, -1.0, 0.0, 3.0}; // out of range on purpose
+    a.textRuns = {run};
+    Surface s(QSize(400, 200));
+    TextPainter::drawTextDirect(s.p, a, 0.5, 0, &doc());
+    s.p.end();
+    int maxAlpha = 0;
+    QColor darkest;
+    for (int y = 0; y < s.image.height(); ++y)
+        for (int x = 0; x < s.image.width(); ++x)
+            if (qAlpha(s.image.pixel(x, y)) > maxAlpha) {
+                maxAlpha = qAlpha(s.image.pixel(x, y));
+                darkest = QColor::fromRgba(qUnpremultiply(s.image.pixel(x, y)));
+            }
+    EXPECT_NEAR(maxAlpha, 128, 3); // the run's alpha is 1 after clamping, times 0.5
+    EXPECT_GE(darkest.red(), 250);
+    EXPECT_EQ(darkest.green(), 0);
+}
+
+TEST(TextPainter, LayersStackBoxRingsFillAndUnderline) {
+    Annotation a = textAt(QPointF(10, 10), QStringLiteral("HH"), 40);
+    a.outlineWidth = 3;
+    a.outlineColor = Color::rgba(0, 0, 1, 1);
+    a.textUnderline = 1;
+    a.textUnderlineColor = Color::rgba(0, 1, 0, 1);
+    Surface s(QSize(400, 300));
+    TextPainter::drawTextDirect(s.p, a, 1, 0, &doc());
+    s.p.end();
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    const QPainterPath G = TextGlyphOutlines::textGlyphPath(a, a.start, m);
+    const QRectF gb = G.boundingRect();
+    // The left stem of the H: black inside, blue ring 1.5 points outside its left edge.
+    const QColor inside = test::at(s.image, gb.left() + 2, gb.center().y());
+    const QColor ring = test::at(s.image, gb.left() - 1.5, gb.center().y());
+    EXPECT_LT(inside.lightness(), 40);
+    EXPECT_GT(ring.blue(), 200);
+    EXPECT_LT(ring.red(), 40);
+    // The underline below the baseline, in its own colour.
+    int greens = 0;
+    for (int y = int(2 * gb.bottom()); y < int(2 * (gb.bottom() + 10)); ++y) {
+        const QColor c = QColor::fromRgba(s.image.pixel(int(2 * gb.center().x()), y));
+        greens += c.green() > 200 && c.red() < 60 && c.alpha() > 200;
+    }
+    EXPECT_GT(greens, 0);
+}
+
+TEST(TextPainter, ColourEmojiLineDrawsInColour) {
+    Annotation a = textAt(QPointF(5, 5), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x8D\x8E"), 40);
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    ASSERT_TRUE(TextDecorations::textHasColorGlyphs(a, m));
+    Surface s(QSize(400, 200));
+    TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
+    s.p.end();
+    int coloured = 0;
+    for (int y = 0; y < s.image.height(); ++y)
+        for (int x = 0; x < s.image.width(); ++x) {
+            const QColor c = QColor::fromRgba(s.image.pixel(x, y));
+            coloured += c.alpha() > 200 && c.hsvSaturation() > 120;
+        }
+    EXPECT_GT(coloured, 200);
+    // On a path there are no colour glyphs.
+    a.textPathMode = 2;
+    EXPECT_FALSE(TextDecorations::textHasColorGlyphs(a, m));
+}
+
+TEST(TextDecorations, RingMaskBands) {
+    QPainterPath G;
+    G.addRect(20, 20, 20, 20);
+    const QRectF B(0, 0, 60, 60);
+    struct Case {
+        const char *name;
+        double outer, inner, underlap;
+        double x; // probe on the row y = 30
+        bool ring;
+    };
+    const Case cases[] = {
+        {"glyph interior", 4, 0, 0, 30, false},
+        {"inside the band", 4, 0, 0, 17, true},
+        {"beyond the band", 4, 0, 0, 14, false},
+        {"inner cut", 4, 2, 0, 19, false},
+        {"outside the cut", 4, 2, 0, 17, true},
+        {"a cut of 0.4 is no cut", 4, 0.4, 0, 19.7, true},
+        {"underlap band", 4, 0, 1.5, 20.8, true},
+        {"below the underlap", 4, 0, 1.5, 23, false},
+        {"no underlap with an inner cut", 4, 1, 1.5, 20.8, false},
+    };
+    for (const Case &c : cases) {
+        const TextDecorations::RingMask m =
+            TextDecorations::ringMask(G, c.outer, c.inner, c.underlap, B, 4);
+        ASSERT_FALSE(m.mask.isNull()) << c.name;
+        const int v = qAlpha(m.mask.pixel(int(c.x * 4), 30 * 4));
+        EXPECT_EQ(v > 128, c.ring) << c.name << " " << v;
+    }
+    // Too many pixels: no mask, the stroked glyphs as the clip.
+    const auto huge = TextDecorations::ringMask(G, 4, 0, 0, QRectF(0, 0, 1100, 60), 8);
+    EXPECT_TRUE(huge.mask.isNull());
+    EXPECT_TRUE(huge.fallback.contains(QPointF(30, 30)));
+}
+
+TEST(TextDecorations, UnderlineGeometry) {
+    using TextDecorations::underlineDecorationGeometry;
+    EXPECT_FALSE(underlineDecorationGeometry(1, 10, 10.5, 0, 20));
+    EXPECT_TRUE(underlineDecorationGeometry(1, 10, 10.6, 0, 20));
+
+    // Wave of 100 points at size 40: e = 2.4, wavelength 20, step 1.667, amplitude 3.6.
+    const auto wave = underlineDecorationGeometry(2, 0, 100, 50, 40);
+    ASSERT_TRUE(wave);
+    EXPECT_FALSE(wave->filled);
+    EXPECT_DOUBLE_EQ(wave->lineWidth, 2.4);
+    EXPECT_EQ(wave->path.elementCount(), 61); // the move and 60 steps
+    double top = 1e9, bottom = -1e9;
+    for (int i = 0; i < wave->path.elementCount(); ++i) {
+        top = std::min(top, wave->path.elementAt(i).y);
+        bottom = std::max(bottom, wave->path.elementAt(i).y);
+    }
+    EXPECT_NEAR(bottom - 50, 3.6, 0.05);
+    EXPECT_NEAR(50 - top, 3.6, 0.05);
+    EXPECT_NEAR(wave->path.elementAt(1).x, 20.0 / 12, 1e-9);
+    EXPECT_LE(wave->path.elementAt(60).x, 100);
+
+    // Brush: one closed filled shape of 54 points, thickest in the middle.
+    const auto brush = underlineDecorationGeometry(4, 0, 100, 50, 40);
+    ASSERT_TRUE(brush);
+    EXPECT_TRUE(brush->filled);
+    EXPECT_EQ(brush->path.elementCount(), 55); // 54 points and the close back to the first
+    const double e = 2.4;
+    EXPECT_NEAR(brush->path.elementAt(0).y, 50 - std::max(2.2 * e * 0.3, 0.5 * e) / 2, 1e-9);
+    EXPECT_NEAR(brush->path.elementAt(13).y, 50 - 2.2 * e / 2, 1e-9);
+
+    // Double: two lines 1.9e apart at 0.7e.
+    const auto twin = underlineDecorationGeometry(3, 0, 100, 50, 40);
+    ASSERT_TRUE(twin);
+    EXPECT_DOUBLE_EQ(twin->lineWidth, 0.7 * e);
+    ASSERT_EQ(twin->path.elementCount(), 4);
+    EXPECT_DOUBLE_EQ(twin->path.elementAt(2).y, 50 + 1.9 * e);
+    // Small sizes keep e at 1.5; style 9 draws as a straight line.
+    const auto plain = underlineDecorationGeometry(9, 0, 100, 50, 10);
+    ASSERT_TRUE(plain);
+    EXPECT_DOUBLE_EQ(plain->lineWidth, 1.5);
+    EXPECT_EQ(plain->path.elementCount(), 2);
+}
+
+TEST(DeviceTextOutline, RefusesThinRingsAndTooManyPixels) {
+    Annotation a = textAt(QPointF(10, 10), QStringLiteral("Ab"), 40);
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    const QPainterPath G = TextGlyphOutlines::textGlyphPath(a, a.start, m);
+    struct Case {
+        double w1, scale;
+        bool painted;
+    };
+    const Case cases[] = {{0.5, 2, false}, {0.6, 2, true}, {2, 60, false}};
+    for (const Case &c : cases) {
+        a.outlineWidth = c.w1;
+        Surface s(QSize(300, 200), QTransform::fromScale(c.scale, c.scale));
+        EXPECT_EQ(
+            DeviceTextOutline::drawTextStackDeviceExact(s.p, a, G, G.boundingRect(), c.w1, 0, 1),
+            c.painted)
+            << c.w1 << " at " << c.scale;
+    }
+    EXPECT_FALSE(DeviceTextOutline::buildDeviceCoverageAndField(G, QTransform(), 8192, 10));
+}
+
+TEST(DeviceTextOutline, HalfCoveredPixelsSplitBetweenFillAndRingWithoutGaps) {
+    Annotation a(Tool::text, {}, {}, Color::rgba(1, 0, 0, 1));
+    a.outlineColor = Color::rgba(0, 0, 1, 1);
+    QPainterPath G;
+    G.addRect(10.5, 10, 20, 20); // the left edge halves device pixel column 10 at scale 1
+    Surface s(QSize(60, 60), QTransform());
+    ASSERT_TRUE(DeviceTextOutline::drawTextStackDeviceExact(s.p, a, G, G.boundingRect(), 3, 0, 1));
+    s.p.end();
+    const QColor edge = QColor::fromRgba(s.image.pixel(10, 20));
+    EXPECT_EQ(edge.alpha(), 255);
+    EXPECT_NEAR(edge.red(), 128, 3);
+    EXPECT_NEAR(edge.blue(), 128, 3);
+    EXPECT_EQ(QColor::fromRgba(s.image.pixel(8, 20)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor::fromRgba(s.image.pixel(20, 20)), QColor(255, 0, 0));
+    EXPECT_EQ(qAlpha(s.image.pixel(4, 20)), 0);
+    // Without the fill the glyph interior stays clear while the ring remains.
+    a.strokeEnabled = false;
+    Surface t(QSize(60, 60), QTransform());
+    ASSERT_TRUE(DeviceTextOutline::drawTextStackDeviceExact(t.p, a, G, G.boundingRect(), 3, 0, 1));
+    t.p.end();
+    EXPECT_EQ(qAlpha(t.image.pixel(20, 20)), 0);
+    EXPECT_EQ(QColor::fromRgba(t.image.pixel(8, 20)), QColor(0, 0, 255));
+}
+
+} // namespace
+} // namespace pictavo
