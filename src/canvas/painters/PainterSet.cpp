@@ -1,5 +1,6 @@
 #include "canvas/painters/PainterSet.h"
 
+#include "canvas/painters/CounterPainter.h"
 #include "canvas/painters/IconLibrary.h"
 #include "canvas/painters/LinePainter.h"
 #include "canvas/painters/PencilPainter.h"
@@ -67,6 +68,7 @@ PainterSet PainterSet::builtIn() {
     set.bodies[PaintFamily::lines] = LinePainter::drawLines;
     set.bodies[PaintFamily::pencil] = PencilPainter::drawPencil;
     set.bodies[PaintFamily::icons] = IconLibrary::paintIconObject;
+    set.bodies[PaintFamily::counter] = CounterPainter::drawCounter;
     set.bodies[PaintFamily::text] = [](const PaintCall &c) { TextPainter::drawText(c); };
     set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &doc) {
         SpotlightVeil::draw(p, rect, doc);
