@@ -365,6 +365,10 @@ TEST(TerminalDispatch, ReplacingTheNormalBufferKeepsTheActiveBufferValid) {
 }
 
 TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
+    // The hooks below write into these; they must outlive the terminal, whose destructor cancels
+    // what is still scheduled.
+    std::vector<std::function<void()>> scheduled;
+    std::vector<std::uint64_t> cancelled;
     auto d = std::make_shared<RecordingDelegate>();
     TerminalOptions o;
     o.rows = 10;
@@ -380,8 +384,6 @@ TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
     t.feed("\r\n\r\nxy");
     EXPECT_EQ(t.takeUpdateRange(), std::make_pair(std::int64_t(2), std::int64_t(2)));
 
-    std::vector<std::function<void()>> scheduled;
-    std::vector<std::uint64_t> cancelled;
     t.scheduleHook = [&](double delay, std::function<void()> action) {
         EXPECT_EQ(delay, 1.0);
         scheduled.push_back(std::move(action));
