@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -143,6 +145,45 @@ void CanvasDocument::recordUndo() {
         undoStack.erase(undoStack.begin(), undoStack.end() - undoLimit);
     trimUndoStackByMemory();
     redoStack.clear();
+}
+
+bool CanvasDocument::discardUndoIfUnchanged() {
+    if (undoStack.empty() || !(undoStack.back() == currentSnapshot()))
+        return false;
+    undoStack.pop_back();
+    return true;
+}
+
+void CanvasDocument::renumberCounters() {
+    std::map<std::int64_t, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < annotations_.size(); ++i)
+        if (annotations_[i].tool == Tool::counter)
+            groups[annotations_[i].counterGroup].push_back(i);
+    if (groups.empty())
+        return;
+    for (auto &[group, members] : groups) {
+        if (counterPositionOrder)
+            std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+                const Annotation &x = annotations_[a], &y = annotations_[b];
+                const double bx = std::floor(x.start.y() / 20), by = std::floor(y.start.y() / 20);
+                if (bx != by)
+                    return bx < by;
+                if (x.start.x() != y.start.x())
+                    return x.start.x() < y.start.x();
+                return a < b;
+            });
+        const std::size_t k = std::size_t(std::clamp<std::int64_t>(group, 0, 2));
+        const std::int64_t first = k < counterStartNumbers.size() ? counterStartNumbers[k] : 1;
+        std::int64_t j = 0;
+        for (std::size_t i : members) {
+            Annotation &a = annotations_[i];
+            if (a.counterValue)
+                a.number = *a.counterValue;
+            else
+                a.number = first + j++;
+            annotationsChanged(annotations_.size());
+        }
+    }
 }
 
 bool CanvasDocument::undo() {

@@ -54,6 +54,12 @@ public:
     // The framed canvas for the current framing and content rectangle.
     BGLayout layout() const;
 
+    // Numbers every counter within its group (groups 0...2 have start numbers; other groups take
+    // the nearest one's but count on their own), in document order or, with
+    // counterPositionOrder, by rows of 20 points then x; a fixed counterValue is shown as is
+    // and takes no place in the sequence. Records no undo.
+    void renumberCounters();
+
     // --- Selection
     const std::set<std::int64_t> &selection() const { return selection_; }
     void setSelection(std::set<std::int64_t> selection);
@@ -91,6 +97,9 @@ public:
     bool undo();
     bool redo();
     void restore(const EditSnapshot &snapshot);
+    // Drops the newest undo snapshot when the document still equals it (a gesture that changed
+    // nothing leaves no undo step). True when one was dropped.
+    bool discardUndoIfUnchanged();
     // Drops the oldest snapshots once the distinct heavy payloads counted from the newest one
     // exceed `budget`, always keeping the undoKeepNewest newest. A payload shared by several
     // snapshots (the same buffer, or equal bytes) counts once.

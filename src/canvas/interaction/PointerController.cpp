@@ -1,0 +1,729 @@
+#include "canvas/interaction/PointerController.h"
+
+#include "canvas/interaction/Snapping.h"
+#include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardOutline.h"
+#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "document/geometry/LineCentre.h"
+#include "document/presets/NextAnnotationStyleFields.h"
+#include "document/shapes/CalloutGeometry.h"
+#include "document/transform/AnnotationTransform.h"
+#include "document/transform/DragGeometry.h"
+#include "document/transform/HandleGeometry.h"
+
+#include <QTransform>
+#include <cmath>
+#include <numbers>
+
+namespace pictavo {
+
+namespace {
+
+constexpr double pi12 = std::numbers::pi / 12;
+
+bool isSnappingBoxTool(Tool t) {
+    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
+           t == Tool::polygon || t == Tool::heart;
+}
+
+double sign(double v) {
+    return v < 0 ? -1 : 1;
+}
+
+QRectF spanned(QPointF a, QPointF b) {
+    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
+                  std::abs(b.y() - a.y()));
+}
+
+// The angle from straight up, growing clockwise on the y-down canvas.
+double angleFromUp(QPointF p, QPointF c) {
+    return std::atan2(p.x() - c.x(), -(p.y() - c.y()));
+}
+
+// With Shift only the dominant axis of a move counts.
+QPointF dominantAxis(QPointF d, bool shift) {
+    if (!shift)
+        return d;
+    return std::abs(d.y()) < std::abs(d.x()) ? QPointF(d.x(), 0) : QPointF(0, d.y());
+}
+
+// An object box keeps the image's aspect `aspect` from the unconstrained drag d.
+QPointF aspectEnd(QPointF s, QPointF d, double aspect) {
+    const double w = std::max(std::abs(d.x()), std::abs(d.y()) * aspect);
+    const double h =
+        std::abs(d.y()) * aspect <= std::abs(d.x()) ? std::abs(d.x()) / aspect : std::abs(d.y());
+    return s + QPointF(sign(d.x()) * w, sign(d.y()) * h);
+}
+
+} // namespace
+
+PointerController::PointerController(CanvasDocument &document, CanvasViewState &view)
+    : doc_(document), view_(view) {}
+
+double PointerController::viewScale() const {
+    return std::max(magnification, 0.05) * doc_.layout().contentScale;
+}
+
+double PointerController::snapTolerance() const {
+    return Snapping::tolerance(magnification, doc_.layout().contentScale);
+}
+
+HitTester PointerController::hitTester() const {
+    HitTester h(doc_, const_cast<SilhouetteCache &>(silhouettes_));
+    h.tool = tool;
+    h.editingSuppressedIndex = view_.editingSuppressedIndex;
+    return h;
+}
+
+void PointerController::redraw() {
+    if (onRedraw)
+        onRedraw();
+}
+
+Annotation PointerController::styleProxy(Tool t, QPointF p) const {
+    Annotation a(t, p, p, color);
+    next_annotation_style_fields::forEach([&](const char *, auto styleMember, auto annoMember) {
+        a.*annoMember = style.*styleMember;
+    });
+    a.lineWidth = strokeWidth;
+    a.dashed = a.dashStyle == 1;
+    return a;
+}
+
+// --- Press
+
+void PointerController::mouseDown(const PointerEvent &e) {
+    moveDragActivated_ = false;
+    if (spaceHeld) {
+        panning_ = true;
+        panAnchor_ = e.view;
+        return;
+    }
+    const QPointF p = e.doc;
+    if (doc_.videoTime)
+        doc_.bakeKeyframedToCurrentTime();
+    if (doc_.commitTextField && doc_.commitTextField()) {
+        redraw();
+        if (hitTester().hitIndex(p, tool != Tool::select))
+            grabExisting(e);
+        return;
+    }
+    switch (tool) {
+    case Tool::pen:
+        if (penPress)
+            penPress(e);
+        return;
+    case Tool::leader:
+        if (!grabExisting(e) && leaderPress)
+            leaderPress(e);
+        return;
+    case Tool::select:
+        handleSelectMouseDown(e);
+        return;
+    default:
+        break;
+    }
+    if (grabExisting(e))
+        return;
+    if ((tool == Tool::text || tool == Tool::callout) &&
+        (!doc_.selection().empty() || doc_.cardSelected())) {
+        doc_.setSelection({});
+        doc_.setCardSelected(false);
+        redraw();
+        return;
+    }
+    doc_.setSelection({});
+    doc_.setCardSelected(false);
+    createByPress(e);
+    redraw();
+}
+
+bool PointerController::grabExisting(const PointerEvent &e) {
+    const QPointF p = e.doc;
+    if (doc_.selectedAnchor) {
+        doc_.selectedAnchor.reset();
+        redraw();
+    }
+    const HitTester hits = hitTester();
+    const auto &list = doc_.annotations();
+    const bool skipClips = tool != Tool::select;
+    if (e.clickCount == 2) {
+        if (const auto i = hits.hitIndex(p, skipClips); i && !list[*i].locked) {
+            const Annotation &a = list[*i];
+            if ((a.tool == Tool::text || a.tool == Tool::callout) && beginTextEditing &&
+                beginTextEditing(*i))
+                return true;
+            if (a.tool == Tool::object && (a.imagePNG || !a.videoObjectPath.isEmpty())) {
+                doc_.setSelection({std::int64_t(*i)});
+                if (onEditSmartObject)
+                    onEditSmartObject(*i);
+                return true;
+            }
+        }
+    }
+    const double s = viewScale();
+    const auto &sel = doc_.selection();
+    // Handles of a single selection.
+    if (sel.size() == 1) {
+        const std::int64_t i = *sel.begin();
+        if (i >= 0 && std::size_t(i) < list.size() && !list[std::size_t(i)].locked) {
+            if (const auto h = hits.handleHit(std::size_t(i), p, s)) {
+                doc_.recordUndo();
+                DragMode m;
+                m.kind = DragMode::Kind::handle;
+                m.index = *h;
+                m.original = list[std::size_t(i)];
+                dragMode_ = std::move(m);
+                dragStartPoint_ = p;
+                return true;
+            }
+        }
+    }
+    // Box of a multi-selection.
+    if (sel.size() >= 2) {
+        if (const auto box = hits.groupResizeRect()) {
+            std::map<std::int64_t, Annotation> originals;
+            for (std::int64_t i : sel)
+                if (i >= 0 && std::size_t(i) < list.size())
+                    originals.emplace(i, list[std::size_t(i)]);
+            const QPointF knob(box->center().x(), box->top() - 32 / s);
+            if (std::hypot(p.x() - knob.x(), p.y() - knob.y()) <= 11 / s) {
+                doc_.recordUndo();
+                DragMode m;
+                m.kind = DragMode::Kind::groupRotate;
+                m.originals = std::move(originals);
+                m.pivot = box->center();
+                m.startAngle = angleFromUp(p, m.pivot);
+                dragMode_ = std::move(m);
+                dragStartPoint_ = p;
+                return true;
+            }
+            const auto corners = HandleGeometry::rectCornerHandles(*box);
+            for (int k = 0; k < 4; ++k) {
+                const QPointF c = corners[std::size_t(k)];
+                if (std::hypot(p.x() - c.x(), p.y() - c.y()) <= 8 / s) {
+                    doc_.recordUndo();
+                    DragMode m;
+                    m.kind = DragMode::Kind::groupResize;
+                    m.originals = std::move(originals);
+                    m.start = *box;
+                    m.index = k;
+                    dragMode_ = std::move(m);
+                    dragStartPoint_ = p;
+                    return true;
+                }
+            }
+        }
+    }
+    const auto hitAt = hits.hitIndex(p, skipClips);
+    if (!hitAt)
+        return false;
+    const std::int64_t i = std::int64_t(*hitAt);
+    if (e.shift) {
+        const std::set<std::int64_t> g = hits.expandToGroups({i});
+        std::set<std::int64_t> next = sel;
+        if (sel.count(i))
+            for (std::int64_t k : g)
+                next.erase(k);
+        else
+            next.insert(g.begin(), g.end());
+        doc_.setSelection(std::move(next));
+        redraw();
+        return true;
+    }
+    if (!sel.count(i))
+        doc_.setSelection(hits.expandToGroups({i}));
+    if (e.alt) {
+        doc_.recordUndo();
+        std::vector<Annotation> next = doc_.annotations();
+        std::set<std::int64_t> copies;
+        for (std::int64_t k : doc_.selection()) {
+            if (k < 0 || std::size_t(k) >= list.size())
+                continue;
+            Annotation copy = list[std::size_t(k)];
+            copy.mcpIdentity = std::make_shared<MCPIdentity>();
+            copy.number = 0;
+            copy.locked = false;
+            copies.insert(std::int64_t(next.size()));
+            next.push_back(std::move(copy));
+        }
+        doc_.setAnnotations(std::move(next));
+        doc_.setSelection(copies);
+        doc_.renumberCounters();
+        DragMode m;
+        for (std::int64_t k : copies)
+            m.originals.emplace(k, doc_.annotations()[std::size_t(k)]);
+        dragMode_ = std::move(m);
+    } else {
+        const Annotation &a = list[std::size_t(i)];
+        bool scoped = false;
+        if (doc_.selection() == std::set<std::int64_t>{i} && a.tool == Tool::magnifier &&
+            a.magScope && !a.locked) {
+            const QPointF l = AnnotationGeometry::localPoint(p, a);
+            std::optional<MagnifierScopePart> part;
+            if (HandleGeometry::magnifierScopeContains(CalloutGeometry::magnifierMonitorRect(a), a,
+                                                       l))
+                part = MagnifierScopePart::monitor;
+            else if (HandleGeometry::magnifierScopeContains(spanned(a.start, a.end), a, l))
+                part = MagnifierScopePart::target;
+            if (part) {
+                doc_.recordUndo();
+                DragMode m;
+                m.kind = DragMode::Kind::magnifierScopeMove;
+                m.index = int(i);
+                m.part = *part;
+                m.original = a;
+                dragMode_ = std::move(m);
+                scoped = true;
+            }
+        }
+        if (!scoped) {
+            doc_.recordUndo();
+            DragMode m;
+            for (std::int64_t k : doc_.selection())
+                if (k >= 0 && std::size_t(k) < list.size() && !list[std::size_t(k)].locked)
+                    m.originals.emplace(k, list[std::size_t(k)]);
+            dragMode_ = std::move(m);
+        }
+    }
+    dragStartPoint_ = p;
+    redraw();
+    return true;
+}
+
+void PointerController::handleSelectMouseDown(const PointerEvent &e) {
+    if (grabExisting(e)) {
+        doc_.setCardSelected(false);
+        return;
+    }
+    // The card's rotate, corner-radius and resize knobs belong to the card gestures, armed by
+    // the framing side once it lands; here a press on the card selects and moves it, and a press
+    // beside it starts a rubber band.
+    const BGLayout layout = doc_.layout();
+    const QRectF card = layout.card;
+    const double th = doc_.framing.bgRotation;
+    const QPointF c = card.center();
+    const QPointF d = e.view - c;
+    const QPointF turned(c.x() + d.x() * std::cos(th) + d.y() * std::sin(th),
+                         c.y() - d.x() * std::sin(th) + d.y() * std::cos(th));
+    const bool onCard =
+        !doc_.image().isBlankCanvas && !doc_.videoBlankChecker && card.contains(turned);
+    if (!onCard) {
+        doc_.setCardSelected(false);
+        doc_.setSelection({});
+        DragMode m;
+        m.kind = DragMode::Kind::marquee;
+        dragMode_ = std::move(m);
+        dragStartPoint_ = e.doc;
+        marqueeRect_.reset();
+        redraw();
+        return;
+    }
+    const std::size_t count = doc_.annotations().size();
+    const bool allSelected = count > 0 && doc_.selection().size() == count &&
+                             *doc_.selection().begin() == 0 &&
+                             *doc_.selection().rbegin() == std::int64_t(count - 1);
+    if (!(doc_.cardSelected() && allSelected))
+        doc_.setSelection({});
+    doc_.setCardSelected(true);
+    doc_.recordUndo();
+    DragMode m;
+    m.kind = DragMode::Kind::cardMove;
+    m.startOffset = QPointF(doc_.framing.bgOffsetX, doc_.framing.bgOffsetY);
+    m.startView = e.view;
+    dragMode_ = std::move(m);
+    redraw();
+}
+
+void PointerController::createByPress(const PointerEvent &e) {
+    const QPointF p = e.doc;
+    switch (tool) {
+    case Tool::counter: {
+        doc_.recordUndo();
+        Annotation a = styleProxy(Tool::counter, p);
+        a.number = 0;
+        std::vector<Annotation> next = doc_.annotations();
+        next.push_back(std::move(a));
+        doc_.setAnnotations(std::move(next));
+        doc_.renumberCounters();
+        doc_.setSelection({std::int64_t(doc_.annotations().size() - 1)});
+        return;
+    }
+    case Tool::object: {
+        const std::optional<double> aspect = objectImageAspect ? objectImageAspect() : std::nullopt;
+        if (!aspect || !(*aspect > 0) || !std::isfinite(*aspect))
+            return;
+        objectDragAspect_ = aspect;
+        view_.current = styleProxy(Tool::object, p);
+        return;
+    }
+    case Tool::pencil: {
+        Annotation a = styleProxy(Tool::pencil, p);
+        a.points = {p};
+        view_.current = std::move(a);
+        return;
+    }
+    default:
+        view_.current = styleProxy(tool, p);
+    }
+}
+
+QPointF PointerController::constrainedEnd(const Annotation &a, QPointF p, bool shift) const {
+    if (a.tool == Tool::object && objectDragAspect_)
+        return aspectEnd(a.start, p - a.start, *objectDragAspect_);
+    return DragGeometry::constrained(p, a.start, shift, a.tool);
+}
+
+// --- Drag
+
+void PointerController::snapCreationEnd(Annotation &a, bool shift) {
+    snapV_.clear();
+    snapH_.clear();
+    if (!isSnappingBoxTool(a.tool) || shift)
+        return;
+    const Snapping::Candidates c = Snapping::candidates(doc_, {});
+    const double tol = snapTolerance();
+    if (const auto s = DragGeometry::bestSnap({a.end.x()}, c.xs, tol)) {
+        a.end.setX(s->line);
+        snapV_ = {s->line};
+    }
+    if (const auto s = DragGeometry::bestSnap({a.end.y()}, c.ys, tol)) {
+        a.end.setY(s->line);
+        snapH_ = {s->line};
+    }
+}
+
+void PointerController::creationDrag(const PointerEvent &e) {
+    Annotation a = *view_.current;
+    if (a.tool == Tool::pencil) {
+        a.points.push_back(e.doc);
+        a.end = e.doc;
+    } else {
+        a.end = constrainedEnd(a, e.doc, e.shift);
+    }
+    snapCreationEnd(a, e.shift);
+    if (a.tool == Tool::callout) {
+        const QRectF r = spanned(a.start, a.end);
+        a.calloutTail = QPointF(r.center().x(), std::max(r.bottom(), r.top() + 40) + 34);
+    }
+    view_.current = std::move(a);
+    redraw();
+}
+
+void PointerController::mouseDragged(const PointerEvent &e) {
+    if (panning_) {
+        if (panBy)
+            panBy(panAnchor_ - e.view);
+        return;
+    }
+    if (!dragMode_) {
+        if (view_.current)
+            creationDrag(e);
+        return;
+    }
+    if (doc_.videoTime && !doc_.liveEditAnim && doc_.selection().size() == 1 &&
+        (dragMode_->kind == DragMode::Kind::move || dragMode_->kind == DragMode::Kind::handle)) {
+        const std::int64_t i = *doc_.selection().begin();
+        if (i >= 0 && std::size_t(i) < doc_.annotations().size() &&
+            !doc_.annotations()[std::size_t(i)].animKeys.empty())
+            doc_.liveEditAnim = i;
+    }
+    DragMode &m = *dragMode_;
+    switch (m.kind) {
+    case DragMode::Kind::move:
+        stepMove(e);
+        return; // redraws itself once past the threshold
+    case DragMode::Kind::handle:
+        stepHandle(e);
+        break;
+    case DragMode::Kind::groupResize:
+        if (applyGroupResize)
+            applyGroupResize(m.originals, m.start, m.index, e.doc);
+        break;
+    case DragMode::Kind::groupRotate: {
+        double angle = angleFromUp(e.doc, m.pivot) - m.startAngle;
+        if (e.shift)
+            angle = std::round(angle / pi12) * pi12;
+        std::map<std::int64_t, Annotation> changed;
+        for (const auto &[i, a] : m.originals)
+            changed.emplace(i, AnnotationTransform::rigidRotated(a, m.pivot, angle));
+        writeOriginals(changed);
+        if (onStyleLiveUpdate)
+            onStyleLiveUpdate();
+        break;
+    }
+    case DragMode::Kind::magnifierScopeMove: {
+        if (std::size_t(m.index) >= doc_.annotations().size())
+            break;
+        const QPointF d = dominantAxis(e.doc - dragStartPoint_, e.shift);
+        Annotation a = *m.original;
+        if (m.part == MagnifierScopePart::target) {
+            a.start += d;
+            a.end += d;
+        } else {
+            a.magMonitorStart += d;
+            a.magMonitorEnd += d;
+        }
+        doc_.replaceAnnotation(std::size_t(m.index), std::move(a));
+        break;
+    }
+    case DragMode::Kind::marquee:
+        marqueeRect_ = spanned(dragStartPoint_, e.doc);
+        break;
+    default: // card and crop gestures
+        if (cardDragStep)
+            cardDragStep(m, e);
+        break;
+    }
+    redraw();
+}
+
+void PointerController::writeOriginals(const std::map<std::int64_t, Annotation> &changed) {
+    std::vector<Annotation> next = doc_.annotations();
+    for (const auto &[i, a] : changed)
+        if (i >= 0 && std::size_t(i) < next.size())
+            next[std::size_t(i)] = a;
+    doc_.setAnnotations(std::move(next));
+}
+
+void PointerController::stepMove(const PointerEvent &e) {
+    const DragMode &m = *dragMode_;
+    const QPointF p = e.doc;
+    QPointF d = p - dragStartPoint_;
+    if (!moveDragActivated_) {
+        if (viewScale() * std::hypot(d.x(), d.y()) < 3)
+            return;
+        moveDragActivated_ = true;
+    }
+    d = dominantAxis(d, e.shift);
+    snapV_.clear();
+    snapH_.clear();
+    const auto &sel = doc_.selection();
+    if (!e.shift && sel.size() == 1 && m.originals.count(*sel.begin())) {
+        const Annotation moved =
+            AnnotationTransform::offset(m.originals.at(*sel.begin()), d.x(), d.y(), true);
+        const Snapping::MoveSnap s =
+            Snapping::snapMove(AnnotationGeometry::annotationBounds(moved),
+                               Snapping::candidates(doc_, sel), snapTolerance());
+        d += QPointF(s.dx, s.dy);
+        snapV_ = s.snapV;
+        snapH_ = s.snapH;
+    }
+    std::map<std::int64_t, Annotation> changed;
+    for (const auto &[i, a] : m.originals)
+        changed.emplace(i, AnnotationTransform::offset(a, d.x(), d.y(), false));
+    writeOriginals(changed);
+    redraw();
+}
+
+void PointerController::stepHandle(const PointerEvent &e) {
+    const DragMode &m = *dragMode_;
+    const auto &sel = doc_.selection();
+    if (sel.size() != 1 || !m.original)
+        return;
+    const std::int64_t i = *sel.begin();
+    if (i < 0 || std::size_t(i) >= doc_.annotations().size())
+        return;
+    const Annotation &original = *m.original;
+    QPointF p = e.doc;
+    if (m.index == HitTester::rotationKnob) {
+        double angle = angleFromUp(p, AnnotationGeometry::rotationCenter(original));
+        if (e.shift)
+            angle = std::round(angle / pi12) * pi12;
+        Annotation a = original;
+        a.rotation = angle;
+        doc_.replaceAnnotation(std::size_t(i), std::move(a));
+        if (onStyleLiveUpdate)
+            onStyleLiveUpdate();
+        return;
+    }
+    // Live corners and shape handles reshape through the handle side; without it they stay.
+    if (m.index >= HitTester::liveCornerBase || !applyHandle || !handleAnchor)
+        return;
+    const QPointF anchor = handleAnchor(original, m.index);
+    p = DragGeometry::constrained(p, anchor, e.shift, original.tool);
+    snapV_.clear();
+    snapH_.clear();
+    if (original.rotation == 0 && original.yaw == 0 && original.pitch == 0 && !e.shift) {
+        const Snapping::Candidates c = Snapping::candidates(doc_, sel);
+        const double tol = snapTolerance();
+        if (const auto s = DragGeometry::bestSnap({p.x()}, c.xs, tol)) {
+            p.rx() += s->delta;
+            snapV_ = {s->line};
+        }
+        if (const auto s = DragGeometry::bestSnap({p.y()}, c.ys, tol)) {
+            p.ry() += s->delta;
+            snapH_ = {s->line};
+        }
+    }
+    doc_.replaceAnnotation(std::size_t(i), applyHandle(original, m.index, p));
+    if (onStyleLiveUpdate &&
+        (original.tool == Tool::text || (original.tool == Tool::magnifier && original.magScope)))
+        onStyleLiveUpdate();
+}
+
+// --- Release
+
+void PointerController::releaseCreation(const PointerEvent &e) {
+    Annotation a = *view_.current;
+    const QPointF s = a.start;
+    QPointF end = e.doc;
+    if (a.tool == Tool::pencil)
+        a.points.push_back(e.doc);
+    else
+        end = constrainedEnd(a, e.doc, e.shift);
+    a.end = end;
+    // The corner lands where the last drag step showed it: on the guide it snapped to.
+    snapCreationEnd(a, e.shift);
+    snapV_.clear();
+    snapH_.clear();
+    view_.current.reset();
+    const QPointF d = e.doc - s;
+    const auto commit = [&](Annotation made) {
+        doc_.recordUndo();
+        std::vector<Annotation> next = doc_.annotations();
+        next.push_back(std::move(made));
+        doc_.setAnnotations(std::move(next));
+        doc_.setSelection({std::int64_t(doc_.annotations().size() - 1)});
+    };
+    if (a.tool == Tool::pencil) {
+        if (a.points.size() > 2)
+            commit(std::move(a));
+        redraw();
+        return;
+    }
+    if (a.tool != Tool::object && !(std::abs(d.x()) > 3 || std::abs(d.y()) > 3)) {
+        redraw();
+        return;
+    }
+    const QRectF r = spanned(s, a.end);
+    switch (a.tool) {
+    case Tool::text: {
+        if (beginTextEntry) {
+            Annotation spec = styleProxy(Tool::text, r.topLeft());
+            spec.fontSize = std::max(r.height(), 8.0);
+            beginTextEntry({r.topLeft(), spec.fontSize, std::move(spec)});
+        }
+        break;
+    }
+    case Tool::callout: {
+        const QRectF box(r.topLeft(),
+                         QSizeF(std::max(r.width(), 40.0), std::max(r.height(), 24.0)));
+        a.start = box.topLeft();
+        a.end = box.bottomRight();
+        a.calloutTail = QPointF(box.center().x(), box.bottom() + 34);
+        a.calloutOval = style.styleCalloutOval;
+        commit(std::move(a));
+        if (beginCalloutTextEntry)
+            beginCalloutTextEntry(doc_.annotations().size() - 1);
+        break;
+    }
+    case Tool::magnifier: {
+        if (std::abs(d.x()) < 6 && std::abs(d.y()) < 6)
+            a.end = s + QPointF(100, 80);
+        if (a.magScope) {
+            const QRectF lens = spanned(a.start, a.end);
+            // A monitor of twice the lens beside it, kept on the document where there is room.
+            const QSizeF size = lens.size() * std::max(a.magnification, 1.0);
+            QPointF at(lens.right() + 24, lens.top());
+            if (at.x() + size.width() > doc_.image().pointSize.width())
+                at.setX(lens.left() - 24 - size.width());
+            a.magMonitorStart = at;
+            a.magMonitorEnd = at + QPointF(size.width(), size.height());
+        }
+        commit(std::move(a));
+        break;
+    }
+    case Tool::crop:
+        if (applyCrop)
+            applyCrop(r);
+        break;
+    case Tool::object:
+        if (std::abs(d.x()) < 6 && std::abs(d.y()) < 6) {
+            if (placeObject)
+                placeObject(s);
+        } else {
+            a.start = r.topLeft();
+            a.end = r.bottomRight();
+            commit(std::move(a));
+        }
+        objectDragAspect_.reset();
+        break;
+    case Tool::curve: {
+        const Polygon c = LineCentre::curveControls(a);
+        a.points.clear();
+        for (const Vec2 &v : c)
+            a.points.emplace_back(v.x, v.y);
+        commit(std::move(a));
+        break;
+    }
+    default:
+        commit(std::move(a));
+    }
+    redraw();
+}
+
+void PointerController::mouseUp(const PointerEvent &e) {
+    if (panning_) {
+        panning_ = false;
+        return;
+    }
+    if (!dragMode_) {
+        snapV_.clear();
+        snapH_.clear();
+        if (view_.current)
+            releaseCreation(e);
+    } else {
+        const DragMode::Kind kind = dragMode_->kind;
+        if (kind == DragMode::Kind::marquee && marqueeRect_) {
+            std::set<std::int64_t> touched;
+            const auto &list = doc_.annotations();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (AnnotationGeometry::annotationBounds(list[i]).intersects(*marqueeRect_))
+                    touched.insert(std::int64_t(i));
+            doc_.setSelection(hitTester().expandToGroups(touched));
+        } else if (kind != DragMode::Kind::crop) {
+            doc_.discardUndoIfUnchanged();
+        }
+        dragMode_.reset();
+        marqueeRect_.reset();
+        snapV_.clear();
+        snapH_.clear();
+        if (doc_.liveEditAnim && doc_.videoTime &&
+            std::size_t(*doc_.liveEditAnim) < doc_.annotations().size()) {
+            const std::size_t i = std::size_t(*doc_.liveEditAnim);
+            Annotation a = doc_.annotations()[i];
+            const double t = *doc_.videoTime;
+            if (a.animLoop && !a.animKeys.empty()) {
+                // A looping motion follows the drag as a whole.
+                const QPointF d = AnnotationGeometry::annotationBounds(a).center() -
+                                  AnnotationGeometry::annotationBounds(a.animated(t)).center();
+                if (std::abs(d.x()) > 0.01 || std::abs(d.y()) > 0.01)
+                    for (AnimKeyframe &k : a.animKeys) {
+                        k.cx += d.x();
+                        k.cy += d.y();
+                    }
+            } else if (const auto near =
+                           AnnotationTransform::nearestKeyIndex(a.animKeys, t, 0.03)) {
+                AnimKeyframe k = a.makeKeyframe(t, 1);
+                a.animKeys[*near] = k;
+            } else {
+                a.animKeys.push_back(a.makeKeyframe(t, 1));
+                std::stable_sort(
+                    a.animKeys.begin(), a.animKeys.end(),
+                    [](const AnimKeyframe &x, const AnimKeyframe &y) { return x.t < y.t; });
+            }
+            doc_.replaceAnnotation(i, std::move(a));
+            doc_.liveEditAnim.reset();
+            if (onStyleLiveUpdate)
+                onStyleLiveUpdate();
+        }
+        redraw();
+    }
+    if (onEditingInteraction)
+        onEditingInteraction();
+}
+
+} // namespace pictavo

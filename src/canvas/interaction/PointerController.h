@@ -1,0 +1,152 @@
+#pragma once
+
+#include "canvas/interaction/HitTesting.h"
+#include "document/Annotation.h"
+#include "document/presets/NextAnnotationStyle.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace pictavo {
+
+class CanvasDocument;
+struct CanvasViewState;
+
+// One pointer event as the canvas sees it: the document point, the point in the view's own
+// coordinates (for panning and the card), the modifiers (Ctrl stands for Command, Alt for
+// Option) and the click count.
+struct PointerEvent {
+    QPointF doc;
+    QPointF view;
+    bool shift = false;
+    bool alt = false;
+    bool command = false;
+    int clickCount = 1;
+};
+
+enum class MagnifierScopePart { target, monitor };
+
+// The drag in progress, armed by a press and cleared by its release.
+struct DragMode {
+    enum class Kind {
+        move,
+        handle,
+        groupResize,
+        groupRotate,
+        cardMove,
+        cardResize,
+        cardRotate,
+        cardCornerRadius,
+        crop,
+        magnifierScopeMove,
+        marquee
+    };
+    Kind kind = Kind::move;
+    std::map<std::int64_t, Annotation> originals; // move, groupResize, groupRotate
+    int index = 0;                                // handle number; corner; magnifier index
+    std::optional<Annotation> original;           // handle, magnifierScopeMove
+    QRectF start;                                 // groupResize: the group box at the press
+    QPointF pivot;                                // groupRotate
+    double startAngle = 0;                        // groupRotate
+    QPointF startOffset, startView;               // cardMove
+    MagnifierScopePart part = MagnifierScopePart::target;
+};
+
+// What a text-tool drag asks of the in-place text editor when it is released.
+struct TextEntryRequest {
+    QPointF anchor;  // top-left of the dragged box
+    double fontSize; // the dragged height, at least 8
+    Annotation spec; // the text style of the new text
+};
+
+// The canvas's pointer state machine over document points: a press decides the gesture (pan,
+// grab of an existing annotation, card or rubber band with the select tool, creation with the
+// active tool), each drag step carries it on, the release commits or cleans up. It has no widget:
+// the canvas widget, the tests and the control server feed it events.
+class PointerController {
+public:
+    PointerController(CanvasDocument &document, CanvasViewState &view);
+
+    // --- Settings the editor changes
+    Tool tool = Tool::select;
+    Color color = Color::systemRed();
+    double strokeWidth = 3;
+    NextAnnotationStyle style = NextAnnotationStyle::initial();
+    double magnification = 1; // of the enclosing scroll view; 1 without one
+    bool spaceHeld = false;
+
+    // --- Entry points
+    void mouseDown(const PointerEvent &e);
+    void mouseDragged(const PointerEvent &e);
+    void mouseUp(const PointerEvent &e);
+
+    // --- State the chrome and the widget read
+    const std::optional<DragMode> &dragMode() const { return dragMode_; }
+    const std::optional<QRectF> &marqueeRect() const { return marqueeRect_; }
+    const std::vector<double> &snapV() const { return snapV_; }
+    const std::vector<double> &snapH() const { return snapH_; }
+    bool panning() const { return panning_; }
+    bool moveDragActivated() const { return moveDragActivated_; }
+    // The view scale: magnification (floored at 0.05) times the layout's content scale.
+    double viewScale() const;
+    double snapTolerance() const;
+    HitTester hitTester() const;
+    SilhouetteCache &silhouettes() { return silhouettes_; }
+
+    // A new annotation of `t` at `p` carrying the canvas colour, stroke width and style.
+    Annotation styleProxy(Tool t, QPointF p) const;
+
+    // --- Callbacks (any may be empty)
+    std::function<void()> onRedraw;
+    std::function<void()> onEditingInteraction;
+    std::function<void()> onStyleLiveUpdate;
+    std::function<void(const QPointF &viewDelta)> panBy; // scrolls the enclosing view
+    // Work of other sides of the canvas; while one is empty its gesture does nothing.
+    std::function<bool(std::size_t index)> beginTextEditing; // double click on text/callout
+    std::function<void(std::size_t index)> onEditSmartObject;
+    std::function<void(const TextEntryRequest &)> beginTextEntry;
+    std::function<void(std::size_t index)> beginCalloutTextEntry;
+    std::function<void(const QRectF &rect)> applyCrop;
+    std::function<void(QPointF at)> placeObject;
+    std::function<std::optional<double>()> objectImageAspect; // width over height of the object
+    std::function<Annotation(const Annotation &, int handle, QPointF point)> applyHandle;
+    std::function<QPointF(const Annotation &, int handle)> handleAnchor;
+    std::function<void(const std::map<std::int64_t, Annotation> &, const QRectF &start, int corner,
+                       QPointF cursor)>
+        applyGroupResize;
+    std::function<void(const DragMode &, const PointerEvent &)> cardDragStep;
+    std::function<void(const PointerEvent &)> leaderPress, penPress;
+
+private:
+    bool grabExisting(const PointerEvent &e);
+    void handleSelectMouseDown(const PointerEvent &e);
+    void createByPress(const PointerEvent &e);
+    void creationDrag(const PointerEvent &e);
+    void releaseCreation(const PointerEvent &e);
+    void snapCreationEnd(Annotation &a, bool shift);
+    void stepMove(const PointerEvent &e);
+    void stepHandle(const PointerEvent &e);
+    void writeOriginals(const std::map<std::int64_t, Annotation> &changed);
+    QPointF constrainedEnd(const Annotation &a, QPointF p, bool shift) const;
+    void redraw();
+
+    CanvasDocument &doc_;
+    CanvasViewState &view_;
+    SilhouetteCache silhouettes_;
+    std::optional<DragMode> dragMode_;
+    QPointF dragStartPoint_;
+    bool moveDragActivated_ = false;
+    std::optional<QRectF> marqueeRect_;
+    std::vector<double> snapV_, snapH_;
+    bool panning_ = false;
+    QPointF panAnchor_;
+    std::optional<double> objectDragAspect_;
+};
+
+} // namespace pictavo

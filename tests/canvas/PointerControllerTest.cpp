@@ -1,0 +1,423 @@
+#include "canvas/interaction/PointerController.h"
+
+#include "InteractionTestSupport.h"
+#include "canvas/interaction/Snapping.h"
+#include "canvas/layout/CardLayout.h"
+#include "canvas/state/CanvasViewState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pictavo;
+using pictavo::test::bareDocument;
+using pictavo::test::shape;
+
+namespace {
+
+// A document, its view state and a controller, with helpers that play a gesture in document
+// points: a press, evenly spaced drag steps and a release.
+struct Canvas {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer{doc, view};
+
+    static PointerEvent at(QPointF p, bool shift = false, bool alt = false) {
+        PointerEvent e;
+        e.doc = p;
+        e.view = p; // no framing and magnification 1: the view sees document points
+        e.shift = shift;
+        e.alt = alt;
+        return e;
+    }
+    void gesture(QPointF from, QPointF to, int steps = 3, bool shift = false, bool alt = false) {
+        pointer.mouseDown(at(from, shift, alt));
+        for (int k = 1; k < steps; ++k)
+            pointer.mouseDragged(at(from + (to - from) * (double(k) / steps), shift, alt));
+        if (steps > 0)
+            pointer.mouseDragged(at(to, shift, alt));
+        pointer.mouseUp(at(to, shift, alt));
+    }
+    void click(QPointF p, bool shift = false) {
+        pointer.mouseDown(at(p, shift));
+        pointer.mouseUp(at(p, shift));
+    }
+};
+
+} // namespace
+
+TEST(PointerCreation, GesturesOfTheDrawingTools) {
+    struct Case {
+        const char *name;
+        Tool tool;
+        QPointF from, to;
+        int steps;
+        bool shift;
+        std::size_t added;
+        QPointF start, end; // of the added annotation
+    };
+    const double r45 = 100 / std::sqrt(2.0); // length 100 at 30 degrees snapped to 45
+    const QPointF at30(100 * std::cos(M_PI / 6), 100 * std::sin(M_PI / 6));
+    const Case cases[] = {
+        {"a rectangle click creates nothing", Tool::rect, {50, 50}, {50, 50}, 0, false, 0, {}, {}},
+        {"an arrow moved 3 points creates nothing",
+         Tool::arrow,
+         {50, 50},
+         {53, 53},
+         2,
+         false,
+         0,
+         {},
+         {}},
+        {"a rectangle drag", Tool::rect, {50, 50}, {90, 77}, 3, false, 1, {50, 50}, {90, 77}},
+        {"shift makes an ellipse a circle of the larger side, in the drag's signs",
+         Tool::ellipse,
+         {120, 120},
+         {90, 140},
+         3,
+         true,
+         1,
+         {120, 120},
+         {90, 150}},
+        {"shift turns a 30 degree arrow onto the 45 degree ray, keeping its length",
+         Tool::arrow,
+         {50, 50},
+         QPointF(50, 50) + at30,
+         3,
+         true,
+         1,
+         {50, 50},
+         {50 + r45, 50 + r45}},
+        {"a callout of 10 x 10 becomes 40 x 24",
+         Tool::callout,
+         {50, 50},
+         {60, 60},
+         2,
+         false,
+         1,
+         {50, 50},
+         {90, 74}},
+        {"a magnifier of 5 points becomes 100 x 80 from the press",
+         Tool::magnifier,
+         {50, 50},
+         {55, 54},
+         2,
+         false,
+         1,
+         {50, 50},
+         {150, 130}},
+        {"a pencil press and release makes no stroke",
+         Tool::pencil,
+         {50, 50},
+         {50, 50},
+         0,
+         false,
+         0,
+         {},
+         {}},
+        {"a pencil stroke with one drag event is kept",
+         Tool::pencil,
+         {50, 50},
+         {60, 60},
+         1,
+         false,
+         1,
+         {50, 50},
+         {60, 60}},
+    };
+    for (const Case &c : cases) {
+        Canvas cv;
+        cv.pointer.tool = c.tool;
+        cv.gesture(c.from, c.to, c.steps, c.shift);
+        ASSERT_EQ(cv.doc.annotations().size(), c.added) << c.name;
+        EXPECT_FALSE(cv.view.current) << c.name;
+        if (!c.added) {
+            EXPECT_TRUE(cv.doc.undoStack.empty())
+                << c.name << ": a dropped creation leaves no undo";
+            continue;
+        }
+        const Annotation &a = cv.doc.annotations().back();
+        EXPECT_EQ(a.tool, c.tool) << c.name;
+        EXPECT_NEAR(a.start.x(), c.start.x(), 1e-9) << c.name;
+        EXPECT_NEAR(a.start.y(), c.start.y(), 1e-9) << c.name;
+        EXPECT_NEAR(a.end.x(), c.end.x(), 1e-9) << c.name;
+        EXPECT_NEAR(a.end.y(), c.end.y(), 1e-9) << c.name;
+        EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0})) << c.name;
+        EXPECT_EQ(cv.doc.undoStack.size(), 1u) << c.name;
+        if (c.tool == Tool::callout) {
+            EXPECT_EQ(a.calloutTail, QPointF(70, 74 + 34)) << "tail 34 below the box";
+        }
+        if (c.tool == Tool::pencil) {
+            EXPECT_EQ(a.points.size(), 3u);
+        }
+    }
+}
+
+TEST(PointerCreation, CounterAppearsAtThePressAndNumbersItself) {
+    Canvas cv;
+    cv.pointer.tool = Tool::counter;
+    cv.pointer.mouseDown(Canvas::at({40, 40}));
+    ASSERT_EQ(cv.doc.annotations().size(), 1u) << "placed at the press";
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0}));
+    const std::size_t undoAfterPress = cv.doc.undoStack.size();
+    cv.pointer.mouseDragged(Canvas::at({90, 90}));
+    cv.pointer.mouseUp(Canvas::at({90, 90}));
+    EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(40, 40)) << "dragging changes nothing";
+    EXPECT_EQ(cv.doc.undoStack.size(), undoAfterPress) << "the release adds no undo entry";
+    cv.click({200, 40});
+    cv.click({300, 40});
+    ASSERT_EQ(cv.doc.annotations().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cv.doc.annotations()[std::size_t(i)].number, i + 1);
+}
+
+TEST(PointerCreation, TextDragOpensTheEditorWithTheDraggedHeightAsFontSize) {
+    struct Case {
+        QPointF to;
+        double fontSize;
+    } cases[] = {{{90, 80}, 30}, {{90, 55}, 8}};
+    for (const Case &c : cases) {
+        Canvas cv;
+        cv.pointer.tool = Tool::text;
+        std::optional<TextEntryRequest> opened;
+        cv.pointer.beginTextEntry = [&](const TextEntryRequest &r) { opened = r; };
+        cv.gesture({50, 50}, c.to);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->fontSize, c.fontSize);
+        EXPECT_EQ(opened->anchor, QPointF(50, 50));
+        EXPECT_TRUE(cv.doc.annotations().empty()) << "the text is made when the entry commits";
+    }
+}
+
+TEST(PointerCreation, TextAndCalloutFirstPressOnlyDeselects) {
+    Canvas cv;
+    cv.doc.setAnnotations({shape(Tool::rect, {300, 200}, {350, 250})});
+    cv.doc.setSelection({0});
+    cv.pointer.tool = Tool::callout;
+    cv.gesture({50, 50}, {120, 100});
+    EXPECT_EQ(cv.doc.annotations().size(), 1u);
+    EXPECT_TRUE(cv.doc.selection().empty());
+    cv.gesture({50, 50}, {120, 100});
+    EXPECT_EQ(cv.doc.annotations().size(), 2u);
+}
+
+TEST(PointerCreation, DraggedCornerSnapsOntoGuidesUnlessShift) {
+    for (bool shift : {false, true}) {
+        Canvas cv;
+        cv.pointer.magnification = 2; // tolerance 3 document points
+        cv.doc.setAnnotations({shape(Tool::rect, {300, 100}, {350, 150})});
+        cv.pointer.tool = Tool::rect;
+        cv.pointer.mouseDown(Canvas::at({20, 20}));
+        cv.pointer.mouseDragged(Canvas::at({297.5, 60}, shift));
+        if (!shift) {
+            EXPECT_EQ(cv.pointer.snapV(), std::vector<double>{300});
+        } else {
+            EXPECT_TRUE(cv.pointer.snapV().empty());
+        }
+        cv.pointer.mouseUp(Canvas::at({297.5, 60}, shift));
+        EXPECT_TRUE(cv.pointer.snapV().empty() && cv.pointer.snapH().empty())
+            << "guides clear at release";
+        ASSERT_EQ(cv.doc.annotations().size(), 2u);
+        // Without shift the corner ends on the other shape's left edge; with shift the square
+        // constraint holds and nothing snaps.
+        const QPointF end = cv.doc.annotations().back().end;
+        EXPECT_EQ(end, shift ? QPointF(297.5, 297.5) : QPointF(300, 60));
+    }
+}
+
+TEST(PointerSnapping, ToleranceAndNearestPair) {
+    struct Tol {
+        double mag, scale, expected;
+    } tols[] = {{2, 1, 3}, {0.01, 1, 120}, {1, 0.5, 12}, {1, 0.001, 600}};
+    for (const Tol &t : tols)
+        EXPECT_DOUBLE_EQ(Snapping::tolerance(t.mag, t.scale), t.expected);
+
+    CanvasDocument doc = bareDocument();                           // centre line x = 200
+    doc.setAnnotations({shape(Tool::rect, {100, 250}, {160, 280}), // right edge 160
+                        shape(Tool::rect, {0, 0}, {10, 10})});
+    const Snapping::Candidates c = Snapping::candidates(doc, {1});
+    EXPECT_EQ(c.xs, (std::vector<double>{200, 0, 400, 100, 130, 160}));
+    // The moved box's left edge is 2 from 160 while its centre is 1 from the centre line.
+    const Snapping::MoveSnap s = Snapping::snapMove(QRectF(162, 40, 76, 20), c, 3);
+    EXPECT_EQ(s.snapV, std::vector<double>{200});
+    EXPECT_DOUBLE_EQ(s.dx, 200 - 200.0 + 0 - (162 + 38 - 200));
+    EXPECT_TRUE(s.snapH.empty());
+    // Equal distances on both sides: the document's lines come first.
+    const Snapping::MoveSnap tie = Snapping::snapMove(QRectF(201, 40, 0, 0), {{200, 202}, {}}, 3);
+    EXPECT_EQ(tie.snapV, std::vector<double>{200});
+}
+
+TEST(PointerMove, ThresholdShiftSnapAndOneUndoStep) {
+    Canvas cv;
+    cv.pointer.magnification = 2;
+    cv.doc.setAnnotations({shape(Tool::rect, {50, 50}, {90, 80})});
+    const std::size_t undo0 = cv.doc.undoStack.size();
+
+    // Press and release without movement: selected, but no undo step.
+    cv.click({60, 60});
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0}));
+    EXPECT_EQ(cv.doc.undoStack.size(), undo0);
+
+    // 1.4 points at magnification 2 is under the 3 screen pixel threshold.
+    cv.pointer.mouseDown(Canvas::at({60, 60}));
+    cv.pointer.mouseDragged(Canvas::at({61.4, 60}));
+    EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(50, 50));
+    EXPECT_FALSE(cv.pointer.moveDragActivated());
+    cv.pointer.mouseDragged(Canvas::at({61.6, 60}));
+    EXPECT_TRUE(cv.pointer.moveDragActivated());
+    cv.pointer.mouseDragged(Canvas::at({130, 150}));
+    cv.pointer.mouseUp(Canvas::at({130, 150}));
+    EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(120, 140));
+    EXPECT_EQ(cv.doc.undoStack.size(), undo0 + 1) << "a move is exactly one step";
+
+    // Shift on the drag: 10 right and 4 down moves 10 right only. (Shift on the press toggles
+    // the selection instead.)
+    cv.pointer.mouseDown(Canvas::at({130, 150}));
+    cv.pointer.mouseDragged(Canvas::at({140, 154}, true));
+    cv.pointer.mouseUp(Canvas::at({140, 154}, true));
+    EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(130, 140));
+
+    // Without shift the box's centre (x 150 + 1) snaps onto the document centre line 200.
+    cv.gesture({140, 150}, {189, 150}, 2);
+    EXPECT_DOUBLE_EQ(cv.doc.annotations()[0].start.x(), 180);
+
+    cv.doc.undo();
+    EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(130, 140));
+}
+
+TEST(PointerMove, ShiftTogglesGroupsAndAltDuplicates) {
+    Canvas cv;
+    Annotation a = shape(Tool::rect, {10, 10}, {40, 40});
+    Annotation b = shape(Tool::rect, {100, 10}, {140, 40});
+    Annotation c = shape(Tool::counter, {200, 200}, {200, 200});
+    a.groupID = 1;
+    b.groupID = 1;
+    cv.doc.setAnnotations({a, b, c});
+    cv.click({20, 20});
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0, 1})) << "a press selects the group";
+    cv.click({200, 200}, true);
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0, 1, 2}));
+    cv.click({120, 20}, true);
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{2})) << "shift removes the whole group";
+
+    cv.gesture({200, 200}, {250, 200}, 2, false, true);
+    ASSERT_EQ(cv.doc.annotations().size(), 4u);
+    EXPECT_EQ(cv.doc.annotations()[2].start, QPointF(200, 200)) << "the source stays";
+    EXPECT_EQ(cv.doc.annotations()[3].start, QPointF(250, 200)) << "the copy moves";
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{3}));
+    EXPECT_EQ(cv.doc.annotations()[3].number, 2) << "copies are renumbered";
+}
+
+TEST(PointerSelect, RubberBandSelectsWhatItTouchesAndUndoDropsVanishedIndices) {
+    Canvas cv;
+    cv.doc.framing.bgPadding = 40; // room around the card to start a band
+    cv.doc.setAnnotations({shape(Tool::rect, {10, 10}, {40, 40}),
+                           shape(Tool::rect, {100, 100}, {140, 140}),
+                           shape(Tool::rect, {300, 250}, {320, 270})});
+    const QPointF offCard = cv.doc.layout().card.topLeft() - QPointF(10, 10);
+    PointerEvent press = Canvas::at({-30, -30});
+    press.view = offCard;
+    cv.pointer.mouseDown(press);
+    ASSERT_TRUE(cv.pointer.dragMode());
+    EXPECT_EQ(cv.pointer.dragMode()->kind, DragMode::Kind::marquee);
+    cv.pointer.mouseDragged(Canvas::at({120, 120}));
+    ASSERT_TRUE(cv.pointer.marqueeRect());
+    cv.pointer.mouseUp(Canvas::at({120, 120}));
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0, 1}));
+    EXPECT_FALSE(cv.pointer.marqueeRect());
+
+    cv.doc.recordUndo();
+    cv.doc.setSelection({0, 2});
+    cv.doc.setAnnotations({cv.doc.annotations()[0]});
+    cv.doc.recordUndo();
+    cv.doc.setAnnotations({});
+    cv.doc.setSelection({0, 2});
+    cv.doc.undo();
+    EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0})) << "index 2 no longer exists";
+}
+
+TEST(PointerGroups, GroupRotatesAboutItsBoxCentre) {
+    Canvas cv;
+    cv.doc.setAnnotations(
+        {shape(Tool::rect, {0, 90}, {20, 110}), shape(Tool::rect, {180, 90}, {200, 110})});
+    cv.doc.setSelection({0, 1});
+    // Group box (0, 90)-(200, 110); its knob is 32 points above the top middle at scale 1.
+    const QPointF knob(100, 90 - 32);
+    cv.pointer.mouseDown(Canvas::at(knob));
+    ASSERT_TRUE(cv.pointer.dragMode());
+    EXPECT_EQ(cv.pointer.dragMode()->kind, DragMode::Kind::groupRotate);
+    cv.pointer.mouseDragged(Canvas::at({200, 100})); // a quarter turn clockwise
+    cv.pointer.mouseUp(Canvas::at({200, 100}));
+    const QRectF first(cv.doc.annotations()[0].start, cv.doc.annotations()[0].end);
+    EXPECT_NEAR(first.normalized().center().x(), 100, 1e-6);
+    EXPECT_NEAR(first.normalized().center().y(), 10, 1e-6);
+    EXPECT_EQ(cv.doc.undoStack.size(), 1u);
+}
+
+TEST(PointerPan, SpacePanScrollsAndFiresNoEditingInteraction) {
+    Canvas cv;
+    cv.pointer.spaceHeld = true;
+    QPointF scrolled;
+    int interactions = 0;
+    cv.pointer.panBy = [&](QPointF d) { scrolled = d; };
+    cv.pointer.onEditingInteraction = [&] { ++interactions; };
+    cv.pointer.tool = Tool::rect;
+    cv.gesture({100, 100}, {60, 90}, 1);
+    EXPECT_EQ(scrolled, QPointF(40, 10));
+    EXPECT_EQ(interactions, 0);
+    EXPECT_TRUE(cv.doc.annotations().empty());
+    EXPECT_FALSE(cv.pointer.panning());
+}
+
+TEST(CounterNumbering, GroupsOrdersAndFixedValues) {
+    struct C {
+        QPointF at;
+        std::int64_t group;
+        std::optional<std::int64_t> value;
+    };
+    struct Case {
+        const char *name;
+        std::vector<C> counters;
+        std::vector<std::int64_t> starts;
+        bool positional;
+        std::vector<std::int64_t> expected;
+    } cases[] = {
+        {"document order",
+         {{{0, 0}, 0, {}}, {{9, 9}, 0, {}}, {{5, 5}, 0, {}}},
+         {1, 1, 1},
+         false,
+         {1, 2, 3}},
+        {"positional rows of 20 points",
+         {{{300, 105}, 0, {}}, {{100, 110}, 0, {}}, {{50, 130}, 0, {}}},
+         {1, 1, 1},
+         true,
+         {2, 1, 3}},
+        {"a fixed value takes no place",
+         {{{0, 0}, 1, {}}, {{0, 0}, 1, 7}, {{0, 0}, 1, {}}},
+         {1, 5, 1},
+         false,
+         {5, 7, 6}},
+        {"group 5 counts alone from group 2's start",
+         {{{0, 0}, 2, {}}, {{0, 0}, 5, {}}, {{0, 0}, 2, {}}},
+         {1, 1, 10},
+         false,
+         {10, 10, 11}},
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc = bareDocument();
+        std::vector<Annotation> list{shape(Tool::rect, {0, 0}, {5, 5})};
+        for (const C &k : c.counters) {
+            Annotation a = shape(Tool::counter, k.at, k.at);
+            a.counterGroup = k.group;
+            a.counterValue = k.value;
+            list.push_back(a);
+        }
+        doc.setAnnotations(list);
+        doc.counterStartNumbers = c.starts;
+        doc.counterPositionOrder = c.positional;
+        doc.renumberCounters();
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(doc.annotations()[i + 1].number, c.expected[i]) << c.name << " #" << i;
+        EXPECT_EQ(doc.annotations()[0].number, 0) << "other tools are left alone";
+    }
+}
