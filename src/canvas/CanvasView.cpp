@@ -1,8 +1,12 @@
 #include "canvas/CanvasView.h"
 
+#include "canvas/chrome/HandleChromeView.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -10,10 +14,109 @@
 namespace pictavo {
 
 CanvasView::CanvasView(CapturedImage image, QWidget *parent)
-    : QWidget(parent), document_(std::move(image)), painters_(PainterSet::builtIn()), sizer_(this) {
+    : QWidget(parent), document_(std::move(image)), painters_(PainterSet::builtIn()), sizer_(this),
+      pointer_(document_, view_) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    chrome_ = new HandleChromeView(this);
+    pointer_.onRedraw = [this] { refresh(); };
     applyWorkspaceFrame();
+}
+
+void CanvasView::refresh() {
+    update();
+    if (chrome_)
+        chrome_->update();
+}
+
+void CanvasView::resizeEvent(QResizeEvent *) {
+    if (chrome_)
+        chrome_->setGeometry(rect());
+}
+
+QPointF CanvasView::imagePoint(QPointF widgetPoint) const {
+    const double m = std::max(sizer_.magnification(), 0.05);
+    const QPointF canvas = widgetPoint / m - sizer_.canvasOrigin();
+    const BGLayout layout = document_.layout();
+    const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
+    return (canvas - anchor) / std::max(layout.contentScale, 1e-9);
+}
+
+QPointF CanvasView::mouseImagePoint() const {
+    return imagePoint(mapFromGlobal(QCursor::pos()));
+}
+
+// The platform's modifiers as the canvas reads them: Ctrl stands for Command, Alt for Option.
+PointerEvent CanvasView::pointerEvent(const QMouseEvent *event) const {
+    PointerEvent e;
+    e.view = event->position() / std::max(sizer_.magnification(), 0.05) - sizer_.canvasOrigin();
+    e.doc = imagePoint(event->position());
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    e.shift = mods & Qt::ShiftModifier;
+    e.alt = mods & Qt::AltModifier;
+    e.command = mods & Qt::ControlModifier;
+    e.clickCount = clickCount_;
+    return e;
+}
+
+void CanvasView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    pressed_ = true;
+    clickCount_ = 1;
+    pointer_.magnification = sizer_.magnification();
+    pointer_.mouseDown(pointerEvent(event));
+    if (pointer_.panning())
+        setCursor(Qt::ClosedHandCursor);
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    pressed_ = true;
+    clickCount_ = 2;
+    pointer_.magnification = sizer_.magnification();
+    pointer_.mouseDown(pointerEvent(event));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent *event) {
+    if (pressed_ && (event->buttons() & Qt::LeftButton))
+        pointer_.mouseDragged(pointerEvent(event));
+    else if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
+        chrome_->update(); // the size badge follows the mouse
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !pressed_)
+        return QWidget::mouseReleaseEvent(event);
+    pressed_ = false;
+    const bool wasPanning = pointer_.panning();
+    pointer_.mouseUp(pointerEvent(event));
+    if (wasPanning)
+        setCursor(pointer_.spaceHeld ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    refresh();
+}
+
+void CanvasView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        pointer_.spaceHeld = true;
+        if (!pointer_.panning())
+            setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CanvasView::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        pointer_.spaceHeld = false;
+        if (!pointer_.panning())
+            setCursor(Qt::ArrowCursor);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 void CanvasView::applyWorkspaceFrame() {
@@ -33,12 +136,12 @@ std::optional<QImage> CanvasView::renderFlattenedImage(double pxScale) const {
 
 void CanvasView::undo() {
     if (document_.undo())
-        update();
+        refresh();
 }
 
 void CanvasView::redo() {
     if (document_.redo())
-        update();
+        refresh();
 }
 
 void CanvasView::paintEvent(QPaintEvent *) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/WorkspaceSizer.h"
+#include "canvas/interaction/PointerController.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -14,6 +15,8 @@ namespace pictavo {
 // The editor's canvas widget: a facade over the document state, the renderer and the workspace
 // sizing. It draws through the same renderer as the exports, into an image of its own device
 // pixels, so what the widget shows and what an export writes agree.
+class HandleChromeView;
+
 class CanvasView : public QWidget {
 public:
     explicit CanvasView(CapturedImage image, QWidget *parent = nullptr);
@@ -23,6 +26,13 @@ public:
     CanvasViewState &viewState() { return view_; }
     PainterSet &painters() { return painters_; }
     WorkspaceSizer &sizer() { return sizer_; }
+    PointerController &pointer() { return pointer_; }
+    const PointerController &pointer() const { return pointer_; }
+    HandleChromeView *chrome() const { return chrome_; }
+
+    // A point of this widget in document points, and the mouse's current one.
+    QPointF imagePoint(QPointF widgetPoint) const;
+    QPointF mouseImagePoint() const;
 
     // Sizes the widget to the framed canvas plus its workspace margins.
     void applyWorkspaceFrame();
@@ -38,6 +48,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     CanvasDocument document_;
@@ -45,6 +62,13 @@ private:
     RenderCaches caches_;
     PainterSet painters_;
     WorkspaceSizer sizer_;
+    PointerController pointer_;
+    HandleChromeView *chrome_ = nullptr;
+    bool pressed_ = false;
+    int clickCount_ = 1;
+
+    PointerEvent pointerEvent(const QMouseEvent *event) const;
+    void refresh();
 };
 
 } // namespace pictavo

@@ -1,0 +1,313 @@
+#include "canvas/chrome/SelectionChrome.h"
+
+#include "canvas/interaction/PointerController.h"
+#include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardOutline.h"
+#include "canvas/layout/CardPlacement.h"
+#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "document/transform/HandleGeometry.h"
+#include "foundation/Localization.h"
+#include "platform/UiFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace pictavo::SelectionChrome {
+
+namespace {
+
+const QColor orange(0xFF, 0x95, 0x00);
+const QColor pink(0xFF, 0x2D, 0x55);
+
+QPen pen(const QColor &c, double width, double m, bool dashed = false) {
+    QPen p(c, width / m);
+    p.setCosmetic(false);
+    if (dashed) {
+        // Dash lengths are in units of the pen width: 4 on, 3 off at width 1.
+        p.setDashPattern({4.0 / width, 3.0 / width});
+    }
+    return p;
+}
+
+void square(QPainter &p, QPointF c, double side, const QColor &stroke, double width, double m) {
+    const double h = side / m / 2;
+    p.setPen(pen(stroke, width, m));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h));
+}
+
+void circle(QPainter &p, QPointF c, double diameter, const QColor &fill, const QColor &stroke,
+            double width, double m) {
+    const double r = diameter / m / 2;
+    p.setPen(pen(stroke, width, m));
+    p.setBrush(fill);
+    p.drawEllipse(c, r, r);
+}
+
+QRectF spanned(QPointF a, QPointF b) {
+    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
+                  std::abs(b.y() - a.y()));
+}
+
+bool isShapeTool(Tool t) {
+    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
+           t == Tool::polygon || t == Tool::heart;
+}
+
+// Text drawn at a fixed screen size inside a zoomed painter.
+void screenText(QPainter &p, const QFont &font, QPointF topLeft, const QString &text, double m) {
+    p.save();
+    p.translate(topLeft);
+    p.scale(1 / m, 1 / m);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QFontMetricsF fm(font);
+    p.drawText(QPointF(0, fm.ascent()), text);
+    p.restore();
+}
+
+void drawLockBadge(QPainter &p, const QRectF &bounds, double m) {
+    const QFont font = UiFont::system(10.5, QFont::DemiBold);
+    const QString text = LE(QStringLiteral("🔒 ロック"));
+    const QFontMetricsF fm(font);
+    const double h = (fm.height() + 6) / m, w = (fm.horizontalAdvance(text) + 12) / m;
+    const QRectF pill(bounds.right() + 4 / m, bounds.top() - h - 2 / m, w, h);
+    p.setPen(pen(QColor(0, 0, 0, 64), 1, m));
+    p.setBrush(orange);
+    p.drawRoundedRect(pill, h / 2, h / 2);
+    screenText(p, font, pill.topLeft() + QPointF(6 / m, 3 / m), text, m);
+}
+
+void drawSizeBadge(QPainter &p, const SizeBadge &badge, double m) {
+    const QFont font = UiFont::system(11.5, QFont::Bold);
+    const QFontMetricsF fm(font);
+    const double tw = fm.horizontalAdvance(badge.text);
+    const double w = (tw + 14) / m, h = (fm.height() + 7) / m;
+    const double x = badge.anchor.x() - (tw / 2 + 7) / m;
+    const double y = badge.below ? badge.anchor.y() + 8 / m : badge.anchor.y() - 8 / m - h;
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent());
+    p.drawRoundedRect(QRectF(x, y, w, h), 6 / m, 6 / m);
+    screenText(p, font, QPointF(x + 7 / m, y + 3.5 / m), badge.text, m);
+}
+
+void strokeOutline(QPainter &p, const Annotation &a, const QColor &c, double m) {
+    const double g = 6 / m;
+    const QRectF r = AnnotationGeometry::annotationBounds(a).adjusted(-g, -g, g, g);
+    p.setPen(pen(c, 1, m, true));
+    p.setBrush(Qt::NoBrush);
+    if (const auto quad = AnnotationGeometry::annotationQuad(a)) {
+        p.drawPolygon(quad->data(), 4);
+        return;
+    }
+    if (a.rotation == 0 && !a.flipH && !a.flipV) {
+        p.drawRect(r);
+        return;
+    }
+    const QPointF c0 = AnnotationGeometry::rotationCenter(a);
+    p.save();
+    p.translate(c0);
+    p.rotate(a.rotation * 180 / M_PI);
+    p.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
+    p.translate(-c0);
+    p.drawRect(r);
+    p.restore();
+}
+
+} // namespace
+
+QColor accent() {
+    return QColor(0x00, 0x7A, 0xFF);
+}
+
+QColor selectionStroke(const Annotation &a) {
+    return a.tool == Tool::object && a.imagePNG ? orange : accent();
+}
+
+std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
+                                             const PointerController &pointer,
+                                             const CanvasViewState &view, QPointF mouse) {
+    QRectF anchorRect;
+    QString text;
+    if (view.current && view.current->tool != Tool::pencil && view.current->tool != Tool::crop) {
+        const Annotation &a = *view.current;
+        anchorRect = spanned(a.start, a.end);
+        if (!(anchorRect.width() > 2 || anchorRect.height() > 2))
+            return std::nullopt;
+        if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve)
+            text = QStringLiteral("%1 px").arg(
+                std::round(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())), 0, 'f',
+                0);
+        else
+            text = QStringLiteral("%1 × %2 px")
+                       .arg(std::round(anchorRect.width()), 0, 'f', 0)
+                       .arg(std::round(anchorRect.height()), 0, 'f', 0);
+    } else {
+        const auto &sel = doc.selection();
+        const auto &mode = pointer.dragMode();
+        if (sel.size() != 1 || !mode || mode->kind != DragMode::Kind::handle ||
+            mode->index == HitTester::rotationKnob || mode->index > 899)
+            return std::nullopt;
+        const std::int64_t i = *sel.begin();
+        if (i < 0 || std::size_t(i) >= doc.annotations().size())
+            return std::nullopt;
+        const Annotation &a = doc.annotations()[std::size_t(i)];
+        if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve) {
+            anchorRect = AnnotationGeometry::annotationBounds(a);
+            text = QStringLiteral("%1 px").arg(
+                std::round(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())), 0, 'f',
+                0);
+        } else if (a.tool == Tool::text) {
+            anchorRect = AnnotationGeometry::annotationBounds(a);
+            text = QStringLiteral("%1 pt").arg(std::round(a.fontSize), 0, 'f', 0);
+        } else {
+            anchorRect = spanned(a.start, a.end);
+            text = QStringLiteral("%1 × %2 px")
+                       .arg(std::round(anchorRect.width()), 0, 'f', 0)
+                       .arg(std::round(anchorRect.height()), 0, 'f', 0);
+        }
+    }
+    const bool below = mouse.y() < anchorRect.center().y();
+    return SizeBadge{
+        text, QPointF(anchorRect.center().x(), below ? anchorRect.bottom() : anchorRect.top()),
+        below};
+}
+
+void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                   double m) {
+    const auto &list = doc.annotations();
+    std::vector<std::size_t> valid;
+    for (std::int64_t i : doc.selection())
+        if (i >= 0 && std::size_t(i) < list.size())
+            valid.push_back(std::size_t(i));
+    for (std::size_t i : valid) {
+        const Annotation a = doc.displayAnnotation(std::int64_t(i));
+        strokeOutline(p, a, selectionStroke(a), m);
+    }
+    if (valid.size() > 1) {
+        if (const auto box = pointer.hitTester().groupResizeRect()) {
+            p.setPen(pen(accent(), 1, m, true));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box->adjusted(-6 / m, -6 / m, 6 / m, 6 / m));
+            for (const QPointF &c : HandleGeometry::rectCornerHandles(*box))
+                square(p, c, 7, accent(), 1, m);
+            const QPointF top(box->center().x(), box->top());
+            p.setPen(pen(accent(), 1, m));
+            p.drawLine(top - QPointF(0, 6 / m), top - QPointF(0, 32 / m));
+            circle(p, top - QPointF(0, 32 / m), 9, Qt::white, accent(), 1, m);
+        }
+    }
+    if (valid.size() != 1)
+        return;
+    const Annotation a = doc.displayAnnotation(std::int64_t(valid.front()));
+    if (a.locked) {
+        drawLockBadge(p, AnnotationGeometry::annotationBounds(a), m);
+        return;
+    }
+    const QColor stroke = selectionStroke(a);
+    if (const auto knob = AnnotationGeometry::rotationHandle(a, m)) {
+        QPointF base;
+        if (const auto quad = AnnotationGeometry::annotationQuad(a)) {
+            base = ((*quad)[2] + (*quad)[3]) / 2;
+        } else {
+            const QRectF frame = isShapeTool(a.tool) ? spanned(a.start, a.end)
+                                                     : AnnotationGeometry::annotationBounds(a);
+            base = AnnotationGeometry::worldPoint({frame.center().x(), frame.top()}, a);
+        }
+        p.setPen(pen(stroke, 1, m));
+        p.drawLine(base, *knob);
+        circle(p, *knob, 9, Qt::white, stroke, 1, m);
+    }
+    const std::vector<QPointF> hs = HitTester::handles(a);
+    for (std::size_t k = 0; k < hs.size(); ++k) {
+        if (a.tool == Tool::callout && k >= 4)
+            circle(p, hs[k], 8, Qt::white, stroke, 1, m);
+        else
+            square(p, hs[k], 7, stroke, 1, m);
+    }
+}
+
+void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                     double magnification) {
+    const double m = std::max(magnification, 0.05);
+    const BGLayout layout = doc.layout();
+    (void)pointer;
+    if (!doc.cardSelected())
+        return;
+    const CanvasFraming &f = doc.framing;
+    const QRectF card = layout.card;
+    const QColor ring = accent();
+    const double e = 9, g = 1.5;
+    const int frame = int(f.bgFrame);
+    if ((frame >= 3 && frame <= 7) || std::abs(f.bgYaw) > 0.0001 || std::abs(f.bgPitch) > 0.0001) {
+        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        p.setPen(pen(ring, 2, m));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(q.data(), 4);
+        for (const QPointF &c : q)
+            square(p, c, e, ring, g, m);
+        return;
+    }
+    p.save();
+    if (f.bgRotation != 0) {
+        p.translate(card.center());
+        p.rotate(f.bgRotation * 180 / M_PI);
+        p.translate(-card.center());
+    }
+    p.setPen(pen(ring, 2, m));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(CardOutline::cardShapePath(f, card.adjusted(-2, -2, 2, 2), layout.corner, 2));
+    for (const QPointF &c : HandleGeometry::rectCornerHandles(card))
+        square(p, c, e, ring, g, m);
+    const QPointF top(card.center().x(), card.top());
+    p.setPen(pen(ring, g, m));
+    p.drawLine(top - QPointF(0, 2), top - QPointF(0, 26 / m));
+    circle(p, top - QPointF(0, 26 / m), 10, Qt::white, ring, g, m);
+    p.restore();
+}
+
+void drawMarquee(QPainter &p, const QRectF &rect, double magnification) {
+    const double m = std::max(magnification, 0.05);
+    QColor fill = accent();
+    fill.setAlphaF(0.12);
+    p.fillRect(rect, fill);
+    p.setPen(pen(accent(), 1, m, true));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect);
+}
+
+void drawSnapGuides(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                    double m) {
+    const QSizeF size = doc.image().pointSize;
+    p.setPen(pen(pink, 1, m, true));
+    for (double x : pointer.snapV())
+        p.drawLine(QPointF(x, -4000), QPointF(x, size.height() + 4000));
+    for (double y : pointer.snapH())
+        p.drawLine(QPointF(-4000, y), QPointF(size.width() + 4000, y));
+}
+
+void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                       const CanvasViewState &view, double magnification, QPointF mouse) {
+    const double mag = std::max(magnification, 0.05);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCardOverlay(p, doc, pointer, mag);
+    const BGLayout layout = doc.layout();
+    const double k = layout.contentScale;
+    p.translate(layout.documentAnchor(doc.effectiveContentRect()));
+    p.scale(k, k);
+    const double m = mag * std::max(k, 0.05);
+    drawSelection(p, doc, pointer, m);
+    if (const auto badge = annotationSizeBadge(doc, pointer, view, mouse))
+        drawSizeBadge(p, *badge, m);
+    if (const auto &band = pointer.marqueeRect())
+        drawMarquee(p, *band, mag * k);
+    drawSnapGuides(p, doc, pointer, m);
+    p.restore();
+}
+
+} // namespace pictavo::SelectionChrome

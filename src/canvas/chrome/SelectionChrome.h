@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class QPainter;
+
+namespace pictavo {
+
+class CanvasDocument;
+class PointerController;
+struct CanvasViewState;
+struct Annotation;
+
+// The editing aids drawn over the canvas and never exported: selection outlines, handles and
+// knobs, group frames, the lock and size badges, the rubber band, the snap guides and the card's
+// selection overlay. Every length is in screen points: the drawing divides it by the zoom, so
+// handles keep their size on screen at any magnification.
+namespace SelectionChrome {
+
+QColor accent();
+// Orange for an image object, else the accent colour.
+QColor selectionStroke(const Annotation &a);
+
+struct SizeBadge {
+    QString text;
+    QPointF anchor; // document points
+    bool below = false;
+};
+// The badge shown while an annotation is drawn or resized by a handle, given the mouse in
+// document points.
+std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
+                                             const PointerController &pointer,
+                                             const CanvasViewState &view, QPointF mouse);
+
+// Everything, with `p` mapping canvas points to the device at `magnification` (the painter is
+// left as it was).
+void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                       const CanvasViewState &view, double magnification, QPointF mouse);
+
+// The parts, for callers that draw them separately. The document parts expect `p` in document
+// points and `m` the document-to-screen zoom; the card overlay expects canvas points and the
+// magnification.
+void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                   double m);
+void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                     double magnification);
+void drawMarquee(QPainter &p, const QRectF &rect, double magnification);
+void drawSnapGuides(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
+                    double m);
+
+} // namespace SelectionChrome
+} // namespace pictavo
