@@ -216,3 +216,53 @@ TEST(HitTesting, SilhouetteCacheIsBoundedAndSkipsJumps) {
     cache.shape(jump, nullptr, std::nullopt);
     EXPECT_EQ(cache.size(), before);
 }
+
+TEST(HitTesting, KnobListsAndTheirNumbers) {
+    const auto indices = [](const std::vector<HitTester::Knob> &knobs) {
+        std::vector<int> out;
+        for (const auto &k : knobs)
+            out.push_back(k.index);
+        return out;
+    };
+    Annotation curve = shape(Tool::curve, {0, 0}, {100, 0});
+    curve.points = {{50, 40}};
+    EXPECT_EQ(indices(HitTester::curveDirectionHandleList(curve)),
+              (std::vector<int>{300, 302, 303, 305}));
+    curve.curveTangents = {{10, 0}, {20, 0}, {10, 5}};
+    const auto knobs = HitTester::curveDirectionHandleList(curve);
+    EXPECT_EQ(knobs[1].knob, QPointF(70, 40)) << "out-knob of the middle point";
+    EXPECT_EQ(knobs[2].knob, QPointF(30, 40)) << "in-knob mirrors the out tangent";
+    EXPECT_TRUE(HitTester::curveDirectionHandleList(shape(Tool::line, {0, 0}, {9, 9})).empty());
+
+    Annotation star = shape(Tool::star, {0, 0}, {100, 100});
+    star.shapeAnchors = {{0, 0}, {100, 0}, {50, 100}};
+    star.shapeTangents = {{0, 0}, {10, 0}};
+    EXPECT_EQ(indices(HitTester::shapeAnchorHandleList(star)), (std::vector<int>{700, 701, 702}));
+    EXPECT_EQ(indices(HitTester::shapeDirectionHandleList(star)), (std::vector<int>{802, 803}))
+        << "only anchors with a tangent have knobs";
+    star.shapeAnchors.assign(121, QPointF(5, 5));
+    EXPECT_TRUE(HitTester::shapeAnchorHandleList(star).empty()) << "more than 120 anchors";
+    EXPECT_TRUE(HitTester::shapeDirectionHandleList(star).empty());
+
+    Annotation text = shape(Tool::text, {0, 0}, {0, 0});
+    text.points = {{0, 0}, {50, 20}, {100, 0}};
+    EXPECT_TRUE(HitTester::textPathHandleList(text).empty()) << "a straight text has no path";
+    text.textPathMode = 1;
+    EXPECT_EQ(indices(HitTester::textPathHandleList(text)), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(indices(HitTester::textPathDirectionHandleList(text)),
+              (std::vector<int>{600, 602, 603, 605}));
+}
+
+TEST(HitTesting, KnobsComeBeforeBaseHandlesInPressOrder) {
+    CanvasDocument doc = bareDocument();
+    Annotation curve = shape(Tool::curve, {100, 100}, {200, 100});
+    curve.points = {{150, 150}};
+    curve.curveTangents = {{4, 0}, {20, 0}, {4, 0}};
+    doc.setAnnotations({curve});
+    SilhouetteCache cache;
+    HitTester h(doc, cache);
+    // The start's out-knob lies 4 points from the start handle: within both reaches, the knob
+    // list is tested first.
+    EXPECT_EQ(h.handleHit(0, {103, 100}, 1), 300);
+    EXPECT_EQ(h.handleHit(0, {93, 100}, 1), 0) << "out of the knob's reach, on the base handle";
+}

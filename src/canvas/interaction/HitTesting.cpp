@@ -6,6 +6,7 @@
 #include "document/geometry/LineCentre.h"
 #include "document/geometry/LineSilhouette.h"
 #include "document/shapes/CalloutGeometry.h"
+#include "document/text/TextGlyphOutlines.h"
 #include "document/transform/DragGeometry.h"
 #include "document/transform/HandleGeometry.h"
 #include "foundation/geometry/Geo.h"
@@ -63,7 +64,121 @@ void appendRectHandles(std::vector<QPointF> &out, const QRectF &r) {
     out.insert(out.end(), h.begin(), h.end());
 }
 
+// Out and in direction knobs of a chain of points with tangents: out-knobs for all but the last,
+// in-knobs for all but the first.
+void directionKnobs(std::vector<HitTester::Knob> &out, const Annotation &a,
+                    const std::vector<QPointF> &points, const std::vector<QPointF> &given,
+                    int base) {
+    const std::vector<QPointF> tangents =
+        given.size() == points.size() ? given : TextGlyphOutlines::autoCurveTangents(points);
+    if (tangents.size() != points.size())
+        return;
+    const auto world = [&](QPointF p) { return AnnotationGeometry::worldPoint(p, a); };
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const QPointF anchor = world(points[k]);
+        if (k + 1 < points.size())
+            out.push_back({base + 2 * int(k), world(points[k] + tangents[k]), anchor});
+        if (k > 0)
+            out.push_back({base + 2 * int(k) + 1, world(points[k] - tangents[k]), anchor});
+    }
+}
+
+bool hasTextPath(const Annotation &a) {
+    return a.tool == Tool::text && a.textPathMode == 1 && a.points.size() >= 2;
+}
+
+bool isShape(Tool t) {
+    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
+           t == Tool::polygon || t == Tool::heart;
+}
+
+constexpr std::size_t maxAnchorKnobs = 120;
+
+// (subpath, k) of every custom anchor: the vector subpaths' anchors when there are subpaths,
+// else (-1, k) for each shape anchor. Empty when the shape has no custom anchors, or more than
+// maxAnchorKnobs of them (they are then edited without knobs).
+std::vector<std::pair<int, std::size_t>> customAnchorMap(const Annotation &a) {
+    std::vector<std::pair<int, std::size_t>> map;
+    if (!isShape(a.tool) || !(a.shapeAnchors.size() > 2 || !a.vectorSubpaths.empty()))
+        return map;
+    if (!a.vectorSubpaths.empty()) {
+        for (std::size_t s = 0; s < a.vectorSubpaths.size(); ++s)
+            for (std::size_t k = 0; k < a.vectorSubpaths[s].anchors.size(); ++k)
+                map.emplace_back(int(s), k);
+    } else {
+        for (std::size_t k = 0; k < a.shapeAnchors.size(); ++k)
+            map.emplace_back(-1, k);
+    }
+    if (map.size() > maxAnchorKnobs)
+        map.clear();
+    return map;
+}
+
 } // namespace
+
+std::vector<HitTester::Knob> HitTester::curveDirectionHandleList(const Annotation &a) {
+    std::vector<Knob> out;
+    if (a.tool != Tool::curve)
+        return out;
+    std::vector<QPointF> through{a.start};
+    for (const Vec2 &c : LineCentre::curveControls(a))
+        through.emplace_back(c.x, c.y);
+    through.push_back(a.end);
+    directionKnobs(out, a, through, a.curveTangents, 300);
+    return out;
+}
+
+std::vector<HitTester::Knob> HitTester::textPathHandleList(const Annotation &a) {
+    std::vector<Knob> out;
+    if (!hasTextPath(a))
+        return out;
+    for (std::size_t k = 0; k < a.points.size(); ++k) {
+        const QPointF w = AnnotationGeometry::worldPoint(a.points[k], a);
+        out.push_back({400 + int(k), w, w});
+    }
+    return out;
+}
+
+std::vector<HitTester::Knob> HitTester::textPathDirectionHandleList(const Annotation &a) {
+    std::vector<Knob> out;
+    if (hasTextPath(a))
+        directionKnobs(out, a, a.points, a.curveTangents, 600);
+    return out;
+}
+
+std::vector<HitTester::Knob> HitTester::shapeAnchorHandleList(const Annotation &a) {
+    std::vector<Knob> out;
+    const auto map = customAnchorMap(a);
+    for (std::size_t j = 0; j < map.size(); ++j) {
+        const auto [sub, k] = map[j];
+        const QPointF p =
+            sub < 0 ? a.shapeAnchors[k] : a.vectorSubpaths[std::size_t(sub)].anchors[k];
+        const QPointF w = AnnotationGeometry::worldPoint(p, a);
+        out.push_back({700 + int(j), w, w});
+    }
+    return out;
+}
+
+std::vector<HitTester::Knob> HitTester::shapeDirectionHandleList(const Annotation &a) {
+    std::vector<Knob> out;
+    const auto map = customAnchorMap(a);
+    for (std::size_t j = 0; j < map.size(); ++j) {
+        const auto [sub, k] = map[j];
+        const std::vector<QPointF> &anchors =
+            sub < 0 ? a.shapeAnchors : a.vectorSubpaths[std::size_t(sub)].anchors;
+        const std::vector<QPointF> &tangents =
+            sub < 0 ? a.shapeTangents : a.vectorSubpaths[std::size_t(sub)].tangents;
+        const QPointF t = k < tangents.size() ? tangents[k] : QPointF();
+        if (!(std::abs(t.x()) > 0.001 || std::abs(t.y()) > 0.001))
+            continue;
+        const QPointF anchor = AnnotationGeometry::worldPoint(anchors[k], a);
+        out.push_back(
+            {800 + 2 * int(j), AnnotationGeometry::worldPoint(anchors[k] + t, a), anchor});
+        out.push_back(
+            {801 + 2 * int(j), AnnotationGeometry::worldPoint(anchors[k] - t, a), anchor});
+    }
+    return out;
+}
 
 const LineHitShape &SilhouetteCache::shape(const Annotation &a, const std::vector<Annotation> *all,
                                            std::optional<std::size_t> index) {
@@ -310,6 +425,16 @@ std::optional<int> HitTester::handleHit(std::size_t index, QPointF point, double
     };
     if (const auto knob = AnnotationGeometry::rotationHandle(a, scale); knob && within(*knob, 11))
         return rotationKnob;
+    const std::pair<std::vector<Knob> (*)(const Annotation &), double> lists[] = {
+        {curveDirectionHandleList, 8},
+        {textPathDirectionHandleList, 8},
+        {textPathHandleList, 9},
+        {shapeDirectionHandleList, 8},
+        {shapeAnchorHandleList, 9}};
+    for (const auto &[list, reach] : lists)
+        for (const Knob &k : list(a))
+            if (within(k.knob, reach))
+                return k.index;
     const std::vector<QPointF> hs = handles(a);
     for (std::size_t k = 0; k < hs.size(); ++k)
         if (within(hs[k], 8))

@@ -61,6 +61,23 @@ public:
     // The handle points of `a` in its own frame and on the canvas, in handle order.
     static std::vector<QPointF> baseHandles(const Annotation &a);
     static std::vector<QPointF> handles(const Annotation &a);
+    // A knob with its handle number and, for direction knobs, the point it belongs to; both on
+    // the canvas.
+    struct Knob {
+        int index = 0;
+        QPointF knob;
+        QPointF anchor;
+    };
+    // Direction knobs of a curve's through-points (300 + 2k out, 301 + 2k in).
+    static std::vector<Knob> curveDirectionHandleList(const Annotation &a);
+    // Points of a text set on a free path (400 + k) and their direction knobs (600 + 2k, 601 + 2k).
+    static std::vector<Knob> textPathHandleList(const Annotation &a);
+    static std::vector<Knob> textPathDirectionHandleList(const Annotation &a);
+    // Custom shape anchors (700 + j) and their direction knobs (800 + 2j, 801 + 2j); none past
+    // 120 anchors.
+    static std::vector<Knob> shapeAnchorHandleList(const Annotation &a);
+    static std::vector<Knob> shapeDirectionHandleList(const Annotation &a);
+
     // The axis-aligned box around `a` as drawn.
     static QRectF worldAABB(const Annotation &a);
     // The box of a multi-selection that can be resized or turned as a group: none with fewer
@@ -70,7 +87,8 @@ public:
     std::set<std::int64_t> expandToGroups(const std::set<std::int64_t> &indices) const;
 
     // The handle of a single selected, unlocked annotation under `point` at view scale `scale`:
-    // the rotation knob (99) within 11 screen points, else the first base handle within 8.
+    // the rotation knob (99) within 11 screen points, then curve, text-path and shape knobs, then
+    // the first base handle within 8. Within a list the first in reach wins, not the nearest.
     std::optional<int> handleHit(std::size_t index, QPointF point, double scale) const;
 
     // Whether a callout's tail tip lies outside its plate (then it has two tail base handles).

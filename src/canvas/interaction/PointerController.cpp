@@ -170,6 +170,16 @@ bool PointerController::grabExisting(const PointerEvent &e) {
         const std::int64_t i = *sel.begin();
         if (i >= 0 && std::size_t(i) < list.size() && !list[std::size_t(i)].locked) {
             if (const auto h = hits.handleHit(std::size_t(i), p, s)) {
+                // A shape anchor or one of its direction knobs becomes the selected anchor.
+                std::optional<std::int64_t> anchor;
+                if (*h >= 800 && *h < 900)
+                    anchor = (*h - 800) / 2;
+                else if (*h >= 700 && *h < 800)
+                    anchor = *h - 700;
+                if (anchor && doc_.selectedAnchor != anchor) {
+                    doc_.selectedAnchor = anchor;
+                    redraw();
+                }
                 doc_.recordUndo();
                 DragMode m;
                 m.kind = DragMode::Kind::handle;
