@@ -1,8 +1,10 @@
 #include "canvas/interaction/PointerController.h"
 
+#include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/Snapping.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
+#include "canvas/layout/CardPlacement.h"
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -308,18 +310,78 @@ void PointerController::handleSelectMouseDown(const PointerEvent &e) {
         doc_.setCardSelected(false);
         return;
     }
-    // The card's rotate, corner-radius and resize knobs belong to the card gestures, armed by
-    // the framing side once it lands; here a press on the card selects and moves it, and a press
-    // beside it starts a rubber band.
     const BGLayout layout = doc_.layout();
     const QRectF card = layout.card;
-    const double th = doc_.framing.bgRotation;
-    const QPointF c = card.center();
-    const QPointF d = e.view - c;
-    const QPointF turned(c.x() + d.x() * std::cos(th) + d.y() * std::sin(th),
-                         c.y() - d.x() * std::sin(th) + d.y() * std::cos(th));
-    const bool onCard =
-        !doc_.image().isBlankCanvas && !doc_.videoBlankChecker && card.contains(turned);
+    const CanvasFraming &f = doc_.framing;
+    const double mag = std::max(magnification, 0.05);
+    const QPointF v = e.view;
+    const bool blank = doc_.image().isBlankCanvas;
+    const auto arm = [&](DragMode m) {
+        dragMode_ = std::move(m);
+        redraw();
+    };
+    if (doc_.cardSelected() && !blank) {
+        const QPointF knob = CardHits::cardRotateHandle(f, card, mag);
+        if (std::hypot(knob.x() - v.x(), knob.y() - v.y()) <= 13 / mag) {
+            doc_.recordUndo();
+            cardDidDrag = false;
+            DragMode m;
+            m.kind = DragMode::Kind::cardRotate;
+            return arm(std::move(m));
+        }
+        if (CardHits::cardLiveCornersActive(doc_)) {
+            const QPointF back = CardHits::turned(v, card.center(), -f.bgRotation);
+            for (const CardHits::CornerKnob &k : CardHits::cardLiveCornerHandleList(f, card, mag)) {
+                if (std::hypot(k.knob.x() - back.x(), k.knob.y() - back.y()) > 9 / mag)
+                    continue;
+                if (e.command) {
+                    std::set<int> &corners = doc_.selectedCardCorners;
+                    if (!corners.count(k.corner))
+                        corners.insert(k.corner);
+                    else if (corners.size() > 1)
+                        corners.erase(k.corner);
+                    redraw();
+                    return;
+                }
+                doc_.recordUndo();
+                if (!doc_.selectedCardCorners.count(k.corner))
+                    doc_.selectedCardCorners = {k.corner};
+                cardDidDrag = false;
+                DragMode m;
+                m.kind = DragMode::Kind::cardCornerRadius;
+                m.index = k.corner;
+                return arm(std::move(m));
+            }
+        }
+        if (const auto hit = CardHits::cardResizeHit(f, v, card, mag)) {
+            doc_.recordUndo();
+            cardDidDrag = false;
+            DragMode m;
+            m.kind = DragMode::Kind::cardResize;
+            m.startScale = f.bgScale;
+            m.startCard = card.size();
+            m.index = hit->corner;
+            if (CardHits::is3D(f)) {
+                const auto q = CardPlacement::cardQuadCanvas(f, card);
+                constexpr int vertexOfCorner[4] = {3, 2, 0, 1};
+                const std::size_t n = std::size_t(vertexOfCorner[hit->corner]);
+                m.anchor = q[(n + 2) % 4];
+                m.startMeasure = q[n] - m.anchor;
+                m.aux = card.center();
+            } else {
+                m.anchor = hit->anchor;
+                const QPointF anchor = CardHits::turned(hit->anchor, card.center(), f.bgRotation);
+                const QPointF u = CardHits::turned(v, anchor, -f.bgRotation);
+                const int k = hit->corner;
+                const double dx = (k == 0 || k == 2) ? anchor.x() - u.x() : u.x() - anchor.x();
+                const double dy = (k == 0 || k == 1) ? anchor.y() - u.y() : u.y() - anchor.y();
+                m.startMeasure =
+                    QPointF(std::max(1.0, std::max(0.0, dx)), std::max(1.0, std::max(0.0, dy)));
+            }
+            return arm(std::move(m));
+        }
+    }
+    const bool onCard = !blank && !doc_.videoBlankChecker && CardHits::cardContains(f, v, card);
     if (!onCard) {
         doc_.setCardSelected(false);
         doc_.setSelection({});

@@ -55,6 +55,11 @@ struct DragMode {
     QPointF pivot;                                // groupRotate
     double startAngle = 0;                        // groupRotate
     QPointF startOffset, startView;               // cardMove
+    double startScale = 1;                        // cardResize: the card scale at the press
+    QSizeF startCard;                             // cardResize
+    QPointF anchor;                               // cardResize: the fixed corner
+    QPointF startMeasure;                         // cardResize: the pointer's reach from the anchor
+    QPointF aux;                                  // cardResize: the card centre of a 3D card
     MagnifierScopePart part = MagnifierScopePart::target;
 };
 
@@ -93,6 +98,7 @@ public:
     const std::vector<double> &snapH() const { return snapH_; }
     bool panning() const { return panning_; }
     bool moveDragActivated() const { return moveDragActivated_; }
+    bool cardDidDrag = false; // the current card gesture has moved (set by the card steps)
     // The view scale: magnification (floored at 0.05) times the layout's content scale.
     double viewScale() const;
     double snapTolerance() const;

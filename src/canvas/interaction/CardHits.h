@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <optional>
+#include <vector>
+
+namespace pictavo {
+
+struct CanvasFraming;
+class CanvasDocument;
+
+// The hit areas of the screenshot card, in canvas points: inside, the rotate knob, the resize
+// corners and the corner-radius knobs. Screen reaches are divided by the magnification
+// (floored at 0.05). A device frame or a tilt makes the card a 3D card, tested on its projected
+// quad; a flat card is its rectangle turned by the card rotation about its centre.
+namespace CardHits {
+
+bool is3D(const CanvasFraming &f);
+// `p` turned about `c` by `angle` radians (clockwise on the y-down canvas).
+QPointF turned(QPointF p, QPointF c, double angle);
+bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card);
+QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification);
+
+struct ResizeHit {
+    int corner = 0; // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+    QPointF anchor; // the opposite corner of the card rectangle
+};
+std::optional<ResizeHit> cardResizeHit(const CanvasFraming &f, QPointF p, const QRectF &card,
+                                       double magnification);
+
+// Whether the card's own corner-radius knobs are shown and tested.
+bool cardLiveCornersActive(const CanvasDocument &doc);
+
+struct CornerKnob {
+    int corner = 0; // clockwise from the top-left
+    QPointF knob;
+};
+std::vector<CornerKnob> cardLiveCornerHandleList(const CanvasFraming &f, const QRectF &card,
+                                                 double magnification);
+
+} // namespace CardHits
+} // namespace pictavo
