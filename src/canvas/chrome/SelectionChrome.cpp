@@ -1,5 +1,6 @@
 #include "canvas/chrome/SelectionChrome.h"
 
+#include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
@@ -222,12 +223,37 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
         p.drawLine(base, *knob);
         circle(p, *knob, 9, Qt::white, stroke, 1, m);
     }
+    const auto directionKnobs = [&](const std::vector<HitTester::Knob> &knobs, double alpha,
+                                    double diameter, double width) {
+        QColor line = accent();
+        line.setAlphaF(float(alpha));
+        for (const HitTester::Knob &k : knobs) {
+            p.setPen(pen(line, 1, m));
+            p.drawLine(k.anchor, k.knob);
+            circle(p, k.knob, diameter, Qt::white, accent(), width, m);
+        }
+    };
+    directionKnobs(HitTester::curveDirectionHandleList(a), 0.65, 8, 1);
     const std::vector<QPointF> hs = HitTester::handles(a);
     for (std::size_t k = 0; k < hs.size(); ++k) {
         if (a.tool == Tool::callout && k >= 4)
             circle(p, hs[k], 8, Qt::white, stroke, 1, m);
         else
             square(p, hs[k], 7, stroke, 1, m);
+    }
+    const std::vector<HitTester::Knob> pathPoints = HitTester::textPathHandleList(a);
+    if (!pathPoints.empty()) {
+        directionKnobs(HitTester::textPathDirectionHandleList(a), 0.65, 8, 1);
+        for (const HitTester::Knob &k : pathPoints)
+            square(p, k.knob, 7, accent(), 1, m);
+    }
+    directionKnobs(HitTester::shapeDirectionHandleList(a), 0.7, 6, 1.2);
+    for (const HitTester::Knob &k : HitTester::shapeAnchorHandleList(a)) {
+        const bool selected = doc.selectedAnchor && *doc.selectedAnchor == k.index - 700;
+        if (selected)
+            circle(p, k.knob, 11, Qt::white, accent(), 2, m);
+        else
+            circle(p, k.knob, 8, accent(), Qt::white, 1.3, m);
     }
 }
 
@@ -242,14 +268,17 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     const QRectF card = layout.card;
     const QColor ring = accent();
     const double e = 9, g = 1.5;
-    const int frame = int(f.bgFrame);
-    if ((frame >= 3 && frame <= 7) || std::abs(f.bgYaw) > 0.0001 || std::abs(f.bgPitch) > 0.0001) {
+    if (CardHits::is3D(f)) {
         const auto q = CardPlacement::cardQuadCanvas(f, card);
         p.setPen(pen(ring, 2, m));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(q.data(), 4);
         for (const QPointF &c : q)
             square(p, c, e, ring, g, m);
+        const QPointF knob = CardHits::cardRotateHandle(f, card, m);
+        p.setPen(pen(ring, g, m));
+        p.drawLine((q[2] + q[3]) / 2, knob);
+        circle(p, knob, 10, Qt::white, ring, g, m);
         return;
     }
     p.save();
@@ -263,6 +292,14 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     p.drawPath(CardOutline::cardShapePath(f, card.adjusted(-2, -2, 2, 2), layout.corner, 2));
     for (const QPointF &c : HandleGeometry::rectCornerHandles(card))
         square(p, c, e, ring, g, m);
+    if (CardHits::cardLiveCornersActive(doc)) {
+        for (const CardHits::CornerKnob &k : CardHits::cardLiveCornerHandleList(f, card, m)) {
+            const bool selected = doc.selectedCardCorners.count(k.corner) > 0;
+            const QColor knobRing = selected ? accent() : QColor(255, 255, 255, 140);
+            circle(p, k.knob, 11, Qt::white, knobRing, selected ? 2 : 1.5, m);
+            circle(p, k.knob, 4, knobRing, knobRing, 0.5, m);
+        }
+    }
     const QPointF top(card.center().x(), card.top());
     p.setPen(pen(ring, g, m));
     p.drawLine(top - QPointF(0, 2), top - QPointF(0, 26 / m));
