@@ -421,3 +421,24 @@ TEST(CounterNumbering, GroupsOrdersAndFixedValues) {
         EXPECT_EQ(doc.annotations()[0].number, 0) << "other tools are left alone";
     }
 }
+
+TEST(PointerCreation, ScopedMagnifierGetsItsMonitorBesideTheLens) {
+    struct Case {
+        const char *name;
+        QPointF from, to;
+        QRectF monitor;
+    } cases[] = {
+        {"right of the lens", {50, 100}, {90, 130}, {114, 85, 80, 60}},
+        {"left when the right side is full", {300, 100}, {340, 130}, {196, 85, 80, 60}},
+        {"below when neither side fits", {150, 20}, {250, 60}, {100, 84, 200, 80}},
+    };
+    for (const Case &c : cases) {
+        Canvas cv; // 400 x 300
+        cv.pointer.style.styleMagnifierScope = true;
+        cv.pointer.tool = Tool::magnifier;
+        cv.gesture(c.from, c.to);
+        ASSERT_EQ(cv.doc.annotations().size(), 1u) << c.name;
+        const Annotation &a = cv.doc.annotations()[0];
+        EXPECT_EQ(QRectF(a.magMonitorStart, a.magMonitorEnd), c.monitor) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 #include "canvas/interaction/PointerController.h"
 
 #include "canvas/interaction/CardHits.h"
+#include "canvas/interaction/ScopeMonitor.h"
 #include "canvas/interaction/Snapping.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
@@ -696,14 +697,10 @@ void PointerController::releaseCreation(const PointerEvent &e) {
         if (std::abs(d.x()) < 6 && std::abs(d.y()) < 6)
             a.end = s + QPointF(100, 80);
         if (a.magScope) {
-            const QRectF lens = spanned(a.start, a.end);
-            // A monitor of twice the lens beside it, kept on the document where there is room.
-            const QSizeF size = lens.size() * std::max(a.magnification, 1.0);
-            QPointF at(lens.right() + 24, lens.top());
-            if (at.x() + size.width() > doc_.image().pointSize.width())
-                at.setX(lens.left() - 24 - size.width());
-            a.magMonitorStart = at;
-            a.magMonitorEnd = at + QPointF(size.width(), size.height());
+            const QRectF monitor =
+                placeScopeMonitorRect(spanned(a.start, a.end), doc_.image().pointSize);
+            a.magMonitorStart = monitor.topLeft();
+            a.magMonitorEnd = monitor.bottomRight();
         }
         commit(std::move(a));
         break;
