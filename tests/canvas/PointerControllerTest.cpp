@@ -442,3 +442,32 @@ TEST(PointerCreation, ScopedMagnifierGetsItsMonitorBesideTheLens) {
         EXPECT_EQ(QRectF(a.magMonitorStart, a.magMonitorEnd), c.monitor) << c.name;
     }
 }
+
+TEST(PointerCreation, DefaultTextSpecTakesTheTextDefaultsOnly) {
+    Canvas cv;
+    const Annotation fresh = cv.pointer.defaultTextSpec();
+    EXPECT_EQ(fresh.tool, Tool::text);
+    EXPECT_TRUE(fresh.text.isEmpty());
+    EXPECT_EQ(fresh.color, Color::systemRed());
+    EXPECT_EQ(fresh.fontWeight, 0.4);
+    EXPECT_EQ(fresh.textVAlign, 1);
+    EXPECT_FALSE(fresh.filled);
+    EXPECT_EQ(fresh.textBoxStyle, 2);
+    EXPECT_EQ(fresh.textBoxPadX, -1);
+    EXPECT_EQ(fresh.fontSize, 24);
+    EXPECT_EQ(fresh.cornerRadius, 8) << "the style default, not the record's";
+
+    cv.pointer.style.styleTextBox = true;
+    cv.pointer.style.styleOutlineWidth = 3;
+    cv.pointer.style.styleHalftoneOn = true;
+    cv.pointer.style.styleDashStyle = 1; // not a text default
+    cv.pointer.style.styleWidthEnd = 40; // nor this
+    cv.pointer.style.styleMagnification = 5;
+    const Annotation styled = cv.pointer.defaultTextSpec();
+    EXPECT_TRUE(styled.filled);
+    EXPECT_EQ(styled.outlineWidth, 3);
+    EXPECT_TRUE(styled.halftoneOn);
+    EXPECT_EQ(styled.dashStyle, fresh.dashStyle);
+    EXPECT_EQ(styled.widthEnd, fresh.widthEnd);
+    EXPECT_EQ(styled.magnification, 2);
+}

@@ -19,6 +19,7 @@
 #include <QTransform>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace pictavo {
 
@@ -92,6 +93,40 @@ Annotation PointerController::styleProxy(Tool t, QPointF p) const {
     });
     a.lineWidth = strokeWidth;
     a.dashed = a.dashStyle == 1;
+    return a;
+}
+
+Annotation PointerController::defaultTextSpec() const {
+    // The style defaults a new text takes; everything else keeps the record's fixed values.
+    static const std::set<std::string_view> taken = [] {
+        std::set<std::string_view> names{
+            "styleFontFamily",    "styleFontWeight",    "styleIsItalic",
+            "styleTextAlign",     "styleTextVAlign",    "styleLineSpacingMul",
+            "styleLetterSpacing", "styleTextUnderline", "styleTextUnderlineColor",
+            "styleVertical",      "styleHasTextShadow", "styleTextBox",
+            "styleTextBoxStyle",  "styleTextBoxPadX",   "styleTextBoxPadY",
+            "styleOpacity",       "styleSmartInvert",   "styleKnockout",
+            "styleShadows",       "styleShadowsOn",     "styleShadowOpacity",
+            "styleFillColor",     "styleFillOpacity",   "styleStrokeEnabled",
+            "styleStrokeOpacity", "styleCornerRadius",  "styleGradientAngle"};
+        next_annotation_style_fields::forEach([&](const char *name, auto, auto) {
+            const std::string_view n(name);
+            for (std::string_view prefix :
+                 {"styleOutline", "styleFillKind", "styleFillGradient", "styleFillMesh",
+                  "styleFillImage", "styleFillBrightness", "styleFillBlur", "styleStrokeKind",
+                  "styleStrokeGradient", "styleStrokeMesh", "styleStrokeImage",
+                  "styleStrokeBrightness", "styleStrokeBlur", "styleHalftone"})
+                if (n.starts_with(prefix))
+                    names.insert(n);
+        });
+        return names;
+    }();
+    Annotation a(Tool::text, QPointF(), QPointF(), color);
+    next_annotation_style_fields::forEach([&](const char *name, auto styleMember, auto annoMember) {
+        if (taken.count(name))
+            a.*annoMember = style.*styleMember;
+    });
+    a.fontSize = 24;
     return a;
 }
 
@@ -675,7 +710,7 @@ void PointerController::releaseCreation(const PointerEvent &e) {
     switch (a.tool) {
     case Tool::text: {
         if (beginTextEntry) {
-            Annotation spec = styleProxy(Tool::text, r.topLeft());
+            Annotation spec = defaultTextSpec();
             spec.fontSize = std::max(r.height(), 8.0);
             beginTextEntry({r.topLeft(), spec.fontSize, std::move(spec)});
         }

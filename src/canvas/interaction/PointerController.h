@@ -107,6 +107,9 @@ public:
 
     // A new annotation of `t` at `p` carrying the canvas colour, stroke width and style.
     Annotation styleProxy(Tool t, QPointF p) const;
+    // The text a new text box starts from: the canvas colour and the text, box, fill, stroke,
+    // outline, shadow and halftone defaults; every other field fixed (empty text, size 24).
+    Annotation defaultTextSpec() const;
 
     // --- Callbacks (any may be empty)
     std::function<void()> onRedraw;
