@@ -471,3 +471,93 @@ TEST(PointerCreation, DefaultTextSpecTakesTheTextDefaultsOnly) {
     EXPECT_EQ(styled.widthEnd, fresh.widthEnd);
     EXPECT_EQ(styled.magnification, 2);
 }
+
+TEST(PointerHandles, RotationKnobTurnsAndShiftRoundsTo15Degrees) {
+    struct Case {
+        QPointF to;
+        bool shift;
+        double degrees;
+    } cases[] = {
+        {{200, 100}, false, 90}, {{150 + 20, 0}, false, 11.3099}, {{150 + 20, 0}, true, 15}};
+    for (const Case &c : cases) {
+        Canvas cv;
+        cv.doc.setAnnotations({shape(Tool::rect, {100, 80}, {200, 120})}); // centre (150, 100)
+        cv.doc.setSelection({0});
+        cv.pointer.mouseDown(Canvas::at({150, 80 - 26}));
+        ASSERT_TRUE(cv.pointer.dragMode());
+        ASSERT_EQ(cv.pointer.dragMode()->index, HitTester::rotationKnob);
+        cv.pointer.mouseDragged(Canvas::at(c.to, c.shift));
+        cv.pointer.mouseUp(Canvas::at(c.to, c.shift));
+        EXPECT_NEAR(cv.doc.annotations()[0].rotation * 180 / M_PI, c.degrees, 1e-3);
+        EXPECT_EQ(cv.doc.undoStack.size(), 1u);
+    }
+}
+
+TEST(PointerHandles, ScopedMagnifierMovesItsLensOrItsMonitor) {
+    struct Case {
+        QPointF press;
+        bool lensMoves;
+    } cases[] = {{{70, 70}, true}, {{170, 70}, false}};
+    for (const Case &c : cases) {
+        Canvas cv;
+        Annotation mag = shape(Tool::magnifier, {50, 50}, {90, 90});
+        mag.magScope = true;
+        mag.magMonitorStart = {150, 50};
+        mag.magMonitorEnd = {190, 90};
+        cv.doc.setAnnotations({mag});
+        cv.doc.setSelection({0});
+        cv.gesture(c.press, c.press + QPointF(10, 5));
+        const Annotation &a = cv.doc.annotations()[0];
+        EXPECT_EQ(a.start, c.lensMoves ? QPointF(60, 55) : QPointF(50, 50));
+        EXPECT_EQ(a.magMonitorStart, c.lensMoves ? QPointF(150, 50) : QPointF(160, 55));
+    }
+}
+
+TEST(PointerVideo, ReleaseWritesTheKeyframeAtThePlayhead) {
+    struct Case {
+        double time;
+        std::vector<double> keyTimes;
+    } cases[] = {{1.02, {0, 1.02}}, {0.5, {0, 0.5, 1}}}; // a key within 0.03 s is replaced
+    for (const Case &c : cases) {
+        Canvas cv;
+        Annotation a = shape(Tool::rect, {0, 0}, {40, 40});
+        a.animTOut = -1;
+        AnimKeyframe k0, k1;
+        k0.t = 0;
+        k0.cx = 20;
+        k0.cy = 20;
+        k1.t = 1;
+        k1.cx = 20;
+        k1.cy = 20;
+        a.animKeys = {k0, k1};
+        cv.doc.setAnnotations({a});
+        cv.doc.videoTime = c.time;
+        cv.doc.setSelection({0});
+        cv.gesture({20, 20}, {60, 20});
+        const auto &keys = cv.doc.annotations()[0].animKeys;
+        ASSERT_EQ(keys.size(), c.keyTimes.size()) << c.time;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_NEAR(keys[i].t, c.keyTimes[i], 1e-9) << c.time;
+        const auto moved = std::find_if(keys.begin(), keys.end(), [](const AnimKeyframe &k) {
+            return std::abs(k.cx - 60) < 1e-6;
+        });
+        EXPECT_NE(moved, keys.end()) << "the key at the playhead holds the dragged pose";
+        EXPECT_FALSE(cv.doc.liveEditAnim);
+    }
+}
+
+TEST(PointerPress, APressWithOpenTextEntryCommitsItAndCreatesNothing) {
+    Canvas cv;
+    bool open = true;
+    cv.doc.commitTextField = [&] {
+        const bool was = open;
+        open = false;
+        return was;
+    };
+    cv.pointer.tool = Tool::rect;
+    cv.gesture({50, 50}, {120, 100});
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(cv.doc.annotations().empty()) << "the press only committed the text";
+    cv.gesture({50, 50}, {120, 100});
+    EXPECT_EQ(cv.doc.annotations().size(), 1u);
+}
