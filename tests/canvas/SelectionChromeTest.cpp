@@ -109,3 +109,28 @@ TEST(SelectionChrome, SnapGuidesRunFarPastTheCapture) {
     EXPECT_GT(painted, 400);
     EXPECT_LT(painted, 600);
 }
+
+TEST(SelectionChrome, CropModeShowsOnlyTheCropFrame) {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    doc.setAnnotations(
+        {shape(Tool::object, {100, 100}, {200, 160}), shape(Tool::rect, {250, 100}, {300, 160})});
+    doc.setSelection({1});
+    const auto render = [&] {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        SelectionChrome::drawOverlayChrome(p, doc, pointer, view, 1, {});
+        p.end();
+        return image;
+    };
+    const QImage normal = render();
+    EXPECT_GT(qAlpha(normal.pixel(300, 160)), 128) << "the selected rectangle's handle";
+    EXPECT_EQ(qAlpha(normal.pixel(200, 160)), 0);
+    pointer.cropMode = CropTarget{CropTarget::Kind::object, 0};
+    const QImage crop = render();
+    EXPECT_EQ(qAlpha(crop.pixel(300, 160)), 0) << "no selection chrome in crop mode";
+    EXPECT_GT(qAlpha(crop.pixel(200, 160)), 128) << "the crop frame's corner handle";
+    EXPECT_EQ(QColor(crop.pixel(200 - 3, 160 - 3)), QColor(Qt::white)) << "handles are 10 wide";
+}

@@ -178,9 +178,24 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
         below};
 }
 
+void drawCropHandles(QPainter &p, const QRectF &rect, double m) {
+    p.setPen(pen(accent(), 1.5, m));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect);
+    for (const QPointF &h : HandleGeometry::handles(rect))
+        square(p, h, 10, accent(), 1.5, m);
+}
+
 void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                    double m) {
     const auto &list = doc.annotations();
+    if (const auto &crop = pointer.cropMode; crop && crop->kind == CropTarget::Kind::object) {
+        if (crop->index >= 0 && std::size_t(crop->index) < list.size()) {
+            const Annotation &a = list[std::size_t(crop->index)];
+            drawCropHandles(p, spanned(a.start, a.end), m);
+            return;
+        }
+    }
     std::vector<std::size_t> valid;
     for (std::int64_t i : doc.selection())
         if (i >= 0 && std::size_t(i) < list.size())
@@ -261,7 +276,10 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
                      double magnification) {
     const double m = std::max(magnification, 0.05);
     const BGLayout layout = doc.layout();
-    (void)pointer;
+    if (pointer.cropMode && pointer.cropMode->kind == CropTarget::Kind::card) {
+        drawCropHandles(p, layout.card, m);
+        return;
+    }
     if (!doc.cardSelected())
         return;
     const CanvasFraming &f = doc.framing;

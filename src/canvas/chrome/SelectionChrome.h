@@ -48,6 +48,8 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
                    double m);
 void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                      double magnification);
+// The crop frame: the rectangle and its eight handles.
+void drawCropHandles(QPainter &p, const QRectF &rect, double m);
 void drawMarquee(QPainter &p, const QRectF &rect, double magnification);
 void drawSnapGuides(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                     double m);

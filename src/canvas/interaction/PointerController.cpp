@@ -148,6 +148,14 @@ void PointerController::mouseDown(const PointerEvent &e) {
             grabExisting(e);
         return;
     }
+    if (cropMode) {
+        if (startCropDrag && startCropDrag(e))
+            return;
+        if (exitCropMode)
+            exitCropMode();
+        else
+            cropMode.reset();
+    }
     switch (tool) {
     case Tool::pen:
         if (penPress)

@@ -63,6 +63,14 @@ struct DragMode {
     MagnifierScopePart part = MagnifierScopePart::target;
 };
 
+// What crop mode crops: an image object (by index) or the card.
+struct CropTarget {
+    enum class Kind { object, card };
+    Kind kind = Kind::card;
+    std::int64_t index = 0; // the object, for Kind::object
+    friend bool operator==(const CropTarget &, const CropTarget &) = default;
+};
+
 // What a text-tool drag asks of the in-place text editor when it is released.
 struct TextEntryRequest {
     QPointF anchor;  // top-left of the dragged box
@@ -85,6 +93,7 @@ public:
     NextAnnotationStyle style = NextAnnotationStyle::initial();
     double magnification = 1; // of the enclosing scroll view; 1 without one
     bool spaceHeld = false;
+    std::optional<CropTarget> cropMode; // set and cleared by the crop side
 
     // --- Entry points
     void mouseDown(const PointerEvent &e);
@@ -131,6 +140,8 @@ public:
         applyGroupResize;
     std::function<void(const DragMode &, const PointerEvent &)> cardDragStep;
     std::function<void(const PointerEvent &)> leaderPress, penPress;
+    std::function<bool(const PointerEvent &)> startCropDrag; // true when a crop handle was taken
+    std::function<void()> exitCropMode;
 
 private:
     bool grabExisting(const PointerEvent &e);
