@@ -39,6 +39,23 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
+    // Canvas: the badge beside a locked annotation that is selected.
+    {
+        .ja = "🔒 ロック",
+        .en = "🔒 Locked",
+        .ko = "🔒 잠김",
+        .zhHans = "🔒 已锁定",
+        .zhHant = "🔒 已鎖定",
+        .de = "🔒 Gesperrt",
+        .fr = "🔒 Verrouillé",
+        .es = "🔒 Bloqueado",
+        .ptBR = "🔒 Bloqueado",
+        .ru = "🔒 Заблокировано",
+        .it = "🔒 Bloccato",
+        .nl = "🔒 Vergrendeld",
+        .pl = "🔒 Zablokowane",
+        .tr = "🔒 Kilitli",
+    },
     // Video editor: the timeline's track area.
     {
         .ja = "トラック",
