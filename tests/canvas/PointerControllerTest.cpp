@@ -164,11 +164,19 @@ TEST(PointerCreation, CounterAppearsAtThePressAndNumbersItself) {
     cv.pointer.mouseUp(Canvas::at({90, 90}));
     EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(40, 40)) << "dragging changes nothing";
     EXPECT_EQ(cv.doc.undoStack.size(), undoAfterPress) << "the release adds no undo entry";
+    std::vector<std::size_t> synced;
+    cv.pointer.syncCounterGroupStyle = [&](std::size_t i) { synced.push_back(i); };
     cv.click({200, 40});
+    cv.pointer.style.styleCounterGroup = 1;
     cv.click({300, 40});
-    ASSERT_EQ(cv.doc.annotations().size(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(cv.doc.annotations()[std::size_t(i)].number, i + 1);
+    EXPECT_EQ(synced, std::vector<std::size_t>{0}) << "the group's first counter leads; a new "
+                                                      "group has none";
+    cv.pointer.style.styleCounterGroup = 0;
+    cv.click({350, 40});
+    ASSERT_EQ(cv.doc.annotations().size(), 4u);
+    EXPECT_EQ(cv.doc.annotations()[2].number, 1) << "group 1 counts on its own";
+    EXPECT_EQ(cv.doc.annotations()[3].number, 3);
+    EXPECT_EQ(cv.doc.annotations()[1].number, 2);
 }
 
 TEST(PointerCreation, TextDragOpensTheEditorWithTheDraggedHeightAsFontSize) {

@@ -461,9 +461,17 @@ void PointerController::createByPress(const PointerEvent &e) {
         Annotation a = styleProxy(Tool::counter, p);
         a.number = 0;
         std::vector<Annotation> next = doc_.annotations();
+        // The first counter of the same group sets the group's look.
+        const auto leader = std::find_if(next.begin(), next.end(), [&](const Annotation &o) {
+            return o.tool == Tool::counter && o.counterGroup == a.counterGroup;
+        });
+        const std::optional<std::size_t> leaderIndex =
+            leader == next.end() ? std::nullopt : std::optional(std::size_t(leader - next.begin()));
         next.push_back(std::move(a));
         doc_.setAnnotations(std::move(next));
         doc_.renumberCounters();
+        if (leaderIndex && syncCounterGroupStyle)
+            syncCounterGroupStyle(*leaderIndex);
         doc_.setSelection({std::int64_t(doc_.annotations().size() - 1)});
         return;
     }

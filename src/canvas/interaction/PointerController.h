@@ -142,6 +142,8 @@ public:
     std::function<void(const PointerEvent &)> leaderPress, penPress;
     std::function<bool(const PointerEvent &)> startCropDrag; // true when a crop handle was taken
     std::function<void()> exitCropMode;
+    // Gives every counter of the group of the counter at `index` that counter's look.
+    std::function<void(std::size_t index)> syncCounterGroupStyle;
 
 private:
     bool grabExisting(const PointerEvent &e);
