@@ -75,7 +75,7 @@ double PointerController::snapTolerance() const {
 }
 
 HitTester PointerController::hitTester() const {
-    HitTester h(doc_, const_cast<SilhouetteCache &>(silhouettes_));
+    HitTester h(doc_, silhouettes_);
     h.tool = tool;
     h.editingSuppressedIndex = view_.editingSuppressedIndex;
     return h;

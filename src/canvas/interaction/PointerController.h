@@ -160,7 +160,7 @@ private:
 
     CanvasDocument &doc_;
     CanvasViewState &view_;
-    SilhouetteCache silhouettes_;
+    mutable SilhouetteCache silhouettes_; // a cache: filled by const hit queries
     std::optional<DragMode> dragMode_;
     QPointF dragStartPoint_;
     bool moveDragActivated_ = false;
