@@ -13,7 +13,7 @@ namespace {
 // canonical equivalence, everything else by its own operator==.
 template <class T> bool sameValue(const T &a, const T &b) {
     if constexpr (std::is_same_v<T, QPointF> || std::is_same_v<T, std::vector<QPointF>> ||
-                  std::is_same_v<T, QString>)
+                  std::is_same_v<T, QString> || std::is_same_v<T, std::vector<std::string>>)
         return coding::same(a, b);
     else if constexpr (std::is_same_v<T, std::optional<QString>>)
         return a.has_value() == b.has_value() && (!a || coding::same(*a, *b));

@@ -54,4 +54,13 @@ bool same(const QString &a, const QString &b) {
     return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
 }
 
+bool same(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !same(QString::fromStdString(a[i]), QString::fromStdString(b[i])))
+            return false;
+    return true;
+}
+
 } // namespace pictavo::coding

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,8 @@ inline bool same(QPointF a, QPointF b) {
 }
 bool same(const std::vector<QPointF> &a, const std::vector<QPointF> &b);
 bool same(const QString &a, const QString &b);
+// UTF-8 texts element by element, by canonical equivalence as above.
+bool same(const std::vector<std::string> &a, const std::vector<std::string> &b);
 
 // Reads every element of an array with `read(element, elementKey)`.
 template <class T, class F>

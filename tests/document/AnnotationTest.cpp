@@ -112,6 +112,35 @@ TEST(Annotation, EqualityIsExactOnNumbersAndCanonicalOnTexts) {
     EXPECT_NE(a, b);
 }
 
+// Every kind of text field compares by canonical equivalence: a precomposed "é" equals "e" with a
+// combining acute, while a missing accent still makes the annotations differ.
+TEST(Annotation, EveryTextFieldComparesByCanonicalEquivalence) {
+    struct Case {
+        const char *field;
+        void (*set)(Annotation &, const char *utf8);
+    };
+    const Case cases[] = {
+        {"text", [](Annotation &a, const char *t) { a.text = QString::fromUtf8(t); }},
+        {"counterSuffix",
+         [](Annotation &a, const char *t) { a.counterSuffix = QString::fromUtf8(t); }},
+        {"fontFamily", [](Annotation &a, const char *t) { a.fontFamily = QString::fromUtf8(t); }},
+        {"animatedParams",
+         [](Annotation &a, const char *t) {
+             a.animatedParams = {"lineWidth", t};
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        Annotation precomposed = arrow(), decomposed = arrow(), plain = arrow();
+        c.set(precomposed, "caf\u00e9");
+        c.set(decomposed, "cafe\u0301");
+        c.set(plain, "cafe");
+        EXPECT_EQ(precomposed, decomposed);
+        EXPECT_NE(precomposed, plain);
+        EXPECT_NE(decomposed, plain);
+    }
+}
+
 // Every field but the identity box and the matting model has exactly one key, so the writer,
 // the reader and equality (which all walk the key table) cover the whole record.
 TEST(Annotation, KeyTableCoversEveryFieldOnce) {
