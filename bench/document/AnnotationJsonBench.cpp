@@ -1,9 +1,21 @@
-// Encoding and decoding one document of 200 annotations.
+// Encoding and decoding one document of N annotations (N = 200 and 1000), ours next to RapidJSON
+// over the same document text.
 //
-//   Annotation/*  our coding: Annotation::toJson + dump, and parse + Annotation::fromJson (strict
-//                 types, omissions, legacy keys and bounds included).
-//   RapidJSON/*   the same document text through RapidJSON's DOM: parse and serialise only,
-//                 without mapping to a record, as the floor a generic JSON library reaches.
+//   Annotation_Encode       records -> text: Annotation::listToJsonText (what the document save
+//                           path writes; the bytes of toJson().dump()).
+//   Annotation_EncodeTree   the same text through the toJson() tree and dump().
+//   RapidJSON_Encode        RapidJSON's DOM of that very text serialised by its Writer: the floor
+//                           of a generic library, with no records to walk.
+//   Annotation_Decode       text -> records: Annotation::listFromJsonText (what the document open
+//                           path reads: strict types, omissions, legacy keys and bounds included).
+//   Annotation_DecodeTree   the same through nlohmann::json::parse and fromJson().
+//   RapidJSON_Decode        RapidJSON's DOM parse of the same text with its default flags (numbers
+//                           may be off in the last bit), and with kParseFullPrecisionFlag, which
+//                           reads every number exactly as our reader must.
+//
+// The "bytes" counter is the length of the text each side writes or reads. Freed memory stays
+// with the process (no mmap for large blocks, no trimming), so that no side pays page faults for
+// the same megabytes again in every iteration and the order of the runs does not matter.
 
 #include "RandomAnnotation.h"
 
@@ -13,39 +25,87 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <malloc.h>
+#include <map>
+
 using namespace pictavo;
 
 namespace {
-const std::vector<Annotation> &document() {
-    static const std::vector<Annotation> annotations = [] {
+
+const std::vector<Annotation> &document(std::int64_t count) {
+    static std::map<std::int64_t, std::vector<Annotation>> documents;
+    auto &list = documents[count];
+    if (list.empty()) {
         std::mt19937_64 rng(200);
-        std::vector<Annotation> list;
-        for (int i = 0; i < 200; ++i)
+        for (std::int64_t i = 0; i < count; ++i)
             list.push_back(test::randomAnnotation(rng));
-        return list;
-    }();
-    return annotations;
+    }
+    return list;
 }
 
-std::string encodeDocument() {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto &a : document())
-        array.push_back(a.toJson());
-    return array.dump();
+const std::string &documentText(std::int64_t count) {
+    static std::map<std::int64_t, std::string> texts;
+    auto &text = texts[count];
+    if (text.empty())
+        text = Annotation::listToJsonText(document(count));
+    return text;
+}
+
+void report(benchmark::State &state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 void Annotation_Encode(benchmark::State &state) {
+    const auto &list = document(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = encodeDocument();
+        std::string text = Annotation::listToJsonText(list);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+    report(state, bytes);
+}
+
+void Annotation_EncodeTree(benchmark::State &state) {
+    const auto &list = document(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const auto &a : list)
+            array.push_back(a.toJson());
+        std::string text = array.dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    report(state, bytes);
+}
+
+void RapidJSON_Encode(benchmark::State &state) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseFullPrecisionFlag>(documentText(state.range(0)).c_str());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        doc.Accept(writer);
+        bytes = buffer.GetSize();
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    report(state, bytes);
 }
 
 void Annotation_Decode(benchmark::State &state) {
-    const std::string text = encodeDocument();
+    const std::string &text = documentText(state.range(0));
+    for (auto _ : state) {
+        auto list = Annotation::listFromJsonText(text);
+        benchmark::DoNotOptimize(list);
+    }
+    report(state, text.size());
+}
+
+void Annotation_DecodeTree(benchmark::State &state) {
+    const std::string &text = documentText(state.range(0));
     for (auto _ : state) {
         const auto array = nlohmann::json::parse(text);
         std::vector<Annotation> out;
@@ -54,35 +114,35 @@ void Annotation_Decode(benchmark::State &state) {
             out.push_back(Annotation::fromJson(j));
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+    report(state, text.size());
 }
 
-void RapidJSON_Encode(benchmark::State &state) {
-    const std::string text = encodeDocument();
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    for (auto _ : state) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        doc.Accept(writer);
-        benchmark::DoNotOptimize(buffer.GetString());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
-}
-
-void RapidJSON_Decode(benchmark::State &state) {
-    const std::string text = encodeDocument();
+template <unsigned Flags> void RapidJSON_Decode(benchmark::State &state) {
+    const std::string &text = documentText(state.range(0));
     for (auto _ : state) {
         rapidjson::Document doc;
-        doc.Parse(text.c_str());
+        doc.Parse<Flags>(text.c_str());
         benchmark::DoNotOptimize(doc.IsArray());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+    report(state, text.size());
 }
+
 } // namespace
 
-BENCHMARK(Annotation_Encode);
-BENCHMARK(RapidJSON_Encode);
-BENCHMARK(Annotation_Decode);
-BENCHMARK(RapidJSON_Decode);
-BENCHMARK_MAIN();
+BENCHMARK(Annotation_Encode)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_EncodeTree)->Arg(200)->Arg(1000);
+BENCHMARK(RapidJSON_Encode)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_Decode)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_DecodeTree)->Arg(200)->Arg(1000);
+BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseDefaultFlags)->Arg(200)->Arg(1000);
+BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)->Arg(200)->Arg(1000);
+int main(int argc, char **argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

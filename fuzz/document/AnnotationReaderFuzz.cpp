@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace pictavo::fuzz {
 
@@ -18,18 +21,39 @@ namespace {
 
 int readAnnotation(const std::uint8_t *data, std::size_t size) {
     const auto *begin = reinterpret_cast<const char *>(data);
+    const std::string_view text(begin, size);
+    // The text reader must agree with the tree reader on every input: the same annotation, the
+    // same error, or the same refusal of the text as JSON.
+    std::optional<Annotation> viaText;
+    std::string textError;
+    try {
+        viaText = Annotation::fromJsonText(text);
+    } catch (const DecodeError &e) {
+        textError = e.what();
+    } catch (const nlohmann::json::exception &e) { // no JSON, or a number beyond double
+        textError = e.what();
+    }
     const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
-    if (j.is_discarded())
+    if (j.is_discarded()) {
+        if (viaText || textError.rfind("[json.exception.", 0) != 0)
+            die("the text reader accepted text that is no JSON");
         return 0;
+    }
     std::optional<Annotation> first;
     try {
         first = Annotation::fromJson(j);
-    } catch (const DecodeError &) {
+    } catch (const DecodeError &e) {
+        if (viaText || textError != e.what())
+            die("the text reader and the tree reader disagree on an error");
         return 0; // refused as a whole: nothing was produced
     }
+    if (!viaText || !(*viaText == *first) || viaText->toJsonText() != first->toJsonText())
+        die("the text reader and the tree reader read different annotations");
     // What was read must write (every number read is finite) and read back to a fixed point:
     // the first write normalises grouped and derived keys, the second must change nothing.
     try {
+        if (first->toJsonText() != first->toJson().dump())
+            die("the text writer and the tree writer disagree");
         const auto once = first->toJson();
         const Annotation second = Annotation::fromJson(nlohmann::json(once));
         const auto twice = second.toJson();

@@ -1,7 +1,7 @@
 #include "document/AnimKeyframe.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,30 +43,40 @@ double AnimKeyframe::shapedTime(double f) const {
 }
 
 nlohmann::ordered_json AnimKeyframe::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json j;
-    j["t"] = finite(t, "t");
-    j["cx"] = finite(cx, "cx");
-    j["cy"] = finite(cy, "cy");
-    j["rotation"] = finite(rotation, "rotation");
-    j["yaw"] = finite(yaw, "yaw");
-    j["pitch"] = finite(pitch, "pitch");
-    j["opacity"] = finite(opacity, "opacity");
-    j["scale"] = finite(scale, "scale");
-    if (!params.empty()) {
-        nlohmann::ordered_json p = nlohmann::ordered_json::object();
-        for (const auto &[name, value] : params)
-            p[name] = finite(value, "params." + name);
-        j["params"] = std::move(p);
-    }
-    if (ease != KeyframeEase::linear)
-        j["ease"] = KeyframeEaseInfo::rawValue(ease);
-    if (easeCP)
-        j["easeCP"] = coding::numbers(*easeCP, "easeCP");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-AnimKeyframe AnimKeyframe::fromJson(const nlohmann::json &v) {
+void AnimKeyframe::writeJson(jsonwrite::TextWriter &w) const {
+    const std::pair<const char *, double> values[] = {
+        {"t", t},     {"cx", cx},       {"cy", cy},           {"rotation", rotation},
+        {"yaw", yaw}, {"pitch", pitch}, {"opacity", opacity}, {"scale", scale}};
+    w.beginObject();
+    for (const auto &[key, value] : values)
+        w.member(key, value);
+    if (!params.empty()) {
+        w.key("params");
+        w.beginObject();
+        for (const auto &[name, value] : params) {
+            w.key(name);
+            if (!std::isfinite(value))
+                throw EncodeError("params." + name);
+            w.number(value, name);
+        }
+        w.endObject();
+    }
+    if (ease != KeyframeEase::linear) {
+        w.key("ease");
+        w.integer(KeyframeEaseInfo::rawValue(ease));
+    }
+    if (easeCP) {
+        w.key("easeCP");
+        coding::numbers(w, *easeCP, "easeCP");
+    }
+    w.endObject();
+}
+
+namespace {
+template <class V> AnimKeyframe read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     constexpr double L = coding::kCoordinateLimit;
@@ -79,27 +89,43 @@ AnimKeyframe AnimKeyframe::fromJson(const nlohmann::json &v) {
     k.pitch = optNumber(v, "pitch").value_or(0);
     k.opacity = optNumber(v, "opacity").value_or(1);
     // The scale multiplies the box's extents.
-    if (const auto *s = find(v, "scale"))
+    if (const auto s = find(v, "scale"))
         k.scale = boundedNumber(*s, "scale", L);
-    if (const auto *p = find(v, "params")) {
-        if (!p->is_object())
+    if (const auto p = find(v, "params")) {
+        if (!isObject(*p))
             fail(DecodeError::Reason::wrongType, "params", "an object of numbers");
-        if (p->size() > coding::kMaxListCount)
+        const auto list = members(*p);
+        if (list.size() > coding::kMaxListCount)
             fail(DecodeError::Reason::invalidValue, "params", "fewer entries");
         // Parameters are written unchanged into the fields they animate (line width, font size,
         // radii...), so they keep the bound those fields have on reading.
-        for (const auto &[name, value] : p->items())
-            k.params[name] = boundedNumber(value, "params." + name, L);
+        for (const auto &[name, value] : list) {
+            try {
+                k.params[std::string(name)] = boundedNumber(value, "", L);
+            } catch (const DecodeError &e) {
+                throw e.within("params." + std::string(name));
+            }
+        }
     }
-    if (const auto *e = find(v, "ease")) {
+    if (const auto e = find(v, "ease")) {
         auto ease = KeyframeEaseInfo::fromRaw(integer(*e, "ease"));
         if (!ease)
             fail(DecodeError::Reason::invalidValue, "ease", "an ease code 0...3");
         k.ease = *ease;
     }
-    if (const auto *cp = find(v, "easeCP"))
+    if (const auto cp = find(v, "easeCP"))
         k.easeCP = coding::readNumbers(*cp, "easeCP");
     return k;
 }
+} // namespace
+
+AnimKeyframe AnimKeyframe::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> AnimKeyframe AnimKeyframe::fromJson(const D &v) {
+    return read(v);
+}
+template AnimKeyframe AnimKeyframe::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

@@ -2,8 +2,8 @@
 
 #include "document/KeyframeEase.h"
 
+#include "foundation/JsonFwd.h"
 #include <map>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +33,10 @@ struct AnimKeyframe {
     double shapedTime(double fraction) const;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // "t", "cx" and "cy" are required; an "ease" outside 0...3 fails.
     static AnimKeyframe fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static AnimKeyframe fromJson(const D &value);
 };
 
 } // namespace pictavo

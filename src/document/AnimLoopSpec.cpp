@@ -1,6 +1,6 @@
 #include "document/AnimLoopSpec.h"
 
-#include "foundation/JsonRead.h"
+#include "foundation/JsonReadDom.h"
 #include "foundation/JsonWrite.h"
 
 #include <nlohmann/json.hpp>
@@ -8,16 +8,20 @@
 namespace pictavo {
 
 nlohmann::ordered_json AnimLoopSpec::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json j;
-    j["period"] = finite(period, "period");
-    j["count"] = finite(count, "count");
-    j["alternate"] = alternate;
-    j["delay"] = finite(delay, "delay");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-AnimLoopSpec AnimLoopSpec::fromJson(const nlohmann::json &v) {
+void AnimLoopSpec::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.member("period", period);
+    w.member("count", count);
+    w.member("alternate", alternate);
+    w.member("delay", delay);
+    w.endObject();
+}
+
+namespace {
+template <class V> AnimLoopSpec read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     AnimLoopSpec l;
@@ -27,5 +31,15 @@ AnimLoopSpec AnimLoopSpec::fromJson(const nlohmann::json &v) {
     l.delay = number(required(v, "delay"), "delay");
     return l;
 }
+} // namespace
+
+AnimLoopSpec AnimLoopSpec::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> AnimLoopSpec AnimLoopSpec::fromJson(const D &v) {
+    return read(v);
+}
+template AnimLoopSpec AnimLoopSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

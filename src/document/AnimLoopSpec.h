@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 
 namespace pictavo {
 
@@ -14,8 +14,10 @@ struct AnimLoopSpec {
     bool operator==(const AnimLoopSpec &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // All four keys are required.
     static AnimLoopSpec fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static AnimLoopSpec fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -12,6 +12,7 @@
 #include "document/TextStyleRun.h"
 #include "document/Tool.h"
 #include "document/VectorSubpath.h"
+#include "foundation/JsonFwd.h"
 
 #include <QByteArray>
 #include <QPointF>
@@ -19,9 +20,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pictavo {
@@ -288,8 +289,20 @@ struct Annotation {
     // --- JSON (AnnotationCoding.cpp)
     // Throws EncodeError when a number is not finite.
     nlohmann::ordered_json toJson() const;
+    // The text of toJson().dump(), written without building the tree; the document writers use
+    // it. Throws as toJson() and dump() do.
+    void writeJson(jsonwrite::TextWriter &w) const;
+    std::string toJsonText() const;
+    // A JSON array of the annotations in document order.
+    static std::string listToJsonText(const std::vector<Annotation> &list);
     // Throws DecodeError naming the key; never yields a partly read annotation.
     static Annotation fromJson(const nlohmann::json &object);
+    template <jsonread::DomValue D> static Annotation fromJson(const D &object);
+    // fromJson(nlohmann::json::parse(text)) with the same results and errors, read through a
+    // faster parser; text that is no JSON throws nlohmann's parse error.
+    static Annotation fromJsonText(std::string_view text);
+    // An array of annotations; a failing element is named by its index ("[3].lineWidth").
+    static std::vector<Annotation> listFromJsonText(std::string_view text);
 
     // --- Keyframe evaluation (AnnotationAnimation.cpp)
     struct AnimParam {

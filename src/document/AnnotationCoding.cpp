@@ -4,8 +4,12 @@
 
 #include "document/AnnotationKeys.h"
 #include "document/FieldCoding.h"
+#include "foundation/JsonReadDom.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace pictavo {
@@ -91,10 +95,117 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
 
 // ---------------------------------------------------------------- reading values
 
+// Every key of the table by name, for the one pass that files an object's members under their
+// rows (an open-addressing table: the reader looks up every member of every annotation).
+class KeyIndex {
+public:
+    static constexpr std::size_t kCapacity = 256; // rows and markers; checked when built
+
+    static const KeyIndex &shared() {
+        static const KeyIndex index;
+        return index;
+    }
+    // The row position of `key` in the writer's order, or -1 for a key the table does not name.
+    int find(std::string_view key) const {
+        const std::size_t h = hash(key);
+        for (std::size_t i = h & kMask;; i = (i + 1) & kMask) {
+            if (slots_[i] < 0)
+                return -1;
+            const auto n = static_cast<std::size_t>(slots_[i]);
+            if (hashes_[n] == h && keys_[n] == key)
+                return slots_[i];
+        }
+    }
+    int at(std::string_view key) const { return find(key); }
+
+private:
+    static constexpr std::size_t kMask = 1023;
+
+    KeyIndex() {
+        slots_.fill(-1);
+        forEachKey([&](const auto &row) {
+            const std::size_t n = count_++;
+            if (n >= kCapacity)
+                std::abort(); // the table outgrew kCapacity
+            keys_[n] = row.key;
+            hashes_[n] = hash(row.key);
+            std::size_t i = hashes_[n] & kMask;
+            while (slots_[i] >= 0)
+                i = (i + 1) & kMask;
+            slots_[i] = static_cast<std::int16_t>(n);
+        });
+    }
+    // Keys are short ASCII names: their length and first and last eight bytes tell them apart
+    // well enough for a table this sparse, at a fraction of a byte-wise hash's cost.
+    static std::size_t hash(std::string_view key) {
+        const std::size_t n = key.size();
+        std::uint64_t head = 0, tail = 0;
+        std::memcpy(&head, key.data(), std::min<std::size_t>(n, 8));
+        if (n > 8)
+            std::memcpy(&tail, key.data() + n - std::min<std::size_t>(n - 8, 8),
+                        std::min<std::size_t>(n - 8, 8));
+        std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+
+    std::array<std::string_view, kCapacity> keys_{};
+    std::array<std::size_t, kCapacity> hashes_{};
+    std::array<std::int16_t, kMask + 1> slots_{};
+    std::size_t count_ = 0;
+};
+
+// The members of one object filed under their rows; of a key given twice the last one counts, as
+// in nlohmann's tree. Works on both kinds of value, so the reading below is written once.
+template <class V> class Members {
+public:
+    using Slot = std::conditional_t<std::is_same_v<V, Json>, const Json *, std::optional<V>>;
+
+    explicit Members(const V &object) {
+        const KeyIndex &index = KeyIndex::shared();
+        auto file = [&](std::string_view name, const auto &value) {
+            if (const int i = index.find(name); i >= 0)
+                slots_[static_cast<std::size_t>(i)] = Slot(&value);
+        };
+        if constexpr (std::is_same_v<V, Json>) {
+            for (auto it = object.begin(); it != object.end(); ++it)
+                file(it.key(), it.value());
+        } else {
+            simdjson::dom::object fields;
+            if (object.get_object().get(fields) != simdjson::SUCCESS)
+                return; // not reached: the reader checked it is an object
+            for (const auto field : fields) {
+                if (const int i = index.find(field.key); i >= 0)
+                    slots_[static_cast<std::size_t>(i)] = field.value;
+            }
+        }
+    }
+
+    // The member of row `i` when present and not null (missing and null both mean the default).
+    Slot find(int i) const {
+        const Slot &s = slots_[static_cast<std::size_t>(i)];
+        return s && !isNull(*s) ? s : Slot{};
+    }
+    Slot find(std::string_view key) const { return find(KeyIndex::shared().at(key)); }
+    bool contains(std::string_view key) const {
+        return static_cast<bool>(slots_[static_cast<std::size_t>(KeyIndex::shared().at(key))]);
+    }
+    const V &required(std::string_view key) const {
+        const Slot &s = slots_[static_cast<std::size_t>(KeyIndex::shared().at(key))];
+        if (!s || isNull(*s))
+            jsonread::fail(DecodeError::Reason::missingKey, key, "a value");
+        return *s;
+    }
+
+private:
+    static bool isNull(const V &v) { return v.is_null(); }
+
+    std::array<Slot, KeyIndex::kCapacity> slots_{};
+};
+
 // Older documents stored these looks as flags and text styles; derive the current fields when
-// the object lacks their keys. `o` is the object being read, `a` holds what was read so far.
-void convertOlderForms(const Json &o, Annotation &a) {
-    auto missing = [&](const char *key) { return jsonread::find(o, key) == nullptr; };
+// the object lacks their keys. `o` holds the members being read, `a` what was read so far.
+template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
+    auto missing = [&](const char *key) { return !o.find(key); };
     if (missing("mosaicStyle"))
         a.mosaicStyle = a.blurIsGaussian ? 1 : 0;
     if (missing("counterShape"))
@@ -107,10 +218,11 @@ void convertOlderForms(const Json &o, Annotation &a) {
         a.strokeEnabled = !a.filled;
     if (missing("dashStyle"))
         a.dashStyle = a.dashed ? 1 : 0;
+    const auto shadowEnabled = o.find("shadowEnabled");
+    // Still a boolean where it cannot matter, or the record is malformed.
+    const bool enabled = shadowEnabled && jsonread::boolean(*shadowEnabled, "shadowEnabled");
     if (missing("shadowStrength"))
-        a.shadowStrength = jsonread::optBoolean(o, "shadowEnabled").value_or(false) ? 0.5 : 0;
-    else if (const auto *s = jsonread::find(o, "shadowEnabled"))
-        jsonread::boolean(*s, "shadowEnabled"); // still a boolean, or the record is malformed
+        a.shadowStrength = enabled ? 0.5 : 0;
 
     // A current document carries "textV2" (any value); older texts held their look in textStyle.
     if (o.contains("textV2"))
@@ -129,41 +241,107 @@ void convertOlderForms(const Json &o, Annotation &a) {
         a.outlineWidth = std::max(0.085 * a.fontSize, 2.0);
 }
 
-} // namespace
-
-OJson Annotation::toJson() const {
-    OJson j = OJson::object();
-    forEachKey([&]<class R>(const R &row) {
-        if constexpr (std::is_same_v<R, Marker>) {
-            if (row.key == "textV2")
-                j["textV2"] = true;
-        } else {
-            if (!shouldWrite(row, *this))
-                return;
-            const std::string key(row.key);
-            j[key] = row.derive ? encode(row.derive(*this), key) : encode(this->*row.field, key);
-        }
-    });
-    return j;
-}
-
-Annotation Annotation::fromJson(const Json &o) {
-    jsonread::requireObject(o, "");
-    Annotation a(fieldcoding::decode<Tool>(jsonread::required(o, "tool"), "tool", Limit::none),
-                 fieldcoding::decode<QPointF>(jsonread::required(o, "start"), "start", Limit::none),
-                 fieldcoding::decode<QPointF>(jsonread::required(o, "end"), "end", Limit::none),
-                 fieldcoding::decode<Color>(jsonread::required(o, "color"), "color", Limit::none));
+template <class V> Annotation read(const V &object) {
+    jsonread::requireObject(object, "");
+    const Members<V> o(object);
+    using fieldcoding::decode;
+    Annotation a(decode<Tool>(o.required("tool"), "tool", Limit::none),
+                 decode<QPointF>(o.required("start"), "start", Limit::none),
+                 decode<QPointF>(o.required("end"), "end", Limit::none),
+                 decode<Color>(o.required("color"), "color", Limit::none));
+    int i = 0;
     forEachKey([&]<class R>(const R &row) {
         if constexpr (!std::is_same_v<R, Marker>) {
             using T = std::remove_cvref_t<decltype(a.*row.field)>;
-            if (const Json *v = jsonread::find(o, row.key))
-                a.*row.field = fieldcoding::decode<T>(*v, row.key, row.limit);
+            if (const auto v = o.find(i))
+                a.*row.field = decode<T>(*v, row.key, row.limit);
             else if (row.missing)
                 a.*row.field = *row.missing;
         }
+        ++i;
     });
     convertOlderForms(o, a);
     return a;
+}
+
+template <class V> std::vector<Annotation> readList(const V &list) {
+    return coding::readList<Annotation>(list, "", [](const auto &e, const std::string &k) {
+        return jsonread::nested(k, [&] { return read(e); });
+    });
+}
+
+// Reads `text` through simdjson's DOM, or through nlohmann's parser when simdjson refuses it: the
+// results, and the errors for readable JSON, are the same either way.
+template <class R>
+R readText(std::string_view text, R (*fromDom)(const jsonread::Dom &),
+           R (*fromTree)(const Json &)) {
+    std::optional<R> out;
+    if (!jsonread::readText(text, [&](const jsonread::Dom &root) { out.emplace(fromDom(root)); }))
+        return fromTree(Json::parse(text));
+    return std::move(*out);
+}
+
+} // namespace
+
+void Annotation::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    forEachKey([&]<class R>(const R &row) {
+        if constexpr (std::is_same_v<R, Marker>) {
+            if (row.key == "textV2")
+                w.member("textV2", true);
+        } else {
+            if (!shouldWrite(row, *this))
+                return;
+            w.key(row.key);
+            if (row.derive)
+                fieldcoding::encode(w, row.derive(*this), row.key);
+            else
+                fieldcoding::encode(w, this->*row.field, row.key);
+        }
+    });
+    w.endObject();
+}
+
+OJson Annotation::toJson() const {
+    return jsonwrite::treeOf(*this);
+}
+
+std::string Annotation::toJsonText() const {
+    std::string text;
+    jsonwrite::TextWriter w(text);
+    writeJson(w);
+    return text;
+}
+
+std::string Annotation::listToJsonText(const std::vector<Annotation> &list) {
+    std::string text;
+    jsonwrite::TextWriter w(text);
+    w.beginArray();
+    for (const auto &a : list)
+        a.writeJson(w);
+    w.endArray();
+    return text;
+}
+
+Annotation Annotation::fromJson(const Json &o) {
+    return read(o);
+}
+
+template <jsonread::DomValue D> Annotation Annotation::fromJson(const D &o) {
+    return read(o);
+}
+template Annotation Annotation::fromJson<jsonread::Dom>(const jsonread::Dom &);
+
+Annotation Annotation::fromJsonText(std::string_view text) {
+    return readText<Annotation>(
+        text, [](const jsonread::Dom &o) { return read(o); },
+        [](const Json &o) { return read(o); });
+}
+
+std::vector<Annotation> Annotation::listFromJsonText(std::string_view text) {
+    return readText<std::vector<Annotation>>(
+        text, [](const jsonread::Dom &o) { return readList(o); },
+        [](const Json &o) { return readList(o); });
 }
 
 } // namespace pictavo

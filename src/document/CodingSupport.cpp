@@ -1,29 +1,23 @@
 #include "document/CodingSupport.h"
 
-#include "foundation/JsonWrite.h"
-
 namespace pictavo::coding {
 
 OJson point(QPointF p, std::string_view key) {
     return OJson::array({jsonwrite::finite(p.x(), key), jsonwrite::finite(p.y(), key)});
 }
 
-QPointF readPoint(const nlohmann::json &value, std::string_view key) {
-    if (!value.is_array() || value.size() != 2)
-        jsonread::fail(DecodeError::Reason::wrongType, key, "an array of 2 numbers");
-    return {jsonread::boundedNumber(value[0], key, kCoordinateLimit),
-            jsonread::boundedNumber(value[1], key, kCoordinateLimit)};
+void point(TextWriter &w, QPointF p, std::string_view key) {
+    w.beginArray();
+    w.number(p.x(), key);
+    w.number(p.y(), key);
+    w.endArray();
 }
 
-OJson points(const std::vector<QPointF> &list, std::string_view key) {
-    OJson out = OJson::array();
+void points(TextWriter &w, const std::vector<QPointF> &list, std::string_view key) {
+    w.beginArray();
     for (const auto &p : list)
-        out.push_back(point(p, key));
-    return out;
-}
-
-std::vector<QPointF> readPoints(const nlohmann::json &value, std::string_view key) {
-    return readList<QPointF>(value, key, readPoint);
+        point(w, p, key);
+    w.endArray();
 }
 
 OJson numbers(const std::vector<double> &list, std::string_view key) {
@@ -33,10 +27,11 @@ OJson numbers(const std::vector<double> &list, std::string_view key) {
     return out;
 }
 
-std::vector<double> readNumbers(const nlohmann::json &value, std::string_view key) {
-    return readList<double>(value, key, [](const nlohmann::json &v, const std::string &k) {
-        return jsonread::number(v, k);
-    });
+void numbers(TextWriter &w, const std::vector<double> &list, std::string_view key) {
+    w.beginArray();
+    for (double d : list)
+        w.number(d, key);
+    w.endArray();
 }
 
 bool same(const std::vector<QPointF> &a, const std::vector<QPointF> &b) {

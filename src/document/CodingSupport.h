@@ -1,9 +1,11 @@
 #pragma once
 
 // JSON forms shared by the records of the document model: points, lists of points and numbers,
-// and the exact comparisons the records' equality needs. Internal to src/document.
+// and the exact comparisons the records' equality needs. Readers take a value of nlohmann's tree
+// or of simdjson's DOM (JsonReadDom.h), writers a tree or a TextWriter. Internal to src/document.
 
 #include "foundation/JsonRead.h"
+#include "foundation/JsonWrite.h"
 #include <QPointF>
 #include <QString>
 #include <cstddef>
@@ -22,14 +24,13 @@ inline constexpr double kCoordinateLimit = 1e7;
 inline constexpr std::size_t kMaxListCount = 1'000'000;
 
 using OJson = nlohmann::ordered_json;
+using jsonwrite::TextWriter;
 
 OJson point(QPointF p, std::string_view key);
-QPointF readPoint(const nlohmann::json &value, std::string_view key);
-OJson points(const std::vector<QPointF> &list, std::string_view key);
-std::vector<QPointF> readPoints(const nlohmann::json &value, std::string_view key);
-
+void point(TextWriter &w, QPointF p, std::string_view key);
+void points(TextWriter &w, const std::vector<QPointF> &list, std::string_view key);
 OJson numbers(const std::vector<double> &list, std::string_view key);
-std::vector<double> readNumbers(const nlohmann::json &value, std::string_view key);
+void numbers(TextWriter &w, const std::vector<double> &list, std::string_view key);
 
 // Exact comparisons: QPointF's own operator== is fuzzy, and texts compare by canonical
 // equivalence (a precomposed "é" equals "e" + combining acute).
@@ -41,19 +42,44 @@ bool same(const QString &a, const QString &b);
 // UTF-8 texts element by element, by canonical equivalence as above.
 bool same(const std::vector<std::string> &a, const std::vector<std::string> &b);
 
-// Reads every element of an array with `read(element, elementKey)`.
-template <class T, class F>
-std::vector<T> readList(const nlohmann::json &value, std::string_view key, F &&read) {
-    if (!value.is_array())
-        jsonread::fail(DecodeError::Reason::wrongType, key, "an array");
-    if (value.size() > kMaxListCount)
-        jsonread::fail(DecodeError::Reason::invalidValue, key,
-                       "at most " + std::to_string(kMaxListCount) + " elements");
+// Reads every element of an array with `read(element, key)`. The elements are read under an
+// empty key and their errors re-thrown as seen from "key[index]", so that no path is built
+// unless something fails.
+template <class T, class V, class F>
+std::vector<T> readList(const V &value, std::string_view key, F &&read) {
+    const auto &list = jsonread::array(value, key, kMaxListCount);
+    static const std::string unnamed;
     std::vector<T> out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i)
-        out.push_back(read(value[i], jsonread::elementKey(key, i)));
+    out.reserve(list.size());
+    try {
+        for (const auto &e : list)
+            out.push_back(read(e, unnamed));
+    } catch (const DecodeError &e) {
+        throw e.within(jsonread::elementKey(key, out.size()));
+    }
     return out;
+}
+
+template <class V> QPointF readPoint(const V &value, std::string_view key) {
+    if (!value.is_array())
+        jsonread::fail(DecodeError::Reason::wrongType, key, "an array of 2 numbers");
+    const auto &list = jsonread::array(value, key, kMaxListCount);
+    if (list.size() != 2)
+        jsonread::fail(DecodeError::Reason::wrongType, key, "an array of 2 numbers");
+    auto it = list.begin();
+    const double x = jsonread::boundedNumber(*it, key, kCoordinateLimit);
+    ++it;
+    return {x, jsonread::boundedNumber(*it, key, kCoordinateLimit)};
+}
+
+template <class V> std::vector<QPointF> readPoints(const V &value, std::string_view key) {
+    return readList<QPointF>(value, key,
+                             [](const auto &e, const std::string &k) { return readPoint(e, k); });
+}
+
+template <class V> std::vector<double> readNumbers(const V &value, std::string_view key) {
+    return readList<double>(
+        value, key, [](const auto &e, const std::string &k) { return jsonread::number(e, k); });
 }
 
 } // namespace pictavo::coding

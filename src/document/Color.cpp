@@ -1,6 +1,7 @@
 #include "document/Color.h"
 
-#include "foundation/JsonRead.h"
+#include "foundation/JsonReadDom.h"
+#include "foundation/JsonWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,21 +27,45 @@ Color Color::fromRGBA(const std::vector<double> &c) {
 }
 
 nlohmann::ordered_json Color::toJson() const {
-    return nlohmann::ordered_json(rgbaComponents());
+    return jsonwrite::treeOf(*this);
 }
 
-Color Color::fromJson(const nlohmann::json &value, std::string_view key) {
+void Color::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginArray();
+    for (const double c : rgbaComponents())
+        w.number(c, "color");
+    w.endArray();
+}
+
+namespace {
+template <class V> Color readColor(const V &value, std::string_view key) {
     // Wrong-length lists are tolerated (system red), so only the element type is checked; the
     // cap keeps a hostile list from being walked for long.
     const auto &list = jsonread::array(value, key, 1u << 20);
     std::vector<double> components;
-    components.reserve(std::min<std::size_t>(list.size(), 4));
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const double d = jsonread::number(list[i], jsonread::elementKey(key, i));
-        if (components.size() < 5)
-            components.push_back(d);
+    components.reserve(4);
+    std::size_t index = 0;
+    try {
+        for (const auto &e : list) {
+            const double d = jsonread::number(e, "");
+            if (components.size() < 5)
+                components.push_back(d);
+            ++index;
+        }
+    } catch (const DecodeError &e) {
+        throw e.within(jsonread::elementKey(key, index));
     }
-    return fromRGBA(components);
+    return Color::fromRGBA(components);
 }
+} // namespace
+
+Color Color::fromJson(const nlohmann::json &value, std::string_view key) {
+    return readColor(value, key);
+}
+
+template <jsonread::DomValue D> Color Color::fromJson(const D &value, std::string_view key) {
+    return readColor(value, key);
+}
+template Color Color::fromJson<jsonread::Dom>(const jsonread::Dom &, std::string_view);
 
 } // namespace pictavo

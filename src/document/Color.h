@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <string_view>
 #include <vector>
 
@@ -30,8 +30,10 @@ struct Color {
 
     // JSON: the array of `rgbaComponents`.
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // An array of numbers (anything else fails, naming `key`), turned into a colour by fromRGBA.
     static Color fromJson(const nlohmann::json &value, std::string_view key);
+    template <jsonread::DomValue D> static Color fromJson(const D &value, std::string_view key);
 };
 
 } // namespace pictavo

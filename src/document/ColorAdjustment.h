@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <vector>
 
 namespace pictavo {
@@ -19,8 +19,10 @@ struct ColorAdjustment {
 
     // All five keys, always.
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // All five keys are required; curve entries of any length are accepted.
     static ColorAdjustment fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static ColorAdjustment fromJson(const D &value);
 };
 
 } // namespace pictavo

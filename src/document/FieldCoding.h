@@ -5,15 +5,17 @@
 // Field-by-field JSON coding shared by the records of the document model: Annotation's key table
 // and the flat records listed through a visitor (framing state, payload, presets).
 //
-// encode(value, key) gives the JSON form of one field value; decode<T>(json, key, limit) reads it
-// back strictly typed, throwing DecodeError naming `key` (or "key[i]" inside a list). A visitor
-// record lists its fields once, in written order:
+// encode(value, key) gives the JSON form of one field value as a tree, encode(writer, value, key)
+// writes the same as text; decode<T>(value, key, limit) reads it back strictly typed from a tree
+// or a simdjson DOM value, throwing DecodeError naming `key` (or "key[i]" inside a list). A
+// visitor record lists its fields once, in written order:
 //   v(key, member)         a field read and written by its type
 //   v.length(key, member)  a length in points (or a factor of one): refused on reading beyond
 //                          the coordinate limit, because the canvas sizes layers and
 //                          allocations from it
-// Writer emits every field, optionals only when present (never null). Reader takes each key
-// when present and not null and leaves the field's default otherwise. Internal to src/document.
+// Writer (tree) and TextFields (text) emit every field, optionals only when present (never null).
+// Reader takes each key when present and not null and leaves the field's default otherwise.
+// Internal to src/document.
 
 #include "document/CodingSupport.h"
 #include "foundation/Base64.h"
@@ -41,18 +43,21 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type {};
 
-// Records with their own toJson()/fromJson(value) coding; their read errors are re-thrown as seen
-// from the field holding them.
+// Records with their own toJson()/writeJson()/fromJson(value) coding; their read errors are
+// re-thrown as seen from the field holding them.
 template <class T>
-concept Record = requires(const T &t, const Json &j) {
+concept Record = requires(const T &t, const Json &j, jsonwrite::TextWriter &w) {
     t.toJson();
+    t.writeJson(w);
     T::fromJson(j);
 };
 
 // Records whose fromJson(value, key) names the field's key in its errors itself (Color).
 template <class T>
-concept KeyedRecord = requires(const T &t, const Json &j, std::string_view k) {
+concept KeyedRecord = requires(const T &t, const Json &j, std::string_view k,
+                               jsonwrite::TextWriter &w) {
     t.toJson();
+    t.writeJson(w);
     T::fromJson(j, k);
 };
 
@@ -65,14 +70,14 @@ concept CodedEnum = std::is_enum_v<T> && requires {
     EnumCodes<T>::expected;
 };
 
-inline std::int64_t readInteger(const Json &v, std::string_view key, Limit limit) {
+template <class V> std::int64_t readInteger(const V &v, std::string_view key, Limit limit) {
     const std::int64_t n = jsonread::integer(v, key);
     if (limit == Limit::count && (n > kCountLimit || n < -kCountLimit))
         jsonread::fail(DecodeError::Reason::invalidValue, key, "a count within +/-10000");
     return n;
 }
 
-inline double readNumber(const Json &v, std::string_view key, Limit limit) {
+template <class V> double readNumber(const V &v, std::string_view key, Limit limit) {
     switch (limit) {
     case Limit::none:
         return jsonread::number(v, key);
@@ -85,8 +90,8 @@ inline double readNumber(const Json &v, std::string_view key, Limit limit) {
 }
 
 // A code 0..<count; anything else fails with invalidValue and `expected`.
-inline std::int64_t readCode(const Json &v, std::string_view key, std::int64_t count,
-                             const char *expected) {
+template <class V>
+std::int64_t readCode(const V &v, std::string_view key, std::int64_t count, const char *expected) {
     const std::int64_t code = jsonread::integer(v, key);
     if (code < 0 || code >= count)
         jsonread::fail(DecodeError::Reason::invalidValue, key, expected);
@@ -121,7 +126,36 @@ template <class T> OJson encode(const T &v, std::string_view key) {
         static_assert(sizeof(T) == 0, "no JSON form for this field type");
 }
 
-template <class T> T decode(const Json &v, std::string_view key, Limit limit = Limit::none) {
+// The text of encode(v, key), written straight into `w`.
+template <class T> void encode(jsonwrite::TextWriter &w, const T &v, std::string_view key) {
+    if constexpr (std::is_same_v<T, bool>)
+        w.boolean(v);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        w.integer(v);
+    else if constexpr (std::is_same_v<T, double>)
+        w.number(v, key);
+    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, std::string>)
+        w.string(v);
+    else if constexpr (std::is_same_v<T, QPointF>)
+        coding::point(w, v, key);
+    else if constexpr (CodedEnum<T>)
+        w.integer(static_cast<std::int64_t>(v));
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        w.string(Base64::encode(v));
+    else if constexpr (Record<T> || KeyedRecord<T>)
+        v.writeJson(w);
+    else if constexpr (IsOptional<T>::value)
+        encode(w, *v, key); // callers write optionals only when present
+    else if constexpr (IsVector<T>::value) {
+        w.beginArray();
+        for (const auto &e : v)
+            encode(w, e, key);
+        w.endArray();
+    } else
+        static_assert(sizeof(T) == 0, "no JSON form for this field type");
+}
+
+template <class T, class V> T decode(const V &v, std::string_view key, Limit limit = Limit::none) {
     if constexpr (std::is_same_v<T, bool>)
         return jsonread::boolean(v, key);
     else if constexpr (std::is_same_v<T, std::int64_t>)
@@ -146,7 +180,7 @@ template <class T> T decode(const Json &v, std::string_view key, Limit limit = L
         return decode<typename T::value_type>(v, key, limit);
     else if constexpr (IsVector<T>::value) {
         using E = typename T::value_type;
-        return coding::readList<E>(v, key, [limit](const Json &e, const std::string &k) {
+        return coding::readList<E>(v, key, [limit](const auto &e, const std::string &k) {
             return decode<E>(e, k, limit);
         });
     } else
@@ -171,10 +205,30 @@ private:
     OJson &out_;
 };
 
-class Reader {
+// Writes each field as text, as Writer does into a tree.
+class TextFields {
+public:
+    explicit TextFields(jsonwrite::TextWriter &out) : out_(out) {}
+
+    template <class T> void operator()(std::string_view key, const T &v) {
+        if constexpr (IsOptional<T>::value) {
+            if (!v)
+                return;
+        }
+        out_.key(key);
+        encode(out_, v, key);
+    }
+    template <class T> void length(std::string_view key, const T &v) { (*this)(key, v); }
+
+private:
+    jsonwrite::TextWriter &out_;
+};
+
+// Reads the fields from an object of nlohmann's tree or of simdjson's DOM.
+template <class V> class Reader {
 public:
     // `in` must be an object.
-    explicit Reader(const Json &in) : in_(in) {}
+    explicit Reader(const V &in) : in_(in) {}
 
     template <class T> void operator()(std::string_view key, T &member) {
         read(key, member, Limit::none);
@@ -185,11 +239,11 @@ public:
 
 private:
     template <class T> void read(std::string_view key, T &member, Limit limit) {
-        if (const Json *p = jsonread::find(in_, key))
+        if (const auto p = jsonread::find(in_, key))
             member = decode<T>(*p, key, limit);
     }
 
-    const Json &in_;
+    const V &in_;
 };
 
 } // namespace pictavo::fieldcoding

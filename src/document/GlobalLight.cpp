@@ -1,6 +1,6 @@
 #include "document/GlobalLight.h"
 
-#include "foundation/JsonRead.h"
+#include "foundation/JsonReadDom.h"
 #include "foundation/JsonWrite.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +8,19 @@
 namespace pictavo {
 
 nlohmann::ordered_json GlobalLight::toJson() const {
-    nlohmann::ordered_json j;
-    j["enabled"] = enabled;
-    j["angleDeg"] = jsonwrite::finite(angleDeg, "angleDeg");
-    j["distance"] = jsonwrite::finite(distance, "distance");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-GlobalLight GlobalLight::fromJson(const nlohmann::json &v) {
+void GlobalLight::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.member("enabled", enabled);
+    w.member("angleDeg", angleDeg);
+    w.member("distance", distance);
+    w.endObject();
+}
+
+namespace {
+template <class V> GlobalLight read(const V &v) {
     jsonread::requireObject(v, "");
     GlobalLight g;
     g.enabled = jsonread::boolean(jsonread::required(v, "enabled"), "enabled");
@@ -23,5 +28,15 @@ GlobalLight GlobalLight::fromJson(const nlohmann::json &v) {
     g.distance = jsonread::number(jsonread::required(v, "distance"), "distance");
     return g;
 }
+} // namespace
+
+GlobalLight GlobalLight::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> GlobalLight GlobalLight::fromJson(const D &v) {
+    return read(v);
+}
+template GlobalLight GlobalLight::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 
 namespace pictavo {
 
@@ -14,8 +14,10 @@ struct GlobalLight {
     bool operator==(const GlobalLight &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // All three keys are required.
     static GlobalLight fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static GlobalLight fromJson(const D &value);
 };
 
 } // namespace pictavo

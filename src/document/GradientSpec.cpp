@@ -1,26 +1,43 @@
 #include "document/GradientSpec.h"
 
 #include "document/CodingSupport.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
 nlohmann::ordered_json GradientSpec::toJson() const {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto &s : stops)
-        list.push_back(s.toJson());
-    nlohmann::ordered_json j;
-    j["stops"] = std::move(list);
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-GradientSpec GradientSpec::fromJson(const nlohmann::json &v) {
+void GradientSpec::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.key("stops");
+    w.beginArray();
+    for (const auto &s : stops)
+        s.writeJson(w);
+    w.endArray();
+    w.endObject();
+}
+
+namespace {
+template <class V> GradientSpec read(const V &v) {
     jsonread::requireObject(v, "");
     GradientSpec g;
     g.stops = coding::readList<GradientStop>(
-        jsonread::required(v, "stops"), "stops", [](const nlohmann::json &e, const std::string &k) {
+        jsonread::required(v, "stops"), "stops", [](const auto &e, const std::string &k) {
             return jsonread::nested(k, [&] { return GradientStop::fromJson(e); });
         });
     return g;
 }
+} // namespace
+
+GradientSpec GradientSpec::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> GradientSpec GradientSpec::fromJson(const D &v) {
+    return read(v);
+}
+template GradientSpec GradientSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

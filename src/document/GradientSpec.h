@@ -2,7 +2,7 @@
 
 #include "document/GradientStop.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <vector>
 
 namespace pictavo {
@@ -14,8 +14,10 @@ struct GradientSpec {
     bool operator==(const GradientSpec &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // "stops" is required.
     static GradientSpec fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static GradientSpec fromJson(const D &value);
 };
 
 } // namespace pictavo

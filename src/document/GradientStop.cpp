@@ -1,23 +1,39 @@
 #include "document/GradientStop.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
 nlohmann::ordered_json GradientStop::toJson() const {
-    nlohmann::ordered_json j;
-    j["rgba"] = coding::numbers(rgba, "rgba");
-    j["loc"] = jsonwrite::finite(loc, "loc");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-GradientStop GradientStop::fromJson(const nlohmann::json &v) {
+void GradientStop::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.key("rgba");
+    coding::numbers(w, rgba, "rgba");
+    w.member("loc", loc);
+    w.endObject();
+}
+
+namespace {
+template <class V> GradientStop read(const V &v) {
     jsonread::requireObject(v, "");
     GradientStop s;
     s.rgba = coding::readNumbers(jsonread::required(v, "rgba"), "rgba");
     s.loc = jsonread::number(jsonread::required(v, "loc"), "loc");
     return s;
 }
+} // namespace
+
+GradientStop GradientStop::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> GradientStop GradientStop::fromJson(const D &v) {
+    return read(v);
+}
+template GradientStop GradientStop::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

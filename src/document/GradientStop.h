@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <vector>
 
 namespace pictavo {
@@ -13,8 +13,10 @@ struct GradientStop {
     bool operator==(const GradientStop &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // Both keys are required.
     static GradientStop fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static GradientStop fromJson(const D &value);
 };
 
 } // namespace pictavo

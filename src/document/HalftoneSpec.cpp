@@ -1,30 +1,38 @@
 #include "document/HalftoneSpec.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
 nlohmann::ordered_json HalftoneSpec::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json j;
-    j["on"] = on;
-    j["style"] = style;
-    j["dotSize"] = finite(dotSize, "dotSize");
-    j["angle"] = finite(angle, "angle");
-    j["sharpness"] = finite(sharpness, "sharpness");
-    j["colorMode"] = colorMode;
-    if (fg)
-        j["fg"] = coding::numbers(*fg, "fg");
-    if (bg)
-        j["bg"] = coding::numbers(*bg, "bg");
-    j["fade"] = fade;
-    j["fadeAngle"] = finite(fadeAngle, "fadeAngle");
-    j["fadeInvert"] = fadeInvert;
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-HalftoneSpec HalftoneSpec::fromJson(const nlohmann::json &v) {
+void HalftoneSpec::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.member("on", on);
+    w.member("style", style);
+    w.member("dotSize", dotSize);
+    w.member("angle", angle);
+    w.member("sharpness", sharpness);
+    w.member("colorMode", colorMode);
+    if (fg) {
+        w.key("fg");
+        coding::numbers(w, *fg, "fg");
+    }
+    if (bg) {
+        w.key("bg");
+        coding::numbers(w, *bg, "bg");
+    }
+    w.member("fade", fade);
+    w.member("fadeAngle", fadeAngle);
+    w.member("fadeInvert", fadeInvert);
+    w.endObject();
+}
+
+namespace {
+template <class V> HalftoneSpec read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     HalftoneSpec h;
@@ -35,14 +43,24 @@ HalftoneSpec HalftoneSpec::fromJson(const nlohmann::json &v) {
     h.angle = number(required(v, "angle"), "angle");
     h.sharpness = number(required(v, "sharpness"), "sharpness");
     h.colorMode = integer(required(v, "colorMode"), "colorMode");
-    if (const auto *f = find(v, "fg"))
+    if (const auto f = find(v, "fg"))
         h.fg = coding::readNumbers(*f, "fg");
-    if (const auto *b = find(v, "bg"))
+    if (const auto b = find(v, "bg"))
         h.bg = coding::readNumbers(*b, "bg");
     h.fade = integer(required(v, "fade"), "fade");
     h.fadeAngle = number(required(v, "fadeAngle"), "fadeAngle");
     h.fadeInvert = boolean(required(v, "fadeInvert"), "fadeInvert");
     return h;
 }
+} // namespace
+
+HalftoneSpec HalftoneSpec::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> HalftoneSpec HalftoneSpec::fromJson(const D &v) {
+    return read(v);
+}
+template HalftoneSpec HalftoneSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/JsonFwd.h"
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
 
@@ -24,8 +24,10 @@ struct HalftoneSpec {
     bool operator==(const HalftoneSpec &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // Every key but "fg" and "bg" is required.
     static HalftoneSpec fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static HalftoneSpec fromJson(const D &value);
 };
 
 } // namespace pictavo

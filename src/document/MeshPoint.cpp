@@ -1,6 +1,6 @@
 #include "document/MeshPoint.h"
 
-#include "foundation/JsonRead.h"
+#include "foundation/JsonReadDom.h"
 #include "foundation/JsonWrite.h"
 
 #include <nlohmann/json.hpp>
@@ -8,17 +8,21 @@
 namespace pictavo {
 
 nlohmann::ordered_json MeshPoint::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json j;
-    j["x"] = finite(x, "x");
-    j["y"] = finite(y, "y");
-    j["r"] = finite(r, "r");
-    j["g"] = finite(g, "g");
-    j["b"] = finite(b, "b");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-MeshPoint MeshPoint::fromJson(const nlohmann::json &v) {
+void MeshPoint::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.member("x", x);
+    w.member("y", y);
+    w.member("r", r);
+    w.member("g", g);
+    w.member("b", b);
+    w.endObject();
+}
+
+namespace {
+template <class V> MeshPoint read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     MeshPoint p;
@@ -29,5 +33,15 @@ MeshPoint MeshPoint::fromJson(const nlohmann::json &v) {
     p.b = number(required(v, "b"), "b");
     return p;
 }
+} // namespace
+
+MeshPoint MeshPoint::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> MeshPoint MeshPoint::fromJson(const D &v) {
+    return read(v);
+}
+template MeshPoint MeshPoint::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

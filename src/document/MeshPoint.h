@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 
 namespace pictavo {
 
@@ -15,8 +15,10 @@ struct MeshPoint {
     bool operator==(const MeshPoint &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // All five keys are required.
     static MeshPoint fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static MeshPoint fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #include "document/MeshSpec.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
@@ -9,31 +9,34 @@ namespace pictavo {
 static constexpr std::size_t kMaxMeshPoints = 4096;
 
 nlohmann::ordered_json MeshSpec::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto &p : points)
-        list.push_back(p.toJson());
-    nlohmann::ordered_json j;
-    j["points"] = std::move(list);
-    j["sharpness"] = finite(sharpness, "sharpness");
-    j["grain"] = finite(grain, "grain");
-    j["angle"] = finite(angle, "angle");
-    j["scale"] = finite(scale, "scale");
-    j["swirl"] = finite(swirl, "swirl");
-    j["swirlX"] = finite(swirlX, "swirlX");
-    j["swirlY"] = finite(swirlY, "swirlY");
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-MeshSpec MeshSpec::fromJson(const nlohmann::json &v) {
+void MeshSpec::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.key("points");
+    w.beginArray();
+    for (const auto &p : points)
+        p.writeJson(w);
+    w.endArray();
+    const std::pair<const char *, double> values[] = {
+        {"sharpness", sharpness}, {"grain", grain},   {"angle", angle},  {"scale", scale},
+        {"swirl", swirl},         {"swirlX", swirlX}, {"swirlY", swirlY}};
+    for (const auto &[key, value] : values)
+        w.member(key, value);
+    w.endObject();
+}
+
+namespace {
+template <class V> MeshSpec read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     MeshSpec m;
-    const auto &list = array(required(v, "points"), "points", kMaxMeshPoints);
-    m.points = coding::readList<MeshPoint>(
-        list, "points", [](const nlohmann::json &e, const std::string &k) {
-            return nested(k, [&] { return MeshPoint::fromJson(e); });
-        });
+    const auto &list = required(v, "points");
+    array(list, "points", kMaxMeshPoints);
+    m.points = coding::readList<MeshPoint>(list, "points", [](const auto &e, const std::string &k) {
+        return nested(k, [&] { return MeshPoint::fromJson(e); });
+    });
     m.sharpness = optNumber(v, "sharpness").value_or(5.5);
     m.grain = optNumber(v, "grain").value_or(0);
     m.angle = optNumber(v, "angle").value_or(0);
@@ -43,5 +46,15 @@ MeshSpec MeshSpec::fromJson(const nlohmann::json &v) {
     m.swirlY = optNumber(v, "swirlY").value_or(0.5);
     return m;
 }
+} // namespace
+
+MeshSpec MeshSpec::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> MeshSpec MeshSpec::fromJson(const D &v) {
+    return read(v);
+}
+template MeshSpec MeshSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

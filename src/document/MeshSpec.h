@@ -2,7 +2,7 @@
 
 #include "document/MeshPoint.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <vector>
 
 namespace pictavo {
@@ -23,8 +23,10 @@ struct MeshSpec {
 
     // All eight keys, always.
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // Only "points" is required; the others default as the member initialisers above.
     static MeshSpec fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static MeshSpec fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #include "document/ShadowSpec.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 #include <array>
 
@@ -55,42 +55,55 @@ std::string_view ShadowSpec::rawValue(Contour c) {
 }
 
 nlohmann::ordered_json ShadowSpec::toJson() const {
-    using jsonwrite::finite;
-    nlohmann::ordered_json j;
-    j["type"] = rawValue(type);
-    j["color"] = coding::numbers(color, "color");
-    j["opacity"] = finite(opacity, "opacity");
-    j["offsetX"] = finite(offsetX, "offsetX");
-    j["offsetY"] = finite(offsetY, "offsetY");
-    j["blur"] = finite(blur, "blur");
-    if (spread != 0)
-        j["spread"] = finite(spread, "spread");
-    if (blend == Blend::multiply)
-        j["blend"] = "multiply";
-    if (knockout)
-        j["knockout"] = true;
-    if (grain != 0)
-        j["grain"] = finite(grain, "grain");
-    if (taper != 0)
-        j["taper"] = finite(taper, "taper");
-    if (contour != Contour::gaussian)
-        j["contour"] = rawValue(contour);
-    if (useGlobalLight)
-        j["useGlobalLight"] = true;
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-ShadowSpec ShadowSpec::fromJson(const nlohmann::json &v) {
+void ShadowSpec::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.key("type");
+    w.string(rawValue(type));
+    w.key("color");
+    coding::numbers(w, color, "color");
+    w.member("opacity", opacity);
+    w.member("offsetX", offsetX);
+    w.member("offsetY", offsetY);
+    w.member("blur", blur);
+    if (spread != 0)
+        w.member("spread", spread);
+    if (blend == Blend::multiply) {
+        w.key("blend");
+        w.string("multiply");
+    }
+    if (knockout)
+        w.member("knockout", true);
+    if (grain != 0)
+        w.member("grain", grain);
+    if (taper != 0)
+        w.member("taper", taper);
+    if (contour != Contour::gaussian) {
+        w.key("contour");
+        w.string(rawValue(contour));
+    }
+    if (useGlobalLight)
+        w.member("useGlobalLight", true);
+    w.endObject();
+}
+
+namespace {
+template <class V> ShadowSpec read(const V &v) {
+    using Kind = ShadowSpec::Kind;
+    using Blend = ShadowSpec::Blend;
+    using Contour = ShadowSpec::Contour;
     jsonread::requireObject(v, "");
     ShadowSpec s;
     // Offsets, blur and spread size the offscreen layers of the renderer: absurd values fail.
     auto length = [&](const char *key, double &field) {
-        if (const auto *p = jsonread::find(v, key))
+        if (const auto p = jsonread::find(v, key))
             field = jsonread::boundedNumber(*p, key, coding::kCoordinateLimit);
     };
     if (auto t = jsonread::optString(v, "type"))
-        s.type = kindFromRaw(*t).value_or(Kind::drop);
-    if (const auto *c = jsonread::find(v, "color"))
+        s.type = ShadowSpec::kindFromRaw(*t).value_or(Kind::drop);
+    if (const auto c = jsonread::find(v, "color"))
         s.color = coding::readNumbers(*c, "color");
     s.opacity = jsonread::optNumber(v, "opacity").value_or(s.opacity);
     length("offsetX", s.offsetX);
@@ -109,5 +122,15 @@ ShadowSpec ShadowSpec::fromJson(const nlohmann::json &v) {
     s.taper = jsonread::optNumber(v, "taper").value_or(0);
     return s;
 }
+} // namespace
+
+ShadowSpec ShadowSpec::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> ShadowSpec ShadowSpec::fromJson(const D &v) {
+    return read(v);
+}
+template ShadowSpec ShadowSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

@@ -2,7 +2,7 @@
 
 #include "document/Color.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "foundation/JsonFwd.h"
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,8 +42,10 @@ struct ShadowSpec {
     static std::string_view rawValue(Contour c);
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // Lenient: every key optional, unknown kind texts read as drop, "linearBurn" as multiply.
     static ShadowSpec fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static ShadowSpec fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -2,8 +2,8 @@
 
 #include "document/Color.h"
 
+#include "foundation/JsonFwd.h"
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace pictavo {
@@ -23,7 +23,9 @@ struct SmartInvert {
     bool operator==(const SmartInvert &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     static SmartInvert fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static SmartInvert fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -1,35 +1,52 @@
 #include "document/TextStyleRun.h"
 
 #include "document/CodingSupport.h"
-#include "foundation/JsonWrite.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
 nlohmann::ordered_json TextStyleRun::toJson() const {
-    nlohmann::ordered_json j;
-    j["length"] = length;
-    if (fontSize)
-        j["fontSize"] = jsonwrite::finite(*fontSize, "fontSize");
-    if (color)
-        j["color"] = coding::numbers(*color, "color");
-    if (weight)
-        j["weight"] = jsonwrite::finite(*weight, "weight");
-    if (italic)
-        j["italic"] = *italic;
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-TextStyleRun TextStyleRun::fromJson(const nlohmann::json &v) {
+void TextStyleRun::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.member("length", length);
+    if (fontSize)
+        w.member("fontSize", *fontSize);
+    if (color) {
+        w.key("color");
+        coding::numbers(w, *color, "color");
+    }
+    if (weight)
+        w.member("weight", *weight);
+    if (italic)
+        w.member("italic", *italic);
+    w.endObject();
+}
+
+namespace {
+template <class V> TextStyleRun read(const V &v) {
     jsonread::requireObject(v, "");
     TextStyleRun r;
     r.length = jsonread::integer(jsonread::required(v, "length"), "length");
-    if (const auto *f = jsonread::find(v, "fontSize"))
+    if (const auto f = jsonread::find(v, "fontSize"))
         r.fontSize = jsonread::boundedNumber(*f, "fontSize", coding::kCoordinateLimit);
-    if (const auto *c = jsonread::find(v, "color"))
+    if (const auto c = jsonread::find(v, "color"))
         r.color = coding::readNumbers(*c, "color");
     r.weight = jsonread::optNumber(v, "weight");
     r.italic = jsonread::optBoolean(v, "italic");
     return r;
 }
+} // namespace
+
+TextStyleRun TextStyleRun::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> TextStyleRun TextStyleRun::fromJson(const D &v) {
+    return read(v);
+}
+template TextStyleRun TextStyleRun::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/JsonFwd.h"
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
 
@@ -18,8 +18,10 @@ struct TextStyleRun {
     bool operator==(const TextStyleRun &) const = default;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // "length" is required; the other four keys are optional.
     static TextStyleRun fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static TextStyleRun fromJson(const D &value);
 };
 
 } // namespace pictavo

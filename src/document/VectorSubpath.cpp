@@ -1,6 +1,7 @@
 #include "document/VectorSubpath.h"
 
 #include "document/CodingSupport.h"
+#include "foundation/JsonReadDom.h"
 
 namespace pictavo {
 
@@ -10,26 +11,45 @@ bool VectorSubpath::operator==(const VectorSubpath &o) const {
 }
 
 nlohmann::ordered_json VectorSubpath::toJson() const {
-    nlohmann::ordered_json j;
-    j["anchors"] = coding::points(anchors, "anchors");
-    j["tangents"] = coding::points(tangents, "tangents");
-    if (!tangentsIn.empty())
-        j["tangentsIn"] = coding::points(tangentsIn, "tangentsIn");
-    j["closed"] = closed;
-    return j;
+    return jsonwrite::treeOf(*this);
 }
 
-VectorSubpath VectorSubpath::fromJson(const nlohmann::json &v) {
+void VectorSubpath::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    w.key("anchors");
+    coding::points(w, anchors, "anchors");
+    w.key("tangents");
+    coding::points(w, tangents, "tangents");
+    if (!tangentsIn.empty()) {
+        w.key("tangentsIn");
+        coding::points(w, tangentsIn, "tangentsIn");
+    }
+    w.member("closed", closed);
+    w.endObject();
+}
+
+namespace {
+template <class V> VectorSubpath read(const V &v) {
     jsonread::requireObject(v, "");
     VectorSubpath s;
-    if (const auto *a = jsonread::find(v, "anchors"))
+    if (const auto a = jsonread::find(v, "anchors"))
         s.anchors = coding::readPoints(*a, "anchors");
-    if (const auto *t = jsonread::find(v, "tangents"))
+    if (const auto t = jsonread::find(v, "tangents"))
         s.tangents = coding::readPoints(*t, "tangents");
-    if (const auto *t = jsonread::find(v, "tangentsIn"))
+    if (const auto t = jsonread::find(v, "tangentsIn"))
         s.tangentsIn = coding::readPoints(*t, "tangentsIn");
     s.closed = jsonread::optBoolean(v, "closed").value_or(true);
     return s;
 }
+} // namespace
+
+VectorSubpath VectorSubpath::fromJson(const nlohmann::json &v) {
+    return read(v);
+}
+
+template <jsonread::DomValue D> VectorSubpath VectorSubpath::fromJson(const D &v) {
+    return read(v);
+}
+template VectorSubpath VectorSubpath::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 } // namespace pictavo

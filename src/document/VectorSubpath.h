@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/JsonFwd.h"
 #include <QPointF>
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 namespace pictavo {
@@ -17,8 +17,10 @@ struct VectorSubpath {
     bool operator==(const VectorSubpath &o) const;
 
     nlohmann::ordered_json toJson() const;
+    void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
     // Every key optional: missing lists are empty, a missing "closed" is true.
     static VectorSubpath fromJson(const nlohmann::json &value);
+    template <jsonread::DomValue D> static VectorSubpath fromJson(const D &value);
 };
 
 } // namespace pictavo

@@ -22,6 +22,8 @@ std::string DecodeError::diagnosticFor(Reason reason, const std::string &key,
 }
 
 DecodeError DecodeError::within(std::string_view parent) const {
+    if (parent.empty())
+        return *this;
     std::string path(parent);
     if (!key_.empty() && key_.front() != '[')
         path += '.';

@@ -25,7 +25,8 @@ public:
     const std::string &key() const { return key_; }
     const std::string &expected() const { return expected_; }
 
-    // The same error seen from the record that holds the failing one under `parent`.
+    // The same error seen from the record that holds the failing one under `parent` (itself
+    // when `parent` is empty).
     DecodeError within(std::string_view parent) const;
 
     QString localizedDescription() const override;

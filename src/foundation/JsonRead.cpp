@@ -13,6 +13,52 @@ void fail(Reason reason, std::string_view key, std::string expected) {
     throw DecodeError(reason, std::string(key), std::move(expected));
 }
 
+namespace detail {
+
+std::int64_t integerFromUnsigned(std::uint64_t u, std::string_view key) {
+    if (u > static_cast<std::uint64_t>(INT64_MAX))
+        fail(Reason::invalidValue, key, "an integer in the 64-bit range");
+    return static_cast<std::int64_t>(u);
+}
+
+std::int64_t integerFromDouble(double d, std::string_view key) {
+    // 2^63 is the first double past INT64_MAX.
+    if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
+        d < 9223372036854775808.0)
+        return static_cast<std::int64_t>(d);
+    fail(Reason::invalidValue, key, "an integer");
+}
+
+double finiteNumber(double d, std::string_view key) {
+    // The parser turns an overflowing literal such as 1e999 into infinity.
+    if (!std::isfinite(d))
+        fail(Reason::invalidValue, key, "a finite number");
+    return d;
+}
+
+double bounded(double d, std::string_view key, double limit) {
+    if (std::fabs(d) > limit)
+        fail(Reason::invalidValue, key, "a number within +/-" + std::to_string(limit));
+    return d;
+}
+
+QByteArray base64Data(std::string_view s, std::string_view key, std::size_t maxBytes) {
+    if (s.size() / 4 * 3 > maxBytes + 2)
+        fail(Reason::invalidValue, key,
+             "at most " + std::to_string(maxBytes) + " bytes of base64 data");
+    auto bytes = Base64::decode(s, maxBytes);
+    if (!bytes)
+        fail(Reason::invalidValue, key, "standard base64 with padding");
+    return std::move(*bytes);
+}
+
+void checkCount(std::size_t count, std::string_view key, std::size_t maxCount) {
+    if (count > maxCount)
+        fail(Reason::invalidValue, key, "at most " + std::to_string(maxCount) + " elements");
+}
+
+} // namespace detail
+
 const nlohmann::json *find(const nlohmann::json &object, std::string_view key) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -39,40 +85,23 @@ bool boolean(const nlohmann::json &value, std::string_view key) {
 }
 
 std::int64_t integer(const nlohmann::json &value, std::string_view key) {
-    if (value.is_number_integer() && !value.is_number_unsigned())
+    if (value.is_number_unsigned())
+        return detail::integerFromUnsigned(value.get<std::uint64_t>(), key);
+    if (value.is_number_integer())
         return value.get<std::int64_t>();
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT64_MAX))
-            fail(Reason::invalidValue, key, "an integer in the 64-bit range");
-        return static_cast<std::int64_t>(u);
-    }
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        // 2^63 is the first double past INT64_MAX.
-        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
-            d < 9223372036854775808.0)
-            return static_cast<std::int64_t>(d);
-        fail(Reason::invalidValue, key, "an integer");
-    }
+    if (value.is_number_float())
+        return detail::integerFromDouble(value.get<double>(), key);
     fail(Reason::wrongType, key, "an integer");
 }
 
 double number(const nlohmann::json &value, std::string_view key) {
     if (!value.is_number())
         fail(Reason::wrongType, key, "a number");
-    const double d = value.get<double>();
-    // The parser turns an overflowing literal such as 1e999 into infinity.
-    if (!std::isfinite(d))
-        fail(Reason::invalidValue, key, "a finite number");
-    return d;
+    return detail::finiteNumber(value.get<double>(), key);
 }
 
 double boundedNumber(const nlohmann::json &value, std::string_view key, double limit) {
-    const double d = number(value, key);
-    if (std::fabs(d) > limit)
-        fail(Reason::invalidValue, key, "a number within +/-" + std::to_string(limit));
-    return d;
+    return detail::bounded(number(value, key), key, limit);
 }
 
 std::string string(const nlohmann::json &value, std::string_view key) {
@@ -91,22 +120,14 @@ QString text(const nlohmann::json &value, std::string_view key) {
 QByteArray data(const nlohmann::json &value, std::string_view key, std::size_t maxBytes) {
     if (!value.is_string())
         fail(Reason::wrongType, key, "a base64 string");
-    const auto &s = value.get_ref<const std::string &>();
-    if (s.size() / 4 * 3 > maxBytes + 2)
-        fail(Reason::invalidValue, key,
-             "at most " + std::to_string(maxBytes) + " bytes of base64 data");
-    auto bytes = Base64::decode(s, maxBytes);
-    if (!bytes)
-        fail(Reason::invalidValue, key, "standard base64 with padding");
-    return std::move(*bytes);
+    return detail::base64Data(value.get_ref<const std::string &>(), key, maxBytes);
 }
 
 const nlohmann::json &array(const nlohmann::json &value, std::string_view key,
                             std::size_t maxCount) {
     if (!value.is_array())
         fail(Reason::wrongType, key, "an array");
-    if (value.size() > maxCount)
-        fail(Reason::invalidValue, key, "at most " + std::to_string(maxCount) + " elements");
+    detail::checkCount(value.size(), key, maxCount);
     return value;
 }
 
@@ -132,6 +153,23 @@ std::optional<double> optNumber(const nlohmann::json &object, std::string_view k
 std::optional<std::string> optString(const nlohmann::json &object, std::string_view key) {
     const auto *v = find(object, key);
     return v ? std::optional(string(*v, key)) : std::nullopt;
+}
+
+bool isObject(const nlohmann::json &value) {
+    return value.is_object();
+}
+
+std::size_t memberCount(const nlohmann::json &object) {
+    return object.size();
+}
+
+std::vector<std::pair<std::string_view, std::reference_wrapper<const nlohmann::json>>>
+members(const nlohmann::json &object) {
+    std::vector<std::pair<std::string_view, std::reference_wrapper<const nlohmann::json>>> out;
+    out.reserve(object.size());
+    for (const auto &[name, value] : object.items())
+        out.emplace_back(name, value);
+    return out;
 }
 
 } // namespace pictavo::jsonread

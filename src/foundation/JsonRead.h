@@ -1,16 +1,18 @@
 #pragma once
 
 #include "foundation/DecodeError.h"
+#include "foundation/JsonFwd.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Strict readers shared by every JSON-coded record. Each takes the value and the key it was found
 // under and throws DecodeError naming that key when the JSON type is wrong: no reader converts
@@ -68,5 +70,53 @@ std::optional<double> optNumber(const nlohmann::json &object, std::string_view k
 std::optional<std::string> optString(const nlohmann::json &object, std::string_view key);
 
 [[noreturn]] void fail(DecodeError::Reason reason, std::string_view key, std::string expected);
+
+// Members of an object in key order ("params" of a keyframe).
+bool isObject(const nlohmann::json &value);
+std::size_t memberCount(const nlohmann::json &object);
+std::vector<std::pair<std::string_view, std::reference_wrapper<const nlohmann::json>>>
+members(const nlohmann::json &object);
+
+// Checks shared by the nlohmann and the DOM readers.
+namespace detail {
+std::int64_t integerFromUnsigned(std::uint64_t value, std::string_view key);
+std::int64_t integerFromDouble(double value, std::string_view key);
+double finiteNumber(double value, std::string_view key);
+double bounded(double value, std::string_view key, double limit);
+QByteArray base64Data(std::string_view text, std::string_view key, std::size_t maxBytes);
+void checkCount(std::size_t count, std::string_view key, std::size_t maxCount);
+} // namespace detail
+
+// Parses `text` with simdjson and calls `read` with the root value. False, without calling
+// `read`, when simdjson refuses the text: the caller then reads it with nlohmann's parser, which
+// accepts a few forms simdjson refuses (a byte-order mark, integers beyond 64 bits, very deep
+// nesting) and words the syntax errors its own way.
+bool readText(std::string_view text, const std::function<void(const Dom &)> &read);
+
+// The same readers over a value of simdjson's DOM (defined in JsonReadDom.h), for the text readers
+// of the records: the results and errors are those of the nlohmann overloads for the same text. An
+// object holding a key twice counts with its last value, as nlohmann's parser keeps it.
+template <DomValue D> std::optional<D> find(const D &object, std::string_view key);
+template <DomValue D> void requireObject(const D &value, std::string_view key);
+template <DomValue D> D required(const D &object, std::string_view key);
+template <DomValue D> bool boolean(const D &value, std::string_view key);
+template <DomValue D> std::int64_t integer(const D &value, std::string_view key);
+template <DomValue D> double number(const D &value, std::string_view key);
+template <DomValue D> double boundedNumber(const D &value, std::string_view key, double limit);
+template <DomValue D> std::string string(const D &value, std::string_view key);
+template <DomValue D> QString text(const D &value, std::string_view key);
+template <DomValue D>
+QByteArray data(const D &value, std::string_view key, std::size_t maxBytes = kMaxBlobBytes);
+template <DomValue D>
+simdjson::dom::array array(const D &value, std::string_view key, std::size_t maxCount);
+template <DomValue D> std::optional<bool> optBoolean(const D &object, std::string_view key);
+template <DomValue D> std::optional<std::int64_t> optInteger(const D &object, std::string_view key);
+template <DomValue D> std::optional<double> optNumber(const D &object, std::string_view key);
+template <DomValue D> std::optional<std::string> optString(const D &object, std::string_view key);
+template <DomValue D> bool isNull(const D &value);
+template <DomValue D> bool isObject(const D &value);
+template <DomValue D> std::size_t memberCount(const D &object);
+// Sorted by key, each key once with its last value: nlohmann's view of the same object.
+template <DomValue D> std::vector<std::pair<std::string_view, D>> members(const D &object);
 
 } // namespace pictavo::jsonread

@@ -1,3 +1,4 @@
+#include "RandomAnnotation.h"
 #include "document/Annotation.h"
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
@@ -290,4 +291,97 @@ TEST(AnnotationJson, SmartInvertIsWrittenOnlyWhenOn) {
     EXPECT_EQ(roundTrip(a).smartInvert, SmartInvert{}) << "comes back as the new value";
     a.smartInvert.mode = 2;
     EXPECT_EQ(roundTrip(a).smartInvert, a.smartInvert);
+}
+
+// The text reader (simdjson) and the tree reader (nlohmann) give the same annotation or the same
+// error for the same text, also where the parsers differ: a key given twice, a byte-order mark,
+// an integer beyond 64 bits, or no JSON at all.
+TEST(AnnotationJson, TextReaderAgreesWithTheTreeReader) {
+    const std::string head = R"({"tool":10,"start":[0,0],"end":[100,0],"color":[1,0,0,1])";
+    const std::vector<std::pair<const char *, std::string>> cases{
+        {"minimal", head + "}"},
+        {"every key of a random annotation",
+         [] {
+             std::mt19937_64 rng(5);
+             return test::randomAnnotation(rng).toJsonText();
+         }()},
+        {"repeated key, last wins", head + R"(,"lineWidth":5,"lineWidth":7})"},
+        {"repeated key, last is null", head + R"(,"lineWidth":5,"lineWidth":null})"},
+        {"repeated key, first is malformed", head + R"(,"lineWidth":"x","lineWidth":7})"},
+        {"repeated key inside a keyframe",
+         head + R"(,"animKeys":[{"t":0,"cx":0,"cy":1,"cy":"x"}]})"},
+        {"repeated parameter",
+         head + R"(,"animKeys":[{"t":0,"cx":0,"cy":0,)" + R"("params":{"b":1,"a":1e300,"b":2}}]})"},
+        {"older text form", head + R"(,"textStyle":6,"cornerRadius":4})"},
+        {"textV2 null still marks a current document", head + R"(,"textStyle":6,"textV2":null})"},
+        {"shadowEnabled malformed", head + R"(,"shadowStrength":1,"shadowEnabled":2})"},
+        {"errors in table order, not text order", head + R"(,"textWrapWidth":"x","number":"y"})"},
+        {"byte-order mark", "\xef\xbb\xbf" + head + "}"},
+        {"integer beyond 64 bits for a number", head + R"(,"opacity":100000000000000000000})"},
+        {"integer beyond 64 bits for an integer", head + R"(,"groupID":100000000000000000000})"},
+        {"unsigned beyond the signed range", head + R"(,"groupID":18446744073709551615})"},
+        {"minus zero", head + R"(,"rotation":-0,"yaw":-0.0})"},
+        {"nested list element", head + R"(,"clipColorCurve":[[1],[2,"x"]]})"},
+        {"colour element", head + R"(,"fillColor":[1,0,null,1]})"},
+        {"bad base64", head + R"(,"smartPayload":"AQI"})"},
+        {"not an object", "[1,2]"},
+        {"missing tool", R"({"start":[0,0],"end":[1,1],"color":[0,0,0,1]})"},
+        {"broken text", head},
+        {"trailing garbage", head + "} x"},
+        {"lone surrogate", head + R"(,"text":"\udc00"})"},
+    };
+    auto outcome = [](auto &&read) -> std::string {
+        try {
+            return "read " + read().toJsonText();
+        } catch (const DecodeError &e) {
+            return "refused " + e.key() + ": " + e.what();
+        } catch (const json::exception &e) {
+            return std::string("not JSON: ") + e.what();
+        }
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string viaTree =
+            outcome([&] { return Annotation::fromJson(json::parse(text)); });
+        EXPECT_EQ(outcome([&] { return Annotation::fromJsonText(text); }), viaTree);
+    }
+}
+
+TEST(AnnotationJson, ListsAreWrittenAndReadInDocumentOrder) {
+    std::mt19937_64 rng(11);
+    const std::vector<Annotation> list{test::randomAnnotation(rng), make(Tool::text),
+                                       test::randomAnnotation(rng)};
+    const std::string text = Annotation::listToJsonText(list);
+    nlohmann::ordered_json expected = nlohmann::ordered_json::array();
+    for (const auto &a : list)
+        expected.push_back(a.toJson());
+    EXPECT_EQ(text, expected.dump());
+    const auto back = Annotation::listFromJsonText(text);
+    ASSERT_EQ(back.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(back[i], Annotation::fromJson(json(expected[i]))) << i;
+    EXPECT_TRUE(Annotation::listFromJsonText("[]").empty());
+
+    struct Bad {
+        std::string text;
+        const char *key;
+    };
+    const Bad bad[] = {
+        {"[" + list[1].toJsonText() + R"(,{"tool":1,"end":[1,1],"color":[0,0,0,1]}])", "[1].start"},
+        {"[" + list[1].toJsonText() + R"(,{"tool":1,"start":[0,0],"end":[1,1],)" +
+             R"("color":[0,0,0,1],"points":[[0,0],[1]]}])",
+         "[1].points[1]"},
+        {"{}", ""},
+    };
+    for (const auto &b : bad) {
+        // A byte-order mark sends the text to nlohmann's parser: both paths name the same key.
+        for (const std::string &prefix : {std::string(), std::string("\xef\xbb\xbf")}) {
+            try {
+                Annotation::listFromJsonText(prefix + b.text);
+                ADD_FAILURE() << b.text;
+            } catch (const DecodeError &e) {
+                EXPECT_EQ(e.key(), b.key);
+            }
+        }
+    }
 }

@@ -26,6 +26,11 @@ TEST(AnnotationRoundTrip, RandomAnnotationsSurviveWriteAndRead) {
         }
         // Output is stable: writing what was read gives the same text.
         ASSERT_EQ(back.toJson().dump(), written.dump()) << "case " << i;
+        // The text writer gives nlohmann's own form of that text, and the text reader reads it
+        // as the tree reader does.
+        const std::string text = a.toJsonText();
+        ASSERT_EQ(nlohmann::ordered_json::parse(text).dump(), text) << "case " << i;
+        ASSERT_EQ(Annotation::fromJsonText(text), back) << "case " << i;
     }
 }
 

@@ -1,7 +1,11 @@
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"
-#include "foundation/JsonRead.h"
+#include "foundation/EncodeError.h"
+#include "foundation/JsonReadDom.h"
+#include "foundation/JsonWrite.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -83,4 +87,170 @@ TEST(JsonRead, NestedErrorsCarryTheFullPath) {
         EXPECT_NE(std::string(e.what()).find("animKeys[2].t"), std::string::npos);
         EXPECT_TRUE(e.localizedDescription().contains(QStringLiteral("animKeys[2].t")));
     }
+}
+
+// The text writer must give exactly the bytes nlohmann's dump() gives for the same value: the
+// document's text and every fingerprint taken of it depend on them.
+TEST(JsonTextWriter, WritesWhatDumpWrites) {
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -3.0,
+                              0.1,
+                              1e21,
+                              1e-5,
+                              1e-4,
+                              123e15,
+                              1e15,
+                              1e16,
+                              5e-324,
+                              1.7976931348623157e308,
+                              -2.5e-8,
+                              1.0 / 3,
+                              299792458.0,
+                              4.35};
+    for (const double d : doubles) {
+        std::string out;
+        jsonwrite::TextWriter(out).number(d, "k");
+        EXPECT_EQ(out, json(d).dump()) << d;
+    }
+    for (const std::int64_t i :
+         {std::int64_t{0}, std::int64_t{-1}, std::int64_t{42}, INT64_MIN, INT64_MAX}) {
+        std::string out;
+        jsonwrite::TextWriter(out).integer(i);
+        EXPECT_EQ(out, json(i).dump());
+    }
+    const char *strings[] = {"",
+                             "plain",
+                             "quote \" and \\ backslash",
+                             "/slash",
+                             "\b\f\n\r\t",
+                             "\x01\x1f control",
+                             "\x7f delete",
+                             "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80",
+                             "%@ <p>"};
+    for (const char *s : strings) {
+        std::string out;
+        jsonwrite::TextWriter(out).string(std::string_view(s));
+        EXPECT_EQ(out, json(s).dump()) << s;
+    }
+    // Nesting, commas and keys (keys are escaped like any text).
+    std::string out;
+    jsonwrite::TextWriter w(out);
+    w.beginObject();
+    w.key("a\"b");
+    w.beginArray();
+    w.boolean(true);
+    w.beginObject();
+    w.endObject();
+    w.beginArray();
+    w.endArray();
+    w.integer(1);
+    w.endArray();
+    w.key("c");
+    w.string(QStringLiteral("\u00e9"));
+    w.endObject();
+    EXPECT_EQ(out, nlohmann::ordered_json::parse(out).dump());
+    EXPECT_EQ(out, R"({"a\"b":[true,{},[],1],"c":"é"})");
+}
+
+TEST(JsonTextWriter, RefusesWhatDumpRefuses) {
+    std::string out;
+    jsonwrite::TextWriter w(out);
+    try {
+        w.number(std::nan(""), "rotation");
+        FAIL();
+    } catch (const EncodeError &e) {
+        EXPECT_EQ(e.key(), "rotation");
+    }
+    EXPECT_THROW(w.number(-std::numeric_limits<double>::infinity(), "k"), EncodeError);
+    for (const char *bad : {"a\xff", "\xc3", "\xed\xa0\x80 surrogate", "\xc0\xaf overlong"}) {
+        std::string expected;
+        try {
+            (void)json(bad).dump();
+        } catch (const json::type_error &e) {
+            expected = e.what();
+        }
+        ASSERT_FALSE(expected.empty()) << bad;
+        try {
+            w.string(std::string_view(bad));
+            ADD_FAILURE() << "written: " << bad;
+        } catch (const json::type_error &e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+    }
+}
+
+// The readers over simdjson's DOM give the values and the errors of the readers over nlohmann's
+// tree for the same text, including where the two parsers' own views differ (an integer beyond
+// the signed range, "-0", a key given twice).
+TEST(JsonRead, DomReadersAgreeWithTreeReaders) {
+    struct Case {
+        const char *text; // an object; the readers look at its member "k"
+        const char *what;
+    };
+    const Case cases[] = {
+        {R"({"k":3})", "integer"},
+        {R"({"k":3.0})", "integral float"},
+        {R"({"k":2.5})", "fraction"},
+        {R"({"k":-0})", "minus zero integer"},
+        {R"({"k":-0.0})", "minus zero"},
+        {R"({"k":9223372036854775807})", "largest integer"},
+        {R"({"k":9223372036854775808})", "beyond the signed range"},
+        {R"({"k":1e300})", "large"},
+        {R"({"k":"x"})", "string"},
+        {R"({"k":"Zm9v"})", "base64"},
+        {R"({"k":"Zm9"})", "bad base64"},
+        {R"({"k":true})", "boolean"},
+        {R"({"k":null})", "null"},
+        {R"({})", "missing"},
+        {R"({"k":[1,2,3]})", "array"},
+        {R"({"k":{"b":1,"a":"x","b":2}})", "object with a repeated key"},
+        {R"({"k":1,"k":"two"})", "repeated key, last wins"},
+        {R"({"k":"two","k":null})", "repeated key, last is null"},
+    };
+    auto outcome = [](auto &&read) -> std::string {
+        try {
+            return "value " + read();
+        } catch (const DecodeError &e) {
+            return "error " + e.key() + ": " + e.what();
+        }
+    };
+    auto readers = [&](const auto &o) {
+        using namespace jsonread;
+        std::vector<std::string> out;
+        out.push_back(outcome([&] { return std::to_string(integer(required(o, "k"), "k")); }));
+        out.push_back(outcome([&] {
+            const double d = number(required(o, "k"), "k");
+            return json(d).dump();
+        }));
+        out.push_back(
+            outcome([&] { return json(boundedNumber(required(o, "k"), "k", 10)).dump(); }));
+        out.push_back(outcome([&] { return string(required(o, "k"), "k"); }));
+        out.push_back(outcome([&] { return text(required(o, "k"), "k").toStdString(); }));
+        out.push_back(outcome([&] { return data(required(o, "k"), "k").toStdString(); }));
+        out.push_back(outcome([&] { return std::to_string(boolean(required(o, "k"), "k")); }));
+        out.push_back(outcome([&] { return json(optNumber(o, "k").value_or(-1)).dump(); }));
+        out.push_back(
+            outcome([&] { return std::to_string(array(required(o, "k"), "k", 2).size()); }));
+        out.push_back(outcome([&] {
+            std::string names;
+            if (const auto v = find(o, "k"); v && isObject(*v))
+                for (const auto &[name, value] : members(*v))
+                    names += std::string(name) + "=" + json(number(value, name)).dump() + ";";
+            return names;
+        }));
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fromTree = readers(json::parse(c.text));
+        std::vector<std::string> fromDom;
+        ASSERT_TRUE(
+            jsonread::readText(c.text, [&](const jsonread::Dom &o) { fromDom = readers(o); }));
+        EXPECT_EQ(fromDom, fromTree);
+    }
+    // Text simdjson refuses is left to the caller (which reads it with nlohmann's parser).
+    for (const char *refused : {"\xef\xbb\xbf{}", "{\"k\":18446744073709551616}", "{", "[1] x"})
+        EXPECT_FALSE(jsonread::readText(refused, [](const jsonread::Dom &) {})) << refused;
 }

@@ -1,0 +1,164 @@
+#pragma once
+
+// The readers of JsonRead.h over simdjson's DOM, with the complete simdjson types, for the
+// records whose text readers instantiate their reading code for it.
+
+#include "foundation/JsonRead.h"
+
+#include <algorithm>
+#include <simdjson.h>
+
+namespace pictavo::jsonread {
+
+template <DomValue D> inline std::optional<D> find(const D &object, std::string_view key) {
+    simdjson::dom::object members;
+    if (object.get_object().get(members) != simdjson::SUCCESS)
+        return std::nullopt;
+    std::optional<Dom> found;
+    for (const auto field : members) {
+        // Most keys differ in length or first letter: test those before comparing the bytes.
+        const std::string_view k = field.key;
+        if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
+            found = field.value; // the last one counts
+    }
+    if (found && found->is_null())
+        return std::nullopt;
+    return found;
+}
+
+template <DomValue D> inline void requireObject(const D &value, std::string_view key) {
+    if (!value.is_object())
+        fail(DecodeError::Reason::wrongType, key, "an object");
+}
+
+template <DomValue D> inline D required(const D &object, std::string_view key) {
+    const auto v = find(object, key);
+    if (!v)
+        fail(DecodeError::Reason::missingKey, key, "a value");
+    return *v;
+}
+
+template <DomValue D> inline bool boolean(const D &value, std::string_view key) {
+    bool b = false;
+    if (value.get_bool().get(b) != simdjson::SUCCESS)
+        fail(DecodeError::Reason::wrongType, key, "true or false");
+    return b;
+}
+
+template <DomValue D> inline std::int64_t integer(const D &value, std::string_view key) {
+    switch (value.type()) {
+    case simdjson::dom::element_type::INT64:
+        return value.get_int64().value_unsafe();
+    case simdjson::dom::element_type::UINT64: // only integers beyond the signed range are typed so
+        return detail::integerFromUnsigned(value.get_uint64().value_unsafe(), key);
+    case simdjson::dom::element_type::DOUBLE:
+        return detail::integerFromDouble(value.get_double().value_unsafe(), key);
+    default:
+        fail(DecodeError::Reason::wrongType, key, "an integer");
+    }
+}
+
+template <DomValue D> inline double number(const D &value, std::string_view key) {
+    switch (value.type()) {
+    case simdjson::dom::element_type::INT64:
+        return static_cast<double>(value.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+        return static_cast<double>(value.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+        return detail::finiteNumber(value.get_double().value_unsafe(), key);
+    default:
+        fail(DecodeError::Reason::wrongType, key, "a number");
+    }
+}
+
+template <DomValue D>
+inline double boundedNumber(const D &value, std::string_view key, double limit) {
+    return detail::bounded(number(value, key), key, limit);
+}
+
+namespace detail {
+inline std::string_view stringView(const Dom &value, std::string_view key, const char *expected) {
+    std::string_view s;
+    if (value.get_string().get(s) != simdjson::SUCCESS)
+        fail(DecodeError::Reason::wrongType, key, expected);
+    return s;
+}
+} // namespace detail
+
+template <DomValue D> inline std::string string(const D &value, std::string_view key) {
+    return std::string(detail::stringView(value, key, "a string"));
+}
+
+template <DomValue D> inline QString text(const D &value, std::string_view key) {
+    const std::string_view s = detail::stringView(value, key, "a string");
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+template <DomValue D>
+inline QByteArray data(const D &value, std::string_view key, std::size_t maxBytes) {
+    return detail::base64Data(detail::stringView(value, key, "a base64 string"), key, maxBytes);
+}
+
+template <DomValue D>
+inline simdjson::dom::array array(const D &value, std::string_view key, std::size_t maxCount) {
+    simdjson::dom::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS)
+        fail(DecodeError::Reason::wrongType, key, "an array");
+    detail::checkCount(list.size(), key, maxCount);
+    return list;
+}
+
+template <DomValue D> inline std::optional<bool> optBoolean(const D &object, std::string_view key) {
+    const auto v = find(object, key);
+    return v ? std::optional(boolean(*v, key)) : std::nullopt;
+}
+
+template <DomValue D>
+inline std::optional<std::int64_t> optInteger(const D &object, std::string_view key) {
+    const auto v = find(object, key);
+    return v ? std::optional(integer(*v, key)) : std::nullopt;
+}
+
+template <DomValue D>
+inline std::optional<double> optNumber(const D &object, std::string_view key) {
+    const auto v = find(object, key);
+    return v ? std::optional(number(*v, key)) : std::nullopt;
+}
+
+template <DomValue D>
+inline std::optional<std::string> optString(const D &object, std::string_view key) {
+    const auto v = find(object, key);
+    return v ? std::optional(string(*v, key)) : std::nullopt;
+}
+
+template <DomValue D> inline bool isNull(const D &value) {
+    return value.is_null();
+}
+
+template <DomValue D> inline bool isObject(const D &value) {
+    return value.is_object();
+}
+
+template <DomValue D> inline std::vector<std::pair<std::string_view, D>> members(const D &object) {
+    std::vector<std::pair<std::string_view, Dom>> out;
+    simdjson::dom::object fields;
+    if (object.get_object().get(fields) != simdjson::SUCCESS)
+        return out;
+    for (const auto field : fields)
+        out.emplace_back(field.key, field.value);
+    // Key order, and of equal keys only the last: a stable sort keeps them in text order.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<std::string_view, Dom>> unique;
+    unique.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (i + 1 == out.size() || out[i + 1].first != out[i].first)
+            unique.push_back(out[i]);
+    return unique;
+}
+
+template <DomValue D> inline std::size_t memberCount(const D &object) {
+    return members(object).size();
+}
+
+} // namespace pictavo::jsonread
