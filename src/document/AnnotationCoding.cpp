@@ -270,17 +270,6 @@ template <class V> std::vector<Annotation> readList(const V &list) {
     });
 }
 
-// Reads `text` through simdjson's DOM, or through nlohmann's parser when simdjson refuses it: the
-// results, and the errors for readable JSON, are the same either way.
-template <class R>
-R readText(std::string_view text, R (*fromDom)(const jsonread::Dom &),
-           R (*fromTree)(const Json &)) {
-    std::optional<R> out;
-    if (!jsonread::readText(text, [&](const jsonread::Dom &root) { out.emplace(fromDom(root)); }))
-        return fromTree(Json::parse(text));
-    return std::move(*out);
-}
-
 } // namespace
 
 void Annotation::writeJson(jsonwrite::TextWriter &w) const {
@@ -333,15 +322,12 @@ template <jsonread::DomValue D> Annotation Annotation::fromJson(const D &o) {
 template Annotation Annotation::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 Annotation Annotation::fromJsonText(std::string_view text) {
-    return readText<Annotation>(
-        text, [](const jsonread::Dom &o) { return read(o); },
-        [](const Json &o) { return read(o); });
+    return jsonread::readTextWith<Annotation>(text, [](const auto &o) { return read(o); });
 }
 
 std::vector<Annotation> Annotation::listFromJsonText(std::string_view text) {
-    return readText<std::vector<Annotation>>(
-        text, [](const jsonread::Dom &o) { return readList(o); },
-        [](const Json &o) { return readList(o); });
+    return jsonread::readTextWith<std::vector<Annotation>>(
+        text, [](const auto &list) { return readList(list); });
 }
 
 } // namespace pictavo

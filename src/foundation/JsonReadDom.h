@@ -6,9 +6,21 @@
 #include "foundation/JsonRead.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <simdjson.h>
 
 namespace pictavo::jsonread {
+
+// `read(root)` over the parse of `text`: simdjson's DOM, or nlohmann's tree for text simdjson
+// refuses (text that is no JSON then throws nlohmann's parse error). `read` is generic over the
+// value, so both give the same results and errors.
+template <class R, class F> R readTextWith(std::string_view text, F &&read) {
+    std::optional<R> out;
+    if (!readText(text, [&](const Dom &root) { out.emplace(read(root)); }))
+        return read(nlohmann::json::parse(text));
+    return std::move(*out);
+}
 
 template <DomValue D> inline std::optional<D> find(const D &object, std::string_view key) {
     simdjson::dom::object members;

@@ -2,6 +2,7 @@
 
 #include "document/FieldCoding.h"
 #include "document/payload/FramingState.h"
+#include "foundation/JsonReadDom.h"
 #include "platform/PngText.h"
 
 #include <cmath>
@@ -245,17 +246,36 @@ void EditablePayload::setFraming(const FramingState &state) {
 }
 
 nlohmann::ordered_json EditablePayload::toJson() const {
-    OJson out = OJson::object();
-    fieldcoding::Writer writer(out);
+    return jsonwrite::treeOf(*this);
+}
+
+void EditablePayload::writeJson(jsonwrite::TextWriter &w) const {
+    w.beginObject();
+    fieldcoding::TextFields writer(w);
     writer("version", version);
     writer("baseImagePNG", baseImagePNG);
     writer("basePointWidth", basePointWidth);
     writer("basePointHeight", basePointHeight);
     visitBodyFields(*this, writer);
-    return out;
+    w.endObject();
+}
+
+std::string EditablePayload::toJsonText() const {
+    std::string text;
+    jsonwrite::TextWriter w(text);
+    writeJson(w);
+    return text;
 }
 
 EditablePayload EditablePayload::fromJson(const nlohmann::json &value) {
+    return read(value);
+}
+
+EditablePayload EditablePayload::fromJsonText(std::string_view text) {
+    return jsonread::readTextWith<EditablePayload>(text, [](const auto &v) { return read(v); });
+}
+
+template <class V> EditablePayload EditablePayload::read(const V &value) {
     using namespace jsonread;
     requireObject(value, "");
     EditablePayload p;

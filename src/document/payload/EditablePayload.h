@@ -8,11 +8,12 @@
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
 
+#include "foundation/JsonFwd.h"
 #include <QByteArray>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pictavo {
@@ -123,17 +124,26 @@ struct EditablePayload {
     // One object with the 81 keys; the nine optionals only when present. Throws EncodeError
     // for a non-finite number anywhere, nested records included.
     nlohmann::ordered_json toJson() const;
+    // The text of toJson().dump(), written without building the tree (the document save path).
+    void writeJson(jsonwrite::TextWriter &w) const;
+    std::string toJsonText() const;
     // Throws DecodeError, as a whole, when the value is not an object, a required key is missing
     // or null, a present key has the wrong type, a Bytes field is not strict base64, a nested
     // record is unreadable, the point size is not finite, positive and within maxPointSide and
     // maxPointArea, or an image field is not a PNG within PngText's dimension limits.
     static EditablePayload fromJson(const nlohmann::json &value);
+    // fromJson(nlohmann::json::parse(text)) with the same results and errors, through a faster
+    // parser (the document open path); text that is no JSON throws nlohmann's parse error.
+    static EditablePayload fromJsonText(std::string_view text);
 
     // Why fromJson would refuse what toJson writes of this payload (base image not a PNG within
     // the limits, point size out of range, a framing length beyond the coordinate limit, an image
     // above the blob limit); none when it would read back. Writers check it so that a document
     // is never stored unreadable.
     std::optional<std::string> storageProblem() const;
+
+private:
+    template <class V> static EditablePayload read(const V &value);
 };
 
 } // namespace pictavo

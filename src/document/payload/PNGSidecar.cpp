@@ -1,12 +1,12 @@
 #include "document/payload/PNGSidecar.h"
 
 #include "document/payload/EditablePayload.h"
-#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
 #include "platform/DebugLog.h"
+#include "platform/PngChunks.h"
 #include "platform/PngText.h"
 
 #include <QBuffer>
@@ -45,7 +45,7 @@ std::string descriptionText(const EditablePayload &payload) {
         throw SidecarError(Reason::payloadNotWritable, *problem);
     std::string json;
     try {
-        json = payload.toJson().dump();
+        json = payload.toJsonText();
     } catch (const EncodeError &e) {
         throw SidecarError(Reason::payloadNotWritable, e.what());
     }
@@ -135,6 +135,15 @@ QByteArray encodeDecoded(const QImage &decoded, const std::string &text) {
     return QByteArray::fromStdString(*png);
 }
 
+// Whether JSON `text` can hold an object: past a byte-order mark and white space it opens one.
+// Any other JSON is ordinary text in a Description, not a document.
+bool startsAnObject(std::string_view text) {
+    if (text.substr(0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix(3);
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
 } // namespace
 
 QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image) {
@@ -175,11 +184,13 @@ std::optional<EditablePayload> extract(const QByteArray &image) {
     const auto json = Base64::decode(*text, PngText::maxTextBytes);
     if (!json)
         return std::nullopt;
-    const auto j = nlohmann::json::parse(json->constBegin(), json->constEnd(), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
+    const std::string_view document(json->constData(), static_cast<std::size_t>(json->size()));
+    if (!startsAnObject(document))
         return std::nullopt;
     try {
-        return EditablePayload::fromJson(j);
+        return EditablePayload::fromJsonText(document);
+    } catch (const nlohmann::json::exception &) {
+        return std::nullopt; // not JSON
     } catch (const DecodeError &e) {
         DebugLog::log(std::string("PNGSidecar: embedded document unreadable: ") + e.what());
         return std::nullopt;

@@ -106,6 +106,11 @@ TEST_F(EditablePayloadTest, FullPayloadWithAnnotationsSurvivesWriteAndRead) {
     for (auto &a : expected.annotations)
         a = test::expectedAfterRoundTrip(a);
     EXPECT_EQ(roundTrip(p), expected);
+    // The save path writes nlohmann's own text of the same tree, and the open path reads it back
+    // as the tree reader does.
+    const std::string text = p.toJsonText();
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(), text);
+    EXPECT_EQ(EditablePayload::fromJsonText(text), expected);
 }
 
 TEST_F(EditablePayloadTest, FramingTravelsFlatUnderTheCanvasNames) {
@@ -166,6 +171,13 @@ TEST_F(EditablePayloadTest, WrongValuesFailTheWholeRead) {
         } catch (const DecodeError &e) {
             EXPECT_EQ(e.key(), c.failingKey) << c.value.dump();
             EXPECT_FALSE(e.localizedDescription().isEmpty());
+            // The text reader of the open path refuses it with the very same error.
+            try {
+                EditablePayload::fromJsonText(j.dump());
+                ADD_FAILURE() << c.key << " accepted from text";
+            } catch (const DecodeError &fromText) {
+                EXPECT_EQ(std::string(fromText.what()), e.what());
+            }
         }
     }
     // An area no canvas can hold, though each side alone is acceptable.
