@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace pictavo {
 
@@ -202,6 +204,40 @@ private:
     std::array<Slot, KeyIndex::kCapacity> slots_{};
 };
 
+// How each row of the table is read, made once: forEachKey builds its rows anew on every call,
+// which would cost more than reading most of the values. Marker rows have no reading.
+template <class V> struct RowReading {
+    std::shared_ptr<const void> row; // the Row<T>
+    void (*read)(const void *row, const V &value, Annotation &a) = nullptr;
+    void (*reset)(const void *row, Annotation &a) = nullptr; // a reader default of its own
+
+    static const std::vector<RowReading> &all() {
+        static const std::vector<RowReading> rows = [] {
+            std::vector<RowReading> out;
+            forEachKey([&]<class R>(const R &row) {
+                RowReading r;
+                if constexpr (!std::is_same_v<R, Marker>) {
+                    using T =
+                        std::remove_cvref_t<decltype(std::declval<Annotation &>().*row.field)>;
+                    r.row = std::make_shared<const R>(row);
+                    r.read = [](const void *p, const V &value, Annotation &a) {
+                        const auto &k = *static_cast<const R *>(p);
+                        a.*k.field = fieldcoding::decode<T>(value, k.key, k.limit);
+                    };
+                    if (row.missing)
+                        r.reset = [](const void *p, Annotation &a) {
+                            const auto &k = *static_cast<const R *>(p);
+                            a.*k.field = *k.missing;
+                        };
+                }
+                out.push_back(std::move(r));
+            });
+            return out;
+        }();
+        return rows;
+    }
+};
+
 // Older documents stored these looks as flags and text styles; derive the current fields when
 // the object lacks their keys. `o` holds the members being read, `a` what was read so far.
 template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
@@ -249,17 +285,16 @@ template <class V> Annotation read(const V &object) {
                  decode<QPointF>(o.required("start"), "start", Limit::none),
                  decode<QPointF>(o.required("end"), "end", Limit::none),
                  decode<Color>(o.required("color"), "color", Limit::none));
-    int i = 0;
-    forEachKey([&]<class R>(const R &row) {
-        if constexpr (!std::is_same_v<R, Marker>) {
-            using T = std::remove_cvref_t<decltype(a.*row.field)>;
-            if (const auto v = o.find(i))
-                a.*row.field = decode<T>(*v, row.key, row.limit);
-            else if (row.missing)
-                a.*row.field = *row.missing;
-        }
-        ++i;
-    });
+    const auto &rows = RowReading<V>::all();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowReading<V> &r = rows[i];
+        if (!r.read)
+            continue; // a marker key
+        if (const auto v = o.find(static_cast<int>(i)))
+            r.read(r.row.get(), *v, a);
+        else if (r.reset)
+            r.reset(r.row.get(), a);
+    }
     convertOlderForms(o, a);
     return a;
 }
