@@ -1,0 +1,199 @@
+#include "terminal/LocalProcess.h"
+
+#include "HostTestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+class Recorder : public LocalProcessDelegate {
+public:
+    std::string output;
+    std::size_t received = 0;
+    std::optional<std::int32_t> exitCode;
+    int terminations = 0;
+    WindowSize size{24, 80, 0, 0};
+    bool consume = true;
+    std::vector<std::pair<std::size_t, std::function<void()>>> held;
+
+    void processTerminated(LocalProcess &, std::optional<std::int32_t> code) override {
+        exitCode = code;
+        ++terminations;
+    }
+    void dataReceived(std::span<const std::uint8_t> slice) override {
+        received += slice.size();
+        if (output.size() < 65536)
+            output.append(reinterpret_cast<const char *>(slice.data()), slice.size());
+    }
+    void dataReceived(std::span<const std::uint8_t> slice,
+                      std::function<void()> onConsumed) override {
+        dataReceived(slice);
+        if (consume)
+            onConsumed();
+        else
+            held.emplace_back(slice.size(), std::move(onConsumed));
+    }
+    WindowSize getWindowSize() override { return size; }
+};
+
+bool reaped(int pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+std::size_t pipeByteCount(const char *command) {
+    std::FILE *pipe = ::popen(command, "r");
+    std::size_t total = 0;
+    char buffer[65536];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        total += n;
+    ::pclose(pipe);
+    return total;
+}
+
+} // namespace
+
+TEST(LocalProcessTest, ExitStatusIsDecodedAndTheChildIsReaped) {
+    struct Case {
+        const char *script;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"exit 0", 0},
+        {"exit 3", 3},
+        {"kill -TERM $$", 128 + SIGTERM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        auto recorder = std::make_shared<Recorder>();
+        auto process = LocalProcess::create(recorder);
+        process->startProcess("/bin/sh", {"-c", c.script});
+        ASSERT_TRUE(process->running());
+        const int pid = process->shellPid();
+        ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+        EXPECT_EQ(recorder->exitCode, c.expected);
+        EXPECT_EQ(recorder->terminations, 1);
+        EXPECT_FALSE(process->running());
+        EXPECT_TRUE(reaped(pid));
+    }
+}
+
+TEST(LocalProcessTest, ExecveFailureOfAMissingProgramIsAnOrdinaryExit) {
+    auto recorder = std::make_shared<Recorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/nonexistent/program");
+    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+    EXPECT_EQ(recorder->exitCode, 127);
+}
+
+TEST(LocalProcessTest, TerminateSignalsOnceReportsNothingAndLeavesNoZombie) {
+    auto recorder = std::make_shared<Recorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sleep", {"30"});
+    const int pid = process->shellPid();
+    ASSERT_GT(pid, 0);
+    process->terminate();
+    EXPECT_FALSE(process->running());
+    EXPECT_EQ(process->childfd(), -1);
+    EXPECT_TRUE(waitUntil([&] { return reaped(pid); }));
+    waitUntil([] { return false; }, 0.1);
+    EXPECT_EQ(recorder->terminations, 0);
+    // Writes after termination are dropped.
+    process->send(std::string_view("ignored\n"));
+}
+
+TEST(LocalProcessTest, ChildSeesTheWindowSizeAndItsOwnDescriptorsOnly) {
+    auto recorder = std::make_shared<Recorder>();
+    recorder->size = WindowSize{33, 101, 0, 0};
+    auto process = LocalProcess::create(recorder);
+    // Descriptors of the parent (this test binary holds several) must not leak into the child.
+    process->startProcess("/bin/sh",
+                          {"-c", "stty size; ls /proc/self/fd | sort -n | tr '\\n' ' '"});
+    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->output.find("2 3") != std::string::npos; }));
+    EXPECT_NE(recorder->output.find("33 101"), std::string::npos) << recorder->output;
+    // ls itself opens one descriptor (3) for the listing.
+    EXPECT_NE(recorder->output.find("0 1 2 3 "), std::string::npos) << recorder->output;
+    EXPECT_EQ(recorder->output.find("0 1 2 3 4"), std::string::npos) << recorder->output;
+}
+
+TEST(LocalProcessTest, EnvironmentKeepsTheLastValueOfEachName) {
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"A=1", "B=2"}, {"A=1", "B=2"}},
+        {{"A=1", "B=2", "A=3"}, {"A=3", "B=2"}},
+        {{"LANG=en_US.UTF-8", "LANG=ja_JP.UTF-8", "X="}, {"LANG=ja_JP.UTF-8", "X="}},
+        {{"NOEQUALS", "NOEQUALS"}, {"NOEQUALS"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PseudoTerminalHelpers::deduplicatedEnvironment(c.given), c.expected);
+
+    auto recorder = std::make_shared<Recorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess(
+        "/bin/sh", {"-c", "echo \"[$PV_X]\"; env | grep -c '^PV_X='"},
+        std::vector<std::string>{"PV_X=first", "PATH=/usr/bin:/bin", "PV_X=second"});
+    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->output.find("\n1") != std::string::npos; }));
+    EXPECT_NE(recorder->output.find("[second]"), std::string::npos) << recorder->output;
+}
+
+TEST(LocalProcessTest, UserShellIsRunnable) {
+    const std::string shell = PseudoTerminalHelpers::userShell();
+    EXPECT_FALSE(shell.empty());
+    EXPECT_EQ(::access(shell.c_str(), X_OK), 0) << shell;
+}
+
+TEST(LocalProcessTest, FloodArrivesWholeThroughTheMainQueue) {
+    // The pseudo-terminal's output processing is switched off so that the count compares with
+    // the same program writing to a pipe.
+    const std::size_t expected = pipeByteCount("seq 1 3000000");
+    auto recorder = std::make_shared<Recorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
+    EXPECT_TRUE(waitUntil([&] { return recorder->received >= expected; }, 20));
+    waitUntil([&] { return !process->running() && recorder->terminations > 0; });
+    EXPECT_EQ(recorder->received, expected);
+    EXPECT_EQ(recorder->exitCode, 0);
+}
+
+TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
+    auto recorder = std::make_shared<Recorder>();
+    recorder->consume = false;
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
+    ASSERT_TRUE(waitUntil([&] { return process->readSuspendedForBackpressure(); }, 20));
+    // Deliveries are drained on the main queue; let the last of them arrive.
+    waitUntil([&] {
+        std::size_t heldBytes = 0;
+        for (auto &h : recorder->held)
+            heldBytes += h.first;
+        return heldBytes == process->pendingBytes();
+    });
+    const std::size_t paused = process->pendingBytes();
+    EXPECT_GE(paused, LocalProcess::pendingHighWaterBytes);
+    EXPECT_LT(paused, std::size_t(4.2 * 1024 * 1024));
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(process->pendingBytes(), paused) << "reading went on while paused";
+
+    std::size_t outstanding = paused;
+    std::size_t next = 0;
+    while (outstanding > LocalProcess::pendingLowWaterBytes) {
+        ASSERT_LT(next, recorder->held.size());
+        EXPECT_TRUE(process->readSuspendedForBackpressure()) << outstanding;
+        outstanding -= recorder->held[next].first;
+        recorder->held[next++].second();
+    }
+    EXPECT_FALSE(process->readSuspendedForBackpressure()) << outstanding;
+    EXPECT_TRUE(waitUntil([&] { return process->pendingBytes() > outstanding; }))
+        << "reading did not resume";
+    process->terminate();
+}
