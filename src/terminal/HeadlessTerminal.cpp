@@ -4,9 +4,13 @@
 
 namespace pictavo::term {
 
-std::shared_ptr<HeadlessTerminal> HeadlessTerminal::create(const TerminalOptions &options) {
+std::shared_ptr<HeadlessTerminal> HeadlessTerminal::create(const TerminalOptions &options,
+                                                           std::shared_ptr<SerialQueue> queue,
+                                                           EndHandler onEnd) {
     std::shared_ptr<HeadlessTerminal> host(new HeadlessTerminal());
+    host->onEnd_ = std::move(onEnd);
     host->terminal_ = std::make_unique<Terminal>(host, options);
+    host->process_ = LocalProcess::create(host, std::move(queue));
     host->terminal_->readLockHook = [raw = host.get()](const std::function<void()> &body) {
         raw->lock_.withLock(body);
     };
@@ -53,13 +57,33 @@ std::string HeadlessTerminal::screenText() {
 
 void HeadlessTerminal::send(Terminal &, std::span<const std::uint8_t> data) {
     replies_.append(reinterpret_cast<const char *>(data.data()), data.size());
+    process_->send(data);
+}
+
+void HeadlessTerminal::processTerminated(LocalProcess &, std::optional<std::int32_t> exitCode) {
+    if (onEnd_)
+        onEnd_(exitCode);
+}
+
+void HeadlessTerminal::dataReceived(std::span<const std::uint8_t> slice) {
+    lock_.withLock([&] { terminal_->parse(slice); });
+    if (terminal_->feedDidFinish)
+        terminal_->feedDidFinish();
+}
+
+WindowSize HeadlessTerminal::getWindowSize() {
+    return lock_.withLock([&] {
+        return WindowSize{std::uint16_t(terminal_->rows), std::uint16_t(terminal_->cols), 16, 16};
+    });
 }
 
 void HeadlessTerminal::mouseModeChanged(Terminal &) {
     ++mouseModeChanges_;
 }
 
-void HeadlessTerminal::hostCurrentDirectoryUpdated(Terminal &) {}
+void HeadlessTerminal::hostCurrentDirectoryUpdated(Terminal &source) {
+    dir_ = source.hostCurrentDirectory;
+}
 
 void HeadlessTerminal::createImageFromBitmap(Terminal &, std::vector<std::uint8_t> &, std::int64_t,
                                              std::int64_t) {}

@@ -1,0 +1,68 @@
+#include "terminal/HeadlessTerminal.h"
+#include "terminal/Terminal.h"
+
+#include "HostTestSupport.h"
+
+#include "platform/Dispatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+std::vector<std::string> plainEnvironment() {
+    return {"TERM=xterm-256color", "PATH=/usr/bin:/bin", "HOME=/tmp", "PS1=$ "};
+}
+
+} // namespace
+
+TEST(HeadlessProcessTest, ShellRunsEchoAndTheScreenShowsIt) {
+    std::optional<std::int32_t> ended;
+    bool endedCalled = false;
+    auto headless = HeadlessTerminal::create({}, nullptr, [&](std::optional<std::int32_t> code) {
+        ended = code;
+        endedCalled = true;
+    });
+    headless->process().startProcess("/bin/bash", {"--norc", "--noprofile"}, plainEnvironment());
+    ASSERT_TRUE(headless->process().running());
+    headless->sendToProcess(std::string_view("echo hello-$((6*7))\n"));
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string screen = headless->screenText();
+        // The typed line echoes "$((6*7))"; only the shell's output holds the product.
+        return screen.find("hello-42\n") != std::string::npos;
+    })) << headless->screenText();
+    headless->sendToProcess(std::string_view("exit 5\n"));
+    ASSERT_TRUE(waitUntil([&] { return endedCalled; }));
+    EXPECT_EQ(ended, 5);
+}
+
+TEST(HeadlessProcessTest, ChildSeesTheTerminalGridAndGetsRepliesWritten) {
+    TerminalOptions options;
+    options.cols = 91;
+    options.rows = 17;
+    // Parsing on a queue of its own: the read waits while the terminal parses.
+    auto queue = std::make_shared<pictavo::SerialQueue>("headless-test");
+    std::atomic<bool> ended{false};
+    auto headless = HeadlessTerminal::create(options, queue,
+                                             [&](std::optional<std::int32_t>) { ended = true; });
+    // The child prints its size, then the hex of the first three bytes it reads.
+    headless->process().startProcess(
+        "/bin/sh", {"-c", "stty raw -echo; stty size; dd bs=1 count=3 2>/dev/null | od -An -tx1"},
+        plainEnvironment());
+    auto screen = [&] {
+        std::string text;
+        queue->sync([&] { text = headless->screenText(); });
+        return text;
+    };
+    ASSERT_TRUE(waitUntil([&] { return screen().find("17 91") != std::string::npos; })) << screen();
+    // A reply of the terminal (a focus report) travels back to the child.
+    queue->sync([&] {
+        headless->terminal().sendFocus = true;
+        headless->terminal().setTerminalFocus(true);
+    });
+    EXPECT_TRUE(waitUntil([&] { return screen().find("1b 5b 49") != std::string::npos; }))
+        << screen();
+    EXPECT_TRUE(waitUntil([&] { return ended.load(); }));
+}
