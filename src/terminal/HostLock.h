@@ -13,6 +13,11 @@ public:
     template <typename F> auto withLock(F &&body) -> decltype(body()) {
         if (ownedByCurrentThread())
             return body();
+        return withPlainLock(std::forward<F>(body));
+    }
+
+    // For callers that know they do not hold the lock.
+    template <typename F> auto withPlainLock(F &&body) -> decltype(body()) {
         std::lock_guard guard(mutex_);
         owner_.store(std::this_thread::get_id());
         struct Release {

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "terminal/HostExecutors.h"
+#include "terminal/HostLock.h"
+#include "terminal/InputStream.h"
+#include "terminal/RenderMailbox.h"
+#include "terminal/RenderSnapshot.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace pictavo::term {
+
+class Terminal;
+
+// View metrics the parser thread may read.
+struct UICacheSnapshot {
+    double cellWidth = 0;
+    double cellHeight = 0;
+    double backingScale = 1.0;
+    bool processTrusted = true;
+};
+
+// Stands between a view, its terminal and the renderer: parses output in 16 KiB slices on a
+// parser thread (or inline on the main thread) in the order of the input stream, under the host
+// lock, each slice holding an admission ticket; after each slice or operation the epilogue
+// delivers the recorded callbacks, arms scheduled actions and bumps the render damage.
+class TerminalHost : public std::enable_shared_from_this<TerminalHost> {
+public:
+    static constexpr std::size_t sliceSize = 16384;
+
+    // The executor follows `parserThreadEnabled()`.
+    static std::shared_ptr<TerminalHost> create();
+    static std::shared_ptr<TerminalHost> create(bool offMain);
+
+    // Points the terminal's hooks (scheduling, read lock, owner checks, mailbox) at this host
+    // and installs the bytes runner that parses a slice into it.
+    void attach(Terminal &terminal);
+
+    // Queues a chunk of output. `onDone` runs on the executor once the whole chunk is parsed,
+    // then `onMainAfter` on the main thread.
+    void submitBytes(std::vector<std::uint8_t> bytes, std::function<void()> onDone = nullptr,
+                     std::function<void()> onMainAfter = nullptr);
+    // Queues a grid change after all earlier input; runs under the host lock.
+    void submitResize(const UICacheSnapshot &uiCache, std::function<void()> mutation);
+    // A user-interface operation: does not wait for earlier bytes.
+    void submitUser(std::function<void()> work);
+    // Calls `callback` on the main thread once all input submitted before it has been handled.
+    void submitReplayEndFence(std::function<void()> callback);
+
+    // Scheduled actions, recorded while the terminal works and armed by the next epilogue.
+    std::uint64_t scheduleAction(double after, std::function<void()> action);
+    void cancelScheduledAction(std::uint64_t token);
+    void flushScheduled();
+    void sliceEpilogue(Terminal &source);
+
+    bool isOffMain() const { return isOffMain_; }
+    TerminalExecutor &executor() { return *executor_; }
+    TerminalInputStream &inputStream() { return inputStream_; }
+    HostLock &stateLock() { return stateLock_; }
+    RenderDamage &renderDamage() { return renderDamage_; }
+    const std::shared_ptr<RenderMailbox> &renderMailbox() const { return renderMailbox_; }
+    UICacheSnapshot uiCache() const;
+    bool isParserBusy() const { return inputStream_.isBusy(); }
+
+    // Parses one slice; installed by `attach` or by the owner.
+    std::function<void(std::vector<std::uint8_t>)> bytesRunner;
+    // Delivers the callbacks recorded while the terminal worked; the epilogue's first step.
+    std::function<void(Terminal &)> flushDelivery;
+    // Called each time a replay-end fence passes.
+    std::function<void()> onReplayEndFence;
+
+    // Under the host lock.
+    std::uint64_t styleRevision = 1;
+    std::uint64_t geometryRevision = 1;
+    std::uint64_t snapshotSequence = 0;
+    std::uint64_t appliedResizeGeneration = 0;
+
+private:
+    explicit TerminalHost(bool offMain);
+
+    void run(std::uint64_t seq, InputOp op);
+    void runSlices(std::uint64_t seq, std::shared_ptr<std::vector<std::uint8_t>> bytes,
+                   std::size_t offset, std::function<void()> onDone);
+    void runLocked(const std::function<void()> &work);
+    void replayEndFencePassed();
+
+    struct ScheduledActionRequest {
+        double after;
+        std::uint64_t token;
+        std::function<void()> action;
+    };
+
+    const bool isOffMain_;
+    std::unique_ptr<TerminalExecutor> executor_;
+    TerminalInputStream inputStream_;
+    HostLock stateLock_;
+    RenderDamage renderDamage_;
+    std::shared_ptr<RenderMailbox> renderMailbox_ = std::make_shared<RenderMailbox>();
+    Terminal *terminalRef_ = nullptr;
+
+    mutable std::mutex uiCacheLock_;
+    UICacheSnapshot uiCache_;
+    std::mutex replayLock_;
+    std::vector<std::function<void()>> pendingReplayEndCallbacks_;
+
+    // Written by the terminal's hooks, drained by the epilogue; the main thread may write them
+    // too, so they have a lock of their own.
+    std::mutex scheduleLock_;
+    std::vector<ScheduledActionRequest> scheduledPending_;
+    std::vector<std::uint64_t> cancelPending_;
+    std::uint64_t nextToken_ = 1;
+    // Executor thread only.
+    std::set<std::uint64_t> liveTokens_;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,335 @@
+#include "terminal/TerminalHost.h"
+#include "terminal/HeadlessTerminal.h"
+#include "terminal/LocalProcess.h"
+#include "terminal/Terminal.h"
+
+#include "HostTestSupport.h"
+
+#include <future>
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+// A log shared by the executor thread and the test.
+struct Log {
+    std::mutex mutex;
+    std::vector<std::string> entries;
+    void add(std::string entry) {
+        std::lock_guard lock(mutex);
+        entries.push_back(std::move(entry));
+    }
+    std::vector<std::string> snapshot() {
+        std::lock_guard lock(mutex);
+        return entries;
+    }
+};
+
+// Holds the first slice that reaches the runner until the test opens the gate.
+struct Gate {
+    std::promise<void> opened;
+    std::shared_future<void> future = opened.get_future().share();
+    std::atomic<bool> reached{false};
+
+    // A bytes runner that waits at the first slice, then logs each slice as `describe` says.
+    std::function<void(std::vector<std::uint8_t>)>
+    runner(Log &log, std::function<std::string(const std::vector<std::uint8_t> &)> describe) {
+        return [this, &log, describe](std::vector<std::uint8_t> bytes) {
+            if (!reached.exchange(true))
+                future.wait();
+            log.add(describe(bytes));
+        };
+    }
+};
+
+} // namespace
+
+TEST(TerminalHostTest, ChunksAreCutIntoSlicesOfSixteenKibibytes) {
+    struct Case {
+        std::size_t size;
+        std::vector<std::size_t> slices;
+    };
+    const Case cases[] = {
+        {40000, {16384, 16384, 7232}},
+        {0, {0}},
+        {16384, {16384}},
+        {16385, {16384, 1}},
+    };
+    for (bool offMain : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(c.size) + (offMain ? " off main" : " inline"));
+            auto host = TerminalHost::create(offMain);
+            Log log;
+            host->bytesRunner = [&](std::vector<std::uint8_t> bytes) {
+                log.add(std::to_string(bytes.size()));
+            };
+            std::atomic<int> done{0};
+            host->submitBytes(std::vector<std::uint8_t>(c.size, 'x'), [&] {
+                log.add("done");
+                ++done;
+            });
+            ASSERT_TRUE(waitUntil([&] { return done.load() > 0; }));
+            std::vector<std::string> expected;
+            for (std::size_t s : c.slices)
+                expected.push_back(std::to_string(s));
+            expected.push_back("done");
+            EXPECT_EQ(log.snapshot(), expected);
+            EXPECT_EQ(done.load(), 1);
+        }
+    }
+}
+
+TEST(TerminalHostTest, ResizeWaitsForEarlierBytesAndLaterBytesWaitForIt) {
+    auto host = TerminalHost::create(true);
+    Log log;
+    Gate gate;
+    host->bytesRunner = gate.runner(
+        log, [](auto &bytes) { return "bytes " + std::string(bytes.begin(), bytes.end()); });
+    host->submitBytes({'1'});
+    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    UICacheSnapshot metrics;
+    metrics.cellWidth = 7;
+    host->submitResize(metrics, [&] { log.add("resize"); });
+    std::atomic<bool> lastDone{false};
+    host->submitBytes({'3'}, [&] { lastDone = true; });
+    gate.opened.set_value();
+    ASSERT_TRUE(waitUntil([&] { return lastDone.load(); }));
+    EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"bytes 1", "resize", "bytes 3"}));
+    EXPECT_EQ(host->uiCache().cellWidth, 7);
+    EXPECT_EQ(host->renderDamage().forceFull.load(), 1u);
+}
+
+TEST(TerminalHostTest, UserOperationRunsBetweenTheSlicesOfALargeChunk) {
+    auto host = TerminalHost::create(true);
+    Log log;
+    Gate gate;
+    host->bytesRunner =
+        gate.runner(log, [](auto &bytes) { return "slice " + std::to_string(bytes.size()); });
+    std::atomic<bool> done{false};
+    host->submitBytes(std::vector<std::uint8_t>(40000, 'x'), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    host->submitUser([&] {
+        EXPECT_TRUE(host->stateLock().ownedByCurrentThread());
+        log.add("user");
+    });
+    gate.opened.set_value();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(log.snapshot(),
+              (std::vector<std::string>{"slice 16384", "user", "slice 16384", "slice 7232"}));
+}
+
+TEST(TerminalHostTest, AdmissionTicketsFollowTheProcessorCount) {
+    const std::pair<int, int> cases[] = {{1, 2}, {2, 2}, {3, 2},  {4, 2},
+                                         {6, 3}, {7, 3}, {10, 5}, {16, 8}};
+    for (auto [cpus, tickets] : cases)
+        EXPECT_EQ(ParseAdmission::ticketsFor(cpus), tickets) << cpus;
+}
+
+TEST(TerminalHostTest, WaitingSlicesStartInArrivalOrderOnTheReleasingThread) {
+    ParseAdmission admission(1);
+    std::vector<std::string> started;
+    admission.acquire([&] { started.push_back("a"); });
+    admission.acquire([&] { started.push_back("b"); });
+    admission.acquire([&] { started.push_back("c"); });
+    EXPECT_EQ(started, std::vector<std::string>{"a"});
+    EXPECT_EQ(admission.waiting(), 2u);
+    std::thread::id ranOn;
+    admission.acquire([&] { ranOn = std::this_thread::get_id(); });
+    std::thread releaser([&] { admission.release(); });
+    const std::thread::id releaserId = releaser.get_id();
+    releaser.join();
+    EXPECT_EQ(started, (std::vector<std::string>{"a", "b"}));
+    admission.release();
+    admission.release();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_NE(ranOn, releaserId);
+    admission.release();
+    EXPECT_EQ(admission.available(), 1);
+}
+
+TEST(TerminalHostTest, ParserThreadChoice) {
+    struct Case {
+        std::optional<std::string> environment;
+        std::optional<bool> stored;
+        bool underTest;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"1", false, true, true},
+        {"0", true, false, false},
+        {"true", std::nullopt, false, false},
+        {"", true, false, false},
+        {std::nullopt, true, true, true},
+        {std::nullopt, false, false, false},
+        {std::nullopt, std::nullopt, false, true},
+        {std::nullopt, std::nullopt, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parserThreadChoice(c.environment, c.stored, c.underTest), c.expected)
+            << c.environment.value_or("(unset)");
+}
+
+TEST(TerminalHostTest, ScheduledActionsAndTheirCancellation) {
+    struct Case {
+        const char *name;
+        bool cancelBeforeArming;
+        bool cancelAfterArming;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"armed", false, false, true},
+        // Requested and cancelled between the same two epilogues: it never runs.
+        {"cancelled in the same slice", true, false, false},
+        {"cancelled after arming", false, true, false},
+    };
+    for (bool offMain : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (offMain ? " off main" : " inline"));
+            auto host = TerminalHost::create(offMain);
+            std::atomic<int> fired{0};
+            std::atomic<bool> underLock{false};
+            host->submitUser([&] {
+                const auto token = host->scheduleAction(0.02, [&] {
+                    underLock = host->stateLock().ownedByCurrentThread();
+                    ++fired;
+                });
+                if (c.cancelBeforeArming)
+                    host->cancelScheduledAction(token);
+                if (c.cancelAfterArming) {
+                    host->flushScheduled();
+                    host->cancelScheduledAction(token);
+                }
+                host->flushScheduled();
+            });
+            waitUntil([] { return false; }, 0.15);
+            EXPECT_EQ(fired.load(), c.fires ? 1 : 0);
+            if (c.fires) {
+                EXPECT_TRUE(underLock.load());
+            }
+        }
+    }
+}
+
+TEST(TerminalHostTest, BackToBackReplayFencesCallBothOnTheFirst) {
+    auto host = TerminalHost::create(true);
+    Gate gate;
+    host->bytesRunner = [&](std::vector<std::uint8_t>) {
+        if (!gate.reached.exchange(true))
+            gate.future.wait();
+    };
+    std::atomic<int> observed{0};
+    host->onReplayEndFence = [&] { ++observed; };
+    host->submitBytes({'x'});
+    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    std::vector<int> calls;
+    host->submitReplayEndFence([&] { calls.push_back(1); });
+    host->submitReplayEndFence([&] { calls.push_back(2); });
+    EXPECT_TRUE(calls.empty());
+    gate.opened.set_value();
+    ASSERT_TRUE(waitUntil([&] { return observed.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+}
+
+TEST(TerminalHostTest, HostLockReentersForItsOwnerAndBlocksOthers) {
+    HostLock lock;
+    std::atomic<bool> otherRan{false};
+    std::thread other;
+    lock.withPlainLock([&] {
+        lock.withLock([&] { EXPECT_TRUE(lock.ownedByCurrentThread()); });
+        EXPECT_TRUE(lock.ownedByCurrentThread());
+        other = std::thread([&] { lock.withLock([&] { otherRan = true; }); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(otherRan.load());
+    });
+    other.join();
+    EXPECT_TRUE(otherRan.load());
+    EXPECT_FALSE(lock.ownedByCurrentThread());
+}
+
+namespace {
+
+// A view's part in the road of output: the process delivers on the main queue, the host parses
+// in slices, and the bytes count as consumed once parsed.
+class HostedTerminal : public TerminalDelegate, public LocalProcessDelegate {
+public:
+    explicit HostedTerminal(bool parse) : host(TerminalHost::create(true)) {
+        if (parse) {
+            terminal =
+                std::make_unique<Terminal>(std::shared_ptr<TerminalDelegate>(), TerminalOptions{});
+            host->attach(*terminal);
+        }
+    }
+    ~HostedTerminal() override { host.reset(); }
+
+    void send(Terminal &, std::span<const std::uint8_t>) override {}
+    void processTerminated(LocalProcess &, std::optional<std::int32_t> code) override {
+        exitCode = code;
+    }
+    void dataReceived(std::span<const std::uint8_t> slice) override {
+        dataReceived(slice, [] {});
+    }
+    void dataReceived(std::span<const std::uint8_t> slice,
+                      std::function<void()> onConsumed) override {
+        delivered += slice.size();
+        host->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
+                          std::move(onConsumed));
+    }
+    WindowSize getWindowSize() override { return {25, 80, 0, 0}; }
+
+    std::unique_ptr<Terminal> terminal;
+    std::shared_ptr<TerminalHost> host;
+    std::size_t delivered = 0;
+    std::optional<std::int32_t> exitCode;
+};
+
+} // namespace
+
+TEST(TerminalHostTest, FloodThroughProcessAndHostArrivesWhole) {
+    std::FILE *pipe = ::popen("seq 1 3000000 | wc -c", "r");
+    std::size_t expected = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%zu", &expected), 1);
+    ::pclose(pipe);
+
+    auto view = std::make_shared<HostedTerminal>(false);
+    std::atomic<std::size_t> parsed{0};
+    view->host->bytesRunner = [&](std::vector<std::uint8_t> bytes) { parsed += bytes.size(); };
+    auto process = LocalProcess::create(view);
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
+    EXPECT_TRUE(waitUntil([&] { return parsed.load() >= expected; }, 20));
+    EXPECT_TRUE(waitUntil([&] { return process->pendingBytes() == 0; }));
+    EXPECT_EQ(parsed.load(), expected);
+    EXPECT_EQ(view->delivered, expected);
+}
+
+TEST(TerminalHostTest, SixteenTerminalsFloodAtOnce) {
+    constexpr int count = 16;
+    std::vector<std::shared_ptr<HostedTerminal>> views;
+    std::vector<std::shared_ptr<LocalProcess>> processes;
+    for (int i = 0; i < count; ++i) {
+        views.push_back(std::make_shared<HostedTerminal>(true));
+        processes.push_back(LocalProcess::create(views.back()));
+        processes.back()->startProcess("/bin/sh", {"-c", "seq 1 60000; printf '\\033[31mend-" +
+                                                             std::to_string(i) + "\\033[m'"});
+    }
+    // Meanwhile the main thread reads each terminal under its host lock, as a renderer would.
+    auto allEnded = [&] {
+        for (int i = 0; i < count; ++i) {
+            const bool shown = views[i]->host->stateLock().withLock([&] {
+                Terminal &t = *views[i]->terminal;
+                const auto [col, row] = t.getCursorLocation();
+                (void)col;
+                return t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + row, 0, -1)
+                           .find("end-" + std::to_string(i)) != std::string::npos;
+            });
+            if (!shown || views[i]->host->isParserBusy())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(allEnded, 30));
+    for (auto &p : processes)
+        p->terminate();
+}
