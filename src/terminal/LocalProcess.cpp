@@ -400,7 +400,10 @@ void LocalProcess::armPtyRead() {
     std::shared_ptr<Channel> channel;
     {
         std::lock_guard lock(pendingLock_);
-        if (readOpInFlight_ || !running_ || !io_)
+        // The channel, not `running_`, says whether there is more to read: a child that exits
+        // while reading is paused for back-pressure leaves its last output in the
+        // pseudo-terminal, and that output is still delivered once reading resumes.
+        if (readOpInFlight_ || !io_)
             return;
         readOpInFlight_ = true;
         channel = io_;

@@ -22,6 +22,11 @@ std::shared_ptr<TerminalHost> TerminalHost::create(bool offMain) {
 }
 
 TerminalHost::TerminalHost(bool offMain) : isOffMain_(offMain) {
+    std::set<EventFamily> recorded;
+    for (int raw = 0; raw < eventFamilyCount; ++raw)
+        if (EventFamily(raw) != EventFamily::send && EventFamily(raw) != EventFamily::reportColors)
+            recorded.insert(EventFamily(raw));
+    collector_->setFamilies(std::move(recorded));
     if (offMain)
         executor_ = std::make_unique<QueuedParserExecutor>("terminal-parser");
     else
@@ -259,9 +264,39 @@ void TerminalHost::flushScheduled() {
     }
 }
 
+std::shared_ptr<TerminalDelegateRelay>
+TerminalHost::makeRelay(std::weak_ptr<TerminalDelegate> target) {
+    relay_ =
+        std::make_shared<TerminalDelegateRelay>(std::move(target), collector_, weak_from_this());
+    return relay_;
+}
+
+void TerminalHost::flushDelivery(Terminal &source) {
+    if (collector_->journalLength() == 0 || !relay_)
+        return;
+    auto target = relay_->target();
+    if (!target)
+        return;
+    std::vector<TerminalEvent> events = collector_->takeJournal();
+    if (!isOffMain_) {
+        for (const TerminalEvent &event : events)
+            TerminalDelegateRelay::apply(event, *target, source);
+        return;
+    }
+    std::weak_ptr<TerminalDelegate> weakTarget = target;
+    std::weak_ptr<TerminalHost> weakHost = weak_from_this();
+    Dispatch::onMain([weakTarget, weakHost, source = &source, events = std::move(events)] {
+        auto t = weakTarget.lock();
+        auto host = weakHost.lock();
+        if (!t || !host)
+            return;
+        for (const TerminalEvent &event : events)
+            TerminalDelegateRelay::apply(event, *t, *source);
+    });
+}
+
 void TerminalHost::sliceEpilogue(Terminal &source) {
-    if (flushDelivery)
-        flushDelivery(source);
+    flushDelivery(source);
     flushScheduled();
     renderDamage_.bump("sliceEpilogue(source:)");
 }

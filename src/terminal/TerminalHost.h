@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/DelegateRelay.h"
 #include "terminal/HostExecutors.h"
 #include "terminal/HostLock.h"
 #include "terminal/InputStream.h"
@@ -69,8 +70,13 @@ public:
 
     // Parses one slice; installed by `attach` or by the owner.
     std::function<void(std::vector<std::uint8_t>)> bytesRunner;
-    // Delivers the callbacks recorded while the terminal worked; the epilogue's first step.
-    std::function<void(Terminal &)> flushDelivery;
+    // Makes the relay that stands in front of `target` as the terminal's delegate.
+    std::shared_ptr<TerminalDelegateRelay> makeRelay(std::weak_ptr<TerminalDelegate> target);
+    const std::shared_ptr<TerminalDelegateRelay> &relay() const { return relay_; }
+    EventCollector &collector() { return *collector_; }
+    // Delivers the callbacks recorded while the terminal worked to the relay's target on the main
+    // thread, in order: at once inline, in one main-thread block otherwise.
+    void flushDelivery(Terminal &source);
     // Called each time a replay-end fence passes.
     std::function<void()> onReplayEndFence;
 
@@ -102,6 +108,8 @@ private:
     RenderDamage renderDamage_;
     std::shared_ptr<RenderMailbox> renderMailbox_ = std::make_shared<RenderMailbox>();
     Terminal *terminalRef_ = nullptr;
+    std::shared_ptr<EventCollector> collector_ = std::make_shared<EventCollector>();
+    std::shared_ptr<TerminalDelegateRelay> relay_;
 
     mutable std::mutex uiCacheLock_;
     UICacheSnapshot uiCache_;

@@ -197,3 +197,25 @@ TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
         << "reading did not resume";
     process->terminate();
 }
+
+TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) {
+    // Reading pauses a little below the end of this output; the child writes the rest into the
+    // pseudo-terminal and exits while nothing reads.
+    constexpr std::size_t total = 4200000;
+    auto recorder = std::make_shared<Recorder>();
+    recorder->consume = false;
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec head -c " +
+                                                std::to_string(total) + " /dev/zero"});
+    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }, 10));
+    EXPECT_TRUE(waitUntil([&] {
+        for (std::size_t i = 0; i < recorder->held.size(); ++i)
+            if (recorder->held[i].second) {
+                auto consume = std::move(recorder->held[i].second);
+                recorder->held[i].second = nullptr;
+                consume();
+            }
+        return recorder->received == total;
+    }));
+    EXPECT_EQ(recorder->received, total);
+}

@@ -1,0 +1,136 @@
+#include "terminal/DelegateRelay.h"
+#include "terminal/Terminal.h"
+#include "terminal/TerminalHost.h"
+
+#include "HostTestSupport.h"
+
+#include "platform/Dispatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+// A view: notes each call it gets, and whether it got it on the main thread.
+class ViewRecorder : public TerminalDelegate {
+public:
+    std::vector<std::string> calls;
+    bool allOnMain = true;
+
+    void note(std::string call) {
+        allOnMain = allOnMain && pictavo::Dispatch::isMainThread();
+        calls.push_back(std::move(call));
+    }
+    void send(Terminal &, std::span<const std::uint8_t> data) override {
+        note("send " + std::string(data.begin(), data.end()));
+    }
+    void setTerminalTitle(Terminal &, const std::string &title) override { note("title " + title); }
+    void bell(Terminal &) override { note("bell"); }
+    void linefeed(Terminal &) override { note("linefeed"); }
+    void setForegroundColor(Terminal &, const Color &) override { note("fg"); }
+    void setBackgroundColor(Terminal &, const Color &) override { note("bg"); }
+    void setCursorColor(Terminal &, const std::optional<Color> &color) override {
+        note(color ? "cursor colour" : "cursor reset");
+    }
+};
+
+// A host with its terminal behind a relay in front of a recording view.
+struct Rig {
+    std::shared_ptr<TerminalHost> host;
+    std::shared_ptr<ViewRecorder> view = std::make_shared<ViewRecorder>();
+    std::unique_ptr<Terminal> terminal;
+
+    explicit Rig(bool offMain) : host(TerminalHost::create(offMain)) {
+        terminal = std::make_unique<Terminal>(host->makeRelay(view), TerminalOptions{});
+        host->attach(*terminal);
+    }
+    void feed(std::string_view text) {
+        host->submitBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(waitUntil([&] { return !host->isParserBusy(); }));
+    }
+};
+
+} // namespace
+
+TEST(DelegateRelayTest, ReportsOfASliceReachTheViewInOrderOnTheMainThread) {
+    for (bool offMain : {false, true}) {
+        SCOPED_TRACE(offMain ? "off main" : "inline");
+        Rig rig(offMain);
+        rig.feed("\x1b]2;hello\x07\x07\n");
+        ASSERT_TRUE(waitUntil([&] { return rig.view->calls.size() >= 3; }));
+        EXPECT_EQ(rig.view->calls, (std::vector<std::string>{"title hello", "bell", "linefeed"}));
+        EXPECT_TRUE(rig.view->allOnMain);
+        const auto counts = rig.host->collector().shadowCount();
+        for (const char *family : {"bell", "linefeed", "title"})
+            EXPECT_EQ(counts.at(family), 1) << family;
+    }
+}
+
+TEST(DelegateRelayTest, RepliesFromTheParserThreadWaitForDeliveryAndMainThreadOnesGoAtOnce) {
+    Rig rig(true);
+    rig.host->submitUser([&] { rig.terminal->sendResponse("parser"); });
+    ASSERT_TRUE(waitUntil([&] { return !rig.view->calls.empty(); }));
+    EXPECT_EQ(rig.view->calls, std::vector<std::string>{"send parser"});
+    EXPECT_TRUE(rig.view->allOnMain);
+
+    rig.terminal->sendResponse("main");
+    EXPECT_EQ(rig.view->calls, (std::vector<std::string>{"send parser", "send main"}));
+    EXPECT_EQ(rig.host->collector().shadowCount().at("send"), 2);
+}
+
+TEST(DelegateRelayTest, ColourReportsCallOnlyTheSettersThatTheyCarry) {
+    struct Case {
+        TerminalEvent::ReportColorsChanged report;
+        std::vector<std::string> calls;
+    };
+    const Color red = Color::defaultForeground();
+    const Case cases[] = {
+        {{red, std::nullopt, std::nullopt}, {"fg"}},
+        {{std::nullopt, red, std::nullopt}, {"bg"}},
+        {{std::nullopt, std::nullopt, std::optional<std::optional<Color>>(std::in_place)},
+         {"cursor reset"}},
+        {{red, red, std::optional<std::optional<Color>>(red)}, {"fg", "bg", "cursor colour"}},
+    };
+    Rig rig(false);
+    for (const Case &c : cases) {
+        ViewRecorder view;
+        TerminalDelegateRelay::apply({c.report}, view, *rig.terminal);
+        EXPECT_EQ(view.calls, c.calls);
+    }
+}
+
+TEST(DelegateRelayTest, WithoutATargetAnswersFallBackAndNothingIsDelivered) {
+    Rig rig(false);
+    auto relay = rig.host->relay();
+    rig.view.reset();
+    EXPECT_TRUE(relay->isProcessTrusted(*rig.terminal));
+    EXPECT_EQ(relay->getColors(*rig.terminal),
+              std::make_pair(Color::defaultForeground(), Color::defaultBackground()));
+    EXPECT_EQ(relay->cellSizeInPixels(*rig.terminal), std::nullopt);
+    const std::size_t waiting = rig.host->collector().journalLength();
+    rig.feed("\x07");
+    EXPECT_EQ(rig.host->collector().journalLength(), waiting + 1);
+}
+
+TEST(DelegateRelayTest, SizeEventsCarryTheAppliedResizeGeneration) {
+    Rig rig(false);
+    rig.host->submitResize({}, [&] {
+        rig.host->appliedResizeGeneration = 7;
+        rig.host->relay()->sizeChanged(*rig.terminal);
+        auto journal = rig.host->collector().takeJournal();
+        ASSERT_FALSE(journal.empty());
+        const auto &size = std::get<TerminalEvent::SizeChanged>(journal.back().value);
+        EXPECT_EQ(size.generation, 7u);
+        EXPECT_EQ(size.cols, rig.terminal->cols);
+    });
+}
+
+TEST(DelegateRelayTest, FamiliesByRawValue) {
+    EXPECT_EQ(eventFamilyFromRaw(0), EventFamily::cursor);
+    EXPECT_EQ(eventFamilyFromRaw(18), EventFamily::reportColors);
+    EXPECT_EQ(eventFamilyFromRaw(19), std::nullopt);
+    EXPECT_EQ(eventFamilyFromRaw(-1), std::nullopt);
+    EXPECT_STREQ(eventFamilyName(EventFamily::reportColors), "reportColors");
+}
