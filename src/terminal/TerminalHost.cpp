@@ -4,6 +4,7 @@
 #include "terminal/Terminal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pictavo::term {
 
@@ -217,6 +218,26 @@ void TerminalHost::replayEndFencePassed() {
         for (const auto &cb : callbacks)
             cb();
     }
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> UICacheSnapshot::cellSizePx() const {
+    if (!(cellWidth > 0 && cellHeight > 0))
+        return std::nullopt;
+    return std::make_pair(std::int64_t(std::llround(cellWidth * backingScale)),
+                          std::int64_t(std::llround(cellHeight * backingScale)));
+}
+
+RenderSnapshot
+TerminalHost::takeRenderSnapshotLocked(Terminal &terminal, bool full,
+                                       const std::map<std::int64_t, RenderRowKey> *previousKeys,
+                                       std::uint64_t hostGeneration) {
+    RenderCaptureInputs inputs;
+    inputs.full = full;
+    inputs.previousKeys = previousKeys;
+    inputs.hostGeneration = hostGeneration;
+    inputs.styleRevision = styleRevision;
+    inputs.geometryRevision = geometryRevision;
+    return captureRenderSnapshot(terminal, inputs, snapshotSequence, renderDamage_);
 }
 
 UICacheSnapshot TerminalHost::uiCache() const {

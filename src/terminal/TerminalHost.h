@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct UICacheSnapshot {
     double cellHeight = 0;
     double backingScale = 1.0;
     bool processTrusted = true;
+
+    // The cell in device pixels, rounded half away from zero; none without a cell size.
+    std::optional<std::pair<std::int64_t, std::int64_t>> cellSizePx() const;
 };
 
 // Stands between a view, its terminal and the renderer: parses output in 16 KiB slices on a
@@ -66,6 +71,12 @@ public:
     RenderDamage &renderDamage() { return renderDamage_; }
     const std::shared_ptr<RenderMailbox> &renderMailbox() const { return renderMailbox_; }
     UICacheSnapshot uiCache() const;
+    // The visible rows, cursor and geometry of `terminal`, with rows whose key equals
+    // `previousKeys`' entry marked for reuse. The caller holds the host lock.
+    RenderSnapshot
+    takeRenderSnapshotLocked(Terminal &terminal, bool full,
+                             const std::map<std::int64_t, RenderRowKey> *previousKeys,
+                             std::uint64_t hostGeneration);
     bool isParserBusy() const { return inputStream_.isBusy(); }
 
     // Parses one slice; installed by `attach` or by the owner.

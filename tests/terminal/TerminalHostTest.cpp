@@ -333,3 +333,50 @@ TEST(TerminalHostTest, SixteenTerminalsFloodAtOnce) {
     for (auto &p : processes)
         p->terminate();
 }
+
+TEST(TerminalHostTest, CellSizeInDevicePixels) {
+    struct Case {
+        UICacheSnapshot metrics;
+        std::optional<std::pair<std::int64_t, std::int64_t>> expected;
+    };
+    const Case cases[] = {
+        {{7.5, 15, 2, true}, std::make_pair(15, 30)},
+        {{7.25, 14.5, 1, true}, std::make_pair(7, 15)}, // halves away from zero
+        {{0, 15, 2, true}, std::nullopt},
+        {{7, 0, 1, true}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.metrics.cellSizePx(), c.expected) << c.metrics.cellWidth;
+}
+
+TEST(TerminalHostTest, SnapshotReusesUnchangedRowsUntilAResize) {
+    auto host = TerminalHost::create(false);
+    Terminal terminal(std::shared_ptr<TerminalDelegate>(), TerminalOptions{});
+    host->attach(terminal);
+    host->submitBytes({'h', 'i', '\r', '\n', 'x'});
+    auto keysOf = [](const RenderSnapshot &snapshot) {
+        std::map<std::int64_t, RenderRowKey> keys;
+        for (const RenderRow &row : snapshot.rows)
+            keys[row.viewportRow] = row.key;
+        return keys;
+    };
+    auto reused = [](const RenderSnapshot &snapshot) {
+        return std::count_if(snapshot.rows.begin(), snapshot.rows.end(),
+                             [](const RenderRow &row) { return row.payload.isReuse(); });
+    };
+    const RenderSnapshot first = host->stateLock().withLock(
+        [&] { return host->takeRenderSnapshotLocked(terminal, true, nullptr, 1); });
+    ASSERT_EQ(first.rows.size(), std::size_t(terminal.rows));
+    EXPECT_EQ(reused(first), 0);
+    const auto keys = keysOf(first);
+    const RenderSnapshot second = host->stateLock().withLock(
+        [&] { return host->takeRenderSnapshotLocked(terminal, false, &keys, 1); });
+    EXPECT_EQ(reused(second), terminal.rows);
+    EXPECT_EQ(second.snapshotSequence, first.snapshotSequence + 1);
+
+    host->submitResize({}, [] {});
+    const RenderSnapshot third = host->stateLock().withLock(
+        [&] { return host->takeRenderSnapshotLocked(terminal, false, &keys, 1); });
+    EXPECT_EQ(reused(third), 0);
+    EXPECT_EQ(third.geometry.revision, first.geometry.revision + 1);
+}
