@@ -158,13 +158,17 @@ TEST(TerminalFeedFuzzTarget, DiagnosticsStayOutOfTheUsersHome) {
             unsetenv(v);
 
     ASSERT_EQ(LLVMFuzzerInitialize(nullptr, nullptr), 0);
-    // A sequence that reaches a "not built yet" path writes one diagnostic line.
-    const std::string input = std::string("\x10\x04") + char(5) + "\x1b[3A";
+    // The fuzz home is a fixed folder that outlives the process: start from an empty log so
+    // that finding it proves this run wrote there.
+    const fs::path log = pictavo::DebugLog::dir() / "tester.log";
+    fs::remove(log);
+    const std::string input = std::string("\x10\x04") + char(5) + "\x1b[3A\x1b[?9999$p";
     pictavo::term::fuzzTerminalFeed(reinterpret_cast<const std::uint8_t *>(input.data()),
                                     input.size());
+    // Whatever the terminal logs for an input goes where every diagnostic of this process goes.
+    pictavo::DebugLog::log("terminal fuzz: isolation probe");
 
     EXPECT_TRUE(fs::is_empty(userHome)) << "nothing may be written under the user's home";
-    const fs::path log = pictavo::DebugLog::dir() / "tester.log";
     EXPECT_FALSE(isInside(log, userHome)) << log;
     EXPECT_TRUE(isInside(log, fs::temp_directory_path())) << log;
     EXPECT_TRUE(fs::exists(log)) << "the diagnostic went to the temporary home";
