@@ -492,22 +492,50 @@ void EscapeSequenceParser::dispatchOsc(std::int64_t code, ByteSpan data) {
             d->setCursorColor(*t, std::nullopt);
         return;
     case 4:
+        t->oscChangeOrQueryColorIndex(data, 0);
+        return;
     case 5:
+        t->oscChangeOrQueryColorIndex(data, 256);
+        return;
     case 6:
+        t->oscSetCurrentDocument(data);
+        return;
     case 7:
+        t->oscSetCurrentDirectory(data);
+        return;
     case 8:
+        t->oscHyperlink(data);
+        return;
     case 9:
+        if (auto report = t->parseProgressReport(data)) {
+            if (auto d = t->delegate())
+                d->progressReport(*t, *report);
+        } else {
+            t->oscNotification9(data);
+        }
+        return;
     case 10:
     case 11:
     case 12:
+        t->oscSetColors(data, code - 10);
+        return;
     case 52:
+        t->oscClipboard(data);
+        return;
     case 104:
+        t->oscResetColor(data);
+        return;
     case 105:
+        t->oscResetSpecialColor(data);
+        return;
     case 133:
+        t->oscPromptMarker(data);
+        return;
     case 777:
+        t->oscNotification(data);
+        return;
     case 1337:
-        t->notBuiltYet("OSC " + std::to_string(code));
-        fallback();
+        t->osciTerm2(data);
         return;
     default:
         fallback();

@@ -306,6 +306,23 @@ public:
     // encoded as ISO-8859-1 and a row with a character outside it is left out.
     std::vector<std::uint8_t> getBufferAsData(BufferKind kind, bool latin1 = false);
 
+    // Operating system commands; `data` is everything after the number's ";".
+    void oscChangeOrQueryColorIndex(ByteSpan data, std::int64_t indexOffset);
+    void oscResetColor(ByteSpan data);
+    void oscResetSpecialColor(ByteSpan data);
+    void oscSetColors(ByteSpan data, std::int64_t startAt);
+    void oscSetCurrentDocument(ByteSpan data);
+    void oscSetCurrentDirectory(ByteSpan data);
+    void oscHyperlink(ByteSpan data);
+    std::optional<ProgressReport> parseProgressReport(ByteSpan data) const;
+    void oscNotification9(ByteSpan data);
+    void oscNotification(ByteSpan data);
+    void oscClipboard(ByteSpan data);
+    void oscPromptMarker(ByteSpan data);
+    void osciTerm2(ByteSpan data);
+    // The address of a stored link payload ("params;address"); absent without a ";".
+    static std::optional<std::string> parseHyperlinkPayload(std::string_view payload);
+
     // OSC handlers registered by the host override the built-in numbers.
     void registerOscHandler(std::int64_t code, std::function<void(ByteSpan)> handler);
 
@@ -373,6 +390,14 @@ public:
     std::string terminalTitle, iconTitle;
     std::vector<std::string> titleStack, iconTitleStack, terminalTitleStack, terminalIconStack;
     std::optional<std::string> hostCurrentDirectory, hostCurrentDocument;
+    // An OSC 8 link that has started and not ended: where it started (column, absolute row) and
+    // its payload text.
+    struct HyperLinkTracking {
+        std::int64_t startX = 0;
+        std::int64_t startY = 0;
+        std::string payload;
+    };
+    std::optional<HyperLinkTracking> hyperLinkTracking;
 
     EscapeSequenceParser parser;
     std::shared_ptr<RenderMailbox> renderMailbox = std::make_shared<RenderMailbox>();
