@@ -110,31 +110,42 @@ struct OscCase {
 TEST(TerminalOsc, EdgeCasesReplyAndNotifyExactly) {
     const std::string red = "rgb:ffff/0000/0000";
     const OscCase cases[] = {
-        {"palette set then query", OSC + "4;1;rgb:ffff/0000/0000" + ST + OSC + "4;1;?" + ST,
-         OSC + "4;1;" + red + ST, {"color 1"}},
+        {"palette set then query",
+         OSC + "4;1;rgb:ffff/0000/0000" + ST + OSC + "4;1;?" + ST,
+         OSC + "4;1;" + red + ST,
+         {"color 1"}},
         {"palette index out of range stops", OSC + "4;256;red" + ST, "", {}},
         {"special colour stored silently, reported as 16",
-         OSC + "5;0;#00ff00" + ST + OSC + "5;0;?" + ST, OSC + "4;16;rgb:0000/ffff/0000" + ST, {}},
-        {"special colour without a value reports the foreground", OSC + "5;3;?" + ST,
-         OSC + "4;19;" + Color::defaultForeground().formatAsXcolor() + ST, {}},
+         OSC + "5;0;#00ff00" + ST + OSC + "5;0;?" + ST,
+         OSC + "4;16;rgb:0000/ffff/0000" + ST,
+         {}},
+        {"special colour without a value reports the foreground",
+         OSC + "5;3;?" + ST,
+         OSC + "4;19;" + Color::defaultForeground().formatAsXcolor() + ST,
+         {}},
         {"two queries, two replies",
          OSC + "4;1;" + red + ";2;#0000ff" + ST + OSC + "4;1;?;2;?" + ST,
-         OSC + "4;1;" + red + ST + OSC + "4;2;rgb:0000/0000/ffff" + ST, {"color 1", "color 2"}},
+         OSC + "4;1;" + red + ST + OSC + "4;2;rgb:0000/0000/ffff" + ST,
+         {"color 1", "color 2"}},
         {"invalid spec changes nothing", OSC + "4;1;nonsense" + ST, "", {}},
         {"palette reset", OSC + "104" + ST, "", {"color all"}},
         {"palette reset of a word resets entry 0", OSC + "104;x" + ST, "", {"color 0"}},
         {"palette reset out of range", OSC + "104;300;-1" + ST, "", {}},
         {"palette reset list", OSC + "104;3;;+4" + ST, "", {"color 3", "color 4"}},
-        {"background set twice", OSC + "11;#000000" + ST, "",
+        {"background set twice",
+         OSC + "11;#000000" + ST,
+         "",
          {"bg rgb:0000/0000/0000", "bg rgb:0000/0000/0000"}},
-        {"cursor only: the second piece would be slot 3", OSC + "12;#ff0000;#00ff00" + ST, "",
+        {"cursor only: the second piece would be slot 3",
+         OSC + "12;#ff0000;#00ff00" + ST,
+         "",
          {"cursor rgb:ffff/0000/0000", "cursor rgb:ffff/0000/0000"}},
-        {"queries answer with the colours from before the command", OSC + "10;#ff0000;?;?" + ST,
+        {"queries answer with the colours from before the command",
+         OSC + "10;#ff0000;?;?" + ST,
          OSC + "11;" + Color::defaultBackground().formatAsXcolor() + ST + OSC + "12;" +
              Color::defaultForeground().formatAsXcolor() + ST,
          {"fg rgb:ffff/0000/0000", "fg rgb:ffff/0000/0000"}},
-        {"directory stored unchanged", OSC + "7;file://host/tmp" + ST, "",
-         {"dir file://host/tmp"}},
+        {"directory stored unchanged", OSC + "7;file://host/tmp" + ST, "", {"dir file://host/tmp"}},
         {"document", OSC + "6;file:///a%20b.txt" + ST, "", {"doc file:///a%20b.txt"}},
         {"directory not UTF-8", OSC + "7;\xff" + ST, "", {}},
         {"progress set 50", OSC + "9;4;1;50" + ST, "", {"progress 1 50"}},
@@ -154,22 +165,34 @@ TEST(TerminalOsc, EdgeCasesReplyAndNotifyExactly) {
         {"clipboard empty write", OSC + "52;c;" + ST, "", {"copy "}},
         {"clipboard bad base64", OSC + "52;c;aGk" + ST + OSC + "52;c;aG k=" + ST, "", {}},
         {"prompt finished with code", OSC + "133;D;2" + ST, "", {"mark 3 2"}},
-        {"prompt finished without code", OSC + "133;D" + ST + OSC + "133;D;x" + ST, "",
+        {"prompt finished without code",
+         OSC + "133;D" + ST + OSC + "133;D;x" + ST,
+         "",
          {"mark 3", "mark 3"}},
-        {"prompt kinds", OSC + "133;A" + ST + OSC + "133;B" + ST + OSC + "133;C" + ST, "",
+        {"prompt kinds",
+         OSC + "133;A" + ST + OSC + "133;B" + ST + OSC + "133;C" + ST,
+         "",
          {"mark 0", "mark 1", "mark 2"}},
         {"prompt unknown", OSC + "133;Z" + ST + OSC + "133;" + ST, "", {}},
-        {"inline image percent", OSC + "1337;File=inline=1;width=50%:aGk=" + ST, "",
+        {"inline image percent",
+         OSC + "1337;File=inline=1;width=50%:aGk=" + ST,
+         "",
          {"image hi percent(50) auto keep"}},
         {"inline image sizes",
-         OSC + "1337;File=inline=1;width=0;height=12px;preserveAspectRatio=0:aGk=" + ST, "",
+         OSC + "1337;File=inline=1;width=0;height=12px;preserveAspectRatio=0:aGk=" + ST,
+         "",
          {"image hi auto pixels(12) stretch"}},
         {"inline image cells and out of range",
-         OSC + "1337;File=inline=1;width=7;height=200:aGk=" + ST, "",
+         OSC + "1337;File=inline=1;width=7;height=200:aGk=" + ST,
+         "",
          {"image hi cells(7) auto keep"}},
-        {"not inline passes the data on", OSC + "1337;File=inline=0:aGk=" + ST, "",
+        {"not inline passes the data on",
+         OSC + "1337;File=inline=0:aGk=" + ST,
+         "",
          {"iterm File=inline=0:aGk="}},
-        {"other key passes the data on", OSC + "1337;SetUserVar=a=b" + ST, "",
+        {"other key passes the data on",
+         OSC + "1337;SetUserVar=a=b" + ST,
+         "",
          {"iterm SetUserVar=a=b"}},
         {"no = does nothing", OSC + "1337;SetMark" + ST, "", {}},
         {"inline image with bad base64", OSC + "1337;File=inline=1:a" + ST, "", {}},
@@ -188,7 +211,9 @@ TEST(TerminalOsc, RepliesUseEightBitFramingWhenAsked) {
     rig.t->cc.send8bit = true;
     rig.host->clipboard = std::vector<std::uint8_t>{'h', 'i'};
     rig.feed(OSC + "52;;?" + ST + OSC + "10;?" + ST);
-    EXPECT_EQ(rig.host->replies, "\x9d" "52;c;aGk=\x9c\x9d" "10;" +
+    EXPECT_EQ(rig.host->replies, "\x9d"
+                                 "52;c;aGk=\x9c\x9d"
+                                 "10;" +
                                      Color::defaultForeground().formatAsXcolor() + "\x9c");
 }
 
@@ -263,16 +288,19 @@ struct LinkCase {
 TEST(TerminalOsc, HyperlinksStampTheCellsFromStartToCursor) {
     const LinkCase cases[] = {
         {"same row: the cells written and the one under the cursor",
-         OSC + "8;;x" + ST + "ab" + OSC + "8;;" + ST, {"xxx-------", "----------"}},
+         OSC + "8;;x" + ST + "ab" + OSC + "8;;" + ST,
+         {"xxx-------", "----------"}},
         {"start and end at the same column stamps nothing",
-         "\x1b[1;6H" + OSC + "8;;x" + ST + OSC + "8;;" + ST, {"----------", "----------"}},
+         "\x1b[1;6H" + OSC + "8;;x" + ST + OSC + "8;;" + ST,
+         {"----------", "----------"}},
         {"across rows: to the edge, then from column 0",
          "\x1b[1;8H" + OSC + "8;;y" + ST + "abcde" + OSC + "8;;" + ST,
          {"-------yyy", "yyy-------"}},
         {"a new start replaces the pending link",
          OSC + "8;;x" + ST + "ab" + OSC + "8;;z" + ST + "cd" + OSC + "8;;" + ST,
          {"--zzz-----", "----------"}},
-        {"an end without a start does nothing", "ab" + OSC + "8;;" + ST,
+        {"an end without a start does nothing",
+         "ab" + OSC + "8;;" + ST,
          {"----------", "----------"}},
     };
     for (const auto &c : cases) {
@@ -319,10 +347,11 @@ TEST(TerminalBase64, StrictRoundTrip) {
         std::optional<std::string> bytes;
     };
     const Case cases[] = {
-        {"", std::string()},     {"aGk=", "hi"},         {"aA==", "h"},
-        {"aGVsbG8=", "hello"},   {"aGk", std::nullopt},  {"aG=k", std::nullopt},
-        {"a===", std::nullopt},  {"aGk=aGk=", std::nullopt}, {"aG\nk", std::nullopt},
-        {"aGk-", std::nullopt},
+        {"", std::string()},     {"aGk=", "hi"},
+        {"aA==", "h"},           {"aGVsbG8=", "hello"},
+        {"aGk", std::nullopt},   {"aG=k", std::nullopt},
+        {"a===", std::nullopt},  {"aGk=aGk=", std::nullopt},
+        {"aG\nk", std::nullopt}, {"aGk-", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
