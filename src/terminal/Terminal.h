@@ -29,6 +29,14 @@ class Buffer;
 class BufferLine;
 
 enum class MouseMode : std::uint8_t { off, x10, vt200, buttonEventTracking, anyEvent };
+// Whether reports in the mode carry the modifier bits; whether it reports motion without a button.
+constexpr bool sendsModifiers(MouseMode mode) {
+    return mode == MouseMode::vt200 || mode == MouseMode::buttonEventTracking ||
+           mode == MouseMode::anyEvent;
+}
+constexpr bool sendMotionEvent(MouseMode mode) {
+    return mode == MouseMode::anyEvent;
+}
 enum class MouseProtocolEncoding : std::uint8_t { x10, utf8, sgr, urxvt, sgrPixel };
 enum class TerminalConformance : std::uint8_t { vt100, vt200, vt300, vt400, vt500 };
 enum class CharProtectionMode : std::uint8_t { off, iso, dec };
@@ -115,6 +123,22 @@ public:
     MouseMode mouseMode() const { return mouseMode_; }
     void setMouseMode(MouseMode mode);
     void seedBracketedPasteMode(bool on) { bracketedPasteMode = on; }
+
+    // Mouse reports. None of them checks the tracking mode: the caller reports only what the
+    // mode allows. Button codes: 0-2 buttons, 3 release, +4 shift, +8 meta, +16 control,
+    // +32 motion, 64/65 wheel up/down.
+    int encodeButton(int button, bool release, bool shift, bool meta, bool control) const;
+    void sendEvent(int buttonFlags, std::int64_t x, std::int64_t y, std::int64_t pixelX,
+                   std::int64_t pixelY);
+    void sendEvent(int buttonFlags, std::int64_t x, std::int64_t y) {
+        sendEvent(buttonFlags, x, y, x, y);
+    }
+    void sendMotion(int buttonFlags, std::int64_t x, std::int64_t y, std::int64_t pixelX,
+                    std::int64_t pixelY) {
+        sendEvent(buttonFlags + 32, x, y, pixelX, pixelY);
+    }
+    void sendEvents(int buttonFlags, std::int64_t x, std::int64_t y, std::int64_t pixelX,
+                    std::int64_t pixelY, std::int64_t count);
 
     // Focus.
     void setTerminalFocus(bool focused);
@@ -446,6 +470,9 @@ private:
     int decModeValue(std::int64_t mode) const;
     int ansiModeValue(std::int64_t mode) const;
     void cancelMainQueueTimeout();
+    std::string mouseEventBytes(int buttonFlags, std::int64_t x, std::int64_t y,
+                                std::int64_t pixelX, std::int64_t pixelY) const;
+    static void encodeMouseUtf(std::string &data, std::int64_t ch);
 
     std::weak_ptr<TerminalDelegate> tdel;
     Color foregroundColor_ = Color::defaultForeground();
