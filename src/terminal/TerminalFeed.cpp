@@ -143,6 +143,14 @@ void Terminal::endSynchronizedOutput() {
             d->scrolled(*this, buffer->yDisp());
     }
     cancelMainQueueTimeout();
+    // The frame is over: its host-scheduled time-out is not needed, and a terminal destroyed
+    // later must not cancel a token its host has already forgotten.
+    if (synchronizedOutputTimeoutToken) {
+        const auto token = *synchronizedOutputTimeoutToken;
+        synchronizedOutputTimeoutToken.reset();
+        if (cancelScheduleHook)
+            cancelScheduleHook(token);
+    }
     refresh(0, rows - 1);
     if (auto d = delegate())
         d->synchronizedOutputChanged(*this, false);

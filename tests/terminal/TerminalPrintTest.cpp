@@ -280,13 +280,13 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
     EXPECT_EQ(d->calls, (std::vector<std::string>{"bell", "title:hi", "icon:ic", "title:"}));
 
     d->calls.clear();
-    t.feed("\x1b[>1u");
+    t.feed("\x1b[1'z");
     EXPECT_EQ(t.notBuiltCount(), 1)
-        << "a keyboard-protocol push is reported as not built, not silently done";
+        << "locator reporting is reported as not built, not silently done";
     EXPECT_EQ(t.getCursorLocation().second, 0);
     int fallbacks = 0;
     t.parser.csiHandlerFallback = [&](auto, auto, auto) { ++fallbacks; };
-    t.feed("\x1b[>1u\x1b[#{");
+    t.feed("\x1b[1'z\x1b[#{");
     EXPECT_EQ(fallbacks, 2);
 
     // 8-bit replies after S8C1T; focus report uses the introducer.
@@ -400,6 +400,8 @@ TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
     scheduled.back()(); // the time-out fires
     EXPECT_FALSE(t.synchronizedOutputActive);
     EXPECT_EQ(d->calls.back(), "sync:off");
+    EXPECT_EQ(t.synchronizedOutputTimeoutToken, std::nullopt)
+        << "a finished frame leaves no time-out for the destructor to cancel";
     scheduled.front()(); // a stale action finds it inactive
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "sync:off"), 1);
 }
