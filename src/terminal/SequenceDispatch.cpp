@@ -407,10 +407,8 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
             t->log("Unhandled csiT " + byteListText(collect));
         return;
     case 'u':
-        if (collect.empty())
+        if (!t->handleKittyKeyboardProtocol(pars, collect) && collect.empty())
             t->cmdRestoreCursor(collect);
-        else
-            notBuilt(); // the keyboard protocol
         return;
     case 'v':
         if (inter == "$")

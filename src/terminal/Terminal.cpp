@@ -127,6 +127,8 @@ void Terminal::setup(bool isReset) {
     cursorBlink = false;
     hostCurrentDirectory.reset();
     hyperLinkTracking.reset();
+    keyboardModeNormal = {};
+    keyboardModeAlt = {};
     lineFeedMode = options.convertEol;
 }
 

@@ -6,6 +6,7 @@
 #include "terminal/CharSets.h"
 #include "terminal/Color.h"
 #include "terminal/EscapeSequenceParser.h"
+#include "terminal/KeyboardProtocol.h"
 #include "terminal/Line.h"
 #include "terminal/PayloadStore.h"
 #include "terminal/Position.h"
@@ -139,6 +140,12 @@ public:
     }
     void sendEvents(int buttonFlags, std::int64_t x, std::int64_t y, std::int64_t pixelX,
                     std::int64_t pixelY, std::int64_t count);
+
+    // The enhanced keyboard protocol: the active screen's flags, and CSI u with one intermediate
+    // (query, push, pop, set); false when the sequence is not one of those.
+    KittyKeyboardFlags keyboardEnhancementFlags() const { return activeKeyboardMode().flags; }
+    bool handleKittyKeyboardProtocol(std::span<const std::int64_t> pars, ByteSpan collect);
+    KittyKeyboardModeState keyboardModeNormal, keyboardModeAlt;
 
     // Focus.
     void setTerminalFocus(bool focused);
@@ -470,6 +477,9 @@ private:
     int decModeValue(std::int64_t mode) const;
     int ansiModeValue(std::int64_t mode) const;
     void cancelMainQueueTimeout();
+    const KittyKeyboardModeState &activeKeyboardMode() const {
+        return isCurrentBufferAlternate() ? keyboardModeAlt : keyboardModeNormal;
+    }
     std::string mouseEventBytes(int buttonFlags, std::int64_t x, std::int64_t y,
                                 std::int64_t pixelX, std::int64_t pixelY) const;
     static void encodeMouseUtf(std::string &data, std::int64_t ch);
