@@ -8,6 +8,7 @@
 #include "terminal/EscapeSequenceParser.h"
 #include "terminal/KeyboardProtocol.h"
 #include "terminal/Line.h"
+#include "terminal/LinkDetection.h"
 #include "terminal/PayloadStore.h"
 #include "terminal/Position.h"
 #include "terminal/RenderMailbox.h"
@@ -354,6 +355,10 @@ public:
     // The address of a stored link payload ("params;address"); absent without a ";".
     static std::optional<std::string> parseHyperlinkPayload(std::string_view payload);
 
+    // The link under a cell: an OSC 8 hyperlink, else (when asked) none found in the text.
+    std::optional<LinkMatch> linkMatch(LinkLookupLocation at, LinkLookupMode mode);
+    std::optional<std::string> link(LinkLookupLocation at, LinkLookupMode mode);
+
     // OSC handlers registered by the host override the built-in numbers.
     void registerOscHandler(std::int64_t code, std::function<void(ByteSpan)> handler);
 
@@ -477,6 +482,8 @@ private:
     int decModeValue(std::int64_t mode) const;
     int ansiModeValue(std::int64_t mode) const;
     void cancelMainQueueTimeout();
+    std::optional<LinkMatch> explicitLinkMatch(Position at, Buffer &in);
+    std::optional<std::uint16_t> payloadCode(Position at, Buffer &in);
     const KittyKeyboardModeState &activeKeyboardMode() const {
         return isCurrentBufferAlternate() ? keyboardModeAlt : keyboardModeNormal;
     }
