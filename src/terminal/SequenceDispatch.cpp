@@ -124,10 +124,6 @@ void EscapeSequenceParser::dispatchEsc(ByteSpan collect, std::uint8_t code) {
         return;
     }
     t->buffer->repaintOverflowNoteNonCSISequence();
-    auto notBuilt = [&] {
-        t->notBuiltYet(sequenceName("ESC ", collect, code));
-        fallback();
-    };
     if (collect.empty()) {
         switch (code) {
         case '6':
