@@ -1,7 +1,7 @@
-// The cost of an editable PNG against a plain one. Saving a capture always encodes its pixels
-// once (the plain libpng encode below); embedding the document then takes that PNG and adds the
-// Description, and reopening extracts it again. Each benchmark reports its time as a ratio to
-// the plain encode ("xPlainEncode").
+// The cost of an editable PNG against a plain one. Saving a capture encodes its pixels once; an
+// editable save adds the document to that PNG, and is measured against a plain libpng encode of
+// the same pixels ("xPlainEncode"). Reopening finds the document again without the pixels, and
+// is measured against a full libpng decode of the same file ("xPlainDecode").
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csetjmp>
 #include <cstdint>
+#include <cstring>
+#include <png.h>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -75,50 +78,112 @@ const EditablePayload &payload() {
     return p;
 }
 
+// A full libpng decode of `file` into its RGBA rows, as a viewer opening it would do. The
+// peer of extracting decodes the plain PNG: what opening the picture costs without a document.
+std::size_t plainDecode(const QByteArray &file) {
+    struct Source {
+        const QByteArray *bytes;
+        std::size_t at = 0;
+    } source{&file};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> pixels;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error("plain decode failed");
+    }
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+        auto *s = static_cast<Source *>(png_get_io_ptr(p));
+        if (s->at + n > std::size_t(s->bytes->size()))
+            png_error(p, "read past the end");
+        std::memcpy(out, s->bytes->constData() + s->at, n);
+        s->at += n;
+    });
+    png_set_chunk_malloc_max(png, 0); // the Description is far above libpng's default limit
+    png_read_info(png, info);         // 8-bit RGBA, as written above: no transformation needed
+    const std::size_t stride = png_get_rowbytes(png, info);
+    const std::uint32_t height = png_get_image_height(png, info);
+    pixels.resize(stride * height);
+    std::vector<png_bytep> rows(height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        rows[y] = pixels.data() + stride * y;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels.size();
+}
+
 const QByteArray &editablePng() {
     static const QByteArray png = PNGSidecar::embedOrThrow(payload(), plainPng());
     return png;
 }
 
-// Seconds of one plain encode: the best of five, after one to warm the caches up.
+// Seconds of one run of `work`: the best of five, after one to warm the caches up.
+template <class F> double bestSeconds(F &&work) {
+    work();
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 double plainEncodeSeconds() {
-    static const double seconds = [] {
-        benchmark::DoNotOptimize(plainEncode());
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(plainEncode());
-            best = std::min(
-                best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        return best;
-    }();
+    static const double seconds = bestSeconds([] { benchmark::DoNotOptimize(plainEncode()); });
     return seconds;
 }
 
-template <class F> void timed(benchmark::State &state, F &&work) {
-    const double plain = plainEncodeSeconds();
+double plainDecodeSeconds() {
+    static const double seconds =
+        bestSeconds([] { benchmark::DoNotOptimize(plainDecode(plainPng())); });
+    return seconds;
+}
+
+// Runs `work` as the benchmark and reports its mean time as a ratio to the peer's best time,
+// under `counter`.
+template <class F>
+void timed(benchmark::State &state, const char *counter, double peerSeconds, F &&work) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         work();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["xPlainEncode"] = total / double(state.iterations()) / plain;
+    state.counters[counter] = total / double(state.iterations()) / peerSeconds;
     state.counters["pngMB"] = plainPng().size() / 1e6;
     state.counters["editableMB"] = editablePng().size() / 1e6;
 }
 
 void BM_PlainLibpngEncode(benchmark::State &state) {
-    timed(state, [] { benchmark::DoNotOptimize(plainEncode()); });
+    timed(state, "xPlainEncode", plainEncodeSeconds(),
+          [] { benchmark::DoNotOptimize(plainEncode()); });
 }
 
-void BM_Embed(benchmark::State &state) {
-    timed(state, [] { benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), plainPng())); });
+// Saving an editable PNG the way a capture was saved before there was a one-pass encode: the
+// pixels encoded, then the document spliced into that PNG.
+void BM_SaveEncodeThenEmbed(benchmark::State &state) {
+    timed(state, "xPlainEncode", plainEncodeSeconds(), [] {
+        const QByteArray png = QByteArray::fromStdString(plainEncode());
+        benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), png));
+    });
+}
+
+// Putting the document into a PNG that already exists.
+void BM_EmbedIntoPng(benchmark::State &state) {
+    timed(state, "xPlainEncode", plainEncodeSeconds(),
+          [] { benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), plainPng())); });
+}
+
+void BM_PlainLibpngDecode(benchmark::State &state) {
+    timed(state, "xPlainDecode", plainDecodeSeconds(),
+          [] { benchmark::DoNotOptimize(plainDecode(plainPng())); });
 }
 
 void BM_Extract(benchmark::State &state) {
-    timed(state, [] {
+    timed(state, "xPlainDecode", plainDecodeSeconds(), [] {
         auto p = PNGSidecar::extract(editablePng());
         if (!p)
             throw std::runtime_error("extract failed");
@@ -129,7 +194,9 @@ void BM_Extract(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Embed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmbedIntoPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
