@@ -114,10 +114,8 @@ std::optional<std::vector<Chunk>> walk(std::string_view png) {
         const std::string_view type = png.substr(pos + 4, 4);
         if (!std::all_of(type.begin(), type.end(), isLetter))
             break;
-        Chunk chunk{type, png.substr(pos + 8, length), png.substr(pos, 12 + length)};
-        if (type != "IDAT")
-            chunk.crcValid = crc(type, chunk.data) == be32(png.data() + pos + 8 + length);
-        if (chunks.empty() && (type != "IHDR" || length != 13 || !chunk.crcValid))
+        const Chunk chunk{type, png.substr(pos + 8, length), png.substr(pos, 12 + length)};
+        if (chunks.empty() && (type != "IHDR" || length != 13 || !crcMatches(chunk)))
             return std::nullopt;
         chunks.push_back(chunk);
         pos += 12 + length;
@@ -129,19 +127,8 @@ std::optional<std::vector<Chunk>> walk(std::string_view png) {
     return chunks;
 }
 
-bool chunksFit(std::string_view png) {
-    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0)
-        return false;
-    std::size_t pos = 8;
-    while (png.size() - pos >= 12) {
-        const std::uint32_t length = be32(png.data() + pos);
-        if (length > kMaxChunkLength || png.size() - pos - 12 < length)
-            return false;
-        if (png.substr(pos + 4, 4) == "IEND")
-            return true;
-        pos += 12 + length;
-    }
-    return false;
+bool crcMatches(const Chunk &chunk) {
+    return crc(chunk.type, chunk.data) == be32(chunk.whole.data() + chunk.whole.size() - 4);
 }
 
 std::optional<std::string_view> textKeyword(const Chunk &chunk) {

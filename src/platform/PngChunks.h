@@ -16,7 +16,6 @@ struct Chunk {
     std::string_view type; // four letters
     std::string_view data;
     std::string_view whole; // length, type, data and CRC as stored
-    bool crcValid = true;   // the stored CRC matches (never checked for IDAT)
 };
 
 // The chunks of a structurally sound PNG: the signature, chunk lengths inside the bytes, IHDR
@@ -25,16 +24,16 @@ struct Chunk {
 // either). None for anything else.
 std::optional<std::vector<Chunk>> parse(std::string_view png);
 
-// The chunks of a PNG as far as its structure holds: the signature, IHDR first with 13 bytes,
-// then every chunk whose declared length lies inside the bytes, up to IEND or the first chunk
-// that does not fit. CRCs are checked and reported per chunk, not enforced. None when the
-// signature or IHDR is wrong. For reading what a damaged file still holds.
+// The chunks of a PNG as far as its structure holds: the signature, IHDR first with 13 bytes
+// and a correct CRC, then every chunk whose declared length lies inside the bytes, up to IEND or
+// the first chunk that does not fit; a file cut short or with garbage behind its last whole
+// chunk still gives the chunks before. Only the chunk headers are read: the CRCs of the other
+// chunks are left to crcMatches, for the chunks the caller reads. None when the signature or
+// IHDR is wrong. For reading what a damaged file still holds.
 std::optional<std::vector<Chunk>> walk(std::string_view png);
 
-// True when every chunk up to IEND lies inside `png` (the signature included; CRCs unchecked).
-// libpng allocates and clears a chunk's buffer at its declared length before reading it, so a
-// few bytes claiming a huge chunk would cost that much memory: such files are refused first.
-bool chunksFit(std::string_view png);
+// True when the CRC stored with `chunk` matches its type and data.
+bool crcMatches(const Chunk &chunk);
 
 // The keyword of a tEXt, zTXt or iTXt chunk; none for other chunks.
 std::optional<std::string_view> textKeyword(const Chunk &chunk);

@@ -1,5 +1,6 @@
 #include "platform/PngText.h"
 
+#include "platform/DebugLog.h"
 #include "platform/PngChunks.h"
 
 #include <algorithm>
@@ -96,6 +97,20 @@ std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c) {
     return e;
 }
 
+// The chunks of `png` as far as they are whole, when its header claims dimensions within the
+// limits.
+std::optional<std::vector<pngchunks::Chunk>> readableChunks(std::string_view png) {
+    auto chunks = pngchunks::walk(png);
+    if (!chunks)
+        return std::nullopt;
+    const auto dims = dimensions(png);
+    if (!dims || dims->first == 0 || dims->second == 0 || dims->first > maxDimension ||
+        dims->second > maxDimension ||
+        static_cast<std::uint64_t>(dims->first) * dims->second > maxPixels)
+        return std::nullopt;
+    return chunks;
+}
+
 void quietWarning(png_structp, png_const_charp) {}
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
@@ -155,17 +170,12 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
 }
 
 std::optional<std::vector<Entry>> readEntries(std::string_view png) {
-    const auto chunks = pngchunks::walk(png);
+    const auto chunks = readableChunks(png);
     if (!chunks)
-        return std::nullopt;
-    const auto dims = dimensions(png);
-    if (!dims || dims->first == 0 || dims->second == 0 || dims->first > maxDimension ||
-        dims->second > maxDimension ||
-        static_cast<std::uint64_t>(dims->first) * dims->second > maxPixels)
         return std::nullopt;
     std::vector<Entry> out;
     for (const auto &c : *chunks) {
-        if (!c.crcValid || (c.type != "tEXt" && c.type != "zTXt" && c.type != "iTXt"))
+        if (!pngchunks::textKeyword(c) || !pngchunks::crcMatches(c))
             continue;
         if (auto e = decodeTextChunk(c))
             out.push_back(std::move(*e));
@@ -174,12 +184,23 @@ std::optional<std::vector<Entry>> readEntries(std::string_view png) {
 }
 
 std::optional<std::string> readText(std::string_view png, std::string_view keyword) {
-    auto entries = readEntries(png);
-    if (!entries)
+    const auto chunks = readableChunks(png);
+    if (!chunks)
         return std::nullopt;
-    for (auto &e : *entries)
-        if (e.keyword == keyword)
-            return std::move(e.text);
+    for (const auto &c : *chunks) {
+        if (pngchunks::textKeyword(c) != keyword)
+            continue;
+        const std::string what = "PngText: a " + std::string(c.type) + " chunk \"" +
+                                 std::string(keyword) + "\" of " + std::to_string(c.data.size()) +
+                                 " bytes is skipped: ";
+        if (!pngchunks::crcMatches(c)) {
+            DebugLog::log(what + "its checksum does not match");
+            continue;
+        }
+        if (auto e = decodeTextChunk(c))
+            return std::move(e->text);
+        DebugLog::log(what + "its text is malformed or too large");
+    }
     return std::nullopt;
 }
 

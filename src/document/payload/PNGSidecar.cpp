@@ -172,8 +172,6 @@ QByteArray embed(const EditablePayload &payload, const QByteArray &image) {
 
 std::optional<EditablePayload> extract(const QByteArray &image) {
     const std::string_view bytes = view(image);
-    if (!pngchunks::chunksFit(bytes))
-        return std::nullopt;
     if (const auto dims = PngText::dimensions(bytes); dims && tooLarge(dims->first, dims->second))
         return std::nullopt;
     const auto text = PngText::readText(bytes, keyword);

@@ -2,9 +2,10 @@
 
 #include "document/payload/FramingState.h"
 #include "document/payload/PNGSidecar.h"
-#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
+#include "platform/DebugLog.h"
+#include "platform/PngChunks.h"
 #include "platform/PngText.h"
 
 #include <QBuffer>
@@ -224,6 +225,45 @@ TEST_F(PNGSidecarTest, EdgeCasesOfExtracting) {
     };
     for (const auto &c : cases)
         EXPECT_FALSE(PNGSidecar::extract(c.input)) << c.name;
+}
+
+TEST_F(PNGSidecarTest, DocumentIsReadWhereverItsChunkIsIntact) {
+    const EditablePayload p = payload(4);
+    const QByteArray editable = PNGSidecar::embedOrThrow(p, png);
+    const auto chunks = chunksOf(editable);
+    std::size_t idat = 0; // offset of the first image data chunk
+    for (const auto &c : chunks) {
+        if (c.type == "IDAT")
+            break;
+        idat += c.whole.size();
+    }
+    idat += 8;
+    const QByteArray atEnd = test::insertChunk(
+        png, "tEXt", "Description" + std::string(1, '\0') + descriptionOf(p), "IEND");
+    struct Case {
+        const char *name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"cut inside the image data", editable.left(int(idat) + 20)},
+        {"cut right after the document", editable.left(int(idat))},
+        {"cut inside IEND", editable.left(editable.size() - 5)},
+        {"garbage after IEND", editable + QByteArray(300, '\x5a')},
+        {"garbage instead of IEND", editable.left(editable.size() - 12) + "trailing bytes!!"},
+        {"document after the image data, garbage instead of IEND",
+         atEnd.left(atEnd.size() - 12) + QByteArray("\0\0\0\7junk", 8)},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(PNGSidecar::extract(c.input) == p) << c.name;
+
+    // A document chunk whose checksum fails is not read, and the log says why.
+    QByteArray damaged = editable;
+    damaged[int(idat) - 6] = char(damaged[int(idat) - 6] ^ 0x20);
+    const std::size_t logged = DebugLog::tail().size();
+    EXPECT_FALSE(PNGSidecar::extract(damaged));
+    const std::string log = DebugLog::tail().substr(logged);
+    EXPECT_NE(log.find("\"Description\""), std::string::npos) << log;
+    EXPECT_NE(log.find("checksum"), std::string::npos) << log;
 }
 
 TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
