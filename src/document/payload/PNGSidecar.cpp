@@ -149,10 +149,15 @@ bool startsAnObject(std::string_view text) {
 QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image) {
     const std::string_view bytes = view(image);
     if (PngText::hasPngSignature(bytes)) {
-        if (const auto dims = PngText::dimensions(bytes);
-            dims && tooLarge(dims->first, dims->second))
-            throw SidecarError(Reason::imageTooLarge,
-                               "PNG claims " + sizeText(dims->first, dims->second));
+        if (const auto dims = PngText::dimensions(bytes)) {
+            // The format has no empty images, and the reader refuses a file claiming one.
+            if (dims->first == 0 || dims->second == 0)
+                throw SidecarError(Reason::notAnImage,
+                                   "PNG claims " + sizeText(dims->first, dims->second));
+            if (tooLarge(dims->first, dims->second))
+                throw SidecarError(Reason::imageTooLarge,
+                                   "PNG claims " + sizeText(dims->first, dims->second));
+        }
         if (const auto chunks = pngchunks::parse(bytes))
             return splice(*chunks, descriptionText(payload));
     }

@@ -288,6 +288,9 @@ TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
     };
     const Case cases[] = {
         {"bytes of no image", payload(), QByteArray("%PDF-1.4"), SidecarError::Reason::notAnImage},
+        {"PNG claiming 0 x 0", payload(), claimingPng(0, 0), SidecarError::Reason::notAnImage},
+        {"PNG claiming 0 x 30", payload(), claimingPng(0, 30), SidecarError::Reason::notAnImage},
+        {"PNG claiming 40 x 0", payload(), claimingPng(40, 0), SidecarError::Reason::notAnImage},
         {"PNG claiming 100000 x 100000", payload(), claimingPng(100000, 100000),
          SidecarError::Reason::imageTooLarge},
         {"GIF claiming 65535 x 65535", payload(), gif, SidecarError::Reason::imageTooLarge},
