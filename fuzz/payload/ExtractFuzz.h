@@ -5,14 +5,15 @@
 //
 // The bytes go to PNGSidecar::extract, which must return (never throw, crash or hang). A document
 // it finds must be storable again exactly. When the bytes are a PNG sound enough to have a text
-// entry spliced in, a known document is embedded and must be the one found afterwards (unless
-// the image data itself is damaged, in which case finding nothing is acceptable).
+// entry spliced in and an image that decodes, a known document is embedded and must be the one
+// found afterwards.
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
-#include "platform/PngChunks.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/EncodeError.h"
+#include "platform/PngChunks.h"
+#include "platform/PngText.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -81,7 +82,13 @@ inline int extractPayload(const std::uint8_t *data, std::size_t size) {
     try {
         embedded = PNGSidecar::embedOrThrow(detail::knownPayload(), input);
     } catch (const SidecarError &e) {
-        if (e.reason() != SidecarError::Reason::imageTooLarge)
+        // A PNG sound in its chunks may still claim too many pixels or carry image data that
+        // does not decode; anything else must take the document.
+        const bool refusable = e.reason() == SidecarError::Reason::imageTooLarge ||
+                               (e.reason() == SidecarError::Reason::notAnImage &&
+                                !PngText::imageDecodes(std::string_view(
+                                    input.constData(), static_cast<std::size_t>(size))));
+        if (!refusable)
             detail::die("a sound PNG was refused");
         return 0;
     }

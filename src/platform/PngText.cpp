@@ -127,6 +127,51 @@ void errorToMessage(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
+// The bytes libpng reads: the signature, then the chunks in order.
+struct ChunkSource {
+    std::vector<std::string_view> pieces;
+    std::size_t piece = 0;
+    std::size_t at = 0;
+};
+
+void readFromChunks(png_structp png, png_bytep out, png_size_t length) {
+    auto *source = static_cast<ChunkSource *>(png_get_io_ptr(png));
+    while (length > 0) {
+        if (source->piece == source->pieces.size())
+            png_error(png, "unexpected end of file");
+        const std::string_view piece = source->pieces[source->piece];
+        const std::size_t n = std::min(length, piece.size() - source->at);
+        std::memcpy(out, piece.data() + source->at, n);
+        out += n;
+        length -= n;
+        source->at += n;
+        if (source->at == piece.size()) {
+            ++source->piece;
+            source->at = 0;
+        }
+    }
+}
+
+// Reads every row of the image into `row`, one after the other; false on a libpng error. The
+// objects that change are the caller's, so they are intact after the jump back from an error.
+bool readAllRows(png_structp read, png_infop info, ChunkSource &source,
+                 std::vector<png_byte> &row) {
+    if (setjmp(png_jmpbuf(read)))
+        return false;
+    png_set_read_fn(read, &source, readFromChunks);
+    png_set_benign_errors(read, 0); // surplus image data or a failing Adler-32 fail the read
+    png_read_info(read, info);
+    const int passes = png_set_interlace_handling(read);
+    png_read_update_info(read, info);
+    row.resize(png_get_rowbytes(read, info));
+    const std::uint32_t height = png_get_image_height(read, info);
+    for (int pass = 0; pass < passes; ++pass)
+        for (std::uint32_t y = 0; y < height; ++y)
+            png_read_row(read, row.data(), nullptr);
+    png_read_end(read, nullptr);
+    return true;
+}
+
 bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
               std::size_t stride, png_text *texts, int textCount, std::string *error) {
     png_structp png =
@@ -167,6 +212,34 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
     };
     return std::pair{be32(16), be32(20)};
+}
+
+bool imageDecodes(std::string_view png, std::string *error) {
+    const auto chunks = readableChunks(png);
+    if (!chunks) {
+        if (error)
+            *error = "not a PNG within the size limits";
+        return false;
+    }
+    // Only what the pixels depend on; the critical chunks and the image data of the first frame.
+    ChunkSource source;
+    source.pieces.push_back(png.substr(0, 8));
+    for (const auto &c : *chunks)
+        if (c.type == "IHDR" || c.type == "PLTE" || c.type == "IDAT" || c.type == "IEND")
+            source.pieces.push_back(c.whole);
+
+    std::string reason;
+    png_structp read =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, errorToMessage, quietWarning);
+    if (!read)
+        return false;
+    png_infop info = png_create_info_struct(read);
+    std::vector<png_byte> row;
+    const bool decoded = info && readAllRows(read, info, source, row);
+    png_destroy_read_struct(&read, &info, nullptr);
+    if (!decoded && error)
+        *error = reason.empty() ? "image data does not decode" : reason;
+    return decoded;
 }
 
 std::optional<std::vector<Entry>> readEntries(std::string_view png) {

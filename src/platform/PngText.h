@@ -37,6 +37,12 @@ std::optional<std::vector<Entry>> readEntries(std::string_view png);
 // unreadable.
 std::optional<std::string> readText(std::string_view png, std::string_view keyword);
 
+// True when libpng decodes every row of the image of `png` (the first frame of an animation),
+// its checksums included; otherwise false with libpng's reason in `error`. One row is held at a
+// time: this costs the time of a decode, not its memory. Text and other ancillary chunks are
+// not read.
+bool imageDecodes(std::string_view png, std::string *error = nullptr);
+
 // Width and height from the header, without decoding; absent when not a PNG.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_view png);
 

@@ -158,8 +158,13 @@ QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image)
                 throw SidecarError(Reason::imageTooLarge,
                                    "PNG claims " + sizeText(dims->first, dims->second));
         }
-        if (const auto chunks = pngchunks::parse(bytes))
+        if (const auto chunks = pngchunks::parse(bytes)) {
+            // The chunks are copied as they are: a PNG whose pixels do not decode would make
+            // an editable file that no viewer shows.
+            if (std::string error; !PngText::imageDecodes(bytes, &error))
+                throw SidecarError(Reason::notAnImage, "PNG image data does not decode: " + error);
             return splice(*chunks, descriptionText(payload));
+        }
     }
     // Not a PNG, or one whose structure is damaged: decode what the image readers can make of it.
     const QImage decoded = decodeFirstImage(image);

@@ -84,6 +84,56 @@ QByteArray claimingPng(std::uint32_t width, std::uint32_t height) {
     return QByteArray::fromStdString(out);
 }
 
+// `png` with its image data replaced by one IDAT chunk of `data` (with a correct checksum).
+QByteArray withImageData(const QByteArray &png, const std::string &data) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    bool written = false;
+    for (const auto &c : chunksOf(png)) {
+        if (c.type != "IDAT") {
+            out.append(c.whole);
+        } else if (!written) {
+            pngchunks::append(out, "IDAT", data);
+            written = true;
+        }
+    }
+    return QByteArray::fromStdString(out);
+}
+
+// An interlaced (Adam7) 8-bit RGBA PNG of `image`'s pixels: every row unfiltered.
+QByteArray interlacedPng(const QImage &image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int w = rgba.width(), h = rgba.height();
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::string raw;
+    for (const Pass &pass : passes) {
+        if (pass.x0 >= w)
+            continue;
+        for (int y = pass.y0; y < h; y += pass.dy) {
+            raw.push_back('\0');
+            for (int x = pass.x0; x < w; x += pass.dx)
+                raw.append(reinterpret_cast<const char *>(rgba.constScanLine(y)) + x * 4, 4);
+        }
+    }
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    pngchunks::append(out, "IHDR", be32(w) + be32(h) + std::string{8, 6, 0, 0, 1});
+    pngchunks::append(out, "IDAT", zlib(raw));
+    pngchunks::append(out, "IEND", "");
+    return QByteArray::fromStdString(out);
+}
+
+// The image data of `png`, all IDAT chunks joined.
+std::string imageData(const QByteArray &png) {
+    std::string data;
+    for (const auto &c : chunksOf(png))
+        if (c.type == "IDAT")
+            data.append(c.data);
+    return data;
+}
+
 class PNGSidecarTest : public ::testing::Test {
 protected:
     const QByteArray png = test::makePng(40, 30);
@@ -165,6 +215,12 @@ TEST_F(PNGSidecarTest, EdgeCasesOfEmbedding) {
     // A comment chunk whose checksum is wrong: not spliced, but still decodable.
     QByteArray damaged = test::insertChunk(png, "tEXt", std::string("Comment\0hi", 10), "IDAT");
     damaged[33 + 8 + 10] = char(damaged[33 + 8 + 10] ^ 0x55);
+    QImage palette(13, 11, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(30, 200, 30)});
+    for (int y = 0; y < palette.height(); ++y)
+        for (int x = 0; x < palette.width(); ++x)
+            palette.setPixel(x, y, (x * y) % 3);
+    const QByteArray interlaced = interlacedPng(photo.copy(0, 0, 21, 13));
 
     struct Case {
         const char *name;
@@ -178,6 +234,10 @@ TEST_F(PNGSidecarTest, EdgeCasesOfEmbedding) {
         {"JPEG in, PNG out", jpeg, true, test::rgbaPixels(jpeg)},
         {"animated PNG: first frame only", animatedPng(png, second), true, test::rgbaPixels(png)},
         {"second embed wins", withOther, true, test::rgbaPixels(png)},
+        {"palette PNG", encoded(palette, "PNG"), true,
+         palette.convertToFormat(QImage::Format_RGBA8888)},
+        {"interlaced PNG", interlaced, true,
+         photo.copy(0, 0, 21, 13).convertToFormat(QImage::Format_RGBA8888)},
         {"PNG with a damaged chunk: decoded and written anew", damaged, true,
          test::rgbaPixels(png)},
     };
@@ -275,6 +335,15 @@ TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
     gif.append(screen, sizeof screen);
     gif.append(image, sizeof image);
 
+    // Image data with correct chunk checksums that does not decode.
+    const std::string data = imageData(png);
+    std::string badBlock = data;
+    badBlock[2] = char(0x07); // a deflate block of the reserved type
+    std::string badAdler = data;
+    badAdler.back() = char(badAdler.back() ^ 0x01);
+    const std::string fewerRows = imageData(test::makePng(40, 20));
+    const std::string moreRows = imageData(test::makePng(40, 31));
+
     EditablePayload notFinite = payload();
     notFinite.bgBlur = NAN;
     EditablePayload noSize = payload();
@@ -291,6 +360,16 @@ TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
         {"PNG claiming 0 x 0", payload(), claimingPng(0, 0), SidecarError::Reason::notAnImage},
         {"PNG claiming 0 x 30", payload(), claimingPng(0, 30), SidecarError::Reason::notAnImage},
         {"PNG claiming 40 x 0", payload(), claimingPng(40, 0), SidecarError::Reason::notAnImage},
+        {"image data not deflate", payload(), withImageData(png, badBlock),
+         SidecarError::Reason::notAnImage},
+        {"image data failing its Adler-32", payload(), withImageData(png, badAdler),
+         SidecarError::Reason::notAnImage},
+        {"image data of fewer rows", payload(), withImageData(png, fewerRows),
+         SidecarError::Reason::notAnImage},
+        {"image data of more rows", payload(), withImageData(png, moreRows),
+         SidecarError::Reason::notAnImage},
+        {"image data cut short", payload(), withImageData(png, data.substr(0, data.size() / 2)),
+         SidecarError::Reason::notAnImage},
         {"PNG claiming 100000 x 100000", payload(), claimingPng(100000, 100000),
          SidecarError::Reason::imageTooLarge},
         {"GIF claiming 65535 x 65535", payload(), gif, SidecarError::Reason::imageTooLarge},
