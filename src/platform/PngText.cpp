@@ -15,22 +15,26 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-// Inflates a zlib stream, refusing output above `limit` bytes.
-std::optional<std::string> inflateBounded(std::string_view in, std::size_t limit) {
+// Inflates a zlib stream into at most `budget` bytes, and takes what it produced off the budget
+// whether it succeeds or not: the work spent on one file stays bounded however many streams it
+// holds.
+std::optional<std::string> inflateBounded(std::string_view in, std::size_t &budget) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return std::nullopt;
+    const std::size_t limit = budget;
     std::string out;
     out.resize(std::min<std::size_t>(limit, std::max<std::size_t>(4096, in.size() * 4)));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
     zs.avail_in = static_cast<uInt>(in.size());
     int rc = Z_OK;
     std::size_t produced = 0;
+    bool ok = true;
     while (rc != Z_STREAM_END) {
         if (produced == out.size()) {
             if (out.size() >= limit) {
-                inflateEnd(&zs);
-                return std::nullopt;
+                ok = false; // more text than the budget allows
+                break;
             }
             out.resize(std::min(limit, out.size() * 2));
         }
@@ -39,41 +43,48 @@ std::optional<std::string> inflateBounded(std::string_view in, std::size_t limit
         zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
         produced += room - zs.avail_out;
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            inflateEnd(&zs); // truncated stream
-            return std::nullopt;
+        // An error, or a stream that stops before its end with room left for more.
+        if ((rc != Z_OK && rc != Z_STREAM_END) ||
+            (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)) {
+            ok = false;
+            break;
         }
     }
     inflateEnd(&zs);
+    budget -= produced;
+    if (!ok)
+        return std::nullopt;
     out.resize(produced);
     return out;
 }
 
-// The keyword and text of one text chunk; none when it is malformed.
-std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c) {
+// Text as stored, when it fits the budget (taken off it).
+std::optional<std::string> copyBounded(std::string_view text, std::size_t &budget) {
+    if (text.size() > budget)
+        return std::nullopt;
+    budget -= text.size();
+    return std::string(text);
+}
+
+// The keyword and text of one text chunk, within `budget` bytes of text (what it takes is taken
+// off); none when it is malformed or beyond the budget.
+std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c, std::size_t &budget) {
     const std::string_view d = c.data;
     const std::size_t nul = d.find('\0');
     if (nul == std::string_view::npos || nul == 0 || nul > 79)
         return std::nullopt;
     Entry e{std::string(d.substr(0, nul)), {}};
     std::string_view rest = d.substr(nul + 1);
-    if (c.type == "tEXt") {
-        e.text = std::string(rest);
-    } else if (c.type == "zTXt") {
+    bool compressed = false;
+    if (c.type == "zTXt") {
         if (rest.empty() || rest[0] != 0) // compression method 0 (zlib) only
             return std::nullopt;
-        auto text = inflateBounded(rest.substr(1), maxTextBytes);
-        if (!text)
-            return std::nullopt;
-        e.text = std::move(*text);
-    } else { // iTXt: flag, method, language tag, translated keyword, text
+        rest.remove_prefix(1);
+        compressed = true;
+    } else if (c.type == "iTXt") { // flag, method, language tag, translated keyword, text
         if (rest.size() < 2)
             return std::nullopt;
-        const bool compressed = rest[0] != 0;
+        compressed = rest[0] != 0;
         if (compressed && rest[1] != 0)
             return std::nullopt;
         rest.remove_prefix(2);
@@ -83,17 +94,11 @@ std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c) {
                 return std::nullopt;
             rest.remove_prefix(end + 1);
         }
-        if (compressed) {
-            auto text = inflateBounded(rest, maxTextBytes);
-            if (!text)
-                return std::nullopt;
-            e.text = std::move(*text);
-        } else {
-            e.text = std::string(rest);
-        }
     }
-    if (e.text.size() > maxTextBytes)
+    auto text = compressed ? inflateBounded(rest, budget) : copyBounded(rest, budget);
+    if (!text)
         return std::nullopt;
+    e.text = std::move(*text);
     return e;
 }
 
@@ -242,7 +247,7 @@ bool imageDecodes(std::string_view png, std::string *error) {
     return decoded;
 }
 
-std::optional<std::vector<Entry>> readEntries(std::string_view png) {
+std::optional<std::vector<Entry>> readEntries(std::string_view png, std::size_t budget) {
     const auto chunks = readableChunks(png);
     if (!chunks)
         return std::nullopt;
@@ -250,13 +255,14 @@ std::optional<std::vector<Entry>> readEntries(std::string_view png) {
     for (const auto &c : *chunks) {
         if (!pngchunks::textKeyword(c) || !pngchunks::crcMatches(c))
             continue;
-        if (auto e = decodeTextChunk(c))
+        if (auto e = decodeTextChunk(c, budget))
             out.push_back(std::move(*e));
     }
     return out;
 }
 
-std::optional<std::string> readText(std::string_view png, std::string_view keyword) {
+std::optional<std::string> readText(std::string_view png, std::string_view keyword,
+                                    std::size_t budget) {
     const auto chunks = readableChunks(png);
     if (!chunks)
         return std::nullopt;
@@ -270,7 +276,7 @@ std::optional<std::string> readText(std::string_view png, std::string_view keywo
             DebugLog::log(what + "its checksum does not match");
             continue;
         }
-        if (auto e = decodeTextChunk(c))
+        if (auto e = decodeTextChunk(c, budget))
             return std::move(e->text);
         DebugLog::log(what + "its text is malformed or too large");
     }

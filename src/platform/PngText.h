@@ -30,12 +30,18 @@ struct Entry {
 bool hasPngSignature(std::string_view bytes);
 
 // Every text entry of the PNG, in file order; absent when the bytes are not a PNG (or claim
-// dimensions above the limits). Malformed text chunks, or ones whose CRC fails, are skipped.
-std::optional<std::vector<Entry>> readEntries(std::string_view png);
+// dimensions above the limits). Malformed text chunks, or ones whose CRC fails, are skipped. The
+// text made from one file is held to `budget` bytes in all: compressed text counts as inflated,
+// and what an entry that fails to inflate made counts too. Entries beyond are skipped.
+std::optional<std::vector<Entry>> readEntries(std::string_view png,
+                                              std::size_t budget = maxTextBytes);
 
-// The text of the first entry named `keyword`; absent when there is none or the PNG is
-// unreadable.
-std::optional<std::string> readText(std::string_view png, std::string_view keyword);
+// The text of the first intact entry named `keyword`; absent when there is none or the PNG is
+// unreadable. Entries under other keywords are not inflated, and the text made for this keyword
+// is held to `budget` bytes in all, as for readEntries. An entry skipped for its CRC or its
+// content is logged.
+std::optional<std::string> readText(std::string_view png, std::string_view keyword,
+                                    std::size_t budget = maxTextBytes);
 
 // True when libpng decodes every row of the image of `png` (the first frame of an animation),
 // its checksums included; otherwise false with libpng's reason in `error`. One row is held at a

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -36,6 +37,23 @@ std::string withChunkAtEnd(std::string png, const std::string &type, const std::
     const size_t iend = png.size() - 12;
     png.insert(iend, chunk(type, data));
     return png;
+}
+
+// A field of /proc/self/status, in KiB.
+long statusKiB(const std::string &field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+long peakResidentKiB() {
+    return statusKiB("VmHWM");
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS");
 }
 
 } // namespace
@@ -98,6 +116,56 @@ TEST(PngText, LargeTextAboveLibpngsDefaultLimitIsKept) {
         text[i] = static_cast<char>('a' + (i % 26));
     const std::string png = encode(2, 2, {{"Description", text}});
     EXPECT_EQ(PngText::readText(png, "Description"), text);
+}
+
+TEST(PngText, ManyHugeCompressedEntriesCostNoMoreThanTheLimit) {
+    auto zlibOf = [](std::size_t zeros) {
+        const std::string text(zeros, '\0');
+        uLongf size = compressBound(text.size());
+        std::string packed(size, '\0');
+        EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                            reinterpret_cast<const Bytef *>(text.data()), text.size(), 9),
+                  Z_OK);
+        packed.resize(size);
+        return packed;
+    };
+    // `count` zTXt chunks of `stream` under `keyword`, then a plain Description.
+    auto withChunks = [](int count, const std::string &keyword, const std::string &stream) {
+        std::string png = encode(2, 2);
+        std::string chunks;
+        for (int i = 0; i < count; ++i)
+            chunks += chunk("zTXt", keyword + std::string(2, '\0') + stream);
+        chunks += chunk("tEXt", "Description" + std::string(1, '\0') + "wanted");
+        png.insert(png.find("IDAT") - 4, chunks);
+        return png;
+    };
+
+    // 100 chunks of 8 MiB of zeros under another keyword (8 KiB each in the file): 800 MiB of
+    // text, more than a file may make the reader inflate. They are not inflated at all: reading
+    // the wanted entry costs next to no memory (the peak resident size is reset, then read).
+    static_assert(std::size_t(100) * (8u << 20) > PngText::maxTextBytes);
+    const std::string others = withChunks(100, "Comment", zlibOf(8u << 20));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    EXPECT_EQ(PngText::readText(others, "Description"), "wanted");
+    EXPECT_LT(peakResidentKiB() - residentKiB(), 100 * 1024);
+
+    // Entries under the wanted keyword that inflate in full and then fail their Adler-32: once
+    // they have made the budget's worth of text, nothing further is read, however many more
+    // follow. (The budget is small here; a file's default is maxTextBytes.)
+    std::string failing = zlibOf(1u << 20);
+    failing.back() = static_cast<char>(failing.back() ^ 1);
+    constexpr std::size_t kBudget = 40u << 20;
+    struct Case {
+        int count;
+        bool found;
+    };
+    for (const Case c : {Case{39, true}, Case{40, false}, Case{100, false}}) {
+        const std::string png = withChunks(c.count, "Description", failing);
+        EXPECT_EQ(PngText::readText(png, "Description", kBudget).has_value(), c.found) << c.count;
+        const auto entries = PngText::readEntries(png, kBudget);
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_EQ(entries->size(), c.found ? 1u : 0u) << c.count;
+    }
 }
 
 TEST(PngText, RefusesWhatIsNotAPngOrClaimsHugeDimensions) {
