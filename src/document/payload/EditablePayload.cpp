@@ -3,7 +3,6 @@
 #include "document/FieldCoding.h"
 #include "document/payload/FramingState.h"
 #include "foundation/JsonReadDom.h"
-#include "platform/PngText.h"
 
 #include <cmath>
 #include <string>
@@ -207,17 +206,6 @@ std::string pointSizeExpectation() {
            std::to_string(static_cast<long long>(EditablePayload::maxPointArea)) + " square points";
 }
 
-// True when `png` starts like a PNG whose header claims dimensions within PngText's limits: the
-// image is then decodable without an unbounded allocation.
-bool plausiblePng(const QByteArray &png) {
-    const auto dims = PngText::dimensions(std::string_view(png.constData(), png.size()));
-    if (!dims)
-        return false;
-    const auto [w, h] = *dims;
-    return w > 0 && h > 0 && w <= PngText::maxDimension && h <= PngText::maxDimension &&
-           static_cast<std::uint64_t>(w) * h <= PngText::maxPixels;
-}
-
 // Finds the first length field the reader would refuse (beyond the coordinate limit).
 struct LengthCheck {
     std::string failing;
@@ -227,11 +215,6 @@ struct LengthCheck {
             failing = key;
     }
 };
-
-std::string pngExpectation() {
-    return "a PNG of at most " + std::to_string(PngText::maxDimension) + " pixels a side and " +
-           std::to_string(PngText::maxPixels) + " pixels";
-}
 
 } // namespace
 
@@ -280,25 +263,18 @@ template <class V> EditablePayload EditablePayload::read(const V &value) {
     requireObject(value, "");
     EditablePayload p;
     p.version = optInteger(value, "version").value_or(1);
+    // Base64 is all that is asked: the image is judged where it is decoded.
     p.baseImagePNG = data(required(value, "baseImagePNG"), "baseImagePNG");
-    if (!plausiblePng(p.baseImagePNG))
-        invalid("baseImagePNG", pngExpectation());
     p.basePointWidth = number(required(value, "basePointWidth"), "basePointWidth");
     p.basePointHeight = number(required(value, "basePointHeight"), "basePointHeight");
     if (const auto key = pointSizeProblem(p.basePointWidth, p.basePointHeight); !key.empty())
         invalid(key, pointSizeExpectation());
     fieldcoding::Reader reader(value);
     visitBodyFields(p, reader);
-    if (p.baseImageOriginalPNG && !plausiblePng(*p.baseImageOriginalPNG))
-        invalid("baseImageOriginalPNG", pngExpectation());
     return p;
 }
 
 std::optional<std::string> EditablePayload::storageProblem() const {
-    if (!plausiblePng(baseImagePNG))
-        return "baseImagePNG is not " + pngExpectation();
-    if (baseImageOriginalPNG && !plausiblePng(*baseImageOriginalPNG))
-        return "baseImageOriginalPNG is not " + pngExpectation();
     if (const auto key = pointSizeProblem(basePointWidth, basePointHeight); !key.empty())
         return key + " is not " + pointSizeExpectation();
     LengthCheck lengths;

@@ -33,7 +33,7 @@ struct EditablePayload {
     static constexpr double maxPointArea = 400'000'000;
 
     std::int64_t version = 1;
-    QByteArray baseImagePNG;    // a complete PNG file; required
+    QByteArray baseImagePNG;    // a complete PNG file; required (as bytes)
     double basePointWidth = 0;  // required, finite, > 0
     double basePointHeight = 0; // required, finite, > 0
     std::vector<Annotation> annotations;
@@ -129,17 +129,18 @@ struct EditablePayload {
     std::string toJsonText() const;
     // Throws DecodeError, as a whole, when the value is not an object, a required key is missing
     // or null, a present key has the wrong type, a Bytes field is not strict base64, a nested
-    // record is unreadable, the point size is not finite, positive and within maxPointSide and
-    // maxPointArea, or an image field is not a PNG within PngText's dimension limits.
+    // record is unreadable, or the point size is not finite, positive and within maxPointSide
+    // and maxPointArea. The image fields are not decoded here: bytes that are no image, or too
+    // large a one, are refused where the image is decoded (PNGSidecar::decodeImage), and the
+    // rest of the document stays.
     static EditablePayload fromJson(const nlohmann::json &value);
     // fromJson(nlohmann::json::parse(text)) with the same results and errors, through a faster
     // parser (the document open path); text that is no JSON throws nlohmann's parse error.
     static EditablePayload fromJsonText(std::string_view text);
 
-    // Why fromJson would refuse what toJson writes of this payload (base image not a PNG within
-    // the limits, point size out of range, a framing length beyond the coordinate limit, an image
-    // above the blob limit); none when it would read back. Writers check it so that a document
-    // is never stored unreadable.
+    // Why fromJson would refuse what toJson writes of this payload (point size out of range, a
+    // framing length beyond the coordinate limit, an image above the blob limit); none when it
+    // would read back. Writers check it so that a document is never stored unreadable.
     std::optional<std::string> storageProblem() const;
 
 private:

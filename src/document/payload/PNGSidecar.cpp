@@ -95,29 +95,28 @@ QByteArray splice(const std::vector<pngchunks::Chunk> &chunks, const std::string
 }
 
 // The first image of `bytes` in any format the image readers know, refused before decoding
-// when it claims too many pixels.
-QImage decodeFirstImage(const QByteArray &bytes) {
+// when it claims too many pixels; `whyUnreadable` and `whyTooLarge` say why it was refused.
+QImage decodeFirstImage(const QByteArray &bytes, Reason whyUnreadable, Reason whyTooLarge) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     if (!reader.canRead())
-        throw SidecarError(Reason::notAnImage, "no image reader recognises the bytes");
+        throw SidecarError(whyUnreadable, "no image reader recognises the bytes");
     const QSize claimed = reader.size();
     if (claimed.isValid() && tooLarge(claimed.width(), claimed.height()))
-        throw SidecarError(Reason::imageTooLarge,
+        throw SidecarError(whyTooLarge,
                            "image claims " + sizeText(claimed.width(), claimed.height()));
     // Room for the largest accepted image at 8 bytes a pixel (16-bit RGBA); formats that do not
     // tell their size up front are held to it as well.
     reader.setAllocationLimit(static_cast<int>(PngText::maxPixels * 8 / (1024 * 1024) + 1));
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        throw SidecarError(Reason::notAnImage,
+        throw SidecarError(whyUnreadable,
                            "image not decodable: " + reader.errorString().toStdString());
     if (tooLarge(image.width(), image.height()))
-        throw SidecarError(Reason::imageTooLarge,
-                           "image has " + sizeText(image.width(), image.height()));
+        throw SidecarError(whyTooLarge, "image has " + sizeText(image.width(), image.height()));
     return image;
 }
 
@@ -167,7 +166,7 @@ QByteArray embedOrThrow(const EditablePayload &payload, const QByteArray &image)
         }
     }
     // Not a PNG, or one whose structure is damaged: decode what the image readers can make of it.
-    const QImage decoded = decodeFirstImage(image);
+    const QImage decoded = decodeFirstImage(image, Reason::notAnImage, Reason::imageTooLarge);
     return encodeDecoded(decoded, descriptionText(payload));
 }
 
@@ -203,6 +202,10 @@ std::optional<EditablePayload> extract(const QByteArray &image) {
         DebugLog::log(std::string("PNGSidecar: embedded document unreadable: ") + e.what());
         return std::nullopt;
     }
+}
+
+QImage decodeImage(const QByteArray &bytes) {
+    return decodeFirstImage(bytes, Reason::documentImageUnreadable, Reason::documentImageTooLarge);
 }
 
 } // namespace pictavo::PNGSidecar

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <optional>
 
+class QImage;
+
 namespace pictavo {
 
 struct EditablePayload;
@@ -30,6 +32,12 @@ QByteArray embed(const EditablePayload &payload, const QByteArray &image);
 // data); none for anything else: not a PNG, no Description, prose, bad base64, JSON the payload
 // reader refuses, or a PNG claiming dimensions beyond the limits. Never throws.
 std::optional<EditablePayload> extract(const QByteArray &image);
+
+// The pixels of an image a document carries (its baseImagePNG or baseImageOriginalPNG). A
+// document reads whatever bytes these hold; they are judged here, where they are decoded.
+// Throws SidecarError (documentImageUnreadable, documentImageTooLarge) for bytes that do not
+// decode or an image beyond PngText's pixel limits, refused before it is decoded.
+QImage decodeImage(const QByteArray &bytes);
 
 } // namespace PNGSidecar
 

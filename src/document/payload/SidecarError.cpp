@@ -17,6 +17,10 @@ QString SidecarError::localizedDescription() const {
         return LE("編集可能な PNG を作れません。書き出せない値が含まれています。");
     case Reason::documentTooLarge:
         return LE("編集可能な PNG を作れません。ドキュメントが大きすぎます。");
+    case Reason::documentImageUnreadable:
+        return LE("編集可能な PNG の画像を開けません。画像として読み込めないデータです。");
+    case Reason::documentImageTooLarge:
+        return LE("編集可能な PNG の画像を開けません。画像が大きすぎます。");
     case Reason::encodingFailed:
         break;
     }

@@ -373,6 +373,47 @@ constexpr Row kRows[] = {
         .pl = "Nie można utworzyć edytowalnego pliku PNG. Nie udało się zapisać obrazu PNG.",
         .tr = "Düzenlenebilir PNG oluşturulamıyor. PNG yazılamadı.",
     },
+    // Opening the image that an editable PNG's document carries.
+    {
+        .ja = "編集可能な PNG の画像を開けません。画像として読み込めないデータです。",
+        .en = "Can't open the image of the editable PNG. The data can't be read as an image.",
+        .ko = "편집 가능한 PNG의 이미지를 열 수 없습니다. 이미지로 읽을 수 없는 데이터입니다.",
+        .zhHans = "无法打开可编辑 PNG 中的图像。该数据无法作为图像读取。",
+        .zhHant = "無法開啟可編輯 PNG 中的影像。此資料無法作為影像讀取。",
+        .de = "Das Bild des bearbeitbaren PNG kann nicht geöffnet werden. Die Daten lassen sich "
+              "nicht als Bild lesen.",
+        .fr = "Impossible d’ouvrir l’image du PNG modifiable. Les données ne peuvent pas être "
+              "lues comme une image.",
+        .es = "No se puede abrir la imagen del PNG editable. Los datos no se pueden leer como "
+              "imagen.",
+        .ptBR = "Não é possível abrir a imagem do PNG editável. Os dados não podem ser lidos como "
+                "imagem.",
+        .ru = "Невозможно открыть изображение редактируемого PNG. Данные не удаётся прочитать "
+              "как изображение.",
+        .it = "Impossibile aprire l’immagine del PNG modificabile. I dati non possono essere "
+              "letti come immagine.",
+        .nl = "Kan de afbeelding van de bewerkbare PNG niet openen. De gegevens kunnen niet als "
+              "afbeelding worden gelezen.",
+        .pl = "Nie można otworzyć obrazu z edytowalnego pliku PNG. Danych nie można odczytać jako "
+              "obrazu.",
+        .tr = "Düzenlenebilir PNG'nin görüntüsü açılamıyor. Veriler görüntü olarak okunamıyor.",
+    },
+    {
+        .ja = "編集可能な PNG の画像を開けません。画像が大きすぎます。",
+        .en = "Can't open the image of the editable PNG. The image is too large.",
+        .ko = "편집 가능한 PNG의 이미지를 열 수 없습니다. 이미지가 너무 큽니다.",
+        .zhHans = "无法打开可编辑 PNG 中的图像。图像过大。",
+        .zhHant = "無法開啟可編輯 PNG 中的影像。影像過大。",
+        .de = "Das Bild des bearbeitbaren PNG kann nicht geöffnet werden. Das Bild ist zu groß.",
+        .fr = "Impossible d’ouvrir l’image du PNG modifiable. L’image est trop grande.",
+        .es = "No se puede abrir la imagen del PNG editable. La imagen es demasiado grande.",
+        .ptBR = "Não é possível abrir a imagem do PNG editável. A imagem é grande demais.",
+        .ru = "Невозможно открыть изображение редактируемого PNG. Изображение слишком большое.",
+        .it = "Impossibile aprire l’immagine del PNG modificabile. L’immagine è troppo grande.",
+        .nl = "Kan de afbeelding van de bewerkbare PNG niet openen. De afbeelding is te groot.",
+        .pl = "Nie można otworzyć obrazu z edytowalnego pliku PNG. Obraz jest za duży.",
+        .tr = "Düzenlenebilir PNG'nin görüntüsü açılamıyor. Görüntü çok büyük.",
+    },
     // Reading a stored record. The first %@ is the field's path ("animKeys[2].ease"); the
     // second says what it needs ("an array of 2 numbers").
     {

@@ -3,6 +3,8 @@
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/FramingState.h"
+#include "document/payload/PNGSidecar.h"
+#include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
@@ -146,11 +148,9 @@ TEST_F(EditablePayloadTest, WrongValuesFailTheWholeRead) {
         {"basePointHeight", nullptr, "basePointHeight"},
         {"baseImagePNG", nullptr, "baseImagePNG"},
         {"baseImagePNG", "not base64!", "baseImagePNG"},
-        {"baseImagePNG", Base64::encode(QByteArray("GIF89a")), "baseImagePNG"},
         {"bgHalftone", json{{"on", true}}, "bgHalftone.style"},
         {"annotations", json{json::parse(rect().toJson().dump()), "x"}, "annotations[1]"},
         {"counterStartNumbers", json{1, 2.5}, "counterStartNumbers[1]"},
-        {"baseImageOriginalPNG", Base64::encode(QByteArray("\x89PNG")), "baseImageOriginalPNG"},
         {"basePointWidth", 0, "basePointWidth"},
         {"basePointWidth", -8, "basePointWidth"},
         {"basePointWidth", 1e300, "basePointWidth"},
@@ -188,20 +188,48 @@ TEST_F(EditablePayloadTest, WrongValuesFailTheWholeRead) {
     EXPECT_THROW(EditablePayload::fromJson(json::array()), DecodeError);
 }
 
-TEST_F(EditablePayloadTest, BaseImageClaimingHugeDimensionsIsRefusedUnread) {
-    // A PNG header claiming 100000 x 100000 pixels, nothing behind it.
-    QByteArray huge = test::makePng(1, 1).left(33);
-    const unsigned char dims[8] = {0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0};
-    huge.replace(16, 8, reinterpret_cast<const char *>(dims), 8);
-    json j = minimal();
-    j["baseImagePNG"] = Base64::encode(huge);
-    try {
-        EditablePayload::fromJson(j);
-        ADD_FAILURE() << "a 100000 x 100000 base image was accepted";
-    } catch (const DecodeError &e) {
-        EXPECT_EQ(e.key(), "baseImagePNG");
-        EXPECT_EQ(e.reason(), DecodeError::Reason::invalidValue);
+TEST_F(EditablePayloadTest, ImageBytesNeedOnlyBeBase64AndAreJudgedWhereDecoded) {
+    const QByteArray huge = test::claimingPng(100000, 100000);
+    const QByteArray cut = test::makePng(40, 30).left(60);
+
+    using Reason = SidecarError::Reason;
+    struct Case {
+        const char *key;
+        QByteArray bytes;
+        Reason refusal;
+    };
+    const Case cases[] = {
+        {"baseImagePNG", QByteArray("GIF89a"), Reason::documentImageUnreadable},
+        {"baseImagePNG", huge, Reason::documentImageTooLarge},
+        {"baseImagePNG", cut, Reason::documentImageUnreadable},
+        {"baseImagePNG", QByteArray(), Reason::documentImageUnreadable},
+        {"baseImageOriginalPNG", QByteArray("\x89PNG"), Reason::documentImageUnreadable},
+        {"baseImageOriginalPNG", huge, Reason::documentImageTooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key + (" = " + c.bytes.left(8).toHex().toStdString()));
+        json j = minimal();
+        j[c.key] = Base64::encode(c.bytes);
+        j["annotations"] = json{json::parse(rect().toJson().dump())};
+        // The document and its annotations are read...
+        const EditablePayload p = EditablePayload::fromJson(j);
+        ASSERT_EQ(p.annotations.size(), 1u);
+        EXPECT_EQ(std::string_view(c.key) == "baseImagePNG" ? p.baseImagePNG
+                                                            : p.baseImageOriginalPNG.value(),
+                  c.bytes);
+        EXPECT_FALSE(p.storageProblem());
+        EXPECT_EQ(roundTrip(p), p);
+        // ...and the image is refused, with a reason the user can read, where it is decoded.
+        try {
+            PNGSidecar::decodeImage(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const SidecarError &e) {
+            EXPECT_EQ(e.reason(), c.refusal);
+            EXPECT_FALSE(e.localizedDescription().isEmpty());
+        }
     }
+    EXPECT_EQ(PNGSidecar::decodeImage(png).convertToFormat(QImage::Format_RGBA8888),
+              test::rgbaPixels(png));
 }
 
 TEST_F(EditablePayloadTest, NonFiniteNumbersAndUnreadableFieldsCannotBeStored) {
@@ -213,8 +241,9 @@ TEST_F(EditablePayloadTest, NonFiniteNumbersAndUnreadableFieldsCannotBeStored) {
     EditablePayload q = test::payloadFor(png);
     q.basePointHeight = 0;
     EXPECT_TRUE(q.storageProblem());
+    // Bytes that are no image are stored as they are: the document still reads back.
     q = test::payloadFor(QByteArray("plain bytes"));
-    EXPECT_TRUE(q.storageProblem());
+    EXPECT_FALSE(q.storageProblem());
 }
 
 TEST_F(EditablePayloadTest, LengthsTheReaderRefusesAreCaughtBeforeWriting) {

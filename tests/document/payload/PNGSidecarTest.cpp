@@ -72,18 +72,6 @@ QByteArray animatedPng(const QByteArray &first, const QByteArray &second) {
     return QByteArray::fromStdString(out);
 }
 
-// A PNG whose header claims `width` x `height`, with a token image stream behind it.
-QByteArray claimingPng(std::uint32_t width, std::uint32_t height) {
-    const auto small = chunksOf(test::makePng(1, 1));
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    std::string ihdr(small.front().data);
-    ihdr.replace(0, 8, be32(width) + be32(height));
-    pngchunks::append(out, "IHDR", ihdr);
-    for (std::size_t i = 1; i < small.size(); ++i)
-        out.append(small[i].whole);
-    return QByteArray::fromStdString(out);
-}
-
 // `png` with its image data replaced by one IDAT chunk of `data` (with a correct checksum).
 QByteArray withImageData(const QByteArray &png, const std::string &data) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
@@ -281,7 +269,7 @@ TEST_F(PNGSidecarTest, EdgeCasesOfExtracting) {
         {"JPEG", encoded(QImage(8, 8, QImage::Format_RGB32), "JPEG")},
         {"not an image", QByteArray("GIF89a but not really")},
         {"truncated PNG", PNGSidecar::embedOrThrow(payload(), png).left(200)},
-        {"PNG claiming 100000 x 100000", claimingPng(100000, 100000)},
+        {"PNG claiming 100000 x 100000", test::claimingPng(100000, 100000)},
     };
     for (const auto &c : cases)
         EXPECT_FALSE(PNGSidecar::extract(c.input)) << c.name;
@@ -326,6 +314,17 @@ TEST_F(PNGSidecarTest, DocumentIsReadWhereverItsChunkIsIntact) {
     EXPECT_NE(log.find("checksum"), std::string::npos) << log;
 }
 
+TEST_F(PNGSidecarTest, DocumentWhoseImageDoesNotDecodeKeepsItsAnnotations) {
+    EditablePayload p = payload();
+    p.baseImagePNG = QByteArray("GIF89a, cut short");
+    const QByteArray file = PNGSidecar::embedOrThrow(p, png);
+    const auto back = PNGSidecar::extract(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->annotations.size(), 1u);
+    EXPECT_EQ(back->baseImagePNG, p.baseImagePNG);
+    EXPECT_THROW(PNGSidecar::decodeImage(back->baseImagePNG), SidecarError);
+}
+
 TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
     // A GIF whose screen and image claim 65535 x 65535 pixels (4.3 billion).
     QByteArray gif("GIF89a", 6);
@@ -357,9 +356,12 @@ TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
     };
     const Case cases[] = {
         {"bytes of no image", payload(), QByteArray("%PDF-1.4"), SidecarError::Reason::notAnImage},
-        {"PNG claiming 0 x 0", payload(), claimingPng(0, 0), SidecarError::Reason::notAnImage},
-        {"PNG claiming 0 x 30", payload(), claimingPng(0, 30), SidecarError::Reason::notAnImage},
-        {"PNG claiming 40 x 0", payload(), claimingPng(40, 0), SidecarError::Reason::notAnImage},
+        {"PNG claiming 0 x 0", payload(), test::claimingPng(0, 0),
+         SidecarError::Reason::notAnImage},
+        {"PNG claiming 0 x 30", payload(), test::claimingPng(0, 30),
+         SidecarError::Reason::notAnImage},
+        {"PNG claiming 40 x 0", payload(), test::claimingPng(40, 0),
+         SidecarError::Reason::notAnImage},
         {"image data not deflate", payload(), withImageData(png, badBlock),
          SidecarError::Reason::notAnImage},
         {"image data failing its Adler-32", payload(), withImageData(png, badAdler),
@@ -370,7 +372,7 @@ TEST_F(PNGSidecarTest, FailuresAreReportedAndKeepTheInput) {
          SidecarError::Reason::notAnImage},
         {"image data cut short", payload(), withImageData(png, data.substr(0, data.size() / 2)),
          SidecarError::Reason::notAnImage},
-        {"PNG claiming 100000 x 100000", payload(), claimingPng(100000, 100000),
+        {"PNG claiming 100000 x 100000", payload(), test::claimingPng(100000, 100000),
          SidecarError::Reason::imageTooLarge},
         {"GIF claiming 65535 x 65535", payload(), gif, SidecarError::Reason::imageTooLarge},
         {"non-finite number", notFinite, png, SidecarError::Reason::payloadNotWritable},

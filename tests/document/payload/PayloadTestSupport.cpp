@@ -37,6 +37,21 @@ QByteArray makePng(std::uint32_t width, std::uint32_t height, bool noise, std::u
     return QByteArray::fromStdString(*png);
 }
 
+QByteArray claimingPng(std::uint32_t width, std::uint32_t height) {
+    const std::string tiny = makePng(1, 1).toStdString();
+    const auto small = pngchunks::parse(tiny).value();
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr(small.front().data);
+    ihdr.replace(0, 8, be32(width) + be32(height));
+    pngchunks::append(out, "IHDR", ihdr);
+    for (std::size_t i = 1; i < small.size(); ++i)
+        out.append(small[i].whole);
+    return QByteArray::fromStdString(out);
+}
+
 EditablePayload payloadFor(const QByteArray &png, double scale) {
     EditablePayload p;
     p.baseImagePNG = png;

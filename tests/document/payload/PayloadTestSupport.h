@@ -15,6 +15,10 @@ namespace pictavo::test {
 QByteArray makePng(std::uint32_t width, std::uint32_t height, bool noise = false,
                    std::uint32_t seed = 1);
 
+// A PNG whose header claims `width` x `height` (with a correct checksum), with the image data of
+// a 1 x 1 image behind it.
+QByteArray claimingPng(std::uint32_t width, std::uint32_t height);
+
 // A payload around `png` with a point size of its pixel size / `scale`.
 EditablePayload payloadFor(const QByteArray &png, double scale = 1);
 
