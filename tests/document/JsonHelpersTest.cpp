@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <random>
 
 using namespace pictavo;
 using nlohmann::json;
@@ -25,6 +26,28 @@ TEST(Base64, EncodesWithPaddingAndDecodesStrictly) {
     for (const char *bad : {"Zg", "Zg=", "Zg==Zg==", "Z===", "Zm9v\n", " Zm9v", "Zm-v", "Zm_v",
                             "Zh==", "Zm9=", "=Zm9"})
         EXPECT_FALSE(Base64::decode(bad, 100)) << bad;
+}
+
+TEST(Base64, AgreesWithQtOnEveryLengthAndRefusesAStrayCharacterAnywhere) {
+    std::mt19937 rng(11);
+    for (int n = 0; n < 200; ++n) {
+        QByteArray bytes(n, Qt::Uninitialized);
+        for (char &b : bytes)
+            b = static_cast<char>(rng());
+        const QByteArray reference = bytes.toBase64();
+        const std::string text = Base64::encode(bytes);
+        ASSERT_EQ(text, reference.toStdString()) << n;
+        ASSERT_EQ(Base64::decode(text, bytes.size()), bytes) << n;
+        if (text.empty())
+            continue;
+        // Anywhere before the last two characters, which may turn into padding.
+        const std::size_t places = std::min(text.find('='), text.size() - 2);
+        for (const char stray : {'\n', '-', '_', '=', '\0', '\xc3'}) {
+            std::string bad = text;
+            bad[rng() % places] = stray;
+            EXPECT_FALSE(Base64::decode(bad, bytes.size())) << n << ": " << bad;
+        }
+    }
 }
 
 TEST(Base64, RefusesOversizedDataBeforeAllocating) {
