@@ -1,8 +1,8 @@
 #include "platform/PngChunks.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace pictavo::pngchunks {
 
@@ -11,42 +11,6 @@ namespace {
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // The format caps a chunk length at 2^31 - 1.
 constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
-
-// Slicing-by-8 tables: a large text entry is checksummed once per save, at memory speed.
-using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-constexpr Tables makeTables() {
-    Tables t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        t[0][n] = c;
-    }
-    for (std::uint32_t n = 0; n < 256; ++n)
-        for (std::size_t s = 1; s < 8; ++s)
-            t[s][n] = (t[s - 1][n] >> 8) ^ t[0][t[s - 1][n] & 0xff];
-    return t;
-}
-
-constexpr Tables kTables = makeTables();
-
-std::uint32_t update(std::uint32_t c, std::string_view bytes) {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    std::size_t n = bytes.size();
-    while (n >= 8) {
-        const std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                      std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-        c = kTables[7][lo & 0xff] ^ kTables[6][(lo >> 8) & 0xff] ^ kTables[5][(lo >> 16) & 0xff] ^
-            kTables[4][lo >> 24] ^ kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^
-            kTables[0][p[7]];
-        p += 8;
-        n -= 8;
-    }
-    while (n--)
-        c = kTables[0][(c ^ *p++) & 0xff] ^ (c >> 8);
-    return c;
-}
 
 std::uint32_t be32(const char *at) {
     const auto *p = reinterpret_cast<const unsigned char *>(at);
@@ -66,7 +30,10 @@ bool isLetter(char c) {
 } // namespace
 
 std::uint32_t crc(std::string_view type, std::string_view data) {
-    return update(update(0xffffffffu, type), data) ^ 0xffffffffu;
+    // zlib's CRC-32 is the PNG one, and runs at memory speed over a large text entry.
+    const uLong head = crc32_z(0, reinterpret_cast<const Bytef *>(type.data()), type.size());
+    return static_cast<std::uint32_t>(
+        crc32_z(head, reinterpret_cast<const Bytef *>(data.data()), data.size()));
 }
 
 std::optional<std::vector<Chunk>> parse(std::string_view png) {
