@@ -58,48 +58,53 @@ std::optional<std::string> inflateBounded(std::string_view in, std::size_t &budg
     return out;
 }
 
-// Text as stored, when it fits the budget (taken off it).
-std::optional<std::string> copyBounded(std::string_view text, std::size_t &budget) {
-    if (text.size() > budget)
-        return std::nullopt;
-    budget -= text.size();
-    return std::string(text);
-}
+// Where the parts of a text chunk lie: its keyword, and its text as stored.
+struct TextChunk {
+    std::string_view keyword;
+    std::string_view stored;
+    bool compressed = false;
+};
 
-// The keyword and text of one text chunk, within `budget` bytes of text (what it takes is taken
-// off); none when it is malformed or beyond the budget.
-std::optional<Entry> decodeTextChunk(const pngchunks::Chunk &c, std::size_t &budget) {
+// The parts of a tEXt, zTXt or iTXt chunk; none when it is malformed.
+std::optional<TextChunk> splitTextChunk(const pngchunks::Chunk &c) {
     const std::string_view d = c.data;
     const std::size_t nul = d.find('\0');
     if (nul == std::string_view::npos || nul == 0 || nul > 79)
         return std::nullopt;
-    Entry e{std::string(d.substr(0, nul)), {}};
-    std::string_view rest = d.substr(nul + 1);
-    bool compressed = false;
+    TextChunk t{d.substr(0, nul), d.substr(nul + 1)};
     if (c.type == "zTXt") {
-        if (rest.empty() || rest[0] != 0) // compression method 0 (zlib) only
+        if (t.stored.empty() || t.stored[0] != 0) // compression method 0 (zlib) only
             return std::nullopt;
-        rest.remove_prefix(1);
-        compressed = true;
+        t.stored.remove_prefix(1);
+        t.compressed = true;
     } else if (c.type == "iTXt") { // flag, method, language tag, translated keyword, text
-        if (rest.size() < 2)
+        if (t.stored.size() < 2)
             return std::nullopt;
-        compressed = rest[0] != 0;
-        if (compressed && rest[1] != 0)
+        t.compressed = t.stored[0] != 0;
+        if (t.compressed && t.stored[1] != 0)
             return std::nullopt;
-        rest.remove_prefix(2);
+        t.stored.remove_prefix(2);
         for (int skip = 0; skip < 2; ++skip) {
-            const std::size_t end = rest.find('\0');
+            const std::size_t end = t.stored.find('\0');
             if (end == std::string_view::npos)
                 return std::nullopt;
-            rest.remove_prefix(end + 1);
+            t.stored.remove_prefix(end + 1);
         }
     }
-    auto text = compressed ? inflateBounded(rest, budget) : copyBounded(rest, budget);
+    return t;
+}
+
+// The text of a chunk: what is stored, or what it inflates to in `storage` (within `budget`,
+// which what was inflated is taken off).
+std::optional<std::string_view> textOf(const TextChunk &t, std::string &storage,
+                                       std::size_t &budget) {
+    if (!t.compressed)
+        return t.stored;
+    auto text = inflateBounded(t.stored, budget);
     if (!text)
         return std::nullopt;
-    e.text = std::move(*text);
-    return e;
+    storage = std::move(*text);
+    return std::string_view(storage);
 }
 
 // The chunks of `png` as far as they are whole, when its header claims dimensions within the
@@ -178,7 +183,18 @@ bool readAllRows(png_structp read, png_infop info, ChunkSource &source,
 }
 
 bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
-              std::size_t stride, png_text *texts, int textCount, std::string *error) {
+              std::size_t stride, const std::vector<Entry> &entries, TextForm form,
+              std::string *error) {
+    std::vector<png_text> texts;
+    if (form == TextForm::compressed) {
+        texts.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            texts[i].compression = PNG_TEXT_COMPRESSION_zTXt;
+            texts[i].key = const_cast<char *>(entries[i].keyword.c_str());
+            texts[i].text = const_cast<char *>(entries[i].text.data());
+            texts[i].text_length = entries[i].text.size();
+        }
+    }
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, error, errorToMessage, quietWarning);
     if (!png)
@@ -191,9 +207,20 @@ bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, s
     png_set_write_fn(png, &out, appendToString, flushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (textCount > 0)
-        png_set_text(png, info, texts, textCount);
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
+    // Plain text is written straight from the entries, without libpng's copy of it.
+    if (form == TextForm::plain)
+        for (const Entry &e : entries) {
+            png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("tEXt"),
+                                  static_cast<png_uint_32>(e.keyword.size() + 1 + e.text.size()));
+            png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(e.keyword.c_str()),
+                                 e.keyword.size() + 1);
+            png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(e.text.data()),
+                                 e.text.size());
+            png_write_chunk_end(png);
+        }
     for (std::uint32_t y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
     png_write_end(png, info);
@@ -255,14 +282,23 @@ std::optional<std::vector<Entry>> readEntries(std::string_view png, std::size_t 
     for (const auto &c : *chunks) {
         if (!pngchunks::textKeyword(c) || !pngchunks::crcMatches(c))
             continue;
-        if (auto e = decodeTextChunk(c, budget))
-            out.push_back(std::move(*e));
+        const auto t = splitTextChunk(c);
+        std::string storage;
+        if (!t || !textOf(*t, storage, budget))
+            continue;
+        if (!t->compressed) { // copied out: counts as well
+            if (t->stored.size() > budget)
+                continue;
+            budget -= t->stored.size();
+            storage = std::string(t->stored);
+        }
+        out.push_back({std::string(t->keyword), std::move(storage)});
     }
     return out;
 }
 
-std::optional<std::string> readText(std::string_view png, std::string_view keyword,
-                                    std::size_t budget) {
+std::optional<std::string_view> findText(std::string_view png, std::string_view keyword,
+                                         std::string &storage, std::size_t budget) {
     const auto chunks = readableChunks(png);
     if (!chunks)
         return std::nullopt;
@@ -276,40 +312,50 @@ std::optional<std::string> readText(std::string_view png, std::string_view keywo
             DebugLog::log(what + "its checksum does not match");
             continue;
         }
-        if (auto e = decodeTextChunk(c, budget))
-            return std::move(e->text);
+        if (const auto t = splitTextChunk(c))
+            if (auto text = textOf(*t, storage, budget))
+                return text;
         DebugLog::log(what + "its text is malformed or too large");
     }
     return std::nullopt;
 }
 
+std::optional<std::string> readText(std::string_view png, std::string_view keyword,
+                                    std::size_t budget) {
+    std::string storage;
+    const auto text = findText(png, keyword, storage, budget);
+    if (!text)
+        return std::nullopt;
+    if (text->data() == storage.data())
+        return storage;
+    return std::string(*text);
+}
+
 std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
                                       std::uint32_t height, std::size_t stride,
-                                      const std::vector<Entry> &entries, std::string *error) {
-    if (!rgba || width == 0 || height == 0 || width > maxDimension || height > maxDimension ||
-        stride < static_cast<std::size_t>(width) * 4) {
+                                      const std::vector<Entry> &entries, std::string *error,
+                                      TextForm form) {
+    auto fail = [&](const char *why) -> std::optional<std::string> {
         if (error)
-            *error = "invalid image dimensions";
+            *error = why;
         return std::nullopt;
-    }
-    std::vector<png_text> texts(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry &e = entries[i];
-        if (e.keyword.empty() || e.keyword.size() > 79) {
-            if (error)
-                *error = "invalid text keyword";
-            return std::nullopt;
-        }
-        texts[i] = png_text{};
-        texts[i].compression = PNG_TEXT_COMPRESSION_zTXt;
-        texts[i].key = const_cast<char *>(e.keyword.c_str());
-        texts[i].text = const_cast<char *>(e.text.data());
-        texts[i].text_length = e.text.size();
+    };
+    if (!rgba || width == 0 || height == 0 || width > maxDimension || height > maxDimension ||
+        stride < static_cast<std::size_t>(width) * 4)
+        return fail("invalid image dimensions");
+    std::size_t textBytes = 0;
+    for (const Entry &e : entries) {
+        if (e.keyword.empty() || e.keyword.size() > 79 || e.keyword.find('\0') != std::string::npos)
+            return fail("invalid text keyword");
+        if (form == TextForm::plain && e.text.find('\0') != std::string::npos)
+            return fail("plain text holding a NUL byte");
+        if (e.text.size() > maxTextBytes)
+            return fail("text entry too large");
+        textBytes += e.text.size();
     }
     std::string out;
-    out.reserve(static_cast<std::size_t>(width) * height + 1024);
-    if (!writeAll(out, rgba, width, height, stride, texts.data(), static_cast<int>(texts.size()),
-                  error))
+    out.reserve(static_cast<std::size_t>(width) * height + textBytes + 1024);
+    if (!writeAll(out, rgba, width, height, stride, entries, form, error))
         return std::nullopt;
     return out;
 }

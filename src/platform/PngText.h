@@ -43,6 +43,11 @@ std::optional<std::vector<Entry>> readEntries(std::string_view png,
 std::optional<std::string> readText(std::string_view png, std::string_view keyword,
                                     std::size_t budget = maxTextBytes);
 
+// readText without a copy: the text points into `png` when it is stored as is, or into
+// `storage` when it was inflated there.
+std::optional<std::string_view> findText(std::string_view png, std::string_view keyword,
+                                         std::string &storage, std::size_t budget = maxTextBytes);
+
 // True when libpng decodes every row of the image of `png` (the first frame of an animation),
 // its checksums included; otherwise false with libpng's reason in `error`. One row is held at a
 // time: this costs the time of a decode, not its memory. Text and other ancillary chunks are
@@ -52,13 +57,20 @@ bool imageDecodes(std::string_view png, std::string *error = nullptr);
 // Width and height from the header, without decoding; absent when not a PNG.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_view png);
 
-// Encodes straight (not premultiplied) 8-bit RGBA rows as a PNG carrying `entries` as
-// compressed text chunks (zTXt) ahead of the image data. `stride` is the byte distance of two
-// rows. Absent (with `error` set) on failure.
+// How encodeRgba stores text entries.
+enum class TextForm {
+    compressed, // zTXt: deflated
+    plain,      // tEXt: as is; read back without inflating (the text must hold no NUL byte)
+};
+
+// Encodes straight (not premultiplied) 8-bit RGBA rows as a PNG carrying `entries` as text
+// chunks of the given form ahead of the image data, in one pass. `stride` is the byte distance
+// of two rows. Absent (with `error` set) on failure.
 std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
                                       std::uint32_t height, std::size_t stride,
                                       const std::vector<Entry> &entries,
-                                      std::string *error = nullptr);
+                                      std::string *error = nullptr,
+                                      TextForm form = TextForm::compressed);
 
 } // namespace PngText
 

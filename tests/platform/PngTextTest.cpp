@@ -10,11 +10,13 @@ using namespace pictavo;
 
 namespace {
 
-std::string encode(int w, int h, const std::vector<PngText::Entry> &entries = {}) {
+std::string encode(int w, int h, const std::vector<PngText::Entry> &entries = {},
+                   PngText::TextForm form = PngText::TextForm::compressed) {
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<std::uint8_t>(i * 7);
-    auto png = PngText::encodeRgba(rgba.data(), w, h, static_cast<size_t>(w) * 4, entries);
+    auto png =
+        PngText::encodeRgba(rgba.data(), w, h, static_cast<size_t>(w) * 4, entries, nullptr, form);
     EXPECT_TRUE(png.has_value());
     return png.value_or("");
 }
@@ -59,17 +61,30 @@ long residentKiB() {
 } // namespace
 
 TEST(PngText, WrittenEntriesReadBackAndPixelsSurvive) {
-    const std::string png = encode(7, 5, {{"Description", "aGVsbG8="}, {"Software", "Pictavo"}});
-    EXPECT_EQ(PngText::readText(png, "Description"), "aGVsbG8=");
-    EXPECT_EQ(PngText::readText(png, "Software"), "Pictavo");
-    EXPECT_EQ(PngText::readText(png, "Title"), std::nullopt);
-    EXPECT_EQ(PngText::dimensions(png), (std::pair<std::uint32_t, std::uint32_t>{7, 5}));
+    struct Case {
+        PngText::TextForm form;
+        const char *chunkType;
+    };
+    for (const Case c :
+         {Case{PngText::TextForm::compressed, "zTXt"}, Case{PngText::TextForm::plain, "tEXt"}}) {
+        SCOPED_TRACE(c.chunkType);
+        const std::string png =
+            encode(7, 5, {{"Description", "aGVsbG8="}, {"Software", "Pictavo"}}, c.form);
+        EXPECT_EQ(PngText::readText(png, "Description"), "aGVsbG8=");
+        EXPECT_EQ(PngText::readText(png, "Software"), "Pictavo");
+        EXPECT_EQ(PngText::readText(png, "Title"), std::nullopt);
+        EXPECT_EQ(PngText::dimensions(png), (std::pair<std::uint32_t, std::uint32_t>{7, 5}));
+        // Both entries ahead of the image data, in the chunk of the form asked for.
+        const std::string first = png.substr(png.find("IHDR") + 4 + 13 + 4 + 4, 4);
+        EXPECT_EQ(first, c.chunkType);
+        EXPECT_LT(png.rfind(c.chunkType), png.find("IDAT"));
 
-    QImage img;
-    ASSERT_TRUE(img.loadFromData(QByteArray::fromStdString(png), "PNG"));
-    const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
-    EXPECT_EQ(rgba.constBits()[0], 0);
-    EXPECT_EQ(rgba.constBits()[5], 35);
+        QImage img;
+        ASSERT_TRUE(img.loadFromData(QByteArray::fromStdString(png), "PNG"));
+        const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+        EXPECT_EQ(rgba.constBits()[0], 0);
+        EXPECT_EQ(rgba.constBits()[5], 35);
+    }
 }
 
 TEST(PngText, EntriesAfterTheImageDataAndEveryChunkFormAreRead) {
@@ -119,8 +134,7 @@ TEST(PngText, LargeTextAboveLibpngsDefaultLimitIsKept) {
 }
 
 TEST(PngText, ManyHugeCompressedEntriesCostNoMoreThanTheLimit) {
-    auto zlibOf = [](std::size_t zeros) {
-        const std::string text(zeros, '\0');
+    auto zlibOf = [](const std::string &text) {
         uLongf size = compressBound(text.size());
         std::string packed(size, '\0');
         EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
@@ -129,13 +143,14 @@ TEST(PngText, ManyHugeCompressedEntriesCostNoMoreThanTheLimit) {
         packed.resize(size);
         return packed;
     };
-    // `count` zTXt chunks of `stream` under `keyword`, then a plain Description.
-    auto withChunks = [](int count, const std::string &keyword, const std::string &stream) {
+    // `count` zTXt chunks of `stream` under `keyword`, then a compressed Description.
+    const std::string kWanted(1000, 'w');
+    auto withChunks = [&](int count, const std::string &keyword, const std::string &stream) {
         std::string png = encode(2, 2);
         std::string chunks;
         for (int i = 0; i < count; ++i)
             chunks += chunk("zTXt", keyword + std::string(2, '\0') + stream);
-        chunks += chunk("tEXt", "Description" + std::string(1, '\0') + "wanted");
+        chunks += chunk("zTXt", "Description" + std::string(2, '\0') + zlibOf(kWanted));
         png.insert(png.find("IDAT") - 4, chunks);
         return png;
     };
@@ -144,15 +159,15 @@ TEST(PngText, ManyHugeCompressedEntriesCostNoMoreThanTheLimit) {
     // text, more than a file may make the reader inflate. They are not inflated at all: reading
     // the wanted entry costs next to no memory (the peak resident size is reset, then read).
     static_assert(std::size_t(100) * (8u << 20) > PngText::maxTextBytes);
-    const std::string others = withChunks(100, "Comment", zlibOf(8u << 20));
+    const std::string others = withChunks(100, "Comment", zlibOf(std::string(8u << 20, '\0')));
     std::ofstream("/proc/self/clear_refs") << "5";
-    EXPECT_EQ(PngText::readText(others, "Description"), "wanted");
+    EXPECT_EQ(PngText::readText(others, "Description"), kWanted);
     EXPECT_LT(peakResidentKiB() - residentKiB(), 100 * 1024);
 
     // Entries under the wanted keyword that inflate in full and then fail their Adler-32: once
     // they have made the budget's worth of text, nothing further is read, however many more
     // follow. (The budget is small here; a file's default is maxTextBytes.)
-    std::string failing = zlibOf(1u << 20);
+    std::string failing = zlibOf(std::string(1u << 20, '\0'));
     failing.back() = static_cast<char>(failing.back() ^ 1);
     constexpr std::size_t kBudget = 40u << 20;
     struct Case {
@@ -191,5 +206,8 @@ TEST(PngText, EncodingRefusesBadInput) {
     EXPECT_FALSE(PngText::encodeRgba(px, 0, 1, 4, {}, &error));
     EXPECT_FALSE(PngText::encodeRgba(px, 1, 1, 2, {}, &error)); // stride too short
     EXPECT_FALSE(PngText::encodeRgba(px, 1, 1, 4, {{"", "x"}}, &error));
+    // Plain text ends at a NUL byte: such text could not be read back whole.
+    EXPECT_FALSE(PngText::encodeRgba(px, 1, 1, 4, {{"Comment", std::string("a\0b", 3)}}, &error,
+                                     PngText::TextForm::plain));
     EXPECT_FALSE(error.empty());
 }
