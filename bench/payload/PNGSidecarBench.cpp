@@ -7,6 +7,8 @@
 #include "document/payload/PNGSidecar.h"
 #include "platform/PngText.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -171,6 +173,14 @@ void BM_SaveEncodeThenEmbed(benchmark::State &state) {
     });
 }
 
+// Saving an editable PNG in one pass: the pixels encoded with the document.
+void BM_SaveOnePass(benchmark::State &state) {
+    const QImage pixels(capturePixels().data(), kWidth, kHeight, kWidth * 4,
+                        QImage::Format_RGBA8888);
+    timed(state, "xPlainEncode", plainEncodeSeconds(),
+          [&] { benchmark::DoNotOptimize(PNGSidecar::encodeOrThrow(payload(), pixels)); });
+}
+
 // Putting the document into a PNG that already exists.
 void BM_EmbedIntoPng(benchmark::State &state) {
     timed(state, "xPlainEncode", plainEncodeSeconds(),
@@ -195,6 +205,7 @@ void BM_Extract(benchmark::State &state) {
 
 BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmbedIntoPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // The embedded document as other programs see it: pngcheck validates the file, exiftool and
-// Pillow read the same Description text, ImageMagick finds the pixels unchanged.
+// Pillow read the same Description text, ImageMagick finds the pixels unchanged; for a document
+// put into a PNG and for pixels encoded with it.
 
 #include "PayloadTestSupport.h"
 #include "TestEnvironment.h"
@@ -72,47 +73,59 @@ TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
         {"30MB", test::makePng(3100, 3000, true), 1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
         if (std::string_view(c.name) == "30MB") {
             ASSERT_GT(c.base.size(), 30'000'000);
         }
         const EditablePayload payload = test::payloadFor(c.base, c.scale);
-        const QByteArray out = PNGSidecar::embedOrThrow(payload, c.base);
         const std::string expected =
             Base64::encode(QByteArray::fromStdString(payload.toJson().dump()));
+        // The document put into the PNG as it is, and the pixels encoded with it in one pass.
+        struct Output {
+            std::string name;
+            QByteArray bytes;
+        };
+        std::vector<Output> outputs{
+            {c.name + std::string("-embedded"), PNGSidecar::embedOrThrow(payload, c.base)}};
+        if (std::string_view(c.name) != "30MB") // the same chunks as the one above
+            outputs.push_back({c.name + std::string("-encoded"),
+                               PNGSidecar::encodeOrThrow(payload, test::rgbaPixels(c.base))});
         const fs::path dir = test::tempHome();
         const fs::path original = dir / (std::string(c.name) + "-base.png");
-        const fs::path embedded = dir / (std::string(c.name) + "-editable.png");
         save(c.base, original);
-        save(out, embedded);
-        const QString file = QString::fromStdString(embedded.string());
+        for (const Output &o : outputs) {
+            SCOPED_TRACE(o.name);
+            const fs::path embedded = dir / (o.name + ".png");
+            save(o.bytes, embedded);
+            const QString file = QString::fromStdString(embedded.string());
 
-        const ToolRun check = run("pngcheck", {"-v", file});
-        EXPECT_EQ(check.status, 0) << check.out.toStdString();
-        EXPECT_TRUE(check.out.contains("zTXt")) << check.out.left(2000).toStdString();
-        EXPECT_TRUE(check.out.contains("No errors detected"));
+            const ToolRun check = run("pngcheck", {"-v", file});
+            EXPECT_EQ(check.status, 0) << check.out.toStdString();
+            EXPECT_TRUE(check.out.contains("tEXt")) << check.out.left(2000).toStdString();
+            EXPECT_TRUE(check.out.contains("No errors detected"));
 
-        const ToolRun exif = run("exiftool", {"-b", "-Description", file});
-        EXPECT_EQ(exif.status, 0) << exif.err.toStdString();
-        EXPECT_TRUE(exif.out.toStdString() == expected) << "exiftool read another text";
-        const ToolRun decoded = run("base64", {"-d"}, exif.out);
-        const ToolRun version = run("jq", {".version"}, decoded.out);
-        EXPECT_EQ(version.out.trimmed(), "1");
+            const ToolRun exif = run("exiftool", {"-b", "-Description", file});
+            EXPECT_EQ(exif.status, 0) << exif.err.toStdString();
+            EXPECT_TRUE(exif.out.toStdString() == expected) << "exiftool read another text";
+            const ToolRun decoded = run("base64", {"-d"}, exif.out);
+            const ToolRun version = run("jq", {".version"}, decoded.out);
+            EXPECT_EQ(version.out.trimmed(), "1");
 
-        const ToolRun pil =
-            run(systemPython(), {"-c",
-                                 "import sys\nfrom PIL import Image, PngImagePlugin\n"
-                                 "PngImagePlugin.MAX_TEXT_CHUNK = 1 << 30\n"
-                                 "PngImagePlugin.MAX_TEXT_MEMORY = 1 << 30\n"
-                                 "im = Image.open(sys.argv[1]); im.load()\n"
-                                 "sys.stdout.write(im.text['Description'])",
-                                 file});
-        EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
-        EXPECT_TRUE(pil.out.toStdString() == expected) << "Pillow read another text";
+            const ToolRun pil =
+                run(systemPython(), {"-c",
+                                     "import sys\nfrom PIL import Image, PngImagePlugin\n"
+                                     "PngImagePlugin.MAX_TEXT_CHUNK = 1 << 30\n"
+                                     "PngImagePlugin.MAX_TEXT_MEMORY = 1 << 30\n"
+                                     "im = Image.open(sys.argv[1]); im.load()\n"
+                                     "sys.stdout.write(im.text['Description'])",
+                                     file});
+            EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
+            EXPECT_TRUE(pil.out.toStdString() == expected) << "Pillow read another text";
 
-        const ToolRun ae = run(
-            "compare", {"-metric", "AE", QString::fromStdString(original.string()), file, "null:"});
-        EXPECT_EQ(ae.status, 0) << ae.err.toStdString();
-        EXPECT_EQ(ae.err.trimmed(), "0");
+            const ToolRun ae =
+                run("compare",
+                    {"-metric", "AE", QString::fromStdString(original.string()), file, "null:"});
+            EXPECT_EQ(ae.status, 0) << ae.err.toStdString();
+            EXPECT_EQ(ae.err.trimmed(), "0");
+        }
     }
 }

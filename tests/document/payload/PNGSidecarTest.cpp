@@ -144,27 +144,45 @@ protected:
 } // namespace
 
 TEST_F(PNGSidecarTest, EmbedThenExtractKeepsDocumentAndImage) {
-    const EditablePayload p = payload();
-    const QByteArray out = PNGSidecar::embedOrThrow(p, png);
-    EXPECT_EQ(PNGSidecar::extract(out), p);
-    EXPECT_EQ(test::rgbaPixels(out), test::rgbaPixels(png));
-    EXPECT_EQ(PngText::readText(view(out), "Description"), descriptionOf(p));
+    EditablePayload withOriginal = payload(2);
+    withOriginal.baseImageOriginalPNG = test::makePng(5, 4, true);
+    for (const EditablePayload &p : {payload(), withOriginal}) {
+        SCOPED_TRACE(p.baseImageOriginalPNG ? "with the original image" : "base image only");
+        const QByteArray out = PNGSidecar::embedOrThrow(p, png);
+        EXPECT_TRUE(PNGSidecar::extract(out) == p);
+        EXPECT_EQ(test::rgbaPixels(out), test::rgbaPixels(png));
+        // The text is the base64 of exactly what the JSON writer makes of the document.
+        EXPECT_EQ(PngText::readText(view(out), "Description"), descriptionOf(p));
 
-    // The image's own chunks are kept byte for byte; one compressed Description comes first.
-    std::vector<std::string> before, after;
-    for (const auto &c : chunksOf(png))
-        before.emplace_back(c.whole);
-    int descriptions = 0;
-    for (const auto &c : chunksOf(out)) {
-        if (pngchunks::textKeyword(c) == "Description") {
-            ++descriptions;
-            EXPECT_EQ(c.type, "zTXt");
-            continue;
+        // The image's own chunks are kept byte for byte; one plain Description comes first.
+        std::vector<std::string> before, after;
+        for (const auto &c : chunksOf(png))
+            before.emplace_back(c.whole);
+        int descriptions = 0;
+        for (const auto &c : chunksOf(out)) {
+            if (pngchunks::textKeyword(c) == "Description") {
+                ++descriptions;
+                EXPECT_EQ(c.type, "tEXt");
+                EXPECT_EQ(after.size(), 1u); // right behind the header
+                continue;
+            }
+            after.emplace_back(c.whole);
         }
-        after.emplace_back(c.whole);
+        EXPECT_EQ(descriptions, 1);
+        EXPECT_EQ(after, before);
+
+        // Encoding the pixels with the document in one go gives the same document and pixels,
+        // in whatever format the pixels come.
+        const QImage pixels = test::rgbaPixels(png);
+        for (const QImage &image : {pixels, pixels.convertToFormat(QImage::Format_ARGB32)}) {
+            const QByteArray encoded = PNGSidecar::encodeOrThrow(p, image);
+            EXPECT_TRUE(PNGSidecar::extract(encoded) == p);
+            EXPECT_EQ(PngText::readText(view(encoded), "Description"), descriptionOf(p));
+            EXPECT_EQ(test::rgbaPixels(encoded), pixels);
+            EXPECT_EQ(chunksOf(encoded).at(1).type, "tEXt");
+        }
     }
-    EXPECT_EQ(descriptions, 1);
-    EXPECT_EQ(after, before);
+    EXPECT_THROW(PNGSidecar::encodeOrThrow(payload(), QImage()), SidecarError);
 }
 
 TEST_F(PNGSidecarTest, DescriptionIsFoundInEveryChunkFormAndPlace) {
@@ -189,6 +207,58 @@ TEST_F(PNGSidecarTest, DescriptionIsFoundInEveryChunkFormAndPlace) {
     for (const auto &c : cases) {
         const QByteArray file = test::insertChunk(png, c.type, c.data, c.before);
         EXPECT_EQ(PNGSidecar::extract(file), p) << c.type << " before " << c.before;
+    }
+}
+
+TEST_F(PNGSidecarTest, DocumentTextsOfOtherWritersReadAsTheJsonSays) {
+    EditablePayload p = payload(6);
+    p.baseImageOriginalPNG = test::makePng(7, 5, true); // noise: its base64 holds '/' and '+'
+    const std::string compact = p.toJson().dump();
+    const std::string image = Base64::encode(p.baseImagePNG);
+    const std::string original = Base64::encode(*p.baseImageOriginalPNG);
+    auto replaced = [&](std::string text, const std::string &from, const std::string &to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string slashes; // "\/" for every '/', as some writers put it
+    for (const char c : original)
+        slashes += c == '/' ? std::string("\\/") : std::string(1, c);
+    nlohmann::ordered_json reordered;
+    const auto ordered = p.toJson();
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
+        reordered[it.key()] = it.value();
+    nlohmann::ordered_json nested = ordered;
+    nested["unknown"] = {{"baseImagePNG", 5}};
+
+    struct Case {
+        const char *name;
+        std::string json;
+        bool read;
+    };
+    const Case cases[] = {
+        {"compact", compact, true},
+        {"indented", ordered.dump(2), true},
+        {"keys in reverse order", reordered.dump(), true},
+        {"escaped slashes", replaced(compact, original, slashes), true},
+        {"an unknown object with the same key", nested.dump(), true},
+        {"key repeated, the last one a string",
+         replaced(compact, "{", "{\"baseImagePNG\":12,\"baseImageOriginalPNG\":\"@@\","), true},
+        {"key repeated, the last one a number", replaced(compact, "}", "},\"baseImagePNG\":7}"),
+         false},
+        {"a control character in the image", replaced(compact, image, image + "\t"), false},
+        {"a quote cut from the image", replaced(compact, image + "\"", image), false},
+        {"garbage behind the object", compact + " x", false},
+        {"an array", "[" + compact + "]", false},
+    };
+    const std::string key = std::string("Description") + '\0';
+    for (const auto &c : cases) {
+        const QByteArray file = test::insertChunk(
+            png, "tEXt", key + Base64::encode(QByteArray::fromStdString(c.json)), "IDAT");
+        const auto back = PNGSidecar::extract(file);
+        EXPECT_EQ(back.has_value(), c.read) << c.name;
+        if (c.read && back)
+            EXPECT_TRUE(*back == p) << c.name;
     }
 }
 
