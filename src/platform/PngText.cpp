@@ -3,10 +3,12 @@
 #include "platform/DebugLog.h"
 #include "platform/PngChunks.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 namespace pictavo::PngText {
@@ -123,9 +125,26 @@ std::optional<std::vector<pngchunks::Chunk>> readableChunks(std::string_view png
 
 void quietWarning(png_structp, png_const_charp) {}
 
-void appendToString(png_structp png, png_bytep data, png_size_t length) {
-    auto *out = static_cast<std::string *>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char *>(data), length);
+// Reserves `bytes` in `out`, asking for transparent huge pages when that is much: an encoded
+// editable capture is tens of megabytes written into fresh memory, where every 4 KiB page would
+// cost a fault of its own (tens of microseconds each on a virtual machine). Only buffers of
+// 32 MiB and more are advised: the allocator gives them a mapping of their own, so the advice
+// ends with the buffer.
+template <class Out> void reserveOutput(Out &out, std::size_t bytes) {
+    out.reserve(static_cast<decltype(out.size())>(bytes));
+    constexpr std::size_t kHugePage = 2u << 20;
+    if (bytes < (32u << 20))
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (last > first) // advice only: without huge pages the buffer works all the same
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Appends what libpng writes to a std::string or a QByteArray.
+template <class Out> void appendTo(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<Out *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), length);
 }
 
 void flushNothing(png_structp) {}
@@ -182,19 +201,35 @@ bool readAllRows(png_structp read, png_infop info, ChunkSource &source,
     return true;
 }
 
-bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
-              std::size_t stride, const std::vector<Entry> &entries, TextForm form,
-              std::string *error) {
-    std::vector<png_text> texts;
-    if (form == TextForm::compressed) {
-        texts.resize(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            texts[i].compression = PNG_TEXT_COMPRESSION_zTXt;
-            texts[i].key = const_cast<char *>(entries[i].keyword.c_str());
-            texts[i].text = const_cast<char *>(entries[i].text.data());
-            texts[i].text_length = entries[i].text.size();
-        }
-    }
+// Writes one tEXt chunk whose text, `size` bytes, `write` hands over piece by piece; raises a
+// libpng error when the pieces come to another size or hold a NUL byte.
+void writePlainText(png_structp png, const std::string &keyword, std::size_t size,
+                    const std::function<void(const TextSink &)> &write) {
+    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("tEXt"),
+                          static_cast<png_uint_32>(keyword.size() + 1 + size));
+    png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(keyword.c_str()),
+                         keyword.size() + 1);
+    std::size_t written = 0;
+    bool nul = false;
+    write([&](std::string_view piece) {
+        nul = nul || std::memchr(piece.data(), '\0', piece.size());
+        if (written + piece.size() <= size)
+            png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(piece.data()),
+                                 piece.size());
+        written += piece.size();
+    });
+    png_write_chunk_end(png);
+    if (written != size || nul)
+        png_error(png, written != size ? "text of another size than announced"
+                                       : "plain text holding a NUL byte");
+}
+
+// Encodes the rows into `out`: the header, the compressed entries, then `writeText` (for plain
+// text chunks), then the image data. False on a libpng error.
+template <class Out>
+bool writeAll(Out &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
+              std::size_t stride, std::vector<png_text> &compressed,
+              const std::function<void(png_structp)> &writeText, std::string *error) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, error, errorToMessage, quietWarning);
     if (!png)
@@ -204,28 +239,32 @@ bool writeAll(std::string &out, const std::uint8_t *rgba, std::uint32_t width, s
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, &out, appendToString, flushNothing);
+    png_set_write_fn(png, &out, appendTo<Out>, flushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!texts.empty())
-        png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+    if (!compressed.empty())
+        png_set_text(png, info, compressed.data(), static_cast<int>(compressed.size()));
     png_write_info(png, info);
-    // Plain text is written straight from the entries, without libpng's copy of it.
-    if (form == TextForm::plain)
-        for (const Entry &e : entries) {
-            png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("tEXt"),
-                                  static_cast<png_uint_32>(e.keyword.size() + 1 + e.text.size()));
-            png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(e.keyword.c_str()),
-                                 e.keyword.size() + 1);
-            png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(e.text.data()),
-                                 e.text.size());
-            png_write_chunk_end(png);
-        }
+    if (writeText)
+        writeText(png);
     for (std::uint32_t y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// Why the rows or a keyword cannot be encoded; none when they can.
+const char *encodingProblem(const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
+                            std::size_t stride) {
+    if (!rgba || width == 0 || height == 0 || width > maxDimension || height > maxDimension ||
+        stride < static_cast<std::size_t>(width) * 4)
+        return "invalid image dimensions";
+    return nullptr;
+}
+
+bool validKeyword(const std::string &keyword) {
+    return !keyword.empty() && keyword.size() <= 79 && keyword.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -340,12 +379,11 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
             *error = why;
         return std::nullopt;
     };
-    if (!rgba || width == 0 || height == 0 || width > maxDimension || height > maxDimension ||
-        stride < static_cast<std::size_t>(width) * 4)
-        return fail("invalid image dimensions");
+    if (const char *problem = encodingProblem(rgba, width, height, stride))
+        return fail(problem);
     std::size_t textBytes = 0;
     for (const Entry &e : entries) {
-        if (e.keyword.empty() || e.keyword.size() > 79 || e.keyword.find('\0') != std::string::npos)
+        if (!validKeyword(e.keyword))
             return fail("invalid text keyword");
         if (form == TextForm::plain && e.text.find('\0') != std::string::npos)
             return fail("plain text holding a NUL byte");
@@ -353,11 +391,51 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
             return fail("text entry too large");
         textBytes += e.text.size();
     }
+    std::vector<png_text> compressed;
+    std::function<void(png_structp)> writeText;
+    if (form == TextForm::compressed) {
+        for (const Entry &e : entries) {
+            png_text t{};
+            t.compression = PNG_TEXT_COMPRESSION_zTXt;
+            t.key = const_cast<char *>(e.keyword.c_str());
+            t.text = const_cast<char *>(e.text.data());
+            t.text_length = e.text.size();
+            compressed.push_back(t);
+        }
+    } else {
+        writeText = [&](png_structp png) {
+            for (const Entry &e : entries)
+                writePlainText(png, e.keyword, e.text.size(),
+                               [&](const TextSink &sink) { sink(e.text); });
+        };
+    }
     std::string out;
-    out.reserve(static_cast<std::size_t>(width) * height + textBytes + 1024);
-    if (!writeAll(out, rgba, width, height, stride, entries, form, error))
+    reserveOutput(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
+    if (!writeAll(out, rgba, width, height, stride, compressed, writeText, error))
         return std::nullopt;
     return out;
+}
+
+bool encodeRgba(QByteArray &out, const std::uint8_t *rgba, std::uint32_t width,
+                std::uint32_t height, std::size_t stride, const TextWriter &text,
+                std::string *error) {
+    auto fail = [&](const char *why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (const char *problem = encodingProblem(rgba, width, height, stride))
+        return fail(problem);
+    if (!validKeyword(text.keyword))
+        return fail("invalid text keyword");
+    if (text.size > maxTextBytes)
+        return fail("text entry too large");
+    std::vector<png_text> none;
+    out.clear();
+    reserveOutput(out, static_cast<std::size_t>(width) * height + text.size + 1024);
+    return writeAll(
+        out, rgba, width, height, stride, none,
+        [&](png_structp png) { writePlainText(png, text.keyword, text.size, text.write); }, error);
 }
 
 } // namespace pictavo::PngText

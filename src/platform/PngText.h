@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QByteArray;
 
 namespace pictavo {
 
@@ -71,6 +74,24 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
                                       const std::vector<Entry> &entries,
                                       std::string *error = nullptr,
                                       TextForm form = TextForm::compressed);
+
+// Where a streamed text goes, piece by piece.
+using TextSink = std::function<void(std::string_view)>;
+
+// A plain (tEXt) entry handed over piece by piece while the PNG is written, so that a large text
+// is never held whole: `size` bytes in all, which `write` passes to the sink in order. It must
+// not throw; pieces that come to another size or hold a NUL byte fail the encoding.
+struct TextWriter {
+    std::string keyword;
+    std::size_t size = 0;
+    std::function<void(const TextSink &)> write;
+};
+
+// encodeRgba with one streamed plain entry, into `out` (replacing what it held); false (with
+// `error` set) on failure.
+bool encodeRgba(QByteArray &out, const std::uint8_t *rgba, std::uint32_t width,
+                std::uint32_t height, std::size_t stride, const TextWriter &text,
+                std::string *error = nullptr);
 
 } // namespace PngText
 

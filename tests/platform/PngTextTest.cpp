@@ -200,6 +200,46 @@ TEST(PngText, RefusesWhatIsNotAPngOrClaimsHugeDimensions) {
     EXPECT_EQ(PngText::readEntries(claimed), std::nullopt);
 }
 
+TEST(PngText, StreamedTextIsWrittenAsAnnouncedOrNotAtAll) {
+    const std::uint8_t px[16] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+    const std::vector<std::string> pieces{"first ", "", "second ", std::string(70000, 'x')};
+    std::string whole;
+    for (const auto &p : pieces)
+        whole += p;
+    struct Case {
+        const char *name;
+        std::size_t announced;
+        std::string extra; // appended as one more piece
+        bool written;
+    };
+    const Case cases[] = {
+        {"as announced", whole.size(), "", true},
+        {"shorter than announced", whole.size() + 1, "", false},
+        {"longer than announced", whole.size(), "!", false},
+        {"with a NUL byte", whole.size() + 1, std::string(1, '\0'), false},
+    };
+    for (const auto &c : cases) {
+        const PngText::TextWriter text{"Description", c.announced, [&](const PngText::TextSink &s) {
+                                           for (const auto &p : pieces)
+                                               s(p);
+                                           if (!c.extra.empty())
+                                               s(c.extra);
+                                       }};
+        QByteArray out;
+        std::string error;
+        const bool ok = PngText::encodeRgba(out, px, 2, 2, 8, text, &error);
+        EXPECT_EQ(ok, c.written) << c.name << ": " << error;
+        if (!ok)
+            continue;
+        const std::string png = out.toStdString();
+        EXPECT_EQ(PngText::readText(png, "Description"), whole) << c.name;
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(out, "PNG"));
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGBA8888).pixel(1, 1),
+                  qRgba(10, 11, 12, 255));
+    }
+}
+
 TEST(PngText, EncodingRefusesBadInput) {
     std::string error;
     const std::uint8_t px[4] = {1, 2, 3, 4};
