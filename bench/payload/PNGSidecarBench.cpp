@@ -1,7 +1,8 @@
 // The cost of an editable PNG against a plain one. Saving a capture encodes its pixels once; an
-// editable save adds the document to that PNG, and is measured against a plain libpng encode of
-// the same pixels ("xPlainEncode"). Reopening finds the document again without the pixels, and
-// is measured against a full libpng decode of the same file ("xPlainDecode").
+// editable save encodes the document with them, and is measured against a plain libpng encode
+// of the same pixels ("xPlainEncode"). Reopening finds the document again without the pixels,
+// and is measured against a full libpng decode of the plain PNG ("xPlainDecode"). Each peer runs
+// in the same iterations as what it is compared with.
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
@@ -9,7 +10,6 @@
 
 #include <QImage>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csetjmp>
@@ -120,80 +120,71 @@ const QByteArray &editablePng() {
     return png;
 }
 
-// Seconds of one run of `work`: the best of five, after one to warm the caches up.
-template <class F> double bestSeconds(F &&work) {
+template <class F> double secondsOf(F &&work) {
+    const auto t0 = std::chrono::steady_clock::now();
     work();
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double plainEncodeSeconds() {
-    static const double seconds = bestSeconds([] { benchmark::DoNotOptimize(plainEncode()); });
-    return seconds;
+void plainEncodeOnce() {
+    benchmark::DoNotOptimize(plainEncode());
 }
 
-double plainDecodeSeconds() {
-    static const double seconds =
-        bestSeconds([] { benchmark::DoNotOptimize(plainDecode(plainPng())); });
-    return seconds;
+void plainDecodeOnce() {
+    benchmark::DoNotOptimize(plainDecode(plainPng()));
 }
 
-// Runs `work` as the benchmark and reports its mean time as a ratio to the peer's best time,
-// under `counter`.
-template <class F>
-void timed(benchmark::State &state, const char *counter, double peerSeconds, F &&work) {
-    double total = 0;
+// Runs `work` as the benchmark (its time is the one reported), and `peer` right before it in
+// every iteration: on a shared machine both see the same load, and `counter` reports their ratio
+// over the whole run.
+template <class P, class F>
+void paired(benchmark::State &state, const char *counter, P &&peer, F &&work) {
+    double ours = 0;
+    double theirs = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        theirs += secondsOf(peer);
+        const double seconds = secondsOf(work);
+        ours += seconds;
+        state.SetIterationTime(seconds);
     }
-    state.counters[counter] = total / double(state.iterations()) / peerSeconds;
+    state.counters[counter] = ours / theirs;
     state.counters["pngMB"] = plainPng().size() / 1e6;
     state.counters["editableMB"] = editablePng().size() / 1e6;
 }
 
 void BM_PlainLibpngEncode(benchmark::State &state) {
-    timed(state, "xPlainEncode", plainEncodeSeconds(),
-          [] { benchmark::DoNotOptimize(plainEncode()); });
-}
-
-// Saving an editable PNG the way a capture was saved before there was a one-pass encode: the
-// pixels encoded, then the document spliced into that PNG.
-void BM_SaveEncodeThenEmbed(benchmark::State &state) {
-    timed(state, "xPlainEncode", plainEncodeSeconds(), [] {
-        const QByteArray png = QByteArray::fromStdString(plainEncode());
-        benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), png));
-    });
+    paired(state, "xPlainEncode", plainEncodeOnce, plainEncodeOnce);
 }
 
 // Saving an editable PNG in one pass: the pixels encoded with the document.
 void BM_SaveOnePass(benchmark::State &state) {
     const QImage pixels(capturePixels().data(), kWidth, kHeight, kWidth * 4,
                         QImage::Format_RGBA8888);
-    timed(state, "xPlainEncode", plainEncodeSeconds(),
-          [&] { benchmark::DoNotOptimize(PNGSidecar::encodeOrThrow(payload(), pixels)); });
+    paired(state, "xPlainEncode", plainEncodeOnce,
+           [&] { benchmark::DoNotOptimize(PNGSidecar::encodeOrThrow(payload(), pixels)); });
+}
+
+// Saving in two passes: the pixels encoded, then the document put into that PNG (which checks
+// that the PNG's pixels decode).
+void BM_SaveEncodeThenEmbed(benchmark::State &state) {
+    paired(state, "xPlainEncode", plainEncodeOnce, [] {
+        const QByteArray png = QByteArray::fromStdString(plainEncode());
+        benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), png));
+    });
 }
 
 // Putting the document into a PNG that already exists.
 void BM_EmbedIntoPng(benchmark::State &state) {
-    timed(state, "xPlainEncode", plainEncodeSeconds(),
-          [] { benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), plainPng())); });
+    paired(state, "xPlainEncode", plainEncodeOnce,
+           [] { benchmark::DoNotOptimize(PNGSidecar::embedOrThrow(payload(), plainPng())); });
 }
 
 void BM_PlainLibpngDecode(benchmark::State &state) {
-    timed(state, "xPlainDecode", plainDecodeSeconds(),
-          [] { benchmark::DoNotOptimize(plainDecode(plainPng())); });
+    paired(state, "xPlainDecode", plainDecodeOnce, plainDecodeOnce);
 }
 
 void BM_Extract(benchmark::State &state) {
-    timed(state, "xPlainDecode", plainDecodeSeconds(), [] {
+    paired(state, "xPlainDecode", plainDecodeOnce, [] {
         auto p = PNGSidecar::extract(editablePng());
         if (!p)
             throw std::runtime_error("extract failed");
@@ -203,11 +194,11 @@ void BM_Extract(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EmbedIntoPng)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveOnePass)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EmbedIntoPng)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -1,10 +1,10 @@
 #include "document/payload/PNGSidecar.h"
 
 #include "document/payload/EditablePayload.h"
+#include "document/payload/PNGSidecarJson.h"
 #include "document/payload/SidecarError.h"
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"
-#include "foundation/EncodeError.h"
 #include "platform/DebugLog.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
@@ -12,8 +12,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <algorithm>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -37,191 +35,11 @@ std::string sizeText(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The two fields that hold images: most of a document's text is their base64.
-constexpr std::string_view kImageKeys[] = {"baseImagePNG", "baseImageOriginalPNG"};
-
-// Where the value of one member of a JSON object lies: for a string without escapes, its
-// content between the quotes; for any other value, the whole value.
-struct Member {
-    std::string_view key;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool plainString = false;
-};
-
-bool isJsonSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-void skipSpace(std::string_view t, std::size_t &i) {
-    while (i < t.size() && isJsonSpace(t[i]))
-        ++i;
-}
-
-// Moves `i` from an opening quote past the closing one; `plain` tells whether the string holds
-// no escape. False when the text ends first.
-bool skipString(std::string_view t, std::size_t &i, bool &plain) {
-    const std::size_t start = ++i;
-    for (std::size_t from = start;;) {
-        const void *q = std::memchr(t.data() + from, '"', t.size() - from);
-        if (!q)
-            return false;
-        const std::size_t quote = static_cast<const char *>(q) - t.data();
-        std::size_t backslashes = 0;
-        while (quote - backslashes > start && t[quote - backslashes - 1] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 0) {
-            plain = !std::memchr(t.data() + start, '\\', quote - start);
-            i = quote + 1;
-            return true;
-        }
-        from = quote + 1;
-    }
-}
-
-// Moves `i` past one value that is not a string.
-bool skipValue(std::string_view t, std::size_t &i) {
-    if (t[i] != '{' && t[i] != '[') { // a number or a literal
-        const std::size_t start = i;
-        while (i < t.size() && !isJsonSpace(t[i]) && t[i] != ',' && t[i] != '}' && t[i] != ']')
-            ++i;
-        return i > start;
-    }
-    int depth = 0;
-    while (i < t.size()) {
-        const char c = t[i];
-        if (c == '"') {
-            bool plain = false;
-            if (!skipString(t, i, plain))
-                return false;
-            continue;
-        }
-        ++i;
-        if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The members of the JSON object `t`, found without decoding their values: strings are
-// skipped by looking for their closing quote, which runs at memory speed over the megabytes of
-// an image's base64. None when `t` does not look like one object whose keys hold no escapes;
-// the JSON parser has the last word on its validity.
-std::optional<std::vector<Member>> objectMembers(std::string_view t) {
-    std::vector<Member> members;
-    std::size_t i = 0;
-    skipSpace(t, i);
-    if (i == t.size() || t[i++] != '{')
-        return std::nullopt;
-    skipSpace(t, i);
-    if (i < t.size() && t[i] == '}') {
-        ++i;
-    } else {
-        while (true) {
-            bool plain = false;
-            if (i == t.size() || t[i] != '"')
-                return std::nullopt;
-            const std::size_t keyStart = i + 1;
-            if (!skipString(t, i, plain) || !plain)
-                return std::nullopt;
-            Member m{t.substr(keyStart, i - 1 - keyStart)};
-            skipSpace(t, i);
-            if (i == t.size() || t[i++] != ':')
-                return std::nullopt;
-            skipSpace(t, i);
-            if (i == t.size())
-                return std::nullopt;
-            m.begin = i;
-            if (t[i] == '"') {
-                if (!skipString(t, i, m.plainString))
-                    return std::nullopt;
-                m.begin += 1;
-                m.end = i - 1;
-            } else {
-                if (!skipValue(t, i))
-                    return std::nullopt;
-                m.end = i;
-            }
-            members.push_back(m);
-            skipSpace(t, i);
-            if (i < t.size() && t[i] == ',') {
-                ++i;
-                skipSpace(t, i);
-                continue;
-            }
-            if (i < t.size() && t[i] == '}') {
-                ++i;
-                break;
-            }
-            return std::nullopt;
-        }
-    }
-    skipSpace(t, i);
-    if (i != t.size())
-        return std::nullopt;
-    return members;
-}
-
-// The image members of an object's members: those whose value is a string without escapes and
-// whose key appears once (a JSON parser keeps only one of repeated keys).
-std::vector<Member> imageMembers(const std::vector<Member> &members) {
-    std::vector<Member> found;
-    for (const std::string_view key : kImageKeys) {
-        const Member *only = nullptr;
-        int count = 0;
-        for (const Member &m : members)
-            if (m.key == key) {
-                only = &m;
-                ++count;
-            }
-        if (count == 1 && only->plainString)
-            found.push_back(*only);
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Member &a, const Member &b) { return a.begin < b.begin; });
-    return found;
-}
-
-// The payload's JSON text. The writer would escape-check the images' base64 a character at a
-// time, and it is most of the text: the rest is written without the images, and their base64
-// is put into the empty strings left for them.
-std::string documentJson(const EditablePayload &payload) {
-    EditablePayload shell = payload;
-    shell.baseImagePNG.clear();
-    if (shell.baseImageOriginalPNG)
-        shell.baseImageOriginalPNG->clear();
-    std::string json;
-    try {
-        json = shell.toJsonText();
-    } catch (const EncodeError &e) {
-        throw SidecarError(Reason::payloadNotWritable, e.what());
-    }
-    const auto members = objectMembers(json);
-    const auto images = members ? imageMembers(*members) : std::vector<Member>{};
-    if (images.size() != (payload.baseImageOriginalPNG ? 2u : 1u))
-        return payload.toJsonText(); // not the shape expected: the writer does it all
-    std::string out;
-    std::size_t at = 0;
-    for (const Member &m : images) {
-        const QByteArray &bytes =
-            m.key == kImageKeys[0] ? payload.baseImagePNG : *payload.baseImageOriginalPNG;
-        out.append(json, at, m.begin - at);
-        out.append(Base64::encode(bytes));
-        at = m.end;
-    }
-    out.append(json, at);
-    return out;
-}
-
-// Base64 of the payload's JSON: the text of the Description entry.
-std::string descriptionText(const EditablePayload &payload) {
+// The text of the Description entry, refused when the document would not read back.
+sidecarjson::DescriptionText descriptionText(const EditablePayload &payload) {
     if (auto problem = payload.storageProblem())
         throw SidecarError(Reason::payloadNotWritable, *problem);
-    const std::string json = documentJson(payload);
-    std::string text = Base64::encode(QByteArray::fromRawData(json.data(), json.size()));
+    sidecarjson::DescriptionText text(payload);
     // Our own reader refuses larger text entries: such a file would reopen as a plain image.
     if (text.size() > PngText::maxTextBytes)
         throw SidecarError(Reason::documentTooLarge,
@@ -231,10 +49,11 @@ std::string descriptionText(const EditablePayload &payload) {
 
 // The PNG's own chunks with the Description inserted ahead of the image data; earlier
 // Description entries and animation frames are left out, so the result is the first image.
-QByteArray splice(const std::vector<pngchunks::Chunk> &chunks, const std::string &text) {
+QByteArray splice(const std::vector<pngchunks::Chunk> &chunks,
+                  const sidecarjson::DescriptionText &text) {
     std::string textChunk(keyword);
     textChunk.push_back('\0');
-    textChunk.append(text);
+    textChunk.append(text.whole());
     std::size_t total = 8 + 12 + textChunk.size();
     for (const auto &c : chunks)
         total += c.whole.size();
@@ -281,29 +100,19 @@ QImage decodeFirstImage(const QByteArray &bytes, Reason whyUnreadable, Reason wh
 }
 
 // `image` as an 8-bit RGBA PNG whose Description is `text`, in one pass.
-QByteArray encodeImage(const QImage &image, std::string text) {
+QByteArray encodeImage(const QImage &image, const sidecarjson::DescriptionText &text) {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.isNull())
         throw SidecarError(Reason::encodingFailed, "image conversion failed");
-    std::vector<PngText::Entry> entries;
-    entries.push_back({keyword, std::move(text)});
+    const PngText::TextWriter entry{keyword, text.size(),
+                                    [&](const PngText::TextSink &sink) { text.write(sink); }};
+    QByteArray png;
     std::string error;
-    auto png = PngText::encodeRgba(rgba.constBits(), static_cast<std::uint32_t>(rgba.width()),
-                                   static_cast<std::uint32_t>(rgba.height()),
-                                   static_cast<std::size_t>(rgba.bytesPerLine()), entries, &error,
-                                   PngText::TextForm::plain);
-    if (!png)
+    if (!PngText::encodeRgba(png, rgba.constBits(), static_cast<std::uint32_t>(rgba.width()),
+                             static_cast<std::uint32_t>(rgba.height()),
+                             static_cast<std::size_t>(rgba.bytesPerLine()), entry, &error))
         throw SidecarError(Reason::encodingFailed, error);
-    return QByteArray::fromStdString(*png);
-}
-
-// Whether JSON `text` can hold an object: past a byte-order mark and white space it opens one.
-// Any other JSON is ordinary text in a Description, not a document.
-bool startsAnObject(std::string_view text) {
-    if (text.substr(0, 3) == "\xef\xbb\xbf")
-        text.remove_prefix(3);
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && text[first] == '{';
+    return png;
 }
 
 } // namespace
@@ -364,13 +173,11 @@ std::optional<EditablePayload> extract(const QByteArray &image) {
     const auto json = Base64::decode(*text, PngText::maxTextBytes);
     if (!json)
         return std::nullopt;
-    const std::string_view document(json->constData(), static_cast<std::size_t>(json->size()));
-    if (!startsAnObject(document))
+    const nlohmann::json j = sidecarjson::parseDocument(view(*json));
+    if (j.is_discarded() || !j.is_object())
         return std::nullopt;
     try {
-        return EditablePayload::fromJsonText(document);
-    } catch (const nlohmann::json::exception &) {
-        return std::nullopt; // not JSON
+        return EditablePayload::fromJson(j);
     } catch (const DecodeError &e) {
         DebugLog::log(std::string("PNGSidecar: embedded document unreadable: ") + e.what());
         return std::nullopt;

@@ -84,8 +84,9 @@ TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
             std::string name;
             QByteArray bytes;
         };
-        std::vector<Output> outputs{
-            {c.name + std::string("-embedded"), PNGSidecar::embedOrThrow(payload, c.base)}};
+        std::vector<Output> outputs;
+        outputs.push_back({c.name + std::string("-embedded"), //
+                           PNGSidecar::embedOrThrow(payload, c.base)});
         if (std::string_view(c.name) != "30MB") // the same chunks as the one above
             outputs.push_back({c.name + std::string("-encoded"),
                                PNGSidecar::encodeOrThrow(payload, test::rgbaPixels(c.base))});

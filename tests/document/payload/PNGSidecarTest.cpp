@@ -257,8 +257,9 @@ TEST_F(PNGSidecarTest, DocumentTextsOfOtherWritersReadAsTheJsonSays) {
             png, "tEXt", key + Base64::encode(QByteArray::fromStdString(c.json)), "IDAT");
         const auto back = PNGSidecar::extract(file);
         EXPECT_EQ(back.has_value(), c.read) << c.name;
-        if (c.read && back)
+        if (c.read && back) {
             EXPECT_TRUE(*back == p) << c.name;
+        }
     }
 }
 
