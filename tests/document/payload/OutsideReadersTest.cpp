@@ -26,17 +26,25 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun run(const QString &program, const QStringList &args, const QByteArray &input = {}) {
+// Runs `program`; with `outputFile`, its standard output goes there and is read back from it
+// (tens of megabytes through a pipe to this process take long).
+ToolRun run(const QString &program, const QStringList &args, const QString &outputFile = {}) {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(program, args);
     if (!p.waitForStarted())
         return {};
-    if (!input.isEmpty())
-        p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    ToolRun result{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   p.readAllStandardOutput(), p.readAllStandardError()};
+    if (!outputFile.isEmpty()) {
+        QFile f(outputFile);
+        if (f.open(QIODevice::ReadOnly))
+            result.out = f.readAll();
+    }
+    return result;
 }
 
 // Pillow of the system Python (python3-pil), not whatever python3 comes first on PATH.
@@ -104,21 +112,23 @@ TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
             EXPECT_TRUE(check.out.contains("tEXt")) << check.out.left(2000).toStdString();
             EXPECT_TRUE(check.out.contains("No errors detected"));
 
-            const ToolRun exif = run("exiftool", {"-b", "-Description", file});
+            const QString text = QString::fromStdString((dir / (o.name + ".txt")).string());
+            const ToolRun exif = run("exiftool", {"-b", "-Description", file}, text);
             EXPECT_EQ(exif.status, 0) << exif.err.toStdString();
             EXPECT_TRUE(exif.out.toStdString() == expected) << "exiftool read another text";
-            const ToolRun decoded = run("base64", {"-d"}, exif.out);
-            const ToolRun version = run("jq", {".version"}, decoded.out);
-            EXPECT_EQ(version.out.trimmed(), "1");
+            const ToolRun version =
+                run("sh", {"-c", "base64 -d < \"$1\" | jq .version", "sh", text});
+            EXPECT_EQ(version.out.trimmed(), "1") << version.err.toStdString();
 
-            const ToolRun pil =
-                run(systemPython(), {"-c",
+            const ToolRun pil = run(systemPython(),
+                                    {"-c",
                                      "import sys\nfrom PIL import Image, PngImagePlugin\n"
                                      "PngImagePlugin.MAX_TEXT_CHUNK = 1 << 30\n"
                                      "PngImagePlugin.MAX_TEXT_MEMORY = 1 << 30\n"
                                      "im = Image.open(sys.argv[1]); im.load()\n"
                                      "sys.stdout.write(im.text['Description'])",
-                                     file});
+                                     file},
+                                    text);
             EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
             EXPECT_TRUE(pil.out.toStdString() == expected) << "Pillow read another text";
 
