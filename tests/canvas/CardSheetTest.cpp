@@ -74,8 +74,9 @@ TEST(CardSheet, EveryCardPaintsItsScreenshot) {
                                    QRectF(QPointF(0, 0), lay.canvas));
         ++i;
     }
-    if (const char *out = std::getenv("CARD_SHEET_PNG"))
+    if (const char *out = std::getenv("CARD_SHEET_PNG")) {
         EXPECT_TRUE(sheet.save(out));
+    }
 }
 
 } // namespace

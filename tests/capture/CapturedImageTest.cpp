@@ -79,9 +79,10 @@ TEST(CapturedImageEncoding, FormatWordChoosesTheEncoder) {
         EXPECT_EQ(isPng(*bytes), !c.jpeg) << c.word;
         const auto path = writeFile(std::string("enc-") + c.word + ".bin", *bytes);
         const QString kind = runTool("file", {"-b", QString::fromStdString(path.string())});
-        if (!kind.isEmpty())
+        if (!kind.isEmpty()) {
             EXPECT_TRUE(kind.startsWith(c.jpeg ? "JPEG" : "PNG"))
                 << c.word << ": " << kind.toStdString();
+        }
     }
 }
 
@@ -112,8 +113,9 @@ TEST(CapturedImageEncoding, ResolutionRoundTrips) {
         if (*c.dpi) {
             const auto path = writeFile("dpi.png", *bytes);
             const QString out = runTool("pngcheck", {"-v", QString::fromStdString(path.string())});
-            if (!out.isEmpty())
+            if (!out.isEmpty()) {
                 EXPECT_TRUE(out.contains(c.dpi)) << out.toStdString();
+            }
         }
     }
 }
@@ -135,8 +137,9 @@ TEST(CapturedImageSolidColor, FillsOpaqueAtLeastTwoPixels) {
         EXPECT_EQ(image.cgImage.size(), c.pixels);
         EXPECT_EQ(image.cgImage.pixel(0, 0), c.expected);
         EXPECT_EQ(image.cgImage.pixel(c.pixels.width() - 1, c.pixels.height() - 1), c.expected);
-        if (!qIsNaN(c.size.height()))
+        if (!qIsNaN(c.size.height())) {
             EXPECT_EQ(image.pointSize, c.size);
+        }
         EXPECT_FALSE(image.isBlankCanvas);
         EXPECT_FALSE(image.editable);
         EXPECT_FALSE(image.sourceURL);
