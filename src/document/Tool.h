@@ -43,6 +43,11 @@ constexpr std::int64_t rawValue(Tool t) {
 std::optional<Tool> fromRaw(std::int64_t code);
 // Every tool in code order.
 const std::array<Tool, count> &allCases();
+// The drawn shapes: rect, ellipse, triangle, star, polygon, heart.
+constexpr bool isShape(Tool t) {
+    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
+           t == Tool::polygon || t == Tool::heart;
+}
 // The symbol name the canvas shows the tool with.
 const char *symbol(Tool t);
 // The Japanese tooltip (source text of the localisation).

@@ -54,11 +54,6 @@ QRectF spanned(QPointF a, QPointF b) {
                   std::abs(b.y() - a.y()));
 }
 
-bool isShapeTool(Tool t) {
-    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
-           t == Tool::polygon || t == Tool::heart;
-}
-
 // Text drawn at a fixed screen size inside a zoomed painter.
 void screenText(QPainter &p, const QFont &font, QPointF topLeft, const QString &text, double m) {
     p.save();
@@ -230,8 +225,9 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
         if (const auto quad = AnnotationGeometry::annotationQuad(a)) {
             base = ((*quad)[2] + (*quad)[3]) / 2;
         } else {
-            const QRectF frame = isShapeTool(a.tool) ? spanned(a.start, a.end)
-                                                     : AnnotationGeometry::annotationBounds(a);
+            const QRectF frame = ToolInfo::isShape(a.tool)
+                                     ? spanned(a.start, a.end)
+                                     : AnnotationGeometry::annotationBounds(a);
             base = AnnotationGeometry::worldPoint({frame.center().x(), frame.top()}, a);
         }
         p.setPen(pen(stroke, 1, m));

@@ -26,7 +26,7 @@ constexpr double kSamplePixels = 80;
 constexpr double kBackingScale = 2;
 
 bool isFillableShape(Tool t) {
-    return t == Tool::highlight || ShapePainter::isShapeTool(t);
+    return t == Tool::highlight || ToolInfo::isShape(t);
 }
 
 double clamp01(double v) {

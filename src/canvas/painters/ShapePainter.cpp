@@ -237,20 +237,6 @@ void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainte
 
 } // namespace
 
-bool isShapeTool(Tool t) {
-    switch (t) {
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::heart:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool strokesOnOutline(const Annotation &a) {
     switch (a.tool) {
     case Tool::triangle:
@@ -283,7 +269,7 @@ void drawShape(const PaintCall &c) {
     const Color C = a.fillColor ? *a.fillColor : withAlpha(a.color, 0.9);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (isShapeTool(a.tool) && a.outline2Width > kMinWidth)
+    if (ToolInfo::isShape(a.tool) && a.outline2Width > kMinWidth)
         drawOutline2(p, a, B, P, alpha, &c.document);
     if (a.outlineWidth > kMinWidth)
         drawOutline1(p, a, B, P, F, alpha, &c.document);
@@ -333,7 +319,7 @@ void paintBoxFill(QPainter &p, const Annotation &a, const QRectF &rect, double a
 Color outlineColorResolved(const Annotation &a) {
     if (a.outlineColor)
         return *a.outlineColor;
-    const bool fromFill = isShapeTool(a.tool) && a.filled && a.fillColor;
+    const bool fromFill = ToolInfo::isShape(a.tool) && a.filled && a.fillColor;
     return AutoContrast::autoContrastColor(fromFill ? *a.fillColor : a.color);
 }
 

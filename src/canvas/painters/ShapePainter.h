@@ -34,9 +34,6 @@ void drawHighlight(const PaintCall &call);
 void paintBoxFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
                   const CanvasDocument *document = nullptr);
 
-// rect, ellipse, triangle, star, polygon, heart.
-bool isShapeTool(Tool tool);
-
 // Whether the stroke is centred on the fill outline (vector shapes, triangles, stars,
 // polygons, hearts, rectangles with live corners) rather than running outside it.
 bool strokesOnOutline(const Annotation &a);

@@ -13,11 +13,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-bool isShapeTool(Tool t) {
-    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
-           t == Tool::polygon || t == Tool::heart;
-}
-
 double len(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
@@ -89,7 +84,7 @@ std::int64_t boundedCount(std::int64_t n, std::int64_t maximum) {
 QPainterPath shapePath(const Annotation &a, const QRectF &rect) {
     if (!a.vectorSubpaths.empty())
         return vectorSubpathsPath(a.vectorSubpaths, rect);
-    if (isShapeTool(a.tool) && a.shapeAnchors.size() > 2)
+    if (ToolInfo::isShape(a.tool) && a.shapeAnchors.size() > 2)
         return shapeAnchorPath(a.shapeAnchors, a.shapeTangents, rect);
     QPainterPath p;
     switch (a.tool) {
@@ -126,7 +121,7 @@ QPainterPath shapePath(const Annotation &a, const QRectF &rect) {
 QPainterPath shapeStrokePath(const Annotation &a, const QRectF &rect, double lineWidth) {
     if (!a.vectorSubpaths.empty())
         return vectorSubpathsPath(a.vectorSubpaths, rect);
-    if (isShapeTool(a.tool) && a.shapeAnchors.size() > 2)
+    if (ToolInfo::isShape(a.tool) && a.shapeAnchors.size() > 2)
         return shapeAnchorPath(a.shapeAnchors, a.shapeTangents, rect);
     const double e = std::max(std::isnan(lineWidth) ? 0.0 : lineWidth, 0.0) / 2;
     const QRectF grown = rect.adjusted(-e, -e, e, e);
