@@ -8,7 +8,6 @@
 #include "canvas/state/CanvasViewState.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -66,11 +65,3 @@ void BM_FullRender2x(benchmark::State &state) {
 BENCHMARK(BM_FullRender2x)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

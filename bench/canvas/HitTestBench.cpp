@@ -5,7 +5,6 @@
 #include "canvas/interaction/HitTesting.h"
 #include "canvas/state/CanvasDocument.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -69,11 +68,3 @@ void BM_HoverHitTest(benchmark::State &state) {
 BENCHMARK(BM_HoverHitTest)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

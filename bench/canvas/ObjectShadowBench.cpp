@@ -8,7 +8,6 @@
 #include "canvas/state/CanvasViewState.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -109,11 +108,3 @@ void BM_NoShadowsRedraw(benchmark::State &state) {
 BENCHMARK(BM_NoShadowsRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
