@@ -1,5 +1,7 @@
 #include "ExtractFuzz.h"
 
+#include "../FuzzHome.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,11 +9,7 @@
 // Diagnostics of refused documents go to the log under the XDG folders: keep them away from the
 // real user's files.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    const auto home = std::filesystem::temp_directory_path() / "pictavo-png-extract-fuzz";
-    std::filesystem::create_directories(home);
-    for (const char *var :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        setenv(var, home.c_str(), 1);
+    pictavo::fuzz::isolateHome("pictavo-png-extract-fuzz");
     return 0;
 }
 

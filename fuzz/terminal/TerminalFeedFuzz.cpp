@@ -1,5 +1,7 @@
 #include "TerminalFeedFuzz.h"
 
+#include "../FuzzHome.h"
+
 #include "terminal/Buffer.h"
 #include "terminal/HeadlessTerminal.h"
 #include "terminal/Terminal.h"
@@ -100,11 +102,7 @@ int fuzzTerminalFeed(const std::uint8_t *data, std::size_t size) {
 // Sequences the terminal does not offer yet are reported to the diagnostic log under the XDG
 // folders: keep that log away from the real user's files.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    const auto home = std::filesystem::temp_directory_path() / "pictavo-terminal-feed-fuzz";
-    std::filesystem::create_directories(home);
-    for (const char *var :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        setenv(var, home.c_str(), 1);
+    pictavo::fuzz::isolateHome("pictavo-terminal-feed-fuzz");
     return 0;
 }
 
