@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "foundation/geometry/Geometry.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "platform/RootBackground.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenSpace.h"
@@ -33,6 +34,12 @@ Cache &cache() {
 void requireSession() {
     if (!ScreenCapture::sessionSupported())
         throw CaptureError(CaptureError::Kind::notSupported, "Wayland session");
+}
+
+// The engine's state (the content cache, the X connection's replies, QScreen) belongs to the
+// main thread; a call from elsewhere runs there and waits for its answer.
+bool offMainThread() {
+    return QCoreApplication::instance() && !Dispatch::isMainThread();
 }
 
 bool showCursor() {
@@ -162,6 +169,8 @@ CapturedImage wholeDisplay(const CaptureDisplay &d) {
 } // namespace
 
 ShareableContent content() {
+    if (offMainThread())
+        return Dispatch::onMainResult([] { return content(); });
     Cache &c = cache();
     const auto now = Clock::now();
     if (c.content && now - c.content->second < kContentLifetime)
@@ -200,6 +209,8 @@ QRectF sourceRect(const QRectF &r, const CaptureDisplay &d) {
 }
 
 QImage captureRect(const QRectF &screenRect) {
+    if (offMainThread())
+        return Dispatch::onMainResult([&] { return captureRect(screenRect); });
     requireSession();
     const QRectF r = ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight());
     const ShareableContent c = content();
@@ -217,6 +228,9 @@ QImage captureRect(const QRectF &screenRect) {
 
 CapturedImage captureWindow(const CaptureWindow &window,
                             const std::optional<CursorOverlay> &cursorOverlay, bool *uncovered) {
+    if (offMainThread())
+        return Dispatch::onMainResult(
+            [&] { return captureWindow(window, cursorOverlay, uncovered); });
     requireSession();
     std::string error;
     auto grabbed = ScreenCapture::grabWindow(window.windowID, &error);
@@ -242,6 +256,8 @@ CapturedImage captureWindow(const CaptureWindow &window,
 }
 
 CapturedImage captureDisplayUnderMouse() {
+    if (offMainThread())
+        return Dispatch::onMainResult([] { return captureDisplayUnderMouse(); });
     requireSession();
     const ShareableContent c = content();
     const auto p = pointerLocation(c.displays);
@@ -252,6 +268,8 @@ CapturedImage captureDisplayUnderMouse() {
 }
 
 std::optional<std::pair<CapturedImage, QScreen *>> captureDisplayUnderMouseWithScreen() {
+    if (offMainThread())
+        return Dispatch::onMainResult([] { return captureDisplayUnderMouseWithScreen(); });
     requireSession();
     // Straight to the display under the pointer, without listing windows.
     try {
@@ -282,6 +300,8 @@ std::optional<std::pair<CapturedImage, QScreen *>> captureDisplayUnderMouseWithS
 }
 
 std::optional<CursorOverlay> currentCursorOverlay() {
+    if (offMainThread())
+        return Dispatch::onMainResult([] { return currentCursorOverlay(); });
     if (!ScreenCapture::sessionSupported())
         return std::nullopt;
     auto cursor = ScreenCapture::cursor();
@@ -320,6 +340,8 @@ QImage compositeCursor(const std::optional<CursorOverlay> &overlay, const QImage
 }
 
 QImage captureWallpaper() {
+    if (offMainThread())
+        return Dispatch::onMainResult([] { return captureWallpaper(); });
     requireSession();
     const ShareableContent c = content();
     const auto p = pointerLocation(c.displays);

@@ -2,8 +2,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +21,23 @@ void onMain(std::function<void()> work);
 
 // Runs `work` on the main thread and waits for it; runs it at once when already there.
 void onMainSync(const std::function<void()> &work);
+
+// Runs `work` on the main thread, waits, and gives back what it returns; what it throws is
+// thrown again here, on the caller's thread.
+template <class Work> auto onMainResult(Work &&work) -> decltype(work()) {
+    std::optional<decltype(work())> result;
+    std::exception_ptr error;
+    onMainSync([&] {
+        try {
+            result.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
 
 // Queues `work` on the main thread after `seconds` (0 or less: on the next turn of the loop).
 void onMainAfter(double seconds, std::function<void()> work);

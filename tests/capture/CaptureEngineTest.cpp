@@ -3,12 +3,15 @@
 #include "X11TestSupport.h"
 #include "foundation/Settings.h"
 #include "foundation/geometry/Geometry.h"
+#include "platform/Dispatch.h"
 #include "platform/ScreenSpace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 
@@ -133,6 +136,37 @@ TEST(CaptureEngine, RectangleOnNoDisplayFails) {
     // On the right or bottom edge counts as outside too.
     const QRectF edge = ScreenSpace::toScreen(QRectF(90, 40, 20, 20), h);
     EXPECT_EQ(kindOf([&] { CaptureEngine::captureRect(edge); }), CaptureError::Kind::noDisplay);
+}
+
+// The engine's state belongs to the main thread: a call from a worker is answered there, and
+// what fails reaches the worker as the same error.
+TEST(CaptureEngine, CallsFromOtherThreadsAreAnsweredOnTheMainThread) {
+    std::atomic<int> fetchesOffMain{0};
+    ContentSource source([&] {
+        if (!Dispatch::isMainThread())
+            ++fetchesOffMain;
+        return ShareableContent{{makeDisplay(1, {0, 0, 100, 100})}, {}};
+    });
+    const QRectF gone =
+        ScreenSpace::toScreen(QRectF(4990, 4990, 20, 20), Geometry::primaryScreenHeight());
+    std::size_t displays = 0;
+    std::optional<CaptureError::Kind> failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        displays = CaptureEngine::content().displays.size();
+        try {
+            CaptureEngine::captureRect(gone);
+        } catch (const CaptureError &e) {
+            failure = e.kind();
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(displays, 1u);
+    EXPECT_EQ(failure, CaptureError::Kind::noDisplay);
+    EXPECT_EQ(fetchesOffMain.load(), 0);
 }
 
 TEST(CaptureEngine, WaylandSessionIsRefusedClearly) {
