@@ -331,13 +331,19 @@ TEST(SpotlightVeil, AlphaIsTheLargestOpacityAndHolesAreClear) {
 
 // --- Image objects and icons
 
-TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
-    Canvas c(120, 100);
+// A 40 × 40 picture, opaque blue in its middle 20 × 20 only, as an object at (20, 20)–(60, 60).
+static Annotation blueSquareObject() {
     QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    QPainter(&picture).fillRect(10, 10, 20, 20, Qt::blue); // opaque middle only
+    QPainter(&picture).fillRect(10, 10, 20, 20, Qt::blue);
     Annotation a(Tool::object, {20, 20}, {60, 60}, Color::rgba(0, 0, 0));
     a.imagePNG = png(picture);
+    return a;
+}
+
+TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
+    Canvas c(120, 100);
+    Annotation a = blueSquareObject();
     a.outlineWidth = 0.4; // counts as none, so only the outer ring of radius 3 shows
     a.outline2Width = 3;
     a.outline2Color = Color::rgba(1, 0, 0);
@@ -356,6 +362,67 @@ TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
     EXPECT_EQ(image.pixel(51, 40), kCard);
     EXPECT_EQ(ImageObjectPainter::ringCoverage(0, 0.3), 255);
     EXPECT_EQ(ImageObjectPainter::ringCoverage(16, 3), 0);
+}
+
+// The silhouette look: the picture's alpha filled with a colour or a gradient, cached in two
+// stages; without a subject (source 0: background removal finds none here) the plain picture.
+TEST(ImageObjects, SilhouetteLookFillsThePicturesAlpha) {
+    Canvas c(120, 100);
+    Annotation a = blueSquareObject();
+    a.silhouetteEnabled = true;
+    a.silhouetteSource = 1;
+    a.silhouetteColor = Color::rgba(0, 1, 0);
+    c.doc.setAnnotations({a});
+    QImage image = c.render();
+    EXPECT_EQ(image.pixel(40, 40), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(25, 25), kCard); // the clear margin stays clear
+    EXPECT_EQ(c.caches.silhouettes.maskRenders(), 1);
+    EXPECT_EQ(c.caches.silhouettes.tintRenders(), 1);
+
+    struct Case {
+        const char *what;
+        std::optional<Color> colour;
+        std::vector<GradientStop> stops;
+        QRgb left, right; // at x 32 and 48 of the object
+    };
+    const Case cases[] = {
+        {"no colour: black", std::nullopt, {}, qRgb(0, 0, 0), qRgb(0, 0, 0)},
+        {"one stop: its colour",
+         Color::rgba(0, 1, 0),
+         {{{1, 0, 0, 1}, 0.5}},
+         qRgb(255, 0, 0),
+         qRgb(255, 0, 0)},
+        {"two stops: a gradient", std::nullopt, {{{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 1}}, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        a.silhouetteColor = k.colour;
+        a.silhouetteGradientStops = k.stops;
+        c.doc.setAnnotations({a});
+        image = c.render();
+        if (k.stops.size() < 2) {
+            EXPECT_EQ(image.pixel(32, 40), k.left);
+            EXPECT_EQ(image.pixel(48, 40), k.right);
+        } else { // red on the left, blue on the right at angle 0
+            EXPECT_GT(qRed(image.pixel(32, 40)), qBlue(image.pixel(32, 40)));
+            EXPECT_GT(qBlue(image.pixel(48, 40)), qRed(image.pixel(48, 40)));
+        }
+    }
+    // Colour and gradient changes tint the cached mask again; they never rebuild it.
+    EXPECT_EQ(c.caches.silhouettes.maskRenders(), 1);
+    EXPECT_EQ(c.caches.silhouettes.tintRenders(), 4);
+    // Angles that differ only in their fraction share one tinted image.
+    a.silhouetteGradientAngle = 30.2;
+    c.doc.setAnnotations({a});
+    c.render();
+    a.silhouetteGradientAngle = 30.7;
+    c.doc.setAnnotations({a});
+    c.render();
+    EXPECT_EQ(c.caches.silhouettes.tintRenders(), 5);
+
+    a.silhouetteSource = 0;
+    c.doc.setAnnotations({a});
+    EXPECT_EQ(c.render().pixel(40, 40), qRgb(0, 0, 255));
 }
 
 TEST(ImageObjects, MissingFileBadgeAppearsWithinThreeSeconds) {

@@ -452,7 +452,8 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             {
                 OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
-                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster});
+                it->second(
+                    PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster});
             }
             p.restore();
         } else {
@@ -558,10 +559,11 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
         }
     }
     if (a.imagePNG) {
-        const QImage image = caches_.annoImages.image(*a.imagePNG);
+        QImage image = caches_.annoImages.image(*a.imagePNG);
         if (!image.isNull()) {
-            if (a.silhouetteEnabled)
-                noteSkippedFamily(PaintFamily::imageOutline);
+            if (a.silhouetteEnabled) // no silhouette (no subject found): the plain picture
+                if (QImage look = caches_.silhouettes.image(a, image, *a.imagePNG); !look.isNull())
+                    image = std::move(look);
             QRectF source = imageBalanceFromRect(a, image.size());
             if (source.isEmpty())
                 source = QRectF(QPointF(0, 0), image.size());

@@ -4,6 +4,7 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
+#include "canvas/painters/SilhouetteLook.h"
 #include "canvas/painters/TextRasterCache.h"
 #include "canvas/render/AnnoImageCache.h"
 
@@ -30,6 +31,7 @@ struct RenderCaches {
     CardImages cardImages;   // the effective image, matte, backdrops, edge colour
     ShadowCache cardShadows; // card shadow layers by card size, specs, scale and silhouette
     TextRasterCache textRaster;
+    SilhouetteLook silhouettes; // image objects drawn as a colour or gradient silhouette
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
