@@ -33,7 +33,8 @@ PainterSet testPainters() {
         col.setAlphaF(float(c.alpha));
         c.painter.fillRect(QRectF(c.annotation.start, c.annotation.end).normalized(), col);
     };
-    set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &) {
+    set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &,
+                           const SpotlightVeil::Scope &) {
         p.fillRect(rect, QColor(0, 0, 0, 128));
     };
     return set;

@@ -329,6 +329,29 @@ TEST(SpotlightVeil, AlphaIsTheLargestOpacityAndHolesAreClear) {
     EXPECT_TRUE(SpotlightVeil::spots(c.doc, {&none, nullptr}).empty());
 }
 
+// The renderer hands the view's scope to the veil: a spotlight being dragged out is already a
+// hole, and a selection export holes the veil with the exported spotlights only.
+TEST(SpotlightVeil, TheViewsDragAndSelectionExportReachTheVeil) {
+    Canvas c(200, 100);
+    Annotation dragged(Tool::spotlight, {10, 10}, {50, 50}, Color::rgba(0, 0, 0));
+    dragged.opacity = 0.5;
+    c.view.current = dragged;
+    QImage image = c.render();
+    EXPECT_NEAR(qRed(image.pixel(180, 80)), 255 * 0.5, 2);
+    EXPECT_EQ(image.pixel(30, 30), kCard);
+    c.view.current.reset();
+
+    Annotation kept(Tool::spotlight, {110, 10}, {150, 50}, Color::rgba(0, 0, 0));
+    kept.opacity = 0.5;
+    c.doc.setAnnotations({dragged, kept});
+    c.view.exportOnlyIndices = std::set<std::int64_t>{1};
+    image = c.render();
+    EXPECT_NE(image.pixel(30, 30), kCard); // not exported: no hole
+    EXPECT_EQ(image.pixel(130, 30), kCard);
+    c.view.exportOnlyIndices = std::set<std::int64_t>{};
+    EXPECT_EQ(c.render().pixel(180, 80), kCard); // an empty selection draws no veil
+}
+
 // --- Image objects and icons
 
 // A 40 × 40 picture, opaque blue in its middle 20 × 20 only, as an object at (20, 20)–(60, 60).

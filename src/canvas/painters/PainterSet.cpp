@@ -70,9 +70,7 @@ PainterSet PainterSet::builtIn() {
     set.bodies[PaintFamily::icons] = IconLibrary::paintIconObject;
     set.bodies[PaintFamily::counter] = CounterPainter::drawCounter;
     set.bodies[PaintFamily::text] = [](const PaintCall &c) { TextPainter::drawText(c); };
-    set.spotlightVeil = [](QPainter &p, const QRectF &rect, const CanvasDocument &doc) {
-        SpotlightVeil::draw(p, rect, doc);
-    };
+    set.spotlightVeil = SpotlightVeil::draw;
     return set;
 }
 

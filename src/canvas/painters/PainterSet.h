@@ -52,8 +52,14 @@ struct PaintCall {
 };
 
 using BodyPainter = std::function<void(const PaintCall &)>;
-// The spotlight veil over `rect` (canvas coordinates, before the document transform).
-using VeilPainter = std::function<void(QPainter &, const QRectF &rect, const CanvasDocument &)>;
+namespace SpotlightVeil {
+struct Scope;
+}
+
+// The spotlight veil over `rect` (canvas coordinates, before the document transform), holed by
+// the spotlights the scope lets through.
+using VeilPainter = std::function<void(QPainter &, const QRectF &rect, const CanvasDocument &,
+                                       const SpotlightVeil::Scope &)>;
 
 // The painters a renderer dispatches to. A family without a painter is skipped: nothing is
 // drawn for it, and the first skip of each family in a process writes one diagnostic line.

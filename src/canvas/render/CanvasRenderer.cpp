@@ -6,6 +6,7 @@
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PainterSet.h"
+#include "canvas/painters/SpotlightVeil.h"
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -168,8 +169,13 @@ void CanvasRenderer::drawFront(QPainter &p, std::size_t from, const QRectF &rect
 }
 
 void CanvasRenderer::drawVeil(QPainter &p, const QRectF &rect) {
+    // A selection export holes the veil with the exported spotlights only; a spotlight being
+    // dragged out is a hole before the pointer is released.
+    const SpotlightVeil::Scope scope{view_.exportOnlyIndices ? &*view_.exportOnlyIndices : nullptr,
+                                     view_.current ? &*view_.current : nullptr};
     const bool any = std::any_of(doc_.annotations().begin(), doc_.annotations().end(),
-                                 [](const Annotation &a) { return isVisibleSpotlight(a); });
+                                 [](const Annotation &a) { return isVisibleSpotlight(a); }) ||
+                     (scope.current && isVisibleSpotlight(*scope.current));
     if (!any)
         return;
     if (!painters_.spotlightVeil) {
@@ -177,7 +183,7 @@ void CanvasRenderer::drawVeil(QPainter &p, const QRectF &rect) {
         return;
     }
     p.save();
-    painters_.spotlightVeil(p, rect, doc_);
+    painters_.spotlightVeil(p, rect, doc_, scope);
     p.restore();
 }
 
