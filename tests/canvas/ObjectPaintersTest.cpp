@@ -1,4 +1,5 @@
 #include "canvas/painters/ClipMaskChain.h"
+#include "canvas/painters/EmojiSet.h"
 #include "canvas/painters/IconLibrary.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ObjectShadows.h"
@@ -500,6 +501,9 @@ TEST(IconObjects, CursorLabelsSymbolsAndLucideNames) {
         {"../../etc/passwd", 1, 0, false}, // never a path
         {"exclamationmark.triangle.fill", 3, 0, true},
         {"no.such.symbol", 3, 0, false},
+        {"grinning face", 2, 0, true}, // emoji by name
+        {"😀", 2, 0, true},             // or by the emoji itself
+        {"no such face", 2, 0, false},
     };
     for (const Case &c : cases) {
         Annotation a(Tool::object, {0, 0}, {48, 48}, Color::rgba(1, 0, 0));
@@ -521,6 +525,36 @@ TEST(IconObjects, CursorLabelsSymbolsAndLucideNames) {
     for (int x = 10; x < 25 && !red; ++x)
         red = image.pixelColor(x, 50).red() > 200 && image.pixelColor(x, 50).green() < 80;
     EXPECT_TRUE(red);
+}
+
+// The emoji set is the Unicode emoji test file: fully-qualified entries only, by short name.
+TEST(IconObjects, EmojiSetReadsFullyQualifiedNamesAndDrawsInColour) {
+    const QByteArray text = "# group: Smileys\n"
+                            "1F600 ; fully-qualified # \xF0\x9F\x98\x80 E1.0 grinning face\n"
+                            "263A ; unqualified # \xE2\x98\xBA E0.6 smiling face\n"
+                            "1F44B 1F3FD ; fully-qualified # x E1.0 waving hand: medium skin tone\n"
+                            "1F3FB ; component # x E1.0 light skin tone\n"
+                            "D800 ; fully-qualified # x E1.0 broken surrogate\n"
+                            "1F600 ; fully-qualified no comment\n";
+    const auto entries = EmojiSet::parse(text);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, QString("grinning face"));
+    EXPECT_EQ(entries[0].second, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(entries[1].first, QString("waving hand: medium skin tone"));
+    EXPECT_EQ(entries[1].second.toUcs4(), (QList<uint>{0x1F44B, 0x1F3FD}));
+
+    ASSERT_TRUE(EmojiSet::available()) << "unicode-data provides " << EmojiSet::defaultPath;
+    EXPECT_GT(EmojiSet::entries().size(), 3000u);
+    Canvas c(100, 100);
+    Annotation a(Tool::object, {10, 10}, {90, 90}, Color::rgba(0, 0, 0));
+    a.objectSource = 2;
+    a.objectID = "grinning face";
+    c.doc.setAnnotations({a});
+    // The face is yellow whatever the annotation's colour.
+    const QColor middle = c.render().pixelColor(50, 35);
+    EXPECT_GT(middle.red(), 180);
+    EXPECT_GT(middle.green(), 120);
+    EXPECT_LT(middle.blue(), 100);
 }
 
 TEST(AnnotationBounds, SquareBalloonCoversItsTailTip) {

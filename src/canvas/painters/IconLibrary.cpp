@@ -1,5 +1,6 @@
 #include "canvas/painters/IconLibrary.h"
 
+#include "canvas/painters/EmojiSet.h"
 #include "canvas/painters/ObjectSilhouette.h"
 #include "canvas/painters/PainterSet.h"
 #include "document/Annotation.h"
@@ -122,8 +123,8 @@ QImage objectIcon(const Annotation &a, double sizePx) {
     switch (a.objectSource) {
     case 1:
         return lucide(a.objectID, color, sizePx, stroke);
-    case 2: // emoji come with the emoji set, not yet bundled here
-        return {};
+    case 2: // emoji keep their own colours and take no stroke width
+        return EmojiSet::image(a.objectID, sizePx);
     case 3:
         return symbolImage(a.objectID, color, sizePx);
     default:

@@ -11,8 +11,8 @@ struct Annotation;
 struct PaintCall;
 
 // The icon sets image objects draw from: the bundled Lucide outline icons (ISC licence), the
-// cursor set (labels mapped onto Lucide icons) and platform symbol names mapped onto Lucide
-// through one bundled table.
+// emoji set (EmojiSet), the cursor set (labels mapped onto Lucide icons) and platform symbol
+// names mapped onto Lucide through one bundled table.
 namespace IconLibrary {
 
 // A Lucide icon rendered at `sizePx` square in `color`, at its own stroke width (24-unit
