@@ -63,6 +63,10 @@ public:
     static constexpr std::size_t maxClusterLength = 32;
 
     enum class BufferKind : std::uint8_t { active, normal, alt };
+    using WindowManipulationCommand = term::WindowManipulationCommand;
+    // Entries each title stack keeps (CSI 22 t); a push beyond drops the oldest.
+    static constexpr std::size_t maxTitleStackDepth = 10;
+
 
     // The bytes of an incomplete UTF-8 sequence carried from one print run to the next.
     struct ReadingBuffer {

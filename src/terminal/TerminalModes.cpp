@@ -3,6 +3,10 @@
 #include "terminal/Buffer.h"
 #include "terminal/Diagnostics.h"
 #include "terminal/Terminal.h"
+#include "terminal/WindowManipulationCommand.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace pictavo::term {
 
@@ -454,10 +458,35 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     auto d = delegate();
     if (!d)
         return;
-    const std::int64_t op = pars.empty() ? 0 : pars[0];
-    const std::int64_t sub = pars.size() >= 2 ? pars[1] : 0;
-    const auto [cellW, cellH] = d->cellSizeInPixels(*this).value_or(std::pair{10, 16});
-    const std::string csi = csiIntroducer();
+    using Command = WindowManipulationCommand;
+    using Kind = Command::Kind;
+    // The whole parameter list is the pattern: CSI 1 ; 5 t is not CSI 1 t.
+    auto is = [&](std::initializer_list<std::int64_t> pattern) {
+        return std::equal(pars.begin(), pars.end(), pattern.begin(), pattern.end());
+    };
+    auto send = [&](const Command &c) { d->windowCommand(*this, c); };
+    // The host's answer when it gives one, else the terminal's own.
+    auto report = [&](Kind kind, auto fallback) {
+        const auto answer = d->windowCommand(*this, Command::plain(kind));
+        if (answer && !answer->empty())
+            sendResponse(std::span<const std::uint8_t>(*answer));
+        else
+            sendResponse(fallback());
+    };
+    auto cellSize = [&] { return d->cellSizeInPixels(*this).value_or(std::pair{10, 16}); };
+    auto pixelReport = [&](const char *prefix) {
+        return [&, prefix] {
+            const auto [cellW, cellH] = cellSize();
+            return csiIntroducer() + prefix + std::to_string(rows * cellH) + ";" +
+                   std::to_string(cols * cellW) + "t";
+        };
+    };
+    auto charReport = [&](const char *prefix) {
+        return [&, prefix] {
+            return csiIntroducer() + prefix + std::to_string(rows) + ";" + std::to_string(cols) +
+                   "t";
+        };
+    };
     // Reporting a title writes text the program did not choose back into its input, so it is
     // empty unless the host allows it.
     auto reportedTitle = [&](const std::string &title) {
@@ -470,69 +499,85 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
         stack.pop_back();
         return true;
     };
-    if (pars.size() == 3 && (op == 22 || op == 23) && pars[1] == 0 && pars[2] == 0) {
-        if (op == 22) {
-            terminalTitleStack.push_back(terminalTitle);
-            terminalIconStack.push_back(iconTitle);
-        } else {
-            if (pop(terminalTitleStack, terminalTitle))
-                d->setTerminalTitle(*this, terminalTitle);
-            if (pop(terminalIconStack, iconTitle))
-                d->setTerminalIconTitle(*this, iconTitle);
-        }
-        return;
-    }
-    switch (op) {
-    case 14:
-        sendResponse(csi + "4;" + std::to_string(rows * cellH) + ";" +
-                     std::to_string(cols * cellW) + "t");
-        return;
-    case 15:
-        sendResponse(csi + "5;" + std::to_string(rows * cellH) + ";" +
-                     std::to_string(cols * cellW) + "t");
-        return;
-    case 16:
-        sendResponse(csi + "6;" + std::to_string(cellH) + ";" + std::to_string(cellW) + "t");
-        return;
-    case 18:
-        sendResponse(csi + "8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
-        return;
-    case 19:
-        sendResponse(csi + "9;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
-        return;
-    case 20:
-        sendResponse(oscIntroducer() + "L" + reportedTitle(iconTitle) + stringTerminator());
-        return;
-    case 21:
-        sendResponse(oscIntroducer() + "l" + reportedTitle(terminalTitle) + stringTerminator());
-        return;
-    case 22:
-        if (sub == 0 || sub == 1)
-            iconTitleStack.push_back(iconTitle);
-        if (sub == 0 || sub == 2)
-            titleStack.push_back(terminalTitle);
-        return;
-    case 23:
-        if ((sub == 0 || sub == 2) && pop(titleStack, terminalTitle))
+    auto popTitles = [&](std::vector<std::string> *titles, std::vector<std::string> *icons) {
+        if (titles && pop(*titles, terminalTitle))
             d->setTerminalTitle(*this, terminalTitle);
-        if ((sub == 0 || sub == 1) && pop(iconTitleStack, iconTitle))
+        if (icons && pop(*icons, iconTitle))
             d->setTerminalIconTitle(*this, iconTitle);
-        return;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        notBuiltYet("CSI t (window manipulation)");
-        return;
-    default:
+    };
+    // Each push keeps a copy of a title the program chose: the stacks keep the newest entries
+    // only, so that a program pushing without end cannot grow them without end.
+    auto push = [](std::vector<std::string> &stack, const std::string &title) {
+        if (stack.size() >= maxTitleStackDepth)
+            stack.erase(stack.begin());
+        stack.push_back(title);
+    };
+    const std::size_t n = pars.size();
+    const std::int64_t op = n ? pars[0] : 0;
+
+    if (is({1})) {
+        send(Command::plain(Kind::deiconifyWindow));
+    } else if (is({2})) {
+        send(Command::plain(Kind::iconifyWindow));
+    } else if (n == 3 && (op == 3 || op == 4)) {
+        send(Command::moveWindowTo(pars[1], pars[2]));
+    } else if (is({5})) {
+        send(Command::plain(Kind::bringToFront));
+    } else if (is({20})) {
+        sendResponse(oscIntroducer() + "L" + reportedTitle(iconTitle) + stringTerminator());
+    } else if (is({21})) {
+        sendResponse(oscIntroducer() + "l" + reportedTitle(terminalTitle) + stringTerminator());
+    } else if (is({22}) || is({22, 0})) {
+        push(iconTitleStack, iconTitle);
+        push(titleStack, terminalTitle);
+    } else if (is({22, 1})) {
+        push(iconTitleStack, iconTitle);
+    } else if (is({22, 2})) {
+        push(titleStack, terminalTitle);
+    } else if (is({23}) || is({23, 0})) {
+        popTitles(&titleStack, &iconTitleStack);
+    } else if (is({23, 1})) {
+        popTitles(nullptr, &iconTitleStack);
+    } else if (is({23, 2})) {
+        popTitles(&titleStack, nullptr);
+    } else if (is({6})) {
+        send(Command::plain(Kind::sendToBack));
+    } else if (is({7})) {
+        send(Command::plain(Kind::refreshWindow));
+    } else if (n == 3 && op == 8) {
+        send(Command::resizeTerminal(pars[1], pars[2]));
+    } else if (n == 2 && op == 9 && pars[1] >= 0 && pars[1] <= 3) {
+        static constexpr Kind maximize[] = {Kind::restoreMaximizedWindow, Kind::maximizeWindow,
+                                            Kind::maximizeWindowVertically,
+                                            Kind::maximizeWindowHorizontally};
+        send(Command::plain(maximize[pars[1]]));
+    } else if (n == 2 && op == 10 && pars[1] >= 0 && pars[1] <= 2) {
+        static constexpr Kind fullScreen[] = {Kind::undoFullScreen, Kind::switchToFullScreen,
+                                              Kind::toggleFullScreen};
+        send(Command::plain(fullScreen[pars[1]]));
+    } else if (is({14})) {
+        report(Kind::reportTextAreaPixelDimension, pixelReport("4;"));
+    } else if (is({14, 2})) {
+        report(Kind::reportTerminalWindowPixelDimension, pixelReport("4;"));
+    } else if (is({15})) {
+        report(Kind::reportSizeOfScreenInPixels, pixelReport("5;"));
+    } else if (is({16})) {
+        report(Kind::reportCellSizeInPixels, [&] {
+            const auto [cellW, cellH] = cellSize();
+            return csiIntroducer() + "6;" + std::to_string(cellH) + ";" + std::to_string(cellW) +
+                   "t";
+        });
+    } else if (is({18})) {
+        report(Kind::reportTextAreaCharacters, charReport("8;"));
+    } else if (is({19})) {
+        report(Kind::reportScreenSizeCharacters, charReport("9;"));
+    } else if (is({22, 0, 0})) {
+        push(terminalTitleStack, terminalTitle);
+        push(terminalIconStack, iconTitle);
+    } else if (is({23, 0, 0})) {
+        popTitles(&terminalTitleStack, &terminalIconStack);
+    } else {
         log("Unhandled Window command: " + paramListText(pars));
-        return;
     }
 }
 

@@ -1,0 +1,203 @@
+// Window operations as typed commands to the host, with their exact reply bytes.
+#include "terminal/Buffer.h"
+#include "terminal/Terminal.h"
+#include "terminal/WindowManipulationCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace pictavo::term {
+void PrintTo(const WindowManipulationCommand &c, std::ostream *os) {
+    *os << "{kind " << int(c.kind) << ", " << c.first << ", " << c.second << "}";
+}
+} // namespace pictavo::term
+
+using namespace pictavo::term;
+
+namespace {
+
+using Command = WindowManipulationCommand;
+using Kind = Command::Kind;
+
+struct Host : TerminalDelegate {
+    std::string replies;
+    std::vector<Command> commands;
+    // What the host answers to a report command; none leaves it to the terminal.
+    std::optional<std::string> answer;
+    std::optional<std::pair<std::int64_t, std::int64_t>> cellSize;
+    std::vector<std::string> titles;
+
+    void send(Terminal &, std::span<const std::uint8_t> data) override {
+        replies.append(data.begin(), data.end());
+    }
+    std::optional<std::vector<std::uint8_t>> windowCommand(Terminal &,
+                                                           const Command &command) override {
+        commands.push_back(command);
+        if (!answer)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(answer->begin(), answer->end());
+    }
+    std::optional<std::pair<std::int64_t, std::int64_t>> cellSizeInPixels(Terminal &) override {
+        return cellSize;
+    }
+    void setTerminalTitle(Terminal &, const std::string &title) override {
+        titles.push_back(title);
+    }
+};
+
+struct Rig {
+    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::unique_ptr<Terminal> t;
+    explicit Rig(std::int64_t cols = 80, std::int64_t rows = 24) {
+        TerminalOptions o;
+        o.cols = cols;
+        o.rows = rows;
+        t = std::make_unique<Terminal>(host, o);
+    }
+};
+
+struct WindowCase {
+    const char *name;
+    const char *input;
+    std::vector<Command> commands;
+    std::string reply;
+    // What the host answers to a report; none leaves it to the terminal.
+    const char *answer = nullptr;
+    std::optional<std::pair<std::int64_t, std::int64_t>> cellSize = std::nullopt;
+};
+
+TEST(TerminalWindowOperations, CommandsReachTheHostTyped) {
+    const auto plain = Command::plain;
+    const WindowCase cases[] = {
+        {"de-iconify", "\x1b[1t", {plain(Kind::deiconifyWindow)}, ""},
+        {"iconify", "\x1b[2t", {plain(Kind::iconifyWindow)}, ""},
+        {"move", "\x1b[3;10;20t", {Command::moveWindowTo(10, 20)}, ""},
+        {"4 with two values is sent as a move",
+         "\x1b[4;300;400t",
+         {Command::moveWindowTo(300, 400)},
+         ""},
+        {"move needs exactly two values", "\x1b[3;10t\x1b[3;1;2;3t", {}, ""},
+        {"raise", "\x1b[5t", {plain(Kind::bringToFront)}, ""},
+        {"lower", "\x1b[6t", {plain(Kind::sendToBack)}, ""},
+        {"refresh", "\x1b[7t", {plain(Kind::refreshWindow)}, ""},
+        {"resize in characters, values as given",
+         "\x1b[8;24;80t",
+         {Command::resizeTerminal(24, 80)},
+         ""},
+        {"maximize family",
+         "\x1b[9;0t\x1b[9;1t\x1b[9;2t\x1b[9;3t",
+         {plain(Kind::restoreMaximizedWindow), plain(Kind::maximizeWindow),
+          plain(Kind::maximizeWindowVertically), plain(Kind::maximizeWindowHorizontally)},
+         ""},
+        {"full-screen family",
+         "\x1b[10;0t\x1b[10;1t\x1b[10;2t",
+         {plain(Kind::undoFullScreen), plain(Kind::switchToFullScreen),
+          plain(Kind::toggleFullScreen)},
+         ""},
+        {"unknown values and missing sub-operations are not sent",
+         "\x1b[9t\x1b[9;4t\x1b[10t\x1b[10;3t\x1b[1;5t\x1b[11t\x1b[13t",
+         {},
+         ""},
+        {"text area in pixels, fallback",
+         "\x1b[14t",
+         {plain(Kind::reportTextAreaPixelDimension)},
+         "\x1b[4;384;800t"},
+        {"window in pixels, fallback with the host's cell size",
+         "\x1b[14;2t",
+         {plain(Kind::reportTerminalWindowPixelDimension)},
+         "\x1b[4;408;640t",
+         nullptr,
+         std::pair<std::int64_t, std::int64_t>{8, 17}},
+        {"screen in pixels, fallback",
+         "\x1b[15t",
+         {plain(Kind::reportSizeOfScreenInPixels)},
+         "\x1b[5;384;800t"},
+        {"cell size, fallback", "\x1b[16t", {plain(Kind::reportCellSizeInPixels)}, "\x1b[6;16;10t"},
+        {"cell size from the host",
+         "\x1b[16t",
+         {plain(Kind::reportCellSizeInPixels)},
+         "\x1b[6;17;8t",
+         nullptr,
+         std::pair<std::int64_t, std::int64_t>{8, 17}},
+        {"text area in characters, fallback",
+         "\x1b[18t",
+         {plain(Kind::reportTextAreaCharacters)},
+         "\x1b[8;24;80t"},
+        {"screen in characters, fallback",
+         "\x1b[19t",
+         {plain(Kind::reportScreenSizeCharacters)},
+         "\x1b[9;24;80t"},
+        {"the host's answer replaces the fallback",
+         "\x1b[18t",
+         {plain(Kind::reportTextAreaCharacters)},
+         "\x1b[8;50;132t",
+         "\x1b[8;50;132t"},
+        {"an empty answer leaves the fallback",
+         "\x1b[19t",
+         {plain(Kind::reportScreenSizeCharacters)},
+         "\x1b[9;24;80t",
+         ""},
+        {"commands that are not reports send no answer",
+         "\x1b[7t",
+         {plain(Kind::refreshWindow)},
+         "",
+         "ignored"},
+        {"8-bit introducer",
+         "\x1b G\x1b[18t",
+         {plain(Kind::reportTextAreaCharacters)},
+         "\x9b"
+         "8;24;80t"},
+    };
+    for (const WindowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        if (c.answer)
+            rig.host->answer = c.answer;
+        rig.host->cellSize = c.cellSize;
+        rig.t->feed(c.input);
+        EXPECT_EQ(rig.host->commands, c.commands);
+        EXPECT_EQ(rig.host->replies, c.reply);
+    }
+}
+
+TEST(TerminalWindowOperations, ReportKindsAreTheOnlyOnesWithAReply) {
+    EXPECT_TRUE(Command::plain(Kind::reportTerminalState).isReport());
+    EXPECT_TRUE(Command::plain(Kind::reportWindowTitle).isReport());
+    EXPECT_FALSE(Command::plain(Kind::toggleFullScreen).isReport());
+    EXPECT_FALSE(Command::resizeTerminal(80, 24).isReport());
+}
+
+TEST(TerminalWindowOperations, NothingWithoutAHost) {
+    auto host = std::make_shared<Host>();
+    TerminalOptions o;
+    Terminal t(host, o);
+    host.reset();
+    t.terminalTitle = "kept";
+    t.feed("\x1b[22t\x1b]2;changed\x07\x1b[23t\x1b[22;0;0t");
+    EXPECT_TRUE(t.titleStack.empty());
+    EXPECT_TRUE(t.terminalTitleStack.empty());
+    EXPECT_EQ(t.terminalTitle, "changed");
+}
+
+TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
+    Rig rig;
+    const std::size_t depth = Terminal::maxTitleStackDepth;
+    for (std::size_t i = 0; i < depth + 2; ++i)
+        rig.t->feed("\x1b]2;t" + std::to_string(i) + "\x07\x1b[22;2t");
+    EXPECT_EQ(rig.t->titleStack.size(), depth);
+    rig.host->titles.clear();
+    for (std::size_t i = 0; i < depth + 1; ++i)
+        rig.t->feed("\x1b[23;2t");
+    ASSERT_EQ(rig.host->titles.size(), depth) << "a pop of the empty stack changes nothing";
+    EXPECT_EQ(rig.host->titles.front(), "t" + std::to_string(depth + 1));
+    EXPECT_EQ(rig.host->titles.back(), "t2") << "the two oldest pushes were dropped";
+
+    // The pair of stacks of 22;0;0 is separate from the pair of 22 and 23.
+    rig.t->feed("\x1b]2;a\x07\x1b[22;0;0t\x1b]2;b\x07\x1b[22t\x1b]2;c\x07\x1b[23;0;0t");
+    EXPECT_EQ(rig.t->terminalTitle, "a");
+    rig.t->feed("\x1b[23t");
+    EXPECT_EQ(rig.t->terminalTitle, "b");
+}
+
+} // namespace
