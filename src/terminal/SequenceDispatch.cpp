@@ -551,8 +551,12 @@ std::unique_ptr<DcsHandler> EscapeSequenceParser::chooseDcsHandler(ByteSpan coll
     if (!terminal)
         return dcsHandlerFactory ? dcsHandlerFactory(collect, final) : nullptr;
     terminal->buffer->repaintOverflowNoteNonCSISequence();
-    if (final == 'q' && (collect.empty() || (collect.size() == 1 && collect[0] == '$')))
-        terminal->notBuiltYet(collect.empty() ? "DCS q (Sixel)" : "DCS $q (DECRQSS)");
+    if (final != 'q')
+        return nullptr;
+    if (collect.size() == 1 && collect[0] == '$')
+        return std::make_unique<Terminal::DECRQSS>(*terminal);
+    if (collect.empty())
+        terminal->notBuiltYet("DCS q (Sixel)");
     return nullptr;
 }
 

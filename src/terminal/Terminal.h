@@ -67,6 +67,24 @@ public:
     // Entries each title stack keeps (CSI 22 t); a push beyond drops the oldest.
     static constexpr std::size_t maxTitleStackDepth = 10;
 
+    // A setting request (DECRQSS, DCS $ q Pt ST): collects the name of the setting and answers
+    // with its current value when the string ends.
+    class DECRQSS final : public DcsHandler {
+    public:
+        // Longer than any setting's name: a longer request is answered as unknown without
+        // keeping more of it.
+        static constexpr std::size_t maxRequestLength = 16;
+
+        explicit DECRQSS(Terminal &terminal) : terminal(terminal) {}
+        void hook(ByteSpan collect, std::span<const std::int64_t> parameters,
+                  std::uint8_t flag) override;
+        void put(ByteSpan bytes) override;
+        void unhook() override;
+
+        std::vector<std::uint8_t> data;
+        bool overflow = false;
+        Terminal &terminal;
+    };
 
     // The bytes of an incomplete UTF-8 sequence carried from one print run to the next.
     struct ReadingBuffer {

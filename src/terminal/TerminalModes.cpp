@@ -454,6 +454,53 @@ void Terminal::cmdSendDeviceAttributes(std::span<const std::int64_t> pars, ByteS
         sendResponse(csiIntroducer() + "?6c");
 }
 
+void Terminal::DECRQSS::hook(ByteSpan, std::span<const std::int64_t>, std::uint8_t) {
+    data.clear();
+    overflow = false;
+}
+
+void Terminal::DECRQSS::put(ByteSpan bytes) {
+    if (overflow)
+        return;
+    if (data.size() + bytes.size() > maxRequestLength) {
+        overflow = true;
+        return;
+    }
+    data.insert(data.end(), bytes.begin(), bytes.end());
+}
+
+void Terminal::DECRQSS::unhook() {
+    Terminal &t = terminal;
+    const bool ascii =
+        std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b < 0x80; });
+    const std::string request(data.begin(), data.end());
+    std::optional<std::string> setting;
+    if (ascii && !overflow) {
+        const Buffer &b = *t.buffer;
+        if (request == "\"q")
+            setting = std::to_string(t.currentCharProtection & 1) + "\"q";
+        else if (request == "\"p")
+            setting = "64;1\"p";
+        else if (request == " q")
+            setting = std::to_string(int(t.options.cursorStyle) + 1) + " q";
+        else if (request == "r")
+            setting = std::to_string(b.scrollTop() + 1) + ";" +
+                      std::to_string(b.scrollBottom() + 1) + "r";
+        else if (request == "s")
+            setting = std::to_string(b.marginLeft() + 1) + ";" +
+                      std::to_string(b.marginRight() + 1) + "s";
+        else if (request == "m")
+            setting = t.curAttr.toSgr();
+    }
+    if (setting) {
+        t.sendResponse(t.dcsIntroducer() + "1$r" + *setting + t.stringTerminator());
+        return;
+    }
+    t.sendResponse(t.dcsIntroducer() + "0$r" + t.stringTerminator());
+    if (ascii)
+        t.log("Unknown DCS + " + request);
+}
+
 void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     auto d = delegate();
     if (!d)

@@ -1,13 +1,16 @@
-// Reply bytes to device-attribute, status and mode queries against xterm 379's, recorded under Xvfb
-// by record-xterm-replies.sh beside the fixture (the queries and xterm's replies, as hex bytes).
-// The feature lists of DA1 and the version in DA2 are ours to choose (KNOWN_DIFFERENCES.md): for
-// them the terminal class and the framing must agree; every other reply must be byte for byte.
+// Reply bytes to device-attribute, status, mode and setting queries against xterm 379's, recorded
+// under Xvfb by record-xterm-replies.sh beside the fixture (the queries and xterm's replies, as hex
+// bytes). The feature lists of DA1, the version in DA2 and the separators of an indexed colour in
+// the SGR setting report are ours to choose (KNOWN_DIFFERENCES.md): for them the start of the
+// reply and the framing must agree; every other reply must be byte for byte.
 #include "EmulatorPeers.h"
 
 #include "terminal/Terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 using namespace pictavo::term;
@@ -39,6 +42,13 @@ std::string classAndFinal(const std::string &reply) {
     return reply.substr(0, semicolon + 1) + reply.back();
 }
 
+// The replies KNOWN_DIFFERENCES.md lists as ours to choose.
+bool differsOnPurpose(const std::string &name) {
+    static const char *const names[] = {"DA1", "DA2", "DECRQSS SGR 256 colours"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char *n) { return name == n; });
+}
+
 } // namespace
 
 TEST(ReplyComparison, RepliesMatchXterm) {
@@ -61,7 +71,7 @@ TEST(ReplyComparison, RepliesMatchXterm) {
         o.rows = 24;
         Terminal t(host, o);
         t.feed(query);
-        if (name == "DA1" || name == "DA2")
+        if (differsOnPurpose(name))
             EXPECT_EQ(classAndFinal(host->replies), classAndFinal(xterm));
         else
             EXPECT_EQ(host->replies, xterm);

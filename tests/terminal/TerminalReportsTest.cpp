@@ -1,4 +1,5 @@
-// Window operations as typed commands to the host, with their exact reply bytes.
+// Window operations as typed commands to the host and setting requests (DECRQSS), with their exact
+// reply bytes.
 #include "terminal/Buffer.h"
 #include "terminal/Terminal.h"
 #include "terminal/WindowManipulationCommand.h"
@@ -198,6 +199,69 @@ TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
     EXPECT_EQ(rig.t->terminalTitle, "a");
     rig.t->feed("\x1b[23t");
     EXPECT_EQ(rig.t->terminalTitle, "b");
+}
+
+struct RequestCase {
+    const char *name;
+    std::string input;
+    std::string reply;
+};
+
+TEST(TerminalSettingRequests, AnswersEachSettingExactly) {
+    const std::string longRequest(Terminal::DECRQSS::maxRequestLength + 1, 'm');
+    const RequestCase cases[] = {
+        {"SGR default", "\x1bP$qm\x1b\\", "\x1bP1$r0m\x1b\\"},
+        {"SGR styles and colours", "\x1b[1;4;5;7;8;31;104m\x1bP$qm\x1b\\",
+         "\x1bP1$r0;1;4;5;7;8;31;104m\x1b\\"},
+        {"SGR leaves out dim, italic and crossed out", "\x1b[2;3;9m\x1bP$qm\x1b\\",
+         "\x1bP1$r0m\x1b\\"},
+        {"SGR indexed and direct colours", "\x1b[38;5;100;48;2;1;2;3m\x1bP$qm\x1b\\",
+         "\x1bP1$r0;38;5;100;48;2;1;2;3m\x1b\\"},
+        {"DECSTBM whole screen", "\x1bP$qr\x1b\\", "\x1bP1$r1;24r\x1b\\"},
+        {"DECSTBM region", "\x1b[5;10r\x1bP$qr\x1b\\", "\x1bP1$r5;10r\x1b\\"},
+        {"DECSLRM whole width", "\x1bP$qs\x1b\\", "\x1bP1$r1;80s\x1b\\"},
+        {"DECSLRM margins", "\x1b[?69h\x1b[3;40s\x1bP$qs\x1b\\", "\x1bP1$r3;40s\x1b\\"},
+        {"DECSCUSR default", "\x1bP$q q\x1b\\", "\x1bP1$r1 q\x1b\\"},
+        {"DECSCUSR steady bar", "\x1b[6 q\x1bP$q q\x1b\\", "\x1bP1$r6 q\x1b\\"},
+        {"DECSCA off", "\x1bP$q\"q\x1b\\", "\x1bP1$r0\"q\x1b\\"},
+        {"DECSCA on", "\x1b[1\"q\x1bP$q\"q\x1b\\", "\x1bP1$r1\"q\x1b\\"},
+        {"DECSCA ignores ISO protection", "\x1bV\x1bP$q\"q\x1b\\", "\x1bP1$r0\"q\x1b\\"},
+        {"DECSCL", "\x1bP$q\"p\x1b\\", "\x1bP1$r64;1\"p\x1b\\"},
+        {"unknown setting", "\x1bP$qx\x1b\\", "\x1bP0$r\x1b\\"},
+        {"a known name with more around it", "\x1bP$q1m\x1b\\", "\x1bP0$r\x1b\\"},
+        {"empty request", "\x1bP$q\x1b\\", "\x1bP0$r\x1b\\"},
+        {"not ASCII", "\x1bP$q\xe9m\x1b\\", "\x1bP0$r\x1b\\"},
+        {"longer than any name", "\x1bP$q" + longRequest + "\x1b\\", "\x1bP0$r\x1b\\"},
+        {"parameters before the intermediate are ignored", "\x1bP1$qr\x1b\\",
+         "\x1bP1$r1;24r\x1b\\"},
+        {"other intermediates are swallowed", "\x1bP+qm\x1b\\\x1bP$pm\x1b\\", ""},
+        {"8-bit introducers", "\x1b G\x1bP$qm\x1b\\",
+         "\x90"
+         "1$r0m\x9c"},
+        {"8-bit negative reply", "\x1b G\x1bP$qz\x1b\\",
+         "\x90"
+         "0$r\x9c"},
+    };
+    for (const RequestCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.t->feed(c.input);
+        EXPECT_EQ(rig.host->replies, c.reply);
+        EXPECT_EQ(rig.t->notBuiltCount(), 0);
+    }
+}
+
+TEST(TerminalSettingRequests, RequestSplitAcrossFeedsAndUnknownLogged) {
+    Rig rig;
+    for (const char *piece : {"\x1bP$", "q", " ", "q\x1b", "\\"})
+        rig.t->feed(piece);
+    EXPECT_EQ(rig.host->replies, "\x1bP1$r1 q\x1b\\");
+
+    rig.t->silentLog = false;
+    testing::internal::CaptureStdout();
+    rig.t->feed("\x1bP$qx\x1b\\\x1bP$q\xe9\x1b\\");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Info: Unknown DCS + x\n")
+        << "a request that is not ASCII is answered without being written out";
 }
 
 } // namespace
