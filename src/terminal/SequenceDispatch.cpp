@@ -9,6 +9,7 @@
 
 #include "platform/Utf8.h"
 
+#include <cstdio>
 #include <string>
 
 namespace pictavo::term {
@@ -24,14 +25,6 @@ std::string byteChar(std::uint8_t b) {
         out += char(0xC0 | (b >> 6));
         out += char(0x80 | (b & 0x3F));
     }
-    return out;
-}
-
-std::string sequenceName(const char *kind, ByteSpan collect, std::uint8_t final) {
-    std::string out = kind;
-    for (std::uint8_t c : collect)
-        out += char(c);
-    out += byteChar(final);
     return out;
 }
 
@@ -261,10 +254,6 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
         return;
     }
     t->buffer->repaintOverflowObserveCSI(code, pars, collect);
-    auto notBuilt = [&] {
-        t->notBuiltYet(sequenceName("CSI ", collect, code));
-        fallback();
-    };
     const std::string_view inter(reinterpret_cast<const char *>(collect.data()), collect.size());
     const std::int64_t n = Terminal::countParam(pars);
     Buffer &b = *t->buffer;
@@ -420,23 +409,25 @@ void EscapeSequenceParser::dispatchCsi(std::uint8_t code, std::span<const std::i
     case 'y':
         t->cmdRequestChecksumRectangularArea(pars);
         return;
+    // The locator (DECELR, DECSLE, DECRQLM) and the attribute stack (XTPUSHSGR, XTPOPSGR) are
+    // not offered: their requests are only noted in the log.
     case 'z':
         if (inter == "$")
             t->cmdEraseRectangularArea(pars);
-        else if (inter == "'")
-            notBuilt(); // locator reporting
+        else if (inter == "'" && !t->silentLog)
+            std::puts("TODO: Enable Locator Reporting (DECELR)");
         return;
     case '{':
         if (inter == "$")
             t->cmdSelectiveEraseRectangularArea(pars);
         else
-            notBuilt(); // pushing attributes
+            t->log("CSI # { not implemented - XTPUSHSGR with " + paramListText(pars));
         return;
     case '}':
         if (inter == "'")
             t->cmdInsertColumns(pars);
         else
-            notBuilt(); // popping attributes
+            t->log("CSI # } not implemented- XTPOPSGR with " + paramListText(pars));
         return;
     case '~':
         t->cmdDeleteColumns(pars);

@@ -280,14 +280,14 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
     EXPECT_EQ(d->calls, (std::vector<std::string>{"bell", "title:hi", "icon:ic", "title:"}));
 
     d->calls.clear();
-    t.feed("\x1b[1'z");
-    EXPECT_EQ(t.notBuiltCount(), 1)
-        << "locator reporting is reported as not built, not silently done";
+    t.feed("\x1bPq#0~\x1b\\");
+    EXPECT_EQ(t.notBuiltCount(), 1) << "Sixel is reported as not built, not silently done";
     EXPECT_EQ(t.getCursorLocation().second, 0);
     int fallbacks = 0;
-    t.parser.csiHandlerFallback = [&](auto, auto, auto) { ++fallbacks; };
-    t.feed("\x1b[1'z\x1b[#{");
-    EXPECT_EQ(fallbacks, 2);
+    t.parser.apcHandlerFallback = [&](auto, auto) { ++fallbacks; };
+    t.feed("\x1b_Ga=q\x1b\\");
+    EXPECT_EQ(fallbacks, 1);
+    EXPECT_EQ(t.notBuiltCount(), 2);
 
     // 8-bit replies after S8C1T; focus report uses the introducer.
     t.feed("\x1b G");

@@ -1,5 +1,5 @@
-// Window operations as typed commands to the host and setting requests (DECRQSS), with their exact
-// reply bytes.
+// Window operations as typed commands to the host, setting requests (DECRQSS) and the requests
+// the terminal only notes (locator, attribute stack), with their exact reply bytes.
 #include "terminal/Buffer.h"
 #include "terminal/Terminal.h"
 #include "terminal/WindowManipulationCommand.h"
@@ -262,6 +262,48 @@ TEST(TerminalSettingRequests, RequestSplitAcrossFeedsAndUnknownLogged) {
     rig.t->feed("\x1bP$qx\x1b\\\x1bP$q\xe9\x1b\\");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Info: Unknown DCS + x\n")
         << "a request that is not ASCII is answered without being written out";
+}
+
+struct NotedCase {
+    const char *name;
+    const char *input;
+    std::string log;
+};
+
+// The locator (DECELR, DECSLE, DECRQLM) and the attribute stack (XTPUSHSGR, XTPOPSGR) are not
+// offered: each request is noted in the log and changes nothing, and nothing is sent back.
+TEST(TerminalUnofferedRequests, AreNotedAndChangeNothing) {
+    const NotedCase cases[] = {
+        {"DECELR", "\x1b[1;1'z", "TODO: Enable Locator Reporting (DECELR)\n"},
+        {"DECSLE", "\x1b[1'{", "Info: CSI # { not implemented - XTPUSHSGR with [1]\n"},
+        {"DECRQLM", "\x1b[1'|",
+         "Info: Ansiwork: Unknown CSI Code (collect=[39] code=| pars=[1])\n"},
+        {"XTPUSHSGR", "\x1b[#{", "Info: CSI # { not implemented - XTPUSHSGR with [0]\n"},
+        {"XTPUSHSGR with a selection", "\x1b[1;31#{",
+         "Info: CSI # { not implemented - XTPUSHSGR with [1, 31]\n"},
+        {"XTPOPSGR", "\x1b[#}", "Info: CSI # } not implemented- XTPOPSGR with [0]\n"},
+    };
+    for (const NotedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool silent : {true, false}) {
+            Rig rig(10, 4);
+            rig.t->feed("ab\x1b[1;31m");
+            const Attribute attribute = rig.t->curAttr;
+            rig.t->silentLog = silent;
+            testing::internal::CaptureStdout();
+            rig.t->feed(c.input);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), silent ? "" : c.log);
+            EXPECT_EQ(rig.t->curAttr, attribute);
+            EXPECT_EQ(rig.t->getCursorLocation(), (std::pair<std::int64_t, std::int64_t>{2, 0}));
+            EXPECT_EQ(rig.host->replies, "");
+            EXPECT_EQ(rig.t->notBuiltCount(), 0);
+        }
+    }
+    // Popping after a push restores nothing: the attribute set in between stays.
+    Rig rig(10, 4);
+    rig.t->feed("\x1b[1m\x1b[#{\x1b[22;32m\x1b[#}");
+    EXPECT_EQ(rig.t->curAttr,
+              Attribute(Attribute::Color::ansi256(2), Attribute::Color::defaultColor()));
 }
 
 } // namespace
