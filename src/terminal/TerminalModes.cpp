@@ -566,8 +566,10 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
         send(Command::plain(Kind::deiconifyWindow));
     } else if (is({2})) {
         send(Command::plain(Kind::iconifyWindow));
-    } else if (n == 3 && (op == 3 || op == 4)) {
+    } else if (n == 3 && op == 3) {
         send(Command::moveWindowTo(pars[1], pars[2]));
+    } else if (n == 3 && op == 4) { // height first, as programs write it for xterm
+        send(Command::resizeWindowTo(pars[2], pars[1]));
     } else if (is({5})) {
         send(Command::plain(Kind::bringToFront));
     } else if (is({20})) {
@@ -592,7 +594,7 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     } else if (is({7})) {
         send(Command::plain(Kind::refreshWindow));
     } else if (n == 3 && op == 8) {
-        send(Command::resizeTerminal(pars[1], pars[2]));
+        send(Command::resizeTerminal(pars[2], pars[1])); // rows first, like the 18 t reply
     } else if (n == 2 && op == 9 && pars[1] >= 0 && pars[1] <= 3) {
         static constexpr Kind maximize[] = {Kind::restoreMaximizedWindow, Kind::maximizeWindow,
                                             Kind::maximizeWindowVertically,
