@@ -1,6 +1,8 @@
 #include "PainterProbe.h"
 
+#include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/CounterPainter.h"
+#include "document/paint/GradientSpecOps.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,57 @@ TEST(CounterPainter, PaintsBodyAndRings) {
     const QColor ring = test::at(img, 40, 24.5);
     EXPECT_GT(ring.blue(), 200);
     EXPECT_EQ(test::at(img, 40, 20).alpha(), 0);
+}
+
+// A dark badge's label at 4 pixels per point on a target that reports `dpi`: captures taken at
+// 2x carry 144 dpi, and the images made from them keep it.
+QImage badgeLabel(std::int64_t number, int dpi) {
+    Annotation a(Tool::counter, {50, 50}, {50, 50}, Color::rgba(0.05, 0.05, 0.1, 1));
+    a.number = number;
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    static const CanvasDocument document(CapturedImage{QImage(), QSizeF(100, 100), true});
+    QPainter p(&image);
+    p.scale(4, 4);
+    CounterPainter::drawCounter(PaintCall{p, a, QRectF(0, 0, 100, 100), 0, 1, document});
+    return image;
+}
+
+// Pixels within a few levels of the label colour (the light companion of the body colour).
+std::vector<QPoint> labelPixels(const QImage &image) {
+    const QColor label = toQColor(AutoContrast::autoContrastColor(Color::rgba(0.05, 0.05, 0.1, 1)));
+    std::vector<QPoint> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() == 255 && std::abs(c.red() - label.red()) < 12 &&
+                std::abs(c.green() - label.green()) < 12 && std::abs(c.blue() - label.blue()) < 12)
+                out.push_back({x, y});
+        }
+    return out;
+}
+
+TEST(CounterPainter, LabelSitsInTheBadgeCentreAtAnyTargetResolution) {
+    const std::vector<QPoint> reference = labelPixels(badgeLabel(7, 96));
+    for (const int dpi : {96, 72, 144, 300}) {
+        const std::vector<QPoint> pixels = labelPixels(badgeLabel(7, dpi));
+        // A 14-point "7" covers a good part of its 10 x 10 point box.
+        ASSERT_GT(pixels.size(), 300u) << dpi;
+        QRect ink;
+        for (const QPoint &q : pixels)
+            ink |= QRect(q, QSize(1, 1));
+        const QRectF points(ink.x() / 4.0, ink.y() / 4.0, ink.width() / 4.0, ink.height() / 4.0);
+        EXPECT_NEAR(points.center().x(), 50, 1.5) << dpi;
+        EXPECT_NEAR(points.center().y(), 50, 1.5) << dpi;
+        EXPECT_LT(points.width(), 14) << dpi;
+        EXPECT_LT(points.height(), 14) << dpi;
+        EXPECT_TRUE(pixels == reference) << dpi;
+    }
+    // The number is what is drawn: another number, other pixels.
+    EXPECT_FALSE(labelPixels(badgeLabel(8, 96)) == reference);
+    EXPECT_FALSE(labelPixels(badgeLabel(1, 96)) == reference);
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "document/paint/GradientSpecOps.h"
 #include "document/shapes/CalloutGeometry.h"
 #include "document/text/AnnotationFont.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
+#include "document/text/TextLineSetting.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -176,24 +178,28 @@ void drawCounter(const PaintCall &call) {
         layer(strokedOutline(shape, 2 * c, Qt::RoundCap), paint, a.outlineOpacity);
     }
     layer(shape, PaintSource::fill(a, body), a.fillOpacity);
-    // Label.
+    // Label: glyph outlines set like every other annotation text, so its size and place do
+    // not depend on the resolution the target device reports (a 2x capture is 144 dpi).
     const QString label = counterNumberString(a.number, a.counterNumberStyle) + a.counterSuffix;
     const double weight = a.fontWeight <= 0.3 ? 0.3 : a.fontWeight;
     QFont font = AnnotationFont::make(a.fontFamily, weight, a.isItalic, 14 * s);
-    if (!a.counterSuffix.isEmpty() || a.number >= 100) {
-        const double width = QFontMetricsF(font).horizontalAdvance(label);
-        if (width > 1.7 * r)
-            font = AnnotationFont::make(a.fontFamily, weight, a.isItalic,
-                                        std::max(1.7 * r * 14 * s / width, 4.0));
+    TextAttrs attrs = TextLayout::textAttrs(font);
+    double w = TextLineSetting::lineWidth(label, attrs);
+    if ((!a.counterSuffix.isEmpty() || a.number >= 100) && w > 1.7 * r) {
+        font = AnnotationFont::make(a.fontFamily, weight, a.isItalic,
+                                    std::max(1.7 * r * 14 * s / w, 4.0));
+        attrs = TextLayout::textAttrs(font);
+        w = TextLineSetting::lineWidth(label, attrs);
     }
     Color text = AutoContrast::autoContrastColor(body);
     text.alpha = std::clamp(alpha, 0.0, 1.0);
-    const QFontMetricsF fm(font);
-    const double w = fm.horizontalAdvance(label), h = fm.height();
+    using namespace TextLineSetting;
+    const double h = ascender(font) - descender(font) + leading(font);
+    QPainterPath glyphs = TextGlyphOutlines::lineGlyphPath(StyledLine{label, {}}, attrs);
+    glyphs.translate(a.start.x() - w / 2, a.start.y() - h / 2 + ascender(font));
     p.save();
-    p.setFont(font);
-    p.setPen(toQColor(text));
-    p.drawText(QPointF(a.start.x() - w / 2, a.start.y() - h / 2 + fm.ascent()), label);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(glyphs, toQColor(text));
     p.restore();
 }
 
