@@ -1,5 +1,6 @@
 #include "canvas/painters/PainterSet.h"
 
+#include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/CounterPainter.h"
 #include "canvas/painters/IconLibrary.h"
 #include "canvas/painters/LinePainter.h"
@@ -69,6 +70,7 @@ PainterSet PainterSet::builtIn() {
     set.bodies[PaintFamily::pencil] = PencilPainter::drawPencil;
     set.bodies[PaintFamily::icons] = IconLibrary::paintIconObject;
     set.bodies[PaintFamily::counter] = CounterPainter::drawCounter;
+    set.bodies[PaintFamily::callout] = [](const PaintCall &c) { CalloutPainter::drawCallout(c); };
     set.bodies[PaintFamily::text] = [](const PaintCall &c) { TextPainter::drawText(c); };
     set.spotlightVeil = SpotlightVeil::draw;
     return set;
