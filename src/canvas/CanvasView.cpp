@@ -81,11 +81,37 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent *event) {
     pointer_.mouseDown(pointerEvent(event));
 }
 
+Qt::CursorShape CanvasView::cursorShape(HoverCursor cursor) {
+    switch (cursor) {
+    case HoverCursor::iBeam:
+        return Qt::IBeamCursor;
+    case HoverCursor::crosshair:
+        return Qt::CrossCursor;
+    case HoverCursor::openHand:
+        return Qt::OpenHandCursor;
+    case HoverCursor::closedHand:
+        return Qt::ClosedHandCursor;
+    case HoverCursor::arrow:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
 void CanvasView::mouseMoveEvent(QMouseEvent *event) {
-    if (pressed_ && (event->buttons() & Qt::LeftButton))
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
         pointer_.mouseDragged(pointerEvent(event));
-    else if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
+        return;
+    }
+    pointer_.magnification = sizer_.magnification();
+    setCursor(cursorShape(pointer_.hoverCursor(imagePoint(event->position()))));
+    if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
         chrome_->update(); // the size badge follows the mouse
+}
+
+void CanvasView::leaveEvent(QEvent *event) {
+    if (!pressed_)
+        setCursor(Qt::ArrowCursor);
+    QWidget::leaveEvent(event);
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event) {

@@ -34,6 +34,9 @@ public:
     QPointF imagePoint(QPointF widgetPoint) const;
     QPointF mouseImagePoint() const;
 
+    // The platform cursor for the pointer's hover look.
+    static Qt::CursorShape cursorShape(HoverCursor cursor);
+
     // Sizes the widget to the framed canvas plus its workspace margins.
     void applyWorkspaceFrame();
 
@@ -53,6 +56,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

@@ -137,6 +137,17 @@ TEST(CanvasInteraction, MouseGesturesOnTheWidgetAtMagnificationTwo) {
     EXPECT_EQ(view.document().annotations()[0].end, QPointF(150, 90));
 
     view.pointer().tool = Tool::select;
+    // Hovering sets the cursor for what lies under the pointer.
+    struct Hover {
+        QPointF doc;
+        Qt::CursorShape shape;
+    } hovers[] = {{{100, 60}, Qt::OpenHandCursor},
+                  {{148, 88}, Qt::CrossCursor}, // within 8 screen points of the bottom-right handle
+                  {{300, 250}, Qt::ArrowCursor}};
+    for (const Hover &h : hovers) {
+        QTest::mouseMove(&view, widgetPoint(view, h.doc));
+        EXPECT_EQ(view.cursor().shape(), h.shape) << h.doc.x() << ", " << h.doc.y();
+    }
     // Two widget pixels are one document point: under the threshold, nothing moves.
     QTest::mousePress(&view, Qt::LeftButton, {}, widgetPoint(view, {100, 60}));
     QTest::mouseMove(&view, widgetPoint(view, {100, 60}) + QPoint(2, 0));

@@ -188,7 +188,8 @@ TEST(HitTesting, GroupBoxAndGroupExpansion) {
 
 TEST(HitTesting, HandleReachIsConstantOnScreen) {
     CanvasDocument doc = bareDocument();
-    doc.setAnnotations({shape(Tool::rect, {100, 100}, {200, 160})});
+    // An ellipse: a rect's corner-radius knobs would be tested before its base handles.
+    doc.setAnnotations({shape(Tool::ellipse, {100, 100}, {200, 160})});
     SilhouetteCache cache;
     HitTester h(doc, cache);
     // Handle 3 is the bottom-right corner; reach 8 screen points.

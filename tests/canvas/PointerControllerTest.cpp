@@ -569,3 +569,221 @@ TEST(PointerPress, APressWithOpenTextEntryCommitsItAndCreatesNothing) {
     cv.gesture({50, 50}, {120, 100});
     EXPECT_EQ(cv.doc.annotations().size(), 1u);
 }
+
+namespace {
+
+// A 400 x 300 capture on a card with 40 points of padding: the card sits centred at
+// (40, 40, 400, 300) on a 480 x 380 canvas, selected.
+struct CardCanvas {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer{doc, view};
+    QRectF card;
+
+    CardCanvas() {
+        doc.framing.bgPadding = 40;
+        doc.setCardSelected(true);
+        card = doc.layout().card;
+    }
+    static PointerEvent at(QPointF v) {
+        PointerEvent e;
+        e.view = v;
+        e.doc = v - QPointF(40, 40);
+        return e;
+    }
+};
+
+} // namespace
+
+TEST(PointerCard, CardMoveSnapsToTheCentreLinesAndTheReleaseClearsTheGuides) {
+    struct Case {
+        const char *name;
+        QPointF travel;
+        double magnification;
+        bool vGuide, hGuide;
+        QPointF offset; // while the drag lasts
+    } cases[] = {
+        {"within 8 points on x only", {5, 30}, 1, true, false, {0, 30}},
+        {"both axes", {-7, 7.5}, 1, true, true, {0, 0}},
+        {"8 screen points are 4 at magnification 2", {5, 30}, 2, false, false, {5, 30}},
+        {"far from both", {20, -30}, 1, false, false, {20, -30}},
+    };
+    for (const Case &c : cases) {
+        CardCanvas k;
+        k.pointer.magnification = c.magnification;
+        const QPointF from = k.card.center();
+        k.pointer.mouseDown(CardCanvas::at(from));
+        ASSERT_TRUE(k.pointer.dragMode()) << c.name;
+        ASSERT_EQ(k.pointer.dragMode()->kind, DragMode::Kind::cardMove) << c.name;
+        k.pointer.mouseDragged(CardCanvas::at(from + c.travel));
+        EXPECT_TRUE(k.pointer.cardDidDrag) << c.name;
+        EXPECT_EQ(k.pointer.showVCenterGuide(), c.vGuide) << c.name;
+        EXPECT_EQ(k.pointer.showHCenterGuide(), c.hGuide) << c.name;
+        EXPECT_NEAR(k.doc.framing.bgOffsetX, c.offset.x(), 1e-9) << c.name;
+        EXPECT_NEAR(k.doc.framing.bgOffsetY, c.offset.y(), 1e-9) << c.name;
+        k.pointer.mouseUp(CardCanvas::at(from + c.travel));
+        EXPECT_FALSE(k.pointer.showVCenterGuide()) << c.name;
+        EXPECT_FALSE(k.pointer.showHCenterGuide()) << c.name;
+        EXPECT_EQ(k.doc.undoStack.size(), c.offset.isNull() ? 0u : 1u)
+            << c.name << ": a move that ends centred again changed nothing";
+    }
+}
+
+TEST(PointerCard, SmallCardTravelDoesNothingAndUnselectedAnnotationsStayOnTheCanvas) {
+    CardCanvas k;
+    int moved = 0;
+    k.pointer.onCardMoved = [&] { ++moved; };
+    const QPointF from = k.card.center();
+    k.pointer.mouseDown(CardCanvas::at(from));
+    k.pointer.mouseDragged(CardCanvas::at(from + QPointF(3, -3)));
+    EXPECT_FALSE(k.pointer.cardDidDrag) << "3 points on both axes is no move yet";
+    EXPECT_EQ(moved, 0);
+    k.pointer.mouseUp(CardCanvas::at(from + QPointF(3, -3)));
+    EXPECT_TRUE(k.doc.undoStack.empty());
+
+    // With nothing selected the annotations keep their place on the canvas as the card moves.
+    k.doc.setAnnotations({shape(Tool::rect, {10, 10}, {50, 50})});
+    k.doc.setSelection({});
+    k.doc.setCardSelected(true);
+    k.pointer.mouseDown(CardCanvas::at(from));
+    k.pointer.mouseDragged(CardCanvas::at(from + QPointF(30, 20)));
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(k.doc.annotations()[0].start, QPointF(-20, -10));
+    k.pointer.mouseUp(CardCanvas::at(from + QPointF(30, 20)));
+}
+
+TEST(PointerCard, CornerRadiusDragSetsTheChosenCornersAndShowsTheRadius) {
+    CardCanvas k;
+    k.doc.selectedCardCorners = {0, 2};
+    const double u = 0.7071067811865476;
+    const QPointF knob = k.card.topLeft() + QPointF(u, u) * 16;
+    k.pointer.mouseDown(CardCanvas::at(knob));
+    ASSERT_TRUE(k.pointer.dragMode());
+    ASSERT_EQ(k.pointer.dragMode()->kind, DragMode::Kind::cardCornerRadius);
+    k.pointer.mouseDragged(CardCanvas::at(k.card.topLeft() + QPointF(u, u) * 25));
+    ASSERT_TRUE(k.doc.framing.bgCornerRadii);
+    const std::vector<double> radii = *k.doc.framing.bgCornerRadii;
+    ASSERT_EQ(radii.size(), 4u);
+    EXPECT_NEAR(radii[0], 25, 1e-9);
+    EXPECT_NEAR(radii[1], 0, 1e-9);
+    EXPECT_NEAR(radii[2], 25, 1e-9);
+    ASSERT_TRUE(k.pointer.cardCornerDrag());
+    EXPECT_NEAR(k.pointer.cardCornerDrag()->radius, 25, 1e-9);
+    k.pointer.mouseDragged(CardCanvas::at(k.card.center() + QPointF(50, 50)));
+    EXPECT_NEAR(k.pointer.cardCornerDrag()->radius, 150, 1e-9) << "half the shorter side";
+    k.pointer.mouseUp(CardCanvas::at(k.card.center()));
+    EXPECT_FALSE(k.pointer.cardCornerDrag());
+    EXPECT_EQ(k.doc.undoStack.size(), 1u);
+}
+
+TEST(PointerHover, CursorForWhatLiesUnderThePointer) {
+    struct Case {
+        const char *name;
+        Tool tool;
+        QPointF p;
+        bool select, space, path, editor;
+        HoverCursor expected;
+    } cases[] = {
+        {"empty canvas, select tool",
+         Tool::select,
+         {300, 250},
+         false,
+         false,
+         false,
+         false,
+         HoverCursor::arrow},
+        {"empty canvas, drawing tool",
+         Tool::rect,
+         {300, 250},
+         false,
+         false,
+         false,
+         false,
+         HoverCursor::crosshair},
+        {"over an annotation",
+         Tool::select,
+         {70, 60},
+         false,
+         false,
+         false,
+         false,
+         HoverCursor::openHand},
+        {"over an annotation with a drawing tool",
+         Tool::arrow,
+         {70, 60},
+         false,
+         false,
+         false,
+         false,
+         HoverCursor::openHand},
+        {"on a handle of the selection",
+         Tool::select,
+         {93, 100},
+         true,
+         false,
+         false,
+         false,
+         HoverCursor::crosshair},
+        {"just past the handle's 8 points",
+         Tool::select,
+         {91.5, 100},
+         true,
+         false,
+         false,
+         false,
+         HoverCursor::openHand},
+        {"on the rotation knob",
+         Tool::select,
+         {70, 50 - 26 + 8},
+         true,
+         false,
+         false,
+         false,
+         HoverCursor::crosshair},
+        {"a handle of an unselected shape is no handle",
+         Tool::select,
+         {93, 100},
+         false,
+         false,
+         false,
+         false,
+         HoverCursor::openHand},
+        {"over the text being typed",
+         Tool::select,
+         {210, 210},
+         false,
+         false,
+         false,
+         true,
+         HoverCursor::iBeam},
+        {"a leader or pen path follows the pointer",
+         Tool::leader,
+         {70, 60},
+         false,
+         false,
+         true,
+         false,
+         HoverCursor::crosshair},
+        {"space held", Tool::rect, {70, 60}, false, true, false, false, HoverCursor::openHand},
+    };
+    for (const Case &c : cases) {
+        Canvas k;
+        k.doc.setAnnotations({shape(Tool::ellipse, {40, 50}, {100, 100})});
+        if (c.select)
+            k.doc.setSelection({0});
+        k.pointer.tool = c.tool;
+        k.pointer.spaceHeld = c.space;
+        const bool path = c.path, editor = c.editor;
+        k.pointer.buildingPath = [path] { return path; };
+        k.pointer.editingTextRect = [editor]() -> std::optional<QRectF> {
+            if (!editor)
+                return std::nullopt;
+            return QRectF(200, 200, 80, 30);
+        };
+        EXPECT_EQ(k.pointer.hoverCursor(c.p), c.expected) << c.name;
+    }
+    Canvas k;
+    k.pointer.spaceHeld = true;
+    k.pointer.mouseDown(Canvas::at({10, 10}));
+    EXPECT_EQ(k.pointer.hoverCursor({10, 10}), HoverCursor::closedHand) << "while panning";
+}

@@ -1,5 +1,6 @@
 #include "canvas/interaction/CardHits.h"
 
+#include "canvas/interaction/LiveCorners.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/CardPlacement.h"
 #include "canvas/state/CanvasDocument.h"
@@ -104,14 +105,12 @@ std::vector<CornerKnob> cardLiveCornerHandleList(const CanvasFraming &f, const Q
     const double m = 16 / floored(magnification);
     const QPointF corners[4] = {card.topLeft(), card.topRight(), card.bottomRight(),
                                 card.bottomLeft()};
-    constexpr double u = 0.7071067811865476;
-    const QPointF inward[4] = {{u, u}, {-u, u}, {-u, -u}, {u, -u}};
     for (int c = 0; c < 4; ++c) {
         const double radius = f.bgCornerRadii && f.bgCornerRadii->size() == 4
                                   ? (*f.bgCornerRadii)[std::size_t(c)]
                                   : f.bgCorner;
         const double r = h < m ? h : std::min(h, std::max(m, radius));
-        out.push_back({c, corners[c] + inward[c] * r});
+        out.push_back({c, corners[c] + LiveCorners::inwardDiagonal(c) * r});
     }
     return out;
 }

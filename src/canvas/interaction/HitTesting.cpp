@@ -1,5 +1,6 @@
 #include "canvas/interaction/HitTesting.h"
 
+#include "canvas/interaction/LiveCorners.h"
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
@@ -435,6 +436,10 @@ std::optional<int> HitTester::handleHit(std::size_t index, QPointF point, double
         for (const Knob &k : list(a))
             if (within(k.knob, reach))
                 return k.index;
+    if (LiveCorners::takesKnobs(a))
+        for (const LiveCorners::Knob &k : LiveCorners::handleList(a, scale))
+            if (within(k.knob, 9))
+                return liveCornerBase + k.corner;
     const std::vector<QPointF> hs = handles(a);
     for (std::size_t k = 0; k < hs.size(); ++k)
         if (within(hs[k], 8))

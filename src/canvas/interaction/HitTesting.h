@@ -87,8 +87,9 @@ public:
     std::set<std::int64_t> expandToGroups(const std::set<std::int64_t> &indices) const;
 
     // The handle of a single selected, unlocked annotation under `point` at view scale `scale`:
-    // the rotation knob (99) within 11 screen points, then curve, text-path and shape knobs, then
-    // the first base handle within 8. Within a list the first in reach wins, not the nearest.
+    // the rotation knob (99) within 11 screen points, then curve, text-path and shape knobs, the
+    // live corner knobs (900 + corner) within 9, then the first base handle within 8. Within a
+    // list the first in reach wins, not the nearest.
     std::optional<int> handleHit(std::size_t index, QPointF point, double scale) const;
 
     // Whether a callout's tail tip lies outside its plate (then it has two tail base handles).

@@ -1,8 +1,10 @@
 #include "canvas/interaction/PointerController.h"
 
 #include "canvas/interaction/CardHits.h"
+#include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/ScopeMonitor.h"
 #include "canvas/interaction/Snapping.h"
+#include "canvas/layout/CardAnchoring.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/CardPlacement.h"
@@ -79,6 +81,40 @@ HitTester PointerController::hitTester() const {
     h.tool = tool;
     h.editingSuppressedIndex = view_.editingSuppressedIndex;
     return h;
+}
+
+HoverCursor PointerController::hoverCursor(QPointF p) const {
+    if (panning_)
+        return HoverCursor::closedHand;
+    if (spaceHeld)
+        return HoverCursor::openHand;
+    if (buildingPath && buildingPath())
+        return HoverCursor::crosshair;
+    if (editingTextRect)
+        if (const auto r = editingTextRect(); r && r->contains(p))
+            return HoverCursor::iBeam;
+    const HitTester hits = hitTester();
+    const auto &list = doc_.annotations();
+    const auto &sel = doc_.selection();
+    if (sel.size() == 1) {
+        const std::int64_t i = *sel.begin();
+        if (i >= 0 && std::size_t(i) < list.size() && !list[std::size_t(i)].locked) {
+            const Annotation &a = list[std::size_t(i)];
+            const double s = viewScale();
+            const auto within = [&](QPointF h, double reach) {
+                return std::hypot(h.x() - p.x(), h.y() - p.y()) <= reach / s;
+            };
+            if (const auto knob = AnnotationGeometry::rotationHandle(a, s);
+                knob && within(*knob, 9))
+                return HoverCursor::crosshair;
+            for (const QPointF &h : HitTester::handles(a))
+                if (within(h, 8))
+                    return HoverCursor::crosshair;
+        }
+    }
+    if (hits.hitIndex(p, tool != Tool::select))
+        return HoverCursor::openHand;
+    return tool == Tool::select ? HoverCursor::arrow : HoverCursor::crosshair;
 }
 
 void PointerController::redraw() {
@@ -216,6 +252,8 @@ bool PointerController::grabExisting(const PointerEvent &e) {
         const std::int64_t i = *sel.begin();
         if (i >= 0 && std::size_t(i) < list.size() && !list[std::size_t(i)].locked) {
             if (const auto h = hits.handleHit(std::size_t(i), p, s)) {
+                if (*h >= HitTester::liveCornerBase)
+                    return pressLiveCorner(e, std::size_t(i), *h - HitTester::liveCornerBase);
                 // A shape anchor or one of its direction knobs becomes the selected anchor.
                 std::optional<std::int64_t> anchor;
                 if (*h >= 800 && *h < 900)
@@ -346,6 +384,42 @@ bool PointerController::grabExisting(const PointerEvent &e) {
     }
     dragStartPoint_ = p;
     redraw();
+    return true;
+}
+
+// A press on a corner-radius knob of the selected shape: Command picks corners, Option on a rect
+// cycles the corner's style, a plain press starts the radius drag.
+bool PointerController::pressLiveCorner(const PointerEvent &e, std::size_t index, int corner) {
+    std::set<int> &corners = doc_.selectedCorners;
+    if (e.command) {
+        if (!corners.count(corner))
+            corners.insert(corner);
+        else if (corners.size() >= 2)
+            corners.erase(corner);
+        redraw();
+        if (doc_.onSelectionChanged)
+            doc_.onSelectionChanged();
+        return true;
+    }
+    doc_.recordUndo();
+    const Annotation &a = doc_.annotations()[index];
+    if (e.alt && a.tool == Tool::rect) {
+        doc_.replaceAnnotation(index, LiveCorners::cycleCornerStyle(a, corner));
+        redraw();
+        if (onStyleLiveUpdate)
+            onStyleLiveUpdate();
+        if (doc_.onSelectionChanged)
+            doc_.onSelectionChanged();
+        return true;
+    }
+    if (!corners.count(corner))
+        corners = {corner};
+    DragMode m;
+    m.kind = DragMode::Kind::handle;
+    m.index = HitTester::liveCornerBase + corner;
+    m.original = a;
+    dragMode_ = std::move(m);
+    dragStartPoint_ = e.doc;
     return true;
 }
 
@@ -596,12 +670,90 @@ void PointerController::mouseDragged(const PointerEvent &e) {
     case DragMode::Kind::marquee:
         marqueeRect_ = spanned(dragStartPoint_, e.doc);
         break;
-    default: // card and crop gestures
+    case DragMode::Kind::cardMove:
+        stepCardMove(m, e);
+        return; // redraws itself once past the threshold
+    case DragMode::Kind::cardCornerRadius:
+        stepCardCornerRadius(m, e);
+        break;
+    default: // the other card gestures and crop
         if (cardDragStep)
             cardDragStep(m, e);
         break;
     }
     redraw();
+}
+
+void PointerController::stepCardMove(const DragMode &m, const PointerEvent &e) {
+    const QPointF travel = e.view - m.startView;
+    if (!cardDidDrag && std::abs(travel.x()) <= 3 && std::abs(travel.y()) <= 3)
+        return;
+    cardDidDrag = true;
+    const BGLayout layout = doc_.layout();
+    CanvasFraming &f = doc_.framing;
+    QPointF o = CardPlacement::clampedCardOffset(f, m.startOffset + travel, layout);
+    // The card snaps to the canvas centre lines within 8 screen points.
+    showVCenterGuide_ = showHCenterGuide_ = false;
+    const double reach = 8 / std::max(magnification, 0.05);
+    const double tx =
+        (layout.canvas.width() - layout.bb.width()) * 0.5 - (layout.bb.left() - f.bgOffsetX);
+    const double ty =
+        (layout.canvas.height() - layout.bb.height()) * 0.5 - (layout.bb.top() - f.bgOffsetY);
+    if (std::abs(o.x() - tx) < reach) {
+        o.setX(tx);
+        showVCenterGuide_ = true;
+    }
+    if (std::abs(o.y() - ty) < reach) {
+        o.setY(ty);
+        showHCenterGuide_ = true;
+    }
+    const auto place = [&] {
+        f.bgOffsetX = o.x();
+        f.bgOffsetY = o.y();
+    };
+    if (!doc_.selection().empty()) {
+        // Annotations are tied to the screenshot: all of them travel with the card.
+        place();
+    } else {
+        // Nothing selected: the annotations keep their place on the canvas.
+        keepingAnnotationsAnchored(
+            std::vector<Annotation>(doc_.annotations()),
+            [&] {
+                return LaidOutCard{doc_.layout(), doc_.effectiveContentRect()};
+            },
+            place, [&](std::size_t i, Annotation &&a) { doc_.replaceAnnotation(i, std::move(a)); });
+    }
+    redraw();
+    if (onCardMoved)
+        onCardMoved();
+}
+
+void PointerController::stepCardCornerRadius(const DragMode &m, const PointerEvent &e) {
+    cardDidDrag = true;
+    const QRectF card = doc_.layout().card;
+    CanvasFraming &f = doc_.framing;
+    const QPointF p = CardHits::turned(e.view, card.center(), -f.bgRotation);
+    const int k = std::clamp(m.index, 0, 3);
+    const QPointF corners[4] = {card.topLeft(), card.topRight(), card.bottomRight(),
+                                card.bottomLeft()};
+    const QPointF d = p - corners[k];
+    const QPointF u = LiveCorners::inwardDiagonal(k);
+    const double along = d.x() * u.x() + d.y() * u.y();
+    const double rho = std::isfinite(along)
+                           ? std::clamp(along, 0.0, std::min(card.width(), card.height()) / 2)
+                           : 0;
+    std::vector<double> radii = f.bgCornerRadii && f.bgCornerRadii->size() == 4
+                                    ? *f.bgCornerRadii
+                                    : std::vector<double>(4, f.bgCorner);
+    if (doc_.selectedCardCorners.empty())
+        radii[std::size_t(k)] = rho;
+    for (int c : doc_.selectedCardCorners)
+        if (c >= 0 && c <= 3)
+            radii[std::size_t(c)] = rho;
+    CardPlacement::setBgCornerRadii(f, radii);
+    cardCornerDrag_ = CornerDrag{m.index, rho};
+    if (onCardMoved)
+        onCardMoved();
 }
 
 void PointerController::writeOriginals(const std::map<std::int64_t, Annotation> &changed) {
@@ -663,8 +815,17 @@ void PointerController::stepHandle(const PointerEvent &e) {
             onStyleLiveUpdate();
         return;
     }
-    // Live corners and shape handles reshape through the handle side; without it they stay.
-    if (m.index >= HitTester::liveCornerBase || !applyHandle || !handleAnchor)
+    if (m.index >= HitTester::liveCornerBase) {
+        const int corner = m.index - HitTester::liveCornerBase;
+        Annotation a = LiveCorners::applyHandle(original, corner, p, doc_.selectedCorners);
+        liveCornerDrag_ = CornerDrag{corner, LiveCorners::shownRadius(a, corner)};
+        doc_.replaceAnnotation(std::size_t(i), std::move(a));
+        if (onStyleLiveUpdate)
+            onStyleLiveUpdate();
+        return;
+    }
+    // Shape handles reshape through the handle side; without it they stay.
+    if (!applyHandle || !handleAnchor)
         return;
     const QPointF anchor = handleAnchor(original, m.index);
     p = DragGeometry::constrained(p, anchor, e.shift, original.tool);
@@ -804,11 +965,18 @@ void PointerController::mouseUp(const PointerEvent &e) {
                 if (AnnotationGeometry::annotationBounds(list[i]).intersects(*marqueeRect_))
                     touched.insert(std::int64_t(i));
             doc_.setSelection(hitTester().expandToGroups(touched));
+        } else if (kind == DragMode::Kind::cardMove) {
+            showVCenterGuide_ = showHCenterGuide_ = false;
+            if (cardDidDrag)
+                CardPlacement::normalizeCardPlacement(doc_.framing, doc_.layout());
+            doc_.discardUndoIfUnchanged();
         } else if (kind != DragMode::Kind::crop) {
             doc_.discardUndoIfUnchanged();
         }
         dragMode_.reset();
         marqueeRect_.reset();
+        liveCornerDrag_.reset();
+        cardCornerDrag_.reset();
         snapV_.clear();
         snapH_.clear();
         if (doc_.liveEditAnim && doc_.videoTime &&

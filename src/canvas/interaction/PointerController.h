@@ -78,6 +78,15 @@ struct TextEntryRequest {
     Annotation spec; // the text style of the new text
 };
 
+// A corner whose radius is being dragged, with the radius the chrome shows.
+struct CornerDrag {
+    int corner = 0;
+    double radius = 0;
+};
+
+// The pointer's look for what lies under it; the widget maps it to the platform's cursors.
+enum class HoverCursor { arrow, iBeam, crosshair, openHand, closedHand };
+
 // The canvas's pointer state machine over document points: a press decides the gesture (pan,
 // grab of an existing annotation, card or rubber band with the select tool, creation with the
 // active tool), each drag step carries it on, the release commits or cleans up. It has no widget:
@@ -106,6 +115,13 @@ public:
     const std::vector<double> &snapV() const { return snapV_; }
     const std::vector<double> &snapH() const { return snapH_; }
     bool panning() const { return panning_; }
+    // The corner of the selected shape (liveCornerDrag) or of the card (cardCornerDrag) whose
+    // radius a drag is changing.
+    const std::optional<CornerDrag> &liveCornerDrag() const { return liveCornerDrag_; }
+    const std::optional<CornerDrag> &cardCornerDrag() const { return cardCornerDrag_; }
+    // The canvas centre lines the card snapped to during a card move.
+    bool showVCenterGuide() const { return showVCenterGuide_; }
+    bool showHCenterGuide() const { return showHCenterGuide_; }
     bool moveDragActivated() const { return moveDragActivated_; }
     bool cardDidDrag = false; // the current card gesture has moved (set by the card steps)
     // The view scale: magnification (floored at 0.05) times the layout's content scale.
@@ -113,6 +129,13 @@ public:
     double snapTolerance() const;
     HitTester hitTester() const;
     SilhouetteCache &silhouettes() { return silhouettes_; }
+
+    // The cursor for the pointer resting at document point `p` (no button down): the hands of a
+    // space-bar pan, a crosshair while a leader or pen path follows the pointer, an I-beam over
+    // the open text editor, a crosshair over a handle (8 screen points) or the rotation knob (9)
+    // of the single selection, an open hand over an annotation, then a crosshair for a drawing
+    // tool or the arrow for the select tool.
+    HoverCursor hoverCursor(QPointF p) const;
 
     // A new annotation of `t` at `p` carrying the canvas colour, stroke width and style.
     Annotation styleProxy(Tool t, QPointF p) const;
@@ -125,6 +148,11 @@ public:
     std::function<void()> onEditingInteraction;
     std::function<void()> onStyleLiveUpdate;
     std::function<void(const QPointF &viewDelta)> panBy; // scrolls the enclosing view
+    std::function<void()> onCardMoved;                   // after each card drag step
+    // The frame of the text being typed in place (document points), while one is open.
+    std::function<std::optional<QRectF>()> editingTextRect;
+    // Whether a leader or pen path is being built, so that the pointer drives its preview.
+    std::function<bool()> buildingPath;
     // Work of other sides of the canvas; while one is empty its gesture does nothing.
     std::function<bool(std::size_t index)> beginTextEditing; // double click on text/callout
     std::function<void(std::size_t index)> onEditSmartObject;
@@ -154,6 +182,9 @@ private:
     void snapCreationEnd(Annotation &a, bool shift);
     void stepMove(const PointerEvent &e);
     void stepHandle(const PointerEvent &e);
+    bool pressLiveCorner(const PointerEvent &e, std::size_t index, int corner);
+    void stepCardMove(const DragMode &m, const PointerEvent &e);
+    void stepCardCornerRadius(const DragMode &m, const PointerEvent &e);
     void writeOriginals(const std::map<std::int64_t, Annotation> &changed);
     QPointF constrainedEnd(const Annotation &a, QPointF p, bool shift) const;
     void redraw();
@@ -167,6 +198,8 @@ private:
     std::optional<QRectF> marqueeRect_;
     std::vector<double> snapV_, snapH_;
     bool panning_ = false;
+    std::optional<CornerDrag> liveCornerDrag_, cardCornerDrag_;
+    bool showVCenterGuide_ = false, showHCenterGuide_ = false;
     QPointF panAnchor_;
     std::optional<double> objectDragAspect_;
 };
