@@ -570,30 +570,7 @@ TEST(PointerPress, APressWithOpenTextEntryCommitsItAndCreatesNothing) {
     EXPECT_EQ(cv.doc.annotations().size(), 1u);
 }
 
-namespace {
-
-// A 400 x 300 capture on a card with 40 points of padding: the card sits centred at
-// (40, 40, 400, 300) on a 480 x 380 canvas, selected.
-struct CardCanvas {
-    CanvasDocument doc = bareDocument();
-    CanvasViewState view;
-    PointerController pointer{doc, view};
-    QRectF card;
-
-    CardCanvas() {
-        doc.framing.bgPadding = 40;
-        doc.setCardSelected(true);
-        card = doc.layout().card;
-    }
-    static PointerEvent at(QPointF v) {
-        PointerEvent e;
-        e.view = v;
-        e.doc = v - QPointF(40, 40);
-        return e;
-    }
-};
-
-} // namespace
+using pictavo::test::CardCanvas;
 
 TEST(PointerCard, CardMoveSnapsToTheCentreLinesAndTheReleaseClearsTheGuides) {
     struct Case {
@@ -775,7 +752,7 @@ TEST(PointerHover, CursorForWhatLiesUnderThePointer) {
         k.pointer.spaceHeld = c.space;
         const bool path = c.path, editor = c.editor;
         k.pointer.buildingPath = [path] { return path; };
-        k.pointer.editingTextRect = [editor]() -> std::optional<QRectF> {
+        k.pointer.editingChromeRect = [editor]() -> std::optional<QRectF> {
             if (!editor)
                 return std::nullopt;
             return QRectF(200, 200, 80, 30);

@@ -2,6 +2,7 @@
 
 #include "InteractionTestSupport.h"
 #include "canvas/interaction/PointerController.h"
+#include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasViewState.h"
 
 #include <QPainter>
@@ -133,4 +134,173 @@ TEST(SelectionChrome, CropModeShowsOnlyTheCropFrame) {
     EXPECT_EQ(qAlpha(crop.pixel(300, 160)), 0) << "no selection chrome in crop mode";
     EXPECT_GT(qAlpha(crop.pixel(200, 160)), 128) << "the crop frame's corner handle";
     EXPECT_EQ(QColor(crop.pixel(200 - 3, 160 - 3)), QColor(Qt::white)) << "handles are 10 wide";
+}
+
+namespace {
+
+// The overlay chrome of `doc` at magnification 1 on a transparent picture of the canvas.
+QImage overlay(const CanvasDocument &doc, const PointerController &pointer,
+               const CanvasViewState &view, QPointF mouse = {}) {
+    const QSizeF canvas = doc.layout().canvas;
+    QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    SelectionChrome::drawOverlayChrome(p, doc, pointer, view, 1, mouse);
+    p.end();
+    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
+        static int n = 0;
+        image.save(QString("%1/overlay-%2.png").arg(QString(dir)).arg(++n));
+    }
+    // Straight (not premultiplied) colours, so that a translucent pixel shows its hue.
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether the pixel is close to `c` (antialiasing and translucency aside).
+bool near(QRgb pixel, const QColor &c, int tolerance = 40) {
+    const QColor q(pixel);
+    return std::abs(q.red() - c.red()) <= tolerance &&
+           std::abs(q.green() - c.green()) <= tolerance &&
+           std::abs(q.blue() - c.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST(SelectionChrome, CardMoveShowsTheCentreGuideUntilTheRelease) {
+    test::CardCanvas k;
+    k.press(k.card.center());
+    k.drag(k.card.center() + QPointF(5, 60)); // x snaps back to the centre, y stays off it
+    ASSERT_TRUE(k.pointer.showVCenterGuide());
+    const QImage during = overlay(k.doc, k.pointer, k.view);
+    EXPECT_TRUE(near(during.pixel(240, 5), SelectionChrome::selectionRing()))
+        << "the vertical centre line runs the whole canvas height";
+    EXPECT_TRUE(near(during.pixel(240, 375), SelectionChrome::selectionRing()));
+    EXPECT_EQ(qAlpha(during.pixel(5, 190)), 0) << "no horizontal guide";
+    k.release(k.card.center());
+    const QImage after = overlay(k.doc, k.pointer, k.view);
+    EXPECT_EQ(qAlpha(after.pixel(240, 5)), 0) << "the release clears the guide";
+}
+
+TEST(SelectionChrome, CardSizeBadgeDuringCardResizeAndCornerDrags) {
+    struct Case {
+        const char *name;
+        QPointF press, drag, mouse;
+        std::optional<QString> text;
+        bool below;
+    } cases[] = {
+        {"a card move shows none", {240, 190}, {260, 230}, {0, 0}, {}, false},
+        {"a resize shows the card's size, below it with the mouse above its middle",
+         {440, 340},
+         {440, 340},
+         {240, 100},
+         QStringLiteral("400 × 300 px"),
+         true},
+        {"a corner drag shows the radius, above with the mouse below the middle",
+         QPointF(40, 40) + QPointF(11.3, 11.3),
+         QPointF(40, 40) + QPointF(20, 20),
+         {240, 300},
+         QStringLiteral("r 28 px"),
+         false},
+    };
+    for (const Case &c : cases) {
+        test::CardCanvas k;
+        k.press(c.press);
+        k.drag(c.drag);
+        const auto badge = SelectionChrome::cardSizeBadge(k.doc, k.pointer, c.mouse);
+        ASSERT_EQ(badge.has_value(), c.text.has_value()) << c.name;
+        if (!badge)
+            continue;
+        EXPECT_EQ(badge->text, *c.text) << c.name;
+        EXPECT_EQ(badge->below, c.below) << c.name;
+        EXPECT_EQ(badge->anchor,
+                  QPointF(k.card.center().x(), c.below ? k.card.bottom() : k.card.top()))
+            << c.name;
+    }
+    // Drawn: an accent plate 8 points under the card's bottom edge, its text white; the corner
+    // drag's knob carries the "R" label.
+    test::CardCanvas k;
+    k.press(QPointF(40, 40) + QPointF(11.3, 11.3));
+    k.drag(QPointF(40, 40) + QPointF(20, 20));
+    const QImage image = overlay(k.doc, k.pointer, k.view, QPointF(200, 50));
+    EXPECT_EQ(qAlpha(image.pixel(240, 340 + 3)), 0) << "the gap between card and plate";
+    bool plate = false, label = false;
+    for (int x = 225; x <= 255; ++x)
+        plate = plate || near(image.pixel(x, 340 + 10), SelectionChrome::accent(), 10);
+    const QPointF knob(40 + 20, 40 + 20); // where a 28 radius puts the top-left knob
+    for (int x = int(knob.x()) + 10; x < int(knob.x()) + 30; ++x)
+        label = label || near(image.pixel(x, int(knob.y()) - 10), SelectionChrome::accent(), 10);
+    EXPECT_TRUE(plate);
+    EXPECT_TRUE(label);
+}
+
+TEST(SelectionChrome, LiveCornerKnobsAndTheirRadiusBadge) {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    doc.setAnnotations({shape(Tool::rect, {100, 100}, {300, 200})});
+    doc.setSelection({0});
+    doc.selectedCorners = {0};
+    const double u = 0.7071067811865476;
+    const QPointF knob0 = QPointF(100, 100) + QPointF(u, u) * 16;
+    const QPointF knob1 = QPointF(300, 100) + QPointF(-u, u) * 16;
+    const QImage still = overlay(doc, pointer, view);
+    EXPECT_TRUE(near(still.pixel(int(knob0.x()), int(knob0.y())), SelectionChrome::accent()))
+        << "the picked corner's dot is the accent colour";
+    const QColor unpicked(still.pixel(int(knob1.x()), int(knob1.y())));
+    EXPECT_GT(unpicked.blue(), 200);
+    EXPECT_GT(unpicked.red(), 200) << "an unpicked corner's dot is white";
+
+    PointerEvent e;
+    e.doc = knob0;
+    pointer.mouseDown(e);
+    e.doc = QPointF(100, 100) + QPointF(u, u) * 30;
+    pointer.mouseDragged(e);
+    const auto badge = SelectionChrome::annotationSizeBadge(doc, pointer, view, {200, 50});
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->text, QStringLiteral("r 30 px"));
+    EXPECT_EQ(badge->anchor, QPointF(200, 200)) << "below the shape's box";
+}
+
+TEST(SelectionChrome, TextOnAPathShowsItsBaseline) {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    Annotation text = shape(Tool::text, {60, 150}, {60, 150});
+    text.text = QStringLiteral("along the path");
+    text.fontSize = 24;
+    text.textPathMode = 1;
+    text.points = {{60, 150}, {340, 150}};
+    doc.setAnnotations({text});
+    const QImage unselected = overlay(doc, pointer, view);
+    doc.setSelection({0});
+    const QImage selected = overlay(doc, pointer, view);
+    // Halfway between the two path points, away from every knob, the baseline is drawn in the
+    // accent colour at half strength.
+    // The line at y = 150 covers half of the pixel rows 149 and 150.
+    EXPECT_EQ(qAlpha(unselected.pixel(200, 150)), 0);
+    EXPECT_TRUE(near(selected.pixel(200, 150), SelectionChrome::accent(), 10));
+    const int strength = qAlpha(selected.pixel(200, 149)) + qAlpha(selected.pixel(200, 150));
+    EXPECT_GT(strength, 100);
+    EXPECT_LT(strength, 160);
+    EXPECT_EQ(qAlpha(selected.pixel(200, 156)), 0);
+}
+
+TEST(SelectionChrome, TextBeingTypedHasItsFrameAndCropUsesTheRingColour) {
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    pointer.editingChromeRect = [] { return std::optional<QRectF>(QRectF(100, 100, 120, 30)); };
+    const QImage typing = overlay(doc, pointer, view);
+    EXPECT_EQ(QColor(typing.pixel(100, 100)), QColor(Qt::white)) << "a handle at each corner";
+    EXPECT_EQ(QColor(typing.pixel(160, 100 - 26)), QColor(Qt::white))
+        << "the knob 26 above the top middle";
+    EXPECT_TRUE(near(typing.pixel(160, 85), SelectionChrome::accent(), 10)) << "its stalk";
+    EXPECT_TRUE(near(typing.pixel(96, 94), SelectionChrome::accent(), 10))
+        << "the dashed frame 6 outside";
+    EXPECT_EQ(qAlpha(typing.pixel(90, 100)), 0) << "nothing outside the frame";
+
+    pointer.editingChromeRect = nullptr;
+    doc.setAnnotations({shape(Tool::object, {100, 100}, {200, 160})});
+    pointer.cropMode = CropTarget{CropTarget::Kind::object, 0};
+    const QImage crop = overlay(doc, pointer, view);
+    EXPECT_TRUE(near(crop.pixel(125, 100), SelectionChrome::selectionRing(), 10));
 }

@@ -1,6 +1,7 @@
 #include "canvas/chrome/SelectionChrome.h"
 
 #include "canvas/interaction/CardHits.h"
+#include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
@@ -8,8 +9,11 @@
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
 #include "document/transform/HandleGeometry.h"
 #include "foundation/Localization.h"
+#include "imaging/GaussianBlur.h"
 #include "platform/UiFont.h"
 
 #include <QFontMetricsF>
@@ -66,6 +70,37 @@ void screenText(QPainter &p, const QFont &font, QPointF topLeft, const QString &
     p.restore();
 }
 
+// A badge at the middle of `rect`: hanging below it when the mouse is above its middle, else
+// standing on its top edge.
+SizeBadge placedBadge(const QString &text, const QRectF &rect, QPointF mouse) {
+    const bool below = mouse.y() < rect.center().y();
+    return SizeBadge{text, QPointF(rect.center().x(), below ? rect.bottom() : rect.top()), below};
+}
+
+// The badge's shadow: black at 0.35 with a blur of 4 screen points, one point lower, rendered at
+// the device's resolution.
+void softShadow(QPainter &p, const QRectF &plate, double radius, double m) {
+    const QTransform &t = p.deviceTransform();
+    const double k = std::clamp(std::hypot(t.m11(), t.m12()), 0.05, 64.0);
+    const double pad = 6 / m;
+    const QRectF area = plate.adjusted(-pad, -pad, pad, pad);
+    const int w = int(std::ceil(area.width() * k)), h = int(std::ceil(area.height() * k));
+    if (w < 1 || h < 1 || double(w) * h > 4e6)
+        return;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(k, k);
+        ip.translate(-area.topLeft() + QPointF(0, 1 / m));
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
+        ip.drawRoundedRect(plate, radius, radius);
+    }
+    p.drawImage(area, GaussianBlur::apply(img, 2 * k / m));
+}
+
 void drawLockBadge(QPainter &p, const QRectF &bounds, double m) {
     const QFont font = UiFont::system(10.5, QFont::DemiBold);
     const QString text = LE(QStringLiteral("🔒 ロック"));
@@ -85,10 +120,63 @@ void drawSizeBadge(QPainter &p, const SizeBadge &badge, double m) {
     const double w = (tw + 14) / m, h = (fm.height() + 7) / m;
     const double x = badge.anchor.x() - (tw / 2 + 7) / m;
     const double y = badge.below ? badge.anchor.y() + 8 / m : badge.anchor.y() - 8 / m - h;
+    const QRectF plate(x, y, w, h);
+    softShadow(p, plate, 6 / m, m);
     p.setPen(Qt::NoPen);
     p.setBrush(accent());
-    p.drawRoundedRect(QRectF(x, y, w, h), 6 / m, 6 / m);
+    p.drawRoundedRect(plate, 6 / m, 6 / m);
     screenText(p, font, QPointF(x + 7 / m, y + 3.5 / m), badge.text, m);
+}
+
+// "R" and the radius on an accent pill up and right of the knob at `knob`.
+void drawLiveCornerRadiusLabel(QPainter &p, double radius, QPointF knob, double m) {
+    const QFont font = UiFont::system(10, QFont::DemiBold);
+    const QFontMetricsF fm(font);
+    const QString text = QStringLiteral("R %1").arg(std::round(radius), 0, 'f', 0);
+    const double h = (fm.height() + 5) / m, w = (fm.horizontalAdvance(text) + 10) / m;
+    const QRectF pill(knob.x() + 9 / m, knob.y() - h - 5 / m, w, h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent());
+    p.drawRoundedRect(pill, h / 2, h / 2);
+    screenText(p, font, pill.topLeft() + QPointF(5 / m, 2.5 / m), text, m);
+}
+
+// A corner-radius knob: a white ring with a dot, both in the accent colour when the corner is
+// picked, else in translucent white.
+void liveCornerKnob(QPainter &p, QPointF c, bool selected, double m) {
+    const QColor ring = selected ? accent() : QColor(255, 255, 255, 140);
+    circle(p, c, 11, Qt::white, ring, selected ? 2 : 1.5, m);
+    circle(p, c, 4, ring, ring, 0.5, m);
+}
+
+// The baseline a text on a path is set along, as the canvas lays it out.
+void drawTextBaseline(QPainter &p, const Annotation &a, double m) {
+    const TextMetrics metrics = TextLayout::computeTextMetrics(a);
+    const auto baseline = TextGlyphOutlines::textBaselinePath(a, a.start, metrics);
+    if (!baseline || baseline->points.size() < 2)
+        return;
+    QPolygonF line;
+    for (const QPointF &q : baseline->points)
+        line << AnnotationGeometry::worldPoint(q, a);
+    QColor c = accent();
+    c.setAlphaF(0.5f);
+    p.setPen(pen(c, 1, m));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(line);
+}
+
+// The frame of a text being typed: a dashed outline, a knob stalk and its eight handles.
+void drawEditingChrome(QPainter &p, const QRectF &r, double m) {
+    const double g = 6 / m;
+    p.setPen(pen(accent(), 1, m, true));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(-g, -g, g, g));
+    const QPointF top(r.center().x(), r.top());
+    p.setPen(pen(accent(), 1, m));
+    p.drawLine(top, top - QPointF(0, 26 / m));
+    circle(p, top - QPointF(0, 26 / m), 9, Qt::white, accent(), 1, m);
+    for (const QPointF &h : HandleGeometry::handles(r))
+        square(p, h, 7, accent(), 1, m);
 }
 
 void strokeOutline(QPainter &p, const Annotation &a, const QColor &c, double m) {
@@ -120,6 +208,10 @@ QColor accent() {
     return QColor(0x00, 0x7A, 0xFF);
 }
 
+QColor selectionRing() {
+    return QColor(94, 157, 255);
+}
+
 QColor selectionStroke(const Annotation &a) {
     return a.tool == Tool::object && a.imagePNG ? orange : accent();
 }
@@ -145,14 +237,20 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
     } else {
         const auto &sel = doc.selection();
         const auto &mode = pointer.dragMode();
-        if (sel.size() != 1 || !mode || mode->kind != DragMode::Kind::handle ||
-            mode->index == HitTester::rotationKnob || mode->index > 899)
+        if (sel.size() != 1)
+            return std::nullopt;
+        if (!pointer.liveCornerDrag() &&
+            (!mode || mode->kind != DragMode::Kind::handle ||
+             mode->index == HitTester::rotationKnob || mode->index > 899))
             return std::nullopt;
         const std::int64_t i = *sel.begin();
         if (i < 0 || std::size_t(i) >= doc.annotations().size())
             return std::nullopt;
         const Annotation &a = doc.annotations()[std::size_t(i)];
-        if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve) {
+        if (const auto &corner = pointer.liveCornerDrag()) {
+            anchorRect = spanned(a.start, a.end);
+            text = QStringLiteral("r %1 px").arg(std::round(corner->radius), 0, 'f', 0);
+        } else if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve) {
             anchorRect = AnnotationGeometry::annotationBounds(a);
             text = QStringLiteral("%1 px").arg(
                 std::round(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())), 0, 'f',
@@ -167,18 +265,30 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
                        .arg(std::round(anchorRect.height()), 0, 'f', 0);
         }
     }
-    const bool below = mouse.y() < anchorRect.center().y();
-    return SizeBadge{
-        text, QPointF(anchorRect.center().x(), below ? anchorRect.bottom() : anchorRect.top()),
-        below};
+    return placedBadge(text, anchorRect, mouse);
+}
+
+std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerController &pointer,
+                                       QPointF mouse) {
+    const QRectF card = doc.layout().card;
+    QString text;
+    if (const auto &corner = pointer.cardCornerDrag())
+        text = QStringLiteral("r %1 px").arg(std::round(corner->radius), 0, 'f', 0);
+    else if (pointer.dragMode() && pointer.dragMode()->kind == DragMode::Kind::cardResize)
+        text = QStringLiteral("%1 × %2 px")
+                   .arg(std::round(card.width()), 0, 'f', 0)
+                   .arg(std::round(card.height()), 0, 'f', 0);
+    else
+        return std::nullopt;
+    return placedBadge(text, card, mouse);
 }
 
 void drawCropHandles(QPainter &p, const QRectF &rect, double m) {
-    p.setPen(pen(accent(), 1.5, m));
+    p.setPen(pen(selectionRing(), 1.5, m));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect);
     for (const QPointF &h : HandleGeometry::handles(rect))
-        square(p, h, 10, accent(), 1.5, m);
+        square(p, h, 10, selectionRing(), 1.5, m);
 }
 
 void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
@@ -191,6 +301,9 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
             return;
         }
     }
+    if (pointer.editingChromeRect)
+        if (const auto r = pointer.editingChromeRect())
+            drawEditingChrome(p, *r, m);
     std::vector<std::size_t> valid;
     for (std::int64_t i : doc.selection())
         if (i >= 0 && std::size_t(i) < list.size())
@@ -252,8 +365,17 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
         else
             square(p, hs[k], 7, stroke, 1, m);
     }
+    if (LiveCorners::takesKnobs(a)) {
+        const auto &drag = pointer.liveCornerDrag();
+        for (const LiveCorners::Knob &k : LiveCorners::handleList(a, m)) {
+            liveCornerKnob(p, k.knob, doc.selectedCorners.count(k.corner) > 0, m);
+            if (drag && drag->corner == k.corner)
+                drawLiveCornerRadiusLabel(p, drag->radius, k.knob, m);
+        }
+    }
     const std::vector<HitTester::Knob> pathPoints = HitTester::textPathHandleList(a);
     if (!pathPoints.empty()) {
+        drawTextBaseline(p, a, m);
         directionKnobs(HitTester::textPathDirectionHandleList(a), 0.65, 8, 1);
         for (const HitTester::Knob &k : pathPoints)
             square(p, k.knob, 7, accent(), 1, m);
@@ -272,6 +394,18 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
                      double magnification) {
     const double m = std::max(magnification, 0.05);
     const BGLayout layout = doc.layout();
+    const QColor ring = selectionRing();
+    const auto &mode = pointer.dragMode();
+    if (mode && mode->kind == DragMode::Kind::cardMove &&
+        (pointer.showVCenterGuide() || pointer.showHCenterGuide())) {
+        // A hairline of the canvas, not of the screen: it keeps its width in canvas points.
+        p.setPen(QPen(ring, 1));
+        const QSizeF c = layout.canvas;
+        if (pointer.showVCenterGuide())
+            p.drawLine(QPointF(c.width() / 2, 0), QPointF(c.width() / 2, c.height()));
+        if (pointer.showHCenterGuide())
+            p.drawLine(QPointF(0, c.height() / 2), QPointF(c.width(), c.height() / 2));
+    }
     if (pointer.cropMode && pointer.cropMode->kind == CropTarget::Kind::card) {
         drawCropHandles(p, layout.card, m);
         return;
@@ -280,7 +414,6 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
         return;
     const CanvasFraming &f = doc.framing;
     const QRectF card = layout.card;
-    const QColor ring = accent();
     const double e = 9, g = 1.5;
     if (CardHits::is3D(f)) {
         const auto q = CardPlacement::cardQuadCanvas(f, card);
@@ -306,19 +439,21 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     p.drawPath(CardOutline::cardShapePath(f, card.adjusted(-2, -2, 2, 2), layout.corner, 2));
     for (const QPointF &c : HandleGeometry::rectCornerHandles(card))
         square(p, c, e, ring, g, m);
-    if (CardHits::cardLiveCornersActive(doc)) {
-        for (const CardHits::CornerKnob &k : CardHits::cardLiveCornerHandleList(f, card, m)) {
-            const bool selected = doc.selectedCardCorners.count(k.corner) > 0;
-            const QColor knobRing = selected ? accent() : QColor(255, 255, 255, 140);
-            circle(p, k.knob, 11, Qt::white, knobRing, selected ? 2 : 1.5, m);
-            circle(p, k.knob, 4, knobRing, knobRing, 0.5, m);
-        }
-    }
+    const bool liveCorners = CardHits::cardLiveCornersActive(doc);
+    const std::vector<CardHits::CornerKnob> knobs = CardHits::cardLiveCornerHandleList(f, card, m);
+    if (liveCorners)
+        for (const CardHits::CornerKnob &k : knobs)
+            liveCornerKnob(p, k.knob, doc.selectedCardCorners.count(k.corner) > 0, m);
     const QPointF top(card.center().x(), card.top());
     p.setPen(pen(ring, g, m));
     p.drawLine(top - QPointF(0, 2), top - QPointF(0, 26 / m));
     circle(p, top - QPointF(0, 26 / m), 10, Qt::white, ring, g, m);
     p.restore();
+    if (const auto &drag = pointer.cardCornerDrag())
+        for (const CardHits::CornerKnob &k : knobs)
+            if (k.corner == drag->corner)
+                drawLiveCornerRadiusLabel(p, drag->radius,
+                                          CardHits::turned(k.knob, card.center(), f.bgRotation), m);
 }
 
 void drawMarquee(QPainter &p, const QRectF &rect, double magnification) {
@@ -349,7 +484,10 @@ void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerCont
     drawCardOverlay(p, doc, pointer, mag);
     const BGLayout layout = doc.layout();
     const double k = layout.contentScale;
-    p.translate(layout.documentAnchor(doc.effectiveContentRect()));
+    const QPointF anchor = layout.documentAnchor(doc.effectiveContentRect());
+    if (const auto badge = cardSizeBadge(doc, pointer, anchor + mouse * k))
+        drawSizeBadge(p, *badge, mag);
+    p.translate(anchor);
     p.scale(k, k);
     const double m = mag * std::max(k, 0.05);
     drawSelection(p, doc, pointer, m);

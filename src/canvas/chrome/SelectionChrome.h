@@ -22,6 +22,8 @@ struct Annotation;
 namespace SelectionChrome {
 
 QColor accent();
+// The editor theme's selection ring: the card's chrome and the crop frame.
+QColor selectionRing();
 // Orange for an image object, else the accent colour.
 QColor selectionStroke(const Annotation &a);
 
@@ -35,6 +37,11 @@ struct SizeBadge {
 std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
                                              const PointerController &pointer,
                                              const CanvasViewState &view, QPointF mouse);
+
+// The badge over the card while its size or a corner radius is dragged, given the mouse in
+// canvas points; placed in canvas points.
+std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerController &pointer,
+                                       QPointF mouse);
 
 // Everything, with `p` mapping canvas points to the device at `magnification` (the painter is
 // left as it was).

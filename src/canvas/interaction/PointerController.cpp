@@ -90,8 +90,8 @@ HoverCursor PointerController::hoverCursor(QPointF p) const {
         return HoverCursor::openHand;
     if (buildingPath && buildingPath())
         return HoverCursor::crosshair;
-    if (editingTextRect)
-        if (const auto r = editingTextRect(); r && r->contains(p))
+    if (editingChromeRect)
+        if (const auto r = editingChromeRect(); r && r->contains(p))
             return HoverCursor::iBeam;
     const HitTester hits = hitTester();
     const auto &list = doc_.annotations();

@@ -149,8 +149,9 @@ public:
     std::function<void()> onStyleLiveUpdate;
     std::function<void(const QPointF &viewDelta)> panBy; // scrolls the enclosing view
     std::function<void()> onCardMoved;                   // after each card drag step
-    // The frame of the text being typed in place (document points), while one is open.
-    std::function<std::optional<QRectF>()> editingTextRect;
+    // The frame of the plain text being typed in place (document points), while one is open
+    // (installed by the in-place text editor; a callout's text entry has none).
+    std::function<std::optional<QRectF>()> editingChromeRect;
     // Whether a leader or pen path is being built, so that the pointer drives its preview.
     std::function<bool()> buildingPath;
     // Work of other sides of the canvas; while one is empty its gesture does nothing.
