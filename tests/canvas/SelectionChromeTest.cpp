@@ -304,3 +304,42 @@ TEST(SelectionChrome, TextBeingTypedHasItsFrameAndCropUsesTheRingColour) {
     const QImage crop = overlay(doc, pointer, view);
     EXPECT_TRUE(near(crop.pixel(125, 100), SelectionChrome::selectionRing(), 10));
 }
+
+TEST(SelectionChrome, CardOverlayFlatTiltedAndCropping) {
+    struct Case {
+        const char *name;
+        double yaw;
+        FrameStyle frame;
+        bool crop;
+        bool knobs, rotationKnob;
+    } cases[] = {
+        {"flat", 0, FrameStyle::none, false, true, true},
+        {"a yaw of 0.00005 still counts as flat", 0.00005, FrameStyle::none, false, true, true},
+        {"a yaw of 0.0002 is a tilted card: no corner knobs", 0.0002, FrameStyle::none, false,
+         false, true},
+        {"a card crop shows only the crop frame", 0, FrameStyle::none, true, false, false},
+    };
+    for (const Case &c : cases) {
+        test::CardCanvas k;
+        k.doc.framing.bgYaw = c.yaw;
+        k.doc.framing.bgFrame = c.frame;
+        if (c.crop)
+            k.pointer.cropMode = CropTarget{CropTarget::Kind::card, 0};
+        const QRectF card = k.doc.layout().card;
+        const QImage image = overlay(k.doc, k.pointer, k.view);
+        const QPointF knob = card.topLeft() + QPointF(11.31, 11.31); // 16 in along the diagonal
+        EXPECT_EQ(near(image.pixel(int(knob.x()), int(knob.y())), SelectionChrome::accent(), 10),
+                  c.knobs)
+            << c.name;
+        const QPointF rotation(card.center().x(), card.top() - 26);
+        EXPECT_EQ(QColor(image.pixel(int(rotation.x()), int(rotation.y()))) == QColor(Qt::white),
+                  c.rotationKnob)
+            << c.name;
+        // The flat outline runs 2 outside the card, the projected one and the crop frame on it.
+        bool ring = false;
+        for (int y = int(card.top()) - 3; y <= int(card.top()) + 1; ++y)
+            ring = ring || near(image.pixel(int(card.left() + 100), y),
+                                SelectionChrome::selectionRing(), 10);
+        EXPECT_TRUE(ring) << c.name << ": the outline or crop frame in the ring colour";
+    }
+}
