@@ -70,6 +70,21 @@ void screenText(QPainter &p, const QFont &font, QPointF topLeft, const QString &
     p.restore();
 }
 
+// The badge texts, in whole points.
+QString whole(double v) {
+    return QString::number(std::round(v), 'f', 0);
+}
+QString sizeText(QSizeF size) {
+    return QStringLiteral("%1 × %2 px").arg(whole(size.width()), whole(size.height()));
+}
+QString lengthText(const Annotation &a) {
+    return QStringLiteral("%1 px").arg(
+        whole(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())));
+}
+QString radiusText(double radius) {
+    return QStringLiteral("r %1 px").arg(whole(radius));
+}
+
 // A badge at the middle of `rect`: hanging below it when the mouse is above its middle, else
 // standing on its top edge.
 SizeBadge placedBadge(const QString &text, const QRectF &rect, QPointF mouse) {
@@ -132,7 +147,7 @@ void drawSizeBadge(QPainter &p, const SizeBadge &badge, double m) {
 void drawLiveCornerRadiusLabel(QPainter &p, double radius, QPointF knob, double m) {
     const QFont font = UiFont::system(10, QFont::DemiBold);
     const QFontMetricsF fm(font);
-    const QString text = QStringLiteral("R %1").arg(std::round(radius), 0, 'f', 0);
+    const QString text = QStringLiteral("R %1").arg(whole(radius));
     const double h = (fm.height() + 5) / m, w = (fm.horizontalAdvance(text) + 10) / m;
     const QRectF pill(knob.x() + 9 / m, knob.y() - h - 5 / m, w, h);
     p.setPen(Qt::NoPen);
@@ -227,13 +242,9 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
         if (!(anchorRect.width() > 2 || anchorRect.height() > 2))
             return std::nullopt;
         if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve)
-            text = QStringLiteral("%1 px").arg(
-                std::round(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())), 0, 'f',
-                0);
+            text = lengthText(a);
         else
-            text = QStringLiteral("%1 × %2 px")
-                       .arg(std::round(anchorRect.width()), 0, 'f', 0)
-                       .arg(std::round(anchorRect.height()), 0, 'f', 0);
+            text = sizeText(anchorRect.size());
     } else {
         const auto &sel = doc.selection();
         const auto &mode = pointer.dragMode();
@@ -249,20 +260,16 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
         const Annotation &a = doc.annotations()[std::size_t(i)];
         if (const auto &corner = pointer.liveCornerDrag()) {
             anchorRect = spanned(a.start, a.end);
-            text = QStringLiteral("r %1 px").arg(std::round(corner->radius), 0, 'f', 0);
+            text = radiusText(corner->radius);
         } else if (a.tool == Tool::arrow || a.tool == Tool::line || a.tool == Tool::curve) {
             anchorRect = AnnotationGeometry::annotationBounds(a);
-            text = QStringLiteral("%1 px").arg(
-                std::round(std::hypot(a.end.x() - a.start.x(), a.end.y() - a.start.y())), 0, 'f',
-                0);
+            text = lengthText(a);
         } else if (a.tool == Tool::text) {
             anchorRect = AnnotationGeometry::annotationBounds(a);
-            text = QStringLiteral("%1 pt").arg(std::round(a.fontSize), 0, 'f', 0);
+            text = QStringLiteral("%1 pt").arg(whole(a.fontSize));
         } else {
             anchorRect = spanned(a.start, a.end);
-            text = QStringLiteral("%1 × %2 px")
-                       .arg(std::round(anchorRect.width()), 0, 'f', 0)
-                       .arg(std::round(anchorRect.height()), 0, 'f', 0);
+            text = sizeText(anchorRect.size());
         }
     }
     return placedBadge(text, anchorRect, mouse);
@@ -273,11 +280,9 @@ std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerC
     const QRectF card = doc.layout().card;
     QString text;
     if (const auto &corner = pointer.cardCornerDrag())
-        text = QStringLiteral("r %1 px").arg(std::round(corner->radius), 0, 'f', 0);
+        text = radiusText(corner->radius);
     else if (pointer.dragMode() && pointer.dragMode()->kind == DragMode::Kind::cardResize)
-        text = QStringLiteral("%1 × %2 px")
-                   .arg(std::round(card.width()), 0, 'f', 0)
-                   .arg(std::round(card.height()), 0, 'f', 0);
+        text = sizeText(card.size());
     else
         return std::nullopt;
     return placedBadge(text, card, mouse);
