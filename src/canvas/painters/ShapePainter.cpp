@@ -3,6 +3,7 @@
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
+#include "canvas/painters/SmartInvert.h"
 #include "document/Annotation.h"
 #include "document/paint/FillPatterns.h"
 #include "document/paint/GradientSpecOps.h"
@@ -181,14 +182,6 @@ double strokeOverlap(const Annotation &a, bool F) {
     return 0;
 }
 
-// Smart invert needs the layers below baked by its own painter; until it is registered the
-// shape keeps the colour it would fall back to.
-bool smartInvertWanted(const Annotation &a, const PaintCall &c, std::int64_t skippedScope,
-                       std::int64_t kind) {
-    return a.smartInvert.mode != 0 && c.index && a.smartInvert.scope != skippedScope &&
-           isSolidKind(kind);
-}
-
 void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainterPath &P,
                 const QPainterPath &S, bool F, const PaintCall &c) {
     const double w = a.lineWidth, alpha = c.alpha;
@@ -218,9 +211,16 @@ void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainte
     T.join = Qt::RoundJoin;
     T.cap = a.lineCapRound ? Qt::RoundCap : Qt::FlatCap;
     StrokeRegions::applyDash(T, a);
-    if (smartInvertWanted(a, c, 1, a.strokeKind)) {
-        if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a)) {
-            p.fillPath(*Z, toQColor(withAlpha(a.color, alpha * a.strokeOpacity * a.color.alpha)));
+    if (SmartInvertPainter::smartInvertActive(a, SmartInvertPainter::Role::stroke, c.index,
+                                              c.document)) {
+        // At the stroke's full width, overlap included: the inverted stroke meets the inverted
+        // fill without a seam.
+        if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a, T.lineWidth)) {
+            p.save();
+            p.setClipPath(*Z, Qt::IntersectClip);
+            SmartInvertPainter::drawSmartInvertArea(p, a, *Z, a.color, alpha * a.strokeOpacity,
+                                                    std::max(2 * w, 2.0), *c.index, c.document);
+            p.restore();
             return;
         }
     }
@@ -275,8 +275,13 @@ void drawShape(const PaintCall &c) {
         drawOutline1(p, a, B, P, F, alpha, &c.document);
     if (a.filled && !P.isEmpty() && !bounds->isEmpty()) {
         p.save();
-        if (smartInvertWanted(a, c, 2, a.fillKind)) {
-            p.fillPath(P, toQColor(withAlpha(C, alpha * a.fillOpacity * C.alpha)));
+        if (SmartInvertPainter::smartInvertActive(a, SmartInvertPainter::Role::fill, c.index,
+                                                  c.document)) {
+            p.setClipPath(P, Qt::IntersectClip);
+            const double feather =
+                std::max(std::min(bounds->width(), bounds->height()) * 0.12, 4.0);
+            SmartInvertPainter::drawSmartInvertArea(p, a, P, C, alpha * a.fillOpacity, feather,
+                                                    *c.index, c.document);
         } else {
             paintStep(p, PaintSource::fill(a, C), P, alpha * a.fillOpacity,
                       BrightnessAt::afterPaint, &c.document);

@@ -4,6 +4,7 @@
 #include "canvas/painters/DeviceTextOutline.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
+#include "canvas/painters/SmartInvert.h"
 #include "canvas/painters/TextDecorations.h"
 #include "canvas/painters/TextRasterCache.h"
 #include "canvas/render/AnnotationGeometry.h"
@@ -182,10 +183,14 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
     if (annotation.text.isEmpty())
         return;
     Annotation C = annotation;
-    // Smart invert reads the composited pixels under the text through the document's stylize
-    // pipeline; its glyph and ring painters plug in with that pipeline. Here the text paints
-    // with its own colours.
-    (void)index;
+    // Smart invert: the glyphs (the stroke role) and the outline rings repaint themselves in an
+    // inverted colour where the document below looks like them.
+    const bool invertGlyphPaint =
+        document && SmartInvertPainter::smartInvertActive(C, SmartInvertPainter::Role::stroke,
+                                                          index, *document);
+    const bool invertGlyphs = invertGlyphPaint && C.outlineWidth < 0.05;
+    const bool invertRings =
+        document && SmartInvertPainter::smartInvertRingsActive(C, index, *document);
     if (C.smartInvert.mode == 0 && C.autoContrastText) {
         C.color =
             document ? AutoContrast::autoContrastTextColor(C, *document) : Color::rgba(0, 0, 0, 1);
@@ -223,8 +228,22 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
         p.fillPath(G, QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
     }
-    bool stacked = false;
-    if (C.outlineWidth > 0.05 && legacySeam())
+    const auto fillGlyphs = [&](const QPainterPath &clip, bool inverted) {
+        p.save();
+        p.setClipPath(clip, Qt::IntersectClip);
+        if (inverted)
+            SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document);
+        else
+            TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
+        p.restore();
+    };
+    if (invertRings) {
+        SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document);
+        if (C.strokeEnabled)
+            fillGlyphs(G, invertGlyphPaint);
+    }
+    bool stacked = invertRings; // the rings and glyphs above are the whole stack
+    if (!stacked && C.outlineWidth > 0.05 && legacySeam())
         stacked = DeviceTextOutline::drawTextStackDeviceExact(
             p, C, G, gb, C.outlineWidth, C.outline2Width > 0.05 ? C.outline2Width : 0, alpha,
             document);
@@ -240,15 +259,11 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         if (C.outlineWidth > 0.05)
             TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth, 0, 1, underlap,
                                                      document);
-        const auto fillGlyphs = [&](const QPainterPath &clip) {
-            p.save();
-            p.setClipPath(clip, Qt::IntersectClip);
-            TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
-            p.restore();
-        };
-        if (runs.empty()) {
+        if (invertGlyphs) {
+            fillGlyphs(G, true);
+        } else if (runs.empty()) {
             if (C.strokeEnabled)
-                fillGlyphs(G);
+                fillGlyphs(G, false);
         } else {
             for (const auto &cp : TextGlyphOutlines::textGlyphColorPaths(C, O, M)) {
                 if (cp.color) {
@@ -256,7 +271,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
                     c.alpha *= std::clamp(alpha, 0.0, 1.0);
                     p.fillPath(cp.path, toQColor(c));
                 } else if (C.strokeEnabled) {
-                    fillGlyphs(cp.path);
+                    fillGlyphs(cp.path, false);
                 }
             }
         }

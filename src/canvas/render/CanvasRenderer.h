@@ -60,6 +60,12 @@ public:
     void drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
                   std::optional<std::int64_t> index);
 
+    // What lies below an annotation, in document coordinates: the background over the whole
+    // canvas (when there is one to draw), the base image (the video frame override at a video
+    // time, else the capture) and the annotations lower ..< upper, without blur boxes and
+    // magnifiers. Exporting rules apply (no editor-only marks).
+    void drawBackdropBody(QPainter &p, std::size_t lower, std::size_t upper);
+
     // --- Helpers the painters share
     static bool visibleAt(const Annotation &a, std::optional<double> t);
     // Squares of `unit` points aligned to device pixels, from a tile made once per size.

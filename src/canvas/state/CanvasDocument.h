@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/payload/CapturedImage.h"
 #include "document/Annotation.h"
 #include "document/ColorAdjustment.h"
 #include "document/payload/CanvasFraming.h"
+#include "document/payload/CapturedImage.h"
 #include "document/payload/EditSnapshot.h"
 
 #include <QRectF>
@@ -71,6 +71,11 @@ public:
     bool videoBlankChecker = false; // the base is a blank video: the card cannot be selected
     // The rows a timeline lock or hide toggle on `row` applies to.
     std::vector<std::int64_t> timelineToggleTargets(std::int64_t row) const;
+
+    // True while the image below a smart-invert annotation renders: everything drawn into it
+    // paints plainly, so the render never recurses. A drawing-time flag, hence mutable: painters
+    // see the document as const.
+    mutable bool smartInvertBaking = false;
 
     // --- Video time
     std::optional<double> videoTime;          // playhead, seconds; absent outside video mode
