@@ -1,5 +1,13 @@
 #include "canvas/painters/HalftoneStylize.h"
 
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/FlattenedRender.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "document/paint/GradientSpecOps.h"
+
+#include "CanvasTestSupport.h"
+
 #include "document/Annotation.h"
 #include "document/HalftoneSpec.h"
 
@@ -53,4 +61,41 @@ TEST(HalftoneStylize, SettingsFromAnAnnotationAndTheCardSpec) {
     EXPECT_FALSE(c.fg.has_value());
     EXPECT_EQ(c.bg, QColor(Qt::blue));
     EXPECT_EQ(c.fadeAngle, 10);
+}
+
+TEST(HalftoneStylize, StylizedShapeKeepsItsColourInTheDotsAndItsShape) {
+    QImage white(200, 120, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    Annotation a(Tool::ellipse, {20, 20}, {180, 100}, Color::rgba(0.2, 0.2, 0.6));
+    a.filled = true;
+    a.fillColor = a.color;
+    a.strokeEnabled = false;
+    const QRgb colour = toQColor(a.color).rgb();
+    const auto render = [&](bool on) {
+        a.halftoneOn = on;
+        a.halftoneDotSize = 8;
+        a.halftoneSharpness = 1;
+        CanvasDocument doc(CapturedImage{white, QSizeF(white.size()), false});
+        doc.framing = test::bareFraming();
+        doc.setAnnotations({a});
+        const CanvasViewState view;
+        return FlattenedRender::renderFlattenedImage(doc, view, PainterSet::builtIn(), 1)
+            .value_or(QImage());
+    };
+    const QImage plain = render(false), dots = render(true);
+    ASSERT_FALSE(dots.isNull());
+    int inked = 0, paper = 0, edge = 0;
+    for (int y = 50; y < 70; ++y)
+        for (int x = 60; x < 140; ++x) {
+            ASSERT_EQ(plain.pixel(x, y), colour);
+            const QRgb px = dots.pixel(x, y);
+            (px == colour ? inked : px == 0xffffffff ? paper : edge)++;
+        }
+    // A dark colour: mostly ink, some paper between the dots, and the dots' edges.
+    EXPECT_GT(inked, 600);
+    EXPECT_GT(paper, 30);
+    EXPECT_LT(edge, 800);
+    // Outside the ellipse the capture shows untouched.
+    EXPECT_EQ(dots.pixel(22, 22), 0xffffffffu);
+    EXPECT_EQ(dots.pixel(190, 60), 0xffffffffu);
 }

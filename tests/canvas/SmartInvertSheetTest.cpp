@@ -72,9 +72,9 @@ QImage render(const QImage &photo, const std::vector<Annotation> &annotations) {
         .value_or(QImage());
 }
 
-// Smart-invert texts and shapes over the striped picture beside the same annotations plainly,
-// and the halftone forms of the picture; written to PICTAVO_INVERT_SHEET when that names a path
-// so a person can look at it.
+// Smart-invert texts and shapes over the striped picture beside the same annotations plainly
+// (two of them halftone-stylized), and the halftone forms of the picture; written to
+// PICTAVO_INVERT_SHEET when that names a path so a person can look at it.
 TEST(SmartInvertSheet, InvertedAnnotationsAndHalftoneForms) {
     const QImage photo = stripedPhoto(420, 260);
     Annotation ringed = text({20, 150}, QStringLiteral("Ring 反転"), Color::rgba(1, 1, 1), 1, 1);
@@ -97,6 +97,8 @@ TEST(SmartInvertSheet, InvertedAnnotationsAndHalftoneForms) {
     std::vector<Annotation> plain = inverted;
     for (Annotation &a : plain)
         a.smartInvert.mode = 0;
+    plain[1].halftoneOn = plain[7].halftoneOn = true; // the stylized forms of a text and a shape
+    plain[1].halftoneDotSize = plain[7].halftoneDotSize = 5;
     const QImage a = render(photo, inverted), b = render(photo, plain);
     ASSERT_FALSE(a.isNull());
     ASSERT_FALSE(b.isNull());

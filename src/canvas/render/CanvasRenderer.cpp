@@ -4,10 +4,12 @@
 #include "canvas/chrome/FrameChrome.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/ClipMaskChain.h"
+#include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
 #include "canvas/render/AnnotationGeometry.h"
+#include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/GradientSpec.h"
@@ -388,8 +390,9 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
 
 void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,
                                     std::optional<std::int64_t> index) {
-    if (a.halftoneOn)
-        noteSkippedFamily(PaintFamily::halftone); // drawn plainly until the screens land
+    if (a.halftoneOn && !halftoneStylizing_ && HalftoneStylize::usesHalftoneStylize(a.tool) &&
+        drawHalftoned(p, a, rect, index))
+        return;
     const std::vector<ShadowSpec> specs = ObjectShadows::resolved(a);
     std::vector<ShadowSpec> outer, inner;
     bool knockout = false;
@@ -498,6 +501,44 @@ void CanvasRenderer::drawBackdropBody(QPainter &p, std::size_t lower, std::size_
         if (t != Tool::select && t != Tool::blur && t != Tool::magnifier)
             drawAnnotation(p, list[j], documentRect(), std::int64_t(j));
     }
+}
+
+bool CanvasRenderer::drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
+                                   std::optional<std::int64_t> index) {
+    // The annotation with its effects at one pixel per point of the rect, screened, then drawn
+    // in its place; it keeps its own colours in the dots and its own shape.
+    const double W = std::max(std::round(rect.width()), 1.0);
+    const double H = std::max(std::round(rect.height()), 1.0);
+    if (!(rect.width() > 0 && rect.height() > 0) || W * H > FlattenedRender::maxOffscreenPixels)
+        return false;
+    QImage image(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::transparent);
+    const double kx = W / rect.width(), ky = H / rect.height();
+    {
+        struct Stylizing {
+            bool &flag;
+            ~Stylizing() { flag = false; }
+        } stylizing{halftoneStylizing_ = true};
+        QPainter ip(&image);
+        ip.setRenderHints(p.renderHints());
+        ip.scale(kx, ky);
+        ip.translate(-rect.topLeft());
+        drawAnnotation(ip, a, rect, index); // the flag keeps this inner call plain
+    }
+    const QRectF b = AnnotationGeometry::annotationBounds(a);
+    const QRectF fade((b.x() - rect.x()) * kx, (b.y() - rect.y()) * ky, b.width() * kx,
+                      b.height() * ky);
+    const std::optional<QImage> screened =
+        HalftoneStylize::applyHalftoneFilter(image, a, true, true, fade);
+    if (!screened)
+        return false;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect, *screened);
+    p.restore();
+    return true;
 }
 
 bool CanvasRenderer::drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,

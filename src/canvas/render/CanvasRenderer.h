@@ -86,6 +86,8 @@ private:
     void drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper, bool includeInProgress);
     void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next);
     void drawIndex(QPainter &p, std::size_t index);
+    bool drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
+                       std::optional<std::int64_t> index);
     bool drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,
                         std::optional<std::int64_t> index);
     void drawObjectBody(QPainter &p, const Annotation &a, const QRectF &rect,
@@ -101,6 +103,7 @@ private:
     Options options_;
     BGLayout layout_;
     QRectF content_;
+    bool halftoneStylizing_ = false; // an annotation renders into its halftone image
 };
 
 } // namespace pictavo
