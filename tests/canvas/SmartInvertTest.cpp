@@ -424,3 +424,19 @@ TEST(SmartInvert, BakingPaintsPlainly) {
     EXPECT_FALSE(smartInvertBackdrop(doc, lower, 1, QRectF(0, 0, 1e6, 1e6), 1));
     EXPECT_FALSE(doc.smartInvertBaking);
 }
+
+TEST(SmartInvert, TurnedShapeReadsTheBackdropUnderItsTurnedSelf) {
+    // A bar 100 × 20 turned upright sits wholly over the black half; unturned, its box would
+    // reach into the white half.
+    const QImage capture = stripes({kBlack, kWhite}, 150, 200);
+    Annotation a(Tool::rect, {70, 90}, {170, 110}, Color::rgba(0, 0, 0));
+    a.filled = true;
+    a.fillColor = Color::rgba(0, 0, 0);
+    a.strokeEnabled = false;
+    a.rotation = M_PI / 2;
+    a.smartInvert = settings(1);
+    const QImage out = flattened(documentOver(capture, {a}));
+    for (int y = 55; y <= 145; y += 5)
+        EXPECT_EQ(out.pixel(120, y), kWhite) << y;
+    EXPECT_EQ(out.pixel(140, 100), kBlack) << "beside the bar: the capture";
+}
