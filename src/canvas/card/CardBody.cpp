@@ -15,7 +15,6 @@
 #include "document/paint/Grain.h"
 #include "document/paint/LinearGradients.h"
 #include "document/paint/MeshGradients.h"
-#include "imaging/GaussianBlur.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -223,16 +222,11 @@ void fillRing(QPainter &p, const Context &c, const Ring &r, const QRectF &area,
         MeshGradients::draw(p, r.meshSpec ? *r.meshSpec : MeshGradients::spec(r.mesh), area);
         break;
     case InsetKind::image:
-        // The screenshot itself, blurred; other sources are not reachable from here yet.
-        if (r.image == -1) {
-            QImage src = c.images.effectiveImage(c.doc, c.view);
-            if (r.blur > 0.5)
-                src = GaussianBlur::apply(src.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                          r.blur, EdgeMode::extend);
-            CanvasRenderer::drawAspectFill(p, src, area);
-        } else {
+        // The capture (index -1) or a background source, blurred; the edge colour without one.
+        if (const auto src = c.images.blurredSource(c.doc, r.image, r.blur))
+            CanvasRenderer::drawAspectFill(p, *src, area);
+        else
             edgeFill();
-        }
         break;
     }
 }

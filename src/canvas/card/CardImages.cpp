@@ -2,6 +2,7 @@
 
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "document/library/FrameSourceProvider.h"
 #include "imaging/ClipColorGrade.h"
 #include "imaging/ColorControls.h"
 #include "imaging/GaussianBlur.h"
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pictavo {
 
@@ -107,17 +109,29 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
     return img;
 }
 
-std::optional<QImage> CardImages::backgroundImage(const CanvasDocument &doc,
-                                                  const SourceLookup &sources) {
-    const CanvasFraming &f = doc.framing;
-    const std::string key = std::to_string(f.bgWallpaper) + "@" +
-                            std::to_string(std::int64_t(f.bgBlur)) + "@" +
-                            std::to_string(std::int64_t(100 * f.bgBrightness));
+std::optional<QImage> CardImages::cached(const std::string &key) {
     for (auto it = backdrops_.begin(); it != backdrops_.end(); ++it)
         if (it->first == key) {
             backdrops_.splice(backdrops_.begin(), backdrops_, it);
             return backdrops_.front().second;
         }
+    return std::nullopt;
+}
+
+void CardImages::store(const std::string &key, const QImage &image) {
+    backdrops_.emplace_front(key, image);
+    while (backdrops_.size() > backdropCacheLimit)
+        backdrops_.pop_back();
+}
+
+std::optional<QImage> CardImages::backgroundImage(const CanvasDocument &doc,
+                                                  const SourceLookup &lookup) {
+    const CanvasFraming &f = doc.framing;
+    const std::string key = std::to_string(f.bgWallpaper) + "@" +
+                            std::to_string(std::int64_t(f.bgBlur)) + "@" +
+                            std::to_string(std::int64_t(100 * f.bgBrightness));
+    if (auto hit = cached(key))
+        return hit;
     QImage src;
     double scale = 1;
     if (f.bgWallpaper == -1) {
@@ -129,8 +143,8 @@ std::optional<QImage> CardImages::backgroundImage(const CanvasDocument &doc,
                              std::max(1, int(std::lround(src.height() * scale))),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-    } else if (sources) {
-        if (auto s = sources(f.bgWallpaper, scale))
+    } else if (lookup) {
+        if (auto s = lookup(f.bgWallpaper, scale))
             src = *s;
     }
     if (src.isNull())
@@ -141,10 +155,71 @@ std::optional<QImage> CardImages::backgroundImage(const CanvasDocument &doc,
     if (std::abs(f.bgBrightness) > 0.001)
         out = ColorControls::apply(out, {1.0, f.bgBrightness, 1.0});
     ++backdropRenders_;
-    backdrops_.emplace_front(key, out);
-    while (backdrops_.size() > backdropCacheLimit)
-        backdrops_.pop_back();
+    store(key, out);
     return out;
+}
+
+std::optional<QImage> CardImages::blurredSource(const CanvasDocument &doc, std::int64_t index,
+                                                double blur) {
+    std::optional<QImage> src;
+    if (index == -1)
+        src = doc.image().cgImage;
+    else if (sources.full)
+        src = sources.full(index);
+    if (!src || src->isNull())
+        return std::nullopt;
+    if (!(blur > 0.5))
+        return src;
+    const std::string key =
+        "blur@" + std::to_string(index) + "@" + std::to_string(std::int64_t(std::min(blur, 1e6)));
+    if (auto hit = cached(key))
+        return hit;
+    const QImage out = GaussianBlur::apply(
+        src->convertToFormat(QImage::Format_ARGB32_Premultiplied), blur, EdgeMode::extend);
+    if (out.isNull())
+        return src;
+    ++backdropRenders_;
+    store(key, out);
+    return out;
+}
+
+CardImages::Sources CardImages::providerSources(std::function<void()> onDesktopArrived) {
+    const auto asIndex = [](std::int64_t index) -> std::optional<int> {
+        if (index < 0 || index > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(index);
+    };
+    // The desktop wallpaper is found off the main thread; until then its index has no picture.
+    const auto askForDesktop = [onDesktopArrived](int index) {
+        FrameSourceProvider &provider = FrameSourceProvider::shared();
+        if (onDesktopArrived && index == 0 && !provider.desktopWallpaper() &&
+            !provider.desktopRequesting())
+            provider.requestDesktopWallpaper(onDesktopArrived);
+    };
+    Sources s;
+    s.backdrop = [asIndex, askForDesktop](std::int64_t index,
+                                          double &scale) -> std::optional<QImage> {
+        const auto i = asIndex(index);
+        if (!i)
+            return std::nullopt;
+        auto base = FrameSourceProvider::shared().baseCI(*i);
+        if (!base) {
+            askForDesktop(*i);
+            return std::nullopt;
+        }
+        scale = base->scale;
+        return base->image;
+    };
+    s.full = [asIndex, askForDesktop](std::int64_t index) -> std::optional<QImage> {
+        const auto i = asIndex(index);
+        if (!i)
+            return std::nullopt;
+        auto image = FrameSourceProvider::shared().fullImage(*i);
+        if (!image)
+            askForDesktop(*i);
+        return image;
+    };
+    return s;
 }
 
 std::optional<EdgeStrips> CardImages::edgeStrips(const CanvasDocument &doc) {

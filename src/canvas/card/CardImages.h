@@ -34,12 +34,27 @@ struct EdgeStrips {
 // edge colour. One per canvas; not locked.
 class CardImages {
 public:
-    // Background sources by index (FrameSourceProvider's in the application).
+    // Background sources by index (FrameSourceProvider's in the application): the picture
+    // reduced for blurring (setting `scale` to the reduction), and the full picture.
     using SourceLookup = std::function<std::optional<QImage>(std::int64_t index, double &scale)>;
+    using FullSourceLookup = std::function<std::optional<QImage>(std::int64_t index)>;
+    struct Sources {
+        SourceLookup backdrop;
+        FullSourceLookup full;
+    };
+    // The shared background source list. When the desktop wallpaper is asked for before it was
+    // found, a search for it starts and `onDesktopArrived` runs on the main thread once it is
+    // there (empty: no search is started).
+    static Sources providerSources(std::function<void()> onDesktopArrived = {});
 
-    // Background variants kept (least recently used dropped): one full image per slider step
-    // would otherwise pile up without bound.
+    // Background variants and blurred paint sources kept (least recently used dropped): one
+    // full image per slider step would otherwise pile up without bound.
     static constexpr std::size_t backdropCacheLimit = 4;
+
+    CardImages() : sources(providerSources()) {}
+
+    // Where background sources by index come from; tests put pictures of their own here.
+    Sources sources;
 
     // Balance detection results the base image fills with.
     std::optional<std::array<int, 3>> balancedBG;
@@ -48,6 +63,13 @@ public:
     QImage effectiveImageBase(const CanvasDocument &doc, const CanvasViewState &view);
     QImage effectiveImage(const CanvasDocument &doc, const CanvasViewState &view);
     std::optional<QImage> backgroundImage(const CanvasDocument &doc, const SourceLookup &sources);
+    std::optional<QImage> backgroundImage(const CanvasDocument &doc) {
+        return backgroundImage(doc, sources.backdrop);
+    }
+    // An image paint source: the capture (index -1) or a background source, blurred by `blur`
+    // pixels when that exceeds 0.5 (radii with the same integer part share one cached picture);
+    // nothing when the source has no picture.
+    std::optional<QImage> blurredSource(const CanvasDocument &doc, std::int64_t index, double blur);
     std::optional<EdgeStrips> edgeStrips(const CanvasDocument &doc);
     std::optional<QImage> insetMatteImage(const CanvasDocument &doc, const CanvasViewState &view);
     QColor screenshotEdgeColor(const CanvasDocument &doc);
@@ -71,6 +93,9 @@ private:
     std::optional<QImage> baseCache_;
     std::optional<QRectF> baseRect_;
     std::optional<std::pair<QRectF, QImage>> colorCache_;
+    std::optional<QImage> cached(const std::string &key);
+    void store(const std::string &key, const QImage &image);
+
     std::list<std::pair<std::string, QImage>> backdrops_; // most recent first
     std::optional<EdgeStrips> strips_;
     std::optional<QImage> matte_;

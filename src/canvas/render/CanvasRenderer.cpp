@@ -201,10 +201,16 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
         brighten = true;
         break;
     case BGKind::solid:
-    case BGKind::wallpaper: // the framing's background pictures come later: their solid stand-in
-    case BGKind::blurred:
         p.fillRect(rect, qcolor(f.bgColor));
-        brighten = f.bgKind == BGKind::solid;
+        brighten = true;
+        break;
+    case BGKind::wallpaper:
+    case BGKind::blurred:
+        // The picture carries its own brightness; without one the colour stands in.
+        if (const auto picture = caches_.cardImages.backgroundImage(doc_))
+            drawAspectFill(p, *picture, rect);
+        else
+            p.fillRect(rect, qcolor(f.bgColor));
         break;
     case BGKind::linearGradient:
         LinearGradients::draw(p,
