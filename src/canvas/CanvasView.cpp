@@ -9,18 +9,29 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <cmath>
 
 namespace pictavo {
 
 CanvasView::CanvasView(CapturedImage image, QWidget *parent)
-    : QWidget(parent), document_(std::move(image)), painters_(PainterSet::builtIn()), sizer_(this),
-      pointer_(document_, view_) {
+    : QWidget(parent), document_(std::move(image)),
+      autoBalance_(document_, view_, caches_.cardImages), painters_(PainterSet::builtIn()),
+      sizer_(this), pointer_(document_, view_) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     chrome_ = new HandleChromeView(this);
     pointer_.onRedraw = [this] { refresh(); };
+    // A balanced rectangle changes the card's size; a found wallpaper shows in the background.
+    autoBalance_.onApplied = [this] {
+        applyWorkspaceFrame();
+        refresh();
+    };
+    caches_.cardImages.sources = CardImages::providerSources([guard = QPointer<CanvasView>(this)] {
+        if (guard)
+            guard->refresh();
+    });
     applyWorkspaceFrame();
 }
 
@@ -175,6 +186,7 @@ void CanvasView::paintEvent(QPaintEvent *) {
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (pixels.isEmpty())
         return;
+    autoBalance_.update(); // the card draws with what it has until the detection is in
     // One raster pass into the widget's device pixels: the same passes, helpers and pixel
     // operations as an export.
     QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/WorkspaceSizer.h"
+#include "canvas/card/AutoBalance.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
@@ -29,6 +30,7 @@ public:
     PointerController &pointer() { return pointer_; }
     const PointerController &pointer() const { return pointer_; }
     HandleChromeView *chrome() const { return chrome_; }
+    AutoBalance &autoBalance() { return autoBalance_; }
 
     // A point of this widget in document points, and the mouse's current one.
     QPointF imagePoint(QPointF widgetPoint) const;
@@ -64,6 +66,7 @@ private:
     CanvasDocument document_;
     CanvasViewState view_;
     RenderCaches caches_;
+    AutoBalance autoBalance_; // after the document and caches it writes into
     PainterSet painters_;
     WorkspaceSizer sizer_;
     PointerController pointer_;
