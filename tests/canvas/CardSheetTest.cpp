@@ -10,8 +10,23 @@
 namespace pictavo {
 namespace {
 
-// A sheet of framed cards (corner styles, ring kinds, frames), written to CARD_SHEET_PNG when
-// that variable is set so a person can look at it; every card must paint its screenshot.
+// A user's background picture: a sunset-like sweep with a dark hill, to see blur and fill.
+QImage userPicture() {
+    QImage img(320, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, 200);
+    sky.setColorAt(0, QColor(250, 170, 80));
+    sky.setColorAt(1, QColor(120, 60, 160));
+    p.fillRect(img.rect(), sky);
+    p.setBrush(QColor(40, 50, 70));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(-60, 130, 300, 160));
+    return img;
+}
+
+// A sheet of framed cards (corner styles, ring kinds, frames, then one card per background
+// kind), written to CARD_SHEET_PNG when that variable is set so a person can look at it; every
+// card must paint its screenshot.
 TEST(CardSheet, EveryCardPaintsItsScreenshot) {
     QImage shot(240, 150, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 150; ++y)
@@ -34,10 +49,26 @@ TEST(CardSheet, EveryCardPaintsItsScreenshot) {
         {1, 0, 0, InsetKind::auto_, InsetKind::auto_, FrameStyle::winWindow},
         {1, 0, 0, InsetKind::auto_, InsetKind::auto_, FrameStyle::iphone},
     };
-    QImage sheet(4 * 420, 2 * 420, QImage::Format_ARGB32_Premultiplied);
+    struct Backdrop {
+        BGKind kind;
+        std::int64_t wallpaper;
+        double blur, brightness;
+    };
+    const Backdrop backdrops[] = {
+        {BGKind::gradient, 0, 0, 0},    {BGKind::linearGradient, 0, 0, 0},
+        {BGKind::wallpaper, 1, 0, 0},   {BGKind::wallpaper, 1, 12, -0.2},
+        {BGKind::wallpaper, -1, 24, 0}, {BGKind::blurred, -1, 40, -0.4},
+        {BGKind::transparent, 0, 0, 0}, {BGKind::solid, 0, 0, 0.15},
+    };
+    const QImage picture = userPicture();
+    QImage sheet(4 * 420, 4 * 420, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
     int i = 0;
-    for (const Card &c : cards) {
+    for (std::size_t n = 0; n < std::size(cards) + std::size(backdrops); ++n) {
+        const bool backdropRow = n >= std::size(cards);
+        const Card c = backdropRow
+                           ? Card{1, 0, 10, InsetKind::auto_, InsetKind::image, FrameStyle::none}
+                           : cards[n];
         CanvasDocument doc(CapturedImage(shot, QSizeF(240, 150)));
         doc.framing = test::bareFraming();
         doc.framing.bgKind = i % 2 ? BGKind::linearGradient : BGKind::solid;
@@ -59,8 +90,25 @@ TEST(CardSheet, EveryCardPaintsItsScreenshot) {
         drop.blur = 10;
         drop.offsetY = 8;
         doc.framing.bgShadowSpecs = {drop};
+        if (backdropRow) {
+            const Backdrop &b = backdrops[n - std::size(cards)];
+            doc.framing.bgKind = b.kind;
+            doc.framing.bgWallpaper = b.wallpaper;
+            doc.framing.bgBlur = b.blur;
+            doc.framing.bgBrightness = b.brightness;
+            doc.framing.bgInset2Image = 1;
+            doc.framing.bgInset2Blur = 4;
+        }
         CanvasViewState view;
         RenderCaches caches;
+        const auto source = [&](std::int64_t index) -> std::optional<QImage> {
+            return index == 1 ? std::optional(picture) : std::nullopt;
+        };
+        caches.cardImages.sources = {[&](std::int64_t index, double &scale) {
+                                         scale = 1;
+                                         return source(index);
+                                     },
+                                     source};
         const BGLayout lay = doc.layout();
         QImage tile(lay.canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
         tile.fill(Qt::transparent);
