@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace pictavo {
@@ -21,6 +22,18 @@ namespace {
 
 int clampByte(double v) {
     return int(std::clamp<long>(std::lround(v), 0, 255));
+}
+
+// A transparent premultiplied image whose memory comes zeroed from the system: the matte is
+// mostly its transparent centre, which is then never written.
+QImage zeroedImage(int w, int h) {
+    const qsizetype bytesPerLine = qsizetype(w) * 4;
+    void *data = std::calloc(std::size_t(bytesPerLine) * std::size_t(h), 1);
+    if (!data)
+        return {};
+    return QImage(
+        static_cast<uchar *>(data), w, h, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void *p) { std::free(p); }, data);
 }
 
 bool hasCrop(const CanvasFraming &f) {
@@ -225,7 +238,9 @@ CardImages::Sources CardImages::providerSources(std::function<void()> onDesktopA
 std::optional<EdgeStrips> CardImages::edgeStrips(const CanvasDocument &doc) {
     if (strips_)
         return strips_;
-    const QImage bmp = doc.image().cgImage.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // Premultiplied pixels in the capture's own format: no whole-image conversion for a few
+    // bands along the edges.
+    const QImage bmp = doc.image().cgImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int W = bmp.width(), H = bmp.height();
     if (W < 5 || H < 5)
         return std::nullopt;
@@ -234,13 +249,13 @@ std::optional<EdgeStrips> CardImages::edgeStrips(const CanvasDocument &doc) {
     const auto avg = [&](int x0, int x1, int y0, int y1) -> FrameHelpers::Pixel {
         std::int64_t r = 0, g = 0, b = 0, n = 0;
         for (int y = y0; y < y1; ++y) {
-            const uchar *row = bmp.constScanLine(y);
+            const auto *row = reinterpret_cast<const QRgb *>(bmp.constScanLine(y));
             for (int x = x0; x < x1; ++x) {
-                const uchar *q = row + 4 * x;
-                if (q[3] > 31) {
-                    r += q[0];
-                    g += q[1];
-                    b += q[2];
+                const QRgb q = row[x];
+                if (qAlpha(q) > 31) {
+                    r += qRed(q);
+                    g += qGreen(q);
+                    b += qBlue(q);
                     ++n;
                 }
             }
@@ -314,10 +329,9 @@ std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
     const std::int64_t mw = std::int64_t(W) + 2 * g, mh = std::int64_t(H) + 2 * g;
     if (mw < 1 || mh < 1 || mw * mh > 59'999'999)
         return std::nullopt;
-    QImage matte(int(mw), int(mh), QImage::Format_RGBA8888_Premultiplied);
+    QImage matte = zeroedImage(int(mw), int(mh));
     if (matte.isNull())
         return std::nullopt;
-    matte.fill(Qt::transparent);
     const auto top = FrameHelpers::resizeStrip(strips->top, W);
     const auto bottom = FrameHelpers::resizeStrip(strips->bottom, W);
     const auto left = FrameHelpers::resizeStrip(strips->left, H);
@@ -325,7 +339,7 @@ std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
     const double du = std::max(W - 1, 1), dv = std::max(H - 1, 1);
     for (int row = 0; row < int(mh); ++row) {
         const int y = row - g;
-        uchar *line = matte.scanLine(row);
+        auto *line = reinterpret_cast<QRgb *>(matte.scanLine(row));
         for (int col = 0; col < int(mw); ++col) {
             const int x = col - g;
             int alpha;
@@ -345,11 +359,7 @@ std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
             const auto chan = [&](const std::array<double, 3> &pl) {
                 return clampByte(pl[0] + pl[1] * u + pl[2] * v) * alpha / 255;
             };
-            uchar *q = line + 4 * col;
-            q[0] = uchar(chan(strips->pr));
-            q[1] = uchar(chan(strips->pg));
-            q[2] = uchar(chan(strips->pb));
-            q[3] = uchar(alpha);
+            line[col] = qRgba(chan(strips->pr), chan(strips->pg), chan(strips->pb), alpha);
         }
     }
     matte_ = matte;
