@@ -2,6 +2,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 
@@ -143,6 +145,26 @@ TEST(AutoBalance, CanvasDrawsAndThenShowsTheBalancedCard) {
         QTest::qWaitFor([&] { return canvas.document().cachedBalancedRect.has_value(); }, 5000));
     EXPECT_EQ(*canvas.document().cachedBalancedRect, unevenRect);
     EXPECT_EQ(canvas.document().layout().image.size(), unevenRect.size());
+}
+
+TEST(AutoBalance, ExportFillsBeyondTheCaptureFromTheBackground) {
+    // The export draws with caches of its own: the strip the balanced rectangle adds left of the
+    // capture still shows the capture's background, not white.
+    const QImage window = windowOnPlain(10, 30, 20, 20);
+    QImage tinted(window.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(QColor(90, 140, 200));
+    QPainter(&tinted).drawImage(QRect(10, 20, 360, 260), window, QRect(10, 20, 360, 260));
+    const CanvasViewState view;
+    CanvasDocument doc(CapturedImage(tinted, QSizeF(200, 150)));
+    doc.framing.bgAutoBalance = true;
+    doc.framing.bgPadding = 0;
+    doc.framing.bgShadowSpecs.clear();
+    doc.cachedBalancedRect = unevenRect;
+    const auto out = FlattenedRender::renderFlattenedImage(doc, view, PainterSet::builtIn(), 2);
+    ASSERT_TRUE(out);
+    const QRectF image = doc.layout().image;
+    const QColor strip = out->pixelColor(int(image.x() * 2) + 4, int(image.center().y() * 2));
+    EXPECT_EQ(strip, QColor(90, 140, 200));
 }
 
 } // namespace

@@ -80,6 +80,13 @@ QImage CardImages::effectiveImageBase(const CanvasDocument &doc, const CanvasVie
     if (bmp.isNull())
         return shot;
     const double A = -C.x() * t, B = -C.y() * t;
+    if (!balancedPlane && !balancedBG && doc.framing.bgAutoBalance) {
+        // A cache set of its own (an export's) has not seen the canvas's detection: the
+        // background estimate comes from the same detection, run here once.
+        const ContentDetect::Balance b = ContentDetect::computeBalancedRect(shot, P);
+        balancedBG = b.bg;
+        balancedPlane = b.plane;
+    }
     if (balancedPlane) {
         const double du = std::max(shot.width() - 1, 1), dv = std::max(shot.height() - 1, 1);
         for (int i = 0; i < h; ++i) {
