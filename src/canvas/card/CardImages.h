@@ -53,7 +53,8 @@ public:
 
     CardImages() : sources(providerSources()) {}
 
-    // Where background sources by index come from; tests put pictures of their own here.
+    // Where background sources by index come from (asked on the main thread, like the shared
+    // list); tests put pictures of their own here.
     Sources sources;
 
     // Balance detection results the base image fills with.
@@ -90,12 +91,13 @@ public:
     int baseBuilds() const { return baseBuilds_; }
 
 private:
-    std::optional<QImage> baseCache_;
-    std::optional<QRectF> baseRect_;
-    std::optional<std::pair<QRectF, QImage>> colorCache_;
+    // The least-recently-used list of backdrops and blurred sources.
     std::optional<QImage> cached(const std::string &key);
     void store(const std::string &key, const QImage &image);
 
+    std::optional<QImage> baseCache_;
+    std::optional<QRectF> baseRect_;
+    std::optional<std::pair<QRectF, QImage>> colorCache_;
     std::list<std::pair<std::string, QImage>> backdrops_; // most recent first
     std::optional<EdgeStrips> strips_;
     std::optional<QImage> matte_;
