@@ -1,7 +1,8 @@
 #include "canvas/painters/PaintStep.h"
 
 #include "canvas/painters/AutoContrast.h"
-#include "canvas/painters/PainterSet.h"
+#include "canvas/painters/BelowSource.h"
+#include "canvas/painters/BlurredSources.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "document/Annotation.h"
@@ -57,7 +58,9 @@ PaintSource PaintSource::outline2(const Annotation &a) {
 namespace {
 
 // Paints the kind over `bounds`; the caller has clipped to the area (or fills it, for colours).
-void paintKind(QPainter &p, const PaintSource &s, const QPainterPath &area, const QRectF &bounds) {
+// `image` is the source of an image paint.
+void paintKind(QPainter &p, const PaintSource &s, const QPainterPath &area, const QRectF &bounds,
+               const std::optional<QImage> &image = std::nullopt) {
     switch (s.effectiveKind()) {
     case PaintSource::solid:
         p.fillPath(area, toQColor(s.color));
@@ -82,9 +85,13 @@ void paintKind(QPainter &p, const PaintSource &s, const QPainterPath &area, cons
         return;
     }
     case PaintSource::image:
-        // The capture and framing-background sources come with the blur and mosaic family;
-        // until then an image paint has no source and paints nothing.
-        noteSkippedFamily(PaintFamily::blur);
+        // paintStep resolved the source before anything was painted.
+        if (image) {
+            p.save();
+            p.setClipPath(area, Qt::IntersectClip);
+            CanvasRenderer::drawAspectFill(p, *image, bounds);
+            p.restore();
+        }
         return;
     }
 }
@@ -106,9 +113,13 @@ void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, 
     if (bounds.isEmpty() || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return;
     const PaintSource::Kind kind = paint.effectiveKind();
+    std::optional<QImage> image;
     if (kind == PaintSource::image) {
-        paintKind(p, paint, area, bounds);
-        return;
+        BelowSource *sources = ImagePaintScope::current();
+        if (sources)
+            image = sources->blurredSource(paint.imageSource, paint.blur);
+        if (!image)
+            return; // no source: neither the paint nor its brightness
     }
     const bool inside = brightnessAt == BrightnessAt::insidePaint;
     const bool lit = std::abs(paint.brightness) > 0.001;
@@ -119,11 +130,11 @@ void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, 
     if (kind == PaintSource::mesh || (inside && lit)) {
         OffscreenLayer layer(p, bounds);
         QPainter &lp = layer.painter();
-        paintKind(lp, paint, area, bounds);
+        paintKind(lp, paint, area, bounds, image);
         if (inside)
             brightness(lp, area, bounds, paint.brightness);
     } else {
-        paintKind(p, paint, area, bounds);
+        paintKind(p, paint, area, bounds, image);
     }
     p.restore();
     if (!inside)

@@ -4,6 +4,8 @@
 #include "canvas/painters/CounterPainter.h"
 #include "canvas/painters/IconLibrary.h"
 #include "canvas/painters/LinePainter.h"
+#include "canvas/painters/MagnifierPainter.h"
+#include "canvas/painters/MosaicPainter.h"
 #include "canvas/painters/PencilPainter.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/SpotlightVeil.h"
@@ -72,6 +74,8 @@ PainterSet PainterSet::builtIn() {
     set.bodies[PaintFamily::counter] = CounterPainter::drawCounter;
     set.bodies[PaintFamily::callout] = [](const PaintCall &c) { CalloutPainter::drawCallout(c); };
     set.bodies[PaintFamily::text] = [](const PaintCall &c) { TextPainter::drawText(c); };
+    set.bodies[PaintFamily::blur] = MosaicPainter::drawMosaic;
+    set.bodies[PaintFamily::magnifier] = MagnifierPainter::drawMagnifier;
     set.spotlightVeil = SpotlightVeil::draw;
     return set;
 }

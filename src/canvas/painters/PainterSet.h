@@ -11,6 +11,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 class CanvasDocument;
 class TextRasterCache;
 
@@ -49,6 +50,9 @@ struct PaintCall {
     const CanvasDocument &document;
     // The canvas's text raster cache; none draws texts directly.
     TextRasterCache *textCache = nullptr;
+    // What lies below the annotation and the image paint sources; none (a swatch, a probe)
+    // leaves blur boxes and magnifiers without content.
+    BelowSource *below = nullptr;
 };
 
 using BodyPainter = std::function<void(const PaintCall &)>;

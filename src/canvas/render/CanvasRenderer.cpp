@@ -98,7 +98,12 @@ std::map<std::string, QImage> checkerTiles; // never emptied: one tile per size 
 
 CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
                                RenderCaches &caches, const PainterSet &painters)
-    : doc_(document), view_(view), caches_(caches), painters_(painters) {}
+    : doc_(document), view_(view), caches_(caches), painters_(painters),
+      below_(document, view, caches.belowImages, caches.blurredSources,
+             BelowImages::Passes{
+                 [this](QPainter &p, const QRectF &rect) { drawBackgroundFill(p, rect); },
+                 [this](QPainter &p, std::size_t index) { drawIndex(p, index); },
+                 [this] { return options_.isExporting; }}) {}
 
 QRectF CanvasRenderer::documentRect() const {
     return QRectF(QPointF(0, 0), doc_.image().pointSize);
@@ -423,6 +428,7 @@ void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRec
 
 void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
                               std::optional<std::int64_t> index) {
+    const ImagePaintScope imagePaints(&below_);
     p.save();
     if (a.opacity < 1)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -467,12 +473,12 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             {
                 OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
-                it->second(
-                    PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster});
+                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
+                                     &below_});
             }
             p.restore();
         } else {
-            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster});
+            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster, &below_});
         }
     }
     }
@@ -665,7 +671,7 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
         if (it == painters_.bodies.end() || !it->second)
             noteSkippedFamily(PaintFamily::icons);
         else
-            it->second(PaintCall{p, a, box, index, a.opacity, doc_});
+            it->second(PaintCall{p, a, box, index, a.opacity, doc_, nullptr, &below_});
     }
     drawBadge();
 }

@@ -2,11 +2,14 @@
 
 #include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/painters/BlurredSources.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
 #include "canvas/painters/SilhouetteLook.h"
 #include "canvas/painters/TextRasterCache.h"
 #include "canvas/render/AnnoImageCache.h"
+#include "canvas/render/BelowImageCache.h"
+#include "canvas/render/BelowImages.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -32,6 +35,8 @@ struct RenderCaches {
     ShadowCache cardShadows; // card shadow layers by card size, specs, scale and silhouette
     TextRasterCache textRaster;
     SilhouetteLook silhouettes; // image objects drawn as a colour or gradient silhouette
+    BelowImageCache belowImages;   // under blur boxes and magnifiers, by document revision
+    BlurredSources blurredSources; // image paint sources
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -48,6 +53,9 @@ public:
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
                    RenderCaches &caches, const PainterSet &painters);
+    // The pictures below call back into this renderer.
+    CanvasRenderer(const CanvasRenderer &) = delete;
+    CanvasRenderer &operator=(const CanvasRenderer &) = delete;
 
     // The draw entry: backdrop, the composite, the hairline frame.
     void draw(QPainter &p, const Options &options);
@@ -101,6 +109,7 @@ private:
     RenderCaches &caches_;
     const PainterSet &painters_;
     Options options_;
+    BelowImages below_;
     BGLayout layout_;
     QRectF content_;
     bool halftoneStylizing_ = false; // an annotation renders into its halftone image

@@ -32,6 +32,7 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
 
 void CanvasDocument::annotationsChanged(std::size_t oldCount) {
     ++objectShadowRev_;
+    ++editRevision_;
     if (videoTime && !stampingVideo_ && !mcpDrivenChange && annotations_.size() > oldCount)
         stampNewVideoAnnotations(oldCount);
     if (onEdited)
@@ -211,6 +212,7 @@ bool CanvasDocument::move(std::vector<EditSnapshot> &from, std::vector<EditSnaps
 }
 
 void CanvasDocument::restore(const EditSnapshot &snapshot) {
+    ++editRevision_;
     framing.applyFramingState(snapshot.framing);
     cachedBalancedRect.reset();
     setAnnotations(snapshot.annotations);

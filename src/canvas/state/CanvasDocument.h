@@ -41,6 +41,10 @@ public:
     void replaceAnnotation(std::size_t index, Annotation annotation);
     // Increased by one on every change of the annotations (shadow caches key on it).
     std::int64_t objectShadowRev() const { return objectShadowRev_; }
+    // Increased by one on every edit that goes through the document: each change of the
+    // annotations and each restored snapshot (which also replaces the framing and the counter
+    // numbering). Pictures cached from the document's content key on it.
+    std::int64_t editRevision() const { return editRevision_; }
 
     // --- Framing and counters (plain fields: the framing code writes them and lays out)
     CanvasFraming framing;
@@ -137,6 +141,7 @@ private:
     CapturedImage image_;
     std::vector<Annotation> annotations_;
     std::int64_t objectShadowRev_ = 0;
+    std::int64_t editRevision_ = 0;
     std::set<std::int64_t> selection_;
     bool cardSelected_ = false;
     bool stampingVideo_ = false;

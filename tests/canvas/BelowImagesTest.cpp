@@ -1,0 +1,227 @@
+#include "canvas/render/BelowImages.h"
+#include "canvas/painters/BlurredSources.h"
+#include "canvas/render/BelowImageCache.h"
+
+#include "BelowTestSupport.h"
+
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+// 0 rect, 1 blur, 2 rect, 3 magnifier, 4 rect, 5 blur, 6 magnifier.
+CanvasDocument layeredDocument() {
+    CanvasDocument doc = photoDocument(200, 150);
+    const auto r = [](double x) { return solidRect({x, 10, 20, 20}, Color::rgba(1, 0, 0)); };
+    doc.setAnnotations({r(10), blurBox({0, 0, 50, 50}, 0), r(40), lens({60, 60, 40, 40}, 2), r(80),
+                        blurBox({100, 0, 50, 50}, 1), lens({120, 80, 40, 40}, 2)});
+    return doc;
+}
+
+// Records which indices a picture below draws; a blur box or magnifier drawn into one asks for
+// its own picture in turn, as the renderer's pass does, and its drawing is bracketed.
+struct Recorder {
+    const CanvasDocument &doc;
+    CanvasViewState view;
+    BelowImageCache cache;
+    BlurredSources sources;
+    std::string drawn;
+    std::unique_ptr<BelowImages> below;
+
+    explicit Recorder(const CanvasDocument &d) : doc(d) {
+        below = std::make_unique<BelowImages>(
+            doc, view, cache, sources,
+            BelowImages::Passes{[this](QPainter &, const QRectF &) { drawn += "bg "; },
+                                [this](QPainter &, std::size_t i) { step(i); },
+                                [] { return true; }});
+    }
+    void step(std::size_t i) {
+        drawn += std::to_string(i) + " ";
+        const Tool t = doc.annotations()[i].tool;
+        if (t == Tool::blur) {
+            drawn += "( ";
+            below->mosaicBelowImage(std::int64_t(i), QRectF(0, 0, 200, 150),
+                                    QRectF(std::size_t(i) * 3.0, 0, 10, 10), "", {});
+            drawn += ") ";
+        } else if (t == Tool::magnifier) {
+            drawn += "[ ";
+            below->magnifierSourceImage(std::int64_t(i), QRectF(std::size_t(i) * 3.0, 0, 10, 10),
+                                        1);
+            drawn += "] ";
+        }
+    }
+};
+
+} // namespace
+
+// Blur boxes see the annotations in front of the card and below them except other blur boxes;
+// magnifiers see the same except other magnifiers, plus every blur box above them. A picture
+// asked for while another is rendered shows neither kind, so nothing recurses.
+TEST(BelowImages, EachPictureShowsItsRangeAndNestsOneLevel) {
+    struct Case {
+        std::int64_t cardLayer;
+        char kind; // m blur box, g magnifier
+        std::int64_t upTo;
+        const char *drawn;
+    } cases[] = {
+        {0, 'm', 5, "0 2 3 [ 0 2 ] 4 "},
+        {2, 'm', 5, "2 3 [ 2 ] 4 "},
+        {2, 'm', 1, ""}, // behind the card: the background and the capture alone
+        {0, 'm', 7, "0 2 3 [ 0 2 ] 4 6 [ 0 2 4 ] "},
+        {0, 'g', 3, "0 1 ( 0 ) 2 5 ( 0 2 4 ) "},
+        {0, 'g', 6, "0 1 ( 0 ) 2 4 5 ( 0 2 4 ) "},
+        {2, 'g', 1, "5 ( 2 4 ) "}, // behind the card: the blur boxes at the card layer or above
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc = layeredDocument();
+        doc.framing.cardLayerIndex = c.cardLayer;
+        Recorder r(doc);
+        if (c.kind == 'm')
+            ASSERT_TRUE(r.below->mosaicBelowImage(c.upTo, QRectF(0, 0, 200, 150),
+                                                  QRectF(0, 0, 50, 50), "", {}));
+        else
+            ASSERT_TRUE(r.below->magnifierSourceImage(c.upTo, QRectF(0, 0, 50, 50), 2));
+        EXPECT_EQ(r.drawn, c.drawn) << c.kind << " " << c.upTo << " card " << c.cardLayer;
+    }
+
+    // The background is part of every picture when one is drawn.
+    CanvasDocument doc = layeredDocument();
+    doc.framing.bgKind = BGKind::solid;
+    Recorder r(doc);
+    r.below->mosaicBelowImage(1, QRectF(0, 0, 200, 150), QRectF(0, 0, 50, 50), "", {});
+    EXPECT_EQ(r.drawn, "bg 0 ");
+}
+
+TEST(BelowImages, RedrawWithNothingChangedRendersNothingAgain) {
+    CanvasDocument doc = photoDocument(200, 150);
+    doc.setAnnotations(
+        {solidRect({30, 30, 40, 40}, Color::rgba(1, 0, 0)), blurBox({20, 20, 80, 60}, 0, 12)});
+    RenderCaches caches;
+    const QImage first = drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 1);
+    EXPECT_EQ(drawDocument(doc, caches), first);
+    EXPECT_EQ(caches.belowImages.renders(), 1);
+
+    // An edit renders it again, and the box shows the edit.
+    doc.replaceAnnotation(0, solidRect({30, 30, 40, 40}, Color::rgba(0, 0, 1)));
+    const QImage edited = drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 2);
+    EXPECT_GT(qBlue(edited.pixel(50, 50)), 200);
+    drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 2);
+
+    // So do a framing change, which the document does not count, and an undo.
+    doc.framing.bgKind = BGKind::solid;
+    drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 3);
+    doc.recordUndo();
+    doc.replaceAnnotation(1, blurBox({20, 20, 80, 60}, 1, 12));
+    drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 4);
+    ASSERT_TRUE(doc.undo());
+    drawDocument(doc, caches);
+    EXPECT_EQ(caches.belowImages.renders(), 5);
+
+    // A magnifier's source is kept the same way, with the blur boxes inside it.
+    doc.setAnnotations({blurBox({20, 20, 60, 60}, 0, 12), lens({90, 40, 80, 80}, 0.5)});
+    const auto before = caches.belowImages.renders();
+    const QImage withLens = drawDocument(doc, caches);
+    const auto made = caches.belowImages.renders() - before;
+    EXPECT_EQ(made, 3); // the blur's picture, the lens source, the blur inside the source
+    EXPECT_EQ(drawDocument(doc, caches), withLens);
+    EXPECT_EQ(caches.belowImages.renders() - before, made);
+}
+
+TEST(BelowImageCache, KeepsWithinItsPixelBudget) {
+    BelowImageCache cache;
+    BelowImageCache::Stamp stamp;
+    cache.validate(stamp);
+    const auto key = [](int i) {
+        BelowImageCache::Key k;
+        k.region = QRectF(i, 0, 10, 10);
+        return k;
+    };
+    QImage big(4000, 3001, QImage::Format_ARGB32_Premultiplied); // above a quarter of the budget
+    big.fill(Qt::red);
+    cache.insert(key(-1), big);
+    EXPECT_FALSE(cache.find(key(-1)));
+    QImage tile(2000, 2000, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::blue);
+    for (int i = 0; i < 14; ++i)
+        cache.insert(key(i), tile);
+    EXPECT_LE(cache.pixels(), BelowImageCache::pixelBudget);
+    EXPECT_EQ(cache.count(), 12u);
+    EXPECT_FALSE(cache.find(key(0))); // least recently used left first
+    EXPECT_TRUE(cache.find(key(13)));
+    stamp.revision = 1;
+    cache.validate(stamp);
+    EXPECT_EQ(cache.count(), 0u);
+}
+
+TEST(BlurredSources, BlurredOncePerSourceAndWholeRadius) {
+    QImage red(50, 40, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(220, 30, 30));
+    {
+        QPainter p(&red);
+        p.fillRect(25, 0, 25, 40, QColor(20, 40, 220));
+    }
+    const CanvasDocument doc(CapturedImage{red, QSizeF(50, 40), false});
+    BlurredSources sources;
+    sources.setSources([&](std::int64_t index) -> std::optional<QImage> {
+        if (index == 2)
+            return red.mirrored(true, false);
+        return std::nullopt;
+    });
+    EXPECT_EQ(sources.blurredSource(doc, -1, 0.4)->cacheKey(), red.cacheKey()); // unblurred
+    EXPECT_EQ(sources.blurs(), 0);
+    const QImage a = *sources.blurredSource(doc, -1, 12.7);
+    const QImage b = *sources.blurredSource(doc, -1, 12.2);
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    EXPECT_EQ(sources.blurs(), 1);
+    // Blurred across the middle, but the edges extended: the corners keep their colour (a clear
+    // border would take half of it).
+    EXPECT_LE(channelDistance(a.pixel(0, 0), red.pixel(0, 0)), 12);
+    EXPECT_GT(channelDistance(a.pixel(24, 20), red.pixel(24, 20)), 40);
+    EXPECT_EQ(*sources.blurredSource(doc, 2, 0), red.mirrored(true, false));
+    EXPECT_FALSE(sources.blurredSource(doc, 3, 5));
+}
+
+// Fills, strokes and rings of paint kind 3 show an image source, aspect-filled over their area.
+TEST(BlurredSources, ImagePaintFillsWithTheCapture) {
+    QImage halves(100, 80, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(QColor(230, 20, 20));
+    {
+        QPainter p(&halves);
+        p.fillRect(50, 0, 50, 80, QColor(20, 20, 230));
+    }
+    CanvasDocument doc(CapturedImage{halves, QSizeF(100, 80), false});
+    doc.framing = bareFraming();
+    // The capture shown flipped under the fill, so the fill's own pixels tell.
+    Annotation fill = solidRect({10, 10, 80, 60}, Color::rgba(0, 1, 0));
+    fill.fillKind = 3;
+    fill.fillImage = -1;
+    fill.rotation = M_PI;
+    doc.setAnnotations({fill});
+    QImage got = drawDocument(doc);
+    EXPECT_GT(qBlue(got.pixel(20, 40)), 200); // turned half a turn: blue on the left
+    EXPECT_GT(qBlue(got.pixel(46, 40)), 200);
+    EXPECT_GT(qRed(got.pixel(80, 40)), 200);
+    EXPECT_GT(qRed(got.pixel(5, 40)), 200); // outside the fill: the capture
+    fill.fillBlur = 8;
+    doc.setAnnotations({fill});
+    got = drawDocument(doc);
+    EXPECT_GT(qBlue(got.pixel(20, 40)), 200);
+    EXPECT_LT(qBlue(got.pixel(46, 40)), 200); // blurred towards the other half
+    EXPECT_GT(qRed(got.pixel(46, 40)), 40);
+    fill.fillImage = 7; // no such source: nothing painted
+    doc.setAnnotations({fill});
+    CanvasDocument bare(doc.image());
+    bare.framing = bareFraming();
+    EXPECT_EQ(drawDocument(doc), drawDocument(bare));
+}
