@@ -269,3 +269,20 @@ TEST(MagnifierPainter, SeesBlurBoxesButNoOtherMagnifier) {
     alone.setAnnotations({small});
     EXPECT_GT(qGreen(drawDocument(alone).pixel(168, 165)), 200);
 }
+
+// A source beyond 80,000,000 pixels is not rendered: the lens shows the capture alone, scaled
+// about its centre.
+TEST(MagnifierPainter, OversizedSourceFallsBackToTheCapture) {
+    struct Case {
+        double magnification;
+        bool annotationsShow;
+    } cases[] = {{0.5, true}, {0, false}}; // 0 counts as 0.01: 6,000 points a side at 2x
+    for (const Case &c : cases) {
+        CanvasDocument doc = photoDocument(300, 200);
+        doc.setAnnotations({solidRect({140, 90, 20, 20}, Color::rgba(1, 0, 0)),
+                            lens({120, 70, 60, 60}, c.magnification)});
+        const QColor centre = QColor::fromRgba(drawDocument(doc).pixel(150, 100));
+        const bool red = centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+        EXPECT_EQ(red, c.annotationsShow) << c.magnification;
+    }
+}
