@@ -1,9 +1,9 @@
 #pragma once
 
+#include "document/payload/CapturedImage.h"
 #include "document/Annotation.h"
 #include "document/ColorAdjustment.h"
 #include "document/payload/CanvasFraming.h"
-#include "document/payload/CapturedImage.h"
 #include "document/payload/EditSnapshot.h"
 
 #include <QRectF>
