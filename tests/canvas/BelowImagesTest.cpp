@@ -1,5 +1,6 @@
 #include "canvas/render/BelowImages.h"
-#include "canvas/painters/BlurredSources.h"
+#include "canvas/card/CardImages.h"
+#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/render/BelowImageCache.h"
 
 #include "BelowTestSupport.h"
@@ -30,7 +31,7 @@ struct Recorder {
     const CanvasDocument &doc;
     CanvasViewState view;
     BelowImageCache cache;
-    BlurredSources sources;
+    CardImages sources;
     std::string drawn;
     std::unique_ptr<BelowImages> below;
 
@@ -164,36 +165,8 @@ TEST(BelowImageCache, KeepsWithinItsPixelBudget) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
-TEST(BlurredSources, BlurredOncePerSourceAndWholeRadius) {
-    QImage red(50, 40, QImage::Format_ARGB32_Premultiplied);
-    red.fill(QColor(220, 30, 30));
-    {
-        QPainter p(&red);
-        p.fillRect(25, 0, 25, 40, QColor(20, 40, 220));
-    }
-    const CanvasDocument doc(CapturedImage{red, QSizeF(50, 40), false});
-    BlurredSources sources;
-    sources.setSources([&](std::int64_t index) -> std::optional<QImage> {
-        if (index == 2)
-            return red.mirrored(true, false);
-        return std::nullopt;
-    });
-    EXPECT_EQ(sources.blurredSource(doc, -1, 0.4)->cacheKey(), red.cacheKey()); // unblurred
-    EXPECT_EQ(sources.blurs(), 0);
-    const QImage a = *sources.blurredSource(doc, -1, 12.7);
-    const QImage b = *sources.blurredSource(doc, -1, 12.2);
-    EXPECT_EQ(a.cacheKey(), b.cacheKey());
-    EXPECT_EQ(sources.blurs(), 1);
-    // Blurred across the middle, but the edges extended: the corners keep their colour (a clear
-    // border would take half of it).
-    EXPECT_LE(channelDistance(a.pixel(0, 0), red.pixel(0, 0)), 12);
-    EXPECT_GT(channelDistance(a.pixel(24, 20), red.pixel(24, 20)), 40);
-    EXPECT_EQ(*sources.blurredSource(doc, 2, 0), red.mirrored(true, false));
-    EXPECT_FALSE(sources.blurredSource(doc, 3, 5));
-}
-
 // Fills, strokes and rings of paint kind 3 show an image source, aspect-filled over their area.
-TEST(BlurredSources, ImagePaintFillsWithTheCapture) {
+TEST(ImagePaint, FillsWithTheCapture) {
     QImage halves(100, 80, QImage::Format_ARGB32_Premultiplied);
     halves.fill(QColor(230, 20, 20));
     {

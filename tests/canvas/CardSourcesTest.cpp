@@ -230,8 +230,23 @@ TEST(CardSources, BlurredSourcesShareAnEntryPerWholeRadius) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->cacheKey(), b->cacheKey());
     EXPECT_EQ(a->size(), QSize(64, 48)) << "blurred over the picture's own rectangle";
-    EXPECT_EQ(images.backdropRenders(), 1);
+    EXPECT_EQ(images.blurredSourceRenders(), 1);
     EXPECT_FALSE(images.blurredSource(doc, 5, 3));
+
+    // The edges are extended before blurring: a corner keeps its colour (a clear border would
+    // take half of it) while the middle of a two-colour picture mixes.
+    QImage halves(50, 40, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(QColor(220, 30, 30));
+    QPainter(&halves).fillRect(25, 0, 25, 40, QColor(20, 40, 220));
+    CanvasDocument other(CapturedImage{halves, QSizeF(50, 40), false});
+    const QImage blurred = *images.blurredSource(other, -1, 12.7);
+    EXPECT_NEAR(qRed(blurred.pixel(0, 0)), 220, 12);
+    EXPECT_NEAR(qAlpha(blurred.pixel(0, 0)), 255, 1);
+    EXPECT_LT(qRed(blurred.pixel(24, 20)), 180);
+    // Another capture at the same index and radius is blurred anew, never the old one's blur.
+    EXPECT_EQ(images.blurredSourceRenders(), 2);
+    EXPECT_NE(images.blurredSource(doc, -1, 12.7)->pixel(0, 0), blurred.pixel(0, 0));
+    EXPECT_EQ(images.blurredSourceRenders(), 3);
 }
 
 } // namespace

@@ -190,16 +190,20 @@ std::optional<QImage> CardImages::blurredSource(const CanvasDocument &doc, std::
         return std::nullopt;
     if (!(blur > 0.5))
         return src;
-    const std::string key =
-        "blur@" + std::to_string(index) + "@" + std::to_string(std::int64_t(std::min(blur, 1e6)));
-    if (auto hit = cached(key))
-        return hit;
+    // The capture belongs to the document: a canvas handed another capture must not see the
+    // old one's blur.
+    const double radius = std::min(blur, GaussianBlur::maxSigma);
+    const std::string key = "blur@" + std::to_string(index) + "@" +
+                            std::to_string(std::int64_t(radius)) + "@" +
+                            std::to_string(index == -1 ? src->cacheKey() : 0);
+    if (const ShadowCache::Entry *hit = blurred_.find(key))
+        return hit->images.front();
     const QImage out = GaussianBlur::apply(
-        src->convertToFormat(QImage::Format_ARGB32_Premultiplied), blur, EdgeMode::extend);
+        src->convertToFormat(QImage::Format_ARGB32_Premultiplied), radius, EdgeMode::extend);
     if (out.isNull())
         return src;
-    ++backdropRenders_;
-    store(key, out);
+    blurred_.noteRender();
+    blurred_.insert(key, ShadowCache::Entry{{out}, QSizeF(out.size())});
     return out;
 }
 

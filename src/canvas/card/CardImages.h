@@ -2,6 +2,7 @@
 
 #include "canvas/card/ContentDetect.h"
 #include "canvas/layout/FrameHelpers.h"
+#include "canvas/painters/ShadowCache.h"
 
 #include <QColor>
 #include <QImage>
@@ -50,6 +51,7 @@ public:
     // Background variants and blurred paint sources kept (least recently used dropped): one
     // full image per slider step would otherwise pile up without bound.
     static constexpr std::size_t backdropCacheLimit = 4;
+    static constexpr std::int64_t blurredSourceBytes = 201'326'592; // 192 MiB
 
     CardImages() : sources(providerSources()) {}
 
@@ -68,8 +70,9 @@ public:
         return backgroundImage(doc, sources.backdrop);
     }
     // An image paint source: the capture (index -1) or a background source, blurred by `blur`
-    // pixels when that exceeds 0.5 (radii with the same integer part share one cached picture);
-    // nothing when the source has no picture.
+    // pixels when that exceeds 0.5 (radii with the same integer part share one cached picture;
+    // the edges are extended first, so borders do not darken); nothing when the source has no
+    // picture. Kept within blurredSourceBytes, apart from the few backdrops.
     std::optional<QImage> blurredSource(const CanvasDocument &doc, std::int64_t index, double blur);
     std::optional<EdgeStrips> edgeStrips(const CanvasDocument &doc);
     std::optional<QImage> insetMatteImage(const CanvasDocument &doc, const CanvasViewState &view);
@@ -88,6 +91,9 @@ public:
 
     std::size_t backdropCount() const { return backdrops_.size(); }
     int backdropRenders() const { return backdropRenders_; }
+    std::int64_t blurredSourceRenders() const { return blurred_.renders(); }
+    // For when the background pictures change (a new wallpaper, an added picture).
+    void dropBlurredSources() { blurred_.clear(); }
     int baseBuilds() const { return baseBuilds_; }
 
 private:
@@ -104,6 +110,7 @@ private:
     int matteInsetPx_ = 0;
     std::optional<bool> matteAB_;
     std::optional<QColor> edgeColor_;
+    ShadowCache blurred_{blurredSourceBytes, 64};
     int backdropRenders_ = 0;
     int baseBuilds_ = 0;
 };

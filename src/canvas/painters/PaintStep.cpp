@@ -2,7 +2,7 @@
 
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
-#include "canvas/painters/BlurredSources.h"
+#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "document/Annotation.h"

@@ -1,7 +1,7 @@
 #include "canvas/render/BelowImages.h"
 
+#include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
-#include "canvas/painters/BlurredSources.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -27,7 +27,7 @@ struct DepthGuard {
 } // namespace
 
 BelowImages::BelowImages(const CanvasDocument &document, const CanvasViewState &view,
-                         BelowImageCache &cache, BlurredSources &sources, Passes passes)
+                         BelowImageCache &cache, CardImages &sources, Passes passes)
     : doc_(document), view_(view), cache_(cache), sources_(sources), passes_(std::move(passes)) {}
 
 QImage BelowImages::baseImage() const {

@@ -12,7 +12,7 @@ class QPainter;
 
 namespace pictavo {
 
-class BlurredSources;
+class CardImages;
 class CanvasDocument;
 struct CanvasViewState;
 
@@ -37,7 +37,7 @@ public:
     };
 
     BelowImages(const CanvasDocument &document, const CanvasViewState &view, BelowImageCache &cache,
-                BlurredSources &sources, Passes passes);
+                CardImages &sources, Passes passes);
 
     QImage baseImage() const override;
     std::optional<QImage> mosaicBelowImage(std::int64_t upTo, const QRectF &bounds,
@@ -69,7 +69,7 @@ private:
     const CanvasDocument &doc_;
     const CanvasViewState &view_;
     BelowImageCache &cache_;
-    BlurredSources &sources_;
+    CardImages &sources_; // the image paint sources, blurred and cached
     Passes passes_;
     int depth_ = 0; // pictures below being rendered right now
 };

@@ -5,6 +5,7 @@
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
+#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
@@ -99,7 +100,7 @@ std::map<std::string, QImage> checkerTiles; // never emptied: one tile per size 
 CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
                                RenderCaches &caches, const PainterSet &painters)
     : doc_(document), view_(view), caches_(caches), painters_(painters),
-      below_(document, view, caches.belowImages, caches.blurredSources,
+      below_(document, view, caches.belowImages, caches.cardImages,
              BelowImages::Passes{
                  [this](QPainter &p, const QRectF &rect) { drawBackgroundFill(p, rect); },
                  [this](QPainter &p, std::size_t index) { drawIndex(p, index); },

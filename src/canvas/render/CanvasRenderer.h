@@ -2,7 +2,6 @@
 
 #include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
-#include "canvas/painters/BlurredSources.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
 #include "canvas/painters/SilhouetteLook.h"
@@ -36,7 +35,6 @@ struct RenderCaches {
     TextRasterCache textRaster;
     SilhouetteLook silhouettes; // image objects drawn as a colour or gradient silhouette
     BelowImageCache belowImages;   // under blur boxes and magnifiers, by document revision
-    BlurredSources blurredSources; // image paint sources
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
