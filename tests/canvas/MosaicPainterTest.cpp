@@ -1,4 +1,5 @@
 #include "canvas/painters/MosaicPainter.h"
+#include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -162,19 +163,21 @@ TEST(MosaicPainter, BoxesUnderAPointAcrossDrawNothing) {
     EXPECT_NE(drawDocument(doc), unfiltered(doc));
 }
 
-TEST(MosaicPainter, HalftoneStyleShowsWhatLiesBelowUntilItsFilterIsWired) {
+// Style 4 screens the whole picture below (the screen is centred on it), then shows the box.
+TEST(MosaicPainter, HalftoneStyleScreensThePictureBelowAsAWhole) {
     CanvasDocument doc = photoDocument(160, 120);
     const QRectF box(20, 20, 100, 80);
-    doc.setAnnotations(
-        {solidRect({10, 40, 60, 20}, Color::rgba(0.1, 0.2, 0.9)), blurBox(box, 4, 12)});
+    Annotation halftone = blurBox(box, 4, 12);
+    halftone.halftoneDotSize = 6;
+    halftone.halftoneAngle = 30;
+    doc.setAnnotations({solidRect({10, 40, 60, 20}, Color::rgba(0.1, 0.2, 0.9)), halftone});
     const QImage plain = unfiltered(doc);
-    EXPECT_LE(worstDistance(drawDocument(doc), plain, interior(box)), 1);
-    EXPECT_LE(worstDistance(drawDocument(doc), plain, interior(box)), 1);
-    const std::string log = DebugLog::tail();
-    const std::string line = "halftone filter not available";
-    const auto first = log.find(line);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos); // once per process
+    const QImage expected =
+        *applyHalftoneFilter(plain, HalftoneStylize::settings(halftone), false, false);
+    const QImage got = drawDocument(doc);
+    EXPECT_LE(worstDistance(got, expected, interior(box)), 2);
+    EXPECT_GT(worstDistance(got, plain, interior(box)), 40);
+    EXPECT_EQ(got.pixel(5, 5), plain.pixel(5, 5));
 }
 
 // Beyond 80,000,000 pixels no picture below is made: the box filters the capture alone.

@@ -1,6 +1,7 @@
 #include "canvas/painters/MosaicPainter.h"
 
 #include "canvas/painters/BelowSource.h"
+#include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
@@ -8,14 +9,12 @@
 #include "imaging/GaussianBlur.h"
 #include "imaging/HexagonalPixellate.h"
 #include "imaging/Pixellate.h"
-#include "platform/DebugLog.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -32,18 +31,21 @@ double gaussianRadius(double s) {
     return std::max(0.65 * s, 4.0);
 }
 
-// Style 4 shows what lies below through the halftone screen of the box's own halftone fields
-// (mask-to-alpha and keep-colour-mono off, no fade rectangle). The halftone stylize filter is
-// not part of this build yet: this is the one place to call it from. Until then the box shows
-// what lies below unfiltered, rather than some other filter in its place. The key must name
-// every field the filter reads: filtered images are kept under it.
-std::pair<std::string, BelowSource::Filter> halftoneFilter(const Annotation &) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        DebugLog::log("canvas: halftone filter not available; blur boxes of style 4 show what "
-                      "lies below unfiltered");
-    });
-    return {};
+// The halftone screen is centred on the picture below and its fade spans all of it, so the
+// filter takes the whole picture; the key names every field the filter reads.
+std::pair<std::string, BelowSource::Filter> halftoneFilter(const Annotation &a) {
+    const HalftoneSettings h = HalftoneStylize::settings(a);
+    const auto colour = [](const std::optional<QColor> &c) {
+        return c ? std::to_string(c->rgba64()) : std::string("-");
+    };
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "halftone %lld %.9g %.9g %.9g %lld %lld %.9g %d ",
+                  static_cast<long long>(h.style), h.dotSize, h.angle, h.sharpness,
+                  static_cast<long long>(h.colorMode), static_cast<long long>(h.fade), h.fadeAngle,
+                  h.fadeInvert ? 1 : 0);
+    return {buf + colour(h.fg) + " " + colour(h.bg), [h](const QImage &image, QPointF) {
+                return applyHalftoneFilter(image, h, false, false).value_or(QImage());
+            }};
 }
 
 std::string filterKey(std::int64_t style, double s) {
@@ -94,8 +96,8 @@ QRectF filterRegion(const QRectF &box, const QRectF &bounds, std::int64_t style,
     case 3:
         reach = 8 * 0.9 * s + 2; // a crystal lies within about 3.6 radii of its seed
         break;
-    case 4:
-        reach = 0; // the screens colour each pixel alone
+    case 4: // the whole picture: the screen's centre and fade are the picture's
+        reach = std::max(bounds.width(), bounds.height()) + 1;
         break;
     default:
         reach = s + 2;
