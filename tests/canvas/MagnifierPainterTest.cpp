@@ -48,6 +48,10 @@ struct StandInBelow : BelowSource {
         image.fill(colour);
         return image;
     }
+    std::optional<QImage> smartInvertBackdrop(std::int64_t, const QRectF &, double,
+                                              const QTransform &) override {
+        return std::nullopt;
+    }
     std::optional<QImage> blurredSource(std::int64_t, double) override { return std::nullopt; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/TextPainter.h"
+#include "canvas/render/CanvasRenderer.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -320,6 +321,40 @@ TEST(SmartInvert, FilledShapeOverStripes) {
         EXPECT_EQ(out.pixel(45, 30), c.overWhite) << c.name;
         EXPECT_FALSE(doc.smartInvertBaking) << c.name;
     }
+}
+
+// The backdrop a smart-invert annotation reads is the pass's picture below, kept until the
+// document changes: redrawing an unchanged canvas renders no backdrop again.
+TEST(SmartInvert, BackdropIsKeptUntilTheDocumentChanges) {
+    const QImage capture = stripes({kBlack, kWhite, kBlack, kWhite}, 30, 60);
+    Annotation a(Tool::rect, {10, 10}, {110, 50}, Color::rgba(0, 0, 0));
+    a.filled = true;
+    a.fillColor = Color::rgba(0, 0, 0);
+    a.strokeEnabled = false;
+    a.smartInvert = settings(1, 50, -1);
+    a.smartInvert.invertStyle = 1;
+    CanvasDocument doc = documentOver(capture, {a});
+    const CanvasViewState view;
+    RenderCaches caches;
+    const PainterSet painters = PainterSet::builtIn();
+    const auto draw = [&] {
+        QImage out(120, 60, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&out);
+        CanvasRenderer r(doc, view, caches, painters);
+        CanvasRenderer::Options o;
+        o.isExporting = true;
+        r.draw(p, o);
+        return out;
+    };
+    EXPECT_EQ(draw().pixel(75, 30), kWhite);
+    const std::int64_t first = caches.belowImages.renders();
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(draw().pixel(75, 30), kWhite);
+    EXPECT_EQ(caches.belowImages.renders(), first);
+    a.end = {111, 50};
+    doc.setAnnotations({a});
+    draw();
+    EXPECT_GT(caches.belowImages.renders(), first);
 }
 
 TEST(SmartInvert, ShapeStrokeOverStripes) {

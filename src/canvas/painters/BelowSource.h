@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +49,13 @@ public:
     // than magnifiers, and every blur box above. Nothing above 80,000,000 pixels.
     virtual std::optional<QImage> magnifierSourceImage(std::int64_t upTo, const QRectF &region,
                                                        double ppp) = 0;
+
+    // What a smart-invert annotation at `index` reads its colours from: `region` at `ppp` pixels
+    // per point with the background, the base picture and the annotations from the card layer
+    // up to `index` other than blur boxes and magnifiers, seen through `turn` undone (a turned
+    // annotation reads the backdrop under its turned self).
+    virtual std::optional<QImage> smartInvertBackdrop(std::int64_t index, const QRectF &region,
+                                                      double ppp, const QTransform &turn) = 0;
 
     // The image of paint source `index` (-1: the capture; otherwise a framing background
     // source), Gaussian-blurred with radius `blur` (in the source's pixels) when above 0.5.

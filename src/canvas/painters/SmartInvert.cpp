@@ -1,6 +1,8 @@
 #include "canvas/painters/SmartInvert.h"
 
 #include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/BelowSource.h"
+#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/TextDecorations.h"
@@ -337,9 +339,6 @@ double backingScale() {
 
 std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const Annotation &host,
                                           std::int64_t index, const QRectF &region, double ppp) {
-    const auto count = std::int64_t(document.annotations().size());
-    const std::int64_t lower = std::clamp<std::int64_t>(document.framing.cardLayerIndex, 0, count);
-    const std::int64_t upper = std::min(count, std::max(lower, index));
     const bool unturn =
         host.yaw == 0 && host.pitch == 0 && (host.rotation != 0 || host.flipH || host.flipV);
     QTransform turn;
@@ -350,17 +349,19 @@ std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const 
         turn.scale(host.flipH ? -1 : 1, host.flipV ? -1 : 1);
         turn.translate(-c.x(), -c.y());
     }
+    // Inside a draw pass the pass's own pictures (and their cache) are used; a painter called
+    // on its own renders through a renderer of its own.
+    BelowSource *below = ImagePaintScope::current();
     static const PainterSet painters = PainterSet::builtIn();
+    const CanvasViewState view;
+    RenderCaches caches;
+    std::optional<CanvasRenderer> own;
+    if (!below) {
+        own.emplace(document, view, caches, painters);
+        below = &own->belowForExport();
+    }
     const Baking baking(document);
-    return FlattenedRender::renderOffscreenPPP(
-        region.size(), region.topLeft(), ppp, [&](QPainter &p) {
-            if (unturn)
-                p.setWorldTransform(turn.inverted(), true);
-            const CanvasViewState view;
-            RenderCaches caches;
-            CanvasRenderer renderer(document, view, caches, painters);
-            renderer.drawBackdropBody(p, std::size_t(lower), std::size_t(upper));
-        });
+    return below->smartInvertBackdrop(index, region, ppp, turn);
 }
 
 void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &area,

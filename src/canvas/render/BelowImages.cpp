@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pictavo {
 
@@ -66,6 +67,8 @@ std::optional<QImage> BelowImages::render(const Content &c, const QRectF &region
         region.size(), region.topLeft(), ppp, [&](QPainter &p) {
             cache_.noteRender();
             const DepthGuard depth(depth_);
+            if (!c.turn.isIdentity())
+                p.setWorldTransform(c.turn.inverted(), true);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             const CanvasFraming &f = doc_.framing;
             if (!c.baseOnly && passes_.background &&
@@ -111,9 +114,13 @@ std::optional<QImage> BelowImages::cached(char kind, const Content &content, con
     if (!(region.width() > 0) || !(region.height() > 0))
         return std::nullopt;
     cache_.validate(stamp());
-    const BelowImageCache::Key key{
-        kind, std::int64_t(content.lower), std::int64_t(content.upper), content.noReaders, region,
-        ppp,  filter ? filterKey : ""};
+    const BelowImageCache::Key key{kind,
+                                   std::int64_t(content.lower),
+                                   std::int64_t(content.upper),
+                                   content.noReaders,
+                                   region,
+                                   ppp,
+                                   filterKey};
     if (auto hit = cache_.find(key))
         return hit;
     std::optional<QImage> image = render(content, region, ppp);
@@ -164,6 +171,19 @@ std::optional<QImage> BelowImages::magnifierSourceImage(std::int64_t upTo, const
     c.blursAbove = true;
     c.noReaders = depth_ > 0;
     return cached('g', c, region, ppp, {}, {}, {});
+}
+
+std::optional<QImage> BelowImages::smartInvertBackdrop(std::int64_t index, const QRectF &region,
+                                                       double ppp, const QTransform &turn) {
+    Content c;
+    std::tie(c.lower, c.upper) = range(index);
+    c.baseRect = QRectF(QPointF(0, 0), doc_.image().pointSize);
+    c.noReaders = true;
+    c.turn = turn;
+    char key[160];
+    std::snprintf(key, sizeof key, "turn %.17g %.17g %.17g %.17g %.17g %.17g", turn.m11(),
+                  turn.m12(), turn.m21(), turn.m22(), turn.dx(), turn.dy());
+    return cached('i', c, region, ppp, key, {}, {});
 }
 
 std::optional<QImage> BelowImages::blurredSource(std::int64_t index, double blur) {

@@ -48,6 +48,8 @@ public:
                                           const Filter &filter) override;
     std::optional<QImage> magnifierSourceImage(std::int64_t upTo, const QRectF &region,
                                                double ppp) override;
+    std::optional<QImage> smartInvertBackdrop(std::int64_t index, const QRectF &region, double ppp,
+                                              const QTransform &turn) override;
     std::optional<QImage> blurredSource(std::int64_t index, double blur) override;
 
 private:
@@ -58,6 +60,7 @@ private:
         Tool leaveOut = Tool::select; // the requesting painter's own tool
         bool blursAbove = false;      // also the blur boxes from `upper` on
         bool noReaders = false;       // nested: no blur boxes or magnifiers at all
+        QTransform turn;              // undone before drawing
     };
     std::optional<QImage> cached(char kind, const Content &content, const QRectF &region,
                                  double ppp, const std::string &filterKey, const Filter &filter,

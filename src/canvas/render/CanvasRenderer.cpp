@@ -486,34 +486,12 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
     p.restore();
 }
 
-void CanvasRenderer::drawBackdropBody(QPainter &p, std::size_t lower, std::size_t upper) {
+BelowSource &CanvasRenderer::belowForExport() {
     options_ = Options{};
     options_.isExporting = true;
     layout_ = doc_.layout();
     content_ = doc_.effectiveContentRect();
-    const CapturedImage &capture = doc_.image();
-    if (doc_.framing.bgKind != BGKind::none || doc_.hasFraming() || capture.isBlankCanvas) {
-        const double s = layout_.contentScale > 0 ? layout_.contentScale : 1;
-        p.save();
-        p.translate(content_.topLeft() - layout_.image.topLeft() / s);
-        p.scale(1 / s, 1 / s);
-        drawBackgroundFill(p, QRectF(QPointF(0, 0), layout_.canvas));
-        p.restore();
-    }
-    const QImage &base =
-        doc_.videoTime && view_.videoFrameOverride ? *view_.videoFrameOverride : capture.cgImage;
-    if (!base.isNull()) {
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(documentRect(), base);
-        p.restore();
-    }
-    const auto &list = doc_.annotations();
-    for (std::size_t j = lower; j < std::min(upper, list.size()); ++j) {
-        const Tool t = list[j].tool;
-        if (t != Tool::select && t != Tool::blur && t != Tool::magnifier)
-            drawAnnotation(p, list[j], documentRect(), std::int64_t(j));
-    }
+    return below_;
 }
 
 bool CanvasRenderer::drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,

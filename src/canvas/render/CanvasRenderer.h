@@ -33,8 +33,8 @@ struct RenderCaches {
     CardImages cardImages;   // the effective image, matte, backdrops, edge colour
     ShadowCache cardShadows; // card shadow layers by card size, specs, scale and silhouette
     TextRasterCache textRaster;
-    SilhouetteLook silhouettes; // image objects drawn as a colour or gradient silhouette
-    BelowImageCache belowImages;   // under blur boxes and magnifiers, by document revision
+    SilhouetteLook silhouettes;  // image objects drawn as a colour or gradient silhouette
+    BelowImageCache belowImages; // under blur boxes and magnifiers, by document revision
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -66,11 +66,9 @@ public:
     void drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
                   std::optional<std::int64_t> index);
 
-    // What lies below an annotation, in document coordinates: the background over the whole
-    // canvas (when there is one to draw), the base image (the video frame override at a video
-    // time, else the capture) and the annotations lower ..< upper, without blur boxes and
-    // magnifiers. Exporting rules apply (no editor-only marks).
-    void drawBackdropBody(QPainter &p, std::size_t lower, std::size_t upper);
+    // The pictures below annotations for a painter that runs outside a draw pass (exporting
+    // rules: no editor-only marks), kept in this renderer's caches.
+    BelowSource &belowForExport();
 
     // --- Helpers the painters share
     static bool visibleAt(const Annotation &a, std::optional<double> t);
