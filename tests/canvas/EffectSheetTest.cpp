@@ -55,7 +55,7 @@ std::vector<Tile> tiles() {
         {"gaussian", {red, blurBox(box, 1, 12)}, box},
         {"hexagonal", {red, blurBox(box, 2, 14)}, box},
         {"crystallise", {red, blurBox(box, 3, 14)}, box},
-        {"halftone (unwired)", {red, blurBox(box, 4, 14)}, box, false},
+        {"halftone", {red, blurBox(box, 4, 14)}, box},
         {"half opacity, round", {red, rounded}, box.adjusted(20, 20, -20, -20)},
         {"lens, gradient ring", {red, oval}, QRectF(60, 35, 80, 80)},
         {"square lens x3", {red, square}, QRectF(60, 35, 80, 80)},
