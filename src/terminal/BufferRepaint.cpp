@@ -17,12 +17,6 @@ constexpr std::int64_t prefixWalkLimit = 400;
 constexpr std::int64_t nearestBlockSearch = 4000;
 constexpr std::size_t minimumBlock = 12;
 
-bool isWhitespace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 // Borders that full-screen programs draw around their panes, and that a narrower or wider
 // repaint draws differently.
 bool isDroppedBoxCharacter(char32_t c) {

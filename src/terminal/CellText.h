@@ -26,6 +26,13 @@ inline void appendUtf8(std::string &out, char32_t c) {
     }
 }
 
+// The Unicode white space characters.
+inline bool isWhitespace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
 // Decodes UTF-8; a byte that does not start a valid sequence (overlong, surrogate, truncated or
 // above U+10FFFF) gives U+FFFD and decoding goes on after it.
 inline std::u32string decodeUtf8(std::string_view text) {
