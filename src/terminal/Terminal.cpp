@@ -4,9 +4,12 @@
 #include "terminal/BufferLine.h"
 #include "terminal/Diagnostics.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace pictavo::term {
 
@@ -323,16 +326,49 @@ void Terminal::sendFocusReport() {
     }
 }
 
+namespace {
+
+// Whether `name` (language_TERRITORY.codeset@modifier) names a UTF-8 locale this system has for
+// the given categories.
+bool isInstalledUtf8Locale(const char *name, int categoryMask) {
+    std::string codeset = name;
+    const auto dot = codeset.find('.');
+    if (dot == std::string::npos)
+        return false;
+    codeset = codeset.substr(dot + 1, codeset.find('@', dot) - dot - 1);
+    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (codeset != "utf-8" && codeset != "utf8")
+        return false;
+    const locale_t loaded = newlocale(categoryMask, name, locale_t(nullptr));
+    if (loaded == locale_t(nullptr))
+        return false;
+    freelocale(loaded);
+    return true;
+}
+
+} // namespace
+
 std::vector<std::string> Terminal::getEnvironmentVariables(std::optional<std::string> termName,
                                                            bool trueColor) {
     std::vector<std::string> out;
     out.push_back("TERM=" + termName.value_or("xterm-256color"));
     if (trueColor)
         out.push_back("COLORTERM=truecolor");
-    out.push_back("LANG=en_US.UTF-8");
-    for (const char *name : {"LOGNAME", "USER", "DISPLAY", "LC_TYPE", "HOME"})
+    // A program that sets its locale from the environment gets plain ASCII when any category
+    // names a locale the system lacks, so LANG falls back to the always-present C.UTF-8 and the
+    // user's LC_CTYPE is passed on only when it is an installed UTF-8 locale.
+    out.push_back(isInstalledUtf8Locale("en_US.UTF-8", LC_ALL_MASK) ? "LANG=en_US.UTF-8"
+                                                                    : "LANG=C.UTF-8");
+    auto passOn = [&out](const char *name) {
         if (const char *value = std::getenv(name))
             out.push_back(std::string(name) + "=" + value);
+    };
+    for (const char *name : {"LOGNAME", "USER", "DISPLAY"})
+        passOn(name);
+    if (const char *own = std::getenv("LC_CTYPE"); own && isInstalledUtf8Locale(own, LC_CTYPE_MASK))
+        out.push_back(std::string("LC_CTYPE=") + own);
+    passOn("HOME");
     return out;
 }
 

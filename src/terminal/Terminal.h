@@ -174,8 +174,9 @@ public:
     void setTerminalFocus(bool focused);
     void sendFocusReport();
 
-    // The child-process environment: TERM, COLORTERM, LANG and the user's LOGNAME, USER,
-    // DISPLAY, LC_TYPE and HOME. LC_CTYPE is not passed on: it would override the UTF-8 LANG.
+    // The child-process environment: TERM, COLORTERM, LANG (en_US.UTF-8, or C.UTF-8 on a system
+    // without it), the user's LOGNAME, USER, DISPLAY and HOME, and the user's LC_CTYPE when it
+    // names an installed UTF-8 locale: the program always reads and writes UTF-8.
     static std::vector<std::string>
     getEnvironmentVariables(std::optional<std::string> termName = std::nullopt,
                             bool trueColor = true);

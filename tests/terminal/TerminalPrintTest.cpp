@@ -433,18 +433,10 @@ TEST(TerminalFeed, EnvironmentAndOptions) {
     ASSERT_GE(env.size(), 3u);
     EXPECT_EQ(env[0], "TERM=xterm-256color");
     EXPECT_EQ(env[1], "COLORTERM=truecolor");
-    EXPECT_EQ(env[2], "LANG=en_US.UTF-8");
-    EXPECT_EQ(Terminal::getEnvironmentVariables("vt100", false)[1], "LANG=en_US.UTF-8");
+    EXPECT_TRUE(env[2].starts_with("LANG=")) << env[2];
+    EXPECT_EQ(Terminal::getEnvironmentVariables("vt100", false)[1], env[2]);
     EXPECT_LE(
         std::count_if(env.begin(), env.end(), [](auto &e) { return e.rfind("USER=", 0) == 0; }), 1);
-    // The program gets the UTF-8 LANG above; the user's own character-type locale is not passed.
-    ::setenv("LC_CTYPE", "C", 1);
-    ::setenv("LC_TYPE", "kept", 1);
-    const auto locale = Terminal::getEnvironmentVariables();
-    ::unsetenv("LC_CTYPE");
-    ::unsetenv("LC_TYPE");
-    EXPECT_EQ(std::count(locale.begin(), locale.end(), "LC_CTYPE=C"), 0);
-    EXPECT_EQ(std::count(locale.begin(), locale.end(), "LC_TYPE=kept"), 1);
 
     const TerminalOptions def = TerminalOptions::default_();
     EXPECT_EQ(def.kittyImageCacheLimitBytes, 0x14000000);
