@@ -4,7 +4,11 @@
 #include "terminal/Terminal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <semaphore>
+#include <utility>
 
 namespace pictavo::term {
 
@@ -197,6 +201,73 @@ void TerminalHost::submitReplayEndFence(std::function<void()> callback) {
         else
             Dispatch::onMain(cb);
     }
+}
+
+std::uint64_t TerminalHost::beginSelectionGesture() {
+    std::lock_guard lock(gestureLock_);
+    pendingDrag_.reset();
+    return ++selectionGestureID_;
+}
+
+std::pair<std::optional<TerminalHost::PendingDrag>, std::uint64_t> TerminalHost::takePendingDrag() {
+    std::lock_guard lock(gestureLock_);
+    std::optional<PendingDrag> drag = std::exchange(pendingDrag_, std::nullopt);
+    dragScheduled_ = false;
+    return {std::move(drag), selectionGestureID_};
+}
+
+void TerminalHost::submitSelectionDrag(std::uint64_t gesture, std::function<void()> action) {
+    {
+        std::lock_guard lock(gestureLock_);
+        pendingDrag_ = PendingDrag{gesture, std::move(action)};
+        if (dragScheduled_)
+            return;
+        dragScheduled_ = true;
+    }
+    std::weak_ptr<TerminalHost> weak = weak_from_this();
+    submitUser([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto [drag, current] = self->takePendingDrag();
+        if (drag && drag->gesture == current && drag->action)
+            drag->action();
+    });
+}
+
+void TerminalHost::finishSelectionGesture(std::uint64_t gesture, std::function<void()> action) {
+    // Signalled once: when the operation has run, or when it is dropped without running (the
+    // host went away), so the main thread never waits for nothing.
+    struct Signal {
+        std::binary_semaphore done{0};
+        std::atomic<bool> fired{false};
+        void fire() {
+            if (!fired.exchange(true))
+                done.release();
+        }
+    };
+    struct FireOnDrop {
+        explicit FireOnDrop(std::shared_ptr<Signal> s) : signal(std::move(s)) {}
+        FireOnDrop(const FireOnDrop &) = delete;
+        FireOnDrop &operator=(const FireOnDrop &) = delete;
+        ~FireOnDrop() { signal->fire(); }
+        std::shared_ptr<Signal> signal;
+    };
+    auto signal = std::make_shared<Signal>();
+    auto guard = std::make_shared<FireOnDrop>(signal);
+    std::weak_ptr<TerminalHost> weak = weak_from_this();
+    submitUser([weak, gesture, action = std::move(action), guard = std::move(guard)] {
+        if (auto self = weak.lock()) {
+            auto [drag, current] = self->takePendingDrag();
+            if (drag && drag->gesture == current && drag->action)
+                drag->action();
+            if (gesture == current && action)
+                action();
+        }
+        guard->signal->fire();
+    });
+    if (isOffMain_)
+        (void)signal->done.try_acquire_for(std::chrono::milliseconds(500));
 }
 
 void TerminalHost::replayEndFencePassed() {

@@ -58,6 +58,16 @@ public:
     // Calls `callback` on the main thread once all input submitted before it has been handled.
     void submitReplayEndFence(std::function<void()> callback);
 
+    // Selection gestures. The view starts one on a mouse press, a resize and select-all, and
+    // keeps the id; a queued drag or finish of an older gesture then does nothing.
+    std::uint64_t beginSelectionGesture();
+    // Drags are coalesced: at most one drag operation is queued per host, and it applies the
+    // newest drag submitted before it runs.
+    void submitSelectionDrag(std::uint64_t gesture, std::function<void()> action);
+    // Applies the gesture's pending drag, then `action`, both only while the gesture is current.
+    // Off the main thread it waits up to half a second for the parser to get there.
+    void finishSelectionGesture(std::uint64_t gesture, std::function<void()> action);
+
     // Scheduled actions, recorded while the terminal works and armed by the next epilogue.
     std::uint64_t scheduleAction(double after, std::function<void()> action);
     void cancelScheduledAction(std::uint64_t token);
@@ -126,6 +136,17 @@ private:
     UICacheSnapshot uiCache_;
     std::mutex replayLock_;
     std::vector<std::function<void()>> pendingReplayEndCallbacks_;
+
+    struct PendingDrag {
+        std::uint64_t gesture;
+        std::function<void()> action;
+    };
+    // Takes the pending drag and reads the current gesture, under the gesture lock.
+    std::pair<std::optional<PendingDrag>, std::uint64_t> takePendingDrag();
+    std::mutex gestureLock_;
+    std::uint64_t selectionGestureID_ = 0;
+    std::optional<PendingDrag> pendingDrag_;
+    bool dragScheduled_ = false;
 
     // Written by the terminal's hooks, drained by the epilogue; the main thread may write them
     // too, so they have a lock of their own.
