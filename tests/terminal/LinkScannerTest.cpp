@@ -53,9 +53,19 @@ std::vector<TextSpan> engineLinks(const icu::RegexPattern &pattern, const std::u
     return out;
 }
 
+std::unique_ptr<icu::RegexPattern> compiledExpression() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8(implicitLinkExpression), 0, status));
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    return U_SUCCESS(status) ? std::move(pattern) : nullptr;
+}
+
 } // namespace
 
 TEST(LinkScanner, FindsUrlsAndPathsAsTheExpressionDoes) {
+    const auto pattern = compiledExpression();
+    ASSERT_TRUE(pattern);
     struct Case {
         const char *text;
         std::vector<std::string> links;
@@ -94,25 +104,28 @@ TEST(LinkScanner, FindsUrlsAndPathsAsTheExpressionDoes) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(scannedLinks(c.text), c.links);
+        const std::u32string wide = decodeUtf8(c.text);
+        EXPECT_EQ(findImplicitLinks(wide), engineLinks(*pattern, wide));
     }
 }
 
 // Random text over the characters that steer the expression, compared match for match with a
 // backtracking engine running the expression itself.
 TEST(LinkScanner, AgreesWithTheRegularExpressionEngine) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(implicitLinkExpression), 0, status));
-    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    const auto pattern = compiledExpression();
+    ASSERT_TRUE(pattern);
     const std::u32string_view pieces[] = {
-        U"a",    U"b",     U"Z",    U"1",    U"_",     U"\u00e9", U".",     U"..",     U"/",
-        U"//",   U":",     U" ",    U"  ",   U"$",     U"$HOME",  U"~",     U",",      U"(",
-        U")",    U"[",     U"]",    U"-",    U"#",     U"?",      U"=",     U"\u4e2d", U"http://",
-        U"ssh:", U"file:", U"x://", U"ab12", U"[::1]", U":80",    U"news:", U"\"",     U"|"};
+        U"a",      U"b",      U"Z",       U"1",       U"_",     U"\u00e9", U".",     U"..",
+        U"/",      U"//",     U":",       U" ",       U"  ",    U"$",      U"$HOME", U"~",
+        U",",      U"(",      U")",       U"[",       U"]",     U"-",      U"#",     U"?",
+        U"=",      U"\u4e2d", U"http://", U"ssh:",    U"file:", U"x://",   U"ab12",  U"[::1]",
+        U":80",    U"news:",  U"\"",      U"|",       U"~/",    U"./",     U"../",   U"@",
+        U"%",      U"\t",     U"ipfs://", U"mailto:", U"A.b/",  U"[a]",    U"(x)",   U"9",
+        U"\u0301", U"\u00a0", U"$_x/",    U"\u200d"};
     std::mt19937 random(20261212);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(1, 24);
-    for (int round = 0; round < 4000; ++round) {
+    std::uniform_int_distribution<int> length(1, 32);
+    for (int round = 0; round < 10000; ++round) {
         std::u32string text;
         for (int k = length(random); k > 0; --k)
             text += pieces[pick(random)];
