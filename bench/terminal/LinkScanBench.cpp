@@ -2,7 +2,11 @@
 // backtracking engine running the same expression. "unclosed host" is "http://[" and 40 hex
 // digits that never close, the input on which the expression written with a nested repetition
 // (`IcuNested`, at 20 digits only: it doubles with every digit) takes exponential time.
+// `LinkMatch_*` is the whole hover lookup on a 200 x 60 screen full of link text, once wrapped
+// softly and once broken by hand at the right edge (each row break checked by the seam test);
+// it has no peer.
 #include "terminal/LinkScanner.h"
+#include "terminal/Terminal.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -77,8 +81,33 @@ void BM_LinkScan_TypicalRow_Icu(benchmark::State &state) {
     icuScan(state, implicitLinkExpression, typicalRow);
 }
 
+void hoverLookup(benchmark::State &state, bool hardBreaks) {
+    TerminalOptions options;
+    options.cols = 200;
+    options.rows = 60;
+    Terminal terminal(std::shared_ptr<TerminalDelegate>(), options);
+    std::string text = "https://example.com/";
+    for (int row = 0; row < 60; ++row) {
+        const std::string line = std::string(199, char('a' + row % 26)) + "/";
+        text += hardBreaks && row > 0 ? "\r\n" + line : line;
+    }
+    terminal.feed(text.substr(0, text.size() - 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(terminal.linkMatch(LinkLookupLocation::onScreen(Position{100, 30}),
+                                                    LinkLookupMode::explicitAndImplicit));
+}
+
+void BM_LinkMatch_WrappedScreen(benchmark::State &state) {
+    hoverLookup(state, false);
+}
+void BM_LinkMatch_HardBrokenScreen(benchmark::State &state) {
+    hoverLookup(state, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_LinkMatch_WrappedScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkMatch_HardBrokenScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkScan_UnclosedHost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkScan_UnclosedHost_Icu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkScan_UnclosedHost20_IcuNested)->Unit(benchmark::kMillisecond)->Iterations(3);

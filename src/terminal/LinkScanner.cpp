@@ -77,18 +77,35 @@ constexpr std::array<std::u32string_view, 14> schemes = {
     U"https://", U"http://", U"mailto:", U"ftp://",  U"file:",     U"ssh:",      U"git://",
     U"tel:",     U"magnet:", U"ipfs://", U"ipns://", U"gemini://", U"gopher://", U"news:"};
 
+// Per position of the text: where each character-class run starting there ends, and the
+// nearest characters of some kinds.
+struct ScanTables {
+    std::vector<std::size_t> word, url, path, segment, hex, digits;
+    std::vector<std::size_t> nextDot, segmentChain, lastSlashOrDot, colonRunStart;
+    std::vector<bool> spacesToEnd;
+};
+
+// Texts up to this length reuse their thread's tables: a hover looks links up again and again,
+// and allocating and releasing the tables each time costs more than the scan.
+constexpr std::size_t reusedTablesLimit = 1 << 16;
+
 // Every quantifier of the expression runs over one character class, so each choice a
 // backtracking engine would explore is settled by where a run of that class ends (worked out
 // once, right to left) or by the nearest character of some kind (worked out once).
 class Scanner {
 public:
-    explicit Scanner(std::u32string_view text) : c_(text), n_(text.size()) {
-        word_ = runEnds(isLinkWordCharacter);
-        url_ = runEnds(isUrlCharacter);
-        path_ = runEnds(isPathCharacter);
-        segment_ = runEnds(isSegmentCharacter);
-        hex_ = runEnds(isHexOrColon);
-        digits_ = runEnds(isDigit);
+    Scanner(std::u32string_view text, ScanTables &tables)
+        : c_(text), n_(text.size()), word_(tables.word), url_(tables.url), path_(tables.path),
+          segment_(tables.segment), hex_(tables.hex), digits_(tables.digits),
+          nextDot_(tables.nextDot), segmentChain_(tables.segmentChain),
+          lastSlashOrDot_(tables.lastSlashOrDot), colonRunStart_(tables.colonRunStart),
+          spacesToEnd_(tables.spacesToEnd) {
+        fillRunEnds(word_, isLinkWordCharacter);
+        fillRunEnds(url_, isUrlCharacter);
+        fillRunEnds(path_, isPathCharacter);
+        fillRunEnds(segment_, isSegmentCharacter);
+        fillRunEnds(hex_, isHexOrColon);
+        fillRunEnds(digits_, isDigit);
         nextDot_.assign(n_ + 1, n_);
         spacesToEnd_.assign(n_ + 1, true);
         segmentChain_.assign(n_ + 1, n_);
@@ -131,11 +148,10 @@ private:
         return c_.substr(std::min(i, n_)).starts_with(s);
     }
 
-    template <typename Pred> std::vector<std::size_t> runEnds(Pred inClass) const {
-        std::vector<std::size_t> ends(n_ + 1, n_);
+    template <typename Pred> void fillRunEnds(std::vector<std::size_t> &ends, Pred inClass) const {
+        ends.assign(n_ + 1, n_);
         for (std::size_t i = n_; i-- > 0;)
             ends[i] = inClass(c_[i]) ? ends[i + 1] : i;
-        return ends;
     }
 
     std::optional<std::size_t> matchAt(std::size_t i) const {
@@ -300,9 +316,9 @@ private:
 
     std::u32string_view c_;
     std::size_t n_;
-    std::vector<std::size_t> word_, url_, path_, segment_, hex_, digits_;
-    std::vector<std::size_t> nextDot_, segmentChain_, lastSlashOrDot_, colonRunStart_;
-    std::vector<bool> spacesToEnd_;
+    std::vector<std::size_t> &word_, &url_, &path_, &segment_, &hex_, &digits_;
+    std::vector<std::size_t> &nextDot_, &segmentChain_, &lastSlashOrDot_, &colonRunStart_;
+    std::vector<bool> &spacesToEnd_;
 };
 
 } // namespace
@@ -310,7 +326,12 @@ private:
 std::vector<TextSpan> findImplicitLinks(std::u32string_view text) {
     if (text.empty())
         return {};
-    return Scanner(text).findAll();
+    if (text.size() <= reusedTablesLimit) {
+        thread_local ScanTables tables;
+        return Scanner(text, tables).findAll();
+    }
+    ScanTables tables;
+    return Scanner(text, tables).findAll();
 }
 
 } // namespace pictavo::term

@@ -68,7 +68,7 @@ public:
     ImplicitLinkFinder(const Terminal &terminal, Buffer &buffer)
         : terminal_(terminal), lines_(buffer.lines()), cols_(terminal.getDims().first),
           slack_(cols_ > 9 ? cols_ / 5 : 2),
-          rowReach_(implicitLinkTextCap / std::max<std::int64_t>(cols_, 1) + 1) {}
+          rowReach_(implicitLinkTextCap / (2 * std::max<std::int64_t>(cols_, 1)) + 1) {}
 
     std::optional<LinkMatch> implicitLinkMatch(Position at) {
         const auto map = buildGhosttyImplicitLineMap(at);
@@ -139,15 +139,22 @@ private:
                 --map.targetColumn;
         }
         std::int64_t start = at.row;
-        while (start > 0 && start > at.row - rowReach_ && lines_[start].isWrapped())
+        while (start > 0 && start > at.row - 2 * rowReach_ && lines_[start].isWrapped())
             --start;
         std::int64_t end = at.row;
-        while (end + 1 < lineCount() && end < at.row + rowReach_ && lines_[end + 1].isWrapped())
+        while (end + 1 < lineCount() && end < at.row + 2 * rowReach_ && lines_[end + 1].isWrapped())
             ++end;
         if (start == at.row && end == at.row)
             if (auto group = heuristicImplicitGroup(at.row))
                 std::tie(start, end) = *group;
+        // At most 2 * rowReach_ + 1 rows, centred on the asked row where the group allows.
+        if (end - start > 2 * rowReach_) {
+            start = std::max(start, std::min(at.row - rowReach_, end - 2 * rowReach_));
+            end = std::min(end, start + 2 * rowReach_);
+        }
 
+        map.text.reserve(std::size_t((end - start + 1) * cols_));
+        map.cells.reserve(map.text.capacity());
         bool found = false;
         std::size_t targetIndex = 0;
         for (std::int64_t r = start; r <= end; ++r) {
@@ -199,10 +206,11 @@ private:
 
     std::optional<std::pair<std::int64_t, std::int64_t>> heuristicImplicitGroup(std::int64_t row) {
         std::int64_t start = row;
-        while (start > 0 && start > row - rowReach_ && canJoinImplicitRows(start - 1, start))
+        while (start > 0 && start > row - 2 * rowReach_ && canJoinImplicitRows(start - 1, start))
             --start;
         std::int64_t end = row;
-        while (end + 1 < lineCount() && end < row + rowReach_ && canJoinImplicitRows(end, end + 1))
+        while (end + 1 < lineCount() && end < row + 2 * rowReach_ &&
+               canJoinImplicitRows(end, end + 1))
             ++end;
         if (start == row && end == row)
             return std::nullopt;
@@ -297,7 +305,7 @@ private:
     CircularBufferLineList &lines_;
     const std::int64_t cols_;
     const std::int64_t slack_;
-    // Rows joined on each side of the asked row, enough to fill the text cap.
+    // Rows on each side of the asked row that hold half the text cap.
     const std::int64_t rowReach_;
 };
 
