@@ -73,6 +73,8 @@ bool isNameStart(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
+// In the expression's order; "ssh:" also stands for "ssh://", whose "//" the URL characters
+// after it take.
 constexpr std::array<std::u32string_view, 14> schemes = {
     U"https://", U"http://", U"mailto:", U"ftp://",  U"file:",     U"ssh:",      U"git://",
     U"tel:",     U"magnet:", U"ipfs://", U"ipns://", U"gemini://", U"gopher://", U"news:"};
