@@ -84,7 +84,7 @@ public:
             std::map<std::int64_t, ColumnRange> rows;
             for (std::size_t k = s; k < e; ++k) {
                 const GhosttyImplicitCellRef &ref = map->cells[k];
-                auto [it, fresh] = rows.try_emplace(ref.row, ColumnRange{ref.col, ref.col});
+                const auto it = rows.try_emplace(ref.row, ColumnRange{ref.col, ref.col}).first;
                 it->second.lower = std::min(it->second.lower, ref.col);
                 it->second.upper = std::max(it->second.upper, ref.col + ref.width);
             }
@@ -118,9 +118,8 @@ private:
     // The characters of a cell: NUL, an invalid scalar and an unknown cluster read as a space.
     std::u32string cellCharacter(const BufferLine &line, std::int64_t col) const {
         const std::int32_t code = line[col].code();
-        if (code == 0)
-            return U" ";
-        return terminal_.character(code);
+        std::u32string character = code == 0 ? std::u32string() : terminal_.character(code);
+        return character.empty() ? U" " : character;
     }
     // The first character of a cell, a spacer reading its left neighbour's.
     char32_t visibleCharacter(const BufferLine &line, std::int64_t col) const {
