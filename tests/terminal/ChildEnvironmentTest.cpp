@@ -84,8 +84,9 @@ TEST(ChildEnvironment, LocaleVariablesNameInstalledUtf8Locales) {
         ASSERT_TRUE(env[2].starts_with("LANG="));
         const std::string lang = env[2].substr(5);
         EXPECT_TRUE(loadsAsUtf8(lang, LC_ALL_MASK)) << lang;
-        if (loadsAsUtf8("en_US.UTF-8", LC_ALL_MASK))
+        if (loadsAsUtf8("en_US.UTF-8", LC_ALL_MASK)) {
             EXPECT_EQ(lang, "en_US.UTF-8");
+        }
     }
 }
 
