@@ -3,6 +3,7 @@
 // changed finds every picture below in the canvas's cache; after an edit (one shape moved)
 // every picture is rendered again, which is what each frame cost while nothing was cached.
 // The same document without the effects is the floor both are measured against.
+#include "ExportDraw.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -62,26 +63,16 @@ CanvasDocument document(bool effects) {
     return doc;
 }
 
-void drawOnce(const CanvasDocument &doc, RenderCaches &caches, const PainterSet &painters) {
-    static QImage target(2880, 1800, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&target);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    const CanvasViewState view;
-    CanvasRenderer r(doc, view, caches, painters);
-    CanvasRenderer::Options o;
-    o.isExporting = true;
-    r.draw(p, o);
-}
+using bench::drawAt2x;
 
 void BM_BelowRedrawNothingChanged(benchmark::State &state) {
     const CanvasDocument doc = document(true);
     const PainterSet painters = PainterSet::builtIn();
     RenderCaches caches;
-    drawOnce(doc, caches, painters);
+    drawAt2x(doc, caches, painters);
     const auto before = caches.belowImages.renders();
     for (auto _ : state)
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
     state.counters["renders/frame"] =
         double(caches.belowImages.renders() - before) / double(state.iterations());
 }
@@ -91,7 +82,7 @@ void BM_BelowRedrawAfterEdit(benchmark::State &state) {
     CanvasDocument doc = document(true);
     const PainterSet painters = PainterSet::builtIn();
     RenderCaches caches;
-    drawOnce(doc, caches, painters);
+    drawAt2x(doc, caches, painters);
     const auto before = caches.belowImages.renders();
     int step = 0;
     for (auto _ : state) {
@@ -100,7 +91,7 @@ void BM_BelowRedrawAfterEdit(benchmark::State &state) {
         moved.start += QPointF(dx, 0);
         moved.end += QPointF(dx, 0);
         doc.replaceAnnotation(0, moved);
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
     }
     state.counters["renders/frame"] =
         double(caches.belowImages.renders() - before) / double(state.iterations());
@@ -111,9 +102,9 @@ void BM_BelowNoEffects(benchmark::State &state) {
     const CanvasDocument doc = document(false);
     const PainterSet painters = PainterSet::builtIn();
     RenderCaches caches;
-    drawOnce(doc, caches, painters);
+    drawAt2x(doc, caches, painters);
     for (auto _ : state)
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
 }
 BENCHMARK(BM_BelowNoEffects)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // point capture at 2 pixels per point: the first draw renders every shadow, the redraw finds them
 // all in the shadow cache. No outside peer draws these shadows, so the pair of figures is the
 // comparison: a warm redraw should cost little more than the same document without shadows.
+#include "ExportDraw.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -60,24 +61,14 @@ CanvasDocument shadowedDocument(bool shadows) {
     return doc;
 }
 
-void drawOnce(const CanvasDocument &doc, RenderCaches &caches, const PainterSet &painters) {
-    static QImage target(2880, 1800, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&target);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    const CanvasViewState view;
-    CanvasRenderer r(doc, view, caches, painters);
-    CanvasRenderer::Options o;
-    o.isExporting = true;
-    r.draw(p, o);
-}
+using bench::drawAt2x;
 
 void BM_ShadowsFirstDraw(benchmark::State &state) {
     const CanvasDocument doc = shadowedDocument(true);
     const PainterSet painters = PainterSet::builtIn();
     for (auto _ : state) {
         RenderCaches caches; // cold: every shadow is rendered
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
     }
     state.SetLabel("20 objects x 2 shadows, cold caches");
 }
@@ -87,10 +78,10 @@ void BM_ShadowsRedraw(benchmark::State &state) {
     const CanvasDocument doc = shadowedDocument(true);
     const PainterSet painters = PainterSet::builtIn();
     RenderCaches caches;
-    drawOnce(doc, caches, painters);
+    drawAt2x(doc, caches, painters);
     const auto rendered = caches.objectShadows.renders();
     for (auto _ : state)
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
     state.counters["shadowRendersDuringRedraws"] =
         double(caches.objectShadows.renders() - rendered);
     state.SetLabel("warm shadow cache");
@@ -102,7 +93,7 @@ void BM_NoShadowsRedraw(benchmark::State &state) {
     const PainterSet painters = PainterSet::builtIn();
     RenderCaches caches;
     for (auto _ : state)
-        drawOnce(doc, caches, painters);
+        drawAt2x(doc, caches, painters);
     state.SetLabel("same objects without shadows");
 }
 BENCHMARK(BM_NoShadowsRedraw)->Unit(benchmark::kMillisecond);

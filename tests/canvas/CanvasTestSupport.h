@@ -2,6 +2,10 @@
 
 #include "document/payload/CanvasFraming.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 namespace pictavo::test {
 
 // A framing without any framing of its own: no padding, shadow, corner or background. A canvas
@@ -12,6 +16,15 @@ inline CanvasFraming bareFraming() {
     f.bgCorner = 0;
     f.bgShadowSpecs.clear();
     return f;
+}
+
+// The image encoded as PNG bytes, as an image object carries it.
+inline QByteArray pngBytes(const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace pictavo::test

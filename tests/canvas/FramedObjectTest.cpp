@@ -1,8 +1,10 @@
 #include "canvas/card/FramedObject.h"
 #include "canvas/state/CanvasDocument.h"
 
+#include "CanvasTestSupport.h"
 #include <QBuffer>
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -12,14 +14,6 @@ QImage picture(int w, int h, QColor c = QColor(200, 30, 30)) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(c);
     return img;
-}
-
-QByteArray pngOf(const QImage &img) {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
 }
 
 QImage framed(const QImage &img, FrameStyle style, std::int64_t colour = 0) {
@@ -94,7 +88,7 @@ Annotation object(QPointF start, QPointF end, std::optional<QByteArray> png) {
 }
 
 TEST(FramedObject, FitKeepsCentreAndArea) {
-    const QByteArray wide = pngOf(picture(150, 100)); // aspect 1.5
+    const QByteArray wide = test::pngBytes(picture(150, 100)); // aspect 1.5
     struct Case {
         const char *name;
         Annotation a;
@@ -135,8 +129,8 @@ TEST(FramedObject, FitKeepsCentreAndArea) {
 TEST(FramedObject, WhichAnnotationsTakeAFrame) {
     CanvasDocument doc(CapturedImage(picture(10, 10), QSizeF(10, 10)));
     Annotation kept = object({0, 0}, {10, 10}, std::nullopt);
-    kept.objectFrameOriginalPNG = pngOf(picture(4, 4));
-    doc.setAnnotations({object({0, 0}, {10, 10}, pngOf(picture(4, 4))), kept,
+    kept.objectFrameOriginalPNG = test::pngBytes(picture(4, 4));
+    doc.setAnnotations({object({0, 0}, {10, 10}, test::pngBytes(picture(4, 4))), kept,
                         object({0, 0}, {10, 10}, std::nullopt),
                         Annotation(Tool::rect, {0, 0}, {10, 10}, Color::rgba(1, 0, 0))});
     EXPECT_TRUE(FramedObject::canTakeFrame(doc, 0));

@@ -85,14 +85,6 @@ struct Canvas {
     }
 };
 
-QByteArray png(const QImage &image) {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 // --- Shadows
@@ -361,7 +353,7 @@ static Annotation blueSquareObject() {
     picture.fill(Qt::transparent);
     QPainter(&picture).fillRect(10, 10, 20, 20, Qt::blue);
     Annotation a(Tool::object, {20, 20}, {60, 60}, Color::rgba(0, 0, 0));
-    a.imagePNG = png(picture);
+    a.imagePNG = test::pngBytes(picture);
     return a;
 }
 
@@ -461,7 +453,7 @@ TEST(ImageObjects, MissingFileBadgeAppearsWithinThreeSeconds) {
     QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     Annotation a(Tool::object, {10, 10}, {110, 90}, Color::rgba(0, 0, 0));
-    a.imagePNG = png(picture);
+    a.imagePNG = test::pngBytes(picture);
     a.videoObjectPath = path;
     c.doc.setAnnotations({a});
     EXPECT_EQ(c.render().pixel(15, 15), kCard);
@@ -580,7 +572,7 @@ TEST(ObjectShadows, EveryKindOnAnImageAndAnIconCastsAShadow) {
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(4, 4, 72, 52));
     }
-    const QByteArray bytes = png(picture);
+    const QByteArray bytes = test::pngBytes(picture);
     std::vector<Annotation> list;
     for (int k = 0; k < 7; ++k) {
         ShadowSpec s = spec(ShadowSpec::Kind(k), {0.1, 0.1, 0.1}, 10, 12, 4);
