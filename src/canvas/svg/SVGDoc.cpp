@@ -1,0 +1,355 @@
+#include "canvas/svg/SVGDoc.h"
+
+#include "document/GradientSpec.h"
+#include "document/paint/GradientSpecOps.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainterPath>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+// Rounds to `places` decimals (halves away from zero) and writes the result without a point
+// when it is whole. std::to_chars ignores the C locale, so a point is always the separator.
+std::string fixed(double v, double scale, int places) {
+    if (!std::isfinite(v))
+        return "0";
+    const double r = std::round(v * scale) / scale;
+    if (!std::isfinite(r))
+        return "0";
+    char buf[400];
+    const bool whole = r == std::trunc(r);
+    const auto res = std::to_chars(buf, buf + sizeof buf, r == 0 ? 0.0 : r,
+                                   std::chars_format::fixed, whole ? 0 : places);
+    return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
+}
+
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+std::string byte2(int v) {
+    static const char digits[] = "0123456789abcdef";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+int component255(double c) {
+    if (c >= 1)
+        return 255;
+    if (!(c > 0))
+        return 0;
+    return int(std::round(c * 255));
+}
+
+std::string rectAttrs(const QRectF &r) {
+    return "x=\"" + SVGDoc::num(r.x()) + "\" y=\"" + SVGDoc::num(r.y()) + "\" width=\"" +
+           SVGDoc::num(r.width()) + "\" height=\"" + SVGDoc::num(r.height()) + "\"";
+}
+
+} // namespace
+
+void SVGDoc::openGroup(std::string_view attrs) {
+    body.push_back(attrs.empty() ? std::string("<g>") : "<g " + std::string(attrs) + ">");
+    ++groupDepth;
+}
+
+void SVGDoc::closeGroup() {
+    if (groupDepth <= 0)
+        return;
+    body.emplace_back("</g>");
+    --groupDepth;
+}
+
+std::string SVGDoc::nextId(char letter) {
+    ++idSeq;
+    return letter + std::to_string(idSeq);
+}
+
+std::string SVGDoc::addClipPath(const std::vector<std::string> &paths, bool evenOdd) {
+    const std::string id = nextId('c');
+    std::string s = "<clipPath id=\"" + id + "\">";
+    for (const std::string &d : paths)
+        s += "<path d=\"" + d + (evenOdd ? "\" clip-rule=\"evenodd\"/>" : "\"/>");
+    s += "</clipPath>";
+    defs.push_back(std::move(s));
+    return id;
+}
+
+std::string SVGDoc::addDropShadowFilter(const std::vector<ShadowRecord> &specs,
+                                        const QRectF &around) {
+    const std::string id = nextId('f');
+    double m = 8;
+    for (const ShadowRecord &r : specs)
+        m = std::max(m, std::max(std::abs(r.dx), std::abs(r.dy)) + 3 * std::max(r.blur, 0.0) + 8);
+    std::string s = "<filter id=\"" + id + "\" filterUnits=\"userSpaceOnUse\" " +
+                    rectAttrs(around.adjusted(-m, -m, m, m)) + ">";
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const ShadowRecord &r = specs[i];
+        const std::string n = "s" + std::to_string(i);
+        s += "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"" + num(std::max(r.blur, 0.0)) +
+             "\" result=\"" + n + "b\"/>";
+        s += "<feOffset in=\"" + n + "b\" dx=\"" + num(r.dx) + "\" dy=\"" + num(r.dy) +
+             "\" result=\"" + n + "o\"/>";
+        s += "<feFlood flood-color=\"" + hex(r.color) + "\" flood-opacity=\"" + f3(r.opacity) +
+             "\"/>";
+        s += "<feComposite in2=\"" + n + "o\" operator=\"in\" result=\"" + n + "\"/>";
+    }
+    s += "<feMerge>";
+    for (std::size_t i = specs.size(); i-- > 0;)
+        s += "<feMergeNode in=\"s" + std::to_string(i) + "\"/>";
+    s += "<feMergeNode in=\"SourceGraphic\"/></feMerge></filter>";
+    defs.push_back(std::move(s));
+    return id;
+}
+
+std::string SVGDoc::addLinearGradient(const GradientSpec &spec, const QRectF &rect,
+                                      double angleDeg) {
+    const std::string id = nextId('g');
+    const double a = angleDeg * 3.141592653589793 / 180;
+    const double c = std::cos(a), sn = std::sin(a);
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (const QPointF &p :
+         {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+        const double v = p.x() * c + p.y() * sn;
+        lo = first ? v : std::min(lo, v);
+        hi = first ? v : std::max(hi, v);
+        first = false;
+    }
+    std::string s = "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" +
+                    num(c * lo) + "\" y1=\"" + num(sn * lo) + "\" x2=\"" + num(c * hi) +
+                    "\" y2=\"" + num(sn * hi) + "\">";
+    for (const GradientStop &stop : sorted(spec)) {
+        const Color k = color(stop);
+        s += "<stop offset=\"" + f3(stop.loc) + "\" stop-color=\"" + hex(k) + "\"";
+        if (k.alpha < 0.999)
+            s += " stop-opacity=\"" + f3(k.alpha) + "\"";
+        s += "/>";
+    }
+    s += "</linearGradient>";
+    defs.push_back(std::move(s));
+    return id;
+}
+
+std::string SVGDoc::addMask(const QRectF &bounds, const std::vector<std::string> &blackElements) {
+    const std::string id = nextId('m');
+    std::string s = "<mask id=\"" + id + "\" maskUnits=\"userSpaceOnUse\" " + rectAttrs(bounds) +
+                    "><rect " + rectAttrs(bounds) + " fill=\"#fff\"/>";
+    for (const std::string &e : blackElements)
+        s += e;
+    s += "</mask>";
+    defs.push_back(std::move(s));
+    return id;
+}
+
+QByteArray SVGDoc::finish(QSizeF canvasSize, double pixelScale) {
+    const auto px = [](double v) {
+        const double r = std::round(v);
+        return std::isfinite(r) && std::abs(r) < 9e15 ? std::to_string((long long)r)
+                                                      : std::string("0");
+    };
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"" +
+           px(canvasSize.width() * pixelScale) + "\" height=\"" +
+           px(canvasSize.height() * pixelScale) + "\" viewBox=\"0 0 " + num(canvasSize.width()) +
+           " " + num(canvasSize.height()) + "\">\n";
+    if (!defs.empty()) {
+        out += "<defs>";
+        for (const std::string &d : defs)
+            out += d;
+        out += "</defs>\n";
+    }
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (i)
+            out += '\n';
+        out += body[i];
+    }
+    for (; groupDepth > 0; --groupDepth)
+        out += "</g>";
+    out += "\n</svg>\n";
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+std::string SVGDoc::num(double v) {
+    return fixed(v, 100, 2);
+}
+
+std::string SVGDoc::num4(double v) {
+    return fixed(v, 10000, 4);
+}
+
+std::string SVGDoc::f3(double v) {
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, clamp01(v), std::chars_format::fixed, 3);
+    return std::string(buf, res.ptr);
+}
+
+std::string SVGDoc::opacityAttr(std::string_view name, double v) {
+    if (v >= 0.999)
+        return {};
+    return " " + std::string(name) + "=\"" + f3(v) + "\"";
+}
+
+std::string SVGDoc::hex(const Color &c) {
+    return "#" + byte2(component255(c.red)) + byte2(component255(c.green)) +
+           byte2(component255(c.blue));
+}
+
+std::string SVGDoc::pathData(const QPainterPath &path) {
+    std::string s;
+    s.reserve(std::size_t(path.elementCount()) * 14);
+    const int n = path.elementCount();
+    int start = 0; // the current subpath's move-to
+    const auto pt = [&](const QPainterPath::Element &e) {
+        s += num(e.x);
+        s += ' ';
+        s += num(e.y);
+    };
+    // The subpath from `start` ends before `next`: Qt closes a subpath by a line (or curve) back
+    // to its start, which SVG needs spelled as Z, or a stroke shows a notch at the join.
+    const auto closesAt = [&](int last) {
+        if (last <= start)
+            return false;
+        const QPainterPath::Element a = path.elementAt(start), b = path.elementAt(last);
+        return a.x == b.x && a.y == b.y;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const bool lastOfSubpath = i + 1 >= n || path.elementAt(i + 1).isMoveTo();
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            start = i;
+            s += 'M';
+            pt(e);
+            break;
+        case QPainterPath::LineToElement:
+            if (lastOfSubpath && closesAt(i)) {
+                s += 'Z';
+                continue;
+            }
+            s += 'L';
+            pt(e);
+            break;
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= n)
+                return s;
+            s += 'C';
+            pt(e);
+            s += ' ';
+            pt(path.elementAt(i + 1));
+            s += ' ';
+            pt(path.elementAt(i + 2));
+            i += 2;
+            if ((i + 1 >= n || path.elementAt(i + 1).isMoveTo()) && closesAt(i))
+                s += 'Z';
+            continue;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    return s;
+}
+
+std::optional<QByteArray> SVGDoc::png8(const QImage &image) {
+    if (image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (rgba.isNull())
+        return std::nullopt;
+    rgba.setDevicePixelRatio(1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !rgba.save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
+}
+
+std::string SVGDoc::imageElement(const QByteArray &png, const QRectF &rect,
+                                 std::string_view attrs) {
+    std::string s = "<image " + rectAttrs(rect) + " preserveAspectRatio=\"none\"";
+    if (!attrs.empty()) {
+        s += ' ';
+        s += attrs;
+    }
+    s += " href=\"data:image/png;base64,";
+    const QByteArray b64 = png.toBase64();
+    s.append(b64.constData(), std::size_t(b64.size()));
+    s += "\"/>";
+    return s;
+}
+
+std::string SVGDoc::xmlEscaped(const QString &text) {
+    std::u32string kept;
+    const auto *u = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = u[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD; // a lone surrogate has no UTF-8 form
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        kept.push_back(allowed ? c : char32_t(0xFFFD));
+    }
+    std::string out;
+    out.reserve(kept.size());
+    for (char32_t c : kept) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            continue;
+        case '>':
+            out += "&gt;";
+            continue;
+        case '&':
+            out += "&amp;";
+            continue;
+        case '"':
+            out += "&quot;";
+            continue;
+        case '\'':
+            out += "&apos;";
+            continue;
+        case '\t':
+            out += "&#9;";
+            continue;
+        case '\n':
+            out += "&#10;";
+            continue;
+        case '\r':
+            out += "&#13;";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace pictavo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "document/Color.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QImage;
+class QPainterPath;
+class QString;
+
+namespace pictavo {
+
+struct GradientSpec;
+
+// The accumulator one vector export writes into: definitions and body entries as SVG text, one
+// id sequence for every definition, and the groups still open. The writer only concatenates:
+// what emitters hand it must already be valid SVG text. One instance per export, finished once.
+class SVGDoc {
+public:
+    // One drop shadow of a filter: only `opacity` sets the strength (the colour's alpha is
+    // ignored); `blur` is the standard deviation.
+    struct ShadowRecord {
+        Color color;
+        double opacity = 1;
+        double dx = 0;
+        double dy = 0;
+        double blur = 0;
+    };
+
+    std::vector<std::string> defs;
+    std::vector<std::string> body;
+    std::int64_t idSeq = 0;
+    std::int64_t groupDepth = 0;
+
+    // Appends `<g attrs>` (or `<g>`) and counts it open.
+    void openGroup(std::string_view attrs);
+    // Appends `</g>` when a group is open (the only way groups are closed).
+    void closeGroup();
+
+    // Each returns the new definition's id without the '#'.
+    std::string addClipPath(const std::vector<std::string> &paths, bool evenOdd);
+    std::string addDropShadowFilter(const std::vector<ShadowRecord> &specs, const QRectF &around);
+    std::string addLinearGradient(const GradientSpec &spec, const QRectF &rect, double angleDeg);
+    std::string addMask(const QRectF &bounds, const std::vector<std::string> &blackElements);
+
+    // The file as UTF-8: the pixel size is the canvas size times `pixelScale`, the view box the
+    // canvas in points. Closes every open group.
+    QByteArray finish(QSizeF canvasSize, double pixelScale);
+
+    // Numbers: at most 2 (num) or 4 (num4) decimals, whole values without a point, a point as
+    // the separator in every locale, non-finite values as 0.
+    static std::string num(double v);
+    static std::string num4(double v);
+    // v clamped to 0...1 with three decimals.
+    static std::string f3(double v);
+    // ` name="0.xyz"`, or empty at 0.999 and above.
+    static std::string opacityAttr(std::string_view name, double v);
+    // "#rrggbb" in lower case; components clamped to 0...1, alpha left out.
+    static std::string hex(const Color &c);
+    // Absolute M, L, C and Z commands; a subpath that returns to its start ends with Z.
+    static std::string pathData(const QPainterPath &path);
+    // 8-bit PNG of the image; nothing for an empty image or a failed encoding.
+    static std::optional<QByteArray> png8(const QImage &image);
+    static std::string imageElement(const QByteArray &png, const QRectF &rect,
+                                    std::string_view attrs);
+    // Text made safe for XML character data and attribute values: markup characters become
+    // entities, characters XML forbids (controls, lone surrogates, U+FFFE/U+FFFF) become
+    // U+FFFD.
+    static std::string xmlEscaped(const QString &text);
+
+private:
+    std::string nextId(char letter);
+};
+
+} // namespace pictavo
