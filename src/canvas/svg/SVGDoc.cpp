@@ -287,69 +287,51 @@ std::string SVGDoc::imageElement(const QByteArray &png, const QRectF &rect,
 }
 
 std::string SVGDoc::xmlEscaped(const QString &text) {
-    std::u32string kept;
-    const auto *u = reinterpret_cast<const char16_t *>(text.utf16());
+    QString out;
+    out.reserve(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = u[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out += c; // a valid pair: every supplementary character is allowed in XML
+            out += text[++i];
+            continue;
         }
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-        kept.push_back(allowed ? c : char32_t(0xFFFD));
-    }
-    std::string out;
-    out.reserve(kept.size());
-    for (char32_t c : kept) {
-        switch (c) {
+        const char16_t u = c.unicode();
+        switch (u) {
         case '<':
-            out += "&lt;";
+            out += QLatin1String("&lt;");
             continue;
         case '>':
-            out += "&gt;";
+            out += QLatin1String("&gt;");
             continue;
         case '&':
-            out += "&amp;";
+            out += QLatin1String("&amp;");
             continue;
         case '"':
-            out += "&quot;";
+            out += QLatin1String("&quot;");
             continue;
         case '\'':
-            out += "&apos;";
+            out += QLatin1String("&apos;");
             continue;
         case '\t':
-            out += "&#9;";
+            out += QLatin1String("&#9;");
             continue;
         case '\n':
-            out += "&#10;";
+            out += QLatin1String("&#10;");
             continue;
         case '\r':
-            out += "&#13;";
+            out += QLatin1String("&#13;");
             continue;
         default:
             break;
         }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        // Controls, lone surrogates and the two non-characters XML 1.0 leaves out.
+        const bool allowed = u >= 0x20 && !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF;
+        out += allowed ? c : QChar(QChar::ReplacementCharacter);
     }
-    return out;
+    const QByteArray utf8 = out.toUtf8();
+    return std::string(utf8.constData(), std::size_t(utf8.size()));
 }
 
 } // namespace pictavo
