@@ -3,6 +3,7 @@
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
+#include "canvas/svg/SvgExport.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -165,6 +166,10 @@ void CanvasView::applyWorkspaceFrame() {
 
 std::optional<QImage> CanvasView::exportRep() {
     return FlattenedRender::exportRep(document_, view_, painters_);
+}
+
+std::optional<QByteArray> CanvasView::exportSVG(bool selectionOnly) {
+    return SvgExport::exportSVG(document_, view_, painters_, selectionOnly);
 }
 
 std::optional<QImage> CanvasView::renderFlattenedImage(double pxScale) const {

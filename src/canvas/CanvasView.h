@@ -45,6 +45,8 @@ public:
     // The flattened canvas at the capture's density (see FlattenedRender).
     std::optional<QImage> exportRep();
     std::optional<QImage> renderFlattenedImage(double pxScale) const;
+    // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
+    std::optional<QByteArray> exportSVG(bool selectionOnly);
 
     // Undo and redo, redrawing afterwards.
     void recordUndo() { document_.recordUndo(); }

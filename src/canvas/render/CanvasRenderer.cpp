@@ -145,9 +145,7 @@ void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Option
         drawFront(p, cardIndex(), rect);
         return;
     }
-    const CanvasFraming &f = doc_.framing;
-    const bool fill = f.bgKind != BGKind::none || doc_.hasFraming() || doc_.image().isBlankCanvas ||
-                      f.bgOpacity < 0.999;
+    const bool fill = wantsBackgroundFill();
     if (fill)
         drawBackgroundFill(p, rect);
     if (view_.videoTransparencyChecker && !fill && !options_.isExporting)
@@ -155,6 +153,25 @@ void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Option
     drawAnnotations(p, 0, cardIndex(), false);
     drawCard(p);
     drawFront(p, cardIndex(), rect);
+}
+
+void CanvasRenderer::prepare(const Options &options) {
+    options_ = options;
+    layout_ = doc_.layout();
+    content_ = doc_.effectiveContentRect();
+}
+
+void CanvasRenderer::drawBackdrop(QPainter &p, bool background, bool card) {
+    if (background && wantsBackgroundFill())
+        drawBackgroundFill(p, QRectF(QPointF(0, 0), layout_.canvas));
+    if (card)
+        drawCard(p);
+}
+
+bool CanvasRenderer::wantsBackgroundFill() const {
+    const CanvasFraming &f = doc_.framing;
+    return f.bgKind != BGKind::none || doc_.hasFraming() || doc_.image().isBlankCanvas ||
+           f.bgOpacity < 0.999;
 }
 
 void CanvasRenderer::drawFront(QPainter &p, std::size_t from, const QRectF &rect) {

@@ -60,6 +60,13 @@ public:
     // Background, annotations behind the card, the card, front annotations with the veil.
     void drawComposite(QPainter &p, const QRectF &rect, const Options &options);
 
+    // The options and layout that the entries below (drawAnnotation, drawBody, drawBackdrop)
+    // draw with; draw and drawComposite set them themselves.
+    void prepare(const Options &options);
+    // The background fill (under the composite's conditions) and/or the card, in canvas
+    // points: exports that place annotations between them draw them apart.
+    void drawBackdrop(QPainter &p, bool background, bool card);
+
     // One annotation with its effects, and its body alone, in document coordinates.
     void drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,
                         std::optional<std::int64_t> index);
@@ -82,6 +89,7 @@ public:
     static QRectF imageBalanceFromRect(const Annotation &a, QSizeF imageSize);
 
 private:
+    bool wantsBackgroundFill() const;
     void drawBackgroundFill(QPainter &p, const QRectF &rect);
     void drawCard(QPainter &p);
     void drawCardBody(QPainter &p);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo {
+
+struct Annotation;
+class CanvasDocument;
+class SVGDoc;
+
+// The vector forms of the tool families, in document coordinates. Each returns the element
+// texts, an empty list when there is nothing to draw, or nothing when the annotation's style
+// has no faithful vector form (the export then writes a raster patch). Definitions they need
+// (gradients, masks, clip paths, filters) go into the document.
+using SvgElements = std::optional<std::vector<std::string>>;
+
+namespace SvgEmitters {
+
+// The emitter for the annotation's tool, or nothing for tools without one. `index` is the
+// annotation's place in `document` (lines jump earlier lines; auto-contrast looks below).
+SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
+                     const CanvasDocument &document);
+
+} // namespace SvgEmitters
+} // namespace pictavo

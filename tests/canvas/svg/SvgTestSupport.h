@@ -1,0 +1,71 @@
+#pragma once
+
+#include "canvas/painters/PainterSet.h"
+#include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
+#include "canvas/svg/SvgExport.h"
+
+#include "../CanvasTestSupport.h"
+
+#include <QImage>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo::test {
+
+// A plain capture of `w` x `h` points at `density` pixels per point, with a bare framing.
+inline CanvasDocument svgDocument(int w, int h, int density = 1) {
+    QImage pixels(w * density, h * density, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(40, 90, 160));
+    CanvasDocument doc(CapturedImage{pixels, QSizeF(w, h), false});
+    doc.framing = bareFraming();
+    return doc;
+}
+
+inline std::string svgText(CanvasDocument &doc, bool selectionOnly = false) {
+    static const PainterSet painters = PainterSet::builtIn();
+    const CanvasViewState view;
+    const auto data = SvgExport::exportSVG(doc, view, painters, selectionOnly);
+    return data ? std::string(data->constData(), std::size_t(data->size())) : std::string();
+}
+
+// The file's lines after the root start tag and the definitions: one body entry each.
+inline std::vector<std::string> svgBody(const std::string &svg) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= svg.size()) {
+        const std::size_t nl = svg.find('\n', at);
+        lines.push_back(svg.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos)
+            break;
+        at = nl + 1;
+    }
+    std::vector<std::string> body;
+    for (const std::string &l : lines)
+        if (l.rfind("<?xml", 0) != 0 && l.rfind("<svg", 0) != 0 && l.rfind("<defs>", 0) != 0 &&
+            l != "</svg>" && !(l.empty() && &l == &lines.back()))
+            body.push_back(l);
+    return body;
+}
+
+inline int countOf(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The PNG of the first embedded image at or after `from`.
+inline QImage embeddedImage(const std::string &svg, std::size_t from = 0) {
+    const std::string key = "base64,";
+    const std::size_t a = svg.find(key, from);
+    if (a == std::string::npos)
+        return {};
+    const std::size_t b = svg.find('"', a);
+    const QByteArray b64 =
+        QByteArray::fromStdString(svg.substr(a + key.size(), b - a - key.size()));
+    return QImage::fromData(QByteArray::fromBase64(b64), "PNG");
+}
+
+} // namespace pictavo::test
