@@ -117,55 +117,19 @@ void drawOutline2(QPainter &p, const Annotation &a, const QRectF &B, const QPain
 
 void drawOutline1(QPainter &p, const Annotation &a, const QRectF &B, const QPainterPath &P, bool F,
                   double alpha, const CanvasDocument *doc) {
-    const double w = a.lineWidth, K = a.outlineWidth;
-    const bool strokeOn = a.strokeEnabled;
-    const double D = 2 * K, R = 2 * std::max(w, 1.0), G = D + 3 * std::max(w, 1.0);
-    QPainterPath Q;
-    std::optional<QPainterPath> X;
-    if (a.filled && F) {
-        const double half = K + (strokeOn ? w / 2 : 0);
-        Q = strokedOutline(P, 2 * half, Qt::RoundCap);
-        X = outsideOf(B, half + 8, P);
-    } else if (a.filled) {
-        const double w1 = strokeOn ? w : 0;
-        Q = ShapePaths::shapeStrokePath(a, B, 2 * (K + w1));
-        // The ring starts 0.75 points inside the stroke's outer edge (at the outline itself
-        // without a stroke), so no seam shows between them.
-        Q.addPath(ShapePaths::shapeStrokePath(a, B, std::max(2 * w1 - 1.5, 0.0)).toReversed());
-        Q.setFillRule(Qt::OddEvenFill);
-    } else if (strokeOn && w > kMinWidth) {
-        const QPainterPath U = F ? P : ShapePaths::shapeStrokePath(a, B, w);
-        Qt::PenCapStyle cap = a.lineCapRound ? Qt::RoundCap : Qt::FlatCap;
-        std::vector<double> dashes;
-        double phase = 0;
-        if (a.dashStyle == 2) {
-            dashes = {0.01, std::max(a.dashGap, 0.1) * (w > 1 ? 2 * w : 2)};
-            cap = Qt::RoundCap;
-        } else if (a.dashStyle == 1) {
-            // Each dash of the ring encloses a dash of the stroke by K on every side.
-            const double gap = std::max(a.dashGap, 0.1) * R - D;
-            if (gap >= 1.5) {
-                dashes = {G, gap};
-                phase = K;
-                cap = Qt::FlatCap;
-            }
-        }
-        Q = strokedOutline(U, w + D, cap, dashes, phase);
-    } else {
-        return; // no ring without a stroke around an unfilled shape
-    }
-    if (!ShapePaths::safeBounds(Q))
+    const auto ring = outlineRing(a, B, P, F);
+    if (!ring || !ShapePaths::safeBounds(ring->area))
         return;
     const bool painted = !isSolidKind(a.outlineKind) || std::abs(a.outlineBrightness) > 0.001;
     p.save();
-    if (X)
-        p.setClipPath(*X, Qt::IntersectClip);
+    if (ring->clip)
+        p.setClipPath(*ring->clip, Qt::IntersectClip);
     if (painted) {
-        paintStep(p, PaintSource::outline(a), Q, alpha * a.outlineOpacity, BrightnessAt::afterPaint,
-                  doc);
+        paintStep(p, PaintSource::outline(a), ring->area, alpha * a.outlineOpacity,
+                  BrightnessAt::afterPaint, doc);
     } else {
         const Color c = outlineColorResolved(a);
-        p.fillPath(Q, toQColor(withAlpha(c, alpha * c.alpha * a.outlineOpacity)));
+        p.fillPath(ring->area, toQColor(withAlpha(c, alpha * c.alpha * a.outlineOpacity)));
     }
     p.restore();
 }
@@ -184,7 +148,80 @@ double strokeOverlap(const Annotation &a, bool F) {
 
 void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainterPath &P,
                 const QPainterPath &S, bool F, const PaintCall &c) {
-    const double w = a.lineWidth, alpha = c.alpha;
+    const double alpha = c.alpha;
+    const StrokePath T = strokeLine(a, B, P, S, F);
+    if (SmartInvertPainter::smartInvertActive(a, SmartInvertPainter::Role::stroke, c.index,
+                                              c.document)) {
+        // At the stroke's full width, overlap included: the inverted stroke meets the inverted
+        // fill without a seam.
+        if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a, T.lineWidth)) {
+            p.save();
+            p.setClipPath(*Z, Qt::IntersectClip);
+            SmartInvertPainter::drawSmartInvertArea(p, a, *Z, a.color, alpha * a.strokeOpacity,
+                                                    std::max(2 * a.lineWidth, 2.0), *c.index,
+                                                    c.document);
+            p.restore();
+            return;
+        }
+    }
+    if (isSolidKind(a.strokeKind) && std::abs(a.strokeBrightness) < 0.001) {
+        QPen pen = T.pen(toQColor(withAlpha(a.color, alpha * a.color.alpha * a.strokeOpacity)));
+        pen.setMiterLimit(10);
+        p.strokePath(T.path, pen);
+        return;
+    }
+    if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a))
+        paintStep(p, PaintSource::stroke(a), *Z, alpha * a.strokeOpacity, BrightnessAt::afterPaint,
+                  &c.document);
+}
+
+} // namespace
+
+std::optional<OutlineRing> outlineRing(const Annotation &a, const QRectF &B, const QPainterPath &P,
+                                       bool F) {
+    const double w = a.lineWidth, K = a.outlineWidth;
+    const bool strokeOn = a.strokeEnabled;
+    const double D = 2 * K, R = 2 * std::max(w, 1.0), G = D + 3 * std::max(w, 1.0);
+    OutlineRing ring;
+    if (a.filled && F) {
+        const double half = K + (strokeOn ? w / 2 : 0);
+        ring.area = strokedOutline(P, 2 * half, Qt::RoundCap);
+        ring.clip = outsideOf(B, half + 8, P);
+    } else if (a.filled) {
+        const double w1 = strokeOn ? w : 0;
+        ring.area = ShapePaths::shapeStrokePath(a, B, 2 * (K + w1));
+        // The ring starts 0.75 points inside the stroke's outer edge (at the outline itself
+        // without a stroke), so no seam shows between them.
+        ring.area.addPath(
+            ShapePaths::shapeStrokePath(a, B, std::max(2 * w1 - 1.5, 0.0)).toReversed());
+        ring.area.setFillRule(Qt::OddEvenFill);
+    } else if (strokeOn && w > kMinWidth) {
+        const QPainterPath U = F ? P : ShapePaths::shapeStrokePath(a, B, w);
+        Qt::PenCapStyle cap = a.lineCapRound ? Qt::RoundCap : Qt::FlatCap;
+        std::vector<double> dashes;
+        double phase = 0;
+        if (a.dashStyle == 2) {
+            dashes = {0.01, std::max(a.dashGap, 0.1) * (w > 1 ? 2 * w : 2)};
+            cap = Qt::RoundCap;
+        } else if (a.dashStyle == 1) {
+            // Each dash of the ring encloses a dash of the stroke by K on every side.
+            const double gap = std::max(a.dashGap, 0.1) * R - D;
+            if (gap >= 1.5) {
+                dashes = {G, gap};
+                phase = K;
+                cap = Qt::FlatCap;
+            }
+        }
+        ring.area = strokedOutline(U, w + D, cap, dashes, phase);
+    } else {
+        return std::nullopt; // no ring without a stroke around an unfilled shape
+    }
+    return ring;
+}
+
+StrokePath strokeLine(const Annotation &a, const QRectF &B, const QPainterPath &P,
+                      const QPainterPath &S, bool F) {
+    const double w = a.lineWidth;
     const double O = strokeOverlap(a, F);
     StrokePath T;
     T.path = F ? P : (O > 0 ? ShapePaths::shapeStrokePath(a, B, w - O) : S);
@@ -211,31 +248,8 @@ void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainte
     T.join = Qt::RoundJoin;
     T.cap = a.lineCapRound ? Qt::RoundCap : Qt::FlatCap;
     StrokeRegions::applyDash(T, a);
-    if (SmartInvertPainter::smartInvertActive(a, SmartInvertPainter::Role::stroke, c.index,
-                                              c.document)) {
-        // At the stroke's full width, overlap included: the inverted stroke meets the inverted
-        // fill without a seam.
-        if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a, T.lineWidth)) {
-            p.save();
-            p.setClipPath(*Z, Qt::IntersectClip);
-            SmartInvertPainter::drawSmartInvertArea(p, a, *Z, a.color, alpha * a.strokeOpacity,
-                                                    std::max(2 * w, 2.0), *c.index, c.document);
-            p.restore();
-            return;
-        }
-    }
-    if (isSolidKind(a.strokeKind) && std::abs(a.strokeBrightness) < 0.001) {
-        QPen pen = T.pen(toQColor(withAlpha(a.color, alpha * a.color.alpha * a.strokeOpacity)));
-        pen.setMiterLimit(10);
-        p.strokePath(T.path, pen);
-        return;
-    }
-    if (const auto Z = StrokeRegions::shapeStrokeRegion(T.path, a))
-        paintStep(p, PaintSource::stroke(a), *Z, alpha * a.strokeOpacity, BrightnessAt::afterPaint,
-                  &c.document);
+    return T;
 }
-
-} // namespace
 
 bool strokesOnOutline(const Annotation &a) {
     switch (a.tool) {

@@ -2,10 +2,12 @@
 
 #include "document/Color.h"
 #include "document/Tool.h"
+#include "document/transform/StrokePath.h"
 
 #include <QPainterPath>
 #include <QRectF>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,21 @@ void paintBoxFill(QPainter &p, const Annotation &a, const QRectF &rect, double a
 // Whether the stroke is centred on the fill outline (vector shapes, triangles, stars,
 // polygons, hearts, rectangles with live corners) rather than running outside it.
 bool strokesOnOutline(const Annotation &a);
+
+// Outline ring 1 of the shape with box B, fill outline P and stroke placement F: the area its
+// paint fills and the clip that keeps it outside the shape. Nothing for an unfilled shape
+// without a stroke. Shared with the vector export, so both draw the same ring.
+struct OutlineRing {
+    QPainterPath area;
+    std::optional<QPainterPath> clip;
+};
+std::optional<OutlineRing> outlineRing(const Annotation &a, const QRectF &B, const QPainterPath &P,
+                                       bool F);
+
+// The stroke as it is drawn: its centre line (the fill outline P, or the stroke outline S
+// outside it, or the chosen rectangle edges), width, caps, round joins and dashes.
+StrokePath strokeLine(const Annotation &a, const QRectF &B, const QPainterPath &P,
+                      const QPainterPath &S, bool F);
 
 // The colour of outline ring 1: outlineColor, else the auto-contrast companion of the filled
 // shape's fill colour or of the stroke colour.

@@ -87,8 +87,11 @@ std::string SVGDoc::addDropShadowFilter(const std::vector<ShadowRecord> &specs,
     double m = 8;
     for (const ShadowRecord &r : specs)
         m = std::max(m, std::max(std::abs(r.dx), std::abs(r.dy)) + 3 * std::max(r.blur, 0.0) + 8);
+    // The canvas composites its shadows in sRGB; filters default to linear light, which
+    // renders a translucent source through the filter visibly stronger.
     std::string s = "<filter id=\"" + id + "\" filterUnits=\"userSpaceOnUse\" " +
-                    rectAttrs(around.adjusted(-m, -m, m, m)) + ">";
+                    rectAttrs(around.adjusted(-m, -m, m, m)) +
+                    " color-interpolation-filters=\"sRGB\">";
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const ShadowRecord &r = specs[i];
         const std::string n = "s" + std::to_string(i);

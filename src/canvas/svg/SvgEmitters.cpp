@@ -4,8 +4,12 @@
 
 namespace pictavo::SvgEmitters {
 
-SvgElements elements(SVGDoc &, const Annotation &a, std::int64_t, const CanvasDocument &) {
+SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t, const CanvasDocument &) {
+    if (ToolInfo::isShape(a.tool))
+        return shapeElements(doc, a);
     switch (a.tool) {
+    case Tool::highlight:
+        return highlightElements(doc, a);
     default:
         return std::nullopt; // no vector form yet: the export writes a raster patch
     }

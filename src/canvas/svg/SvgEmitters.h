@@ -24,5 +24,9 @@ namespace SvgEmitters {
 SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
                      const CanvasDocument &document);
 
+// The families, each as its own writer.
+SvgElements shapeElements(SVGDoc &doc, const Annotation &a);
+SvgElements highlightElements(SVGDoc &doc, const Annotation &a);
+
 } // namespace SvgEmitters
 } // namespace pictavo

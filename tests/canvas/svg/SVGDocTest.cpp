@@ -185,7 +185,8 @@ TEST(SVGDoc, ShadowFilterMarginsAndMergeOrder) {
     for (const Case &c : cases) {
         SVGDoc doc;
         EXPECT_EQ(doc.addDropShadowFilter(c.specs, QRectF(0, 0, 100, 50)), "f1");
-        EXPECT_NE(doc.defs[0].find(std::string("filterUnits=\"userSpaceOnUse\" ") + c.region),
+        EXPECT_NE(doc.defs[0].find(std::string("filterUnits=\"userSpaceOnUse\" ") + c.region +
+                                   " color-interpolation-filters=\"sRGB\">"),
                   std::string::npos)
             << doc.defs[0];
         EXPECT_NE(doc.defs[0].find(c.merge), std::string::npos) << doc.defs[0];

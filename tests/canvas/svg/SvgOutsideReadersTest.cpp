@@ -19,7 +19,11 @@ namespace {
 
 // The tools whose emitters write vectors; the rest are patches whatever their style.
 bool hasVectorForm(Tool tool) {
+    if (ToolInfo::isShape(tool))
+        return true;
     switch (tool) {
+    case Tool::highlight:
+        return true;
     default:
         return false;
     }

@@ -1,0 +1,83 @@
+#include "canvas/svg/SvgPaint.h"
+
+#include "canvas/painters/PaintStep.h"
+#include "canvas/svg/SVGDoc.h"
+#include "document/GradientSpec.h"
+#include "document/paint/LinearGradients.h"
+#include "document/shapes/ShapePaths.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+namespace pictavo::SvgPaints {
+
+std::optional<SvgPaint> paint(SVGDoc &doc, const PaintSource &source, const QRectF &gradientRect) {
+    const PaintSource::Kind kind = source.effectiveKind();
+    if (kind == PaintSource::mesh || kind == PaintSource::image ||
+        !(std::abs(source.brightness) < 0.001))
+        return std::nullopt;
+    if (kind == PaintSource::linear && gradientRect.width() > 0 && gradientRect.height() > 0) {
+        const GradientSpec spec = source.stops && source.stops->size() >= 2
+                                      ? GradientSpec{*source.stops}
+                                      : LinearGradients::spec(source.gradient);
+        return SvgPaint{"url(#" + doc.addLinearGradient(spec, gradientRect, source.angle) + ")", 1};
+    }
+    return SvgPaint{SVGDoc::hex(source.color), source.color.alpha};
+}
+
+QRectF boundsOf(const QPainterPath &path) {
+    return ShapePaths::safeBounds(path).value_or(QRectF());
+}
+
+std::string fill(const QPainterPath &path, const std::string &paint, double opacity) {
+    return "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"" + paint + "\"" +
+           (path.fillRule() == Qt::OddEvenFill ? " fill-rule=\"evenodd\"" : "") +
+           SVGDoc::opacityAttr("fill-opacity", opacity) + "/>";
+}
+
+std::string fill(const QPainterPath &path, const SvgPaint &paint, double opacity) {
+    return fill(path, paint.value, opacity);
+}
+
+std::string black(const QPainterPath &path) {
+    return fill(path, "#000", 1);
+}
+
+std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
+                   const std::string &cap, const std::vector<double> &dashes) {
+    std::string s = "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"none\" stroke=\"" + paint +
+                    "\" stroke-width=\"" + SVGDoc::num(width) + "\"" +
+                    SVGDoc::opacityAttr("stroke-opacity", opacity);
+    if (!dashes.empty()) {
+        s += " stroke-dasharray=\"";
+        for (std::size_t i = 0; i < dashes.size(); ++i)
+            s += (i ? " " : "") + SVGDoc::num(std::max(dashes[i], 0.01));
+        s += "\"";
+    }
+    return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"round\"/>";
+}
+
+std::string capName(int qtCap) {
+    switch (qtCap) {
+    case Qt::RoundCap:
+        return "round";
+    case Qt::SquareCap:
+        return "square";
+    default:
+        return "butt";
+    }
+}
+
+std::string masked(const std::string &maskId, const std::string &element) {
+    return "<g mask=\"url(#" + maskId + ")\">" + element + "</g>";
+}
+
+std::string filtered(const std::string &filterId, const std::string &element) {
+    return "<g filter=\"url(#" + filterId + ")\">" + element + "</g>";
+}
+
+std::string clipped(const std::string &clipId, const std::string &element) {
+    return "<g clip-path=\"url(#" + clipId + ")\">" + element + "</g>";
+}
+
+} // namespace pictavo::SvgPaints
