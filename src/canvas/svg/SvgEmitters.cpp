@@ -4,10 +4,18 @@
 
 namespace pictavo::SvgEmitters {
 
-SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t, const CanvasDocument &) {
+SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
+                     const CanvasDocument &document) {
     if (ToolInfo::isShape(a.tool))
         return shapeElements(doc, a);
     switch (a.tool) {
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::leader:
+    case Tool::curve:
+        return lineElements(doc, a, index, document);
+    case Tool::pencil:
+        return pencilElements(doc, a);
     case Tool::highlight:
         return highlightElements(doc, a);
     default:

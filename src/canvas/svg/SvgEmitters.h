@@ -27,6 +27,9 @@ SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
 // The families, each as its own writer.
 SvgElements shapeElements(SVGDoc &doc, const Annotation &a);
 SvgElements highlightElements(SVGDoc &doc, const Annotation &a);
+SvgElements lineElements(SVGDoc &doc, const Annotation &a, std::int64_t index,
+                         const CanvasDocument &document);
+SvgElements pencilElements(SVGDoc &doc, const Annotation &a);
 
 } // namespace SvgEmitters
 } // namespace pictavo

@@ -55,8 +55,8 @@ inline Annotation corpusAnnotation(Tool tool, int paintKind, int shadow) {
         break;
     case Tool::leader:
         a.lineWidth = 6;
-        a.points = {{x + 60, y}};
         a.end = {x + 100, y + 50};
+        a.points = {a.start, {x + 60, y}, a.end}; // every vertex
         break;
     case Tool::curve:
         a.lineWidth = 6;

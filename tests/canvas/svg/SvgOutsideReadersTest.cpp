@@ -22,6 +22,11 @@ bool hasVectorForm(Tool tool) {
     if (ToolInfo::isShape(tool))
         return true;
     switch (tool) {
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::leader:
+    case Tool::curve:
+    case Tool::pencil:
     case Tool::highlight:
         return true;
     default:
