@@ -275,13 +275,11 @@ bool textHasColorGlyphs(const Annotation &a, const TextMetrics &m) {
     return false;
 }
 
-void drawTextUnderline(QPainter &p, const Annotation &a, QPointF origin, const TextMetrics &m,
-                       double alpha) {
-    if (a.textUnderline == 0 || !horizontalStraight(a) || !(alpha > 0.001))
-        return;
-    Color c = a.textUnderlineColor ? *a.textUnderlineColor : a.color;
-    c.alpha = std::clamp(alpha, 0.0, 1.0) * std::clamp(c.alpha, 0.0, 1.0);
-    const QColor colour = toQColor(c);
+std::vector<Decoration> underlineDecorations(const Annotation &a, QPointF origin,
+                                             const TextMetrics &m) {
+    std::vector<Decoration> out;
+    if (a.textUnderline == 0 || !horizontalStraight(a))
+        return out;
     const double ascent = ascentOf(m);
     const double size = TextLineSetting::pixelSize(m.font);
     const double gap = std::max(0.16 * size, 2.0);
@@ -291,9 +289,21 @@ void drawTextUnderline(QPainter &p, const Annotation &a, QPointF origin, const T
         const double x0 = origin.x() + alignOffset(a.textAlign, m, i);
         const double w = i < m.lineWidths.size() ? m.lineWidths[i] : 0;
         const double y = origin.y() + m.lineH * double(i) + ascent + gap;
-        if (const auto d = underlineDecorationGeometry(a.textUnderline, x0, x0 + w, y, size))
-            paintDecoration(p, *d, colour);
+        if (auto d = underlineDecorationGeometry(a.textUnderline, x0, x0 + w, y, size))
+            out.push_back(std::move(*d));
     }
+    return out;
+}
+
+void drawTextUnderline(QPainter &p, const Annotation &a, QPointF origin, const TextMetrics &m,
+                       double alpha) {
+    if (!(alpha > 0.001))
+        return;
+    Color c = a.textUnderlineColor ? *a.textUnderlineColor : a.color;
+    c.alpha = std::clamp(alpha, 0.0, 1.0) * std::clamp(c.alpha, 0.0, 1.0);
+    const QColor colour = toQColor(c);
+    for (const Decoration &d : underlineDecorations(a, origin, m))
+        paintDecoration(p, d, colour);
 }
 
 } // namespace pictavo::TextDecorations

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -70,6 +71,9 @@ void paintDecoration(QPainter &p, const Decoration &d, const QColor &color);
 void drawTextColorGlyphs(QPainter &p, const Annotation &a, QPointF textOrigin, const TextMetrics &m,
                          double alpha);
 bool textHasColorGlyphs(const Annotation &a, const TextMetrics &m);
+// The underline of every non-empty line of horizontal text not on a path, as it is painted.
+std::vector<Decoration> underlineDecorations(const Annotation &a, QPointF textOrigin,
+                                             const TextMetrics &m);
 void drawTextUnderline(QPainter &p, const Annotation &a, QPointF textOrigin, const TextMetrics &m,
                        double alpha);
 

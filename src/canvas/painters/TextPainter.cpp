@@ -178,6 +178,15 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
     return true;
 }
 
+QPainterPath textBoxOutline(const Annotation &a, const TextMetrics &m, QPointF origin) {
+    const auto rects =
+        TextBoxOutlines::perLineBoxRects(origin, m, a.textAlign, m.padX, m.padY, a.textBoxStyle);
+    std::optional<std::vector<double>> outer;
+    if (const auto radii = a.textBoxLiveCornerRadii())
+        outer = std::vector<double>(radii->begin(), radii->end());
+    return TextBoxOutlines::textBoxPath(a.textBoxStyle, rects, a.cornerRadius, outer);
+}
+
 void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
                     std::optional<std::int64_t> index, const CanvasDocument *document) {
     if (annotation.text.isEmpty())
@@ -205,13 +214,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
     QPointF O = C.start;
     if (C.filled) {
         O += QPointF(M.padX, M.padY);
-        const auto rects =
-            TextBoxOutlines::perLineBoxRects(O, M, C.textAlign, M.padX, M.padY, C.textBoxStyle);
-        std::optional<std::vector<double>> outer;
-        if (const auto radii = C.textBoxLiveCornerRadii())
-            outer = std::vector<double>(radii->begin(), radii->end());
-        const QPainterPath P =
-            TextBoxOutlines::textBoxPath(C.textBoxStyle, rects, C.cornerRadius, outer);
+        const QPainterPath P = textBoxOutline(C, M, O);
         p.save();
         p.setClipPath(P, Qt::IntersectClip);
         ShapePainter::paintBoxFill(p, C, P.boundingRect(), alpha, document);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -16,6 +17,7 @@ struct Annotation;
 class CanvasDocument;
 class TextRasterCache;
 struct PaintCall;
+struct TextMetrics;
 
 // Text annotations: box, legacy shadow, outline rings, glyph fill (plain or per run colour),
 // colour glyphs and underline, painted directly or blitted from the raster cache when nothing
@@ -42,6 +44,8 @@ std::optional<QString> textCacheKey(const Annotation &a, double scale);
 // Device pixels per point of a transform: the square root of its area scale, so rotated text
 // is rasterised at its real resolution.
 double deviceScale(const QTransform &t);
+// The filled box behind laid-out text whose origin is already moved in by the padding.
+QPainterPath textBoxOutline(const Annotation &a, const TextMetrics &m, QPointF origin);
 // The area the text's ink and box cover, in canvas points.
 QRectF textInkBounds(const Annotation &a);
 // True when PICTAVO_TEXT_LEGACY_SEAM is set (read once per process).

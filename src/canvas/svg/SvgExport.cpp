@@ -264,6 +264,9 @@ private:
             a.tool == Tool::counter || a.tool == Tool::text || a.tool == Tool::callout;
         if (grouped && a.opacity < 0.999)
             attrs.push_back("opacity=\"" + SVGDoc::f3(a.opacity) + "\"");
+        // The glyphs are outlines, so the words themselves are named for readers and search.
+        if ((a.tool == Tool::text || a.tool == Tool::callout) && !a.text.isEmpty())
+            attrs.push_back("aria-label=\"" + SVGDoc::xmlEscaped(a.text) + "\"");
         if (!attrs.empty()) {
             std::string joined;
             for (const std::string &s : attrs)

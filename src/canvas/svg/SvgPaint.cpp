@@ -44,7 +44,8 @@ std::string black(const QPainterPath &path) {
 }
 
 std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
-                   const std::string &cap, const std::vector<double> &dashes) {
+                   const std::string &cap, const std::vector<double> &dashes,
+                   const std::string &join) {
     std::string s = "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"none\" stroke=\"" + paint +
                     "\" stroke-width=\"" + SVGDoc::num(width) + "\"" +
                     SVGDoc::opacityAttr("stroke-opacity", opacity);
@@ -54,7 +55,7 @@ std::string stroke(const QPainterPath &path, const std::string &paint, double wi
             s += (i ? " " : "") + SVGDoc::num(std::max(dashes[i], 0.01));
         s += "\"";
     }
-    return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"round\"/>";
+    return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"" + join + "\"/>";
 }
 
 std::string capName(int qtCap) {

@@ -35,9 +35,10 @@ std::string fill(const QPainterPath &path, const SvgPaint &paint, double opacity
 // A fill in black without opacity, for masks.
 std::string black(const QPainterPath &path);
 // <path d fill="none" stroke stroke-width [stroke-opacity] [stroke-dasharray]
-// stroke-linecap stroke-linejoin="round"/>
+// stroke-linecap stroke-linejoin/>
 std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
-                   const std::string &cap, const std::vector<double> &dashes = {});
+                   const std::string &cap, const std::vector<double> &dashes = {},
+                   const std::string &join = "round");
 // "round" or "butt" (or "square") for a Qt cap.
 std::string capName(int qtCap);
 

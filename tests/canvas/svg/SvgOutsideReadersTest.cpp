@@ -27,6 +27,7 @@ bool hasVectorForm(Tool tool) {
     case Tool::leader:
     case Tool::curve:
     case Tool::pencil:
+    case Tool::text:
     case Tool::highlight:
         return true;
     default:
@@ -85,7 +86,7 @@ const ToolBound toolBounds[] = {
     {"highlight", Tool::highlight, 0.01}, {"arrow", Tool::arrow, 0.01},
     {"line", Tool::line, 0.01},           {"leader", Tool::leader, 0.01},
     {"curve", Tool::curve, 0.01},         {"pencil", Tool::pencil, 0.01},
-    {"text", Tool::text, 0.01},           {"counter", Tool::counter, 0.01},
+    {"text", Tool::text, 0.025},          {"counter", Tool::counter, 0.01},
     {"callout", Tool::callout, 0.01},     {"blur", Tool::blur, 0.01},
     {"magnifier", Tool::magnifier, 0.01}, {"object", Tool::object, 0.01},
 };

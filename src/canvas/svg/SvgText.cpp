@@ -1,0 +1,142 @@
+// Text annotations as SVG: every glyph as its outline (the file needs no fonts), with the box,
+// the legacy shadow, the two outline rings, per-run colours and underlines, all from the text
+// painter's own layout and geometry.
+#include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/PaintStep.h"
+#include "canvas/painters/ShapePainter.h"
+#include "canvas/painters/TextDecorations.h"
+#include "canvas/painters/TextPainter.h"
+#include "canvas/svg/SVGDoc.h"
+#include "canvas/svg/SvgEmitters.h"
+#include "canvas/svg/SvgPaint.h"
+#include "document/Annotation.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
+
+#include <QPainterPath>
+#include <algorithm>
+
+namespace pictavo::SvgEmitters {
+
+using namespace SvgPaints;
+
+namespace {
+
+QRectF grown(const QRectF &r, double d) {
+    return r.adjusted(-d, -d, d, d);
+}
+
+bool positive(const QRectF &r) {
+    return r.width() > 0 && r.height() > 0;
+}
+
+// A run's own colour: upper-case digits, components clamped like every other colour of the
+// file (a stored value outside 0...1 must not make "#17F0000").
+std::string runColour(const Color &c) {
+    std::string s = SVGDoc::hex(c);
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char ch) { return std::toupper(ch); });
+    return s;
+}
+
+} // namespace
+
+std::vector<std::string> decorationElements(const std::vector<TextDecorations::Decoration> &list,
+                                            const Color &colour) {
+    std::vector<std::string> out;
+    for (const TextDecorations::Decoration &d : list) {
+        if (d.filled)
+            out.push_back(fill(d.path, SVGDoc::hex(colour), colour.alpha));
+        else
+            out.push_back(stroke(d.path, SVGDoc::hex(colour), d.lineWidth, colour.alpha, "round",
+                                 {}, d.roundJoins ? "round" : "miter"));
+    }
+    return out;
+}
+
+SvgElements textElements(SVGDoc &doc, const Annotation &annotation,
+                         const CanvasDocument &document) {
+    if (annotation.text.isEmpty())
+        return std::vector<std::string>{};
+    Annotation C = annotation;
+    if (C.autoContrastText) {
+        C.color = AutoContrast::autoContrastTextColor(C, document);
+        C.strokeKind = 0;
+        C.strokeEnabled = true;
+        C.strokeGradient = -1;
+        C.strokeGradientStops.clear();
+    }
+    const TextMetrics M = TextLayout::computeTextMetrics(C);
+    if (TextDecorations::textHasColorGlyphs(C, M))
+        return std::nullopt; // emoji and other colour glyphs have no outline
+    QPointF O = C.start;
+    std::vector<std::string> out;
+    if (C.filled) {
+        O += QPointF(M.padX, M.padY);
+        const QPainterPath box = TextPainter::textBoxOutline(C, M, O);
+        const Color colour = C.fillColor ? *C.fillColor : AutoContrast::autoContrastColor(C.color);
+        const auto p = paint(doc, PaintSource::fill(C, colour), boundsOf(box));
+        if (!p)
+            return std::nullopt;
+        out.push_back(fill(box, *p, p->alpha * C.fillOpacity));
+    }
+    QPainterPath G = TextGlyphOutlines::textGlyphPath(C, O, M);
+    G.setFillRule(Qt::WindingFill);
+    if (G.isEmpty())
+        return out;
+    const QRectF B = boundsOf(G);
+    if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
+        const std::string f = doc.addDropShadowFilter({{Color::rgba(0, 0, 0), 0.5, 0, 1, 1.5}}, B);
+        out.push_back(filtered(f, fill(G, "#000", 0.99)));
+    }
+    const double N = C.outlineWidth;
+    if (N > 0.05) {
+        const double V = C.outline2Width;
+        if (V > 0.05) {
+            const auto p = paint(doc, PaintSource::outline2(C), grown(B, N + V + 1));
+            if (!p)
+                return std::nullopt;
+            const std::string mask =
+                doc.addMask(grown(B, N + V + 4), {black(G), stroke(G, "#000", 2 * N, 1, "round")});
+            out.push_back(masked(
+                mask, stroke(G, p->value, 2 * (N + V), p->alpha * C.outline2Opacity, "round")));
+        }
+        const auto p = paint(doc, PaintSource::outline(C), grown(B, N + 1));
+        if (!p)
+            return std::nullopt;
+        const std::string mask = doc.addMask(grown(B, N + 4), {black(G)});
+        out.push_back(
+            masked(mask, stroke(G, p->value, 2 * N, p->alpha * C.outlineOpacity, "round")));
+    }
+    // The text paint, checked only where it is used.
+    const auto textPaint = [&]() -> std::optional<SvgPaint> {
+        return paint(doc, PaintSource::stroke(C), positive(B) ? B : QRectF());
+    };
+    if (!C.normalizedTextRuns().empty()) {
+        for (const TextGlyphOutlines::ColorPath &cp :
+             TextGlyphOutlines::textGlyphColorPaths(C, O, M)) {
+            QPainterPath path = cp.path;
+            path.setFillRule(Qt::WindingFill);
+            if (cp.color) {
+                out.push_back(fill(path, runColour(*cp.color), cp.color->alpha));
+            } else if (C.strokeEnabled) {
+                const auto p = textPaint();
+                if (!p)
+                    return std::nullopt;
+                out.push_back(fill(path, *p, p->alpha));
+            }
+        }
+    } else if (C.strokeEnabled) {
+        const auto p = textPaint();
+        if (!p)
+            return std::nullopt;
+        out.push_back(fill(G, *p, p->alpha));
+    }
+    const auto underlines =
+        decorationElements(TextDecorations::underlineDecorations(C, O, M),
+                           C.textUnderlineColor ? *C.textUnderlineColor : C.color);
+    out.insert(out.end(), underlines.begin(), underlines.end());
+    return out;
+}
+
+} // namespace pictavo::SvgEmitters
