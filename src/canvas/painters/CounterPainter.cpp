@@ -146,17 +146,7 @@ void drawCounter(const PaintCall &call) {
     const Annotation &a = call.annotation;
     const double alpha = call.alpha;
     const double s = std::max(a.counterScale, 0.2);
-    const double r = 14 * s;
-    const QRectF rect(a.start.x() - r, a.start.y() - r, 2 * r, 2 * r);
-    const double corner = s * a.cornerRadius;
-    QPainterPath shape;
-    if (a.counterShape == 2 || a.counterShape == 3)
-        shape = counterBalloonBadge(a, rect, corner);
-    else if (a.counterShape == 1)
-        shape = ShapePainter::styledRoundedRect(rect, corner, cornerStyle(a));
-    else
-        shape.addEllipse(rect);
-    shape.setFillRule(Qt::WindingFill);
+    const QPainterPath shape = counterBadgePath(a);
     const double c = a.outlineWidth >= 0.5 ? s * a.outlineWidth : 0;
     const double b = a.outline2Width >= 0.5 ? s * a.outline2Width : 0;
     const Color body = a.fillColor ? *a.fillColor : a.color;
@@ -178,8 +168,35 @@ void drawCounter(const PaintCall &call) {
         layer(strokedOutline(shape, 2 * c, Qt::RoundCap), paint, a.outlineOpacity);
     }
     layer(shape, PaintSource::fill(a, body), a.fillOpacity);
-    // Label: glyph outlines set like every other annotation text, so its size and place do
+    Color text = AutoContrast::autoContrastColor(body);
+    text.alpha = std::clamp(alpha, 0.0, 1.0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(counterLabelPath(a), toQColor(text));
+    p.restore();
+}
+
+QPainterPath counterBadgePath(const Annotation &a) {
+    const double s = std::max(a.counterScale, 0.2);
+    const double r = 14 * s;
+    const QRectF rect(a.start.x() - r, a.start.y() - r, 2 * r, 2 * r);
+    const double corner = s * a.cornerRadius;
+    QPainterPath shape;
+    if (a.counterShape == 2 || a.counterShape == 3)
+        shape = counterBalloonBadge(a, rect, corner);
+    else if (a.counterShape == 1)
+        shape = ShapePainter::styledRoundedRect(rect, corner, cornerStyle(a));
+    else
+        shape.addEllipse(rect);
+    shape.setFillRule(Qt::WindingFill);
+    return shape;
+}
+
+QPainterPath counterLabelPath(const Annotation &a) {
+    // Glyph outlines set like every other annotation text, so the label's size and place do
     // not depend on the resolution the target device reports (a 2x capture is 144 dpi).
+    const double s = std::max(a.counterScale, 0.2);
+    const double r = 14 * s;
     const QString label = counterNumberString(a.number, a.counterNumberStyle) + a.counterSuffix;
     const double weight = a.fontWeight <= 0.3 ? 0.3 : a.fontWeight;
     QFont font = AnnotationFont::make(a.fontFamily, weight, a.isItalic, 14 * s);
@@ -191,16 +208,12 @@ void drawCounter(const PaintCall &call) {
         attrs = TextLayout::textAttrs(font);
         w = TextLineSetting::lineWidth(label, attrs);
     }
-    Color text = AutoContrast::autoContrastColor(body);
-    text.alpha = std::clamp(alpha, 0.0, 1.0);
     using namespace TextLineSetting;
     const double h = ascender(font) - descender(font) + leading(font);
     QPainterPath glyphs = TextGlyphOutlines::lineGlyphPath(StyledLine{label, {}}, attrs);
     glyphs.translate(a.start.x() - w / 2, a.start.y() - h / 2 + ascender(font));
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(glyphs, toQColor(text));
-    p.restore();
+    glyphs.setFillRule(Qt::WindingFill);
+    return glyphs;
 }
 
 } // namespace pictavo::CounterPainter

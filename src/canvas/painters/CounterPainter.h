@@ -16,6 +16,13 @@ namespace CounterPainter {
 
 void drawCounter(const PaintCall &call);
 
+// The badge outline for the shape, scale and corners (non-zero fill).
+QPainterPath counterBadgePath(const Annotation &a);
+
+// The centred label (number and suffix) as glyph outlines, its font shrunk to fit a wide
+// label (non-zero fill).
+QPainterPath counterLabelPath(const Annotation &a);
+
 // Digits; Roman numerals (style 1, 1...3999); letters A, B, ... Z, AA (style 2) or lower case
 // (style 3) for n >= 1; digits otherwise.
 QString counterNumberString(std::int64_t n, std::int64_t style);

@@ -16,6 +16,8 @@ SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
         return lineElements(doc, a, index, document);
     case Tool::pencil:
         return pencilElements(doc, a);
+    case Tool::counter:
+        return counterElements(doc, a);
     case Tool::text:
         return textElements(doc, a, document);
     case Tool::highlight:

@@ -28,6 +28,7 @@ bool hasVectorForm(Tool tool) {
     case Tool::curve:
     case Tool::pencil:
     case Tool::text:
+    case Tool::counter:
     case Tool::highlight:
         return true;
     default:
