@@ -264,10 +264,10 @@ std::string SVGDoc::pathData(const QPainterPath &path) {
 std::optional<QByteArray> SVGDoc::png8(const QImage &image) {
     if (image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-    QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converting to the format it already has shares the pixels rather than copying them.
+    const QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (rgba.isNull())
         return std::nullopt;
-    rgba.setDevicePixelRatio(1);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !rgba.save(&buffer, "PNG"))
