@@ -92,6 +92,10 @@ const ToolBound toolBounds[] = {
     {"magnifier", Tool::magnifier, 0.01}, {"object", Tool::object, 0.01},
 };
 
+void PrintTo(const ToolBound &b, std::ostream *os) {
+    *os << b.name;
+}
+
 class SvgOutsideReaders : public testing::TestWithParam<ToolBound> {};
 
 } // namespace

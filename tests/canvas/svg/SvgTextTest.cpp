@@ -176,7 +176,9 @@ TEST(SvgText, HostileWordsNeverBreakTheFile) {
     ASSERT_FALSE(svg.empty());
     EXPECT_FALSE(has(svg, "<script")) << "markup in a text stays text";
     EXPECT_FALSE(has(svg, "\"quoted\""));
-    EXPECT_TRUE(has(svg, "aria-label=\"a &amp; b &quot;quoted&quot; &apos;single&apos;\""));
+    // A translucent text fades as one group, which also names its words.
+    EXPECT_TRUE(has(svg, "<g opacity=\"0.700\" aria-label=\"a &amp; b &quot;quoted&quot; "
+                         "&apos;single&apos;\">"));
     QTemporaryDir dir;
     QFile f(dir.filePath("hostile.svg"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
