@@ -94,7 +94,8 @@ std::string SVGDoc::addDropShadowFilter(const std::vector<ShadowRecord> &specs,
                     " color-interpolation-filters=\"sRGB\">";
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const ShadowRecord &r = specs[i];
-        const std::string n = "s" + std::to_string(i);
+        std::string n = "s";
+        n += std::to_string(i);
         s += "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"" + num(std::max(r.blur, 0.0)) +
              "\" result=\"" + n + "b\"/>";
         s += "<feOffset in=\"" + n + "b\" dx=\"" + num(r.dx) + "\" dy=\"" + num(r.dy) +
@@ -197,12 +198,20 @@ std::string SVGDoc::f3(double v) {
 std::string SVGDoc::opacityAttr(std::string_view name, double v) {
     if (v >= 0.999)
         return {};
-    return " " + std::string(name) + "=\"" + f3(v) + "\"";
+    std::string s(" ");
+    s += name;
+    s += "=\"";
+    s += f3(v);
+    s += '"';
+    return s;
 }
 
 std::string SVGDoc::hex(const Color &c) {
-    return "#" + byte2(component255(c.red)) + byte2(component255(c.green)) +
-           byte2(component255(c.blue));
+    std::string s("#");
+    s += byte2(component255(c.red));
+    s += byte2(component255(c.green));
+    s += byte2(component255(c.blue));
+    return s;
 }
 
 std::string SVGDoc::pathData(const QPainterPath &path) {

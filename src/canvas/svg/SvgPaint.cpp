@@ -51,8 +51,11 @@ std::string stroke(const QPainterPath &path, const std::string &paint, double wi
                     SVGDoc::opacityAttr("stroke-opacity", opacity);
     if (!dashes.empty()) {
         s += " stroke-dasharray=\"";
-        for (std::size_t i = 0; i < dashes.size(); ++i)
-            s += (i ? " " : "") + SVGDoc::num(std::max(dashes[i], 0.01));
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            if (i)
+                s += ' ';
+            s += SVGDoc::num(std::max(dashes[i], 0.01));
+        }
         s += "\"";
     }
     return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"" + join + "\"/>";
