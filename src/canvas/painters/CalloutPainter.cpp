@@ -28,8 +28,8 @@ QString withoutTrailingSpace(const QString &line) {
     return line.left(n);
 }
 
-// The annotation as the text layers of a plain horizontal text see it: no runs, no path, no
-// columns, alignment clamped to left, centre or right, and `color` as its glyph colour.
+} // namespace
+
 Annotation asPlateText(const Annotation &a, const Color &color) {
     Annotation c = a;
     c.textRuns.clear();
@@ -39,8 +39,6 @@ Annotation asPlateText(const Annotation &a, const Color &color) {
     c.color = color;
     return c;
 }
-
-} // namespace
 
 CalloutText calloutText(const Annotation &a, const QRectF &plate) {
     using namespace TextLineSetting;

@@ -46,6 +46,10 @@ struct CalloutText {
 };
 CalloutText calloutText(const Annotation &a, const QRectF &plate);
 
+// The annotation as the text layers of a plain horizontal text see it: no runs, no path, no
+// columns, alignment clamped to left, centre or right, and `color` as its glyph colour.
+Annotation asPlateText(const Annotation &a, const Color &color);
+
 // Sets the text into `plate` in the auto-contrast colour of `plateSolid` at `alpha`, with its
 // underline.
 void drawCalloutText(QPainter &p, const Annotation &a, const QRectF &plate, const Color &plateSolid,

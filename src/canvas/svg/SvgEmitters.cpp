@@ -18,6 +18,8 @@ SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
         return pencilElements(doc, a);
     case Tool::counter:
         return counterElements(doc, a);
+    case Tool::callout:
+        return calloutElements(doc, a);
     case Tool::text:
         return textElements(doc, a, document);
     case Tool::highlight:

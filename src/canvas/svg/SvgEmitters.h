@@ -31,6 +31,7 @@ SvgElements lineElements(SVGDoc &doc, const Annotation &a, std::int64_t index,
                          const CanvasDocument &document);
 SvgElements pencilElements(SVGDoc &doc, const Annotation &a);
 SvgElements counterElements(SVGDoc &doc, const Annotation &a);
+SvgElements calloutElements(SVGDoc &doc, const Annotation &a);
 SvgElements textElements(SVGDoc &doc, const Annotation &a, const CanvasDocument &document);
 
 } // namespace SvgEmitters

@@ -2,6 +2,7 @@
 // the legacy shadow, the two outline rings, per-run colours and underlines, all from the text
 // painter's own layout and geometry.
 #include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/TextDecorations.h"
@@ -10,6 +11,7 @@
 #include "canvas/svg/SvgEmitters.h"
 #include "canvas/svg/SvgPaint.h"
 #include "document/Annotation.h"
+#include "document/shapes/CalloutGeometry.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
 
@@ -39,10 +41,9 @@ std::string runColour(const Color &c) {
     return s;
 }
 
-} // namespace
+std::vector<std::string> underlineElements(const std::vector<TextDecorations::Decoration> &list,
+                                           const Color &colour) {
 
-std::vector<std::string> decorationElements(const std::vector<TextDecorations::Decoration> &list,
-                                            const Color &colour) {
     std::vector<std::string> out;
     for (const TextDecorations::Decoration &d : list) {
         if (d.filled)
@@ -53,6 +54,8 @@ std::vector<std::string> decorationElements(const std::vector<TextDecorations::D
     }
     return out;
 }
+
+} // namespace
 
 SvgElements textElements(SVGDoc &doc, const Annotation &annotation,
                          const CanvasDocument &document) {
@@ -133,9 +136,68 @@ SvgElements textElements(SVGDoc &doc, const Annotation &annotation,
         out.push_back(fill(G, *p, p->alpha));
     }
     const auto underlines =
-        decorationElements(TextDecorations::underlineDecorations(C, O, M),
-                           C.textUnderlineColor ? *C.textUnderlineColor : C.color);
+        underlineElements(TextDecorations::underlineDecorations(C, O, M),
+                          C.textUnderlineColor ? *C.textUnderlineColor : C.color);
     out.insert(out.end(), underlines.begin(), underlines.end());
+    return out;
+}
+
+SvgElements calloutTextElements(SVGDoc &doc, const Annotation &a, const QRectF &plate,
+                                const Color &plateSolid) {
+    (void)doc;
+    if (a.text.isEmpty())
+        return std::vector<std::string>{};
+    CalloutPainter::CalloutText t = CalloutPainter::calloutText(a, plate);
+    TextMetrics &m = t.metrics;
+    m.lines.resize(t.visibleLines);
+    m.lineWidths.resize(t.visibleLines);
+    if (m.lines.empty())
+        return std::vector<std::string>{};
+    const Annotation c =
+        CalloutPainter::asPlateText(a, AutoContrast::autoContrastColor(plateSolid));
+    if (TextDecorations::textHasColorGlyphs(c, m))
+        return std::nullopt;
+    std::vector<std::string> out;
+    QPainterPath G = TextGlyphOutlines::textGlyphPath(c, t.origin, m);
+    G.setFillRule(Qt::WindingFill);
+    if (!G.isEmpty())
+        out.push_back(fill(G, SVGDoc::hex(c.color), c.color.alpha));
+    const auto underlines =
+        underlineElements(TextDecorations::underlineDecorations(c, t.origin, m),
+                          c.textUnderlineColor ? *c.textUnderlineColor : c.color);
+    out.insert(out.end(), underlines.begin(), underlines.end());
+    return out;
+}
+
+SvgElements calloutElements(SVGDoc &doc, const Annotation &a) {
+    const CalloutGeometry::Geometry g = CalloutGeometry::calloutGeometry(a);
+    QPainterPath body = g.platePath;
+    if (g.fillTailPath)
+        body.addPath(*g.fillTailPath);
+    body.setFillRule(Qt::WindingFill);
+    const Color solid = a.fillColor ? *a.fillColor : a.color;
+    const auto p = paint(doc, PaintSource::fill(a, solid), boundsOf(body));
+    if (!p)
+        return std::nullopt;
+    std::vector<std::string> out{fill(body, *p, p->alpha * a.fillOpacity)};
+    if (a.outlineWidth > 0.5) {
+        QPainterPath ring = strokedOutline(g.platePath, 2 * a.outlineWidth, Qt::RoundCap);
+        if (g.tailPath)
+            ring.addPath(strokedOutline(*g.tailPath, 2 * a.outlineWidth, Qt::RoundCap));
+        ring.setFillRule(Qt::WindingFill);
+        const auto r = paint(doc, PaintSource::outline(a), boundsOf(ring));
+        if (!r)
+            return std::nullopt;
+        std::vector<std::string> cut{black(g.platePath)};
+        if (const auto &tail = g.fillTailPath ? g.fillTailPath : g.tailPath)
+            cut.push_back(black(*tail));
+        const std::string mask = doc.addMask(grown(boundsOf(ring), 4), cut);
+        out.push_back(masked(mask, fill(ring, *r, r->alpha * a.outlineOpacity)));
+    }
+    const auto text = calloutTextElements(doc, a, g.plate, solid);
+    if (!text)
+        return std::nullopt;
+    out.insert(out.end(), text->begin(), text->end());
     return out;
 }
 

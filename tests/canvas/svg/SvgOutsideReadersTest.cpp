@@ -29,6 +29,7 @@ bool hasVectorForm(Tool tool) {
     case Tool::pencil:
     case Tool::text:
     case Tool::counter:
+    case Tool::callout:
     case Tool::highlight:
         return true;
     default:
