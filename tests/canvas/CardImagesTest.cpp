@@ -1,4 +1,5 @@
 #include "canvas/card/CardImages.h"
+#include "canvas/painters/HalftoneStylize.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "imaging/ClipColorGrade.h"
@@ -180,6 +181,46 @@ TEST(CardImages, DebugDumpStaysInItsFolderAndReportsFailures) {
         EXPECT_FALSE(
             images.debugHalftoneDump(doc, view, root.path(), root.filePath("ro/x.png"), 0));
     }
+}
+
+// The card's halftone is the last stage: the graded image screened with the card's settings,
+// taking the image's alpha and keeping its colours in the dots, kept per settings and content.
+TEST(CardImages, HalftoneIsTheLastStageAndIsKeptPerSettings) {
+    QImage shot = horizontalRamp(120, 80);
+    {
+        QPainter p(&shot);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillRect(0, 0, 10, 10, Qt::transparent); // a transparent corner
+    }
+    CanvasDocument doc = docOf(shot, QSizeF(120, 80));
+    doc.framing.bgHalftone.on = true;
+    doc.framing.bgHalftone.dotSize = 6;
+    doc.framing.bgHalftone.angle = 30;
+    CanvasViewState view;
+    CardImages images;
+    const QImage base = images.effectiveImageBase(doc, view);
+    const QImage first = images.effectiveImage(doc, view);
+    const auto expected =
+        applyHalftoneFilter(base, HalftoneStylize::settings(doc.framing.bgHalftone), true, true);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(first, *expected);
+    EXPECT_NE(first, base);
+    EXPECT_EQ(qAlpha(first.pixel(3, 3)), 0); // the corner stays transparent
+    EXPECT_EQ(images.effectiveImage(doc, view).cacheKey(), first.cacheKey()); // kept
+    doc.framing.bgHalftone.angle = 45;
+    EXPECT_NE(images.effectiveImage(doc, view).cacheKey(), first.cacheKey());
+    EXPECT_NE(CardImages::halftoneKey(doc.framing.bgHalftone, QRectF(0, 0, 120, 80)),
+              CardImages::halftoneKey(doc.framing.bgHalftone, QRectF(0, 0, 120, 79)));
+    doc.framing.bgHalftone.on = false;
+    EXPECT_EQ(images.effectiveImage(doc, view), base);
+
+    // The probe's screened stages: 1 opaque everywhere, 2 taking the base's alpha.
+    QTemporaryDir root;
+    doc.framing.bgHalftone.on = true;
+    ASSERT_TRUE(images.debugHalftoneDump(doc, view, root.path(), root.filePath("1.png"), 1));
+    ASSERT_TRUE(images.debugHalftoneDump(doc, view, root.path(), root.filePath("2.png"), 2));
+    EXPECT_EQ(qAlpha(QImage(root.filePath("1.png")).pixel(3, 3)), 255);
+    EXPECT_EQ(qAlpha(QImage(root.filePath("2.png")).pixel(3, 3)), 0);
 }
 
 } // namespace

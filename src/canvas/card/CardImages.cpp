@@ -1,7 +1,9 @@
 #include "canvas/card/CardImages.h"
 
+#include "canvas/painters/HalftoneStylize.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "document/HalftoneSpec.h"
 #include "document/library/FrameSourceProvider.h"
 #include "imaging/ClipColorGrade.h"
 #include "imaging/ColorControls.h"
@@ -126,7 +128,37 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
             colorCache_ = std::make_pair(C, img);
         }
     }
-    return img;
+    const HalftoneSpec &h = doc.framing.bgHalftone;
+    if (!h.on)
+        return img;
+    const std::string key = halftoneKey(h, doc.effectiveContentRect());
+    // Video frames differ every time: their halftone is neither kept nor looked up.
+    if (!videoFrame && halftoneCache_ && halftoneCache_->first == key)
+        return halftoneCache_->second;
+    const auto screened =
+        applyHalftoneFilter(img, HalftoneStylize::settings(h), /*maskToAlpha=*/true,
+                            /*keepColorMono=*/true);
+    if (!screened)
+        return img;
+    if (!videoFrame)
+        halftoneCache_ = std::make_pair(key, *screened);
+    return *screened;
+}
+
+std::string CardImages::halftoneKey(const HalftoneSpec &h, const QRectF &content) {
+    const auto number = [](double v) { return QString::number(v, 'g', 17).toStdString(); };
+    const auto list = [&](const std::optional<std::vector<double>> &l) {
+        std::string s = "[";
+        if (l)
+            for (std::size_t i = 0; i < l->size(); ++i)
+                s += (i ? "," : "") + number((*l)[i]);
+        return s + "]";
+    };
+    return std::to_string(h.style) + "|" + number(h.dotSize) + "|" + number(h.angle) + "|" +
+           number(h.sharpness) + "|" + std::to_string(h.colorMode) + "|" + list(h.fg) + "|" +
+           list(h.bg) + "|" + std::to_string(h.fade) + "|" + number(h.fadeAngle) + "|" +
+           (h.fadeInvert ? "true" : "false") + "|" + number(content.x()) + "," +
+           number(content.y()) + "," + number(content.width()) + "," + number(content.height());
 }
 
 std::optional<QImage> CardImages::cached(const std::string &key) {
@@ -420,7 +452,17 @@ bool CardImages::debugHalftoneDump(const CanvasDocument &doc, const CanvasViewSt
     if (parent.isEmpty() || (parent != root && !parent.startsWith(root + "/")) ||
         target.fileName().isEmpty() || target.isSymLink())
         return false;
-    const QImage img = stage == 0 ? effectiveImageBase(doc, view) : effectiveImage(doc, view);
+    QImage img;
+    if (stage == 1 || stage == 2) {
+        const auto screened = applyHalftoneFilter(effectiveImageBase(doc, view),
+                                                  HalftoneStylize::settings(doc.framing.bgHalftone),
+                                                  stage == 2, false);
+        if (!screened)
+            return false;
+        img = *screened;
+    } else {
+        img = stage == 0 ? effectiveImageBase(doc, view) : effectiveImage(doc, view);
+    }
     if (img.isNull())
         return false;
     QSaveFile file(parent + "/" + target.fileName());

@@ -18,6 +18,7 @@
 namespace pictavo {
 
 class CanvasDocument;
+struct HalftoneSpec;
 struct CanvasViewState;
 
 // The screenshot's border sampled in thin strips, and the colour plane fitted to them.
@@ -78,9 +79,10 @@ public:
     std::optional<QImage> insetMatteImage(const CanvasDocument &doc, const CanvasViewState &view);
     QColor screenshotEdgeColor(const CanvasDocument &doc);
 
-    // Writes a stage of the pipeline as PNG (0 the base, anything else the effective image) into
-    // `folder`, which must lie inside `debugRoot`; false when the path leaves it or the write
-    // fails.
+    // Writes a stage of the pipeline as PNG into `folder`, which must lie inside `debugRoot`: 0
+    // the base, 1 the base screened by the card's halftone, 2 the same taking the base's alpha,
+    // anything else the effective image. False when the path leaves the folder, the screen gives
+    // nothing or the write fails.
     bool debugHalftoneDump(const CanvasDocument &doc, const CanvasViewState &view,
                            const QString &debugRoot, const QString &path, int stage);
 
@@ -88,6 +90,9 @@ public:
     void dropBalance(); // auto balance toggled, framing applied or restored
     void dropCrop();    // the card crop changed
     void dropColor() { colorCache_.reset(); }
+
+    // The key of the card's halftone image: every setting and the content rectangle.
+    static std::string halftoneKey(const HalftoneSpec &h, const QRectF &content);
 
     std::size_t backdropCount() const { return backdrops_.size(); }
     int backdropRenders() const { return backdropRenders_; }
@@ -104,6 +109,7 @@ private:
     std::optional<QImage> baseCache_;
     std::optional<QRectF> baseRect_;
     std::optional<std::pair<QRectF, QImage>> colorCache_;
+    std::optional<std::pair<std::string, QImage>> halftoneCache_;
     std::list<std::pair<std::string, QImage>> backdrops_; // most recent first
     std::optional<EdgeStrips> strips_;
     std::optional<QImage> matte_;
