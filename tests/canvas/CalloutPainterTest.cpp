@@ -301,5 +301,41 @@ TEST(CalloutPainter, DrawnThroughTheCanvasAsOneFadedGroup) {
     EXPECT_GT(probed, 20);
 }
 
+// A halftoned callout: the plate is screened, the words are laid over it sharp, turned with
+// the callout.
+TEST(CalloutPainter, HalftonedCalloutKeepsItsTextSharp) {
+    for (const double rotation : {0.0, 0.3}) {
+        SCOPED_TRACE(rotation);
+        const auto render = [&](bool halftone) {
+            QImage white(240, 160, QImage::Format_ARGB32_Premultiplied);
+            white.fill(Qt::white);
+            CanvasDocument document(CapturedImage{white, QSizeF(240, 160), false});
+            document.framing = test::bareFraming();
+            Annotation a = callout({30, 30}, {190, 100}, QStringLiteral("HHH"));
+            a.calloutTail = QPointF(50, 150);
+            a.rotation = rotation;
+            a.halftoneOn = halftone;
+            a.halftoneDotSize = 10;
+            document.setAnnotations({a});
+            const auto image = FlattenedRender::renderFlattenedImage(document, CanvasViewState(),
+                                                                     PainterSet::builtIn(), 1);
+            EXPECT_TRUE(image);
+            return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+        };
+        const QImage plain = render(false), screened = render(true);
+        const Color textColour = AutoContrast::autoContrastColor(kPlate);
+        int glyph = 0, kept = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (near(plain.pixelColor(x, y), textColour, 2)) {
+                    ++glyph;
+                    kept += near(screened.pixelColor(x, y), textColour, 4);
+                }
+        EXPECT_GT(glyph, 50);
+        EXPECT_GE(kept, glyph * 95 / 100);
+        EXPECT_NE(plain, screened); // the plate is screened
+    }
+}
+
 } // namespace
 } // namespace pictavo

@@ -100,7 +100,7 @@ void drawCalloutText(QPainter &p, const Annotation &a, const QRectF &plate, cons
 }
 
 void drawCallout(const PaintCall &call) {
-    drawCallout(call.painter, call.annotation, call.alpha, &call.document);
+    drawCallout(call.painter, call.annotation, call.alpha, &call.document, call.halftoneStylizing);
 }
 
 void drawCallout(QPainter &p, const Annotation &a, double alpha, const CanvasDocument *document,

@@ -53,6 +53,8 @@ struct PaintCall {
     // What lies below the annotation and the image paint sources; none (a swatch, a probe)
     // leaves blur boxes and magnifiers without content.
     BelowSource *below = nullptr;
+    // Drawn into the halftone stylize image: what stays sharp over the screen is left out.
+    bool halftoneStylizing = false;
 };
 
 using BodyPainter = std::function<void(const PaintCall &)>;

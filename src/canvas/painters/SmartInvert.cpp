@@ -341,14 +341,7 @@ std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const 
                                           std::int64_t index, const QRectF &region, double ppp) {
     const bool unturn =
         host.yaw == 0 && host.pitch == 0 && (host.rotation != 0 || host.flipH || host.flipV);
-    QTransform turn;
-    if (unturn) {
-        const QPointF c = AnnotationGeometry::rotationCenter(host);
-        turn.translate(c.x(), c.y());
-        turn.rotate(host.rotation * 180 / M_PI);
-        turn.scale(host.flipH ? -1 : 1, host.flipV ? -1 : 1);
-        turn.translate(-c.x(), -c.y());
-    }
+    const QTransform turn = unturn ? AnnotationGeometry::turnTransform(host) : QTransform();
     // Inside a draw pass the pass's own pictures (and their cache) are used; a painter called
     // on its own renders through a renderer of its own.
     BelowSource *below = ImagePaintScope::current();

@@ -167,6 +167,18 @@ std::optional<std::array<QPointF, 4>> annotationQuad(const Annotation &a) {
         worldPoint({r.right(), r.top()}, a), worldPoint({r.left(), r.top()}, a)};
 }
 
+QTransform turnTransform(const Annotation &a) {
+    QTransform t;
+    if (a.rotation == 0 && !a.flipH && !a.flipV)
+        return t;
+    const QPointF c = rotationCenter(a);
+    t.translate(c.x(), c.y());
+    t.rotate(a.rotation * 180 / M_PI);
+    t.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
+    t.translate(-c.x(), -c.y());
+    return t;
+}
+
 QPointF worldPoint(QPointF p, const Annotation &a) {
     if (const std::optional<WarpInfo> w = warpInfo(a)) {
         const QPointF c = w->bbox.center();

@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <array>
 #include <optional>
 
@@ -25,6 +26,9 @@ QRectF lineRenderBounds(const Annotation &a);
 
 QRectF annotationBounds(const Annotation &a);
 QPointF rotationCenter(const Annotation &a);
+// The annotation's turn as drawn: rotation about its pivot, then its flips; the identity when it
+// neither turns nor flips.
+QTransform turnTransform(const Annotation &a);
 
 struct WarpInfo {
     QRectF bbox; // the bounds padded for strokes, outlines and shadows

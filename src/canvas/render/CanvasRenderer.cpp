@@ -3,6 +3,7 @@
 #include "canvas/card/CardBody.h"
 #include "canvas/chrome/FrameChrome.h"
 #include "canvas/layout/FrameMetrics.h"
+#include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/ImagePaintScope.h"
@@ -16,6 +17,7 @@
 #include "document/GradientSpec.h"
 #include "document/paint/LinearGradients.h"
 #include "document/paint/MeshGradients.h"
+#include "document/shapes/CalloutGeometry.h"
 #include "document/shapes/ShapePaths.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
@@ -450,13 +452,7 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
     p.save();
     if (a.opacity < 1)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (a.rotation != 0 || a.flipH || a.flipV) {
-        const QPointF c = AnnotationGeometry::rotationCenter(a);
-        p.translate(c);
-        p.rotate(a.rotation * 180 / M_PI);
-        p.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
-        p.translate(-c);
-    }
+    p.setTransform(AnnotationGeometry::turnTransform(a), true);
     if ((a.yaw != 0 || a.pitch != 0) && drawWarpedBody(p, a, rect, index)) {
         p.restore();
         return;
@@ -492,11 +488,12 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             {
                 OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
-                                     &below_});
+                                     &below_, halftoneStylizing_});
             }
             p.restore();
         } else {
-            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster, &below_});
+            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster, &below_,
+                                 halftoneStylizing_});
         }
     }
     }
@@ -545,6 +542,12 @@ bool CanvasRenderer::drawHalftoned(QPainter &p, const Annotation &a, const QRect
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(rect, *screened);
+    if (a.tool == Tool::callout) {
+        // The words stay sharp: laid over the screened plate, turned with the callout.
+        p.setTransform(AnnotationGeometry::turnTransform(a), true);
+        CalloutPainter::drawCalloutText(p, a, CalloutGeometry::calloutPlate(a),
+                                        a.fillColor.value_or(a.color), a.opacity);
+    }
     p.restore();
     return true;
 }
@@ -667,7 +670,8 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
         if (it == painters_.bodies.end() || !it->second)
             noteSkippedFamily(PaintFamily::icons);
         else
-            it->second(PaintCall{p, a, box, index, a.opacity, doc_, nullptr, &below_});
+            it->second(
+                PaintCall{p, a, box, index, a.opacity, doc_, nullptr, &below_, halftoneStylizing_});
     }
     drawBadge();
 }
