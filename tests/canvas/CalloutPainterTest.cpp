@@ -268,20 +268,26 @@ TEST(CalloutPainter, ItalicWithoutAnItalicFaceIsSlanted) {
     EXPECT_GT(inkWidth(true) - inkWidth(false), 2.5) << upright.toStdString();
 }
 
+// The callout drawn through the whole canvas, flattened at one pixel per point over a white
+// capture of `size` points.
+QImage throughCanvas(const Annotation &a, QSize size) {
+    QImage white(size, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    CanvasDocument document(CapturedImage{white, QSizeF(size), false});
+    document.framing = test::bareFraming();
+    document.setAnnotations({a});
+    const auto image = FlattenedRender::renderFlattenedImage(document, CanvasViewState(),
+                                                             PainterSet::builtIn(), 1);
+    EXPECT_TRUE(image);
+    return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
 TEST(CalloutPainter, DrawnThroughTheCanvasAsOneFadedGroup) {
     const auto render = [](double opacity) {
-        QImage white(200, 120, QImage::Format_ARGB32_Premultiplied);
-        white.fill(Qt::white);
-        CanvasDocument document(CapturedImage{white, QSizeF(200, 120), false});
-        document.framing = test::bareFraming();
         Annotation a = callout({20, 20}, {120, 70}, QStringLiteral("HHH"));
         a.calloutTail = QPointF(40, 110);
         a.opacity = opacity;
-        document.setAnnotations({a});
-        const auto image = FlattenedRender::renderFlattenedImage(document, CanvasViewState(),
-                                                                 PainterSet::builtIn(), 1);
-        EXPECT_TRUE(image);
-        return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+        return throughCanvas(a, QSize(200, 120));
     };
     const QImage opaque = render(1), faded = render(0.5);
     const Color textColour = AutoContrast::autoContrastColor(kPlate);
@@ -307,20 +313,12 @@ TEST(CalloutPainter, HalftonedCalloutKeepsItsTextSharp) {
     for (const double rotation : {0.0, 0.3}) {
         SCOPED_TRACE(rotation);
         const auto render = [&](bool halftone) {
-            QImage white(240, 160, QImage::Format_ARGB32_Premultiplied);
-            white.fill(Qt::white);
-            CanvasDocument document(CapturedImage{white, QSizeF(240, 160), false});
-            document.framing = test::bareFraming();
             Annotation a = callout({30, 30}, {190, 100}, QStringLiteral("HHH"));
             a.calloutTail = QPointF(50, 150);
             a.rotation = rotation;
             a.halftoneOn = halftone;
             a.halftoneDotSize = 10;
-            document.setAnnotations({a});
-            const auto image = FlattenedRender::renderFlattenedImage(document, CanvasViewState(),
-                                                                     PainterSet::builtIn(), 1);
-            EXPECT_TRUE(image);
-            return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+            return throughCanvas(a, QSize(240, 160));
         };
         const QImage plain = render(false), screened = render(true);
         const Color textColour = AutoContrast::autoContrastColor(kPlate);
