@@ -5,6 +5,7 @@
 #include "canvas/chrome/SelectionChrome.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <QThread>
@@ -146,6 +147,11 @@ TEST(CanvasInteraction, MouseGesturesOnTheWidgetAtMagnificationTwo) {
                   {{300, 250}, Qt::ArrowCursor}};
     for (const Hover &h : hovers) {
         QTest::mouseMove(&view, widgetPoint(view, h.doc));
+        // On a real X server the move arrives as an event of its own: give it a moment.
+        QElapsedTimer waited;
+        waited.start();
+        while (view.cursor().shape() != h.shape && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(view.cursor().shape(), h.shape) << h.doc.x() << ", " << h.doc.y();
     }
     // Two widget pixels are one document point: under the threshold, nothing moves.
