@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -65,32 +66,46 @@ TEST(CanvasView, WidgetShowsWhatTheOffscreenRenderDraws) {
         QThread::msleep(10);
     }
     ASSERT_TRUE(view.windowHandle() && view.windowHandle()->isExposed());
+    const QImage expected = offscreen->convertToFormat(QImage::Format_ARGB32);
+    const auto differingPixels = [&](const QImage &shown) {
+        if (shown.size() != expected.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 2)
+                    ++differing;
+            }
+        return differing;
+    };
     QImage shown;
+    int differing = -1;
     if (QGuiApplication::platformName() == "xcb") {
-        for (int i = 0; i < 20; ++i) {
+        // The X server shows the window's pixels once its paint has gone through: grab until
+        // they match or the time is up.
+        QElapsedTimer waited;
+        waited.start();
+        do {
             QApplication::processEvents();
             QThread::msleep(10);
-        }
-        shown = view.screen()->grabWindow(view.winId()).toImage();
+            shown = view.screen()
+                        ->grabWindow(view.winId())
+                        .toImage()
+                        .convertToFormat(QImage::Format_ARGB32);
+            differing = differingPixels(shown);
+        } while (differing != 0 && waited.elapsed() < 3000);
     } else {
-        shown = view.grab().toImage();
+        shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        differing = differingPixels(shown);
     }
-    shown = shown.convertToFormat(QImage::Format_ARGB32);
-    const QImage expected = offscreen->convertToFormat(QImage::Format_ARGB32);
     if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
         shown.save(QString::fromUtf8(dir) + "/canvas-widget-" + QGuiApplication::platformName() +
                    ".png");
         expected.save(QString::fromUtf8(dir) + "/canvas-offscreen.png");
     }
     ASSERT_EQ(shown.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
-                std::abs(qBlue(a) - qBlue(b)) > 2)
-                ++differing;
-        }
     EXPECT_EQ(differing, 0);
     // The probes that show the passes ran: the background, the card over the shape behind it,
     // the knockout hole showing the card, and the crop veil darkening the card's edge.
