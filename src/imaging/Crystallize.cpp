@@ -41,50 +41,114 @@ struct Candidate {
     std::uint32_t k;
 };
 
-// Labels pixels xa … xb (at most `piece` of them) of a row (centres fx[x]) with their nearest
-// candidate, the first in the given order on a tie. The candidates are taken one by one for all
-// pixels at once, so the pixels' comparisons are independent (and, with SSE2, two at a time);
-// every distance is computed as (fx − x)² + dyy, as a single pixel's would be.
-void labelPixels(const double *fx, int xa, int xb, const Candidate *candidates, int n,
-                 std::uint32_t *cells) {
-    if (n == 1) {
-        std::fill(cells + xa, cells + xb + 1, candidates[0].k);
-        return;
-    }
-    const int count = xb - xa + 1;
-    alignas(16) double px[piece], best[piece], label[piece];
-    for (int q = 0; q < piece; ++q) {
-        px[q] = fx[xa + std::min(q, count - 1)];
-        best[q] = std::numeric_limits<double>::infinity();
-        label[q] = 0;
-    }
+// The candidate nearest to one pixel (first in order on a tie), and whether the runner-up is
+// farther by a margin that rounding cannot overturn between this pixel and another such one.
+struct Nearest {
+    int t;
+    bool clear;
+};
+
+// Distances are computed as (fx − x)² + dyy, each with a rounding error below 4.02·2⁻⁵³ of its
+// value. Between two pixels of one stretch (at most `piece` apart) the exact difference of two
+// candidates' distances is affine in fx, so it is smallest at one of the two, and every distance
+// in between is at most twice that at either end plus 2·piece². A margin above 2⁻⁴⁰·(d₁ + d₂ +
+// 4·piece²) at both ends therefore keeps the same nearest candidate, strictly, at every pixel in
+// between, however the distances there round.
+bool clearMargin(double best, double second) {
+    return second - best > 0x1p-40 * (best + second + 4.0 * piece * piece);
+}
+
+// The nearest of the n (≥ 2) candidates to the pixels at fx0 and fx1, side by side: every
+// distance is computed as a single pixel's would be.
+void nearestPair(double fx0, double fx1, const Candidate *candidates, int n, Nearest &n0,
+                 Nearest &n1) {
+#if defined(__SSE2__)
+    const __m128d px = _mm_set_pd(fx1, fx0);
+    __m128d best = _mm_set1_pd(std::numeric_limits<double>::infinity()), second = best;
+    __m128d label = _mm_setzero_pd();
     for (int t = 0; t < n; ++t) {
         const Candidate &c = candidates[t];
-#if defined(__SSE2__)
-        const __m128d cxv = _mm_set1_pd(c.x), dyy = _mm_set1_pd(c.dyy);
-        const __m128d k = _mm_set1_pd(double(c.k));
-        for (int q = 0; q < piece; q += 2) {
-            const __m128d dx = _mm_sub_pd(_mm_load_pd(px + q), cxv);
-            const __m128d d = _mm_add_pd(_mm_mul_pd(dx, dx), dyy);
-            const __m128d b = _mm_load_pd(best + q);
-            const __m128d nearer = _mm_cmplt_pd(d, b);
-            _mm_store_pd(best + q, _mm_or_pd(_mm_and_pd(nearer, d), _mm_andnot_pd(nearer, b)));
-            const __m128d l = _mm_load_pd(label + q);
-            _mm_store_pd(label + q, _mm_or_pd(_mm_and_pd(nearer, k), _mm_andnot_pd(nearer, l)));
-        }
+        const __m128d dx = _mm_sub_pd(px, _mm_set1_pd(c.x));
+        const __m128d d = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_set1_pd(c.dyy));
+        const __m128d nearer = _mm_cmplt_pd(d, best);
+        second = _mm_min_pd(second, _mm_max_pd(d, best));
+        best = _mm_min_pd(d, best);
+        label = _mm_or_pd(_mm_and_pd(nearer, _mm_set1_pd(double(t))), _mm_andnot_pd(nearer, label));
+    }
+    alignas(16) double b[2], s[2], l[2];
+    _mm_store_pd(b, best);
+    _mm_store_pd(s, second);
+    _mm_store_pd(l, label);
 #else
-        for (int q = 0; q < piece; ++q) {
-            const double dx = px[q] - c.x;
-            const double d = dx * dx + c.dyy;
-            if (d < best[q]) {
-                best[q] = d;
-                label[q] = double(c.k);
+    const double px[2] = {fx0, fx1};
+    double b[2], s[2], l[2];
+    for (int q = 0; q < 2; ++q) {
+        b[q] = s[q] = std::numeric_limits<double>::infinity();
+        l[q] = 0;
+        for (int t = 0; t < n; ++t) {
+            const double dx = px[q] - candidates[t].x;
+            const double d = dx * dx + candidates[t].dyy;
+            if (d < b[q]) {
+                s[q] = b[q];
+                b[q] = d;
+                l[q] = t;
+            } else {
+                s[q] = std::min(s[q], d);
             }
         }
-#endif
     }
-    for (int q = 0; q < count; ++q)
-        cells[xa + q] = std::uint32_t(label[q]);
+#endif
+    n0 = {int(l[0]), clearMargin(b[0], s[0])};
+    n1 = {int(l[1]), clearMargin(b[1], s[1])};
+}
+
+// Runs of one row, merged with the row's previous run where the cell goes on.
+struct RowWriter {
+    std::vector<imaging::CellRun> &runs;
+    std::size_t first; // the row's first run
+
+    void add(int end, std::uint32_t cell) {
+        if (runs.size() > first && runs.back().cell == cell)
+            runs.back().end = std::uint32_t(end);
+        else
+            runs.push_back({std::uint32_t(end), cell});
+    }
+};
+
+// Labels pixels a … b of a stretch given the nearest candidates at both ends. A span whose ends
+// have the same nearest candidate by a clear margin is that candidate's throughout (a Voronoi
+// cell meets a row in one interval); any other span is cut where the two ends' candidates are
+// equally near, or in the middle, and the two pixels at the cut are worked out.
+void labelSpan(const double *fx, int a, int b, Nearest na, Nearest nb, const Candidate *candidates,
+               int n, RowWriter &out) {
+    for (;;) {
+        const Candidate &ca = candidates[na.t], &cb = candidates[nb.t];
+        if (a == b || (na.t == nb.t && na.clear && nb.clear)) {
+            out.add(b + 1, ca.k);
+            return;
+        }
+        if (b == a + 1) {
+            out.add(a + 1, ca.k);
+            out.add(b + 1, cb.k);
+            return;
+        }
+        int p = a + (b - a) / 2;
+        if (na.t != nb.t && ca.x != cb.x) {
+            const double equal =
+                (ca.x + cb.x) / 2 + (cb.dyy - ca.dyy) / (2 * (cb.x - ca.x)) - fx[a];
+            if (equal >= 0 && equal < b - a) // not NaN
+                p = a + int(equal);
+            else if (equal >= b - a)
+                p = b - 1;
+            else if (equal < 0)
+                p = a;
+        }
+        Nearest np, nq;
+        nearestPair(fx[p], fx[p + 1], candidates, n, np, nq);
+        labelSpan(fx, a, p, na, np, candidates, n, out);
+        a = p + 1;
+        na = nq;
+    }
 }
 
 } // namespace
@@ -139,8 +203,7 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
             std::vector<std::size_t> start;  // per stretch, into kept; then the end
         };
         auto group = std::make_shared<Group>();
-        return [&, group, cells = std::vector<std::uint32_t>(std::size_t(width))](
-                   int y, std::vector<imaging::CellRun> &runs) mutable {
+        return [&, group](int y, std::vector<imaging::CellRun> &runs) {
             Group &g = *group;
             const double fy = fyOf(y);
             const long long sj = square(fy);
@@ -188,18 +251,26 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
                 g.start.push_back(g.kept.size());
             }
             Candidate candidates[25];
+            RowWriter out{runs, runs.size()};
             int xa = 0;
             for (std::size_t t = 0; t < stretchEnd.size(); ++t) {
+                const int xb = stretchEnd[t];
                 int n = 0;
                 for (std::size_t c = g.start[t]; c < g.start[t + 1]; ++c) {
                     const Seed &p = seeds[g.kept[c]];
                     const double dy = fy - p.y;
                     candidates[n++] = {p.x, dy * dy, g.kept[c]};
                 }
-                labelPixels(fxOf.data(), xa, stretchEnd[t], candidates, n, cells.data());
-                xa = stretchEnd[t] + 1;
+                if (n == 1) {
+                    out.add(xb + 1, candidates[0].k);
+                } else {
+                    Nearest na, nb;
+                    nearestPair(fxOf[std::size_t(xa)], fxOf[std::size_t(xb)], candidates, n, na,
+                                nb);
+                    labelSpan(fxOf.data(), xa, xb, na, nb, candidates, n, out);
+                }
+                xa = xb + 1;
             }
-            imaging::appendRow(runs, cells.data(), width);
         };
     };
     return imaging::averageCells(in, nx * ny, makeLabeller);

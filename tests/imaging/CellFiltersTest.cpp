@@ -273,3 +273,25 @@ TEST(CellFilters, AgreeWithTheFormulaPixelByPixel) {
                                       << c.size.height() << " scale " << c.scale;
     }
 }
+
+// Crystallise finds each row's runs from the nearest seeds at a few pixels only, trusting a
+// Voronoi cell to meet a row in one interval; it must still give every pixel the seed that the
+// per-pixel formula gives, ties and rounding included. Random sizes, radii and centres (among
+// them far-off centres, where coordinates are large and distances round coarsely), on noise, so
+// that any pixel given to a wrong cell changes the picture.
+TEST(Crystallize, AgreesWithTheFormulaOnRandomLayouts) {
+    std::mt19937 random(2718);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    for (int round = 0; round < 120; ++round) {
+        const int w = 1 + int(random() % 160), h = 1 + int(random() % 120);
+        const double r = round % 4 == 0 ? uniform(1.01, 3) : uniform(3, 60);
+        const double reach = round % 5 == 0 ? 1e9 : 500;
+        const QPointF centre(uniform(-reach, reach), uniform(-reach, reach));
+        const QImage picture = noise(w, h);
+        EXPECT_EQ(Crystallize::apply(picture, r, centre),
+                  referenceCells(picture, crystalCells(r, centre)))
+            << w << "×" << h << " radius " << r << " centre " << centre.x() << ", " << centre.y();
+    }
+}
