@@ -14,7 +14,7 @@ namespace {
 
 // Pieces of at most `piece` pixels across and down: small enough that few seeds survive the
 // bounds, large enough that the bounds are paid for by many pixels.
-constexpr int piece = 8;
+constexpr int piece = 16;
 
 std::uint64_t splitmix64(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -200,6 +200,7 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
         struct Group {
             int firstRow = 0, lastRow = -1;
             std::vector<std::uint32_t> kept; // seed indices
+            std::vector<double> nearY, farY; // per seed of the group's rows of squares
             std::vector<std::size_t> start;  // per stretch, into kept; then the end
         };
         auto group = std::make_shared<Group>();
@@ -220,34 +221,46 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
                 const double ga = fyOf(ya), gb = fyOf(yb);
                 g.kept.clear();
                 g.start.clear();
+                // The vertical parts of the bounds are the same for every stretch of the group:
+                // once per seed of the five rows of squares.
+                g.nearY.resize(5 * nx);
+                g.farY.resize(5 * nx);
+                for (std::size_t k = 0; k < 5 * nx; ++k) {
+                    const double py = seeds[std::size_t(sj - 2 - j0) * nx + k].y;
+                    const double gy = std::max(std::max(ga - py, py - gb), 0.0);
+                    const double ay = ga - py, by = gb - py;
+                    g.nearY[k] = gy * gy;
+                    g.farY[k] = std::max(ay * ay, by * by);
+                }
+                g.kept.resize(25 * stretchEnd.size());
+                std::size_t kept = 0;
                 int xa = 0;
                 for (std::size_t t = 0; t < stretchEnd.size(); ++t) {
                     const int xb = stretchEnd[t];
                     const double fa = fxOf[std::size_t(xa)], fb = fxOf[std::size_t(xb)];
-                    const long long si = stretchSquare[t];
+                    const std::size_t column = std::size_t(stretchSquare[t] - 2 - i0);
                     double lower[25], reach = std::numeric_limits<double>::infinity();
                     std::uint32_t index[25];
                     int n = 0;
-                    for (long long j = sj - 2; j <= sj + 2; ++j) {
-                        for (long long i = si - 2; i <= si + 2; ++i, ++n) {
-                            const std::size_t k = std::size_t(j - j0) * nx + std::size_t(i - i0);
-                            const Seed &p = seeds[k];
-                            const double gx = p.x < fa ? fa - p.x : p.x > fb ? p.x - fb : 0.0;
-                            const double gy = p.y < ga ? ga - p.y : p.y > gb ? p.y - gb : 0.0;
-                            const double ax = fa - p.x, bx = fb - p.x;
-                            const double ay = ga - p.y, by = gb - p.y;
-                            reach = std::min(reach, std::max(ax * ax, bx * bx) +
-                                                        std::max(ay * ay, by * by));
-                            lower[n] = gx * gx + gy * gy;
-                            index[n] = std::uint32_t(k);
+                    for (std::size_t row = 0; row < 5; ++row) {
+                        for (std::size_t k = row * nx + column; k < row * nx + column + 5;
+                             ++k, ++n) {
+                            const double px = seeds[std::size_t(sj - 2 - j0) * nx + k].x;
+                            const double gx = std::max(std::max(fa - px, px - fb), 0.0);
+                            const double ax = fa - px, bx = fb - px;
+                            reach = std::min(reach, std::max(ax * ax, bx * bx) + g.farY[k]);
+                            lower[n] = gx * gx + g.nearY[k];
+                            index[n] = std::uint32_t(std::size_t(sj - 2 - j0) * nx + k);
                         }
                     }
-                    g.start.push_back(g.kept.size());
-                    for (int c = 0; c < n; ++c)
-                        if (lower[c] <= reach)
-                            g.kept.push_back(index[c]);
+                    g.start.push_back(kept);
+                    for (int c = 0; c < n; ++c) {
+                        g.kept[kept] = index[c];
+                        kept += lower[c] <= reach ? 1 : 0;
+                    }
                     xa = xb + 1;
                 }
+                g.kept.resize(kept);
                 g.start.push_back(g.kept.size());
             }
             Candidate candidates[25];
