@@ -100,12 +100,41 @@ inline Annotation corpusAnnotation(Tool tool, int paintKind, int shadow) {
     return a;
 }
 
-inline CanvasDocument corpusDocument(Tool tool) {
-    CanvasDocument doc = svgDocument(int(20 + 4 * cellW), int(20 + 4 * cellH));
+// The tools whose emitters write vectors; the rest are patches whatever their style.
+inline bool hasVectorForm(Tool tool) {
+    if (ToolInfo::isShape(tool))
+        return true;
+    switch (tool) {
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::leader:
+    case Tool::curve:
+    case Tool::pencil:
+    case Tool::text:
+    case Tool::counter:
+    case Tool::callout:
+    case Tool::highlight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the corpus cell becomes a raster patch: no emitter, a mesh or image paint, or an
+// inner shadow.
+inline bool expectPatch(Tool tool, int paintKind, int shadow) {
+    return !hasVectorForm(tool) || paintKind >= 2 || shadow == 3;
+}
+
+// The document of `tool`'s cells on a capture of `density` pixels per point; with
+// `vectorCellsOnly`, of the cells that stay vectors in the SVG.
+inline CanvasDocument corpusDocument(Tool tool, int density = 1, bool vectorCellsOnly = false) {
+    CanvasDocument doc = svgDocument(int(20 + 4 * cellW), int(20 + 4 * cellH), density);
     std::vector<Annotation> list;
     for (int shadow = 0; shadow < 4; ++shadow)
         for (int kind = 0; kind < 4; ++kind)
-            list.push_back(corpusAnnotation(tool, kind, shadow));
+            if (!vectorCellsOnly || !expectPatch(tool, kind, shadow))
+                list.push_back(corpusAnnotation(tool, kind, shadow));
     doc.setAnnotations(std::move(list));
     return doc;
 }
