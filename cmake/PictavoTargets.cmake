@@ -16,12 +16,16 @@ function(pictavo_library folder)
     target_link_libraries(pictavo_${folder} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# pictavo_tests(<folder> DEPENDS ...)
-#   One GoogleTest binary per source folder, made of every .cpp under tests/<folder>; each test
-#   is registered in ctest with the folder's name as its label (`ctest -L foundation`).
+# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>])
+#   One GoogleTest binary per source folder, made of every .cpp under tests/<folder> (less those
+#   matching EXCLUDE, such as helper programs the tests run); each test is registered in ctest
+#   with the folder's name as its label (`ctest -L foundation`).
 function(pictavo_tests folder)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(NOT sources OR NOT TARGET pictavo_${folder})
         return()
     endif()

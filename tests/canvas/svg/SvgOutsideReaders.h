@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <ostream>
 
 namespace pictavo::test {
@@ -18,8 +19,9 @@ struct ToolBound {
     const char *name;
     Tool tool;
     // Differing pixels allowed against the canvas, as a share of the whole canvas, for
-    // rsvg-convert.
+    // rsvg-convert and for Chromium.
     double rsvg;
+    double chromium;
 };
 
 inline void PrintTo(const ToolBound &b, std::ostream *os) {
@@ -27,18 +29,39 @@ inline void PrintTo(const ToolBound &b, std::ostream *os) {
 }
 
 // The bounds hold the edges where the rasterisers' antialiasing differs, and the gradient and
-// shadow filters, which rasterise alike only to within a few levels.
+// shadow filters, which rasterise alike only to within a few levels. Chromium's bounds sit at
+// about one and a half times what it differs by, so that a stroke a pixel thinner than the
+// canvas's already fails; it draws the patches and the highlight's blend exactly.
 inline constexpr ToolBound toolBounds[] = {
-    {"rect", Tool::rect, 0.01},           {"ellipse", Tool::ellipse, 0.01},
-    {"triangle", Tool::triangle, 0.01},   {"star", Tool::star, 0.01},
-    {"polygon", Tool::polygon, 0.01},     {"heart", Tool::heart, 0.01},
-    {"highlight", Tool::highlight, 0.01}, {"arrow", Tool::arrow, 0.01},
-    {"line", Tool::line, 0.01},           {"leader", Tool::leader, 0.01},
-    {"curve", Tool::curve, 0.01},         {"pencil", Tool::pencil, 0.01},
-    {"text", Tool::text, 0.025},          {"counter", Tool::counter, 0.01},
-    {"callout", Tool::callout, 0.01},     {"blur", Tool::blur, 0.01},
-    {"magnifier", Tool::magnifier, 0.01}, {"object", Tool::object, 0.01},
+    {"rect", Tool::rect, 0.01, 0.008},
+    {"ellipse", Tool::ellipse, 0.01, 0.0095},
+    {"triangle", Tool::triangle, 0.01, 0.004},
+    {"star", Tool::star, 0.01, 0.004},
+    {"polygon", Tool::polygon, 0.01, 0.005},
+    {"heart", Tool::heart, 0.01, 0.006},
+    {"highlight", Tool::highlight, 0.01, 0.002},
+    {"arrow", Tool::arrow, 0.01, 0.006},
+    {"line", Tool::line, 0.01, 0.006},
+    {"leader", Tool::leader, 0.01, 0.004},
+    {"curve", Tool::curve, 0.01, 0.003},
+    {"pencil", Tool::pencil, 0.01, 0.005},
+    {"text", Tool::text, 0.025, 0.022},
+    {"counter", Tool::counter, 0.01, 0.003},
+    {"callout", Tool::callout, 0.01, 0.006},
+    {"blur", Tool::blur, 0.01, 0.002},
+    {"magnifier", Tool::magnifier, 0.01, 0.002},
+    {"object", Tool::object, 0.01, 0.002},
 };
+
+// The entries of `tools`, in their order.
+inline std::vector<ToolBound> toolBoundsOf(std::initializer_list<Tool> tools) {
+    std::vector<ToolBound> out;
+    for (Tool t : tools)
+        for (const ToolBound &b : toolBounds)
+            if (b.tool == t)
+                out.push_back(b);
+    return out;
+}
 
 // Share of pixels where some channel differs by more than 3 %.
 inline double differingShare(const QImage &a, const QImage &b) {
