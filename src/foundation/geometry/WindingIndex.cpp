@@ -176,10 +176,18 @@ WindingIndex::WindingIndex(const PolygonSet &contours) {
 void WindingIndex::index() {
     const std::size_t cellCount = rows_ * columns_;
     std::vector<int> diff(cellCount, 0);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed; // (cell, edge)
-    std::vector<std::pair<std::uint32_t, RowChord>> rowChords;   // (row, chord)
-    std::vector<double> lo, hi;                                  // a chain's extent per row
-    std::vector<std::pair<std::size_t, std::size_t>> spans;      // its edges' rows
+    // A chain's cells in one row: its edges that count there are listed in columns cLo to cHi.
+    // Kept instead of (cell, edge) pairs so that the lists are counted first and then filled
+    // in place: one allocation of their final size.
+    struct Listing {
+        std::uint32_t chain, row, cLo, cHi;
+    };
+    std::vector<Listing> listings;
+    cellStart_.assign(cellCount + 1, 0);
+    std::vector<std::pair<std::uint32_t, RowChord>> rowChords; // (row, chord)
+    std::vector<double> lo, hi;                                // a chain's extent per row
+    // Per edge, the rows in which it counts.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(edges_.size());
     constexpr double inf = std::numeric_limits<double>::infinity();
 
     // The rows in which an edge counts for some py: those meeting [min y, max y).
@@ -195,17 +203,17 @@ void WindingIndex::index() {
     for (std::uint32_t id = 0; id < chains_.size(); ++id) {
         const Chain &ch = chains_[id];
         std::size_t rFirst = rows_, rLast = 0;
-        spans.clear();
         for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
-            spans.push_back(rowSpan(edges_[k]));
-            rFirst = std::min(rFirst, spans.back().first);
-            rLast = std::max(rLast, spans.back().second);
+            const auto [f, l] = rowSpan(edges_[k]);
+            spans[k] = {static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(l)};
+            rFirst = std::min(rFirst, f);
+            rLast = std::max(rLast, l);
         }
         lo.assign(rLast - rFirst + 1, inf);
         hi.assign(rLast - rFirst + 1, -inf);
         for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
             const Edge &e = edges_[k];
-            const auto [f, l] = spans[k - ch.begin];
+            const auto [f, l] = spans[k];
             const double yl = std::min(e.p0.y, e.p1.y), yh = std::max(e.p0.y, e.p1.y);
             const double xl = std::min(e.p0.x, e.p1.x), xh = std::max(e.p0.x, e.p1.x);
             const double slope = (e.p1.x - e.p0.x) / (e.p1.y - e.p0.y);
@@ -226,12 +234,13 @@ void WindingIndex::index() {
             const std::size_t cHi = columnOf(hi[r - rFirst]);
             // The cells in between test the chain's edges that count in this row; the others
             // add nothing there.
-            for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
-                if (spans[k - ch.begin].first > r || spans[k - ch.begin].second < r)
-                    continue;
-                for (std::size_t c = cLo; c <= cHi; ++c)
-                    listed.emplace_back(static_cast<std::uint32_t>(r * columns_ + c), k);
-            }
+            std::uint32_t counting = 0;
+            for (std::uint32_t k = ch.begin; k < ch.end; ++k)
+                counting += static_cast<std::uint32_t>(spans[k].first <= r && spans[k].second >= r);
+            for (std::size_t c = cLo; c <= cHi; ++c)
+                cellStart_[r * columns_ + c + 1] += counting;
+            listings.push_back({id, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(cLo),
+                                static_cast<std::uint32_t>(cHi)});
             if (cLo == 0)
                 continue;
             // Columns left of cLo see the chord: a fixed count when neither end lies inside
@@ -258,7 +267,22 @@ void WindingIndex::index() {
         }
     }
 
-    bucket(listed, cellCount, cellStart_, cellEdges_);
+    // Each cell lists its edges by chain, then edge: the order in which they were counted.
+    for (std::size_t i = 0; i < cellCount; ++i)
+        cellStart_[i + 1] += cellStart_[i];
+    cellEdges_.resize(cellStart_[cellCount]);
+    {
+        std::vector<std::uint32_t> at(cellStart_.begin(), cellStart_.end() - 1);
+        for (const Listing &l : listings) {
+            const Chain &ch = chains_[l.chain];
+            for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
+                if (spans[k].first > l.row || spans[k].second < l.row)
+                    continue;
+                for (std::size_t c = l.cLo; c <= l.cHi; ++c)
+                    cellEdges_[at[l.row * columns_ + c]++] = k;
+            }
+        }
+    }
     bucket(rowChords, rows_, rowChordStart_, rowChords_);
     // Each row's chords by column, highest first: a query stops at the first not right of it.
     for (std::size_t r = 0; r < rows_; ++r)
