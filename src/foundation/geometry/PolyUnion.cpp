@@ -146,8 +146,9 @@ private:
 
 // The snapped directed edges of every contour of three points or more, their ends entered in
 // the vertex table edge by edge.
-std::vector<Edge> collectEdges(const PolygonSet &contours, VertexTable &table) {
+std::vector<Edge> collectEdges(const PolygonSet &contours, std::size_t points, VertexTable &table) {
     std::vector<Edge> edges;
+    edges.reserve(points);
     for (const Polygon &c : contours) {
         if (c.size() < 3)
             continue;
@@ -519,7 +520,7 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
     for (const Polygon &c : contours)
         points += c.size();
     VertexTable table(points);
-    const std::vector<Edge> edges = collectEdges(contours, table);
+    const std::vector<Edge> edges = collectEdges(contours, points, table);
     if (edges.empty())
         return {};
     addCrossings(edges, table);
