@@ -175,7 +175,10 @@ WindingIndex::WindingIndex(const PolygonSet &contours) {
 
 void WindingIndex::index() {
     const std::size_t cellCount = rows_ * columns_;
-    std::vector<int> diff(cellCount, 0);
+    // First, per cell, the chords of the chains whose listed cells begin just right of it;
+    // summed leftwards along each row below, every cell then holds those of all chains wholly
+    // right of it.
+    base_.assign(cellCount, 0);
     // A chain's cells in one row: its edges that count there are listed in columns cLo to cHi.
     // Kept instead of (cell, edge) pairs so that the lists are counted first and then filled
     // in place: one allocation of their final size.
@@ -249,7 +252,7 @@ void WindingIndex::index() {
             if (fixed(ch.firstY) && fixed(ch.lastY)) {
                 const int v = static_cast<int>(ch.lastY >= rowBounds_[r + 1]) -
                               static_cast<int>(ch.firstY >= rowBounds_[r + 1]);
-                diff[r * columns_ + cLo - 1] += v;
+                base_[r * columns_ + cLo - 1] += v;
             } else {
                 rowChords.emplace_back(
                     static_cast<std::uint32_t>(r),
@@ -258,11 +261,10 @@ void WindingIndex::index() {
         }
     }
 
-    base_.assign(cellCount, 0);
     for (std::size_t r = 0; r < rows_; ++r) {
         int sum = 0;
         for (std::size_t c = columns_; c-- > 0;) {
-            sum += diff[r * columns_ + c];
+            sum += base_[r * columns_ + c];
             base_[r * columns_ + c] = sum;
         }
     }
