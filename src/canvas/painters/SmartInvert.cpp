@@ -339,19 +339,26 @@ double backingScale() {
 
 std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const Annotation &host,
                                           std::int64_t index, const QRectF &region, double ppp) {
-    const bool unturn =
-        host.yaw == 0 && host.pitch == 0 && (host.rotation != 0 || host.flipH || host.flipV);
-    const QTransform turn = unturn ? AnnotationGeometry::turnTransform(host) : QTransform();
+    // A turned annotation reads the backdrop under its turned self; a tilted one reads it flat.
+    const QTransform turn =
+        host.yaw == 0 && host.pitch == 0 ? AnnotationGeometry::turnTransform(host) : QTransform();
     // Inside a draw pass the pass's own pictures (and their cache) are used; a painter called
-    // on its own renders through a renderer of its own.
+    // on its own renders through a renderer of its own, made only then.
+    struct Standalone {
+        CanvasViewState view;
+        RenderCaches caches;
+        CanvasRenderer renderer;
+        explicit Standalone(const CanvasDocument &d) : renderer(d, view, caches, painters()) {}
+        static const PainterSet &painters() {
+            static const PainterSet set = PainterSet::builtIn();
+            return set;
+        }
+    };
     BelowSource *below = ImagePaintScope::current();
-    static const PainterSet painters = PainterSet::builtIn();
-    const CanvasViewState view;
-    RenderCaches caches;
-    std::optional<CanvasRenderer> own;
+    std::optional<Standalone> own;
     if (!below) {
-        own.emplace(document, view, caches, painters);
-        below = &own->belowForExport();
+        own.emplace(document);
+        below = &own->renderer.belowForExport();
     }
     const Baking baking(document);
     return below->smartInvertBackdrop(index, region, ppp, turn);
