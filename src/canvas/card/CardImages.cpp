@@ -147,18 +147,9 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
 
 std::string CardImages::halftoneKey(const HalftoneSpec &h, const QRectF &content) {
     const auto number = [](double v) { return QString::number(v, 'g', 17).toStdString(); };
-    const auto list = [&](const std::optional<std::vector<double>> &l) {
-        std::string s = "[";
-        if (l)
-            for (std::size_t i = 0; i < l->size(); ++i)
-                s += (i ? "," : "") + number((*l)[i]);
-        return s + "]";
-    };
-    return std::to_string(h.style) + "|" + number(h.dotSize) + "|" + number(h.angle) + "|" +
-           number(h.sharpness) + "|" + std::to_string(h.colorMode) + "|" + list(h.fg) + "|" +
-           list(h.bg) + "|" + std::to_string(h.fade) + "|" + number(h.fadeAngle) + "|" +
-           (h.fadeInvert ? "true" : "false") + "|" + number(content.x()) + "," +
-           number(content.y()) + "," + number(content.width()) + "," + number(content.height());
+    return HalftoneStylize::settingsKey(HalftoneStylize::settings(h)) + "|" + number(content.x()) +
+           "," + number(content.y()) + "," + number(content.width()) + "," +
+           number(content.height());
 }
 
 std::optional<QImage> CardImages::cached(const std::string &key) {

@@ -4,6 +4,8 @@
 #include "document/HalftoneSpec.h"
 #include "document/paint/GradientSpecOps.h"
 
+#include <QString>
+
 namespace pictavo::HalftoneStylize {
 
 namespace {
@@ -45,6 +47,17 @@ HalftoneSettings settings(const Annotation &a) {
 HalftoneSettings settings(const HalftoneSpec &s) {
     return {s.style,      s.dotSize,    s.angle, s.sharpness, s.colorMode,
             colour(s.fg), colour(s.bg), s.fade,  s.fadeAngle, s.fadeInvert};
+}
+
+std::string settingsKey(const HalftoneSettings &h) {
+    const auto number = [](double v) { return QString::number(v, 'g', 17).toStdString(); };
+    const auto colour = [](const std::optional<QColor> &c) {
+        return c ? std::to_string(c->rgba64()) : std::string("-");
+    };
+    return std::to_string(h.style) + "|" + number(h.dotSize) + "|" + number(h.angle) + "|" +
+           number(h.sharpness) + "|" + std::to_string(h.colorMode) + "|" + colour(h.fg) + "|" +
+           colour(h.bg) + "|" + std::to_string(h.fade) + "|" + number(h.fadeAngle) + "|" +
+           (h.fadeInvert ? "true" : "false");
 }
 
 std::optional<QImage> applyHalftoneFilter(const QImage &source, const Annotation &a,

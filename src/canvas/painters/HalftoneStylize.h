@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRectF>
 #include <optional>
+#include <string>
 
 namespace pictavo {
 
@@ -21,6 +22,8 @@ bool usesHalftoneStylize(Tool tool);
 
 HalftoneSettings settings(const Annotation &a);
 HalftoneSettings settings(const HalftoneSpec &spec);
+// Text naming every setting the filter reads (exact numbers), for keying screened images.
+std::string settingsKey(const HalftoneSettings &settings);
 
 // The filter with the annotation's settings (applyHalftoneFilter of the filter kit).
 std::optional<QImage> applyHalftoneFilter(const QImage &source, const Annotation &a,

@@ -35,15 +35,7 @@ double gaussianRadius(double s) {
 // filter takes the whole picture; the key names every field the filter reads.
 std::pair<std::string, BelowSource::Filter> halftoneFilter(const Annotation &a) {
     const HalftoneSettings h = HalftoneStylize::settings(a);
-    const auto colour = [](const std::optional<QColor> &c) {
-        return c ? std::to_string(c->rgba64()) : std::string("-");
-    };
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "halftone %lld %.9g %.9g %.9g %lld %lld %.9g %d ",
-                  static_cast<long long>(h.style), h.dotSize, h.angle, h.sharpness,
-                  static_cast<long long>(h.colorMode), static_cast<long long>(h.fade), h.fadeAngle,
-                  h.fadeInvert ? 1 : 0);
-    return {buf + colour(h.fg) + " " + colour(h.bg), [h](const QImage &image, QPointF) {
+    return {"halftone " + HalftoneStylize::settingsKey(h), [h](const QImage &image, QPointF) {
                 return applyHalftoneFilter(image, h, false, false).value_or(QImage());
             }};
 }
