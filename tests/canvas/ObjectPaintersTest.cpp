@@ -506,6 +506,15 @@ TEST(IconObjects, CursorLabelsSymbolsAndLucideNames) {
         EXPECT_EQ(!icon.isNull(), c.drawn) << c.objectID;
     }
     EXPECT_EQ(IconLibrary::cursorIcon(QString::fromUtf8("禁止"), 3), QString("ban"));
+    // Drawn again, the same icon comes from the cache; another colour or size is rendered anew.
+    Annotation again(Tool::object, {0, 0}, {48, 48}, Color::rgba(0, 0, 1));
+    again.objectSource = 1;
+    again.objectID = "heart";
+    const QImage first = IconLibrary::objectIcon(again, 48);
+    EXPECT_EQ(IconLibrary::objectIcon(again, 48).cacheKey(), first.cacheKey());
+    EXPECT_NE(IconLibrary::objectIcon(again, 49).cacheKey(), first.cacheKey());
+    again.color = Color::rgba(0, 0, 0.9);
+    EXPECT_NE(IconLibrary::objectIcon(again, 48).cacheKey(), first.cacheKey());
     Canvas c(100, 100);
     Annotation a(Tool::object, {10, 10}, {90, 90}, Color::rgba(1, 0, 0));
     a.objectSource = 1;

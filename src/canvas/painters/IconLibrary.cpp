@@ -3,6 +3,7 @@
 #include "canvas/painters/EmojiSet.h"
 #include "canvas/painters/ObjectSilhouette.h"
 #include "canvas/painters/PainterSet.h"
+#include "canvas/painters/ShadowCache.h"
 #include "document/Annotation.h"
 #include "document/shapes/ShapePaths.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 
 namespace pictavo::IconLibrary {
@@ -114,7 +117,9 @@ std::optional<QString> cursorIcon(const QString &objectID, std::int64_t objectKi
     return std::nullopt;
 }
 
-QImage objectIcon(const Annotation &a, double sizePx) {
+namespace {
+
+QImage renderObjectIcon(const Annotation &a, double sizePx) {
     const QColor color = QColor::fromRgbF(
         float(std::clamp(a.color.red, 0.0, 1.0)), float(std::clamp(a.color.green, 0.0, 1.0)),
         float(std::clamp(a.color.blue, 0.0, 1.0)), float(std::clamp(a.color.alpha, 0.0, 1.0)));
@@ -132,6 +137,42 @@ QImage objectIcon(const Annotation &a, double sizePx) {
             return lucide(*icon, color, sizePx, stroke);
         return {};
     }
+}
+
+// Rendered icons, least recently used dropped first: an icon object is drawn on every frame,
+// and rendering its SVG or glyph each time is the costly part. Exports on other threads share it.
+struct IconCache {
+    std::mutex mutex;
+    ShadowCache images{32 << 20, 256};
+};
+
+IconCache &iconCache() {
+    static IconCache cache;
+    return cache;
+}
+
+} // namespace
+
+QImage objectIcon(const Annotation &a, double sizePx) {
+    const auto exact = [](double v) { return QString::number(v, 'g', 17).toStdString(); };
+    const std::string key = std::to_string(a.objectSource) + "|" + std::to_string(a.objectKind) +
+                            "|" + a.objectID.toStdString() + "|" + exact(sizePx) + "|" +
+                            exact(a.iconStrokeWidth) + "|" + exact(a.color.red) + "," +
+                            exact(a.color.green) + "," + exact(a.color.blue) + "," +
+                            exact(a.color.alpha);
+    IconCache &cache = iconCache();
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (const ShadowCache::Entry *hit = cache.images.find(key))
+            return hit->images.front();
+    }
+    QImage icon = renderObjectIcon(a, sizePx);
+    if (!icon.isNull()) {
+        const std::lock_guard lock(cache.mutex);
+        cache.images.noteRender();
+        cache.images.insert(key, {{icon}, QSizeF(icon.size())});
+    }
+    return icon;
 }
 
 void paintIconObject(const PaintCall &c) {
