@@ -19,7 +19,7 @@
 namespace pictavo {
 
 namespace {
-constexpr std::size_t kFamilies = std::size_t(PaintFamily::cardDecoration) + 1;
+constexpr std::size_t kFamilies = std::size_t(PaintFamily::card3D) + 1;
 std::array<std::atomic<bool>, kFamilies> skipped{};
 } // namespace
 
@@ -47,18 +47,8 @@ const char *paintFamilyName(PaintFamily family) {
         return "icon objects";
     case PaintFamily::spotlightVeil:
         return "spotlight veil";
-    case PaintFamily::halftone:
-        return "halftone stylize";
-    case PaintFamily::objectShadows:
-        return "object shadows";
-    case PaintFamily::imageOutline:
-        return "image outline";
-    case PaintFamily::clipMasks:
-        return "clip-mask chains";
     case PaintFamily::card3D:
         return "3D card";
-    case PaintFamily::cardDecoration:
-        return "card shadows and outline rings";
     }
     return "unknown";
 }

@@ -15,7 +15,7 @@ class BelowSource;
 class CanvasDocument;
 class TextRasterCache;
 
-// The tool families whose bodies have a painter of their own, and the effects that wrap a body.
+// The tool families whose bodies have a painter of their own, and the drawing still to come.
 enum class PaintFamily {
     lines, // arrow, line, leader, curve
     pencil,
@@ -28,12 +28,7 @@ enum class PaintFamily {
     magnifier,
     icons, // icon objects from the cursor, Lucide, emoji and symbol sets
     spotlightVeil,
-    halftone,
-    objectShadows,
-    imageOutline,
-    clipMasks,
-    card3D,
-    cardDecoration, // card shadows, outline rings and colour pipeline
+    card3D, // drawn flat until the 3D card lands
 };
 
 const char *paintFamilyName(PaintFamily family);
