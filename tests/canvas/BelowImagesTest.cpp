@@ -198,3 +198,40 @@ TEST(ImagePaint, FillsWithTheCapture) {
     bare.framing = bareFraming();
     EXPECT_EQ(drawDocument(doc), drawDocument(bare));
 }
+
+// A text painted with the capture follows the capture: the raster kept for a text must not
+// show the picture the text was first drawn over once the capture is another.
+TEST(ImagePaint, TextPaintedWithTheCaptureFollowsANewCapture) {
+    const auto plain = [](QColor c) {
+        QImage image(200, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(c);
+        CanvasDocument doc(CapturedImage{image, QSizeF(200, 80), false});
+        doc.framing = bareFraming();
+        return doc;
+    };
+    Annotation text(Tool::text, {10, 10}, {10, 10}, Color::rgba(0, 0, 0));
+    text.text = QStringLiteral("MMMM");
+    text.fontSize = 48;
+    text.strokeKind = 3;
+    text.strokeImage = -1;
+    text.outlineWidth = 0;
+    text.hasTextShadow = false;
+    RenderCaches caches;
+    for (const QColor capture : {QColor(230, 20, 20), QColor(20, 20, 230), QColor(20, 200, 20)}) {
+        CanvasDocument doc = plain(capture);
+        doc.setAnnotations({text});
+        // The glyphs are drawn from a capture of one colour, so they vanish into it; glyphs
+        // kept from an earlier capture show in that capture's colour.
+        const QImage got = drawDocument(doc, caches);
+        int stale = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                stale += channelDistance(got.pixel(x, y), capture.rgb()) > 2;
+        EXPECT_EQ(stale, 0) << capture.name().toStdString();
+    }
+    // The same words in a solid paint do show, where the glyphs above were looked for.
+    text.strokeKind = 0;
+    CanvasDocument solid = plain(QColor(230, 20, 20));
+    solid.setAnnotations({text});
+    EXPECT_NE(drawDocument(solid), drawDocument(plain(QColor(230, 20, 20))));
+}

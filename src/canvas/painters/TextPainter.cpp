@@ -2,6 +2,7 @@
 
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/DeviceTextOutline.h"
+#include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/SmartInvert.h"
@@ -84,8 +85,13 @@ double deviceScale(const QTransform &t) {
 }
 
 bool cacheable(const Annotation &a, double alpha) {
+    // Image paints show the canvas's pictures, which the key does not describe: a raster kept
+    // from them would outlive a new capture or background.
+    constexpr std::int64_t image = PaintSource::image;
+    const bool paintsImage = a.fillKind == image || a.strokeKind == image ||
+                             a.outlineKind == image || a.outline2Kind == image;
     return alpha >= 0.995 && a.smartInvert.mode == 0 && !a.autoContrastText && !a.knockout &&
-           a.textPathMode == 0 && a.yaw == 0 && a.pitch == 0 && !legacySeam();
+           a.textPathMode == 0 && a.yaw == 0 && a.pitch == 0 && !paintsImage && !legacySeam();
 }
 
 void drawText(const PaintCall &call) {
