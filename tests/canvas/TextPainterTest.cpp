@@ -256,6 +256,15 @@ TEST(TextPainter, ColourEmojiLineDrawsInColour) {
     // On a path there are no colour glyphs.
     a.textPathMode = 2;
     EXPECT_FALSE(TextDecorations::textHasColorGlyphs(a, m));
+    // Words with an emoji among them have colour glyphs too; plain words have none.
+    for (const auto &[text, colour] : {std::pair{"hi \xF0\x9F\x8D\x8E", true},
+                                       std::pair{"\xF0\x9F\x8D\x8E hi", true},
+                                       std::pair{"hello", false}}) {
+        const Annotation mixed = textAt(QPointF(5, 5), QString::fromUtf8(text), 40);
+        EXPECT_EQ(TextDecorations::textHasColorGlyphs(mixed, TextLayout::computeTextMetrics(mixed)),
+                  colour)
+            << text;
+    }
 }
 
 TEST(TextDecorations, RingMaskBands) {
