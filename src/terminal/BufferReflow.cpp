@@ -375,7 +375,9 @@ void Buffer::reflowNarrower(std::int64_t oldCols, std::int64_t newCols, std::int
                 yBase_ += 1;
             }
         }
-        savedY = std::min(savedY + linesToAdd, yBase_ + newRows - 1);
+        // A group whose text now fits in fewer lines gives a negative count; the saved cursor
+        // still stays on the screen, or a checkpoint of it could not be restored.
+        savedY = std::clamp<std::int64_t>(savedY + linesToAdd, 0, yBase_ + newRows - 1);
     }
     rearrange(toInsert, countToInsert);
 }

@@ -407,6 +407,24 @@ TEST(BufferReflow, MarginsTabStopsAndSavedCursorFollowTheSize) {
     EXPECT_TRUE(f.buffer.tabStops[8]);
 }
 
+// The oldest line can continue a line that left the ring; empty, it reflows to no line at all.
+// The saved cursor must stay on the screen all the same, or a checkpoint of the buffer could no
+// longer be restored.
+TEST(BufferReflow, EmptyContinuationAtTheTopKeepsTheSavedCursorOnTheScreen) {
+    ScreenFixture f(6, 4, 10);
+    f.write("\nabc\n\n");
+    f.row(0).setWrapped(true);
+    f.buffer.savedY = 0;
+    f.buffer.resize(5, 4);
+    EXPECT_EQ(f.buffer.savedY, 0);
+    auto host = HeadlessTerminal::create(TerminalOptions{});
+    Terminal &t = host->terminal();
+    std::vector<CheckpointAttribute> attributes;
+    Buffer::AttributeIDs ids;
+    const CheckpointBuffer record = f.buffer.checkpoint(t, attributes, ids);
+    EXPECT_TRUE(f.buffer.restoreCheckpoint(record, t, attributes));
+}
+
 TEST(BufferReflow, EmptyRingIsOnlyGivenTheNewSize) {
     Buffer alt(8, 3, 8, std::nullopt);
     alt.scroll = [](bool) {};
