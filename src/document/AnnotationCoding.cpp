@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -109,19 +112,58 @@ public:
     }
     // The row position of `key` in the writer's order, or -1 for a key the table does not name.
     int find(std::string_view key) const {
-        const std::size_t h = hash(key);
-        for (std::size_t i = h & kMask;; i = (i + 1) & kMask) {
-            if (slots_[i] < 0)
+        const Words w = words(key);
+        for (std::size_t i = hash(w, key.size()) & kMask;; i = (i + 1) & kMask) {
+            const int n = slots_[i];
+            if (n < 0)
                 return -1;
-            const auto n = static_cast<std::size_t>(slots_[i]);
-            if (hashes_[n] == h && keys_[n] == key)
-                return slots_[i];
+            if (same(entries_[static_cast<std::size_t>(n)], w, key))
+                return n;
         }
     }
-    int at(std::string_view key) const { return find(key); }
 
 private:
     static constexpr std::size_t kMask = 1023;
+
+    // The first and last eight bytes of a key (overlapping, or zero-extended below eight): with
+    // the length they tell the table's keys apart and compare keys of up to 16 bytes whole.
+    struct Words {
+        std::uint64_t head = 0, tail = 0;
+    };
+    struct Entry {
+        std::string_view key;
+        Words words;
+    };
+
+    static Words words(std::string_view key) {
+        const char *p = key.data();
+        const std::size_t n = key.size();
+        Words w;
+        if (n >= 8) {
+            std::memcpy(&w.head, p, 8);
+            std::memcpy(&w.tail, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t h = 0, t = 0;
+            std::memcpy(&h, p, 4);
+            std::memcpy(&t, p + n - 4, 4);
+            w.head = h;
+            w.tail = t;
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                w.head |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        }
+        return w;
+    }
+    static std::size_t hash(Words w, std::size_t n) {
+        const std::uint64_t h =
+            (w.head * 0x9E3779B97F4A7C15ull) ^ (w.tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    static bool same(const Entry &e, Words w, std::string_view key) {
+        return e.key.size() == key.size() && e.words.head == w.head && e.words.tail == w.tail &&
+               (key.size() <= 16 ||
+                std::memcmp(e.key.data() + 8, key.data() + 8, key.size() - 16) == 0);
+    }
 
     KeyIndex() {
         slots_.fill(-1);
@@ -129,79 +171,88 @@ private:
             const std::size_t n = count_++;
             if (n >= kCapacity)
                 std::abort(); // the table outgrew kCapacity
-            keys_[n] = row.key;
-            hashes_[n] = hash(row.key);
-            std::size_t i = hashes_[n] & kMask;
+            entries_[n] = {row.key, words(row.key)};
+            std::size_t i = hash(entries_[n].words, row.key.size()) & kMask;
             while (slots_[i] >= 0)
                 i = (i + 1) & kMask;
             slots_[i] = static_cast<std::int16_t>(n);
         });
     }
-    // Keys are short ASCII names: their length and first and last eight bytes tell them apart
-    // well enough for a table this sparse, at a fraction of a byte-wise hash's cost.
-    static std::size_t hash(std::string_view key) {
-        const std::size_t n = key.size();
-        std::uint64_t head = 0, tail = 0;
-        std::memcpy(&head, key.data(), std::min<std::size_t>(n, 8));
-        if (n > 8)
-            std::memcpy(&tail, key.data() + n - std::min<std::size_t>(n - 8, 8),
-                        std::min<std::size_t>(n - 8, 8));
-        std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
 
-    std::array<std::string_view, kCapacity> keys_{};
-    std::array<std::size_t, kCapacity> hashes_{};
+    std::array<Entry, kCapacity> entries_{};
     std::array<std::int16_t, kMask + 1> slots_{};
     std::size_t count_ = 0;
 };
 
 // The members of one object filed under their rows; of a key given twice the last one counts, as
-// in nlohmann's tree. Works on both kinds of value, so the reading below is written once.
+// in nlohmann's tree. Works on both kinds of value, so the reading below is written once. Only
+// the rows present are marked: the slots of the others are never touched.
 template <class V> class Members {
 public:
-    using Slot = std::conditional_t<std::is_same_v<V, Json>, const Json *, std::optional<V>>;
+    using Slot = std::conditional_t<std::is_same_v<V, Json>, const Json *, V>;
+    static_assert(std::is_trivially_copyable_v<Slot>);
+    static constexpr std::size_t kWords = KeyIndex::kCapacity / 64;
+    using Mask = std::array<std::uint64_t, kWords>;
 
     explicit Members(const V &object) {
         const KeyIndex &index = KeyIndex::shared();
-        auto file = [&](std::string_view name, const auto &value) {
-            if (const int i = index.find(name); i >= 0)
-                slots_[static_cast<std::size_t>(i)] = Slot(&value);
+        auto file = [&](int i, const Slot &value) {
+            if (i < 0)
+                return;
+            const auto n = static_cast<std::size_t>(i);
+            new (&slots_[n]) Slot(value);
+            present_[n / 64] |= std::uint64_t(1) << (n % 64);
         };
         if constexpr (std::is_same_v<V, Json>) {
             for (auto it = object.begin(); it != object.end(); ++it)
-                file(it.key(), it.value());
+                file(index.find(it.key()), &it.value());
         } else {
             simdjson::dom::object fields;
             if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return; // not reached: the reader checked it is an object
-            for (const auto field : fields) {
-                if (const int i = index.find(field.key); i >= 0)
-                    slots_[static_cast<std::size_t>(i)] = field.value;
-            }
+            for (auto it = fields.begin(), last = fields.end(); it != last; ++it)
+                file(index.find(it.key()), it.value());
         }
     }
 
+    // Rows whose key the object holds (null or not).
+    const Mask &present() const { return present_; }
+
     // The member of row `i` when present and not null (missing and null both mean the default).
-    Slot find(int i) const {
-        const Slot &s = slots_[static_cast<std::size_t>(i)];
-        return s && !isNull(*s) ? s : Slot{};
+    const V *find(int i) const {
+        const auto n = static_cast<std::size_t>(i);
+        if (!has(n))
+            return nullptr;
+        const V &v = value(n);
+        return v.is_null() ? nullptr : &v;
     }
-    Slot find(std::string_view key) const { return find(KeyIndex::shared().at(key)); }
+    const V *find(std::string_view key) const { return find(KeyIndex::shared().find(key)); }
     bool contains(std::string_view key) const {
-        return static_cast<bool>(slots_[static_cast<std::size_t>(KeyIndex::shared().at(key))]);
+        return has(static_cast<std::size_t>(KeyIndex::shared().find(key)));
     }
     const V &required(std::string_view key) const {
-        const Slot &s = slots_[static_cast<std::size_t>(KeyIndex::shared().at(key))];
-        if (!s || isNull(*s))
+        const V *v = find(key);
+        if (!v)
             jsonread::fail(DecodeError::Reason::missingKey, key, "a value");
-        return *s;
+        return *v;
     }
 
 private:
-    static bool isNull(const V &v) { return v.is_null(); }
+    bool has(std::size_t n) const { return (present_[n / 64] >> (n % 64)) & 1; }
+    const V &value(std::size_t n) const {
+        const Slot &s = *std::launder(reinterpret_cast<const Slot *>(&slots_[n]));
+        if constexpr (std::is_same_v<V, Json>)
+            return *s;
+        else
+            return s;
+    }
 
-    std::array<Slot, KeyIndex::kCapacity> slots_{};
+    Mask present_{};
+    // Raw storage: filled only for the rows in present_.
+    struct alignas(Slot) Raw {
+        unsigned char bytes[sizeof(Slot)];
+    };
+    std::array<Raw, KeyIndex::kCapacity> slots_;
 };
 
 // How each row of the table is read, made once: forEachKey builds its rows anew on every call,
@@ -235,6 +286,18 @@ template <class V> struct RowReading {
             return out;
         }();
         return rows;
+    }
+    // The rows with a reset, as a mask over the table's positions.
+    static const typename Members<V>::Mask &withReset() {
+        static const auto mask = [] {
+            typename Members<V>::Mask m{};
+            const auto &rows = all();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].reset)
+                    m[i / 64] |= std::uint64_t(1) << (i % 64);
+            return m;
+        }();
+        return mask;
     }
 };
 
@@ -285,15 +348,20 @@ template <class V> Annotation read(const V &object) {
                  decode<QPointF>(o.required("start"), "start", Limit::none),
                  decode<QPointF>(o.required("end"), "end", Limit::none),
                  decode<Color>(o.required("color"), "color", Limit::none));
+    // Only the rows present, and those with a reading default of their own, in table order.
     const auto &rows = RowReading<V>::all();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowReading<V> &r = rows[i];
-        if (!r.read)
-            continue; // a marker key
-        if (const auto v = o.find(static_cast<int>(i)))
-            r.read(r.row.get(), *v, a);
-        else if (r.reset)
-            r.reset(r.row.get(), a);
+    const auto &withReset = RowReading<V>::withReset();
+    for (std::size_t w = 0; w < Members<V>::kWords; ++w) {
+        for (std::uint64_t bits = o.present()[w] | withReset[w]; bits; bits &= bits - 1) {
+            const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const RowReading<V> &r = rows[i];
+            if (!r.read)
+                continue; // a marker key
+            if (const V *v = o.find(static_cast<int>(i)))
+                r.read(r.row.get(), *v, a);
+            else if (r.reset)
+                r.reset(r.row.get(), a);
+        }
     }
     convertOlderForms(o, a);
     return a;

@@ -27,11 +27,11 @@ template <DomValue D> inline std::optional<D> find(const D &object, std::string_
     if (object.get_object().get(members) != simdjson::SUCCESS)
         return std::nullopt;
     std::optional<Dom> found;
-    for (const auto field : members) {
+    for (auto it = members.begin(), end = members.end(); it != end; ++it) {
         // Most keys differ in length or first letter: test those before comparing the bytes.
-        const std::string_view k = field.key;
+        const std::string_view k = it.key();
         if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
-            found = field.value; // the last one counts
+            found = it.value(); // the last one counts
     }
     if (found && found->is_null())
         return std::nullopt;

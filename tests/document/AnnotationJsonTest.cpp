@@ -142,6 +142,20 @@ TEST(AnnotationJson, ReadingConvertsOlderFormsAndFillsDefaults) {
         {"unknown and differently cased keys are ignored",
          with(base(), {{"LineWidth", "x"}, {"future", {1, 2}}}),
          [](const Annotation &a) { EXPECT_EQ(a.lineWidth, 3); }},
+        // Keys one byte off a table key: at the ends, in the middle of a long key, and short.
+        {"keys near the table's keys are unknown keys",
+         with(base(), {{"lineWidtH", "x"},
+                       {"silhouetteGXadientStops", "x"},
+                       {"silhouetteGradientStopz", "x"},
+                       {"en", "x"},
+                       {"yax", "x"},
+                       {"pitcH", "x"}}),
+         [](const Annotation &a) {
+             EXPECT_EQ(a.lineWidth, 3);
+             EXPECT_TRUE(a.silhouetteGradientStops.empty());
+             EXPECT_EQ(a.yaw, 0);
+             EXPECT_EQ(a.pitch, 0);
+         }},
         {"htmlProvenance key", with(base(), {{"htmlProvenance", "AQI="}}),
          [](const Annotation &a) { EXPECT_EQ(a.htmlProvenanceData, QByteArray("\x01\x02", 2)); }},
     };
@@ -306,6 +320,8 @@ TEST(AnnotationJson, TextReaderAgreesWithTheTreeReader) {
              return test::randomAnnotation(rng).toJsonText();
          }()},
         {"repeated key, last wins", head + R"(,"lineWidth":5,"lineWidth":7})"},
+        {"keys one byte off a table key",
+         head + R"(,"silhouetteGXadientStops":"x","lineWidtH":"x","en":"x","yax":"x"})"},
         {"repeated key, last is null", head + R"(,"lineWidth":5,"lineWidth":null})"},
         {"repeated key, first is malformed", head + R"(,"lineWidth":"x","lineWidth":7})"},
         {"repeated key inside a keyframe",
