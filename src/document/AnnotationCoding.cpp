@@ -299,6 +299,18 @@ template <class V> struct RowReading {
         }();
         return mask;
     }
+    // The rows of the four members the constructor takes.
+    static const typename Members<V>::Mask &constructed() {
+        static const auto mask = [] {
+            typename Members<V>::Mask m{};
+            for (const char *key : {"tool", "start", "end", "color"}) {
+                const auto i = static_cast<std::size_t>(KeyIndex::shared().find(key));
+                m[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+            return m;
+        }();
+        return mask;
+    }
 };
 
 // Older documents stored these looks as flags and text styles; derive the current fields when
@@ -340,19 +352,24 @@ template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
         a.outlineWidth = std::max(0.085 * a.fontSize, 2.0);
 }
 
-template <class V> Annotation read(const V &object) {
+// Reads one annotation object into the Annotation that `make(tool, start, end, color)` constructs
+// from its four required members.
+template <class V, class Make> void read(const V &object, Make &&make) {
     jsonread::requireObject(object, "");
     const Members<V> o(object);
     using fieldcoding::decode;
-    Annotation a(decode<Tool>(o.required("tool"), "tool", Limit::none),
-                 decode<QPointF>(o.required("start"), "start", Limit::none),
-                 decode<QPointF>(o.required("end"), "end", Limit::none),
-                 decode<Color>(o.required("color"), "color", Limit::none));
-    // Only the rows present, and those with a reading default of their own, in table order.
+    Annotation &a = make(decode<Tool>(o.required("tool"), "tool", Limit::none),
+                         decode<QPointF>(o.required("start"), "start", Limit::none),
+                         decode<QPointF>(o.required("end"), "end", Limit::none),
+                         decode<Color>(o.required("color"), "color", Limit::none));
+    // The rows present, and those with a reading default of their own, in table order; the four
+    // read above are not read twice.
     const auto &rows = RowReading<V>::all();
     const auto &withReset = RowReading<V>::withReset();
+    const auto &made = RowReading<V>::constructed();
     for (std::size_t w = 0; w < Members<V>::kWords; ++w) {
-        for (std::uint64_t bits = o.present()[w] | withReset[w]; bits; bits &= bits - 1) {
+        for (std::uint64_t bits = (o.present()[w] | withReset[w]) & ~made[w]; bits;
+             bits &= bits - 1) {
             const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             const RowReading<V> &r = rows[i];
             if (!r.read)
@@ -364,13 +381,22 @@ template <class V> Annotation read(const V &object) {
         }
     }
     convertOlderForms(o, a);
-    return a;
 }
 
+template <class V> Annotation read(const V &object) {
+    std::optional<Annotation> out;
+    read(object, [&](auto &&...args) -> Annotation & { return out.emplace(args...); });
+    return std::move(*out);
+}
+
+// Each annotation is built in its place in the list: the record is a few kilobytes.
 template <class V> std::vector<Annotation> readList(const V &list) {
-    return coding::readList<Annotation>(list, "", [](const auto &e, const std::string &k) {
-        return jsonread::nested(k, [&] { return read(e); });
-    });
+    return coding::readListInto<Annotation>(
+        list, "", [](std::vector<Annotation> &out, const auto &e, const std::string &k) {
+            jsonread::nested(k, [&] {
+                read(e, [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
+            });
+        });
 }
 
 } // namespace

@@ -42,22 +42,35 @@ bool same(const QString &a, const QString &b);
 // UTF-8 texts element by element, by canonical equivalence as above.
 bool same(const std::vector<std::string> &a, const std::vector<std::string> &b);
 
-// Reads every element of an array with `read(element, key)`. The elements are read under an
-// empty key and their errors re-thrown as seen from "key[index]", so that no path is built
-// unless something fails.
+// Reads every element of an array with `append(out, element, key)`, which adds what it reads to
+// `out` (in place, for records too large to move cheaply). The elements are read under an empty
+// key and their errors re-thrown as seen from "key[index]", so that no path is built unless
+// something fails.
 template <class T, class V, class F>
-std::vector<T> readList(const V &value, std::string_view key, F &&read) {
+std::vector<T> readListInto(const V &value, std::string_view key, F &&append) {
     const auto &list = jsonread::array(value, key, kMaxListCount);
     static const std::string unnamed;
     std::vector<T> out;
     out.reserve(list.size());
+    std::size_t index = 0;
     try {
-        for (const auto &e : list)
-            out.push_back(read(e, unnamed));
+        for (const auto &e : list) {
+            append(out, e, unnamed);
+            ++index;
+        }
     } catch (const DecodeError &e) {
-        throw e.within(jsonread::elementKey(key, out.size()));
+        throw e.within(jsonread::elementKey(key, index));
     }
     return out;
+}
+
+// Reads every element of an array with `read(element, key)`, as readListInto.
+template <class T, class V, class F>
+std::vector<T> readList(const V &value, std::string_view key, F &&read) {
+    return readListInto<T>(value, key,
+                           [&](std::vector<T> &out, const auto &e, const std::string &k) {
+                               out.push_back(read(e, k));
+                           });
 }
 
 template <class V> QPointF readPoint(const V &value, std::string_view key) {
