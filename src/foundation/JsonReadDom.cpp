@@ -20,6 +20,11 @@ struct ThreadParser {
 
 bool parseWith(simdjson::dom::parser &parser, std::string &padded, std::string_view text,
                const std::function<void(const Dom &)> &read) {
+    // The member memo of the readers knows objects by their place in a parse's buffers.
+    struct Forget {
+        Forget() { detail::memberMemo.firstKey = nullptr; }
+        ~Forget() { detail::memberMemo.firstKey = nullptr; }
+    } forget;
     padded.assign(text);
     padded.append(simdjson::SIMDJSON_PADDING, ' ');
     Dom root;

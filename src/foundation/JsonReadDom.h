@@ -6,6 +6,7 @@
 #include "foundation/JsonRead.h"
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -22,10 +23,22 @@ template <class R, class F> R readTextWith(std::string_view text, F &&read) {
     return std::move(*out);
 }
 
-template <DomValue D> inline std::optional<D> find(const D &object, std::string_view key) {
-    simdjson::dom::object members;
-    if (object.get_object().get(members) != simdjson::SUCCESS)
-        return std::nullopt;
+namespace detail {
+// The members of the object last looked into, so that a record reading its keys one by one walks
+// its members once rather than once per key. An object is known by where its first key lies in
+// the parse's string buffer, so the memo holds only within one parse: readText forgets it when a
+// parse starts and when it ends.
+struct MemberMemo {
+    static constexpr std::size_t kMaxMembers = 32; // larger objects are scanned per key
+    const char *firstKey = nullptr;
+    std::size_t count = 0;
+    std::array<std::string_view, kMaxMembers> keys;
+    std::array<Dom, kMaxMembers> values;
+};
+inline thread_local MemberMemo memberMemo;
+
+// The value of the last member named `key` in `members`, walking them all.
+inline std::optional<Dom> scan(const simdjson::dom::object &members, std::string_view key) {
     std::optional<Dom> found;
     for (auto it = members.begin(), end = members.end(); it != end; ++it) {
         // Most keys differ in length or first letter: test those before comparing the bytes.
@@ -33,6 +46,42 @@ template <DomValue D> inline std::optional<D> find(const D &object, std::string_
         if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
             found = it.value(); // the last one counts
     }
+    return found;
+}
+
+inline std::optional<Dom> lastMember(const simdjson::dom::object &members, std::string_view key) {
+    auto it = members.begin();
+    const auto end = members.end();
+    if (!(it != end))
+        return std::nullopt;
+    MemberMemo &memo = memberMemo;
+    if (const char *first = it.key_c_str(); memo.firstKey != first) {
+        memo.firstKey = nullptr;
+        std::size_t n = 0;
+        for (; it != end; ++it, ++n) {
+            if (n == MemberMemo::kMaxMembers)
+                return scan(members, key);
+            memo.keys[n] = it.key();
+            memo.values[n] = it.value();
+        }
+        memo.count = n;
+        memo.firstKey = first;
+    }
+    // From the back: of a key given twice the last one counts.
+    for (std::size_t i = memo.count; i-- > 0;) {
+        const std::string_view k = memo.keys[i];
+        if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
+            return memo.values[i];
+    }
+    return std::nullopt;
+}
+} // namespace detail
+
+template <DomValue D> inline std::optional<D> find(const D &object, std::string_view key) {
+    simdjson::dom::object members;
+    if (object.get_object().get(members) != simdjson::SUCCESS)
+        return std::nullopt;
+    const std::optional<Dom> found = detail::lastMember(members, key);
     if (found && found->is_null())
         return std::nullopt;
     return found;

@@ -277,3 +277,37 @@ TEST(JsonRead, DomReadersAgreeWithTreeReaders) {
     for (const char *refused : {"\xef\xbb\xbf{}", "{\"k\":18446744073709551616}", "{", "[1] x"})
         EXPECT_FALSE(jsonread::readText(refused, [](const jsonread::Dom &) {})) << refused;
 }
+
+// Looking keys up in several objects by turns, in an object too large for the member memo, and
+// around a second parse made while the first one is being read, finds each object's own last
+// value.
+TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
+    std::string big = "{";
+    for (int i = 0; i < 40; ++i)
+        big += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    big += "\"k5\":50}";
+    const std::string text = R"({"a":{"x":1,"y":2,"x":3},"b":{"x":10,"y":20},"big":)" + big + "}";
+    auto numberAt = [](const jsonread::Dom &o, const char *key) {
+        return jsonread::number(jsonread::required(o, key), key);
+    };
+    bool read = false;
+    ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &root) {
+        const auto a = jsonread::required(root, "a");
+        const auto b = jsonread::required(root, "b");
+        const auto large = jsonread::required(root, "big");
+        EXPECT_EQ(numberAt(a, "x"), 3);
+        EXPECT_EQ(numberAt(b, "x"), 10);
+        EXPECT_EQ(numberAt(a, "y"), 2);
+        EXPECT_EQ(numberAt(large, "k39"), 39);
+        EXPECT_EQ(numberAt(large, "k5"), 50);
+        EXPECT_EQ(numberAt(b, "y"), 20);
+        EXPECT_FALSE(jsonread::find(b, "z"));
+        ASSERT_TRUE(jsonread::readText(R"({"x":7,"y":8})", [&](const jsonread::Dom &other) {
+            EXPECT_EQ(numberAt(other, "x"), 7);
+        }));
+        EXPECT_EQ(numberAt(a, "x"), 3);
+        EXPECT_EQ(numberAt(b, "y"), 20);
+        read = true;
+    }));
+    EXPECT_TRUE(read);
+}
