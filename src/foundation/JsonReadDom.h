@@ -33,9 +33,10 @@ struct MemberMemo {
     const char *firstKey = nullptr;
     std::size_t count = 0;
     std::array<std::string_view, kMaxMembers> keys;
-    std::array<Dom, kMaxMembers> values;
+    // Optionals keep the memo constant-initialised: no per-thread constructor, no guard per use.
+    std::array<std::optional<Dom>, kMaxMembers> values;
 };
-inline thread_local MemberMemo memberMemo;
+inline constinit thread_local MemberMemo memberMemo;
 
 // The value of the last member named `key` in `members`, walking them all.
 inline std::optional<Dom> scan(const simdjson::dom::object &members, std::string_view key) {
@@ -71,7 +72,7 @@ inline std::optional<Dom> lastMember(const simdjson::dom::object &members, std::
     for (std::size_t i = memo.count; i-- > 0;) {
         const std::string_view k = memo.keys[i];
         if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
-            return memo.values[i];
+            return *memo.values[i];
     }
     return std::nullopt;
 }
