@@ -39,6 +39,12 @@ void onMainSync(const std::function<void()> &work) {
 }
 
 void onMainAfter(double seconds, std::function<void()> work) {
+    if (!QCoreApplication::instance()) {
+        // Without an application there is no event loop to fire the timer: the work could only
+        // be kept forever.
+        DebugLog::log("dispatch: no application object; delayed main-thread work dropped");
+        return;
+    }
     const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
     onMain([ms, work = std::move(work)]() mutable {
         QTimer::singleShot(ms, QCoreApplication::instance(), std::move(work));

@@ -40,6 +40,7 @@ template <class Work> auto onMainResult(Work &&work) -> decltype(work()) {
 }
 
 // Queues `work` on the main thread after `seconds` (0 or less: on the next turn of the loop).
+// Without an application object nothing could ever run it: it is dropped (and logged).
 void onMainAfter(double seconds, std::function<void()> work);
 
 // Runs `work` on a shared pool of background threads.
