@@ -1,6 +1,7 @@
 // Union of typical arrow pieces, of a stress set and of long line ribbons (1,000 to 8,000 points,
 // as pieces and as one outline), and the silhouette of a long jumping line, each beside
-// Clipper's nonzero union of the same polygons. `peakKB` is the most heap one call holds at once.
+// Clipper's nonzero union of the same polygons. `peakKB` is the most heap one call holds at once,
+// working memory kept for later calls included.
 // Run:
 //   build-bench/bench/geometry/geometry_bench --benchmark_counters_tabular=true
 #include "HeapPeak.h"
@@ -16,6 +17,7 @@
 #include <clipper.hpp>
 
 #include <cmath>
+#include <thread>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -35,11 +37,16 @@ ClipperLib::Paths toClipper(const PolygonSet &set) {
     return out;
 }
 
-// Peak heap of one call of f, in KB.
+// Peak heap of one call of f, in KB. Run on a thread of its own: the union keeps its working
+// memory per thread between calls, and a first call shows what that memory amounts to.
 template <typename F> double peakKB(F &&f) {
-    heap_peak::reset();
-    f();
-    return static_cast<double>(heap_peak::sinceReset()) / 1024;
+    std::size_t peak = 0;
+    std::thread([&] {
+        heap_peak::reset();
+        f();
+        peak = heap_peak::sinceReset();
+    }).join();
+    return static_cast<double>(peak) / 1024;
 }
 
 std::size_t clipperUnion(const PolygonSet &set) {

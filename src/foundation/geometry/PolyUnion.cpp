@@ -80,6 +80,10 @@ struct Oriented {
     std::uint32_t va, vb;
 };
 
+template <typename T> std::size_t bytesOf(const std::vector<T> &v) {
+    return v.capacity() * sizeof(T);
+}
+
 // A 64-bit finaliser (MurmurHash3's): spreads keys over the slots of a hash table.
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
@@ -95,11 +99,13 @@ std::uint64_t mix(std::uint64_t h) {
 // exactly when they compare equal (a zero of either sign being the same vertex).
 class VertexTable {
 public:
-    explicit VertexTable(std::size_t expected) {
+    // Empties the table for about `expected` vertices.
+    void reset(std::size_t expected) {
         std::size_t n = 16;
         while (n < 2 * expected)
             n *= 2;
         slots_.assign(n, empty);
+        points_.clear();
         points_.reserve(expected);
     }
 
@@ -118,6 +124,7 @@ public:
     }
 
     const std::vector<Vec2> &points() const { return points_; }
+    std::size_t heldBytes() const { return bytesOf(slots_) + bytesOf(points_); }
 
 private:
     static constexpr std::uint32_t empty = 0xffffffffu;
@@ -146,8 +153,9 @@ private:
 
 // The snapped directed edges of every contour of three points or more, their ends entered in
 // the vertex table edge by edge.
-std::vector<Edge> collectEdges(const PolygonSet &contours, std::size_t points, VertexTable &table) {
-    std::vector<Edge> edges;
+void collectEdges(const PolygonSet &contours, std::size_t points, VertexTable &table,
+                  std::vector<Edge> &edges) {
+    edges.clear();
     edges.reserve(points);
     for (const Polygon &c : contours) {
         if (c.size() < 3)
@@ -163,7 +171,6 @@ std::vector<Edge> collectEdges(const PolygonSet &contours, std::size_t points, V
         e.ia = table.insert(e.a);
         e.ib = table.insert(e.b);
     }
-    return edges;
 }
 
 // Whether the parameter num / den of a crossing can lie strictly inside (0, 1): when num and den
@@ -175,12 +182,14 @@ bool mayBeInside(double num, double den) {
 
 // Proper crossings of edge interiors enter the vertex table, snapped. Edges are swept in order
 // of their left end (then input order) so that only pairs whose boxes overlap are solved.
-void addCrossings(const std::vector<Edge> &edges, VertexTable &table) {
-    struct Swept {
-        double minX, maxX, minY, maxY;
-        std::uint32_t edge;
-    };
-    std::vector<Swept> order(edges.size());
+struct Swept {
+    double minX, maxX, minY, maxY;
+    std::uint32_t edge;
+};
+
+void addCrossings(const std::vector<Edge> &edges, VertexTable &table, std::vector<Swept> &order,
+                  std::vector<std::uint32_t> &overlapping) {
+    order.resize(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge &e = edges[i];
         order[i] = {std::min(e.a.x, e.b.x), std::max(e.a.x, e.b.x), std::min(e.a.y, e.b.y),
@@ -189,7 +198,7 @@ void addCrossings(const std::vector<Edge> &edges, VertexTable &table) {
     std::sort(order.begin(), order.end(), [](const Swept &l, const Swept &r) {
         return l.minX < r.minX || (l.minX == r.minX && l.edge < r.edge);
     });
-    std::vector<std::uint32_t> overlapping(order.size());
+    overlapping.resize(order.size());
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
         const Swept &s1 = order[oi];
         // Those of the next boxes that overlap this one, gathered without branching on y.
@@ -225,7 +234,7 @@ void addCrossings(const std::vector<Edge> &edges, VertexTable &table) {
 // Vertices bucketed in a uniform grid, to find those near an edge.
 class VertexGrid {
 public:
-    explicit VertexGrid(const std::vector<Vec2> &points) : points_(points) {
+    void reset(const std::vector<Vec2> &points) {
         minX_ = maxX_ = points[0].x;
         minY_ = maxY_ = points[0].y;
         for (const Vec2 &p : points) {
@@ -250,10 +259,12 @@ public:
         for (std::size_t i = 0; i + 1 < start_.size(); ++i)
             start_[i + 1] += start_[i];
         ids_.resize(points.size());
-        std::vector<std::uint32_t> at(start_.begin(), start_.end() - 1);
+        at_.assign(start_.begin(), start_.end() - 1);
         for (std::uint32_t id = 0; id < points.size(); ++id)
-            ids_[at[cellOf(points[id])]++] = id;
+            ids_[at_[cellOf(points[id])]++] = id;
     }
+
+    std::size_t heldBytes() const { return bytesOf(start_) + bytesOf(ids_) + bytesOf(at_); }
 
     // Calls f(id) once for every vertex in the cells that hold points within `margin` of the
     // segment a-b (and maybe a few more).
@@ -291,25 +302,25 @@ private:
     std::size_t rowOf(double y) const { return slot((y - minY_) / cellH_, rows_); }
     std::size_t cellOf(Vec2 p) const { return rowOf(p.y) * cols_ + columnOf(p.x); }
 
-    const std::vector<Vec2> &points_;
-    double minX_, maxX_, minY_, maxY_, cellW_, cellH_;
-    std::size_t cols_, rows_;
-    std::vector<std::uint32_t> start_, ids_;
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, cellW_ = 1, cellH_ = 1;
+    std::size_t cols_ = 1, rows_ = 1;
+    std::vector<std::uint32_t> start_, ids_, at_;
+};
+
+struct Cut {
+    double t;
+    std::uint32_t id;
 };
 
 // Every edge cut at the grid vertices lying on it (within 3/256), in order along it; vertices
 // at the same parameter keep the vertex table's order.
-std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertices) {
-    const VertexGrid nearby(vertices);
+void splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertices,
+                VertexGrid &nearby, std::vector<Cut> &cuts, std::vector<Piece> &pieces) {
+    nearby.reset(vertices);
     // Well beyond the split distance and the rounding of the grid's arithmetic.
     constexpr double searchMargin = 4 * splitDistance;
-    std::vector<Piece> pieces;
+    pieces.clear();
     pieces.reserve(2 * edges.size());
-    struct Cut {
-        double t;
-        std::uint32_t id;
-    };
-    std::vector<Cut> cuts;
     for (std::uint32_t ei = 0; ei < edges.size(); ++ei) {
         const Edge &e = edges[ei];
         const Vec2 d = e.b - e.a;
@@ -347,21 +358,22 @@ std::vector<Piece> splitEdges(const std::vector<Edge> &edges, const std::vector<
             cutTo(c.id, vertices[c.id], false);
         cutTo(e.ib, e.b, true);
     }
-    return pieces;
 }
 
 // Unique pieces (by their two vertices, the first in piece order stays) that separate covered
 // from uncovered, turned so that the covered side is on their left.
-std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
-                                     const std::vector<Edge> &edges,
-                                     const std::vector<Vec2> &vertices, const PolygonSet &input) {
-    std::vector<std::uint32_t> unique;
+// `seen` and `unique` are working space; `covered` is rebuilt over the input.
+void boundaryPieces(const std::vector<Piece> &pieces, const std::vector<Edge> &edges,
+                    const std::vector<Vec2> &vertices, const PolygonSet &input,
+                    std::vector<std::uint64_t> &seen, std::vector<std::uint32_t> &unique,
+                    WindingIndex &covered, std::vector<Oriented> &out) {
+    unique.clear();
     {
         std::size_t n = 16;
         while (n < 2 * pieces.size())
             n *= 2;
         constexpr std::uint64_t empty = ~0ull;
-        std::vector<std::uint64_t> seen(n, empty);
+        seen.assign(n, empty);
         for (std::uint32_t pi = 0; pi < pieces.size(); ++pi) {
             const Piece &p = pieces[pi];
             const std::uint64_t k =
@@ -378,8 +390,9 @@ std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
         }
     }
 
-    const WindingIndex covered(input);
-    std::vector<Oriented> out;
+    covered.reset(input);
+    out.clear();
+    out.reserve(unique.size());
     for (const std::uint32_t pi : unique) {
         const Piece &p = pieces[pi];
         const Vec2 a = p.ownStart ? edges[p.edge].a : vertices[p.va];
@@ -403,32 +416,50 @@ std::vector<Oriented> boundaryPieces(const std::vector<Piece> &pieces,
             continue;
         out.push_back(left ? Oriented{a, b, p.va, p.vb} : Oriented{b, a, p.vb, p.va});
     }
-    return out;
 }
+
+// Working space for trace().
+struct TraceSpace {
+    std::vector<std::uint32_t> first, startsAt, at, open;
+    std::vector<char> traced;
+    Polygon contour;
+
+    std::size_t heldBytes() const {
+        return bytesOf(first) + bytesOf(startsAt) + bytesOf(at) + bytesOf(open) + bytesOf(traced) +
+               bytesOf(contour);
+    }
+};
 
 // Walks the boundary pieces into closed contours, taking the sharpest turn at each vertex.
 // Nothing when a walk cannot be closed.
-std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t vertexCount) {
+std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t vertexCount,
+                                TraceSpace &space) {
     // The pieces starting at each vertex, in piece order.
-    std::vector<std::uint32_t> first(vertexCount + 1, 0), startsAt(pieces.size());
+    std::vector<std::uint32_t> &first = space.first, &startsAt = space.startsAt;
+    first.assign(vertexCount + 1, 0);
+    startsAt.resize(pieces.size());
     for (const Oriented &p : pieces)
         ++first[p.va + 1];
     for (std::size_t v = 0; v < vertexCount; ++v)
         first[v + 1] += first[v];
     {
-        std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+        std::vector<std::uint32_t> &at = space.at;
+        at.assign(first.begin(), first.end() - 1);
         for (std::uint32_t i = 0; i < pieces.size(); ++i)
             startsAt[at[pieces[i].va]++] = i;
     }
-    std::vector<char> traced(pieces.size(), 0);
-    std::vector<std::uint32_t> open;
+    std::vector<char> &traced = space.traced;
+    traced.assign(pieces.size(), 0);
+    std::vector<std::uint32_t> &open = space.open;
     PolygonSet result;
     for (std::size_t r = 0; r < pieces.size(); ++r) {
         if (traced[r])
             continue;
         const Vec2 s = pieces[r].a;
         const std::uint32_t ks = pieces[r].va;
-        Polygon contour;
+        // Walked in kept space, then copied out at its final size.
+        Polygon &contour = space.contour;
+        contour.clear();
         std::size_t cur = r;
         while (true) {
             traced[cur] = 1;
@@ -490,10 +521,58 @@ std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t
             cur = *next;
         }
         if (contour.size() >= 3 && std::abs(Geo::signedArea(contour)) >= 1)
-            result.push_back(std::move(contour));
+            result.push_back(contour);
     }
     return result;
 }
+
+// What one union works in, kept per thread from call to call at the size the largest call
+// needed, so that the calls of a session stop allocating (and the allocator stops handing the
+// memory back to the system and faulting it in again). Beyond workspaceLimit it is released
+// after the call, so one huge union does not hold its memory for the thread's lifetime.
+struct Workspace {
+    VertexTable table;
+    std::vector<Edge> edges;
+    std::vector<Swept> order;
+    std::vector<std::uint32_t> overlapping;
+    VertexGrid nearby;
+    std::vector<Cut> cuts;
+    std::vector<Piece> pieces;
+    std::vector<std::uint64_t> seen;
+    std::vector<std::uint32_t> unique;
+    WindingIndex covered;
+    std::vector<Oriented> boundary;
+    TraceSpace trace;
+
+    std::size_t heldBytes() const {
+        return table.heldBytes() + bytesOf(edges) + bytesOf(order) + bytesOf(overlapping) +
+               nearby.heldBytes() + bytesOf(cuts) + bytesOf(pieces) + bytesOf(seen) +
+               bytesOf(unique) + covered.heldBytes() + bytesOf(boundary) + trace.heldBytes();
+    }
+};
+
+// Enough for the outline of a line of a few thousand points.
+constexpr std::size_t workspaceLimit = 4 << 20;
+
+// Releases the thread's workspace on leaving a union when it grew beyond workspaceLimit.
+class WorkspaceLease {
+public:
+    WorkspaceLease() : ws_(space()) {}
+    ~WorkspaceLease() {
+        if (ws_.heldBytes() > workspaceLimit)
+            ws_ = Workspace{};
+    }
+    WorkspaceLease(const WorkspaceLease &) = delete;
+    WorkspaceLease &operator=(const WorkspaceLease &) = delete;
+    Workspace &operator*() const { return ws_; }
+
+private:
+    static Workspace &space() {
+        thread_local Workspace ws;
+        return ws;
+    }
+    Workspace &ws_;
+};
 
 } // namespace
 
@@ -519,13 +598,18 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
     std::size_t points = 0;
     for (const Polygon &c : contours)
         points += c.size();
-    VertexTable table(points);
-    const std::vector<Edge> edges = collectEdges(contours, points, table);
+    const WorkspaceLease lease;
+    Workspace &ws = *lease;
+    VertexTable &table = ws.table;
+    table.reset(points);
+    const std::vector<Edge> &edges = ws.edges;
+    collectEdges(contours, points, table, ws.edges);
     if (edges.empty())
         return {};
-    addCrossings(edges, table);
+    addCrossings(edges, table, ws.order, ws.overlapping);
 
-    const std::vector<Piece> pieces = splitEdges(edges, table.points());
+    const std::vector<Piece> &pieces = ws.pieces;
+    splitEdges(edges, table.points(), ws.nearby, ws.cuts, ws.pieces);
     if (pieces.size() == edges.size()) {
         PolygonSet untouched;
         for (const Polygon &c : contours) {
@@ -535,10 +619,11 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
         return untouched;
     }
 
-    const std::vector<Oriented> boundary = boundaryPieces(pieces, edges, table.points(), contours);
-    if (boundary.empty())
+    boundaryPieces(pieces, edges, table.points(), contours, ws.seen, ws.unique, ws.covered,
+                   ws.boundary);
+    if (ws.boundary.empty())
         return {};
-    return trace(boundary, table.points().size()).value_or(PolygonSet{});
+    return trace(ws.boundary, table.points().size(), ws.trace).value_or(PolygonSet{});
 }
 
 } // namespace pictavo

@@ -54,9 +54,9 @@ double guard(Vec2 p0, Vec2 p1) {
     return 1e-12 * (std::abs(p0.x) + std::abs(p1.x)) + 1e-200;
 }
 
-// Strictly increasing bounds from lo to hi in about `parts` equal steps.
-std::vector<double> bounds(double lo, double hi, std::size_t parts) {
-    std::vector<double> out;
+// Strictly increasing bounds from lo to hi in about `parts` equal steps, into out.
+void bounds(double lo, double hi, std::size_t parts, std::vector<double> &out) {
+    out.clear();
     out.reserve(parts + 1);
     out.push_back(lo);
     for (std::size_t i = 1; i < parts; ++i) {
@@ -65,7 +65,6 @@ std::vector<double> bounds(double lo, double hi, std::size_t parts) {
             out.push_back(v);
     }
     out.push_back(hi);
-    return out;
 }
 
 // The slot of v among strictly increasing bounds: the last i with b[i] <= v, clamped to the
@@ -85,24 +84,57 @@ std::size_t slotOf(const std::vector<double> &b, double scale, double v) {
 
 // Items grouped by bucket (a counting sort, so each bucket keeps the items' order): bucket b
 // holds out[start[b]] to out[start[b + 1]].
+// `at` is working space.
 template <typename T>
 void bucket(const std::vector<std::pair<std::uint32_t, T>> &items, std::size_t buckets,
-            std::vector<std::uint32_t> &start, std::vector<T> &out) {
+            std::vector<std::uint32_t> &start, std::vector<T> &out,
+            std::vector<std::uint32_t> &at) {
     start.assign(buckets + 1, 0);
     for (const auto &item : items)
         ++start[item.first + 1];
     for (std::size_t i = 0; i < buckets; ++i)
         start[i + 1] += start[i];
     out.resize(items.size());
-    std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
+    at.assign(start.begin(), start.end() - 1);
     for (const auto &item : items)
         out[at[item.first]++] = item.second;
+}
+
+template <typename T> std::size_t bytesOf(const std::vector<T> &v) {
+    return v.capacity() * sizeof(T);
 }
 
 } // namespace
 
 WindingIndex::WindingIndex(const PolygonSet &contours) {
-    std::vector<Edge> pending;
+    reset(contours);
+}
+
+std::size_t WindingIndex::heldBytes() const {
+    return bytesOf(edges_) + bytesOf(chains_) + bytesOf(loose_) + bytesOf(rowBounds_) +
+           bytesOf(columnBounds_) + bytesOf(base_) + bytesOf(cellStart_) + bytesOf(cellEdges_) +
+           bytesOf(rowChordStart_) + bytesOf(rowChords_) + bytesOf(pending_) + bytesOf(listings_) +
+           bytesOf(rowChordsOf_) + bytesOf(lo_) + bytesOf(hi_) + bytesOf(spans_) + bytesOf(at_);
+}
+
+void WindingIndex::reset(const PolygonSet &contours) {
+    edges_.clear();
+    chains_.clear();
+    loose_.clear();
+    minY_ = 0;
+    maxY_ = -1;
+    maxX_ = 0;
+    rowBounds_.clear();
+    columnBounds_.clear();
+    rowScale_ = columnScale_ = 0;
+    rows_ = columns_ = 0;
+    base_.clear();
+    cellStart_.clear();
+    cellEdges_.clear();
+    rowChordStart_.clear();
+    rowChords_.clear();
+
+    std::vector<Edge> &pending = pending_;
     auto addChain = [&](const Polygon &c, std::size_t from, std::size_t to) {
         // Edge k of the contour runs from point k - 1 (the last point for k = 0) to point k.
         auto edgeAt = [&](std::size_t k) { return Edge{c[k == 0 ? c.size() - 1 : k - 1], c[k]}; };
@@ -159,14 +191,14 @@ WindingIndex::WindingIndex(const PolygonSet &contours) {
     double cols = width > 0 ? std::round(std::sqrt(cells * width / height)) : 1;
     cols = std::clamp(cols, 1.0, cells);
     const double rows = std::max(1.0, std::round(cells / cols));
-    rowBounds_ = bounds(minY_, maxY_, static_cast<std::size_t>(rows));
+    bounds(minY_, maxY_, static_cast<std::size_t>(rows), rowBounds_);
     rows_ = rowBounds_.size() - 1;
     rowScale_ = static_cast<double>(rows_) / height;
     if (width > 0) {
-        columnBounds_ = bounds(minX, maxX, static_cast<std::size_t>(cols));
+        bounds(minX, maxX, static_cast<std::size_t>(cols), columnBounds_);
         columnScale_ = static_cast<double>(columnBounds_.size() - 1) / width;
     } else {
-        columnBounds_ = {minX, std::numeric_limits<double>::infinity()};
+        columnBounds_.assign({minX, std::numeric_limits<double>::infinity()});
     }
     columns_ = columnBounds_.size() - 1;
 
@@ -179,18 +211,16 @@ void WindingIndex::index() {
     // summed leftwards along each row below, every cell then holds those of all chains wholly
     // right of it.
     base_.assign(cellCount, 0);
-    // A chain's cells in one row: its edges that count there are listed in columns cLo to cHi.
-    // Kept instead of (cell, edge) pairs so that the lists are counted first and then filled
-    // in place: one allocation of their final size.
-    struct Listing {
-        std::uint32_t chain, row, cLo, cHi;
-    };
-    std::vector<Listing> listings;
+    // Chains' cells are kept as listings instead of (cell, edge) pairs so that the lists are
+    // counted first and then filled in place: one allocation of their final size.
+    std::vector<Listing> &listings = listings_;
+    listings.clear();
     cellStart_.assign(cellCount + 1, 0);
-    std::vector<std::pair<std::uint32_t, RowChord>> rowChords; // (row, chord)
-    std::vector<double> lo, hi;                                // a chain's extent per row
-    // Per edge, the rows in which it counts.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(edges_.size());
+    std::vector<std::pair<std::uint32_t, RowChord>> &rowChords = rowChordsOf_;
+    rowChords.clear();
+    std::vector<double> &lo = lo_, &hi = hi_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> &spans = spans_;
+    spans.resize(edges_.size());
     constexpr double inf = std::numeric_limits<double>::infinity();
 
     // The rows in which an edge counts for some py: those meeting [min y, max y).
@@ -274,7 +304,8 @@ void WindingIndex::index() {
         cellStart_[i + 1] += cellStart_[i];
     cellEdges_.resize(cellStart_[cellCount]);
     {
-        std::vector<std::uint32_t> at(cellStart_.begin(), cellStart_.end() - 1);
+        std::vector<std::uint32_t> &at = at_;
+        at.assign(cellStart_.begin(), cellStart_.end() - 1);
         for (const Listing &l : listings) {
             const Chain &ch = chains_[l.chain];
             for (std::uint32_t k = ch.begin; k < ch.end; ++k) {
@@ -285,7 +316,7 @@ void WindingIndex::index() {
             }
         }
     }
-    bucket(rowChords, rows_, rowChordStart_, rowChords_);
+    bucket(rowChords, rows_, rowChordStart_, rowChords_, at_);
     // Each row's chords by column, highest first: a query stops at the first not right of it.
     for (std::size_t r = 0; r < rows_; ++r)
         std::sort(rowChords_.begin() + rowChordStart_[r],

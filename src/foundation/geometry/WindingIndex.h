@@ -21,7 +21,14 @@ namespace pictavo {
 // query the edges near it, not every edge to its right.
 class WindingIndex {
 public:
+    WindingIndex() = default;
     explicit WindingIndex(const PolygonSet &contours);
+
+    // Indexes another contour set in place of the current one, reusing the memory already held
+    // (a caller that indexes many sets in turn then allocates only when a set is larger).
+    void reset(const PolygonSet &contours);
+    // The heap memory the index holds, built or kept for reuse.
+    std::size_t heldBytes() const;
 
     int winding(Vec2 p) const;
     // The windings at two points, a and b; cheaper than two calls when they lie close together.
@@ -63,6 +70,18 @@ private:
     std::vector<std::uint32_t> cellEdges_; // per cell, the edges it tests
     std::vector<std::uint32_t> rowChordStart_;
     std::vector<RowChord> rowChords_;
+
+    // Working lists of reset(), kept with their capacity for the next set.
+    // A chain's cells in one row: its edges that count there are listed in columns cLo to cHi.
+    struct Listing {
+        std::uint32_t chain, row, cLo, cHi;
+    };
+    std::vector<Edge> pending_;
+    std::vector<Listing> listings_;
+    std::vector<std::pair<std::uint32_t, RowChord>> rowChordsOf_; // (row, chord)
+    std::vector<double> lo_, hi_;                                 // a chain's extent per row
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // per edge, its rows
+    std::vector<std::uint32_t> at_;
 };
 
 } // namespace pictavo

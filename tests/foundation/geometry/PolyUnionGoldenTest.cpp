@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -113,5 +114,29 @@ TEST(PolyUnionGoldenTest, OutputsMatchTheRecordedUnion) {
         for (const PolygonCase &set : c.sets())
             d.add(PolyUnion::boundary(set.contours));
         EXPECT_EQ(d.h, c.digest) << c.name << ": 0x" << std::hex << d.h;
+    }
+}
+
+// The union keeps its working memory per thread between calls, and gives it back after a call
+// too large to keep: a call answers the same whatever the thread ran before it.
+TEST(PolyUnionGoldenTest, OutputsDoNotDependOnEarlierCalls) {
+    std::vector<PolygonSet> sets;
+    for (const PolygonCase &c : arrowPieceSets(6, 9))
+        sets.push_back(c.contours);
+    sets.push_back(stressSet(3).contours);
+    sets.push_back(longRibbon(3000, false)); // beyond what a thread keeps
+    for (const PolygonCase &c : signedZeroAndTieSets())
+        sets.push_back(c.contours);
+
+    // Each on a thread of its own, with nothing kept from earlier calls.
+    std::vector<PolygonSet> fresh(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        std::thread([&, i] { fresh[i] = PolyUnion::boundary(sets[i]); }).join();
+    // Then in turn on this thread, largest and smallest mixed, forwards and backwards.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            const std::size_t i = round == 0 ? k : sets.size() - 1 - k;
+            EXPECT_EQ(PolyUnion::boundary(sets[i]), fresh[i]) << "set " << i << " round " << round;
+        }
     }
 }
