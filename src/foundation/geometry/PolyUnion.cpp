@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <tuple>
 #include <utility>
 
 namespace pictavo {
@@ -403,15 +402,16 @@ void boundaryPieces(const std::vector<Piece> &pieces, const std::vector<Edge> &e
             continue;
         const Vec2 m = (a + b) / 2;
         const Vec2 n = Vec2{-d.y, d.x} / len;
-        double o = std::min(0.4 * len, probeOffset);
-        auto [wl, wr] = covered.winding(m + n * o, m - n * o);
-        if ((wl != 0) == (wr != 0)) {
-            // The probes may have jumped over a wedge narrower than their offset next to a
-            // crossing; look again closer in, still beyond what snapping moved the piece.
-            o = std::min(0.4 * len, fineProbeOffset);
-            std::tie(wl, wr) = covered.winding(m + n * o, m - n * o);
-        }
-        const bool left = wl != 0, right = wr != 0;
+        // When the probes agree they may have jumped over a wedge narrower than their offset
+        // next to a crossing; the answer is then that of the fine probes, closer in but still
+        // beyond what snapping moved the piece. Both pairs are counted in one pass.
+        const double o = std::min(0.4 * len, probeOffset);
+        const double fine = std::min(0.4 * len, fineProbeOffset);
+        int w[4];
+        covered.windings({m + n * o, m - n * o, m + n * fine, m - n * fine}, w);
+        const bool coarseAgree = (w[0] != 0) == (w[1] != 0);
+        const bool left = (coarseAgree ? w[2] : w[0]) != 0;
+        const bool right = (coarseAgree ? w[3] : w[1]) != 0;
         if (left == right)
             continue;
         out.push_back(left ? Oriented{a, b, p.va, p.vb} : Oriented{b, a, p.vb, p.va});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <utility>
 
@@ -341,23 +342,86 @@ bool WindingIndex::locate(Vec2 p, std::size_t &row, std::size_t &column) const {
     return true;
 }
 
+namespace {
+
+// Query points two by two: the per-edge test runs on both lanes at once, each lane doing the
+// very operations of the scalar test (so the same rounding, and comparisons that are false for
+// NaN alike). A comparison gives a lane of all ones where it holds; masking 1.0 with it counts
+// it (small whole numbers add up exactly).
+struct Lanes {
+    __m128d x, y;
+};
+
+inline __m128d count(__m128d holds) {
+    return _mm_and_pd(holds, _mm_set1_pd(1.0));
+}
+
+inline __m128d edgeWindings(Vec2 p0, Vec2 p1, Lanes p) {
+    const __m128d y0 = _mm_set1_pd(p0.y), y1 = _mm_set1_pd(p1.y);
+    const __m128d side =
+        _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(p.y, y0), _mm_set1_pd(p1.x - p0.x)),
+                   _mm_mul_pd(_mm_sub_pd(p.x, _mm_set1_pd(p0.x)), _mm_set1_pd(p1.y - p0.y)));
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d up = _mm_cmple_pd(y0, p.y);
+    const __m128d plus =
+        _mm_and_pd(up, _mm_and_pd(_mm_cmpgt_pd(y1, p.y), _mm_cmpgt_pd(side, zero)));
+    const __m128d minus =
+        _mm_andnot_pd(up, _mm_and_pd(_mm_cmple_pd(y1, p.y), _mm_cmplt_pd(side, zero)));
+    return _mm_sub_pd(count(plus), count(minus));
+}
+
+inline __m128d chords(double firstY, double lastY, __m128d py) {
+    return _mm_sub_pd(count(_mm_cmpgt_pd(_mm_set1_pd(lastY), py)),
+                      count(_mm_cmpgt_pd(_mm_set1_pd(firstY), py)));
+}
+
+} // namespace
+
 template <std::size_t N>
 void WindingIndex::add(const Vec2 (&points)[N], std::size_t row, std::size_t column,
                        int (&w)[N]) const {
     const std::size_t cell = row * columns_ + column;
-    for (int &v : w)
-        v += base_[cell];
-    for (std::uint32_t i = rowChordStart_[row]; i < rowChordStart_[row + 1]; ++i) {
-        const RowChord &rc = rowChords_[i];
-        if (rc.column <= column)
-            break;
-        for (std::size_t k = 0; k < N; ++k)
-            w[k] += chord(rc.firstY, rc.lastY, points[k].y);
-    }
-    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const Edge &e = edges_[cellEdges_[i]];
-        for (std::size_t k = 0; k < N; ++k)
-            w[k] += edgeWinding(e.p0, e.p1, points[k]);
+    if constexpr (N % 2 == 0) {
+        constexpr std::size_t pairs = N / 2;
+        Lanes p[pairs];
+        __m128d sum[pairs];
+        for (std::size_t j = 0; j < pairs; ++j) {
+            p[j] = {_mm_set_pd(points[2 * j + 1].x, points[2 * j].x),
+                    _mm_set_pd(points[2 * j + 1].y, points[2 * j].y)};
+            sum[j] = _mm_setzero_pd();
+        }
+        for (std::uint32_t i = rowChordStart_[row]; i < rowChordStart_[row + 1]; ++i) {
+            const RowChord &rc = rowChords_[i];
+            if (rc.column <= column)
+                break;
+            for (std::size_t j = 0; j < pairs; ++j)
+                sum[j] = _mm_add_pd(sum[j], chords(rc.firstY, rc.lastY, p[j].y));
+        }
+        for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+            const Edge &e = edges_[cellEdges_[i]];
+            for (std::size_t j = 0; j < pairs; ++j)
+                sum[j] = _mm_add_pd(sum[j], edgeWindings(e.p0, e.p1, p[j]));
+        }
+        for (std::size_t j = 0; j < pairs; ++j) {
+            w[2 * j] += base_[cell] + static_cast<int>(_mm_cvtsd_f64(sum[j]));
+            w[2 * j + 1] +=
+                base_[cell] + static_cast<int>(_mm_cvtsd_f64(_mm_unpackhi_pd(sum[j], sum[j])));
+        }
+    } else {
+        for (int &v : w)
+            v += base_[cell];
+        for (std::uint32_t i = rowChordStart_[row]; i < rowChordStart_[row + 1]; ++i) {
+            const RowChord &rc = rowChords_[i];
+            if (rc.column <= column)
+                break;
+            for (std::size_t k = 0; k < N; ++k)
+                w[k] += chord(rc.firstY, rc.lastY, points[k].y);
+        }
+        for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+            const Edge &e = edges_[cellEdges_[i]];
+            for (std::size_t k = 0; k < N; ++k)
+                w[k] += edgeWinding(e.p0, e.p1, points[k]);
+        }
     }
 }
 
@@ -371,16 +435,33 @@ int WindingIndex::winding(Vec2 p) const {
     return w[0];
 }
 
-std::pair<int, int> WindingIndex::winding(Vec2 a, Vec2 b) const {
-    std::size_t ra = 0, ca = 0, rb = 0, cb = 0;
-    if (!locate(a, ra, ca) || !locate(b, rb, cb) || ra != rb || ca != cb)
-        return {winding(a), winding(b)};
-    int w[2] = {0, 0};
-    for (const Edge &e : loose_) {
-        w[0] += edgeWinding(e.p0, e.p1, a);
-        w[1] += edgeWinding(e.p0, e.p1, b);
+template <std::size_t N> void WindingIndex::windings(const Vec2 (&points)[N], int (&w)[N]) const {
+    std::size_t row = 0, column = 0;
+    bool together = locate(points[0], row, column);
+    for (std::size_t k = 1; together && k < N; ++k) {
+        std::size_t r = 0, c = 0;
+        together = locate(points[k], r, c) && r == row && c == column;
     }
-    add({a, b}, ra, ca, w);
+    if (!together) {
+        for (std::size_t k = 0; k < N; ++k)
+            w[k] = winding(points[k]);
+        return;
+    }
+    for (int &v : w)
+        v = 0;
+    for (const Edge &e : loose_) {
+        for (std::size_t k = 0; k < N; ++k)
+            w[k] += edgeWinding(e.p0, e.p1, points[k]);
+    }
+    add(points, row, column, w);
+}
+
+template void WindingIndex::windings<2>(const Vec2 (&)[2], int (&)[2]) const;
+template void WindingIndex::windings<4>(const Vec2 (&)[4], int (&)[4]) const;
+
+std::pair<int, int> WindingIndex::winding(Vec2 a, Vec2 b) const {
+    int w[2];
+    windings({a, b}, w);
     return {w[0], w[1]};
 }
 

@@ -33,6 +33,9 @@ public:
     int winding(Vec2 p) const;
     // The windings at two points, a and b; cheaper than two calls when they lie close together.
     std::pair<int, int> winding(Vec2 a, Vec2 b) const;
+    // The windings at N points (2 or 4) into w: one pass over the edges of their cell when they
+    // all lie in it.
+    template <std::size_t N> void windings(const Vec2 (&points)[N], int (&w)[N]) const;
 
 private:
     struct Edge {

@@ -67,6 +67,15 @@ std::size_t checkAgainstGeo(const PolygonSet &set, std::uint32_t seed) {
         const Vec2 q = probes[(i + 1) % probes.size()];
         EXPECT_EQ(index.winding(p, q), std::make_pair(want, Geo::winding(set, q)))
             << p.x << "," << p.y << " and " << q.x << "," << q.y;
+        // Four at once, as the union probes both sides of a piece at two distances: each lane
+        // answers for its own point.
+        const Vec2 four[4] = {p, q, probes[(i + 2) % probes.size()],
+                              probes[(i + 3) % probes.size()]};
+        int w[4];
+        index.windings(four, w);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(w[k], Geo::winding(set, four[k]))
+                << "lane " << k << " at " << four[k].x << "," << four[k].y;
     }
     return nonzero;
 }
