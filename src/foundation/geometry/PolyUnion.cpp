@@ -172,11 +172,65 @@ void collectEdges(const PolygonSet &contours, std::size_t points, VertexTable &t
     }
 }
 
-// Whether the parameter num / den of a crossing can lie strictly inside (0, 1): when num and den
-// differ in sign, or |num| >= |den|, the rounded quotient is <= 0 or >= 1 (division and rounding
-// keep signs and order), so the exact test would refuse it too.
-bool mayBeInside(double num, double den) {
-    return den > 0 ? num > 0 && num < den : num < 0 && num > den;
+// The parameters of the crossing of two edges' lines, f1 first in input order as the parameters
+// are defined that way: t = tn / c along f1 and u = un / c along f2.
+struct Crossing {
+    Vec2 d1;
+    double c, tn, un;
+};
+
+Crossing crossingOf(const Edge &f1, const Edge &f2) {
+    const Vec2 d1 = f1.b - f1.a;
+    const Vec2 d2 = f2.b - f2.a;
+    const Vec2 w = f2.a - f1.a;
+    return {d1, cross(d1, d2), cross(w, d2), cross(w, d1)};
+}
+
+// Whether both parameters can lie strictly inside (0, 1) on lines that are not near parallel
+// (|c| >= 1e-12). When a numerator and c differ in sign, or it is not smaller than c in size,
+// the rounded quotient is <= 0 or >= 1 (division and rounding keep signs and order), so the
+// exact test would refuse it too. Turned to a positive c (negation is exact) and free of
+// branches: the outcome is unpredictable and most pairs fail.
+bool mayCross(const Crossing &x) {
+    const double s = x.c < 0 ? -1.0 : 1.0;
+    const double c = x.c * s, tn = x.tn * s, un = x.un * s;
+    return static_cast<bool>(static_cast<int>(c >= 1e-12) & static_cast<int>(tn > 0) &
+                             static_cast<int>(tn < c) & static_cast<int>(un > 0) &
+                             static_cast<int>(un < c));
+}
+
+// A key whose unsigned order is the order of the finite doubles, both zeros alike.
+std::uint64_t orderKey(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v + 0.0); // + 0.0 turns -0.0 into +0.0
+    return bits >> 63 ? ~bits : bits | 1ull << 63;
+}
+
+struct Keyed {
+    std::uint64_t key;
+    std::uint32_t item;
+};
+
+// Sorts by key, keeping the order of equal keys: byte by byte from the lowest, skipping the
+// bytes all keys share. `buffer` is working space.
+void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
+    if (items.empty())
+        return;
+    std::uint32_t counts[8][256] = {};
+    for (const Keyed &k : items)
+        for (int b = 0; b < 8; ++b)
+            ++counts[b][(k.key >> (8 * b)) & 0xff];
+    buffer.resize(items.size());
+    for (int b = 0; b < 8; ++b) {
+        std::uint32_t *count = counts[b];
+        if (count[(items[0].key >> (8 * b)) & 0xff] == items.size())
+            continue;
+        std::uint32_t sum = 0;
+        for (int d = 0; d < 256; ++d)
+            sum += std::exchange(count[d], sum);
+        for (const Keyed &k : items)
+            buffer[count[(k.key >> (8 * b)) & 0xff]++] = k;
+        items.swap(buffer);
+    }
 }
 
 // Proper crossings of edge interiors enter the vertex table, snapped. Edges are swept in order
@@ -186,17 +240,31 @@ struct Swept {
     std::uint32_t edge;
 };
 
-void addCrossings(const std::vector<Edge> &edges, VertexTable &table, std::vector<Swept> &order,
-                  std::vector<std::uint32_t> &overlapping) {
+// Working space of addCrossings().
+struct SweepSpace {
+    std::vector<Keyed> keys, buffer;
+    std::vector<Swept> order;
+    std::vector<std::uint32_t> overlapping;
+
+    std::size_t heldBytes() const {
+        return bytesOf(keys) + bytesOf(buffer) + bytesOf(order) + bytesOf(overlapping);
+    }
+};
+
+void addCrossings(const std::vector<Edge> &edges, VertexTable &table, SweepSpace &space) {
+    std::vector<Keyed> &keys = space.keys;
+    keys.resize(edges.size());
+    for (std::uint32_t i = 0; i < edges.size(); ++i)
+        keys[i] = {orderKey(std::min(edges[i].a.x, edges[i].b.x)), i};
+    radixSort(keys, space.buffer);
+    std::vector<Swept> &order = space.order;
     order.resize(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        const Edge &e = edges[i];
+        const Edge &e = edges[keys[i].item];
         order[i] = {std::min(e.a.x, e.b.x), std::max(e.a.x, e.b.x), std::min(e.a.y, e.b.y),
-                    std::max(e.a.y, e.b.y), static_cast<std::uint32_t>(i)};
+                    std::max(e.a.y, e.b.y), keys[i].item};
     }
-    std::sort(order.begin(), order.end(), [](const Swept &l, const Swept &r) {
-        return l.minX < r.minX || (l.minX == r.minX && l.edge < r.edge);
-    });
+    std::vector<std::uint32_t> &overlapping = space.overlapping;
     overlapping.resize(order.size());
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
         const Swept &s1 = order[oi];
@@ -207,25 +275,23 @@ void addCrossings(const std::vector<Edge> &edges, VertexTable &table, std::vecto
             count += static_cast<std::size_t>(order[oj].minY <= s1.maxY) &
                      static_cast<std::size_t>(order[oj].maxY >= s1.minY);
         }
+        // Those that may cross, kept in place, then solved.
+        std::size_t hits = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const Swept &s2 = order[overlapping[k]];
-            // Solve with the edge that comes first in input order as e1, as the parameters
-            // are defined that way.
+            const Crossing x =
+                crossingOf(edges[std::min(s1.edge, s2.edge)], edges[std::max(s1.edge, s2.edge)]);
+            overlapping[hits] = overlapping[k];
+            hits += static_cast<std::size_t>(mayCross(x));
+        }
+        for (std::size_t k = 0; k < hits; ++k) {
+            const Swept &s2 = order[overlapping[k]];
             const Edge &f1 = edges[std::min(s1.edge, s2.edge)];
-            const Edge &f2 = edges[std::max(s1.edge, s2.edge)];
-            const Vec2 d1 = f1.b - f1.a;
-            const Vec2 d2 = f2.b - f2.a;
-            const double c = cross(d1, d2);
-            if (std::abs(c) < 1e-12)
-                continue;
-            const Vec2 w = f2.a - f1.a;
-            const double tn = cross(w, d2), un = cross(w, d1);
-            if (!mayBeInside(tn, c) || !mayBeInside(un, c))
-                continue;
-            const double t = tn / c;
-            const double u = un / c;
+            const Crossing x = crossingOf(f1, edges[std::max(s1.edge, s2.edge)]);
+            const double t = x.tn / x.c;
+            const double u = x.un / x.c;
             if (t > paramLow && t < paramHigh && u > paramLow && u < paramHigh)
-                table.insert(PolyUnion::snap(f1.a + d1 * t));
+                table.insert(PolyUnion::snap(f1.a + x.d1 * t));
         }
     }
 }
@@ -533,8 +599,7 @@ std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t
 struct Workspace {
     VertexTable table;
     std::vector<Edge> edges;
-    std::vector<Swept> order;
-    std::vector<std::uint32_t> overlapping;
+    SweepSpace sweep;
     VertexGrid nearby;
     std::vector<Cut> cuts;
     std::vector<Piece> pieces;
@@ -545,9 +610,9 @@ struct Workspace {
     TraceSpace trace;
 
     std::size_t heldBytes() const {
-        return table.heldBytes() + bytesOf(edges) + bytesOf(order) + bytesOf(overlapping) +
-               nearby.heldBytes() + bytesOf(cuts) + bytesOf(pieces) + bytesOf(seen) +
-               bytesOf(unique) + covered.heldBytes() + bytesOf(boundary) + trace.heldBytes();
+        return table.heldBytes() + bytesOf(edges) + sweep.heldBytes() + nearby.heldBytes() +
+               bytesOf(cuts) + bytesOf(pieces) + bytesOf(seen) + bytesOf(unique) +
+               covered.heldBytes() + bytesOf(boundary) + trace.heldBytes();
     }
 };
 
@@ -606,7 +671,7 @@ PolygonSet PolyUnion::boundary(const PolygonSet &contours) {
     collectEdges(contours, points, table, ws.edges);
     if (edges.empty())
         return {};
-    addCrossings(edges, table, ws.order, ws.overlapping);
+    addCrossings(edges, table, ws.sweep);
 
     const std::vector<Piece> &pieces = ws.pieces;
     splitEdges(edges, table.points(), ws.nearby, ws.cuts, ws.pieces);
