@@ -318,21 +318,25 @@ public:
         rows_ = static_cast<std::size_t>(rows);
         cellW_ = w > 0 ? w / cols : 1;
         cellH_ = h > 0 ? h / rows : 1;
+        // Cells are found by multiplying: a point lands within rounding of where dividing
+        // would put it, and every search reaches far beyond that.
+        perW_ = 1 / cellW_;
+        perH_ = 1 / cellH_;
         start_.assign(cols_ * rows_ + 1, 0);
         for (const Vec2 &p : points)
             ++start_[cellOf(p) + 1];
         for (std::size_t i = 0; i + 1 < start_.size(); ++i)
             start_[i + 1] += start_[i];
-        ids_.resize(points.size());
+        held_.resize(points.size());
         at_.assign(start_.begin(), start_.end() - 1);
         for (std::uint32_t id = 0; id < points.size(); ++id)
-            ids_[at_[cellOf(points[id])]++] = id;
+            held_[at_[cellOf(points[id])]++] = {points[id], id};
     }
 
-    std::size_t heldBytes() const { return bytesOf(start_) + bytesOf(ids_) + bytesOf(at_); }
+    std::size_t heldBytes() const { return bytesOf(start_) + bytesOf(held_) + bytesOf(at_); }
 
-    // Calls f(id) once for every vertex in the cells that hold points within `margin` of the
-    // segment a-b (and maybe a few more).
+    // Calls f(point, id) once for every vertex in the cells that hold points within `margin`
+    // of the segment a-b (and maybe a few more).
     template <typename F> void near(Vec2 a, Vec2 b, double margin, F &&f) const {
         const double loY = std::min(a.y, b.y), hiY = std::max(a.y, b.y);
         const double loX = std::min(a.x, b.x), hiX = std::max(a.x, b.x);
@@ -353,7 +357,7 @@ public:
             }
             const std::size_t c0 = columnOf(x0 - margin), c1 = columnOf(x1 + margin);
             for (std::size_t i = start_[r * cols_ + c0]; i < start_[r * cols_ + c1 + 1]; ++i)
-                f(ids_[i]);
+                f(held_[i].p, held_[i].id);
         }
     }
 
@@ -363,13 +367,18 @@ private:
             return 0;
         return v >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(v);
     }
-    std::size_t columnOf(double x) const { return slot((x - minX_) / cellW_, cols_); }
-    std::size_t rowOf(double y) const { return slot((y - minY_) / cellH_, rows_); }
+    std::size_t columnOf(double x) const { return slot((x - minX_) * perW_, cols_); }
+    std::size_t rowOf(double y) const { return slot((y - minY_) * perH_, rows_); }
     std::size_t cellOf(Vec2 p) const { return rowOf(p.y) * cols_ + columnOf(p.x); }
 
-    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, cellW_ = 1, cellH_ = 1;
+    struct Held {
+        Vec2 p;
+        std::uint32_t id;
+    };
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, cellW_ = 1, cellH_ = 1, perW_ = 1, perH_ = 1;
     std::size_t cols_ = 1, rows_ = 1;
-    std::vector<std::uint32_t> start_, ids_, at_;
+    std::vector<std::uint32_t> start_, at_;
+    std::vector<Held> held_; // the vertices cell by cell
 };
 
 struct Cut {
@@ -386,28 +395,36 @@ void splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertice
     constexpr double searchMargin = 4 * splitDistance;
     pieces.clear();
     pieces.reserve(2 * edges.size());
+    // A vertex is met at most once per edge (rows are apart, and a row's cells are taken once).
+    cuts.resize(vertices.size());
     for (std::uint32_t ei = 0; ei < edges.size(); ++ei) {
         const Edge &e = edges[ei];
         const Vec2 d = e.b - e.a;
         const double len2 = d.lengthSquared();
         if (len2 < 1e-12)
             continue;
-        cuts.clear();
         // |cross(v - a, d)| / |d| is the distance from v to the edge's line; twice the split
         // distance leaves room for every rounding, so no vertex the exact test takes is skipped.
+        // Screened without branches (about half the vertices met pass), then tested exactly.
         const double reach2 = 4 * splitDistance * splitDistance * len2;
-        nearby.near(e.a, e.b, searchMargin, [&](std::uint32_t id) {
-            const Vec2 v = vertices[id];
+        std::size_t n = 0;
+        nearby.near(e.a, e.b, searchMargin, [&](Vec2 v, std::uint32_t id) {
             const double side = cross(v - e.a, d);
-            if (side * side > reach2)
-                return;
             const double t = dot(v - e.a, d) / len2;
-            if (t > paramLow && t < paramHigh && shorterThan(v - (e.a + d * t), splitDistance))
-                cuts.push_back({t, id});
+            cuts[n] = {t, id};
+            n += static_cast<std::size_t>(static_cast<int>(side * side <= reach2) &
+                                          static_cast<int>(t > paramLow) &
+                                          static_cast<int>(t < paramHigh));
         });
-        std::sort(cuts.begin(), cuts.end(), [](const Cut &l, const Cut &r) {
-            return l.t < r.t || (l.t == r.t && l.id < r.id);
-        });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 v = vertices[cuts[i].id];
+            if (shorterThan(v - (e.a + d * cuts[i].t), splitDistance))
+                cuts[kept++] = cuts[i];
+        }
+        std::sort(
+            cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(kept),
+            [](const Cut &l, const Cut &r) { return l.t < r.t || (l.t == r.t && l.id < r.id); });
         // From the edge's start through the cuts to its end; pieces too short are skipped.
         std::uint32_t from = e.ia;
         Vec2 fromPoint = e.a;
@@ -419,8 +436,8 @@ void splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertice
             fromPoint = toPoint;
             fromOwn = false;
         };
-        for (const Cut &c : cuts)
-            cutTo(c.id, vertices[c.id], false);
+        for (std::size_t i = 0; i < kept; ++i)
+            cutTo(cuts[i].id, vertices[cuts[i].id], false);
         cutTo(e.ib, e.b, true);
     }
 }
