@@ -70,7 +70,7 @@ void bounds(double lo, double hi, std::size_t parts, std::vector<double> &out) {
 
 // The slot of v among strictly increasing bounds: the last i with b[i] <= v, clamped to the
 // slots [0, b.size() - 2]. `guess` is a hint from the uniform spacing.
-std::size_t slotOf(const std::vector<double> &b, double scale, double v) {
+inline std::size_t slotOf(const std::vector<double> &b, double scale, double v) {
     const std::size_t last = b.size() - 2;
     const double g = (v - b[0]) * scale;
     std::size_t i = 0;
@@ -325,11 +325,11 @@ void WindingIndex::index() {
                   [](const RowChord &l, const RowChord &r) { return l.column > r.column; });
 }
 
-std::size_t WindingIndex::rowOf(double y) const {
+inline std::size_t WindingIndex::rowOf(double y) const {
     return slotOf(rowBounds_, rowScale_, y);
 }
 
-std::size_t WindingIndex::columnOf(double x) const {
+inline std::size_t WindingIndex::columnOf(double x) const {
     return columns_ == 1 ? 0 : slotOf(columnBounds_, columnScale_, x);
 }
 
@@ -436,12 +436,18 @@ int WindingIndex::winding(Vec2 p) const {
 }
 
 template <std::size_t N> void WindingIndex::windings(const Vec2 (&points)[N], int (&w)[N]) const {
-    std::size_t row = 0, column = 0;
-    bool together = locate(points[0], row, column);
-    for (std::size_t k = 1; together && k < N; ++k) {
-        std::size_t r = 0, c = 0;
-        together = locate(points[k], r, c) && r == row && c == column;
+    // Rows and columns are intervals found in order, so the points share a cell exactly when
+    // the corners of their bounding box do (none being NaN).
+    Vec2 lo = points[0], hi = points[0];
+    bool nan = false;
+    for (const Vec2 &p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        nan |= std::isnan(p.x) | std::isnan(p.y);
     }
+    std::size_t row = 0, column = 0, hiRow = 0, hiColumn = 0;
+    const bool together = !nan && locate(lo, row, column) && locate(hi, hiRow, hiColumn) &&
+                          row == hiRow && column == hiColumn;
     if (!together) {
         for (std::size_t k = 0; k < N; ++k)
             w[k] = winding(points[k]);
