@@ -199,36 +199,29 @@ bool mayCross(const Crossing &x) {
                              static_cast<int>(un < c));
 }
 
-// A key whose unsigned order is the order of the finite doubles, both zeros alike.
-std::uint64_t orderKey(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v + 0.0); // + 0.0 turns -0.0 into +0.0
-    return bits >> 63 ? ~bits : bits | 1ull << 63;
-}
-
 struct Keyed {
     std::uint64_t key;
     std::uint32_t item;
 };
 
-// Sorts by key, keeping the order of equal keys: byte by byte from the lowest, skipping the
-// bytes all keys share. `buffer` is working space.
+// Sorts by key, keeping the order of equal keys: 11 bits at a time from the lowest, as many
+// passes as the largest key needs. `buffer` is working space.
 void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
-    if (items.empty())
-        return;
-    std::uint32_t counts[8][256] = {};
+    constexpr int digitBits = 11;
+    constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
+    std::uint64_t largest = 0;
     for (const Keyed &k : items)
-        for (int b = 0; b < 8; ++b)
-            ++counts[b][(k.key >> (8 * b)) & 0xff];
+        largest = std::max(largest, k.key);
     buffer.resize(items.size());
-    for (int b = 0; b < 8; ++b) {
-        std::uint32_t *count = counts[b];
-        if (count[(items[0].key >> (8 * b)) & 0xff] == items.size())
-            continue;
-        std::uint32_t sum = 0;
-        for (int d = 0; d < 256; ++d)
-            sum += std::exchange(count[d], sum);
+    for (int shift = 0; shift < 64 && largest >> shift != 0; shift += digitBits) {
+        std::uint32_t count[1u << digitBits] = {};
         for (const Keyed &k : items)
-            buffer[count[(k.key >> (8 * b)) & 0xff]++] = k;
+            ++count[(k.key >> shift) & digitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t &c : count)
+            sum += std::exchange(c, sum);
+        for (const Keyed &k : items)
+            buffer[count[(k.key >> shift) & digitMask]++] = k;
         items.swap(buffer);
     }
 }
@@ -252,10 +245,19 @@ struct SweepSpace {
 };
 
 void addCrossings(const std::vector<Edge> &edges, VertexTable &table, SweepSpace &space) {
+    // The ends lie on the grid, so 256 x is a whole number (scaling by a power of two is
+    // exact) of at most 39 bits: its offset from the least is a key in the order of x, both
+    // zeros alike, and sorting it keeps input order among equals.
     std::vector<Keyed> &keys = space.keys;
     keys.resize(edges.size());
-    for (std::uint32_t i = 0; i < edges.size(); ++i)
-        keys[i] = {orderKey(std::min(edges[i].a.x, edges[i].b.x)), i};
+    std::int64_t least = 0;
+    for (std::uint32_t i = 0; i < edges.size(); ++i) {
+        const auto g = static_cast<std::int64_t>(std::min(edges[i].a.x, edges[i].b.x) * grid);
+        least = i == 0 ? g : std::min(least, g);
+        keys[i] = {static_cast<std::uint64_t>(g), i};
+    }
+    for (Keyed &k : keys)
+        k.key -= static_cast<std::uint64_t>(least);
     radixSort(keys, space.buffer);
     std::vector<Swept> &order = space.order;
     order.resize(edges.size());
