@@ -159,15 +159,19 @@ void collectEdges(const PolygonSet &contours, std::size_t points, VertexTable &t
     for (const Polygon &c : contours) {
         if (c.size() < 3)
             continue;
+        const Vec2 first = PolyUnion::snap(c[0]);
+        Vec2 a = first;
         for (std::size_t i = 0; i < c.size(); ++i) {
-            const Vec2 a = PolyUnion::snap(c[i]);
-            const Vec2 b = PolyUnion::snap(c[(i + 1) % c.size()]);
+            const Vec2 b = i + 1 < c.size() ? PolyUnion::snap(c[i + 1]) : first;
             if (longerThan(a - b, 1e-6))
                 edges.push_back({a, b, 0, 0});
+            a = b;
         }
     }
-    for (Edge &e : edges) {
-        e.ia = table.insert(e.a);
+    // An edge that starts where the one before ended has that vertex already.
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        Edge &e = edges[k];
+        e.ia = k > 0 && edges[k - 1].b == e.a ? edges[k - 1].ib : table.insert(e.a);
         e.ib = table.insert(e.b);
     }
 }
@@ -666,8 +670,23 @@ std::optional<PolyUnion::Key> PolyUnion::key(Vec2 p) {
     return gridKey(p);
 }
 
+namespace {
+
+// std::round (halves away from zero, zeros keep their sign) without a library call where the
+// whole part fits 64 bits: v minus its truncation is exact, so the half test is too.
+double roundHalfAway(double v) {
+    if (!(std::abs(v) < 0x1p62))
+        return std::round(v);
+    double r = static_cast<double>(static_cast<std::int64_t>(v));
+    const double rest = v - r;
+    r += static_cast<double>(static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5));
+    return std::copysign(r, v);
+}
+
+} // namespace
+
 Vec2 PolyUnion::snap(Vec2 v) {
-    return {std::round(v.x * grid) / grid, std::round(v.y * grid) / grid};
+    return {roundHalfAway(v.x * grid) / grid, roundHalfAway(v.y * grid) / grid};
 }
 
 PolygonSet PolyUnion::boundary(const PolygonSet &contours) {

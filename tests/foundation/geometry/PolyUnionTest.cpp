@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +142,52 @@ TEST(PolyUnionTest, KeysAreDistinctAcrossTheCanvasRange) {
     EXPECT_EQ(PolyUnion::key({1.001 / 256, 2}), PolyUnion::key({0.999 / 256, 2}));
     EXPECT_EQ(PolyUnion::key({0.5 / 256, 0}), PolyUnion::key({1.0 / 256, 0})); // away from zero
     EXPECT_EQ(PolyUnion::key({-1e7, 1e7}), (PolyUnion::Key{-2'560'000'000, 2'560'000'000}));
+}
+
+// Snapping rounds to the nearest grid point, halves away from zero, and keeps the sign of zeros
+// (the union returns points as they came in when nothing crosses): bit for bit what rounding with
+// std::round gives, over halves, near-halves, signed zeros and magnitudes up to where every
+// double is whole.
+TEST(PolyUnionTest, SnapRoundsLikeStdRound) {
+    const double g = 256;
+    const double values[] = {0.0,
+                             -0.0,
+                             0.3 / g,
+                             -0.3 / g,
+                             0.5 / g,
+                             -0.5 / g,
+                             1.5 / g,
+                             -1.5 / g,
+                             2.5 / g,
+                             -2.5 / g,
+                             std::nextafter(0.5 / g, 0.0),
+                             std::nextafter(-0.5 / g, 0.0),
+                             std::nextafter(0.5 / g, 1.0),
+                             12345.5 / g,
+                             -12345.5 / g,
+                             1e7 + 0.5 / g,
+                             -1e9 - 0.5 / g,
+                             0x1p44 + 0.5 / g,
+                             0x1p51 / g + 0.5 / g,
+                             -0x1p52 / g - 0.5 / g,
+                             0x1p54 + 1,
+                             0x1p62 / g,
+                             -0x1p70,
+                             1e300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double x : values) {
+        const double want = std::round(x * g) / g;
+        const double got[] = {PolyUnion::snap({x, 1}).x, PolyUnion::snap({1, x}).y};
+        for (const double c : got) {
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(c)) << x;
+            else
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(c), std::bit_cast<std::uint64_t>(want))
+                    << x << " snapped to " << c << ", not " << want;
+        }
+    }
 }
 
 // The union answers the same anywhere a document can place a line: the reader accepts points up
