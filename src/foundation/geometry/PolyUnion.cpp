@@ -208,10 +208,9 @@ struct Keyed {
     std::uint32_t item;
 };
 
-// Sorts by key, keeping the order of equal keys: 11 bits at a time from the lowest, as many
+// Sorts by key, keeping the order of equal keys: digitBits at a time from the lowest, as many
 // passes as the largest key needs. `buffer` is working space.
-void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
-    constexpr int digitBits = 11;
+template <int digitBits> void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
     constexpr std::uint64_t digitMask = (1u << digitBits) - 1;
     std::uint64_t largest = 0;
     for (const Keyed &k : items)
@@ -228,6 +227,15 @@ void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
             buffer[count[(k.key >> shift) & digitMask]++] = k;
         items.swap(buffer);
     }
+}
+
+// Few items are sorted a byte at a time (clearing and summing many counts would cost more than
+// the passes they save), many 11 bits at a time.
+void radixSort(std::vector<Keyed> &items, std::vector<Keyed> &buffer) {
+    if (items.size() < 512)
+        radixSort<8>(items, buffer);
+    else
+        radixSort<11>(items, buffer);
 }
 
 // Proper crossings of edge interiors enter the vertex table, snapped. Edges are swept in order
