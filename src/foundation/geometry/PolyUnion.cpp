@@ -419,7 +419,8 @@ void splitEdges(const std::vector<Edge> &edges, const std::vector<Vec2> &vertice
             continue;
         // |cross(v - a, d)| / |d| is the distance from v to the edge's line; twice the split
         // distance leaves room for every rounding, so no vertex the exact test takes is skipped.
-        // Screened without branches (about half the vertices met pass), then tested exactly.
+        // Screened without branches (whether a vertex passes is unpredictable), then tested
+        // exactly.
         const double reach2 = 4 * splitDistance * splitDistance * len2;
         std::size_t n = 0;
         nearby.near(e.a, e.b, searchMargin, [&](Vec2 v, std::uint32_t id) {

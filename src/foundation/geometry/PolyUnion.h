@@ -36,7 +36,8 @@ struct PolyUnion {
     // Boundary contours of the region the contours cover. Contours of fewer than three points
     // are ignored. When no two edges cross or touch, the input contours come back untouched.
     // An empty result means the union failed (or covered nothing); the caller then falls back
-    // to painting its pieces unmerged.
+    // to painting its pieces unmerged. Each thread keeps the working memory of its calls for the
+    // next, up to 4 MiB (a larger call gives its memory back when it returns).
     static PolygonSet boundary(const PolygonSet &contours);
 };
 
