@@ -193,14 +193,15 @@ Crossing crossingOf(const Edge &f1, const Edge &f2) {
 // Whether both parameters can lie strictly inside (0, 1) on lines that are not near parallel
 // (|c| >= 1e-12). When a numerator and c differ in sign, or it is not smaller than c in size,
 // the rounded quotient is <= 0 or >= 1 (division and rounding keep signs and order), so the
-// exact test would refuse it too. Turned to a positive c (negation is exact) and free of
-// branches: the outcome is unpredictable and most pairs fail.
+// exact test would refuse it too. Both signs of c are tested (each test fails for the other
+// sign) and joined without branches: the outcome is unpredictable and most pairs fail.
 bool mayCross(const Crossing &x) {
-    const double s = x.c < 0 ? -1.0 : 1.0;
-    const double c = x.c * s, tn = x.tn * s, un = x.un * s;
-    return static_cast<bool>(static_cast<int>(c >= 1e-12) & static_cast<int>(tn > 0) &
-                             static_cast<int>(tn < c) & static_cast<int>(un > 0) &
-                             static_cast<int>(un < c));
+    const double c = x.c, tn = x.tn, un = x.un;
+    const int positive = static_cast<int>(tn > 0) & static_cast<int>(tn < c) &
+                         static_cast<int>(un > 0) & static_cast<int>(un < c);
+    const int negative = static_cast<int>(tn < 0) & static_cast<int>(tn > c) &
+                         static_cast<int>(un < 0) & static_cast<int>(un > c);
+    return static_cast<bool>(static_cast<int>(std::abs(c) >= 1e-12) & (positive | negative));
 }
 
 struct Keyed {
