@@ -1,6 +1,7 @@
 #include "foundation/geometry/PolyUnion.h"
 
 #include "foundation/geometry/Geo.h"
+#include "foundation/geometry/HeldBytes.h"
 #include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>
@@ -78,10 +79,6 @@ struct Oriented {
     Vec2 a, b;
     std::uint32_t va, vb;
 };
-
-template <typename T> std::size_t bytesOf(const std::vector<T> &v) {
-    return v.capacity() * sizeof(T);
-}
 
 // A 64-bit finaliser (MurmurHash3's): spreads keys over the slots of a hash table.
 std::uint64_t mix(std::uint64_t h) {

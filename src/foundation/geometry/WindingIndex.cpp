@@ -1,5 +1,7 @@
 #include "foundation/geometry/WindingIndex.h"
 
+#include "foundation/geometry/HeldBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
@@ -99,10 +101,6 @@ void bucket(const std::vector<std::pair<std::uint32_t, T>> &items, std::size_t b
     at.assign(start.begin(), start.end() - 1);
     for (const auto &item : items)
         out[at[item.first]++] = item.second;
-}
-
-template <typename T> std::size_t bytesOf(const std::vector<T> &v) {
-    return v.capacity() * sizeof(T);
 }
 
 } // namespace
