@@ -45,6 +45,46 @@ void addPixels4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
         sum[c] += s[c];
 }
 
+// Runs of at most `shortRun` pixels that have that many pixels of the row from their start are
+// summed and filled in one fixed pass, with no loop whose length depends on the run: cells of
+// random widths otherwise cost a mispredicted branch or two per run, more than the pixels do.
+constexpr std::uint32_t shortRun = 32;
+
+#if defined(__SSE2__)
+// Adds the channel sums of the first n (≤ shortRun) four-channel pixels at p to sum[0 … 3]; reads
+// all shortRun pixels.
+void addShortRun4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
+    const __m128i zero = _mm_setzero_si128(), count = _mm_set1_epi32(int(n));
+    __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i four = _mm_set1_epi32(4);
+    // 16-bit lanes take two bytes per group of four pixels: 2 × 8 × 255 < 65536.
+    __m128i acc = zero;
+    for (std::uint32_t g = 0; g < shortRun / 4; ++g) {
+        const __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * g)),
+                          _mm_cmpgt_epi32(count, index));
+        acc = _mm_add_epi16(acc,
+                            _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)));
+        index = _mm_add_epi32(index, four);
+    }
+    // Lanes 0 … 3 and 4 … 7 hold the channels of alternate pixels.
+    const __m128i channels =
+        _mm_add_epi32(_mm_unpacklo_epi16(acc, zero), _mm_unpackhi_epi16(acc, zero));
+    __m128i *s = reinterpret_cast<__m128i *>(sum);
+    _mm_storeu_si128(s, _mm_add_epi64(_mm_loadu_si128(s), _mm_unpacklo_epi32(channels, zero)));
+    _mm_storeu_si128(s + 1,
+                     _mm_add_epi64(_mm_loadu_si128(s + 1), _mm_unpackhi_epi32(channels, zero)));
+}
+
+// Writes shortRun copies of the pixel at d; the pixels past the run are written again by the
+// runs that follow.
+void fillShortRun4(std::uint32_t *d, std::uint32_t pixel) {
+    const __m128i v = _mm_set1_epi32(int(pixel));
+    for (std::uint32_t g = 0; g < shortRun / 4; ++g)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * g), v);
+}
+#endif
+
 // Adds the n one-channel pixels at p to *sum.
 void addPixels1(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
     std::uint32_t i = 0;
@@ -148,7 +188,12 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
                 Q_ASSERT(r.end > x && r.end <= std::uint32_t(W) && r.cell < cellCount);
                 const std::size_t c = r.cell - b.lo;
                 b.counts[c] += r.end - x;
-                if (channels == 4)
+#if defined(__SSE2__)
+                if (channels == 4 && r.end - x <= shortRun && std::uint32_t(W) - x >= shortRun)
+                    addShortRun4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
+                else
+#endif
+                    if (channels == 4)
                     addPixels4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
                 else
                     addPixels1(s + x, r.end - x, &b.sums[c]);
@@ -193,7 +238,12 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
             for (std::size_t k = b.rowStart[std::size_t(y - first)];
                  k < b.rowStart[std::size_t(y - first) + 1]; ++k) {
                 const CellRun r = b.runs[k];
-                if (channels == 4)
+#if defined(__SSE2__)
+                if (channels == 4 && r.end - x <= shortRun && std::uint32_t(W) - x >= shortRun)
+                    fillShortRun4(reinterpret_cast<std::uint32_t *>(d) + x, mean[r.cell]);
+                else
+#endif
+                    if (channels == 4)
                     std::fill_n(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x, mean[r.cell]);
                 else
                     std::memset(d + x, int(mean[r.cell] & 0xFFu), r.end - x);
