@@ -198,31 +198,40 @@ CellOf hexagonCells(double s, QPointF c) {
     };
 }
 
+// A crystallise seed, relative to the centre, as the formula places it.
+QPointF crystalSeed(long long i, long long j, double r) {
+    std::uint64_t x = std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j);
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return QPointF((double(i) + double(x >> 32) / 4294967296.0) * r,
+                   (double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * r);
+}
+
+// The squared distances from a pixel centre (relative to the centre) to the seeds of the 5 × 5
+// squares around its own, in the formula's order: rows of squares, then columns.
+std::array<double, 25> crystalDistances(double fx, double fy, double r) {
+    const long long si = (long long)std::floor(fx / r), sj = (long long)std::floor(fy / r);
+    std::array<double, 25> d{};
+    std::size_t n = 0;
+    for (long long j = sj - 2; j <= sj + 2; ++j)
+        for (long long i = si - 2; i <= si + 2; ++i) {
+            const QPointF p = crystalSeed(i, j, r);
+            const double dx = fx - p.x(), dy = fy - p.y();
+            d[n++] = dx * dx + dy * dy;
+        }
+    return d;
+}
+
 CellOf crystalCells(double r, QPointF c) {
     return [=](double fx0, double fy0) {
-        auto seed = [r](long long i, long long j) {
-            std::uint64_t x = std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j);
-            x += 0x9E3779B97F4A7C15ull;
-            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-            x ^= x >> 31;
-            return QPointF((double(i) + double(x >> 32) / 4294967296.0) * r,
-                           (double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * r);
-        };
         const double fx = fx0 - c.x(), fy = fy0 - c.y();
         const long long si = (long long)std::floor(fx / r), sj = (long long)std::floor(fy / r);
-        long long best = 0;
-        double bestD = std::numeric_limits<double>::infinity();
-        for (long long j = sj - 2; j <= sj + 2; ++j)
-            for (long long i = si - 2; i <= si + 2; ++i) {
-                const QPointF p = seed(i, j);
-                const double dx = fx - p.x(), dy = fy - p.y();
-                if (dx * dx + dy * dy < bestD) {
-                    bestD = dx * dx + dy * dy;
-                    best = j * 1000003 + i;
-                }
-            }
-        return best;
+        const std::array<double, 25> d = crystalDistances(fx, fy, r);
+        const auto nearest = std::min_element(d.begin(), d.end()); // the first on a tie
+        const long long k = nearest - d.begin();
+        return (sj - 2 + k / 5) * 1000003 + (si - 2 + k % 5);
     };
 }
 
@@ -293,5 +302,50 @@ TEST(Crystallize, AgreesWithTheFormulaOnRandomLayouts) {
         EXPECT_EQ(Crystallize::apply(picture, r, centre),
                   referenceCells(picture, crystalCells(r, centre)))
             << w << "×" << h << " radius " << r << " centre " << centre.x() << ", " << centre.y();
+    }
+}
+
+// Pixels whose centres lie exactly on the bisector of their two nearest seeds go to the seed of
+// the lower row of squares, then of the lower column. Such ties are made by moving the centre so
+// that a pixel centre falls on the midpoint of two neighbouring seeds (both distances are then
+// the same computation) and kept where no third seed is as near. Images one pixel across or
+// down, and radii wider than the image, take the same paths at their edges.
+TEST(Crystallize, AgreesWithTheFormulaOnTiesAndDegenerateSizes) {
+    struct Case {
+        QSize size;
+        double radius;
+        QPointF centre;
+    };
+    std::vector<Case> cases = {
+        {{1, 1}, 5, {0, 0}},          {{1, 1}, 1.5, {0.3, -7}},      {{1, 90}, 3.5, {0.7, 2}},
+        {{90, 1}, 3.5, {-5, 0.2}},    {{40, 30}, 500, {0, 0}},       {{40, 30}, 90, {-13, 77}},
+        {{2, 300}, 1e6, {3e8, -2e8}}, {{300, 2}, 1.01, {-1e9, 1e9}},
+    };
+    std::mt19937 random(31);
+    const double radii[] = {4, 8, 6.5, 13, 32};
+    const int neighbours[][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+    int ties = 0;
+    for (int attempt = 0; attempt < 600 && ties < 24; ++attempt) {
+        const double r = radii[attempt % 5];
+        const long long i = random() % 20, j = random() % 20;
+        const auto &n = neighbours[random() % 4];
+        const QPointF s = crystalSeed(i, j, r), t = crystalSeed(i + n[0], j + n[1], r);
+        const int px = 10 + int(random() % 40), py = 10 + int(random() % 20);
+        const QPointF centre(px + 0.5 - (s.x() + t.x()) / 2, py + 0.5 - (s.y() + t.y()) / 2);
+        const std::array<double, 25> d =
+            crystalDistances(px + 0.5 - centre.x(), py + 0.5 - centre.y(), r);
+        const double best = *std::min_element(d.begin(), d.end());
+        if (std::count(d.begin(), d.end(), best) < 2)
+            continue;
+        ++ties;
+        cases.push_back({{60, 40}, r, centre});
+    }
+    ASSERT_GE(ties, 12) << "too few exact ties were found to test them";
+    for (const Case &c : cases) {
+        const QImage picture = noise(c.size.width(), c.size.height());
+        EXPECT_EQ(Crystallize::apply(picture, c.radius, c.centre),
+                  referenceCells(picture, crystalCells(c.radius, c.centre)))
+            << c.size.width() << "×" << c.size.height() << " radius " << c.radius << " centre "
+            << c.centre.x() << ", " << c.centre.y();
     }
 }
