@@ -50,10 +50,15 @@ void addPixels4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
 // random widths otherwise cost a mispredicted branch or two per run, more than the pixels do.
 constexpr std::uint32_t shortRun = 32;
 
-#if defined(__SSE2__)
+// Whether a run of n pixels with `rest` pixels of the row from its start takes the fixed pass.
+bool isShortRun(std::uint32_t n, std::uint32_t rest) {
+    return n <= shortRun && rest >= shortRun;
+}
+
 // Adds the channel sums of the first n (≤ shortRun) four-channel pixels at p to sum[0 … 3]; reads
 // all shortRun pixels.
 void addShortRun4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
+#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), count = _mm_set1_epi32(int(n));
     __m128i index = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i four = _mm_set1_epi32(4);
@@ -74,16 +79,23 @@ void addShortRun4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
     _mm_storeu_si128(s, _mm_add_epi64(_mm_loadu_si128(s), _mm_unpacklo_epi32(channels, zero)));
     _mm_storeu_si128(s + 1,
                      _mm_add_epi64(_mm_loadu_si128(s + 1), _mm_unpackhi_epi32(channels, zero)));
+#else
+    addPixels4(p, n, sum);
+#endif
 }
 
-// Writes shortRun copies of the pixel at d; the pixels past the run are written again by the
-// runs that follow.
-void fillShortRun4(std::uint32_t *d, std::uint32_t pixel) {
+// Fills a run of n (≤ shortRun) pixels at d: writes shortRun copies of the pixel, those past the
+// run being written again by the runs that follow.
+void fillShortRun4(std::uint32_t *d, std::uint32_t n, std::uint32_t pixel) {
+#if defined(__SSE2__)
+    (void)n;
     const __m128i v = _mm_set1_epi32(int(pixel));
     for (std::uint32_t g = 0; g < shortRun / 4; ++g)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * g), v);
-}
+#else
+    std::fill_n(d, n, pixel);
 #endif
+}
 
 // Adds the n one-channel pixels at p to *sum.
 void addPixels1(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
@@ -188,12 +200,9 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
                 Q_ASSERT(r.end > x && r.end <= std::uint32_t(W) && r.cell < cellCount);
                 const std::size_t c = r.cell - b.lo;
                 b.counts[c] += r.end - x;
-#if defined(__SSE2__)
-                if (channels == 4 && r.end - x <= shortRun && std::uint32_t(W) - x >= shortRun)
+                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x))
                     addShortRun4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
-                else
-#endif
-                    if (channels == 4)
+                else if (channels == 4)
                     addPixels4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
                 else
                     addPixels1(s + x, r.end - x, &b.sums[c]);
@@ -238,12 +247,10 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
             for (std::size_t k = b.rowStart[std::size_t(y - first)];
                  k < b.rowStart[std::size_t(y - first) + 1]; ++k) {
                 const CellRun r = b.runs[k];
-#if defined(__SSE2__)
-                if (channels == 4 && r.end - x <= shortRun && std::uint32_t(W) - x >= shortRun)
-                    fillShortRun4(reinterpret_cast<std::uint32_t *>(d) + x, mean[r.cell]);
-                else
-#endif
-                    if (channels == 4)
+                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x))
+                    fillShortRun4(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x,
+                                  mean[r.cell]);
+                else if (channels == 4)
                     std::fill_n(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x, mean[r.cell]);
                 else
                     std::memset(d + x, int(mean[r.cell] & 0xFFu), r.end - x);
