@@ -45,26 +45,28 @@ void addPixels4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
         sum[c] += s[c];
 }
 
-// Runs of at most `shortRun` pixels that have that many pixels of the row from their start are
+// Runs of at most `window` pixels that have that many pixels of the row from their start are
 // summed and filled in one fixed pass, with no loop whose length depends on the run: cells of
 // random widths otherwise cost a mispredicted branch or two per run, more than the pixels do.
-constexpr std::uint32_t shortRun = 32;
+// The window is 16 pixels for a band whose first row's runs all fit (small cells, square ones of
+// up to 16), 32 otherwise: the same for every run of a band, so the passes' length is never
+// guessed wrong. Longer runs take the loops.
+constexpr std::uint32_t maxWindow = 32;
 
-// Whether a run of n pixels with `rest` pixels of the row from its start takes the fixed pass.
-bool isShortRun(std::uint32_t n, std::uint32_t rest) {
-    return n <= shortRun && rest >= shortRun;
+bool isShortRun(std::uint32_t n, std::uint32_t rest, std::uint32_t window) {
+    return n <= window && rest >= window;
 }
 
-// Adds the channel sums of the first n (≤ shortRun) four-channel pixels at p to sum[0 … 3]; reads
-// all shortRun pixels.
-void addShortRun4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
+// Adds the channel sums of the first n (≤ window ≤ maxWindow) four-channel pixels at p to
+// sum[0 … 3]; reads all `window` pixels.
+void addShortRun4(const uchar *p, std::uint32_t n, std::uint32_t window, std::uint64_t *sum) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), count = _mm_set1_epi32(int(n));
     __m128i index = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i four = _mm_set1_epi32(4);
-    // 16-bit lanes take two bytes per group of four pixels: 2 × 8 × 255 < 65536.
+    // 16-bit lanes take two bytes per group of four pixels: 2 × maxWindow / 4 × 255 < 65536.
     __m128i acc = zero;
-    for (std::uint32_t g = 0; g < shortRun / 4; ++g) {
+    for (std::uint32_t g = 0; g < window / 4; ++g) {
         const __m128i v =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * g)),
                           _mm_cmpgt_epi32(count, index));
@@ -80,19 +82,21 @@ void addShortRun4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
     _mm_storeu_si128(s + 1,
                      _mm_add_epi64(_mm_loadu_si128(s + 1), _mm_unpackhi_epi32(channels, zero)));
 #else
+    (void)window;
     addPixels4(p, n, sum);
 #endif
 }
 
-// Fills a run of n (≤ shortRun) pixels at d: writes shortRun copies of the pixel, those past the
+// Fills a run of n (≤ window) pixels at d: writes `window` copies of the pixel, those past the
 // run being written again by the runs that follow.
-void fillShortRun4(std::uint32_t *d, std::uint32_t n, std::uint32_t pixel) {
+void fillShortRun4(std::uint32_t *d, std::uint32_t n, std::uint32_t window, std::uint32_t pixel) {
 #if defined(__SSE2__)
     (void)n;
     const __m128i v = _mm_set1_epi32(int(pixel));
-    for (std::uint32_t g = 0; g < shortRun / 4; ++g)
+    for (std::uint32_t g = 0; g < window / 4; ++g)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * g), v);
 #else
+    (void)window;
     std::fill_n(d, n, pixel);
 #endif
 }
@@ -121,7 +125,8 @@ struct Band {
     std::vector<CellRun> runs;
     std::vector<std::size_t> rowStart; // first run of each row, then the end of the last row
     std::uint32_t lo = std::numeric_limits<std::uint32_t>::max(), hi = 0;
-    std::vector<std::uint64_t> sums; // channels per cell lo … hi
+    std::uint32_t window = maxWindow; // of the short runs' passes
+    std::vector<std::uint64_t> sums;  // channels per cell lo … hi
     std::vector<std::uint32_t> counts;
 
     bool holds(std::size_t cell) const { return !counts.empty() && cell >= lo && cell <= hi; }
@@ -178,8 +183,15 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
         for (int y = first; y < end; ++y) {
             b.rowStart.push_back(b.runs.size());
             rowRuns(y, b.runs);
-            if (y == first) // neighbouring rows have about as many runs
+            if (y == first) { // neighbouring rows have about as many runs, as long
                 b.runs.reserve(b.runs.size() * std::size_t(end - first) * 5 / 4);
+                std::uint32_t x = 0, longest = 0;
+                for (const CellRun &r : b.runs) {
+                    longest = std::max(longest, r.end - x);
+                    x = r.end;
+                }
+                b.window = longest <= maxWindow / 2 ? maxWindow / 2 : maxWindow;
+            }
         }
         b.rowStart.push_back(b.runs.size());
         for (const CellRun &r : b.runs) {
@@ -200,8 +212,8 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
                 Q_ASSERT(r.end > x && r.end <= std::uint32_t(W) && r.cell < cellCount);
                 const std::size_t c = r.cell - b.lo;
                 b.counts[c] += r.end - x;
-                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x))
-                    addShortRun4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
+                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x, b.window))
+                    addShortRun4(s + 4 * std::size_t(x), r.end - x, b.window, &b.sums[4 * c]);
                 else if (channels == 4)
                     addPixels4(s + 4 * std::size_t(x), r.end - x, &b.sums[4 * c]);
                 else
@@ -247,8 +259,8 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
             for (std::size_t k = b.rowStart[std::size_t(y - first)];
                  k < b.rowStart[std::size_t(y - first) + 1]; ++k) {
                 const CellRun r = b.runs[k];
-                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x))
-                    fillShortRun4(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x,
+                if (channels == 4 && isShortRun(r.end - x, std::uint32_t(W) - x, b.window))
+                    fillShortRun4(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x, b.window,
                                   mean[r.cell]);
                 else if (channels == 4)
                     std::fill_n(reinterpret_cast<std::uint32_t *>(d) + x, r.end - x, mean[r.cell]);
