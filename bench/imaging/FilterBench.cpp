@@ -136,16 +136,39 @@ BENCHMARK(BM_OpenCvGaussianBlur)
     ->Args({32, 0})
     ->Args({32, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitDiscMaximum)->Arg(10)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvDilateEllipse)->Arg(10)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitDiscMaximum)
+    ->Arg(10)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvDilateEllipse)
+    ->Arg(10)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitCells)
     ->ArgNames({"shape", "size"})
     ->Args({0, 16})
     ->Args({1, 16})
     ->Args({2, 16})
-    ->MeasureProcessCPUTime()->UseRealTime() // the kit and OpenCV both split rows over threads
+    ->MeasureProcessCPUTime()
+    ->UseRealTime() // the kit and OpenCV both split rows over threads
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvAreaMosaic)->Arg(16)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvAreaMosaic)
+    ->Arg(16)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitMedian3x3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The shared picture is built before any timing: inside the first timed iteration it made the
+// first figures of a run meaningless.
+int main(int argc, char **argv) {
+    picture4k();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
