@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -308,11 +309,37 @@ TEST(Crystallize, AgreesWithTheFormulaOnRandomLayouts) {
     }
 }
 
+namespace {
+
+// Centres that put a pixel centre exactly on the bisector of its two nearest seeds, with the
+// radius: the centre is moved so that a pixel centre falls on the midpoint of two neighbouring
+// seeds (both distances are then the same computation), and kept where no third seed is as near.
+std::vector<std::pair<double, QPointF>> tiedLayouts() {
+    std::vector<std::pair<double, QPointF>> layouts;
+    std::mt19937 random(31);
+    const double radii[] = {4, 8, 6.5, 13, 32};
+    const int neighbours[][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+    for (int attempt = 0; attempt < 600 && layouts.size() < 24; ++attempt) {
+        const double r = radii[attempt % 5];
+        const long long i = random() % 20, j = random() % 20;
+        const auto &n = neighbours[random() % 4];
+        const QPointF s = crystalSeed(i, j, r), t = crystalSeed(i + n[0], j + n[1], r);
+        const int px = 10 + int(random() % 40), py = 10 + int(random() % 20);
+        const QPointF centre(px + 0.5 - (s.x() + t.x()) / 2, py + 0.5 - (s.y() + t.y()) / 2);
+        const std::array<double, 25> d =
+            crystalDistances(px + 0.5 - centre.x(), py + 0.5 - centre.y(), r);
+        const double best = *std::min_element(d.begin(), d.end());
+        if (std::count(d.begin(), d.end(), best) >= 2)
+            layouts.push_back({r, centre});
+    }
+    return layouts;
+}
+
+} // namespace
+
 // Pixels whose centres lie exactly on the bisector of their two nearest seeds go to the seed of
-// the lower row of squares, then of the lower column. Such ties are made by moving the centre so
-// that a pixel centre falls on the midpoint of two neighbouring seeds (both distances are then
-// the same computation) and kept where no third seed is as near. Images one pixel across or
-// down, and radii wider than the image, take the same paths at their edges.
+// the lower row of squares, then of the lower column. Images one pixel across or down, and radii
+// wider than the image, take the same paths at their edges.
 TEST(Crystallize, AgreesWithTheFormulaOnTiesAndDegenerateSizes) {
     struct Case {
         QSize size;
@@ -324,26 +351,10 @@ TEST(Crystallize, AgreesWithTheFormulaOnTiesAndDegenerateSizes) {
         {{90, 1}, 3.5, {-5, 0.2}},    {{40, 30}, 500, {0, 0}},       {{40, 30}, 90, {-13, 77}},
         {{2, 300}, 1e6, {3e8, -2e8}}, {{300, 2}, 1.01, {-1e9, 1e9}},
     };
-    std::mt19937 random(31);
-    const double radii[] = {4, 8, 6.5, 13, 32};
-    const int neighbours[][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
-    int ties = 0;
-    for (int attempt = 0; attempt < 600 && ties < 24; ++attempt) {
-        const double r = radii[attempt % 5];
-        const long long i = random() % 20, j = random() % 20;
-        const auto &n = neighbours[random() % 4];
-        const QPointF s = crystalSeed(i, j, r), t = crystalSeed(i + n[0], j + n[1], r);
-        const int px = 10 + int(random() % 40), py = 10 + int(random() % 20);
-        const QPointF centre(px + 0.5 - (s.x() + t.x()) / 2, py + 0.5 - (s.y() + t.y()) / 2);
-        const std::array<double, 25> d =
-            crystalDistances(px + 0.5 - centre.x(), py + 0.5 - centre.y(), r);
-        const double best = *std::min_element(d.begin(), d.end());
-        if (std::count(d.begin(), d.end(), best) < 2)
-            continue;
-        ++ties;
+    const auto ties = tiedLayouts();
+    ASSERT_GE(ties.size(), 12u) << "too few exact ties were found to test them";
+    for (const auto &[r, centre] : ties)
         cases.push_back({{60, 40}, r, centre});
-    }
-    ASSERT_GE(ties, 12) << "too few exact ties were found to test them";
     for (const Case &c : cases) {
         const QImage picture = noise(c.size.width(), c.size.height());
         EXPECT_EQ(Crystallize::apply(picture, c.radius, c.centre),
@@ -351,4 +362,29 @@ TEST(Crystallize, AgreesWithTheFormulaOnTiesAndDegenerateSizes) {
             << c.size.width() << "×" << c.size.height() << " radius " << c.radius << " centre "
             << c.centre.x() << ", " << c.centre.y();
     }
+}
+
+// Near ties: the tied layouts with the centre moved by 1 to 64 units in the last place, across,
+// down or both, so that pixels on the bisector are nearer one seed by about as much as the
+// distances round: wherever the filter decides a span or block from a few pixels only, these are
+// the pixels its bounds must leave to the per-pixel comparison.
+TEST(Crystallize, AgreesWithTheFormulaOnNearTies) {
+    const auto ties = tiedLayouts();
+    ASSERT_GE(ties.size(), 12u) << "too few exact ties were found to nudge them";
+    auto nudged = [](double v, int steps) {
+        for (; steps > 0; --steps)
+            v = std::nextafter(v, HUGE_VAL);
+        for (; steps < 0; ++steps)
+            v = std::nextafter(v, -HUGE_VAL);
+        return v;
+    };
+    const int steps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, -2}, {-4, 4}, {64, 0}, {0, -64}};
+    const QImage picture = noise(60, 40);
+    for (const auto &[r, tied] : ties)
+        for (const auto &step : steps) {
+            const QPointF centre(nudged(tied.x(), step[0]), nudged(tied.y(), step[1]));
+            EXPECT_EQ(Crystallize::apply(picture, r, centre),
+                      referenceCells(picture, crystalCells(r, centre)))
+                << "radius " << r << " centre " << centre.x() << ", " << centre.y();
+        }
 }
