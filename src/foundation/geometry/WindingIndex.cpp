@@ -273,7 +273,9 @@ void WindingIndex::index() {
                 cellStart_[r * columns_ + c + 1] += counting;
             listings.push_back({id, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(cLo),
                                 static_cast<std::uint32_t>(cHi)});
-            if (cLo == 0)
+            // A chain that ends at the height it starts at (a whole closed contour) has a chord
+            // that never counts.
+            if (cLo == 0 || ch.firstY == ch.lastY)
                 continue;
             // Columns left of cLo see the chord: a fixed count when neither end lies inside
             // the row, else counted per query.
@@ -331,7 +333,7 @@ inline std::size_t WindingIndex::columnOf(double x) const {
     return columns_ == 1 ? 0 : slotOf(columnBounds_, columnScale_, x);
 }
 
-bool WindingIndex::locate(Vec2 p, std::size_t &row, std::size_t &column) const {
+inline bool WindingIndex::locate(Vec2 p, std::size_t &row, std::size_t &column) const {
     // No indexed edge counts outside [minY, maxY) or right of every edge (nor for NaN).
     if (!(p.y >= minY_ && p.y < maxY_ && p.x <= maxX_))
         return false;
