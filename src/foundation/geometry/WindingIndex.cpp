@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <limits>
 #include <utility>
 
@@ -375,12 +375,72 @@ inline __m128d chords(double firstY, double lastY, __m128d py) {
                       count(_mm_cmpgt_pd(_mm_set1_pd(firstY), py)));
 }
 
+// Four query points at once where the processor has AVX: the same lane operations on twice
+// the lanes (a comparison's predicate keeps its meaning for NaN, and nothing is fused), so the
+// counts are those of the two-lane pass. Compiled for AVX on its own, so the rest of the build
+// keeps the baseline instruction set.
+bool hasAvx() {
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return avx;
+}
+
+template <typename RowChordT, typename EdgeT>
+__attribute__((target("avx"))) void
+addFour(const Vec2 (&points)[4], const RowChordT *chord, const RowChordT *chordEnd,
+        std::size_t column, const std::uint32_t *listed, const std::uint32_t *listedEnd,
+        const EdgeT *edges, int base, int (&w)[4]) {
+    const __m256d px = _mm256_set_pd(points[3].x, points[2].x, points[1].x, points[0].x);
+    const __m256d py = _mm256_set_pd(points[3].y, points[2].y, points[1].y, points[0].y);
+    const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+    __m256d sum = zero;
+    for (; chord != chordEnd && chord->column > column; ++chord) {
+        sum = _mm256_add_pd(
+            sum,
+            _mm256_sub_pd(
+                _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(chord->lastY), py, _CMP_GT_OS), one),
+                _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(chord->firstY), py, _CMP_GT_OS), one)));
+    }
+    for (; listed != listedEnd; ++listed) {
+        const EdgeT &e = edges[*listed];
+        const __m256d y0 = _mm256_set1_pd(e.p0.y), y1 = _mm256_set1_pd(e.p1.y);
+        const __m256d side =
+            _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(py, y0), _mm256_set1_pd(e.p1.x - e.p0.x)),
+                          _mm256_mul_pd(_mm256_sub_pd(px, _mm256_set1_pd(e.p0.x)),
+                                        _mm256_set1_pd(e.p1.y - e.p0.y)));
+        const __m256d up = _mm256_cmp_pd(y0, py, _CMP_LE_OS);
+        const __m256d plus =
+            _mm256_and_pd(up, _mm256_and_pd(_mm256_cmp_pd(y1, py, _CMP_GT_OS),
+                                            _mm256_cmp_pd(side, zero, _CMP_GT_OS)));
+        const __m256d minus =
+            _mm256_andnot_pd(up, _mm256_and_pd(_mm256_cmp_pd(y1, py, _CMP_LE_OS),
+                                               _mm256_cmp_pd(side, zero, _CMP_LT_OS)));
+        sum =
+            _mm256_add_pd(sum, _mm256_sub_pd(_mm256_and_pd(plus, one), _mm256_and_pd(minus, one)));
+    }
+    double counts[4];
+    _mm256_storeu_pd(counts, sum);
+    for (std::size_t k = 0; k < 4; ++k)
+        w[k] += base + static_cast<int>(counts[k]);
+}
+
 } // namespace
 
 template <std::size_t N>
 void WindingIndex::add(const Vec2 (&points)[N], std::size_t row, std::size_t column,
                        int (&w)[N]) const {
     const std::size_t cell = row * columns_ + column;
+    if constexpr (N == 4) {
+        if (hasAvx()) {
+            addFour(points, rowChords_.data() + rowChordStart_[row],
+                    rowChords_.data() + rowChordStart_[row + 1], column,
+                    cellEdges_.data() + cellStart_[cell], cellEdges_.data() + cellStart_[cell + 1],
+                    edges_.data(), base_[cell], w);
+            return;
+        }
+    }
     if constexpr (N % 2 == 0) {
         constexpr std::size_t pairs = N / 2;
         Lanes p[pairs];
