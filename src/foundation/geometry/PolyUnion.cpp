@@ -2,12 +2,14 @@
 
 #include "foundation/geometry/Geo.h"
 #include "foundation/geometry/HeldBytes.h"
+#include "foundation/geometry/ProcessorAvx.h"
 #include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 #include <numbers>
 #include <utility>
 
@@ -201,6 +203,52 @@ bool mayCross(const Crossing &x) {
     return static_cast<bool>(static_cast<int>(std::abs(c) >= 1e-12) & (positive | negative));
 }
 
+// mayCross() of f1 against the edges ids[0, count), four at a time where the processor has AVX
+// (compiled for it on its own, so the rest of the build keeps the baseline instruction set):
+// keeps those that may cross at the front of ids, in order, and tells how many. Each lane does
+// the very operations of crossingOf() with f1 first, whatever the input order: swapping two
+// edges negates c exactly and turns (tn, un) into (-un, -tn), which mayCross() answers alike.
+// The few left over are screened in input order as usual.
+__attribute__((target("avx"))) std::size_t screenFourAtOnce(const Edge &f1, std::uint32_t f1Id,
+                                                            const std::vector<Edge> &edges,
+                                                            std::uint32_t *ids, std::size_t count) {
+    const __m256d ax = _mm256_set1_pd(f1.a.x), ay = _mm256_set1_pd(f1.a.y);
+    const __m256d dx = _mm256_set1_pd(f1.b.x - f1.a.x), dy = _mm256_set1_pd(f1.b.y - f1.a.y);
+    const __m256d zero = _mm256_setzero_pd(), tiny = _mm256_set1_pd(1e-12);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    std::size_t hits = 0, k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const Edge &e0 = edges[ids[k]], &e1 = edges[ids[k + 1]], &e2 = edges[ids[k + 2]],
+                   &e3 = edges[ids[k + 3]];
+        const __m256d bx = _mm256_set_pd(e3.a.x, e2.a.x, e1.a.x, e0.a.x);
+        const __m256d by = _mm256_set_pd(e3.a.y, e2.a.y, e1.a.y, e0.a.y);
+        const __m256d ex = _mm256_sub_pd(_mm256_set_pd(e3.b.x, e2.b.x, e1.b.x, e0.b.x), bx);
+        const __m256d ey = _mm256_sub_pd(_mm256_set_pd(e3.b.y, e2.b.y, e1.b.y, e0.b.y), by);
+        const __m256d wx = _mm256_sub_pd(bx, ax), wy = _mm256_sub_pd(by, ay);
+        const __m256d c = _mm256_sub_pd(_mm256_mul_pd(dx, ey), _mm256_mul_pd(dy, ex));
+        const __m256d tn = _mm256_sub_pd(_mm256_mul_pd(wx, ey), _mm256_mul_pd(wy, ex));
+        const __m256d un = _mm256_sub_pd(_mm256_mul_pd(wx, dy), _mm256_mul_pd(wy, dx));
+        const __m256d positive = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(tn, zero, _CMP_GT_OQ), _mm256_cmp_pd(tn, c, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(un, zero, _CMP_GT_OQ), _mm256_cmp_pd(un, c, _CMP_LT_OQ)));
+        const __m256d negative = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(tn, zero, _CMP_LT_OQ), _mm256_cmp_pd(tn, c, _CMP_GT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(un, zero, _CMP_LT_OQ), _mm256_cmp_pd(un, c, _CMP_GT_OQ)));
+        const __m256d steep = _mm256_cmp_pd(_mm256_andnot_pd(sign, c), tiny, _CMP_GE_OQ);
+        const int mask = _mm256_movemask_pd(_mm256_and_pd(steep, _mm256_or_pd(positive, negative)));
+        for (int j = 0; j < 4; ++j) {
+            ids[hits] = ids[k + static_cast<std::size_t>(j)];
+            hits += static_cast<std::size_t>((mask >> j) & 1);
+        }
+    }
+    for (; k < count; ++k) {
+        const Crossing x = crossingOf(edges[std::min(f1Id, ids[k])], edges[std::max(f1Id, ids[k])]);
+        ids[hits] = ids[k];
+        hits += static_cast<std::size_t>(mayCross(x));
+    }
+    return hits;
+}
+
 struct Keyed {
     std::uint64_t key;
     std::uint32_t item;
@@ -278,28 +326,33 @@ void addCrossings(const std::vector<Edge> &edges, VertexTable &table, SweepSpace
     }
     std::vector<std::uint32_t> &overlapping = space.overlapping;
     overlapping.resize(order.size());
+    const bool avx = processorHasAvx();
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
         const Swept &s1 = order[oi];
-        // Those of the next boxes that overlap this one, gathered without branching on y.
+        // The edges of the next boxes that overlap this one, gathered without branching on y.
         std::size_t count = 0;
         for (std::size_t oj = oi + 1; oj < order.size() && order[oj].minX <= s1.maxX; ++oj) {
-            overlapping[count] = static_cast<std::uint32_t>(oj);
+            overlapping[count] = order[oj].edge;
             count += static_cast<std::size_t>(order[oj].minY <= s1.maxY) &
                      static_cast<std::size_t>(order[oj].maxY >= s1.minY);
         }
         // Those that may cross, kept in place, then solved.
         std::size_t hits = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const Swept &s2 = order[overlapping[k]];
-            const Crossing x =
-                crossingOf(edges[std::min(s1.edge, s2.edge)], edges[std::max(s1.edge, s2.edge)]);
-            overlapping[hits] = overlapping[k];
-            hits += static_cast<std::size_t>(mayCross(x));
+        if (avx) {
+            hits = screenFourAtOnce(edges[s1.edge], s1.edge, edges, overlapping.data(), count);
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::uint32_t other = overlapping[k];
+                const Crossing x =
+                    crossingOf(edges[std::min(s1.edge, other)], edges[std::max(s1.edge, other)]);
+                overlapping[hits] = other;
+                hits += static_cast<std::size_t>(mayCross(x));
+            }
         }
         for (std::size_t k = 0; k < hits; ++k) {
-            const Swept &s2 = order[overlapping[k]];
-            const Edge &f1 = edges[std::min(s1.edge, s2.edge)];
-            const Crossing x = crossingOf(f1, edges[std::max(s1.edge, s2.edge)]);
+            const std::uint32_t other = overlapping[k];
+            const Edge &f1 = edges[std::min(s1.edge, other)];
+            const Crossing x = crossingOf(f1, edges[std::max(s1.edge, other)]);
             const double t = x.tn / x.c;
             const double u = x.un / x.c;
             if (t > paramLow && t < paramHigh && u > paramLow && u < paramHigh)

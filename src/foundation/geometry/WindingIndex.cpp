@@ -1,6 +1,7 @@
 #include "foundation/geometry/WindingIndex.h"
 
 #include "foundation/geometry/HeldBytes.h"
+#include "foundation/geometry/ProcessorAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,14 +380,6 @@ inline __m128d chords(double firstY, double lastY, __m128d py) {
 // the lanes (a comparison's predicate keeps its meaning for NaN, and nothing is fused), so the
 // counts are those of the two-lane pass. Compiled for AVX on its own, so the rest of the build
 // keeps the baseline instruction set.
-bool hasAvx() {
-    static const bool avx = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return avx;
-}
-
 template <typename RowChordT, typename EdgeT>
 __attribute__((target("avx"))) void
 addFour(const Vec2 (&points)[4], const RowChordT *chord, const RowChordT *chordEnd,
@@ -433,7 +426,8 @@ void WindingIndex::add(const Vec2 (&points)[N], std::size_t row, std::size_t col
                        int (&w)[N]) const {
     const std::size_t cell = row * columns_ + column;
     if constexpr (N == 4) {
-        if (hasAvx()) {
+        static const bool avx = processorHasAvx();
+        if (avx) {
             addFour(points, rowChords_.data() + rowChordStart_[row],
                     rowChords_.data() + rowChordStart_[row + 1], column,
                     cellEdges_.data() + cellStart_[cell], cellEdges_.data() + cellStart_[cell + 1],
