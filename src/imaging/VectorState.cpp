@@ -1,5 +1,7 @@
 #include "imaging/VectorState.h"
 
+#include "platform/ProcessorAvx.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -16,18 +18,10 @@ __attribute__((target("avx"))) void zeroUpper() {
     _mm256_zeroupper();
 }
 
-bool hasAvx() {
-    static const bool avx = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return avx;
-}
-
 } // namespace
 
 void clearUpperVectorState() {
-    if (hasAvx())
+    if (processorHasAvx())
         zeroUpper();
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/geometry/Geo.h"
 #include "foundation/geometry/HeldBytes.h"
-#include "foundation/geometry/ProcessorAvx.h"
+#include "platform/ProcessorAvx.h"
 #include "foundation/geometry/WindingIndex.h"
 
 #include <algorithm>

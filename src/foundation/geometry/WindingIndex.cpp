@@ -1,7 +1,7 @@
 #include "foundation/geometry/WindingIndex.h"
 
 #include "foundation/geometry/HeldBytes.h"
-#include "foundation/geometry/ProcessorAvx.h"
+#include "platform/ProcessorAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -426,7 +426,7 @@ void WindingIndex::add(const Vec2 (&points)[N], std::size_t row, std::size_t col
                        int (&w)[N]) const {
     const std::size_t cell = row * columns_ + column;
     if constexpr (N == 4) {
-        static const bool avx = processorHasAvx();
+        const bool avx = processorHasAvx();
         if (avx) {
             addFour(points, rowChords_.data() + rowChordStart_[row],
                     rowChords_.data() + rowChordStart_[row + 1], column,

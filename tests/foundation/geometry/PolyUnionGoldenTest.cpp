@@ -6,6 +6,7 @@
 
 #include "foundation/geometry/PolyUnion.h"
 #include "foundation/geometry/Stroke.h"
+#include "platform/ProcessorAvx.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +110,19 @@ TEST(PolyUnionGoldenTest, OutputsMatchTheRecordedUnion) {
          0x5fccf0cf6f03c9eeull},
         {"signed zeros and ties", [] { return signedZeroAndTieSets(); }, 0x6ffa968b1ad1d948ull},
     };
-    for (const auto &c : corpora) {
-        Digest d;
-        for (const PolygonCase &set : c.sets())
-            d.add(PolyUnion::boundary(set.contours));
-        EXPECT_EQ(d.h, c.digest) << c.name << ": 0x" << std::hex << d.h;
+    // The four-lane AVX passes and the baseline paths give the same bits; on a processor without
+    // AVX both rounds run the baseline.
+    for (const bool avx : {true, false}) {
+        setAvxAllowed(avx);
+        for (const auto &c : corpora) {
+            Digest d;
+            for (const PolygonCase &set : c.sets())
+                d.add(PolyUnion::boundary(set.contours));
+            EXPECT_EQ(d.h, c.digest)
+                << c.name << (avx ? "" : " without AVX") << ": 0x" << std::hex << d.h;
+        }
     }
+    setAvxAllowed(true);
 }
 
 // The union keeps its working memory per thread between calls, and gives it back after a call

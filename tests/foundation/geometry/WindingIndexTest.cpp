@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/Geo.h"
 #include "foundation/geometry/WindingIndex.h"
+#include "platform/ProcessorAvx.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +158,15 @@ TEST(WindingIndexTest, EqualsGeoWindingOnFixtureSets) {
     for (PolygonCase &c : arrowPieceSets(10, 9))
         sets.push_back(std::move(c));
     sets.push_back(stressSet(2));
-    std::size_t inside = 0;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        SCOPED_TRACE(sets[i].name);
-        inside += checkAgainstGeo(sets[i].contours, static_cast<std::uint32_t>(i));
+    for (const bool avx : {true, false}) { // the four-lane AVX pass and the baseline one
+        setAvxAllowed(avx);
+        SCOPED_TRACE(avx ? "with AVX where the processor has it" : "without AVX");
+        std::size_t inside = 0;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            SCOPED_TRACE(sets[i].name);
+            inside += checkAgainstGeo(sets[i].contours, static_cast<std::uint32_t>(i));
+        }
+        EXPECT_GT(inside, 1000u); // the probes reach the covered parts, not only the outside
     }
-    EXPECT_GT(inside, 1000u); // the probes reach the covered parts, not only the outside
+    setAvxAllowed(true);
 }
