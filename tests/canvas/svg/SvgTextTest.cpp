@@ -155,7 +155,7 @@ TEST(SvgText, HostileWordsNeverBreakTheFile) {
         QStringLiteral("<script>alert(1)</script>"),
         QStringLiteral("a & b \"quoted\" 'single'"),
         QStringLiteral("]]> <![CDATA[ x"),
-        QString::fromUtf16(u"ctl\u0001\u0008\u000B\u001F end", 13),
+        QString::fromUtf16(u"ctl\u0001\u0008\u000B\u001F end"),
         QString(QChar(0xD800)) + QStringLiteral(" lone ") + QChar(0xDFFF),
         QString::fromUtf8("bad \xC3\x28 \xFF utf8"),
         QStringLiteral("--> <!-- comment"),
