@@ -1,155 +1,181 @@
 #include "imaging/Crystallize.h"
 
 #include "imaging/CellAverage.h"
+#include "imaging/CrystalSeeds.h"
+#include "imaging/RowEnvelope.h"
 
+#include <algorithm>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 namespace pictavo {
 
 namespace {
 
-// Pieces of at most `piece` pixels across and down: small enough that few seeds survive the
-// bounds, large enough that the bounds are paid for by many pixels.
-constexpr int piece = 16;
+using i64 = std::int64_t;
+using imaging::EnvelopePoint;
 
-std::uint64_t splitmix64(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+bool byX(const EnvelopePoint &a, const EnvelopePoint &b) {
+    return a.x < b.x;
 }
 
-struct Seed {
-    double x, y;
-};
+// Labels a band of rows from the top down. A cell is convex and holds its seed, so the seeds
+// nearest somewhere on a row are those of the row above, less the cells that ended there, plus
+// the cells that begin between the two rows. A cell can begin only below its seed's top bound:
+// from that row on, the seed waits among the candidates until it is nearest somewhere; once its
+// row is passed without that, its cell lies wholly above and it is dropped.
+class Sweep {
+public:
+    Sweep(const imaging::CrystalSeeds &seeds, int width) : seeds_(seeds), width_(width) {}
 
-Seed seedOf(long long i, long long j, double r) {
-    const std::uint64_t h = splitmix64(std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j));
-    const double u = double(h >> 32) / 4294967296.0;
-    const double v = double(h & 0xFFFFFFFFull) / 4294967296.0;
-    return {(double(i) + u) * r, (double(j) + v) * r};
-}
+    void row(int y, std::vector<imaging::CellRun> &runs) {
+        const i64 Y = (2 * i64(y) + 1) * seeds_.half();
+        admit(y, Y);
+        mergeCandidates();
+        envelope_.build(candidates_.data(), int(candidates_.size()), Y);
+        envelope_.appendRuns(width_, seeds_.half(), runs);
 
-// A seed that may be nearest to some pixel of a stretch of one row: its horizontal position and
-// its squared vertical distance to the row (both relative to the centre), and its cell.
-struct Candidate {
-    double x, dyy;
-    std::uint32_t k;
-};
-
-// The candidate nearest to one pixel (first in order on a tie), and whether the runner-up is
-// farther by a margin that rounding cannot overturn between this pixel and another such one.
-struct Nearest {
-    int t;
-    bool clear;
-};
-
-// Distances are computed as (fx − x)² + dyy, each with a rounding error below 4.02·2⁻⁵³ of its
-// value. Between two pixels of one stretch (at most `piece` apart) the exact difference of two
-// candidates' distances is affine in fx, so it is smallest at one of the two, and every distance
-// in between is at most twice that at either end plus 2·piece². A margin above 2⁻⁴⁰·(d₁ + d₂ +
-// 4·piece²) at both ends therefore keeps the same nearest candidate, strictly, at every pixel in
-// between, however the distances there round.
-bool clearMargin(double best, double second) {
-    return second - best > 0x1p-40 * (best + second + 4.0 * piece * piece);
-}
-
-// The nearest of the n (≥ 2) candidates to the pixels at fx0 and fx1, side by side: every
-// distance is computed as a single pixel's would be.
-void nearestPair(double fx0, double fx1, const Candidate *candidates, int n, Nearest &n0,
-                 Nearest &n1) {
-#if defined(__SSE2__)
-    const __m128d px = _mm_set_pd(fx1, fx0);
-    __m128d best = _mm_set1_pd(std::numeric_limits<double>::infinity()), second = best;
-    __m128d label = _mm_setzero_pd();
-    for (int t = 0; t < n; ++t) {
-        const Candidate &c = candidates[t];
-        const __m128d dx = _mm_sub_pd(px, _mm_set1_pd(c.x));
-        const __m128d d = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_set1_pd(c.dyy));
-        const __m128d nearer = _mm_cmplt_pd(d, best);
-        second = _mm_min_pd(second, _mm_max_pd(d, best));
-        best = _mm_min_pd(d, best);
-        label = _mm_or_pd(_mm_and_pd(nearer, _mm_set1_pd(double(t))), _mm_andnot_pd(nearer, label));
+        // The envelope's seeds go on to the next row; waiting seeds that are now nearest
+        // somewhere are among them, and those whose row has been passed are done.
+        const int m = envelope_.size();
+        carried_.resize(std::size_t(m));
+        placed_.assign(candidates_.size(), 0);
+        for (int e = 0; e < m; ++e) {
+            const int c = envelope_.pointOf(e);
+            carried_[std::size_t(e)] = candidates_[std::size_t(c)];
+            placed_[std::size_t(c)] = 1;
+        }
+        std::size_t kept = 0;
+        for (std::size_t w = 0; w < pending_.size(); ++w)
+            if (!placed_[slot_[w]] && pending_[w].y > Y)
+                pending_[kept++] = pending_[w];
+        pending_.resize(kept);
     }
-    alignas(16) double b[2], s[2], l[2];
-    _mm_store_pd(b, best);
-    _mm_store_pd(s, second);
-    _mm_store_pd(l, label);
-#else
-    const double px[2] = {fx0, fx1};
-    double b[2], s[2], l[2];
-    for (int q = 0; q < 2; ++q) {
-        b[q] = s[q] = std::numeric_limits<double>::infinity();
-        l[q] = 0;
-        for (int t = 0; t < n; ++t) {
-            const double dx = px[q] - candidates[t].x;
-            const double d = dx * dx + candidates[t].dyy;
-            if (d < b[q]) {
-                s[q] = b[q];
-                b[q] = d;
-                l[q] = t;
-            } else {
-                s[q] = std::min(s[q], d);
+
+private:
+    // The carried and the waiting seeds in increasing x, noting where each waiting one went.
+    void mergeCandidates() {
+        candidates_.resize(carried_.size() + pending_.size());
+        slot_.resize(pending_.size());
+        std::size_t c = 0, out = 0;
+        for (std::size_t w = 0; w < pending_.size(); ++w) {
+            const std::size_t from = c;
+            while (c < carried_.size() && carried_[c].x < pending_[w].x)
+                ++c;
+            std::copy(carried_.begin() + std::ptrdiff_t(from), carried_.begin() + std::ptrdiff_t(c),
+                      candidates_.begin() + std::ptrdiff_t(out));
+            out += c - from;
+            slot_[w] = out;
+            candidates_[out++] = pending_[w];
+        }
+        std::copy(carried_.begin() + std::ptrdiff_t(c), carried_.end(),
+                  candidates_.begin() + std::ptrdiff_t(out));
+    }
+
+    EnvelopePoint point(std::size_t k) const {
+        return {std::int32_t(seeds_.x(k)), std::int32_t(seeds_.y(k)), std::uint32_t(k)};
+    }
+
+    // The first pixel row whose centre lies at or below Y: (2y + 1)·half ≥ Y.
+    int rowAt(i64 Y) const {
+        const i64 a = Y - seeds_.half(), b = 2 * seeds_.half();
+        const i64 y = a >= 0 ? (a + b - 1) / b : -((-a) / b);
+        return int(std::clamp<i64>(y, -1, i64(1) << 30));
+    }
+
+    // Seeds whose wait begins at row y join the waiting ones. Rows of squares are read once each,
+    // three ahead of the row (no seed farther down can be nearest to a point of it, or of the
+    // rows before the next is read), each into a list of its seeds in the order of their rows.
+    void admit(int y, i64 Y) {
+        const std::size_t here = seeds_.squareRowOf(y);
+        if (!started_) { // seeds more than two rows of squares above are nearest to no point here
+            next_ = here >= 3 ? here - 3 : 0;
+            started_ = true;
+        }
+        const std::size_t last = std::min(here + 3, seeds_.rows() - 1);
+        for (; next_ <= last; ++next_)
+            readSquareRow(next_, y, Y);
+        for (Waiting &w : waiting_)
+            for (; w.head < w.seeds.size() && w.seeds[w.head].from <= y; ++w.head)
+                arrivals_.push_back(w.seeds[w.head].point);
+        if (arrivals_.empty())
+            return;
+        std::sort(arrivals_.begin(), arrivals_.end(), byX);
+        merged_.resize(pending_.size() + arrivals_.size());
+        std::merge(pending_.begin(), pending_.end(), arrivals_.begin(), arrivals_.end(),
+                   merged_.begin(), byX);
+        pending_.swap(merged_);
+        arrivals_.clear();
+    }
+
+    // One row of squares: seeds that may already be nearest on row y wait from now, the others
+    // from their rows, in a list kept in that order (a counting sort: the rows lie close).
+    void readSquareRow(std::size_t row, int y, i64 Y) {
+        timed_.clear();
+        int lo = INT32_MAX, hi = INT32_MIN;
+        for (std::size_t c = 0; c < seeds_.columns(); ++c) {
+            const std::size_t k = row * seeds_.columns() + c;
+            const int from = rowAt(seeds_.topBound(k));
+            if (from > y) {
+                timed_.push_back({from, point(k)});
+                lo = std::min(lo, from);
+                hi = std::max(hi, from);
+            } else if (seeds_.y(k) + seeds_.reach() >= Y) { // its cell may reach this row
+                arrivals_.push_back(point(k));
             }
         }
+        if (timed_.empty())
+            return;
+        Waiting &w = spareWaiting();
+        w.seeds.resize(timed_.size());
+        if (i64(hi) - lo < 4096) {
+            count_.assign(std::size_t(hi - lo) + 2, 0);
+            for (const Timed &t : timed_)
+                ++count_[std::size_t(t.from - lo) + 1];
+            for (std::size_t b = 1; b < count_.size(); ++b)
+                count_[b] += count_[b - 1];
+            for (const Timed &t : timed_)
+                w.seeds[count_[std::size_t(t.from - lo)]++] = t;
+        } else {
+            std::copy(timed_.begin(), timed_.end(), w.seeds.begin());
+            std::sort(w.seeds.begin(), w.seeds.end(),
+                      [](const Timed &a, const Timed &b) { return a.from < b.from; });
+        }
     }
-#endif
-    n0 = {int(l[0]), clearMargin(b[0], s[0])};
-    n1 = {int(l[1]), clearMargin(b[1], s[1])};
-}
 
-// Runs of one row, merged with the row's previous run where the cell goes on.
-struct RowWriter {
-    std::vector<imaging::CellRun> &runs;
-    std::size_t first; // the row's first run
+    struct Timed {
+        int from;
+        EnvelopePoint point;
+    };
+    struct Waiting {
+        std::vector<Timed> seeds; // in the order of the rows they wait from
+        std::size_t head = 0;     // those before have joined
+    };
 
-    void add(int end, std::uint32_t cell) {
-        if (runs.size() > first && runs.back().cell == cell)
-            runs.back().end = std::uint32_t(end);
-        else
-            runs.push_back({std::uint32_t(end), cell});
+    // An emptied list to fill, or a new one.
+    Waiting &spareWaiting() {
+        for (Waiting &w : waiting_)
+            if (w.head == w.seeds.size()) {
+                w.seeds.clear();
+                w.head = 0;
+                return w;
+            }
+        waiting_.emplace_back();
+        return waiting_.back();
     }
+
+    const imaging::CrystalSeeds &seeds_;
+    const int width_;
+    bool started_ = false;
+    std::size_t next_ = 0; // the next row of squares to read
+    std::vector<Waiting> waiting_;
+    std::vector<Timed> timed_;
+    std::vector<std::uint32_t> count_;
+    std::vector<EnvelopePoint> carried_, pending_, arrivals_, merged_, candidates_;
+    std::vector<std::size_t> slot_;   // per waiting seed, its place among the candidates
+    std::vector<std::uint8_t> placed_; // per candidate, whether it is on the envelope
+    imaging::RowEnvelope envelope_;
 };
-
-// Labels pixels a … b of a stretch given the nearest candidates at both ends. A span whose ends
-// have the same nearest candidate by a clear margin is that candidate's throughout (a Voronoi
-// cell meets a row in one interval); any other span is cut where the two ends' candidates are
-// equally near, or in the middle, and the two pixels at the cut are worked out.
-void labelSpan(const double *fx, int a, int b, Nearest na, Nearest nb, const Candidate *candidates,
-               int n, RowWriter &out) {
-    for (;;) {
-        const Candidate &ca = candidates[na.t], &cb = candidates[nb.t];
-        if (a == b || (na.t == nb.t && na.clear && nb.clear)) {
-            out.add(b + 1, ca.k);
-            return;
-        }
-        if (b == a + 1) {
-            out.add(a + 1, ca.k);
-            out.add(b + 1, cb.k);
-            return;
-        }
-        int p = a + (b - a) / 2;
-        if (na.t != nb.t && ca.x != cb.x) {
-            const double equal =
-                (ca.x + cb.x) / 2 + (cb.dyy - ca.dyy) / (2 * (cb.x - ca.x)) - fx[a];
-            if (equal >= 0 && equal < b - a) // not NaN
-                p = a + int(equal);
-            else if (equal >= b - a)
-                p = b - 1;
-            else if (equal < 0)
-                p = a;
-        }
-        Nearest np, nq;
-        nearestPair(fx[p], fx[p + 1], candidates, n, np, nq);
-        labelSpan(fx, a, p, na, np, candidates, n, out);
-        a = p + 1;
-        na = nq;
-    }
-}
 
 } // namespace
 
@@ -157,136 +183,19 @@ QImage Crystallize::apply(const QImage &image, double radius, QPointF centre) {
     const QImage in = imaging::workingImage(image);
     if (in.isNull())
         return {};
-    const double r = std::min(imaging::finiteOr(radius, 0.0), 1e7);
+    const double r = std::min(imaging::finiteOr(radius, 0.0), maxRadius);
     if (r <= 1.0)
         return in;
     const double cx = std::clamp(imaging::finiteOr(centre.x(), 0.0), -1e9, 1e9);
     const double cy = std::clamp(imaging::finiteOr(centre.y(), 0.0), -1e9, 1e9);
-
-    auto square = [r](double v) { return (long long)std::floor(v / r); };
-    const long long i0 = square(0.0 - cx) - 2, i1 = square(in.width() - cx) + 2;
-    const long long j0 = square(0.0 - cy) - 2, j1 = square(in.height() - cy) + 2;
-    const std::size_t nx = std::size_t(i1 - i0 + 1), ny = std::size_t(j1 - j0 + 1);
-    std::vector<Seed> seeds(nx * ny);
-    for (long long j = j0; j <= j1; ++j)
-        for (long long i = i0; i <= i1; ++i)
-            seeds[std::size_t(j - j0) * nx + std::size_t(i - i0)] = seedOf(i, j, r);
-
-    const int width = in.width(), height = in.height();
-    // Pixels whose centres lie in one grid square share their 25 candidate seeds: the squares
-    // cut every row into stretches of columns, and the rows into groups.
-    std::vector<double> fxOf(static_cast<std::size_t>(width));
-    std::vector<int> stretchEnd; // last column of each stretch
-    std::vector<long long> stretchSquare;
-    for (int x = 0; x < width; ++x) {
-        fxOf[std::size_t(x)] = x + 0.5 - cx;
-        const long long si = square(fxOf[std::size_t(x)]);
-        if (stretchSquare.empty() || stretchSquare.back() != si ||
-            x - (stretchEnd.size() > 1 ? stretchEnd[stretchEnd.size() - 2] + 1 : 0) >= piece) {
-            stretchSquare.push_back(si);
-            stretchEnd.push_back(x);
-        }
-        stretchEnd.back() = x;
-    }
-    auto fyOf = [&](int y) { return y + 0.5 - cy; };
-
-    auto makeLabeller = [&]() -> imaging::RowRuns {
-        // The seeds that can be nearest anywhere in a grid square, per stretch of the current
-        // group of rows, in the order of comparison (rows of squares, then columns). A seed whose
-        // distance to the square's nearest pixel exceeds another seed's distance to its farthest
-        // pixel is left out. The bounds are rounded the way the pixels' own distances are (rounding
-        // is monotonic), so this is exact: a seed left out is farther than some other seed from
-        // every pixel of the piece.
-        struct Group {
-            int firstRow = 0, lastRow = -1;
-            std::vector<std::uint32_t> kept; // seed indices
-            std::vector<double> nearY, farY; // per seed of the group's rows of squares
-            std::vector<std::size_t> start;  // per stretch, into kept; then the end
-        };
-        auto group = std::make_shared<Group>();
-        return [&, group](int y, std::vector<imaging::CellRun> &runs) {
-            Group &g = *group;
-            const double fy = fyOf(y);
-            const long long sj = square(fy);
-            if (y < g.firstRow || y > g.lastRow) {
-                int ya = y, yb = y;
-                while (ya > 0 && square(fyOf(ya - 1)) == sj)
-                    --ya;
-                while (yb + 1 < height && square(fyOf(yb + 1)) == sj)
-                    ++yb;
-                ya += (y - ya) / piece * piece;
-                yb = std::min(yb, ya + piece - 1);
-                g.firstRow = ya;
-                g.lastRow = yb;
-                const double ga = fyOf(ya), gb = fyOf(yb);
-                g.kept.clear();
-                g.start.clear();
-                // The vertical parts of the bounds are the same for every stretch of the group:
-                // once per seed of the five rows of squares.
-                g.nearY.resize(5 * nx);
-                g.farY.resize(5 * nx);
-                for (std::size_t k = 0; k < 5 * nx; ++k) {
-                    const double py = seeds[std::size_t(sj - 2 - j0) * nx + k].y;
-                    const double gy = std::max(std::max(ga - py, py - gb), 0.0);
-                    const double ay = ga - py, by = gb - py;
-                    g.nearY[k] = gy * gy;
-                    g.farY[k] = std::max(ay * ay, by * by);
-                }
-                g.kept.resize(25 * stretchEnd.size());
-                std::size_t kept = 0;
-                int xa = 0;
-                for (std::size_t t = 0; t < stretchEnd.size(); ++t) {
-                    const int xb = stretchEnd[t];
-                    const double fa = fxOf[std::size_t(xa)], fb = fxOf[std::size_t(xb)];
-                    const std::size_t column = std::size_t(stretchSquare[t] - 2 - i0);
-                    double lower[25], reach = std::numeric_limits<double>::infinity();
-                    std::uint32_t index[25];
-                    int n = 0;
-                    for (std::size_t row = 0; row < 5; ++row) {
-                        for (std::size_t k = row * nx + column; k < row * nx + column + 5;
-                             ++k, ++n) {
-                            const double px = seeds[std::size_t(sj - 2 - j0) * nx + k].x;
-                            const double gx = std::max(std::max(fa - px, px - fb), 0.0);
-                            const double ax = fa - px, bx = fb - px;
-                            reach = std::min(reach, std::max(ax * ax, bx * bx) + g.farY[k]);
-                            lower[n] = gx * gx + g.nearY[k];
-                            index[n] = std::uint32_t(std::size_t(sj - 2 - j0) * nx + k);
-                        }
-                    }
-                    g.start.push_back(kept);
-                    for (int c = 0; c < n; ++c) {
-                        g.kept[kept] = index[c];
-                        kept += lower[c] <= reach ? 1 : 0;
-                    }
-                    xa = xb + 1;
-                }
-                g.kept.resize(kept);
-                g.start.push_back(g.kept.size());
-            }
-            Candidate candidates[25];
-            RowWriter out{runs, runs.size()};
-            int xa = 0;
-            for (std::size_t t = 0; t < stretchEnd.size(); ++t) {
-                const int xb = stretchEnd[t];
-                int n = 0;
-                for (std::size_t c = g.start[t]; c < g.start[t + 1]; ++c) {
-                    const Seed &p = seeds[g.kept[c]];
-                    const double dy = fy - p.y;
-                    candidates[n++] = {p.x, dy * dy, g.kept[c]};
-                }
-                if (n == 1) {
-                    out.add(xb + 1, candidates[0].k);
-                } else {
-                    Nearest na, nb;
-                    nearestPair(fxOf[std::size_t(xa)], fxOf[std::size_t(xb)], candidates, n, na,
-                                nb);
-                    labelSpan(fxOf.data(), xa, xb, na, nb, candidates, n, out);
-                }
-                xa = xb + 1;
-            }
-        };
-    };
-    return imaging::averageCells(in, nx * ny, makeLabeller);
+    const auto seeds = imaging::CrystalSeeds::lay(in.width(), in.height(), r, cx, cy);
+    if (!seeds)
+        return {};
+    const int width = in.width();
+    return imaging::averageCells(in, seeds->count(), [&]() -> imaging::RowRuns {
+        auto sweep = std::make_shared<Sweep>(*seeds, width);
+        return [sweep](int y, std::vector<imaging::CellRun> &runs) { sweep->row(y, runs); };
+    });
 }
 
 } // namespace pictavo

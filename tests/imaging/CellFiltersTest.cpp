@@ -199,40 +199,66 @@ CellOf hexagonCells(double s, QPointF c) {
     };
 }
 
-// A crystallise seed, relative to the centre, as the formula places it.
-QPointF crystalSeed(long long i, long long j, double r) {
+// Crystallise's exact layout as the formula defines it: the unit, the centre and every seed in
+// units of 2^-q pixel.
+struct CrystalLayout {
+    double r = 0;
+    int q = 8;
+    long long ox = 0, oy = 0;
+};
+
+CrystalLayout crystalLayout(double r, QPointF c, QSize size) {
+    CrystalLayout l{r, 8, 0, 0};
+    const double extent = std::max(size.width(), size.height()) + 3 * r + 2;
+    while (l.q > 1 && extent * std::ldexp(1.0, l.q) >= 536870912.0)
+        --l.q;
+    l.ox = std::llround(c.x() * std::ldexp(1.0, l.q));
+    l.oy = std::llround(c.y() * std::ldexp(1.0, l.q));
+    return l;
+}
+
+std::pair<long long, long long> crystalSeed(const CrystalLayout &l, long long i, long long j) {
     std::uint64_t x = std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j);
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     x ^= x >> 31;
-    return QPointF((double(i) + double(x >> 32) / 4294967296.0) * r,
-                   (double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * r);
+    const double unit = std::ldexp(1.0, l.q);
+    return {l.ox + std::llround((double(i) + double(x >> 32) / 4294967296.0) * l.r * unit),
+            l.oy + std::llround((double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * l.r * unit)};
 }
 
-// The squared distances from a pixel centre (relative to the centre) to the seeds of the 5 × 5
-// squares around its own, in the formula's order: rows of squares, then columns.
-std::array<double, 25> crystalDistances(double fx, double fy, double r) {
-    const long long si = (long long)std::floor(fx / r), sj = (long long)std::floor(fy / r);
-    std::array<double, 25> d{};
-    std::size_t n = 0;
-    for (long long j = sj - 2; j <= sj + 2; ++j)
-        for (long long i = si - 2; i <= si + 2; ++i) {
-            const QPointF p = crystalSeed(i, j, r);
-            const double dx = fx - p.x(), dy = fy - p.y();
-            d[n++] = dx * dx + dy * dy;
+// The exact squared distances from the centre of pixel (x, y) to the seeds of the 7 × 7 squares
+// around its own (wider than any seed that can be nearest), in the formula's order: rows of
+// squares, then columns; with the squares' indices.
+struct CrystalDistance {
+    __int128 d;
+    long long i, j;
+};
+
+std::vector<CrystalDistance> crystalDistances(const CrystalLayout &l, QPointF c, int x, int y) {
+    const long long si = (long long)std::floor((x + 0.5 - c.x()) / l.r);
+    const long long sj = (long long)std::floor((y + 0.5 - c.y()) / l.r);
+    const long long half = 1LL << (l.q - 1);
+    const long long px = (2LL * x + 1) * half, py = (2LL * y + 1) * half;
+    std::vector<CrystalDistance> d;
+    for (long long j = sj - 3; j <= sj + 3; ++j)
+        for (long long i = si - 3; i <= si + 3; ++i) {
+            const auto [sx, sy] = crystalSeed(l, i, j);
+            const __int128 dx = px - sx, dy = py - sy;
+            d.push_back({dx * dx + dy * dy, i, j});
         }
     return d;
 }
 
-CellOf crystalCells(double r, QPointF c) {
-    return [=](double fx0, double fy0) {
-        const double fx = fx0 - c.x(), fy = fy0 - c.y();
-        const long long si = (long long)std::floor(fx / r), sj = (long long)std::floor(fy / r);
-        const std::array<double, 25> d = crystalDistances(fx, fy, r);
-        const auto nearest = std::min_element(d.begin(), d.end()); // the first on a tie
-        const long long k = nearest - d.begin();
-        return (sj - 2 + k / 5) * 1000003 + (si - 2 + k % 5);
+CellOf crystalCells(double r, QPointF c, QSize size) {
+    const CrystalLayout l = crystalLayout(r, c, size);
+    return [=](double fx, double fy) {
+        const auto d = crystalDistances(l, c, int(fx), int(fy));
+        const auto nearest = std::min_element(d.begin(), d.end(), [](const auto &a, const auto &b) {
+            return a.d < b.d; // the first on a tie: the lower j, then the lower i
+        });
+        return nearest->j * 1000003 + nearest->i;
     };
 }
 
@@ -279,7 +305,7 @@ TEST(CellFilters, AgreeWithTheFormulaPixelByPixel) {
             break;
         case crystal:
             filtered = Crystallize::apply(picture, c.scale, c.centre);
-            expected = referenceCells(picture, crystalCells(c.scale, c.centre));
+            expected = referenceCells(picture, crystalCells(c.scale, c.centre, c.size));
             break;
         }
         EXPECT_EQ(filtered, expected) << "shape " << c.shape << " size " << c.size.width() << "×"
@@ -304,7 +330,7 @@ TEST(Crystallize, AgreesWithTheFormulaOnRandomLayouts) {
         const QPointF centre(uniform(-reach, reach), uniform(-reach, reach));
         const QImage picture = noise(w, h);
         EXPECT_EQ(Crystallize::apply(picture, r, centre),
-                  referenceCells(picture, crystalCells(r, centre)))
+                  referenceCells(picture, crystalCells(r, centre, picture.size())))
             << w << "×" << h << " radius " << r << " centre " << centre.x() << ", " << centre.y();
     }
 }
@@ -312,24 +338,33 @@ TEST(Crystallize, AgreesWithTheFormulaOnRandomLayouts) {
 namespace {
 
 // Centres that put a pixel centre exactly on the bisector of its two nearest seeds, with the
-// radius: the centre is moved so that a pixel centre falls on the midpoint of two neighbouring
-// seeds (both distances are then the same computation), and kept where no third seed is as near.
+// radius: the centre (a whole number of units) is chosen so that a pixel centre falls on the
+// midpoint of two neighbouring seeds, and kept where no third seed is as near.
 std::vector<std::pair<double, QPointF>> tiedLayouts() {
     std::vector<std::pair<double, QPointF>> layouts;
     std::mt19937 random(31);
     const double radii[] = {4, 8, 6.5, 13, 32};
     const int neighbours[][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
-    for (int attempt = 0; attempt < 600 && layouts.size() < 24; ++attempt) {
+    const QSize size(60, 40);
+    for (int attempt = 0; attempt < 2000 && layouts.size() < 24; ++attempt) {
         const double r = radii[attempt % 5];
+        const CrystalLayout origin = crystalLayout(r, {0, 0}, size);
         const long long i = random() % 20, j = random() % 20;
         const auto &n = neighbours[random() % 4];
-        const QPointF s = crystalSeed(i, j, r), t = crystalSeed(i + n[0], j + n[1], r);
+        const auto [sx, sy] = crystalSeed(origin, i, j);
+        const auto [tx, ty] = crystalSeed(origin, i + n[0], j + n[1]);
+        if ((sx + tx) % 2 != 0 || (sy + ty) % 2 != 0)
+            continue; // no pixel centre can sit exactly between them
         const int px = 10 + int(random() % 40), py = 10 + int(random() % 20);
-        const QPointF centre(px + 0.5 - (s.x() + t.x()) / 2, py + 0.5 - (s.y() + t.y()) / 2);
-        const std::array<double, 25> d =
-            crystalDistances(px + 0.5 - centre.x(), py + 0.5 - centre.y(), r);
-        const double best = *std::min_element(d.begin(), d.end());
-        if (std::count(d.begin(), d.end(), best) >= 2)
+        const long long half = 1LL << (origin.q - 1);
+        const double unit = std::ldexp(1.0, origin.q);
+        const QPointF centre(double((2 * px + 1) * half - (sx + tx) / 2) / unit,
+                             double((2 * py + 1) * half - (sy + ty) / 2) / unit);
+        const auto d = crystalDistances(crystalLayout(r, centre, size), centre, px, py);
+        const auto best = std::min_element(d.begin(), d.end(), [](const auto &a, const auto &b) {
+                              return a.d < b.d;
+                          })->d;
+        if (std::count_if(d.begin(), d.end(), [&](const auto &e) { return e.d == best; }) >= 2)
             layouts.push_back({r, centre});
     }
     return layouts;
@@ -358,33 +393,26 @@ TEST(Crystallize, AgreesWithTheFormulaOnTiesAndDegenerateSizes) {
     for (const Case &c : cases) {
         const QImage picture = noise(c.size.width(), c.size.height());
         EXPECT_EQ(Crystallize::apply(picture, c.radius, c.centre),
-                  referenceCells(picture, crystalCells(c.radius, c.centre)))
+                  referenceCells(picture, crystalCells(c.radius, c.centre, c.size)))
             << c.size.width() << "×" << c.size.height() << " radius " << c.radius << " centre "
             << c.centre.x() << ", " << c.centre.y();
     }
 }
 
-// Near ties: the tied layouts with the centre moved by 1 to 64 units in the last place, across,
-// down or both, so that pixels on the bisector are nearer one seed by about as much as the
-// distances round: wherever the filter decides a span or block from a few pixels only, these are
-// the pixels its bounds must leave to the per-pixel comparison.
+// Near ties: the tied layouts with the centre moved by 1 to 64 units across, down or both, so
+// that pixels on the bisector are nearer one seed by the least amount there is: where the filter
+// estimates a boundary in floating point, these are the pixels its exact check must settle.
 TEST(Crystallize, AgreesWithTheFormulaOnNearTies) {
     const auto ties = tiedLayouts();
     ASSERT_GE(ties.size(), 12u) << "too few exact ties were found to nudge them";
-    auto nudged = [](double v, int steps) {
-        for (; steps > 0; --steps)
-            v = std::nextafter(v, HUGE_VAL);
-        for (; steps < 0; ++steps)
-            v = std::nextafter(v, -HUGE_VAL);
-        return v;
-    };
+    auto nudged = [](double v, int steps) { return v + steps / 256.0; };
     const int steps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, -2}, {-4, 4}, {64, 0}, {0, -64}};
     const QImage picture = noise(60, 40);
     for (const auto &[r, tied] : ties)
         for (const auto &step : steps) {
             const QPointF centre(nudged(tied.x(), step[0]), nudged(tied.y(), step[1]));
             EXPECT_EQ(Crystallize::apply(picture, r, centre),
-                      referenceCells(picture, crystalCells(r, centre)))
+                      referenceCells(picture, crystalCells(r, centre, picture.size())))
                 << "radius " << r << " centre " << centre.x() << ", " << centre.y();
         }
 }
