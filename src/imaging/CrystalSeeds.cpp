@@ -77,31 +77,37 @@ std::size_t CrystalSeeds::squareRowOf(int y) const {
 // is exact and the rest rounds by a few parts in 2⁵³: the margin is far beyond that.
 std::int64_t CrystalSeeds::topBound(std::size_t k) const {
     const std::size_t column = k % nx_, row = k / nx_;
-    double best = -double(reach_);
-    std::size_t near[5];
-    int n = 0;
+    // The neighbours above and beside, relative to the seed, split by side.
+    struct Offset {
+        i64 x, y, squared;
+    };
+    Offset left[3], right[3];
+    int nl = 0, nr = 0;
+    auto take = [&](std::size_t t) {
+        const i64 x = x_[t] - x_[k], y = y_[t] - y_[k];
+        if (x < 0)
+            left[nl++] = {x, y, x * x + y * y};
+        else if (x > 0)
+            right[nr++] = {x, y, x * x + y * y};
+    };
     if (row > 0)
         for (std::size_t c = column > 0 ? column - 1 : 0; c <= std::min(column + 1, nx_ - 1); ++c)
-            near[n++] = k - nx_ + c - column;
+            take(k - nx_ + c - column);
     if (column > 0)
-        near[n++] = k - 1;
+        take(k - 1);
     if (column + 1 < nx_)
-        near[n++] = k + 1;
-    for (int p = 0; p < n; ++p) {
-        const i64 ax = x_[near[p]] - x_[k], ay = y_[near[p]] - y_[k];
-        if (ax >= 0)
-            continue;
-        const i64 aa = ax * ax + ay * ay;
-        for (int q = 0; q < n; ++q) {
-            const i64 bx = x_[near[q]] - x_[k], by = y_[near[q]] - y_[k];
-            const i64 det = ax * by - ay * bx;
-            if (bx <= 0 || det <= 0)
+        take(k + 1);
+    double best = -double(reach_);
+    for (int p = 0; p < nl; ++p)
+        for (int q = 0; q < nr; ++q) {
+            const Offset &a = left[p], &b = right[q];
+            const i64 det = a.x * b.y - a.y * b.x;
+            if (det <= 0)
                 continue;
             // Both products are negative, so their sum loses nothing to cancellation.
-            const double num = double(ax) * double(bx * bx + by * by) - double(bx) * double(aa);
+            const double num = double(a.x) * double(b.squared) - double(b.x) * double(a.squared);
             best = std::max(best, num / (2 * double(det)));
         }
-    }
     const double margin = 1e-6 * (std::abs(best) + double(reach_)) + 2;
     return y_[k] + i64(std::floor(best - margin));
 }

@@ -93,14 +93,25 @@ private:
             started_ = true;
         }
         const std::size_t last = std::min(here + 3, seeds_.rows() - 1);
-        for (; next_ <= last; ++next_)
+        for (; next_ <= last; ++next_) {
             readSquareRow(next_, y, Y);
-        for (Waiting &w : waiting_)
+            join();
+        }
+        for (Waiting &w : waiting_) {
             for (; w.head < w.seeds.size() && w.seeds[w.head].from <= y; ++w.head)
                 arrivals_.push_back(w.seeds[w.head].point);
+            join();
+        }
+    }
+
+    // The arrivals, which come in the order of their columns (so in increasing x but for seeds
+    // of neighbouring columns that rounding put level or a unit apart), join the waiting seeds.
+    void join() {
         if (arrivals_.empty())
             return;
-        std::sort(arrivals_.begin(), arrivals_.end(), byX);
+        for (std::size_t a = 1; a < arrivals_.size(); ++a)
+            for (std::size_t b = a; b > 0 && arrivals_[b].x < arrivals_[b - 1].x; --b)
+                std::swap(arrivals_[b], arrivals_[b - 1]);
         merged_.resize(pending_.size() + arrivals_.size());
         std::merge(pending_.begin(), pending_.end(), arrivals_.begin(), arrivals_.end(),
                    merged_.begin(), byX);
