@@ -30,7 +30,7 @@ void RowEnvelope::build(const EnvelopePoint *points, int count, i64 Y) {
         const i64 sx = points[s].x, ks = key_[std::size_t(s)];
         for (;;) {
             if (m == 0) {
-                stack[m++] = {std::uint32_t(s), 0, 0};
+                stack[m++] = {std::uint32_t(s), points[s].cell, 0, 0};
                 break;
             }
             const Piece &top = stack[m - 1];
@@ -47,7 +47,7 @@ void RowEnvelope::build(const EnvelopePoint *points, int count, i64 Y) {
                 --m;
                 continue;
             }
-            stack[m++] = {std::uint32_t(s), num, den};
+            stack[m++] = {std::uint32_t(s), points[s].cell, num, den};
             break;
         }
     }
@@ -95,7 +95,7 @@ void RowEnvelope::appendRuns(int width, i64 half, std::vector<CellRun> &runs) {
             if (k < from)
                 return settleByPixel(width, half, base, runs);
         }
-        out[n] = {std::uint32_t(k), points_[pieces_[e - 1].point].cell};
+        out[n] = {std::uint32_t(k), pieces_[e - 1].cell};
         n += k > from ? 1 : 0;
         from = k;
     }

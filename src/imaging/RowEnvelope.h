@@ -36,10 +36,11 @@ public:
     int pointOf(int e) const { return int(pieces_[std::size_t(e)].point); }
 
 private:
-    // A piece of the lower envelope: its point, and where it starts to beat the piece before it:
-    // at X > n / d (d > 0), and on a tie at X = n / d if its rank is lower.
+    // A piece of the lower envelope: its point (and the point's cell), and where it starts to
+    // beat the piece before it: at X > n / d (d > 0), and on a tie at X = n / d if its rank is
+    // lower.
     struct Piece {
-        std::uint32_t point;
+        std::uint32_t point, cell;
         std::int64_t n, d;
     };
 
