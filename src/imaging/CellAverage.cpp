@@ -48,13 +48,26 @@ void addPixels4(const uchar *p, std::uint32_t n, std::uint64_t *sum) {
 // Runs of at most `window` pixels that have that many pixels of the row from their start are
 // summed and filled in one fixed pass, with no loop whose length depends on the run: cells of
 // random widths otherwise cost a mispredicted branch or two per run, more than the pixels do.
-// The window is 16 pixels for a band whose first row's runs all fit (small cells, square ones of
-// up to 16), 32 otherwise: the same for every run of a band, so the passes' length is never
-// guessed wrong. Longer runs take the loops.
+// The window is 16, 24 or 32 pixels: the least that holds all but a few in a hundred of the
+// band's first row's runs (square cells of up to 16 take 16, crystals of 16 mostly 24). It is the
+// same for every run of a band, so the passes' length is never guessed wrong; the few longer runs
+// take the loops.
 constexpr std::uint32_t maxWindow = 32;
 
 bool isShortRun(std::uint32_t n, std::uint32_t rest, std::uint32_t window) {
     return n <= window && rest >= window;
+}
+
+std::uint32_t windowFor(const std::vector<CellRun> &row) {
+    std::size_t within16 = 0, within24 = 0;
+    std::uint32_t x = 0;
+    for (const CellRun &r : row) {
+        within16 += r.end - x <= 16 ? 1 : 0;
+        within24 += r.end - x <= 24 ? 1 : 0;
+        x = r.end;
+    }
+    const std::size_t enough = row.size() - row.size() / 32; // all but about 3%
+    return within16 >= enough ? 16 : within24 >= enough ? 24 : maxWindow;
 }
 
 // Adds the channel sums of the first n (≤ window ≤ maxWindow) four-channel pixels at p to
@@ -185,12 +198,7 @@ QImage averageCells(const QImage &in, std::size_t cellCount, const BandLabeller 
             rowRuns(y, b.runs);
             if (y == first) { // neighbouring rows have about as many runs, as long
                 b.runs.reserve(b.runs.size() * std::size_t(end - first) * 5 / 4);
-                std::uint32_t x = 0, longest = 0;
-                for (const CellRun &r : b.runs) {
-                    longest = std::max(longest, r.end - x);
-                    x = r.end;
-                }
-                b.window = longest <= maxWindow / 2 ? maxWindow / 2 : maxWindow;
+                b.window = windowFor(b.runs);
             }
         }
         b.rowStart.push_back(b.runs.size());

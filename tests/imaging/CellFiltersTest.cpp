@@ -279,6 +279,8 @@ TEST(CellFilters, AgreeWithTheFormulaPixelByPixel) {
         // Runs that are just as long as what is left of the row: whole rows of 32 and 33.
         {square, {32, 20}, 40, {0, 0}, argb},
         {square, {33, 20}, 40, {0, 0}, QImage::Format_RGBA8888_Premultiplied},
+        // Runs of 20 (passes of 24 pixels) with a cut one at either end of the row.
+        {square, {131, 20}, 20, {7, 0}, argb},
         {square, {97, 61}, 7.3, {3.7, -11.2}, QImage::Format_RGBA8888_Premultiplied},
         {square, {300, 700}, 2, {0.5, 0.5}, QImage::Format_Grayscale8},
         {square, {40, 5000}, 1.5, {0, 0}, argb}, // tall and narrow: tiny cells in several bands
