@@ -59,8 +59,8 @@ std::optional<CrystalSeeds> CrystalSeeds::lay(int width, int height, double r, d
                 splitmix64(std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j));
             const double u = double(h >> 32) / 4294967296.0;
             const double v = double(h & 0xFFFFFFFFull) / 4294967296.0;
-            s.x_[k] = ox + std::llround((double(i) + u) * r * unit);
-            s.y_[k] = oy + std::llround((double(j) + v) * r * unit);
+            s.x_[k] = std::int32_t(ox + std::llround((double(i) + u) * r * unit));
+            s.y_[k] = std::int32_t(oy + std::llround((double(j) + v) * r * unit));
         }
     return s;
 }
@@ -84,7 +84,7 @@ std::int64_t CrystalSeeds::topBound(std::size_t k) const {
     Offset left[3], right[3];
     int nl = 0, nr = 0;
     auto take = [&](std::size_t t) {
-        const i64 x = x_[t] - x_[k], y = y_[t] - y_[k];
+        const i64 x = i64(x_[t]) - x_[k], y = i64(y_[t]) - y_[k];
         if (x < 0)
             left[nl++] = {x, y, x * x + y * y};
         else if (x > 0)

@@ -42,7 +42,7 @@ private:
     long long j0_ = 0;
     std::size_t nx_ = 0, ny_ = 0;
     std::int64_t reach_ = 0;
-    std::vector<std::int64_t> x_, y_;
+    std::vector<std::int32_t> x_, y_; // every coordinate is below 2²⁹ in magnitude
 };
 
 } // namespace pictavo::imaging
