@@ -25,7 +25,7 @@ std::uint64_t splitmix64(std::uint64_t x) {
 } // namespace
 
 std::optional<CrystalSeeds> CrystalSeeds::lay(int width, int height, double r, double cx,
-                                               double cy) {
+                                              double cy) {
     CrystalSeeds s;
     // Seeds lie at most 3r + 1 beyond the image; the finest unit (up to 1/256) that keeps every
     // coordinate within the limit.

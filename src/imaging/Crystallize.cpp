@@ -183,7 +183,7 @@ private:
     std::vector<Timed> timed_;
     std::vector<std::uint32_t> count_;
     std::vector<EnvelopePoint> carried_, pending_, arrivals_, merged_, candidates_;
-    std::vector<std::size_t> slot_;   // per waiting seed, its place among the candidates
+    std::vector<std::size_t> slot_;    // per waiting seed, its place among the candidates
     std::vector<std::uint8_t> placed_; // per candidate, whether it is on the envelope
     imaging::RowEnvelope envelope_;
 };

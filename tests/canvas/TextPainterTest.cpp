@@ -257,14 +257,54 @@ TEST(TextPainter, ColourEmojiLineDrawsInColour) {
     a.textPathMode = 2;
     EXPECT_FALSE(TextDecorations::textHasColorGlyphs(a, m));
     // Words with an emoji among them have colour glyphs too; plain words have none.
-    for (const auto &[text, colour] : {std::pair{"hi \xF0\x9F\x8D\x8E", true},
-                                       std::pair{"\xF0\x9F\x8D\x8E hi", true},
-                                       std::pair{"hello", false}}) {
+    for (const auto &[text, colour] :
+         {std::pair{"hi \xF0\x9F\x8D\x8E", true}, std::pair{"\xF0\x9F\x8D\x8E hi", true},
+          std::pair{"hello", false}}) {
         const Annotation mixed = textAt(QPointF(5, 5), QString::fromUtf8(text), 40);
         EXPECT_EQ(TextDecorations::textHasColorGlyphs(mixed, TextLayout::computeTextMetrics(mixed)),
                   colour)
             << text;
     }
+}
+
+// A character whose default presentation is emoji is drawn from the colour emoji font even when
+// the text's font has a plain glyph for it (DejaVu Sans has one for U+1F600); text presentation,
+// by default or asked for with U+FE0E, keeps the font's glyph, and U+FE0F asks for the emoji.
+TEST(TextPainter, EmojiPresentationTakesTheColourFontOverAPlainGlyph) {
+    struct Case {
+        const char *text;
+        bool colour;
+    } cases[] = {
+        {"\xF0\x9F\x98\x80", true},                 // U+1F600, emoji by default
+        {"a \xF0\x9F\x98\x80 b", true},             // among words
+        {"\xF0\x9F\x98\x80\xEF\xB8\x8E", false},    // ... with U+FE0E
+        {"\xE2\x98\xBA", false},                    // U+263A, text by default
+        {"\xE2\x9D\xA4", false},                    // U+2764, text by default
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", true},         // ... with U+FE0F
+        {"1\xEF\xB8\x8F\xE2\x83\xA3", true},        // keycap 1
+        {"12 \xC2\xA9 2026", false},                // digits and the copyright sign stay text
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", true}, // a skin tone sequence
+    };
+    for (const Case &c : cases) {
+        Annotation a = textAt(QPointF(5, 5), QString::fromUtf8(c.text), 40);
+        a.fontFamily = QStringLiteral("DejaVu Sans");
+        EXPECT_EQ(TextDecorations::textHasColorGlyphs(a, TextLayout::computeTextMetrics(a)),
+                  c.colour)
+            << c.text;
+    }
+    // The grinning face is drawn in colour, not in the font's black outline.
+    Annotation a = textAt(QPointF(5, 5), QString::fromUtf8("\xF0\x9F\x98\x80"), 60);
+    a.fontFamily = QStringLiteral("DejaVu Sans");
+    Surface s(QSize(200, 200));
+    TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
+    s.p.end();
+    int coloured = 0;
+    for (int y = 0; y < s.image.height(); ++y)
+        for (int x = 0; x < s.image.width(); ++x) {
+            const QColor c = QColor::fromRgba(s.image.pixel(x, y));
+            coloured += c.alpha() > 200 && c.hsvSaturation() > 120;
+        }
+    EXPECT_GT(coloured, 200);
 }
 
 TEST(TextDecorations, RingMaskBands) {

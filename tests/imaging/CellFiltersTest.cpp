@@ -225,7 +225,8 @@ std::pair<long long, long long> crystalSeed(const CrystalLayout &l, long long i,
     x ^= x >> 31;
     const double unit = std::ldexp(1.0, l.q);
     return {l.ox + std::llround((double(i) + double(x >> 32) / 4294967296.0) * l.r * unit),
-            l.oy + std::llround((double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * l.r * unit)};
+            l.oy +
+                std::llround((double(j) + double(x & 0xFFFFFFFFull) / 4294967296.0) * l.r * unit)};
 }
 
 // The exact squared distances from the centre of pixel (x, y) to the seeds of the 7 × 7 squares

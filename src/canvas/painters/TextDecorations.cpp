@@ -13,7 +13,6 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
-#include <hb-ot.h>
 
 namespace pictavo::TextDecorations {
 
@@ -49,11 +48,6 @@ double ascentOf(const TextMetrics &m) {
 
 bool horizontalStraight(const Annotation &a) {
     return a.textPathMode == 0 && !a.vertical;
-}
-
-bool isColorFace(const GlyphFace &face) {
-    hb_face_t *f = hb_font_get_face(face.hbFont());
-    return hb_ot_color_has_png(f) || hb_ot_color_has_layers(f) || hb_ot_color_has_svg(f);
 }
 
 StyledLine lineAt(const TextMetrics &m, std::size_t i, bool styled) {
@@ -234,7 +228,7 @@ void drawTextColorGlyphs(QPainter &p, const Annotation &a, QPointF origin, const
         const double x0 = origin.x() + alignOffset(a.textAlign, m, i);
         const double y = origin.y() + ascent + m.lineH * double(i);
         for (const SetGlyphRun &run : set.runs) {
-            if (!run.face || !isColorFace(*run.face))
+            if (!run.face || !run.face->colour())
                 continue;
             QRawFont raw;
             for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
@@ -269,7 +263,7 @@ bool textHasColorGlyphs(const Annotation &a, const TextMetrics &m) {
         if (m.lines[i].isEmpty())
             continue;
         for (const SetGlyphRun &run : TextLineSetting::setLine(lineAt(m, i, false), base).runs)
-            if (run.face && isColorFace(*run.face))
+            if (run.face && run.face->colour())
                 return true;
     }
     return false;

@@ -229,62 +229,64 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
     QPainterPath G = TextGlyphOutlines::textGlyphPath(C, O, M);
     G.setFillRule(Qt::WindingFill);
     const QRectF gb = G.boundingRect();
-    if (G.isEmpty()) {
-        p.restore();
-        return;
-    }
-    if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
-        drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
-        p.fillPath(G, QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
-    }
-    const auto fillGlyphs = [&](const QPainterPath &clip, bool inverted) {
-        p.save();
-        p.setClipPath(clip, Qt::IntersectClip);
-        if (inverted)
-            SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document);
-        else
-            TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
-        p.restore();
-    };
-    if (invertRings) {
-        SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document);
-        if (C.strokeEnabled)
-            fillGlyphs(G, invertGlyphPaint);
-    }
-    bool stacked = invertRings; // the rings and glyphs above are the whole stack
-    if (!stacked && C.outlineWidth > 0.05 && legacySeam())
-        stacked = DeviceTextOutline::drawTextStackDeviceExact(
-            p, C, G, gb, C.outlineWidth, C.outline2Width > 0.05 ? C.outline2Width : 0, alpha,
-            document);
-    const std::vector<TextStyleRun> runs = C.normalizedTextRuns();
-    if (!stacked) {
-        const double underlap =
-            C.strokeEnabled && (strokeKindIsPaint(C.strokeKind) || unitClamped(C.color).alpha > 0.5)
-                ? std::min(C.outlineWidth, 1.5)
-                : 0;
-        if (C.outlineWidth > 0.05 && C.outline2Width > 0.05)
-            TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth + C.outline2Width,
-                                                     C.outlineWidth, 2, 0, document);
-        if (C.outlineWidth > 0.05)
-            TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth, 0, 1, underlap,
-                                                     document);
-        if (invertGlyphs) {
-            fillGlyphs(G, true);
-        } else if (runs.empty()) {
+    // The layers drawn from the glyph outlines. A text of colour glyphs alone (emoji) has none,
+    // but its colour glyphs and underline are still drawn.
+    const auto glyphLayers = [&] {
+        if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
+            drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
+            p.fillPath(G, QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
+        }
+        const auto fillGlyphs = [&](const QPainterPath &clip, bool inverted) {
+            p.save();
+            p.setClipPath(clip, Qt::IntersectClip);
+            if (inverted)
+                SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document);
+            else
+                TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
+            p.restore();
+        };
+        if (invertRings) {
+            SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document);
             if (C.strokeEnabled)
-                fillGlyphs(G, false);
-        } else {
-            for (const auto &cp : TextGlyphOutlines::textGlyphColorPaths(C, O, M)) {
-                if (cp.color) {
-                    Color c = unitClamped(*cp.color);
-                    c.alpha *= std::clamp(alpha, 0.0, 1.0);
-                    p.fillPath(cp.path, toQColor(c));
-                } else if (C.strokeEnabled) {
-                    fillGlyphs(cp.path, false);
+                fillGlyphs(G, invertGlyphPaint);
+        }
+        bool stacked = invertRings; // the rings and glyphs above are the whole stack
+        if (!stacked && C.outlineWidth > 0.05 && legacySeam())
+            stacked = DeviceTextOutline::drawTextStackDeviceExact(
+                p, C, G, gb, C.outlineWidth, C.outline2Width > 0.05 ? C.outline2Width : 0, alpha,
+                document);
+        const std::vector<TextStyleRun> runs = C.normalizedTextRuns();
+        if (!stacked) {
+            const double underlap = C.strokeEnabled && (strokeKindIsPaint(C.strokeKind) ||
+                                                        unitClamped(C.color).alpha > 0.5)
+                                        ? std::min(C.outlineWidth, 1.5)
+                                        : 0;
+            if (C.outlineWidth > 0.05 && C.outline2Width > 0.05)
+                TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth + C.outline2Width,
+                                                         C.outlineWidth, 2, 0, document);
+            if (C.outlineWidth > 0.05)
+                TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth, 0, 1, underlap,
+                                                         document);
+            if (invertGlyphs) {
+                fillGlyphs(G, true);
+            } else if (runs.empty()) {
+                if (C.strokeEnabled)
+                    fillGlyphs(G, false);
+            } else {
+                for (const auto &cp : TextGlyphOutlines::textGlyphColorPaths(C, O, M)) {
+                    if (cp.color) {
+                        Color c = unitClamped(*cp.color);
+                        c.alpha *= std::clamp(alpha, 0.0, 1.0);
+                        p.fillPath(cp.path, toQColor(c));
+                    } else if (C.strokeEnabled) {
+                        fillGlyphs(cp.path, false);
+                    }
                 }
             }
         }
-    }
+    };
+    if (!G.isEmpty())
+        glyphLayers();
     TextDecorations::drawTextColorGlyphs(p, C, O, M, alpha);
     TextDecorations::drawTextUnderline(p, C, O, M, alpha);
     p.restore();

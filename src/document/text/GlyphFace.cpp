@@ -193,6 +193,9 @@ insertBounded(QHash<QString, std::shared_ptr<const GlyphFace>> &map, const QStri
 GlyphFace::GlyphFace(hb_font_t *font, QString family, bool italic)
     : font_(font), upem_(std::max(1u, hb_face_get_upem(hb_font_get_face(font)))),
       serial_(nextSerial++), family_(std::move(family)), italic_(italic),
+      colour_(hb_ot_color_has_png(hb_font_get_face(font)) ||
+              hb_ot_color_has_layers(hb_font_get_face(font)) ||
+              hb_ot_color_has_svg(hb_font_get_face(font))),
       outlines_(std::make_unique<OutlineCache>()) {}
 
 GlyphFace::~GlyphFace() {

@@ -37,6 +37,8 @@ public:
     // The face is an italic or oblique face.
     bool italic() const { return italic_; }
     bool hasCharacter(char32_t c) const;
+    // The face draws (some of) its glyphs in colour: bitmaps, layers or SVG, like an emoji font.
+    bool colour() const { return colour_; }
     // The glyph's outline in design units with y down, its origin at the glyph origin; empty
     // for a glyph without one (a space, a colour bitmap). Cached per glyph.
     QPainterPath outline(quint32 glyph) const;
@@ -49,6 +51,7 @@ private:
     quint64 serial_;
     QString family_;
     bool italic_;
+    bool colour_;
     struct OutlineCache;
     std::unique_ptr<OutlineCache> outlines_;
 };

@@ -10,6 +10,7 @@
 #include <hb.h>
 #include <mutex>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 namespace pictavo::TextShaping {
 
@@ -61,8 +62,43 @@ std::vector<UBiDiLevel> bidiLevels(const QString &text) {
     return levels;
 }
 
-// The face of every UTF-16 unit of a span: the span's own face, or for a grapheme cluster with
-// a character that face lacks, the font Qt's font database falls back to for it.
+// A character shown as an emoji: one whose default presentation is emoji (unless text
+// presentation is asked for with U+FE0E), or any emoji character followed by U+FE0F. The unit
+// after the character is at `next`.
+bool asksForEmoji(const QString &text, int next, char32_t c) {
+    if (c < 0x80 && !(next < text.size() && text.at(next).unicode() == 0xFE0F))
+        return false; // keycaps are the only ASCII emoji, and only with U+FE0F
+    const char16_t after = next < text.size() ? text.at(next).unicode() : 0;
+    if (after == 0xFE0E)
+        return false;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION) ||
+           (after == 0xFE0F && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI));
+}
+
+bool anyEmoji(const QString &text) {
+    for (int i = 0; i < text.size();) {
+        char32_t c = text.at(i++).unicode();
+        if (c < 0x80 && !(i < text.size() && text.at(i).unicode() == 0xFE0F))
+            continue;
+        if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
+        if (asksForEmoji(text, i, c))
+            return true;
+    }
+    return false;
+}
+
+// The colour emoji face, when one is installed.
+std::shared_ptr<const GlyphFace> emojiFace() {
+    std::shared_ptr<const GlyphFace> face =
+        GlyphFace::of(QFont(QStringLiteral("Noto Color Emoji")));
+    return face->colour() ? face : nullptr;
+}
+
+// The face of every UTF-16 unit of a span: the span's own face; for a grapheme cluster shown
+// as an emoji, the colour emoji face (even where the span's face has a plain glyph for it, as
+// DejaVu Sans has for U+1F600); or for a cluster with a character the span's face lacks, the
+// font Qt's font database falls back to for it.
 struct Fallback {
     int start = 0, end = 0;
     std::shared_ptr<const GlyphFace> face;
@@ -70,22 +106,30 @@ struct Fallback {
 
 std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &spans,
                                 const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
-    std::vector<std::pair<int, int>> missing; // UTF-16 ranges, each within one span
+    std::vector<std::pair<int, int>> missing, emoji; // UTF-16 ranges, each within one span
+    auto add = [](std::vector<std::pair<int, int>> &ranges, int at, int end) {
+        if (!ranges.empty() && ranges.back().second == at)
+            ranges.back().second = end;
+        else
+            ranges.emplace_back(at, end);
+    };
+    const std::shared_ptr<const GlyphFace> colour = anyEmoji(text) ? emojiFace() : nullptr;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         for (int i = spans[k].start; i < spans[k].end;) {
             const int at = i;
             char32_t c = text.at(i++).unicode();
             if (QChar::isHighSurrogate(c) && i < spans[k].end && text.at(i).isLowSurrogate())
                 c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
-            if (ignorable(c) || faces[k]->hasCharacter(c))
+            if (ignorable(c))
                 continue;
-            if (!missing.empty() && missing.back().second == at)
-                missing.back().second = i;
-            else
-                missing.emplace_back(at, i);
+            if (colour && !faces[k]->colour() && asksForEmoji(text, i, c) &&
+                colour->hasCharacter(c))
+                add(emoji, at, i);
+            else if (!faces[k]->hasCharacter(c))
+                add(missing, at, i);
         }
     }
-    if (missing.empty())
+    if (missing.empty() && emoji.empty())
         return {};
     // Whole clusters go to the fallback font, so that marks and variation selectors stay with
     // the character they belong to.
@@ -104,6 +148,24 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
         const int n = int(graphemes.toNextBoundary());
         return n < 0 ? int(text.size()) : n;
     };
+    auto spanOf = [&](int at) {
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            if (at < spans[k].end)
+                return k;
+        return spans.size() - 1;
+    };
+    std::vector<Fallback> out;
+    // Emoji last, so that they win over a fallback font for a cluster the two share.
+    auto addEmoji = [&] {
+        for (auto [start, end] : emoji) {
+            const std::size_t k = spanOf(start);
+            out.push_back({std::max(clusterStart(start), spans[k].start),
+                           std::min(clusterEnd(end), spans[k].end), colour});
+        }
+        return out;
+    };
+    if (missing.empty())
+        return addEmoji();
     QTextLayout layout(text, spans.front().font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -122,13 +184,6 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
     while (layout.createLine().isValid()) {
     }
     layout.endLayout();
-    auto spanOf = [&](int at) {
-        for (std::size_t k = 0; k < spans.size(); ++k)
-            if (at < spans[k].end)
-                return k;
-        return spans.size() - 1;
-    };
-    std::vector<Fallback> out;
     for (auto [start, end] : missing) {
         const std::size_t k = spanOf(start);
         start = std::max(clusterStart(start), spans[k].start);
@@ -146,7 +201,7 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
             at = next;
         }
     }
-    return out;
+    return addEmoji();
 }
 
 // Scripts per UTF-16 unit: common and inherited characters join the script before them (the
@@ -284,9 +339,9 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     const std::vector<hb_script_t> script = scripts(text);
     const std::vector<UBiDiLevel> levels = bidiLevels(text);
     std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
-    // Characters the span's font lacks show as glyph 0: only then are fallback fonts looked
-    // for, and the line shaped again with them.
-    if (missesGlyphs(items, text)) {
+    // Characters the span's font lacks show as glyph 0: only then, or for emoji, are fallback
+    // fonts looked for, and the line shaped again with them.
+    if (missesGlyphs(items, text) || anyEmoji(text)) {
         const std::vector<Fallback> substitutes = fallbacks(text, spans, faces);
         if (!substitutes.empty()) {
             std::vector<std::shared_ptr<const GlyphFace>> owners = faces;

@@ -106,7 +106,9 @@ TEST(TextLineSetting, WidthsAndPositionsAreDesignAdvances) {
 }
 
 // Missing characters come from the fallback font Qt's font database picks, text of both
-// directions is ordered as Qt orders it, and every glyph lands where Qt's layout puts it.
+// directions is ordered as Qt orders it, and every glyph lands where Qt's layout puts it. (Emoji
+// differ on purpose: they take the colour emoji font even where another font has a plain glyph,
+// which Qt's layout does not do; see the text painter's tests.)
 TEST(TextLineSetting, SettingAgreesWithQtLayout) {
     struct Case {
         const char *family;
@@ -115,10 +117,10 @@ TEST(TextLineSetting, SettingAgreesWithQtLayout) {
         // own) differ from those by a few pixels, so only glyphs and faces are compared.
         bool samePositions = true;
     } cases[] = {
-        {"DejaVu Sans", "ab漢字、cd"},                              // CJK inside Latin
-        {"Noto Sans CJK JP", "テキスト Wave"},                      // Latin inside CJK
-        {"DejaVu Serif", "x😀y"},                                    // an emoji the serif face lacks
-        {"Noto Sans CJK JP", "絵文字😀👍🏽です", false}, // colour emoji sequences
+        {"DejaVu Sans", "ab漢字、cd"},         // CJK inside Latin
+        {"Noto Sans CJK JP", "テキスト Wave"}, // Latin inside CJK
+        {"DejaVu Serif", "x\u2680y"}, // a die face the serif face lacks (and DejaVu Sans has)
+        {"Noto Sans CJK JP", "絵文字🍎👍🏽です", false}, // colour emoji sequences
         {"DejaVu Sans", "abc שלום def"},           // right to left inside left to right
         {"DejaVu Sans", "שלום abc"},               // a right-to-left paragraph
         {"DejaVu Sans", "q\u0308 e\u0301 office"}, // marks, a ligature
