@@ -22,6 +22,17 @@ Annotation textAt(QPointF at, const QString &text = QStringLiteral("Hello"), dou
     return a;
 }
 
+// Opaque, strongly coloured pixels: those of colour glyphs, not of black text.
+int colouredPixels(const QImage &image) {
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            coloured += c.alpha() > 200 && c.hsvSaturation() > 120;
+        }
+    return coloured;
+}
+
 const CanvasDocument &doc() {
     static const CanvasDocument d(CapturedImage{QImage(), QSizeF(400, 300), true});
     return d;
@@ -246,13 +257,7 @@ TEST(TextPainter, ColourEmojiLineDrawsInColour) {
     Surface s(QSize(400, 200));
     TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
     s.p.end();
-    int coloured = 0;
-    for (int y = 0; y < s.image.height(); ++y)
-        for (int x = 0; x < s.image.width(); ++x) {
-            const QColor c = QColor::fromRgba(s.image.pixel(x, y));
-            coloured += c.alpha() > 200 && c.hsvSaturation() > 120;
-        }
-    EXPECT_GT(coloured, 200);
+    EXPECT_GT(colouredPixels(s.image), 200);
     // On a path there are no colour glyphs.
     a.textPathMode = 2;
     EXPECT_FALSE(TextDecorations::textHasColorGlyphs(a, m));
@@ -298,13 +303,7 @@ TEST(TextPainter, EmojiPresentationTakesTheColourFontOverAPlainGlyph) {
     Surface s(QSize(200, 200));
     TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
     s.p.end();
-    int coloured = 0;
-    for (int y = 0; y < s.image.height(); ++y)
-        for (int x = 0; x < s.image.width(); ++x) {
-            const QColor c = QColor::fromRgba(s.image.pixel(x, y));
-            coloured += c.alpha() > 200 && c.hsvSaturation() > 120;
-        }
-    EXPECT_GT(coloured, 200);
+    EXPECT_GT(colouredPixels(s.image), 200);
 }
 
 TEST(TextDecorations, RingMaskBands) {
