@@ -66,20 +66,19 @@ std::vector<UBiDiLevel> bidiLevels(const QString &text) {
 // presentation is asked for with U+FE0E), or any emoji character followed by U+FE0F. The unit
 // after the character is at `next`.
 bool asksForEmoji(const QString &text, int next, char32_t c) {
-    if (c < 0x80 && !(next < text.size() && text.at(next).unicode() == 0xFE0F))
-        return false; // keycaps are the only ASCII emoji, and only with U+FE0F
     const char16_t after = next < text.size() ? text.at(next).unicode() : 0;
-    if (after == 0xFE0E)
+    if (after == 0xFE0F)
+        return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI);
+    // Every character whose default presentation is emoji lies in U+231A … U+2B55 or above
+    // U+1F000: the rest of a text (Latin, CJK …) is not looked up.
+    if (after == 0xFE0E || c < 0x231A || (c > 0x2B55 && c < 0x1F000))
         return false;
-    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION) ||
-           (after == 0xFE0F && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI));
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 bool anyEmoji(const QString &text) {
     for (int i = 0; i < text.size();) {
         char32_t c = text.at(i++).unicode();
-        if (c < 0x80 && !(i < text.size() && text.at(i).unicode() == 0xFE0F))
-            continue;
         if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
         if (asksForEmoji(text, i, c))
