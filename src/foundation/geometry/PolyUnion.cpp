@@ -546,7 +546,9 @@ void boundaryPieces(const std::vector<Piece> &pieces, const std::vector<Edge> &e
         const Vec2 a = p.ownStart ? edges[p.edge].a : vertices[p.va];
         const Vec2 b = p.ownEnd ? edges[p.edge].b : vertices[p.vb];
         const Vec2 d = b - a;
-        const double len = d.length();
+        // Coordinates are bounded, so the plain square root cannot overflow: hypot's care for
+        // that costs more than the rest of a small union's probes.
+        const double len = std::sqrt(d.lengthSquared());
         if (len < 1e-9)
             continue;
         const Vec2 m = (a + b) / 2;
