@@ -34,8 +34,9 @@ TEST(Toast, GeometryFollowsTheLabel) {
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     L10n::shared().setLanguage(AppLanguage::ja);
+    const size_t base = Toast::panels().size(); // toasts earlier tests left may still be fading
     Toast::show("保存しました", 5);
-    ASSERT_EQ(Toast::panels().size(), 1u);
+    ASSERT_EQ(Toast::panels().size(), base + 1);
     auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
     const QSizeF label = panel->labelSize();
     EXPECT_EQ(panel->width(), static_cast<int>(label.width() + 28 + 36));
