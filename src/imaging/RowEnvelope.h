@@ -24,8 +24,9 @@ struct EnvelopePoint {
 class RowEnvelope {
 public:
     // Finds the points nearest somewhere on the row whose centres lie at Y, among `points` given
-    // in increasing x: afterwards pieces() holds them in increasing x. Any point that is nearest
-    // (or tied for nearest) anywhere on the line is kept, even where that is a single point.
+    // in increasing x (kept, not copied, until the next build): afterwards size() and pointOf()
+    // give them in increasing x. Any point that is nearest (or tied for nearest) anywhere on the
+    // line is kept, even where that is a single point.
     void build(const EnvelopePoint *points, int count, std::int64_t Y);
 
     // Appends the row's runs for pixels 0 … width − 1 (half as above).
