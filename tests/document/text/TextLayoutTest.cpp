@@ -1,9 +1,12 @@
 #include "document/text/TextLayout.h"
 #include "TextTestSupport.h"
+#include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLineSetting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace pictavo;
 using test::run;
@@ -167,4 +170,40 @@ TEST(TextLayout, LineSeparatorsAndTabsStayOnTheLine) {
     EXPECT_NEAR(width("abcdefg\tb"), 160 + width("b"), 0.01);
     const auto lines = TextLayout::wrapParagraph("a\tb c", font, 1000, 0);
     ASSERT_EQ(lines.size(), 1u);
+}
+
+// Hostile text: lone surrogates, variation selectors and joiners in odd places, keycap marks
+// without a base, flags cut in half, marks at the start, tabs, right-to-left and CJK, emoji of
+// both presentations. Wrapping at any width loses and adds nothing, every line sets to a finite
+// width, and the glyph outlines can be made.
+TEST(TextLayout, HostileTextWrapsWholeAndSets) {
+    const char16_t units[] = {u'a',   u' ',   u'\t',  0xD83D, 0xDE00, 0xDC4D, 0xD83C,
+                              0xDFFD, 0xDDEF, 0xDDF5, 0xFE0F, 0xFE0E, 0x200D, 0x20E3,
+                              0x0301, 0x05D0, 0x0627, 0x6F22, 0x2764, 0x263A, u'1',
+                              0x2028, 0x00A9, 0x231A, 0xFFFF, 0x0000, u'-',   0x3000};
+    std::mt19937 random(77);
+    const QFont font = TextLayout::computeTextMetrics(textAnnotation("")).font;
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int length = 1 + int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(units[random() % std::size(units)]));
+        text.replace(QChar(0x2028), QChar(' ')); // one paragraph
+        for (const double width : {0.5, 30.0, 200.0}) {
+            const std::vector<QString> lines = TextLayout::wrapParagraph(text, font, width, 0);
+            ASSERT_FALSE(lines.empty());
+            QString joined;
+            for (const QString &line : lines) {
+                joined += line;
+                EXPECT_TRUE(std::isfinite(TextLineSetting::lineWidth(line, {font, 0, 0})))
+                    << "round " << round;
+            }
+            EXPECT_EQ(joined, text) << "round " << round << " width " << width;
+        }
+        Annotation a = textAnnotation(text);
+        a.textRuns = {run(1 + int(random() % length))};
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        EXPECT_FALSE(m.lines.empty());
+        TextGlyphOutlines::textGlyphPath(a, QPointF(0, 0), m); // must not fail
+    }
 }
