@@ -18,10 +18,8 @@ public:
     static std::optional<CrystalSeeds> lay(int width, int height, double radius, double cx,
                                            double cy);
 
-    int q() const { return q_; }
-    std::int64_t half() const {
-        return std::int64_t(1) << (q_ - 1);
-    } // a pixel centre: (2x + 1)·half
+    // Half a pixel in units: the centre of pixel x lies at (2x + 1)·half.
+    std::int64_t half() const { return std::int64_t(1) << (q_ - 1); }
     std::size_t columns() const { return nx_; }
     std::size_t rows() const { return ny_; }
     std::size_t count() const { return nx_ * ny_; }

@@ -149,8 +149,9 @@ private:
                 w.seeds[count_[std::size_t(t.from - lo)]++] = t;
         } else {
             std::copy(timed_.begin(), timed_.end(), w.seeds.begin());
-            std::sort(w.seeds.begin(), w.seeds.end(),
-                      [](const Timed &a, const Timed &b) { return a.from < b.from; });
+            // Stable, as the counting sort is: seeds of one row stay in column order.
+            std::stable_sort(w.seeds.begin(), w.seeds.end(),
+                             [](const Timed &a, const Timed &b) { return a.from < b.from; });
         }
     }
 

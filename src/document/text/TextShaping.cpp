@@ -103,8 +103,10 @@ struct Fallback {
     std::shared_ptr<const GlyphFace> face;
 };
 
+// `hasEmoji` is anyEmoji(text), which the caller already knows.
 std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &spans,
-                                const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
+                                const std::vector<std::shared_ptr<const GlyphFace>> &faces,
+                                bool hasEmoji) {
     std::vector<std::pair<int, int>> missing, emoji; // UTF-16 ranges, each within one span
     auto add = [](std::vector<std::pair<int, int>> &ranges, int at, int end) {
         if (!ranges.empty() && ranges.back().second == at)
@@ -112,7 +114,7 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
         else
             ranges.emplace_back(at, end);
     };
-    const std::shared_ptr<const GlyphFace> colour = anyEmoji(text) ? emojiFace() : nullptr;
+    const std::shared_ptr<const GlyphFace> colour = hasEmoji ? emojiFace() : nullptr;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         for (int i = spans[k].start; i < spans[k].end;) {
             const int at = i;
@@ -154,53 +156,51 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
         return spans.size() - 1;
     };
     std::vector<Fallback> out;
-    // Emoji last, so that they win over a fallback font for a cluster the two share.
-    auto addEmoji = [&] {
-        for (auto [start, end] : emoji) {
+    // Missing characters take the font Qt's layout falls back to for them.
+    if (!missing.empty()) {
+        QTextLayout layout(text, spans.front().font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        for (const Span &s : spans) {
+            QTextLayout::FormatRange f;
+            f.start = s.start;
+            f.length = s.end - s.start;
+            f.format.setFont(s.font, QTextCharFormat::FontPropertiesAll);
+            formats.append(f);
+        }
+        layout.setFormats(formats);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        for (auto [start, end] : missing) {
             const std::size_t k = spanOf(start);
-            out.push_back({std::max(clusterStart(start), spans[k].start),
-                           std::min(clusterEnd(end), spans[k].end), colour});
+            start = std::max(clusterStart(start), spans[k].start);
+            end = std::min(clusterEnd(end), spans[k].end);
+            const QList<QGlyphRun> runs = layout.glyphRuns(start, end - start);
+            if (runs.size() == 1) {
+                out.push_back({start, end, GlyphFace::of(runs.front().rawFont())});
+                continue;
+            }
+            for (int at = start; at < end;) {
+                const int next = std::min(clusterEnd(at + 1), end);
+                const QList<QGlyphRun> one = layout.glyphRuns(at, next - at);
+                out.push_back(
+                    {at, next, one.isEmpty() ? faces[k] : GlyphFace::of(one.front().rawFont())});
+                at = next;
+            }
         }
-        return out;
-    };
-    if (missing.empty())
-        return addEmoji();
-    QTextLayout layout(text, spans.front().font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
-    for (const Span &s : spans) {
-        QTextLayout::FormatRange f;
-        f.start = s.start;
-        f.length = s.end - s.start;
-        f.format.setFont(s.font, QTextCharFormat::FontPropertiesAll);
-        formats.append(f);
     }
-    layout.setFormats(formats);
-    layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
-    layout.endLayout();
-    for (auto [start, end] : missing) {
+    // Emoji last, so that they win over a fallback font for a cluster the two share.
+    for (auto [start, end] : emoji) {
         const std::size_t k = spanOf(start);
-        start = std::max(clusterStart(start), spans[k].start);
-        end = std::min(clusterEnd(end), spans[k].end);
-        const QList<QGlyphRun> runs = layout.glyphRuns(start, end - start);
-        if (runs.size() == 1) {
-            out.push_back({start, end, GlyphFace::of(runs.front().rawFont())});
-            continue;
-        }
-        for (int at = start; at < end;) {
-            const int next = std::min(clusterEnd(at + 1), end);
-            const QList<QGlyphRun> one = layout.glyphRuns(at, next - at);
-            out.push_back(
-                {at, next, one.isEmpty() ? faces[k] : GlyphFace::of(one.front().rawFont())});
-            at = next;
-        }
+        out.push_back({std::max(clusterStart(start), spans[k].start),
+                       std::min(clusterEnd(end), spans[k].end), colour});
     }
-    return addEmoji();
+    return out;
 }
 
 // Scripts per UTF-16 unit: common and inherited characters join the script before them (the
@@ -340,8 +340,9 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
     // Characters the span's font lacks show as glyph 0: only then, or for emoji, are fallback
     // fonts looked for, and the line shaped again with them.
-    if (missesGlyphs(items, text) || anyEmoji(text)) {
-        const std::vector<Fallback> substitutes = fallbacks(text, spans, faces);
+    const bool hasEmoji = anyEmoji(text);
+    if (missesGlyphs(items, text) || hasEmoji) {
+        const std::vector<Fallback> substitutes = fallbacks(text, spans, faces, hasEmoji);
         if (!substitutes.empty()) {
             std::vector<std::shared_ptr<const GlyphFace>> owners = faces;
             for (const Fallback &f : substitutes) {
