@@ -41,11 +41,13 @@ endfunction()
 # pictavo_x11_test(<folder> <Suite.Test>)
 #   Runs one test of the folder's binary again on the xcb platform, for what only a real X
 #   server shows (screenshots, other X clients). `make test` runs under Xvfb; without a display
-#   the test reports itself skipped.
+#   the test reports itself skipped. These tests share the server's one pointer, focus and
+#   screen, so they take turns: one moving the pointer while another hovers broke the hover.
 function(pictavo_x11_test folder test)
     add_test(NAME ${test}.xcb
              COMMAND sh -c "if [ -z \"$DISPLAY\" ]; then echo SKIPPED: no X display; exit 0; fi; exec \"$0\" --gtest_filter=${test}"
                      $<TARGET_FILE:${folder}_tests>)
     set_tests_properties(${test}.xcb PROPERTIES LABELS ${folder}
-                         ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "SKIPPED")
+                         ENVIRONMENT QT_QPA_PLATFORM=xcb SKIP_REGULAR_EXPRESSION "SKIPPED"
+                         RESOURCE_LOCK x11_server)
 endfunction()
