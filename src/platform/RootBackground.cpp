@@ -1,6 +1,7 @@
 #include "platform/RootBackground.h"
 
 #include "platform/DebugLog.h"
+#include "platform/X11Display.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -82,10 +83,8 @@ std::optional<QImage> capture() {
     const std::size_t expected = std::size_t(geo->width) * geo->height * 4;
     if (!img || std::size_t(xcb_get_image_data_length(img.get())) < expected)
         return std::nullopt;
-    // 24- and 32-bit Z pixmaps on little-endian servers are 0xXXRRGGBB words, as Qt's RGB32.
-    QImage out(xcb_get_image_data(img.get()), geo->width, geo->height, geo->width * 4,
-               QImage::Format_RGB32);
-    return out.copy();
+    // A wallpaper is opaque, whatever the pixmap's fourth byte holds.
+    return x11::zPixmapImage(xcb_get_image_data(img.get()), expected, geo->width, geo->height, 24);
 }
 
 } // namespace pictavo::RootBackground

@@ -88,15 +88,6 @@ bool hasShm(xcb_connection_t *c) {
     return ext && ext->present;
 }
 
-// Z-pixmap bytes of depth 24 or 32 (32 bits a pixel) as an image of that size.
-QImage fromZPixmap(const std::uint8_t *data, std::size_t length, int w, int h, int depth) {
-    if (length < std::size_t(w) * h * 4)
-        return {};
-    const QImage view(data, w, h, w * 4,
-                      depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return view.copy();
-}
-
 // The drawable's pixels at (x, y, w, h), through shared memory when the server offers it.
 QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, int y, int w, int h,
                     std::string *error) {
@@ -110,8 +101,8 @@ QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, 
                               std::uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment().seg, 0),
             &err));
         if (r && !err)
-            return fromZPixmap(static_cast<const std::uint8_t *>(segment().addr), bytes, w, h,
-                               depth);
+            return x11::zPixmapImage(static_cast<const std::uint8_t *>(segment().addr), bytes, w, h,
+                                     depth);
         std::free(err);
     }
     xcb_generic_error_t *err = nullptr;
@@ -125,8 +116,8 @@ QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, 
         setError(error, "the X server refused to read the pixels");
         return {};
     }
-    return fromZPixmap(xcb_get_image_data(r.get()), std::size_t(xcb_get_image_data_length(r.get())),
-                       w, h, depth);
+    return x11::zPixmapImage(xcb_get_image_data(r.get()),
+                             std::size_t(xcb_get_image_data_length(r.get())), w, h, depth);
 }
 
 bool supportedDepth(int depth) {

@@ -1,5 +1,6 @@
 #include "platform/X11Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,6 +63,31 @@ std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_a
     const int bytes = xcb_get_property_value_length(r.get());
     return std::string(static_cast<const char *>(xcb_get_property_value(r.get())),
                        bytes > 0 ? std::size_t(bytes) : 0);
+}
+
+QImage zPixmapImage(const std::uint8_t *data, std::size_t length, int w, int h, int depth) {
+    if (w <= 0 || h <= 0 || length / 4 / std::size_t(w) < std::size_t(h))
+        return {};
+    const bool alpha = depth == 32;
+    QImage out(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *src = data + std::size_t(y) * std::size_t(w) * 4;
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, src + std::size_t(x) * 4, 4);
+            if (!alpha) {
+                dst[x] = word | 0xff000000u;
+                continue;
+            }
+            const int a = int(word >> 24);
+            dst[x] = qRgba(std::min(qRed(word), a), std::min(qGreen(word), a),
+                           std::min(qBlue(word), a), a);
+        }
+    }
+    return out;
 }
 
 QString title(xcb_connection_t *c, xcb_window_t w) {

@@ -3,7 +3,10 @@
 // The capture layer's own X connection (internal to src/platform: only .cpp files include it,
 // so xcb's headers stay out of everyone else's build). Main thread.
 
+#include <QImage>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <xcb/xcb.h>
@@ -25,6 +28,14 @@ xcb_atom_t atom(xcb_connection_t *c, std::string_view name);
 // A property's raw value, empty when it is missing or of another type (XCB_ATOM_ANY takes any).
 std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
                      std::uint32_t maxWords = 1u << 16);
+
+// The pixels of a Z pixmap of depth 24 or 32 (32 bits a pixel: 0xAARRGGBB words on the
+// little-endian servers we meet), `w` x `h` of them, as an image that keeps its format's promise.
+// At depth 24 the fourth byte is padding that the server fills as it likes (mostly with 0): it
+// becomes opaque, since RGB32 promises 0xFF there and painters copy the byte as it is. At depth 32
+// the words are premultiplied ARGB, and a colour above its alpha (from a client that ignores
+// alpha) is brought down to it. Null when `length` holds fewer pixels.
+QImage zPixmapImage(const std::uint8_t *data, std::size_t length, int w, int h, int depth);
 
 // A window's title: _NET_WM_NAME (UTF-8) or else WM_NAME.
 QString title(xcb_connection_t *c, xcb_window_t w);

@@ -123,6 +123,7 @@ TEST(InsideOwnServer, CompositedWindowCapturesUncovered) {
     const CapturedImage shot = CaptureEngine::captureWindow(*found, std::nullopt, &uncovered);
     EXPECT_TRUE(uncovered);
     ASSERT_EQ(shot.cgImage.size(), pattern.size());
+    EXPECT_EQ(test::seeThroughPixels(shot.cgImage), 0);
     int differing = 0;
     for (int y = 0; y < pattern.height(); ++y)
         for (int x = 0; x < pattern.width(); ++x)
@@ -233,6 +234,7 @@ TEST(InsideOwnServer, Wallpaper) {
     const QImage root = CaptureEngine::captureWallpaper();
     EXPECT_EQ(root.size(), QSize(1920, 1080));
     EXPECT_EQ(root.pixel(960, 540) & 0xffffff, qRgb(200, 100, 50) & 0xffffff);
+    EXPECT_EQ(test::seeThroughPixels(root), 0);
 
     // Desktop windows win over it; the largest of them is taken.
     const QImage big = test::testPattern({400, 300}, 1), small = test::testPattern({300, 200}, 2);

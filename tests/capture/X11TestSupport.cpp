@@ -1,6 +1,7 @@
 #include "X11TestSupport.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -36,7 +37,13 @@ PatternWindow::PatternWindow(const QRect &rect, const QImage &image, bool unmana
                       std::uint16_t(rect.height()));
     const xcb_gcontext_t gc = xcb_generate_id(d->c);
     xcb_create_gc(d->c, gc, pm, 0, nullptr);
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32).scaled(rect.size());
+    // The fourth byte of a depth-24 pixel is padding that X clients leave at zero.
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32).scaled(rect.size());
+    for (int y = 0; y < rgb.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(rgb.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            row[x] &= 0x00ffffff;
+    }
     // Row by row keeps each request small.
     for (int y = 0; y < rgb.height(); ++y)
         xcb_put_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pm, gc, std::uint16_t(rgb.width()), 1, 0,
@@ -75,6 +82,19 @@ QImage testPattern(QSize size, int seed) {
                            qRgb((x * 37 + seed * 11) & 255, (y * 53 + x * 3) & 255,
                                 (x * y + seed * 71) & 255));
     return image;
+}
+
+int seeThroughPixels(const QImage &image) {
+    QImage canvas(image.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter(&canvas).drawImage(0, 0, image);
+    int n = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            n += qAlpha(row[x]) != 255;
+    }
+    return n;
 }
 
 std::optional<QByteArray> runProgram(const QString &program, const QStringList &args,

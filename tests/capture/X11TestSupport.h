@@ -32,6 +32,10 @@ private:
 // A colourful test pattern of the given size (no two neighbouring pixels alike).
 QImage testPattern(QSize size, int seed = 0);
 
+// How many pixels of `image` come out less than opaque when it is drawn onto a transparent ARGB32
+// canvas, as the editor draws a capture.
+int seeThroughPixels(const QImage &image);
+
 // Runs a program to its end; its standard output, or none when it is missing or fails.
 std::optional<QByteArray> runProgram(const QString &program, const QStringList &args,
                                      int timeoutMs = 10000);
