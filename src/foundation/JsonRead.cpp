@@ -22,8 +22,10 @@ std::int64_t integerFromUnsigned(std::uint64_t u, std::string_view key) {
 }
 
 std::int64_t integerFromDouble(double d, std::string_view key) {
-    // 2^63 is the first double past INT64_MAX.
-    if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
+    // A double stands for every literal that rounds to it. 2^63 is the first double past
+    // INT64_MAX; -2^63 is also what integer literals below INT64_MIN round to (the parser keeps
+    // -2^63 itself as an integer), so neither end is taken from a double.
+    if (std::isfinite(d) && d == std::trunc(d) && d > -9223372036854775808.0 &&
         d < 9223372036854775808.0)
         return static_cast<std::int64_t>(d);
     fail(Reason::invalidValue, key, "an integer");

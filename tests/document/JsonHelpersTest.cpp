@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 
 using namespace pictavo;
@@ -310,4 +311,42 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
         read = true;
     }));
     EXPECT_TRUE(read);
+}
+
+// An integer literal outside the signed 64-bit range is no Int: the parser can only hold it as
+// the nearest double, which may even be -2^63 itself, and the read fails naming the key.
+TEST(JsonRead, IntegersBeyondTheSignedRangeFailNamingTheKey) {
+    struct Case {
+        const char *literal;
+        std::optional<std::int64_t> value; // none: refused
+    } cases[] = {
+        {"-9223372036854775808", INT64_MIN},    {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775809", std::nullopt}, {"-9223372036854776000", std::nullopt},
+        {"-9223372036854777856", std::nullopt}, {"9223372036854775808", std::nullopt},
+        {"18446744073709551616", std::nullopt}, {"-1e19", std::nullopt},
+        {"-9.2e18", -9200000000000000000},
+    };
+    for (const Case &c : cases) {
+        const std::string text = std::string(R"({"k":)") + c.literal + "}";
+        std::vector<std::function<std::int64_t()>> readers{
+            [&] { return jsonread::integer(json::parse(text).at("k"), "k"); }};
+        // The text path: simdjson's DOM, or nlohmann's tree where simdjson refuses the text.
+        readers.push_back([&] {
+            std::int64_t v = 0;
+            if (!jsonread::readText(text, [&](const jsonread::Dom &o) {
+                    v = jsonread::integer(jsonread::required(o, "k"), "k");
+                }))
+                v = jsonread::integer(json::parse(text).at("k"), "k");
+            return v;
+        });
+        for (const auto &read : readers) {
+            try {
+                const std::int64_t v = read();
+                EXPECT_EQ(std::optional(v), c.value) << c.literal;
+            } catch (const DecodeError &e) {
+                EXPECT_FALSE(c.value) << c.literal << ": " << e.what();
+                EXPECT_EQ(e.key(), "k");
+            }
+        }
+    }
 }

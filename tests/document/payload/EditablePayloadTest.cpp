@@ -272,3 +272,35 @@ TEST_F(EditablePayloadTest, LengthsTheReaderRefusesAreCaughtBeforeWriting) {
     EXPECT_FALSE(edge.storageProblem());
     EXPECT_EQ(roundTrip(edge).bgOffsetX, -1e7);
 }
+
+// An integer field holding a number beyond the signed 64-bit range fails the read, as a value of
+// the wrong type does, naming the key; the range's own ends read.
+TEST_F(EditablePayloadTest, IntegersBeyondTheSignedRangeFailTheRead) {
+    struct Case {
+        const char *key;
+        const char *value;      // JSON text
+        const char *failingKey; // nullptr: read
+    } cases[] = {
+        {"bgWallpaper", "-9223372036854775809", "bgWallpaper"},
+        {"bgGradient", "9223372036854775808", "bgGradient"},
+        {"counterStartNumbers", "[1, -9223372036854775809]", "counterStartNumbers[1]"},
+        {"bgWallpaper", "-9223372036854775808", nullptr},
+        {"bgGradient", "9223372036854775807", nullptr},
+    };
+    for (const Case &c : cases) {
+        std::string text = minimal().dump();
+        text.insert(text.size() - 1, std::string(",\"") + c.key + "\":" + c.value);
+        SCOPED_TRACE(text);
+        for (const bool fromText : {true, false}) {
+            try {
+                fromText ? EditablePayload::fromJsonText(text)
+                         : EditablePayload::fromJson(json::parse(text));
+                if (c.failingKey)
+                    ADD_FAILURE() << "accepted (from text: " << fromText << ")";
+            } catch (const DecodeError &e) {
+                ASSERT_NE(c.failingKey, nullptr) << e.what();
+                EXPECT_EQ(e.key(), c.failingKey);
+            }
+        }
+    }
+}
