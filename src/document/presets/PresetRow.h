@@ -34,8 +34,10 @@ public:
 
     const std::vector<T> &builtins() const { return builtins_; }
 
+    // The hidden indices are read as one whole: a single element that is no integer makes the
+    // value unusable, and nothing is hidden until the next hide replaces it.
     std::set<std::int64_t> hiddenBuiltins() const {
-        const auto list = hidden_.read();
+        const auto list = hidden_.readWhole().value_or(std::vector<std::int64_t>{});
         return {list.begin(), list.end()};
     }
 

@@ -89,6 +89,20 @@ public:
         return out;
     }
 
+    // Every element decoded, or none when one of them does not decode (or nothing is stored).
+    std::optional<std::vector<T>> readWhole() const {
+        std::vector<T> out;
+        bool whole = true;
+        storage_.forEachElement([&](const nlohmann::json &element) {
+            auto value = whole ? tryDecode(element) : std::nullopt;
+            if (value)
+                out.push_back(std::move(*value));
+            else
+                whole = false;
+        });
+        return whole ? std::optional(std::move(out)) : std::nullopt;
+    }
+
     // Encodes the list and stores it, keeping unreadable stored elements under the backup key.
     // False when a value cannot be encoded (a non-finite number): nothing is stored then.
     bool write(const std::vector<T> &list) const {

@@ -24,7 +24,7 @@ public:
 
     // The constant built-ins, built anew on each call.
     static std::vector<Style> builtins();
-    // Indices of hidden built-ins; elements that are no integer are skipped.
+    // Indices of hidden built-ins; none when any stored element is no integer.
     static std::set<std::int64_t> hiddenBuiltins();
     // The saved styles, oldest first. An element that does not read is skipped (and kept aside
     // by the next save, see StoredList).

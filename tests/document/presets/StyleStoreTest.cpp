@@ -120,9 +120,23 @@ TYPED_TEST(StyleStoreTest, AHiddenValueOfTheWrongKindReadsAsNothingHiddenUntilTh
     Store::hideBuiltin(2);
     EXPECT_EQ(Store::hiddenBuiltins(), (std::set<std::int64_t>{2}));
 
-    // One stray element costs only itself.
-    Defaults::standard().setArray(Store::hiddenKey(), json::array({0, "x", 3}));
-    EXPECT_EQ(Store::hiddenBuiltins(), (std::set<std::int64_t>{0, 3}));
+    // The array is read as a whole: one element that is no integer makes it the empty set.
+    struct Case {
+        json stored;
+        std::set<std::int64_t> hidden;
+    } cases[] = {
+        {json::array({0, 3, 3}), {0, 3}}, {json::array({0.5}), {}},
+        {json::array({0, 0.5}), {}},      {json::array({0, "x", 3}), {}},
+        {json::array({1, nullptr}), {}},  {json::array({2, -9.3e18}), {}},
+    };
+    for (const Case &c : cases) {
+        Defaults::standard().setArray(Store::hiddenKey(), c.stored);
+        EXPECT_EQ(Store::hiddenBuiltins(), c.hidden) << c.stored.dump();
+        EXPECT_EQ(Store::visible().size(), Store::builtins().size() - c.hidden.size())
+            << c.stored.dump();
+    }
+    Store::hideBuiltin(1);
+    EXPECT_EQ(Store::hiddenBuiltins(), (std::set<std::int64_t>{1}));
 }
 
 TEST(StyleStoreBuiltins, ShapeAndLineBuiltinsHoldTheirListedValues) {
