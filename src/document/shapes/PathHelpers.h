@@ -9,8 +9,9 @@ namespace pictavo::PathHelpers {
 // 0...half the shorter side; style 1 or a radius below 0.01 gives a plain rounded rectangle.
 QPainterPath styledRoundedRect(const QRectF &rect, double radius, std::int64_t style);
 
-// Half the shoelace sum over the path's points (control points included, closing back to the
-// first); 0 with fewer than three points. The sign gives the orientation.
+// The signed area (shoelace formula) of one closed polygon through the on-curve points of every
+// subpath in turn; control points are ignored. 0 with fewer than three such points. The sign
+// gives the orientation.
 double pathSignedArea(const QPainterPath &path);
 
 } // namespace pictavo::PathHelpers
