@@ -331,6 +331,15 @@ TEST(CardLayout, EffectiveContentRectCropsAndBalance) {
         {"a pair adding to 0.97 is ignored", 0.5, 0.47, 0.5, 0.46, false, {500, 0, 40, 500}},
         {"balance first, then the crop", 0, 0, 0.5, 0, true, {300, 20, 300, 400}},
         {"balance only when on", 0, 0, 0, 0, false, {0, 0, 1000, 500}},
+        {"0.001 on every side is no crop", 0.001, 0.001, 0.001, 0.001, false, {0, 0, 1000, 500}},
+        {"below 0.001 keeps the balanced rect", 0.0005, 0.001, 0, 0.0002, true, {0, 20, 600, 400}},
+        {"one side past 0.001 crops every side",
+         0.001,
+         0.001,
+         0.002,
+         0.001,
+         false,
+         {2, 0.5, 997, 499}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,10 @@ QRectF effectiveContentRect(const CanvasFraming &f, QSizeF imagePointSize,
         std::isfinite(balanced->y()) && std::isfinite(balanced->width()) &&
         std::isfinite(balanced->height()))
         r = *balanced;
+    // Crops this small are leftovers of a slider, not a crop: the rect stays exactly as it is.
+    if (bounded(f.bgCropTop, 0) <= 0.001 && bounded(f.bgCropBottom, 0) <= 0.001 &&
+        bounded(f.bgCropLeft, 0) <= 0.001 && bounded(f.bgCropRight, 0) <= 0.001)
+        return r;
     const auto crop = [](double v) { return std::clamp(bounded(v, 0), 0.0, 0.95); };
     double top = crop(f.bgCropTop), bottom = crop(f.bgCropBottom);
     double left = crop(f.bgCropLeft), right = crop(f.bgCropRight);
