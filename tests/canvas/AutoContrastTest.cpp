@@ -6,7 +6,10 @@
 #include "CanvasTestSupport.h"
 
 #include <QColor>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace pictavo;
 
@@ -61,6 +64,32 @@ TEST(AutoContrast, CompanionColourTable) {
     EXPECT_EQ(AutoContrast::autoContrastColor(translucent).alpha, 1);
     EXPECT_EQ(AutoContrast::luminance(Color::rgba(NAN, 0, 0)), 0);
     EXPECT_NEAR(AutoContrast::luminance(Color::rgba(1, 0, 0)), 0.299, 1e-12);
+}
+
+// The companion colour in 8-bit sRGB, each component rounded half away from zero: colours whose
+// hue sits on a sector boundary land exactly on it.
+TEST(AutoContrast, CompanionColoursOnSectorBoundariesInEightBits) {
+    const auto hex = [](const Color &c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02lX%02lX%02lX", std::lround(c.red * 255),
+                      std::lround(c.green * 255), std::lround(c.blue * 255));
+        return std::string(text);
+    };
+    struct Case {
+        Color in;
+        const char *out;
+    } cases[] = {
+        {Color::rgba(1, 1, 0), "#4D4D00"},     // 0.3, 0.3, 0
+        {Color::rgba(0, 1, 0), "#004D00"},     // 0, 0.3, 0
+        {Color::rgba(0, 1, 1), "#004D4D"},     // 0, 0.3, 0.3
+        {Color::rgba(1, 0, 1), "#FF80FF"},     // 1, 0.5, 1
+        {Color::rgba(1, 0, 0), "#FF8080"},     // 1, 0.5, 0.5
+        {Color::rgba(0, 0, 0.6), "#8080FF"},   // 0.5, 0.5, 1
+        {Color::rgba(0.4, 0.4, 0), "#FFFF80"}, // 1, 1, 0.5
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hex(AutoContrast::autoContrastColor(c.in)), c.out)
+            << c.in.red << "," << c.in.green << "," << c.in.blue;
 }
 
 TEST(AutoContrast, TextColourFromItsBoxOrTheBackdrop) {

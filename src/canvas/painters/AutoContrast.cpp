@@ -46,9 +46,20 @@ Color autoContrastColor(const Color &c) {
     const double y = 0.299 * r + 0.587 * g + 0.114 * b;
     const double v = std::max({r, g, b});
     const double s = v > 0 ? (v - std::min({r, g, b})) / v : 0;
-    float hue = QColor::fromRgbF(float(r), float(g), float(b)).hsvHueF();
-    if (hue < 0)
-        hue = 0; // grey: any hue, saturation decides
+    // The hue in sixths, in double from the components: a float hue lands beside a sector
+    // boundary (yellow a hair past 1/6) and shifts the result by one 8-bit step.
+    const double chroma = v - std::min({r, g, b});
+    double h6 = 0; // grey: any hue, saturation decides
+    if (chroma > 0) {
+        if (v == r)
+            h6 = (g - b) / chroma;
+        else if (v == g)
+            h6 = (b - r) / chroma + 2;
+        else
+            h6 = (r - g) / chroma + 4;
+        if (h6 < 0)
+            h6 += 6;
+    }
     double s2, v2;
     if (y >= 0.5) {
         s2 = std::min(s * 1.15 + 0.05, 1.0);
@@ -58,8 +69,7 @@ Color autoContrastColor(const Color &c) {
         v2 = v <= 0.25 ? 0.85 : std::min(v + 0.6, 1.0);
     }
     // HSV to RGB in double precision (QColor rounds to 16 bits).
-    const double h6 = std::fmod(double(hue) * 6, 6.0);
-    const int sector = int(h6);
+    const int sector = std::min(int(h6), 5);
     const double f = h6 - sector;
     const double p = v2 * (1 - s2), q = v2 * (1 - s2 * f), t = v2 * (1 - s2 * (1 - f));
     switch (sector) {
