@@ -290,3 +290,59 @@ TEST(MagnifierPainter, OversizedSourceFallsBackToTheCapture) {
         EXPECT_EQ(red, c.annotationsShow) << c.magnification;
     }
 }
+
+// A magnifier that zooms out near the capture's edge looks beyond it: there it shows the edge's
+// pixels drawn on outwards, or the card's background where the capture sits on a card, never a
+// hole that exports as transparency.
+TEST(MagnifierPainter, LookingBeyondTheEdgeShowsNoHoles) {
+    const QRgb background = qRgb(30, 120, 60);
+    struct Case {
+        const char *name;
+        bool onCard;       // a solid background with 40 points of padding
+        Annotation lens;   // document points
+        QPointF probe;     // a lens point whose source lies beyond the edge (document points)
+        QPoint sourceEdge; // the capture pixel it extends; (-1, -1): the background
+    } cases[] = {
+        {"top-left corner", false, lens({4, 4, 60, 60}, 0.5), {8, 34}, {0, 34}},
+        {"bottom edge", false, lens({150, 136, 60, 60}, 0.5), {180, 194}, {180, 199}},
+        {"scope reaching past the right edge",
+         false,
+         [] {
+             Annotation a = lens({270, 40, 60, 40}, 1);
+             a.magScope = true;
+             a.magMonitorStart = {150, 120};
+             a.magMonitorEnd = {210, 160};
+             return a;
+         }(),
+         {205, 140},
+         {299, 60}},
+        {"card near the canvas's edge", true, lens({0, 50, 60, 60}, 0.25), {2, 80}, {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasDocument doc = photoDocument(300, 200);
+        if (c.onCard) {
+            doc.framing.bgKind = BGKind::solid;
+            doc.framing.bgColor = Color::rgba(30 / 255.0, 120 / 255.0, 60 / 255.0);
+            doc.framing.bgPadding = 40;
+        }
+        doc.setAnnotations({c.lens});
+        const QImage got = drawDocument(doc);
+        const QPointF offset = c.onCard ? QPointF(40, 40) : QPointF();
+        const QRectF shown = c.lens.magScope ? QRectF(c.lens.magMonitorStart, c.lens.magMonitorEnd)
+                                             : QRectF(c.lens.start, c.lens.end);
+        const QRect inner = shown.translated(offset).adjusted(1, 1, -1, -1).toRect() & got.rect();
+        ASSERT_FALSE(inner.isEmpty());
+        int holes = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                holes += qAlpha(got.pixel(x, y)) != 255;
+        EXPECT_EQ(holes, 0);
+        const QRgb expected =
+            c.sourceEdge.x() < 0 ? background : doc.image().cgImage.pixel(c.sourceEdge);
+        const QRgb seen = got.pixel((c.probe + offset).toPoint());
+        EXPECT_LE(channelDistance(seen, expected), 24)
+            << QColor::fromRgba(seen).name(QColor::HexArgb).toStdString() << " for "
+            << QColor::fromRgba(expected).name(QColor::HexArgb).toStdString();
+    }
+}

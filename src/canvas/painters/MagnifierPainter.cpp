@@ -1,5 +1,6 @@
 #include "canvas/painters/MagnifierPainter.h"
 
+#include "canvas/layout/CardLayout.h"
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
 #include "canvas/painters/LinePainter.h"
@@ -44,6 +45,61 @@ void drawSource(QPainter &p, const QImage &image, const QRectF &rect, const QRec
         p.drawImage(rect, image);
     else
         p.drawImage(rect, image, source);
+}
+
+// The rendered source of `region` (document points) with what lies beyond the document's
+// pixels filled in: beneath every pixel outside the capture and the canvas (where a card's
+// background is drawn), the nearest pixel fully inside carries on outwards. Without it a lens
+// looking past the edge would copy transparency into the export.
+QImage extendedBeyondTheEdge(const QImage &source, const QRectF &region,
+                             const CanvasDocument &doc) {
+    const QRectF capture(QPointF(0, 0), doc.image().pointSize);
+    const BGLayout L = doc.layout();
+    const double k = L.contentScale > 0 ? L.contentScale : 1;
+    const QRectF canvas(-L.documentAnchor(doc.effectiveContentRect()) / k, L.canvas / k);
+    const QRectF filled = capture.united(canvas);
+    const int w = source.width(), h = source.height();
+    if (w <= 0 || h <= 0 || !(region.width() > 0) || !(region.height() > 0))
+        return source;
+    const double sx = w / region.width(), sy = h / region.height();
+    // The first and last source pixels inside, one pixel in from an edge that falls within the
+    // source: the pixels along the edge itself are partly covered.
+    const auto first = [](double edge, int size) {
+        return edge > 0 ? std::min(int(std::ceil(edge - 1e-6)) + 1, size) : 0;
+    };
+    const auto last = [](double edge, int size) {
+        return edge < size ? std::max(int(std::floor(edge + 1e-6)) - 2, -1) : size - 1;
+    };
+    const int x0 = first((filled.left() - region.left()) * sx, w);
+    const int x1 = last((filled.right() - region.left()) * sx, w);
+    const int y0 = first((filled.top() - region.top()) * sy, h);
+    const int y1 = last((filled.bottom() - region.top()) * sy, h);
+    if (x0 > x1 || y0 > y1 || (x0 == 0 && y0 == 0 && x1 == w - 1 && y1 == h - 1))
+        return source;
+    const QImage in = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(in.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        const auto *edgeRow =
+            reinterpret_cast<const QRgb *>(in.constScanLine(std::clamp(y, y0, y1)));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const bool rowInside = y >= y0 && y <= y1;
+        for (int x = 0; x < w; ++x) {
+            const QRgb s = row[x];
+            if ((rowInside && x >= x0 && x <= x1) || qAlpha(s) == 255) {
+                dst[x] = s;
+                continue;
+            }
+            // The source over the extended edge, premultiplied.
+            const QRgb u = edgeRow[std::clamp(x, x0, x1)];
+            const int rest = 255 - qAlpha(s);
+            const auto over = [&](int a, int b) { return a + (b * rest + 127) / 255; };
+            dst[x] = qRgba(over(qRed(s), qRed(u)), over(qGreen(s), qGreen(u)),
+                           over(qBlue(s), qBlue(u)), over(qAlpha(s), qAlpha(u)));
+        }
+    }
+    return out;
 }
 
 void paintRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
@@ -139,6 +195,7 @@ void drawScope(const PaintCall &c, std::int64_t index) {
     if (c.below)
         image = c.below->magnifierSourceImage(index, T, magnifierPPP(zoom));
     if (image) {
+        image = extendedBeyondTheEdge(*image, T, c.document);
         drawSource(p, *image, M, {}, c.alpha, true);
     } else {
         // The capture's own pixels of the target, without annotations.
@@ -232,6 +289,7 @@ void drawMagnifier(const PaintCall &c) {
     p.save();
     p.setClipPath(magnifierShape(a, L), Qt::IntersectClip);
     if (image) {
+        image = extendedBeyondTheEdge(*image, region, c.document);
         drawSource(p, *image, L, {}, c.alpha, true);
     } else {
         // Too large to render: the capture alone, scaled about the lens centre.
