@@ -55,9 +55,10 @@ EditorToolStrip::EditorToolStrip(QWidget *row, std::vector<QAbstractButton *> bu
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     document_ = new QWidget;
-    document_->setAutoFillBackground(false);
     row_->setParent(document_);
     scroll_->setWidget(document_);
+    // The scroll area paints its content widget by default; the strip shows the header through.
+    document_->setAutoFillBackground(false);
     row_->installEventFilter(this);
 
     overflow_ = new OverflowButton(this);
