@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/controls/DragImageSize.h"
 #include "kit/controls/KitDrag.h"
+#include "kit/controls/TextBadge.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QApplication>
@@ -51,33 +52,6 @@ QLabel *coloured(const QString &text, const QFont &font, const QColor &colour) {
     return l;
 }
 
-// A small rounded badge with a bold label, inset 5 × 2.
-QWidget *makeBadge(const QString &text, const QColor &bg, const QColor &fg, QWidget *parent) {
-    class Badge : public QWidget {
-    public:
-        Badge(QColor bg, QWidget *parent) : QWidget(parent), bg_(bg) {}
-
-    protected:
-        void paintEvent(QPaintEvent *) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), 5, 5);
-            p.fillPath(path, bg_);
-        }
-
-    private:
-        QColor bg_;
-    };
-    auto *badge = new Badge(bg, parent);
-    auto *l = new QHBoxLayout(badge);
-    l->setContentsMargins(5, 2, 5, 2);
-    l->addWidget(coloured(text, EditorTheme::font(8.5, QFont::Bold), fg));
-    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badge->adjustSize();
-    return badge;
-}
-
 } // namespace
 
 PresetCardView::PresetCardView(const QString &name, QWidget *parent)
@@ -94,8 +68,12 @@ PresetCardView::PresetCardView(const QString &name, QWidget *parent)
         if (onMenu)
             onMenu(menuBadge_);
     });
-    pinBadge_ = makeBadge(LE(QStringLiteral("既定")), badgeYellow,
-                          QColor::fromRgbF(0.1f, 0.1f, 0.1f), this);
+    pinBadge_ =
+        new TextBadge(LE(QStringLiteral("既定")),
+                      {badgeYellow, QColor::fromRgbF(0.1f, 0.1f, 0.1f),
+                       EditorTheme::font(8.5, QFont::Bold), 5, QMarginsF(5, 2, 5, 2), std::nullopt},
+                      this);
+    pinBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pinBadge_->hide();
 
     scrim_ = new ScrimView(this);

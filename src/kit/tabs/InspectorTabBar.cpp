@@ -50,13 +50,21 @@ void InspectorTabBar::Cell::paintEvent(QPaintEvent *) {
     }
     // Title and dots as one row, centred, 5 apart.
     const QFont f = cellFont(on);
-    const double tw = QFontMetricsF(f).horizontalAdvance(title_);
+    double tw = QFontMetricsF(f).horizontalAdvance(title_);
     const double dw = dots_.empty() ? 0 : 9.0 * dots_.size() - 2;
     const double total = tw + (dots_.empty() ? 0 : 5 + dw);
     double x = (width() - total) / 2;
     p.setFont(f);
     p.setPen(on ? QColor(Qt::white) : EditorTheme::textDim());
-    p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
+    // A cell narrower than its content (equal shares) shortens its title at the tail.
+    const double room = std::max(width() - 8.0 - (dots_.empty() ? 0 : 5 + dw), 0.0);
+    const QString shown =
+        tw <= room ? title_ : QFontMetricsF(f).elidedText(title_, Qt::ElideRight, room);
+    if (shown != title_) {
+        x = 4;
+        tw = QFontMetricsF(f).horizontalAdvance(shown);
+    }
+    p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     x += tw + 5;
     for (const QColor &c : dots_) {
         const QRectF dot(x, (height() - 7) / 2.0, 7, 7);

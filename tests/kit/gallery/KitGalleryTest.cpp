@@ -8,9 +8,12 @@
 #include "kit/presets/PresetCardView.h"
 #include "kit/presets/PresetThumb.h"
 #include "kit/presets/WrapStack.h"
+#include "kit/rows/HistoryThumbButton.h"
+#include "kit/rows/SidebarFolderRow.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "kit/shell/EditorToolStrip.h"
+#include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
 
 #include "document/Annotation.h"
@@ -191,7 +194,44 @@ TEST(KitGalleryTest, Controls) {
     grid->addWidget(caption(QStringLiteral("preset cards, wrap stack")), row, 0, Qt::AlignTop);
     grid->addLayout(presets, row++, 1);
 
-    page.resize(1000, 560);
+    auto *rows = new QHBoxLayout;
+    auto *list = new QVBoxLayout;
+    QImage shot(320, 200, QImage::Format_ARGB32);
+    shot.fill(QColor(90, 120, 200));
+    auto *thumb =
+        new HistoryThumbButton(QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")), shot,
+                               QStringLiteral("Screenshot 2026-12-13.png"),
+                               QStringLiteral("1280×800 · 2.1 MB"), true, true, true, nullptr);
+    thumb->setFixedWidth(268);
+    auto *multi = new HistoryThumbButton(QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")), shot,
+                                         QStringLiteral("b.png"), QStringLiteral("640×400"), false,
+                                         false, false, nullptr);
+    multi->setMultiSelected(true);
+    multi->setFixedWidth(268);
+    list->addWidget(thumb);
+    list->addWidget(multi);
+    auto *folders = new QVBoxLayout;
+    auto *back =
+        new SidebarFolderRow(QStringLiteral("戻る"), SidebarFolderRow::Kind::back, {}, nullptr);
+    auto *folder = new SidebarFolderRow(QStringLiteral("A folder with a rather long name"),
+                                        SidebarFolderRow::Kind::folder, 128, nullptr);
+    for (auto *r : {back, folder}) {
+        r->setFixedWidth(220);
+        folders->addWidget(r);
+    }
+    auto *tabs = new InspectorTabBar({QStringLiteral("アート"), QStringLiteral("単色"),
+                                      QStringLiteral("グラデーション"), QStringLiteral("画像")},
+                                     268, false);
+    tabs->select(2);
+    tabs->setDots(1, {QColor(255, 59, 48), QColor(0, 122, 255)});
+    folders->addWidget(tabs);
+    rows->addLayout(list);
+    rows->addLayout(folders);
+    rows->addStretch();
+    grid->addWidget(caption(QStringLiteral("library rows, folders, tabs")), row, 0, Qt::AlignTop);
+    grid->addLayout(rows, row++, 1);
+
+    page.resize(1000, 720);
     save(page, QStringLiteral("kit-controls.png"));
 }
 
