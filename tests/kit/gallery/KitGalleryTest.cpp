@@ -2,6 +2,7 @@
 #include "kit/choosers/CapsuleSegmentedControl.h"
 #include "kit/feedback/EditorSelectionNotice.h"
 #include "kit/feedback/EditorWorkflowState.h"
+#include "kit/hosting/CanvasScrollView.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/pills/PillToggleButton.h"
 #include "kit/pills/PulldownPill.h"
@@ -283,7 +284,10 @@ TEST(KitGalleryTest, Shell) {
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(80, 8, 16, 8);
     hl->addWidget(strip);
-    auto *center = new Panel(EditorTheme::canvasMat());
+    auto *center = new CanvasScrollView;
+    auto *canvas = new Panel(Qt::white);
+    canvas->resize(520, 340);
+    center->setCanvas(canvas);
     auto *inspector = new QWidget;
     auto *il = new QVBoxLayout(inspector);
     il->addWidget(caption(QStringLiteral("inspector")));
