@@ -14,7 +14,7 @@
 
 namespace pictavo {
 
-CapsuleSegmentedControl::Palette CapsuleSegmentedControl::editorPalette() {
+CapsuleSegmentedControl::Look CapsuleSegmentedControl::editorLook() {
     return {QColor::fromRgbF(1, 1, 1, 0.052f), QColor::fromRgbF(1, 1, 1, 0.85f),
             QColor::fromRgbF(1, 1, 1, 0.55f)};
 }
@@ -24,14 +24,14 @@ CapsuleSegmentedControl::CapsuleSegmentedControl(std::vector<QPixmap> images,
                                                  std::optional<double> cornerRadius,
                                                  QWidget *parent)
     : QWidget(parent), images_(std::move(images)), count_(std::max<int>(int(images_.size()), 1)),
-      cornerRadius_(cornerRadius), palette_(editorPalette()) {
+      cornerRadius_(cornerRadius), look_(editorLook()) {
     for (const QString &t : tooltips)
         tooltips_.append(LE(t));
     setFixedSize(width, height);
 }
 
-void CapsuleSegmentedControl::setPalette(const Palette &palette) {
-    palette_ = palette;
+void CapsuleSegmentedControl::setLook(const Look &look) {
+    look_ = look;
     update();
 }
 
@@ -83,7 +83,7 @@ void CapsuleSegmentedControl::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = height();
     const double r = std::min(h / 2, cornerRadius_.value_or(h / 2));
-    p.setPen(QPen(palette_.overlay, 1));
+    p.setPen(QPen(look_.overlay, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
 
@@ -93,11 +93,10 @@ void CapsuleSegmentedControl::paintEvent(QPaintEvent *) {
     clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), inner, inner);
     p.setClipPath(clip);
     const double s = w / count_;
-    p.fillRect(QRectF(s * selected_, 0, s, h), palette_.overlay);
+    p.fillRect(QRectF(s * selected_, 0, s, h), look_.overlay);
     const double g = std::round(h * 0.6);
     for (int i : separatorBoundaries())
-        p.fillRect(QRectF(std::round(s * i - 0.5), std::round((h - g) / 2), 1, g),
-                   palette_.overlay);
+        p.fillRect(QRectF(std::round(s * i - 0.5), std::round((h - g) / 2), 1, g), look_.overlay);
     p.restore();
 
     for (int i = 0; i < int(images_.size()); ++i) {
@@ -105,7 +104,7 @@ void CapsuleSegmentedControl::paintEvent(QPaintEvent *) {
         if (pm.isNull())
             continue;
         const QPixmap tinted =
-            KitIcons::tinted(pm, i == selected_ ? palette_.selectedIcon : palette_.otherIcon);
+            KitIcons::tinted(pm, i == selected_ ? look_.selectedIcon : look_.otherIcon);
         const QSizeF is = pm.deviceIndependentSize();
         p.drawPixmap(QPointF(s * (i + 0.5) - is.width() / 2, h / 2 - is.height() / 2), tinted);
     }

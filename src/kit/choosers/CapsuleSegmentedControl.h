@@ -14,13 +14,13 @@ namespace pictavo {
 class CapsuleSegmentedControl : public QWidget {
 public:
     // Colours of one look: the outline, selected fill and separators share `overlay`.
-    struct Palette {
+    struct Look {
         QColor overlay;
         QColor selectedIcon;
         QColor otherIcon;
     };
     // The editor's look: white at 5.2 %, icons white at 85 % and 55 %.
-    static Palette editorPalette();
+    static Look editorLook();
 
     CapsuleSegmentedControl(std::vector<QPixmap> images, const QStringList &tooltips, int width,
                             int height, std::optional<double> cornerRadius,
@@ -32,7 +32,7 @@ public:
     int segmentCount() const { return count_; }
     void select(int index);
 
-    void setPalette(const Palette &palette);
+    void setLook(const Look &look);
     void setEnabledForClicks(bool enabled) { clicksEnabled_ = enabled; }
     bool clicksEnabled() const { return clicksEnabled_; }
 
@@ -52,7 +52,7 @@ private:
     int count_;
     int selected_ = 0;
     std::optional<double> cornerRadius_;
-    Palette palette_;
+    Look look_;
     bool clicksEnabled_ = true;
 };
 

@@ -14,12 +14,19 @@ const QColor &fill(bool enabled, bool hovered) {
 }
 
 void paint(QPainter &p, const QRectF &bounds, const QColor &fillColour, double radius) {
+    paint(p, bounds, fillColour, radius, &EditorTheme::fieldBorder());
+}
+
+void paint(QPainter &p, const QRectF &bounds, const QColor &fillColour, double radius,
+           const QColor *border) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.fillPath(path, fillColour);
-    p.setPen(QPen(EditorTheme::fieldBorder(), 1));
-    p.drawPath(path);
+    if (border) {
+        p.setPen(QPen(*border, 1));
+        p.drawPath(path);
+    }
 }
 
 } // namespace pictavo::PillFace

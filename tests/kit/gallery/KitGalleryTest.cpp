@@ -11,6 +11,7 @@
 #include "kit/presets/WrapStack.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/rows/SidebarFolderRow.h"
+#include "kit/settings/SettingsPills.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "kit/shell/EditorToolStrip.h"
@@ -232,7 +233,28 @@ TEST(KitGalleryTest, Controls) {
     grid->addWidget(caption(QStringLiteral("library rows, folders, tabs")), row, 0, Qt::AlignTop);
     grid->addLayout(rows, row++, 1);
 
-    page.resize(1000, 720);
+    // The settings pills in the dark look and, on a light panel, the light one.
+    auto *settings = new QHBoxLayout;
+    for (bool light : {false, true}) {
+        auto *box = new Panel(light ? QColor(236, 236, 236) : EditorTheme::panelBg());
+        auto *bl = new QHBoxLayout(box);
+        auto *dd = new PVDropdown<int>(
+            {{0, QStringLiteral("PNG")}, {1, QStringLiteral("JPEG")}}, [] { return 1; },
+            [](const int &) {});
+        dd->setFixedSize(110, 26);
+        bl->addWidget(dd);
+        bl->addWidget(new PVPillButton(QStringLiteral("Open"), true, nullptr));
+        bl->addWidget(new PVPillButton(QStringLiteral("Reset"), false, nullptr));
+        bl->addWidget(new PVSegmented(
+            {QStringLiteral("star"), QStringLiteral("heart"), QStringLiteral("bolt")}, {}, 96, 24,
+            [] { return 1; }, nullptr));
+        settings->addWidget(box);
+    }
+    settings->addStretch();
+    grid->addWidget(caption(QStringLiteral("settings pills dark/light")), row, 0);
+    grid->addLayout(settings, row++, 1);
+
+    page.resize(1000, 780);
     save(page, QStringLiteral("kit-controls.png"));
 }
 
