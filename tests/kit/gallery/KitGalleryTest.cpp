@@ -17,6 +17,7 @@
 #include "kit/shell/EditorToolStrip.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
+#include "kit/video/EditorVideoControls.h"
 
 #include "document/Annotation.h"
 #include "document/presets/FramingPreset.h"
@@ -254,7 +255,28 @@ TEST(KitGalleryTest, Controls) {
     grid->addWidget(caption(QStringLiteral("settings pills dark/light")), row, 0);
     grid->addLayout(settings, row++, 1);
 
-    page.resize(1000, 780);
+    auto *video = new QHBoxLayout;
+    auto *bar = new Panel(EditorTheme::transportBg());
+    auto *barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    auto pill = [](const char *t) {
+        auto *b = new PulldownPill(QString::fromLatin1(t));
+        b->setFixedSize(70, 26);
+        return b;
+    };
+    auto *snap = new PillToggleButton(EditorVideoControlRow::magnetIcon().pixmap(16, 16));
+    barLayout->addWidget(new EditorVideoControlRow({snap, pill("1x")}, {pill("Play")},
+                                                   {pill("Zoom"), pill("Fit"), pill("Mix")}));
+    bar->setFixedSize(560, 45);
+    auto *summary = new EditorTrackSummary(268);
+    summary->update(QStringLiteral("Intro clip"), 1.5, 3.25);
+    video->addWidget(bar, 0, Qt::AlignTop);
+    video->addWidget(summary, 0, Qt::AlignTop);
+    video->addStretch();
+    grid->addWidget(caption(QStringLiteral("video bar row, track summary")), row, 0, Qt::AlignTop);
+    grid->addLayout(video, row++, 1);
+
+    page.resize(1000, 900);
     save(page, QStringLiteral("kit-controls.png"));
 }
 
