@@ -99,3 +99,34 @@ TEST_F(KeyWindowFixture, SpaceGoesToTheWindowOnlyWhenPlainAndUnclaimed) {
     press(plain, Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(spaces, 2) << "asked, declined, dispatched as usual";
 }
+
+namespace {
+class TrackingWidget : public QWidget {
+public:
+    std::vector<std::string> *log = nullptr;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *) override { log->push_back("widget"); }
+};
+} // namespace
+
+TEST(EditorKeyWindowMouseTest, MovesAreDispatchedThenReported) {
+    EditorKeyWindow window;
+    window.resize(200, 120);
+    std::vector<std::string> log;
+    auto *child = new TrackingWidget;
+    child->setParent(&window);
+    child->log = &log;
+    child->setMouseTracking(true);
+    child->setGeometry(0, 0, 200, 120);
+    window.onMouseMoved = [&](const QMouseEvent &) { log.push_back("window"); };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(window.windowHandle(), QPoint(50, 50));
+    QTest::mouseMove(window.windowHandle(), QPoint(60, 55));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "widget");
+    EXPECT_EQ(log[1], "window");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "window"),
+              std::count(log.begin(), log.end(), "widget"));
+}
