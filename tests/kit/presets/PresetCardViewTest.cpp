@@ -2,8 +2,10 @@
 #include "kit/controls/KitDrag.h"
 
 #include <QDrag>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,4 +109,46 @@ TEST_F(CardFixture, EscapeAndUnchangedReportNothing) {
     a->renameField()->setText(QStringLiteral("   "));
     a->endRename(true);
     EXPECT_TRUE(renames.empty());
+}
+
+// On a real X server, driven by xdotool: the platform's own drag carries the preset's name from
+// one card to the other.
+TEST(PresetCardXTest, RealDragReordersWithoutApplying) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    QWidget window;
+    window.setGeometry(100, 100, 400, 200);
+    auto *a = new PresetCardView(QStringLiteral("Alpha"), &window);
+    auto *b = new PresetCardView(QStringLiteral("Beta"), &window);
+    a->move(10, 10);
+    b->move(200, 10);
+    int applies = 0;
+    std::vector<std::pair<QString, QString>> reorders;
+    for (PresetCardView *c : {a, b}) {
+        c->onApply = [&] { ++applies; };
+        c->onReorder = [&](const QString &x, const QString &y) { reorders.emplace_back(x, y); };
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    const QPoint from = a->mapToGlobal(QPoint(40, 30));
+    const QPoint to = b->mapToGlobal(QPoint(40, 30));
+    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()),
+                     QString::number(from.y()),   QStringLiteral("sleep"),
+                     QStringLiteral("0.2"),       QStringLiteral("mousedown"),
+                     QStringLiteral("1")};
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint p = from + (to - from) * step / 10;
+        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+             << QString::number(p.x()) << QString::number(p.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+         << QStringLiteral("1");
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    ASSERT_TRUE(xdotool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!reorders.empty(), 8000);
+    xdotool.waitForFinished(3000);
+    EXPECT_EQ(reorders[0], std::make_pair(QStringLiteral("Alpha"), QStringLiteral("Beta")));
+    EXPECT_EQ(applies, 0);
 }
