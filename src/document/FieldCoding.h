@@ -8,11 +8,8 @@
 // encode(value, key) gives the JSON form of one field value as a tree, encode(writer, value, key)
 // writes the same as text; decode<T>(value, key, limit) reads it back strictly typed from a tree
 // or a simdjson DOM value, throwing DecodeError naming `key` (or "key[i]" inside a list). A
-// visitor record lists its fields once, in written order:
-//   v(key, member)         a field read and written by its type
-//   v.length(key, member)  a length in points (or a factor of one): refused on reading beyond
-//                          the coordinate limit, because the canvas sizes layers and
-//                          allocations from it
+// visitor record (or its field table) lists its fields once, in written order, calling
+// v(key, member) for each: a field read and written by its type.
 // Writer (tree) and TextFields (text) emit every field, optionals only when present (never null).
 // Reader takes each key when present and not null and leaves the field's default otherwise.
 // Internal to src/document.
@@ -199,7 +196,6 @@ public:
             out_[std::string(key)] = encode(v, key);
         }
     }
-    template <class T> void length(std::string_view key, const T &v) { (*this)(key, v); }
 
 private:
     OJson &out_;
@@ -218,7 +214,6 @@ public:
         out_.key(key);
         encode(out_, v, key);
     }
-    template <class T> void length(std::string_view key, const T &v) { (*this)(key, v); }
 
 private:
     jsonwrite::TextWriter &out_;
@@ -232,9 +227,6 @@ public:
 
     template <class T> void operator()(std::string_view key, T &member) {
         read(key, member, Limit::none);
-    }
-    template <class T> void length(std::string_view key, T &member) {
-        read(key, member, Limit::length);
     }
 
 private:

@@ -73,7 +73,7 @@ TEST(CardHits, SelectPressOnTheSelectedCardArmsItsGestures) {
         e.doc = v; // far from any annotation: there are none
         pointer.mouseDown(e);
         const auto kind =
-            pointer.dragMode() ? std::optional(pointer.dragMode()->kind) : std::nullopt;
+            pointer.dragMode() ? std::optional(pointer.dragMode()->kind()) : std::nullopt;
         pointer.mouseUp(e);
         return kind;
     };

@@ -204,7 +204,7 @@ TEST(LiveCorners, OptionClickCyclesTheCornerStyleAsOneUndoStep) {
     e.alt = true;
     t.pointer.mouseDown(e);
     ASSERT_TRUE(t.pointer.dragMode()) << "Option on a text's knob is a plain radius drag";
-    EXPECT_EQ(t.pointer.dragMode()->index, HitTester::liveCornerBase + 1);
+    EXPECT_EQ(t.pointer.dragMode()->as<drag::Handle>()->handle, HitTester::liveCornerBase + 1);
     EXPECT_EQ(t.doc.annotations()[0].cornerStyles, boxed.cornerStyles);
 }
 

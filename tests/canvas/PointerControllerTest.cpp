@@ -327,7 +327,7 @@ TEST(PointerSelect, RubberBandSelectsWhatItTouchesAndUndoDropsVanishedIndices) {
     press.view = offCard;
     cv.pointer.mouseDown(press);
     ASSERT_TRUE(cv.pointer.dragMode());
-    EXPECT_EQ(cv.pointer.dragMode()->kind, DragMode::Kind::marquee);
+    EXPECT_EQ(cv.pointer.dragMode()->kind(), DragMode::Kind::marquee);
     cv.pointer.mouseDragged(Canvas::at({120, 120}));
     ASSERT_TRUE(cv.pointer.marqueeRect());
     cv.pointer.mouseUp(Canvas::at({120, 120}));
@@ -353,7 +353,7 @@ TEST(PointerGroups, GroupRotatesAboutItsBoxCentre) {
     const QPointF knob(100, 90 - 32);
     cv.pointer.mouseDown(Canvas::at(knob));
     ASSERT_TRUE(cv.pointer.dragMode());
-    EXPECT_EQ(cv.pointer.dragMode()->kind, DragMode::Kind::groupRotate);
+    EXPECT_EQ(cv.pointer.dragMode()->kind(), DragMode::Kind::groupRotate);
     cv.pointer.mouseDragged(Canvas::at({200, 100})); // a quarter turn clockwise
     cv.pointer.mouseUp(Canvas::at({200, 100}));
     const QRectF first(cv.doc.annotations()[0].start, cv.doc.annotations()[0].end);
@@ -493,7 +493,7 @@ TEST(PointerHandles, RotationKnobTurnsAndShiftRoundsTo15Degrees) {
         cv.doc.setSelection({0});
         cv.pointer.mouseDown(Canvas::at({150, 80 - 26}));
         ASSERT_TRUE(cv.pointer.dragMode());
-        ASSERT_EQ(cv.pointer.dragMode()->index, HitTester::rotationKnob);
+        ASSERT_EQ(cv.pointer.dragMode()->as<drag::Handle>()->handle, HitTester::rotationKnob);
         cv.pointer.mouseDragged(Canvas::at(c.to, c.shift));
         cv.pointer.mouseUp(Canvas::at(c.to, c.shift));
         EXPECT_NEAR(cv.doc.annotations()[0].rotation * 180 / M_PI, c.degrees, 1e-3);
@@ -591,7 +591,7 @@ TEST(PointerCard, CardMoveSnapsToTheCentreLinesAndTheReleaseClearsTheGuides) {
         const QPointF from = k.card.center();
         k.pointer.mouseDown(CardCanvas::at(from));
         ASSERT_TRUE(k.pointer.dragMode()) << c.name;
-        ASSERT_EQ(k.pointer.dragMode()->kind, DragMode::Kind::cardMove) << c.name;
+        ASSERT_EQ(k.pointer.dragMode()->kind(), DragMode::Kind::cardMove) << c.name;
         k.pointer.mouseDragged(CardCanvas::at(from + c.travel));
         EXPECT_TRUE(k.pointer.cardDidDrag) << c.name;
         EXPECT_EQ(k.pointer.showVCenterGuide(), c.vGuide) << c.name;
@@ -636,7 +636,7 @@ TEST(PointerCard, CornerRadiusDragSetsTheChosenCornersAndShowsTheRadius) {
     const QPointF knob = k.card.topLeft() + QPointF(u, u) * 16;
     k.pointer.mouseDown(CardCanvas::at(knob));
     ASSERT_TRUE(k.pointer.dragMode());
-    ASSERT_EQ(k.pointer.dragMode()->kind, DragMode::Kind::cardCornerRadius);
+    ASSERT_EQ(k.pointer.dragMode()->kind(), DragMode::Kind::cardCornerRadius);
     k.pointer.mouseDragged(CardCanvas::at(k.card.topLeft() + QPointF(u, u) * 25));
     ASSERT_TRUE(k.doc.framing.bgCornerRadii);
     const std::vector<double> radii = *k.doc.framing.bgCornerRadii;

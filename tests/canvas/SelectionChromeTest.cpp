@@ -70,7 +70,7 @@ TEST(SelectionChrome, SizeBadgeDuringHandleDrags) {
         if (c.handle == 3) {
             pointer.mouseDown(e);
             ASSERT_TRUE(pointer.dragMode());
-            ASSERT_EQ(pointer.dragMode()->index, 3);
+            ASSERT_EQ(pointer.dragMode()->as<drag::Handle>()->handle, 3);
             const auto badge = SelectionChrome::annotationSizeBadge(doc, pointer, view, at);
             ASSERT_TRUE(badge);
             EXPECT_EQ(badge->text, *c.text);

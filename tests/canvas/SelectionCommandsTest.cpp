@@ -26,20 +26,30 @@ std::vector<std::int64_t> groups(const CanvasDocument &doc) {
 
 } // namespace
 
-TEST(SelectionCommands, TabCyclesFromTheHighestSelectedIndexAndWraps) {
+TEST(SelectionCommands, TabCyclesFromTheHighestSelectedIndexAndWrapsWithTheSelectTool) {
     struct Case {
         std::set<std::int64_t> from;
         bool forward;
+        Tool tool;
         std::int64_t expected;
-    } cases[] = {{{}, true, 0}, {{0, 1}, true, 2}, {{2}, true, 0}, {{}, false, 2}, {{0}, false, 2}};
+    } cases[] = {{{}, true, Tool::select, 0},   {{0, 1}, true, Tool::select, 2},
+                 {{2}, true, Tool::select, 0},  {{}, false, Tool::select, 2},
+                 {{0}, false, Tool::select, 2}, {{}, true, Tool::rect, 0},
+                 {{1}, false, Tool::text, 0},   {{}, false, Tool::pencil, 2}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "tool " << ToolInfo::rawValue(c.tool) << " forward " << c.forward);
         CanvasDocument doc = threeShapes();
         doc.setSelection(c.from);
-        EXPECT_TRUE(SelectionCommands::cycleSelection(doc, c.forward));
+        Tool tool = c.tool;
+        EXPECT_TRUE(SelectionCommands::cycleSelection(doc, tool, c.forward));
         EXPECT_EQ(doc.selection(), (std::set<std::int64_t>{c.expected}));
+        EXPECT_EQ(tool, Tool::select) << "the picked annotation is ready to move";
     }
     CanvasDocument empty = bareDocument();
-    EXPECT_FALSE(SelectionCommands::cycleSelection(empty, true));
+    Tool tool = Tool::rect;
+    EXPECT_FALSE(SelectionCommands::cycleSelection(empty, tool, true));
+    EXPECT_EQ(tool, Tool::rect) << "nothing to cycle: the tool stays";
 }
 
 TEST(SelectionCommands, LockGroupAndUngroup) {

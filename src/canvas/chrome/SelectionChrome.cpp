@@ -248,11 +248,11 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
     } else {
         const auto &sel = doc.selection();
         const auto &mode = pointer.dragMode();
+        const drag::Handle *handle = mode ? mode->as<drag::Handle>() : nullptr;
         if (sel.size() != 1)
             return std::nullopt;
         if (!pointer.liveCornerDrag() &&
-            (!mode || mode->kind != DragMode::Kind::handle ||
-             mode->index == HitTester::rotationKnob || mode->index > 899))
+            (!handle || handle->handle == HitTester::rotationKnob || handle->handle > 899))
             return std::nullopt;
         const std::int64_t i = *sel.begin();
         if (i < 0 || std::size_t(i) >= doc.annotations().size())
@@ -281,7 +281,7 @@ std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerC
     QString text;
     if (const auto &corner = pointer.cardCornerDrag())
         text = radiusText(corner->radius);
-    else if (pointer.dragMode() && pointer.dragMode()->kind == DragMode::Kind::cardResize)
+    else if (pointer.dragMode() && pointer.dragMode()->kind() == DragMode::Kind::cardResize)
         text = sizeText(card.size());
     else
         return std::nullopt;
@@ -401,7 +401,7 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     const BGLayout layout = doc.layout();
     const QColor ring = selectionRing();
     const auto &mode = pointer.dragMode();
-    if (mode && mode->kind == DragMode::Kind::cardMove &&
+    if (mode && mode->kind() == DragMode::Kind::cardMove &&
         (pointer.showVCenterGuide() || pointer.showHCenterGuide())) {
         // A hairline of the canvas, not of the screen: it keeps its width in canvas points.
         p.setPen(QPen(ring, 1));

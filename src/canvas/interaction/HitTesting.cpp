@@ -1,5 +1,6 @@
 #include "canvas/interaction/HitTesting.h"
 
+#include "canvas/interaction/GestureMath.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
@@ -10,6 +11,7 @@
 #include "document/text/TextGlyphOutlines.h"
 #include "document/transform/DragGeometry.h"
 #include "document/transform/HandleGeometry.h"
+#include "foundation/geometry/BoundingBox.h"
 #include "foundation/geometry/Geo.h"
 
 #include <algorithm>
@@ -20,10 +22,7 @@ namespace pictavo {
 
 namespace {
 
-QRectF spanned(QPointF a, QPointF b) {
-    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
-                  std::abs(b.y() - a.y()));
-}
+using gesture_math::spanned;
 
 QRectF grown(const QRectF &r, double m) {
     return r.adjusted(-m, -m, m, m);
@@ -38,16 +37,8 @@ LineHitShape makeShape(const Annotation &a, const std::vector<Annotation> *all,
                        std::optional<std::size_t> index) {
     LineHitShape s;
     s.fill = lineSilhouette(a, all, index).fill;
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Polygon &c : s.fill)
-        for (const Vec2 &v : c) {
-            x0 = std::min(x0, v.x);
-            y0 = std::min(y0, v.y);
-            x1 = std::max(x1, v.x);
-            y1 = std::max(y1, v.y);
-        }
-    if (x0 <= x1 && y0 <= y1)
-        s.box = QRectF(x0, y0, x1 - x0, y1 - y0);
+    if (const auto box = BoundingBox::of(s.fill))
+        s.box = box->rect();
     return s;
 }
 
@@ -88,11 +79,6 @@ bool hasTextPath(const Annotation &a) {
     return a.tool == Tool::text && a.textPathMode == 1 && a.points.size() >= 2;
 }
 
-bool isShape(Tool t) {
-    return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
-           t == Tool::polygon || t == Tool::heart;
-}
-
 constexpr std::size_t maxAnchorKnobs = 120;
 
 // (subpath, k) of every custom anchor: the vector subpaths' anchors when there are subpaths,
@@ -100,7 +86,7 @@ constexpr std::size_t maxAnchorKnobs = 120;
 // maxAnchorKnobs of them (they are then edited without knobs).
 std::vector<std::pair<int, std::size_t>> customAnchorMap(const Annotation &a) {
     std::vector<std::pair<int, std::size_t>> map;
-    if (!isShape(a.tool) || !(a.shapeAnchors.size() > 2 || !a.vectorSubpaths.empty()))
+    if (!ToolInfo::isShape(a.tool) || !(a.shapeAnchors.size() > 2 || !a.vectorSubpaths.empty()))
         return map;
     if (!a.vectorSubpaths.empty()) {
         for (std::size_t s = 0; s < a.vectorSubpaths.size(); ++s)
@@ -225,6 +211,10 @@ bool HitTester::hit(const Annotation &a, QPointF point, std::optional<std::size_
             return DragGeometry::pointInPolygon(point, {quad->begin(), quad->end()});
     }
     const QPointF p = AnnotationGeometry::localPoint(point, a);
+    if (ToolInfo::isShape(a.tool)) {
+        const double m = (a.strokeEnabled ? a.lineWidth / 2 + 4 : 4) + a.outlineWidth;
+        return holds(grown(spanned(a.start, a.end), m), p);
+    }
     switch (a.tool) {
     case Tool::arrow:
     case Tool::line:
@@ -246,15 +236,6 @@ bool HitTester::hit(const Annotation &a, QPointF point, std::optional<std::size_
             if (DragGeometry::distance(p, a.points[k - 1], a.points[k]) < 7)
                 return true;
         return false;
-    }
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::heart: {
-        const double m = (a.strokeEnabled ? a.lineWidth / 2 + 4 : 4) + a.outlineWidth;
-        return holds(grown(spanned(a.start, a.end), m), p);
     }
     case Tool::highlight:
     case Tool::blur:
@@ -359,25 +340,15 @@ std::vector<QPointF> HitTester::handles(const Annotation &a) {
 }
 
 QRectF HitTester::worldAABB(const Annotation &a) {
-    if (const auto quad = AnnotationGeometry::annotationQuad(a)) {
-        QRectF r(quad->at(0), QSizeF(0, 0));
-        for (const QPointF &p : *quad)
-            r = QRectF(QPointF(std::min(r.left(), p.x()), std::min(r.top(), p.y())),
-                       QPointF(std::max(r.right(), p.x()), std::max(r.bottom(), p.y())));
-        return r;
-    }
+    if (const auto quad = AnnotationGeometry::annotationQuad(a))
+        return BoundingBox::of(*quad).value_or(BoundingBox{}).rect();
     const QRectF b = AnnotationGeometry::annotationBounds(a);
     if (a.rotation == 0 && !a.flipH && !a.flipV)
         return b;
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const QPointF &c : HandleGeometry::rectCornerHandles(b)) {
-        const QPointF w = AnnotationGeometry::worldPoint(c, a);
-        x0 = std::min(x0, w.x());
-        y0 = std::min(y0, w.y());
-        x1 = std::max(x1, w.x());
-        y1 = std::max(y1, w.y());
-    }
-    return QRectF(x0, y0, x1 - x0, y1 - y0);
+    std::array<QPointF, 4> corners = HandleGeometry::rectCornerHandles(b);
+    for (QPointF &c : corners)
+        c = AnnotationGeometry::worldPoint(c, a);
+    return BoundingBox::of(corners).value_or(BoundingBox{}).rect();
 }
 
 std::optional<QRectF> HitTester::groupResizeRect() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/interaction/DragMode.h"
 #include "canvas/interaction/HitTesting.h"
 #include "document/Annotation.h"
 #include "document/presets/NextAnnotationStyle.h"
@@ -30,39 +31,6 @@ struct PointerEvent {
     int clickCount = 1;
 };
 
-enum class MagnifierScopePart { target, monitor };
-
-// The drag in progress, armed by a press and cleared by its release.
-struct DragMode {
-    enum class Kind {
-        move,
-        handle,
-        groupResize,
-        groupRotate,
-        cardMove,
-        cardResize,
-        cardRotate,
-        cardCornerRadius,
-        crop,
-        magnifierScopeMove,
-        marquee
-    };
-    Kind kind = Kind::move;
-    std::map<std::int64_t, Annotation> originals; // move, groupResize, groupRotate
-    int index = 0;                                // handle number; corner; magnifier index
-    std::optional<Annotation> original;           // handle, magnifierScopeMove
-    QRectF start;                                 // groupResize: the group box at the press
-    QPointF pivot;                                // groupRotate
-    double startAngle = 0;                        // groupRotate
-    QPointF startOffset, startView;               // cardMove
-    double startScale = 1;                        // cardResize: the card scale at the press
-    QSizeF startCard;                             // cardResize
-    QPointF anchor;                               // cardResize: the fixed corner
-    QPointF startMeasure;                         // cardResize: the pointer's reach from the anchor
-    QPointF aux;                                  // cardResize: the card centre of a 3D card
-    MagnifierScopePart part = MagnifierScopePart::target;
-};
-
 // What crop mode crops: an image object (by index) or the card.
 struct CropTarget {
     enum class Kind { object, card };
@@ -91,6 +59,11 @@ enum class HoverCursor { arrow, iBeam, crosshair, openHand, closedHand };
 // grab of an existing annotation, card or rubber band with the select tool, creation with the
 // active tool), each drag step carries it on, the release commits or cleans up. It has no widget:
 // the canvas widget, the tests and the control server feed it events.
+//
+// The controller keeps the entry points, the settings, the callbacks and the state the chrome
+// reads; each gesture family is a small class behind it (CreateGesture, MoveGesture,
+// RotateGesture, RubberBandGesture, CardGesture, HandleGesture, TextGesture) that arms its own
+// drag record (DragMode) on a press and carries it on.
 class PointerController {
 public:
     PointerController(CanvasDocument &document, CanvasViewState &view);
@@ -175,19 +148,23 @@ public:
     std::function<void(std::size_t index)> syncCounterGroupStyle;
 
 private:
+    friend class CreateGesture;
+    friend class MoveGesture;
+    friend class RotateGesture;
+    friend class RubberBandGesture;
+    friend class CardGesture;
+    friend class HandleGesture;
+    friend class TextGesture;
+
     bool grabExisting(const PointerEvent &e);
     void handleSelectMouseDown(const PointerEvent &e);
-    void createByPress(const PointerEvent &e);
-    void creationDrag(const PointerEvent &e);
-    void releaseCreation(const PointerEvent &e);
-    void snapCreationEnd(Annotation &a, bool shift);
-    void stepMove(const PointerEvent &e);
-    void stepHandle(const PointerEvent &e);
-    bool pressLiveCorner(const PointerEvent &e, std::size_t index, int corner);
-    void stepCardMove(const DragMode &m, const PointerEvent &e);
-    void stepCardCornerRadius(const DragMode &m, const PointerEvent &e);
-    void writeOriginals(const std::map<std::int64_t, Annotation> &changed);
-    QPointF constrainedEnd(const Annotation &a, QPointF p, bool shift) const;
+    void arm(DragMode::Gesture gesture) { dragMode_ = DragMode{std::move(gesture)}; }
+    // The selected annotations inside the list as they are now, for a drag to start from.
+    drag::Originals selectedOriginals(bool skipLocked) const;
+    void writeOriginals(const drag::Originals &changed);
+    // After a drag of an annotation with keyframes while a video is edited: the change becomes a
+    // keyframe at the current time (a looping motion follows the drag as a whole).
+    void keyLiveEdit();
     void redraw();
 
     CanvasDocument &doc_;

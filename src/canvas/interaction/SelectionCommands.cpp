@@ -18,10 +18,11 @@ std::vector<std::size_t> validSelection(const CanvasDocument &doc) {
 
 } // namespace
 
-bool cycleSelection(CanvasDocument &doc, bool forward) {
+bool cycleSelection(CanvasDocument &doc, Tool &tool, bool forward) {
     const std::int64_t count = std::int64_t(doc.annotations().size());
     if (count == 0)
         return false;
+    tool = Tool::select;
     const std::int64_t b = doc.selection().empty() ? -1 : *doc.selection().rbegin();
     std::int64_t next = forward ? b + 1 : b - 1;
     if (next >= count)

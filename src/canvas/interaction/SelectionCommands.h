@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/Tool.h"
+
 namespace pictavo {
 
 class CanvasDocument;
@@ -10,9 +12,10 @@ class CanvasDocument;
 namespace SelectionCommands {
 
 // Selects the next (previous) annotation after the highest selected one, wrapping around;
-// groups are not expanded and hidden or locked annotations are not skipped. False without
-// annotations.
-bool cycleSelection(CanvasDocument &doc, bool forward);
+// groups are not expanded and hidden or locked annotations are not skipped. A drawing `tool`
+// becomes the select tool first, so that the picked annotation can be moved at once. False
+// (and the tool kept) without annotations.
+bool cycleSelection(CanvasDocument &doc, Tool &tool, bool forward);
 // Locks the selected annotations, or unlocks them when all are locked already.
 bool toggleLockSelection(CanvasDocument &doc);
 // Puts two or more selected annotations into a new group (the largest group id plus one).

@@ -4,112 +4,122 @@
 
 namespace pictavo::PresetStyle {
 
-void copyPresetStyle(const Annotation &s, Annotation &t) {
+namespace {
+
+// The fields a style preset carries, grouped as the inspector shows them: `visit(field)` for
+// each, an Annotation member pointer.
+template <class V> void forEachStyleField(V &&visit) {
     // Basic
-    t.color = s.color;
-    t.lineWidth = s.lineWidth;
-    t.opacity = s.opacity;
-    t.smoothing = s.smoothing;
+    visit(&Annotation::color);
+    visit(&Annotation::lineWidth);
+    visit(&Annotation::opacity);
+    visit(&Annotation::smoothing);
     // Text
-    t.fontFamily = s.fontFamily;
-    t.fontWeight = s.fontWeight;
-    t.isItalic = s.isItalic;
-    t.textAlign = s.textAlign;
-    t.textVAlign = s.textVAlign;
-    t.lineSpacingMul = s.lineSpacingMul;
-    t.letterSpacing = s.letterSpacing;
-    t.textUnderline = s.textUnderline;
-    t.textUnderlineColor = s.textUnderlineColor;
-    t.vertical = s.vertical;
-    t.hasTextShadow = s.hasTextShadow;
-    t.textBoxStyle = s.textBoxStyle;
-    t.textBoxPadX = s.textBoxPadX;
-    t.textBoxPadY = s.textBoxPadY;
+    visit(&Annotation::fontFamily);
+    visit(&Annotation::fontWeight);
+    visit(&Annotation::isItalic);
+    visit(&Annotation::textAlign);
+    visit(&Annotation::textVAlign);
+    visit(&Annotation::lineSpacingMul);
+    visit(&Annotation::letterSpacing);
+    visit(&Annotation::textUnderline);
+    visit(&Annotation::textUnderlineColor);
+    visit(&Annotation::vertical);
+    visit(&Annotation::hasTextShadow);
+    visit(&Annotation::textBoxStyle);
+    visit(&Annotation::textBoxPadX);
+    visit(&Annotation::textBoxPadY);
     // Fill
-    t.filled = s.filled;
-    t.fillColor = s.fillColor;
-    t.fillKind = s.fillKind;
-    t.fillGradient = s.fillGradient;
-    t.fillGradientStops = s.fillGradientStops;
-    t.fillMesh = s.fillMesh;
-    t.fillMeshSpec = s.fillMeshSpec;
-    t.fillImage = s.fillImage;
-    t.fillBrightness = s.fillBrightness;
-    t.fillBlur = s.fillBlur;
-    t.fillOpacity = s.fillOpacity;
+    visit(&Annotation::filled);
+    visit(&Annotation::fillColor);
+    visit(&Annotation::fillKind);
+    visit(&Annotation::fillGradient);
+    visit(&Annotation::fillGradientStops);
+    visit(&Annotation::fillMesh);
+    visit(&Annotation::fillMeshSpec);
+    visit(&Annotation::fillImage);
+    visit(&Annotation::fillBrightness);
+    visit(&Annotation::fillBlur);
+    visit(&Annotation::fillOpacity);
     // Stroke
-    t.strokeEnabled = s.strokeEnabled;
-    t.strokeKind = s.strokeKind;
-    t.strokeGradient = s.strokeGradient;
-    t.strokeGradientStops = s.strokeGradientStops;
-    t.strokeMesh = s.strokeMesh;
-    t.strokeMeshSpec = s.strokeMeshSpec;
-    t.strokeImage = s.strokeImage;
-    t.strokeBrightness = s.strokeBrightness;
-    t.strokeBlur = s.strokeBlur;
-    t.strokeOpacity = s.strokeOpacity;
-    t.gradientAngle = s.gradientAngle;
+    visit(&Annotation::strokeEnabled);
+    visit(&Annotation::strokeKind);
+    visit(&Annotation::strokeGradient);
+    visit(&Annotation::strokeGradientStops);
+    visit(&Annotation::strokeMesh);
+    visit(&Annotation::strokeMeshSpec);
+    visit(&Annotation::strokeImage);
+    visit(&Annotation::strokeBrightness);
+    visit(&Annotation::strokeBlur);
+    visit(&Annotation::strokeOpacity);
+    visit(&Annotation::gradientAngle);
     // Outline
-    t.outlineWidth = s.outlineWidth;
-    t.outlineColor = s.outlineColor;
-    t.outlineKind = s.outlineKind;
-    t.outlineGradient = s.outlineGradient;
-    t.outlineGradientStops = s.outlineGradientStops;
-    t.outlineMesh = s.outlineMesh;
-    t.outlineMeshSpec = s.outlineMeshSpec;
-    t.outlineImage = s.outlineImage;
-    t.outlineBrightness = s.outlineBrightness;
-    t.outlineBlur = s.outlineBlur;
-    t.outlineOpacity = s.outlineOpacity;
-    t.outlineAngle = s.outlineAngle;
+    visit(&Annotation::outlineWidth);
+    visit(&Annotation::outlineColor);
+    visit(&Annotation::outlineKind);
+    visit(&Annotation::outlineGradient);
+    visit(&Annotation::outlineGradientStops);
+    visit(&Annotation::outlineMesh);
+    visit(&Annotation::outlineMeshSpec);
+    visit(&Annotation::outlineImage);
+    visit(&Annotation::outlineBrightness);
+    visit(&Annotation::outlineBlur);
+    visit(&Annotation::outlineOpacity);
+    visit(&Annotation::outlineAngle);
     // Second outline
-    t.outline2Width = s.outline2Width;
-    t.outline2Color = s.outline2Color;
-    t.outline2Kind = s.outline2Kind;
-    t.outline2Gradient = s.outline2Gradient;
-    t.outline2GradientStops = s.outline2GradientStops;
-    t.outline2Mesh = s.outline2Mesh;
-    t.outline2MeshSpec = s.outline2MeshSpec;
-    t.outline2Image = s.outline2Image;
-    t.outline2Brightness = s.outline2Brightness;
-    t.outline2Blur = s.outline2Blur;
-    t.outline2Opacity = s.outline2Opacity;
-    t.outline2Angle = s.outline2Angle;
+    visit(&Annotation::outline2Width);
+    visit(&Annotation::outline2Color);
+    visit(&Annotation::outline2Kind);
+    visit(&Annotation::outline2Gradient);
+    visit(&Annotation::outline2GradientStops);
+    visit(&Annotation::outline2Mesh);
+    visit(&Annotation::outline2MeshSpec);
+    visit(&Annotation::outline2Image);
+    visit(&Annotation::outline2Brightness);
+    visit(&Annotation::outline2Blur);
+    visit(&Annotation::outline2Opacity);
+    visit(&Annotation::outline2Angle);
     // Stroke shape
-    t.cornerRadius = s.cornerRadius;
-    t.dashStyle = s.dashStyle;
-    t.dashGap = s.dashGap;
-    t.lineCapRound = s.lineCapRound;
-    t.knockout = s.knockout;
-    t.dashed = s.dashStyle == 1;
+    visit(&Annotation::cornerRadius);
+    visit(&Annotation::dashStyle);
+    visit(&Annotation::dashGap);
+    visit(&Annotation::lineCapRound);
+    visit(&Annotation::knockout);
     // Shadows
-    t.shadowStrength = s.shadowStrength;
-    t.shadowOpacity = s.shadowOpacity;
-    t.shadows = s.shadows;
-    t.shadowsOn = s.shadowsOn;
+    visit(&Annotation::shadowStrength);
+    visit(&Annotation::shadowOpacity);
+    visit(&Annotation::shadows);
+    visit(&Annotation::shadowsOn);
     // Smart invert
-    t.smartInvert = s.smartInvert;
+    visit(&Annotation::smartInvert);
     // Halftone
-    t.halftoneOn = s.halftoneOn;
-    t.halftoneStyle = s.halftoneStyle;
-    t.halftoneDotSize = s.halftoneDotSize;
-    t.halftoneAngle = s.halftoneAngle;
-    t.halftoneSharpness = s.halftoneSharpness;
-    t.halftoneColorMode = s.halftoneColorMode;
-    t.halftoneFg = s.halftoneFg;
-    t.halftoneBg = s.halftoneBg;
-    t.halftoneFade = s.halftoneFade;
-    t.halftoneFadeAngle = s.halftoneFadeAngle;
-    t.halftoneFadeInvert = s.halftoneFadeInvert;
+    visit(&Annotation::halftoneOn);
+    visit(&Annotation::halftoneStyle);
+    visit(&Annotation::halftoneDotSize);
+    visit(&Annotation::halftoneAngle);
+    visit(&Annotation::halftoneSharpness);
+    visit(&Annotation::halftoneColorMode);
+    visit(&Annotation::halftoneFg);
+    visit(&Annotation::halftoneBg);
+    visit(&Annotation::halftoneFade);
+    visit(&Annotation::halftoneFadeAngle);
+    visit(&Annotation::halftoneFadeInvert);
     // Counter
-    t.counterNumberStyle = s.counterNumberStyle;
-    t.isSquare = s.isSquare;
-    t.counterShape = s.counterShape;
-    t.counterScale = s.counterScale;
+    visit(&Annotation::counterNumberStyle);
+    visit(&Annotation::isSquare);
+    visit(&Annotation::counterShape);
+    visit(&Annotation::counterScale);
     // Callout
-    t.hasTail = s.hasTail;
-    t.calloutOval = s.calloutOval;
-    t.calloutTailWidth = s.calloutTailWidth;
+    visit(&Annotation::hasTail);
+    visit(&Annotation::calloutOval);
+    visit(&Annotation::calloutTailWidth);
+}
+
+} // namespace
+
+void copyPresetStyle(const Annotation &s, Annotation &t) {
+    forEachStyleField([&](auto field) { t.*field = s.*field; });
+    t.dashed = s.dashStyle == 1;
 }
 
 Color contrastBW(const Color &c) {

@@ -111,9 +111,10 @@ struct CanvasFraming {
     // kinds and frames become none, outline kinds 5 or more auto, colour lists of another length
     // than four system red (background) or no colour (outlines), and the numeric limits of the
     // card (crops 0...0.9, scale at least 0.1, brightness -1...1, corner style 1...3, ...).
-    // Placement, size, tilt, radius and inset numbers that are not finite take their initial
-    // value, and finite ones stay within framingbounds::kLimit. `frameColorOverride` is left
-    // alone. The caller drops its render caches and lays out.
+    // Placement, size, tilt, radius, blur and inset numbers that are not finite take their
+    // initial value, and finite ones stay within framingbounds::kLimit (a document may hold any
+    // finite number there: it is read as it is and brought into range here). `frameColorOverride`
+    // is left alone. The caller drops its render caches and lays out.
     void applyFramingState(const FramingState &state);
 };
 

@@ -138,9 +138,9 @@ struct EditablePayload {
     // parser (the document open path); text that is no JSON throws nlohmann's parse error.
     static EditablePayload fromJsonText(std::string_view text);
 
-    // Why fromJson would refuse what toJson writes of this payload (point size out of range, a
-    // framing length beyond the coordinate limit, an image above the blob limit); none when it
-    // would read back. Writers check it so that a document is never stored unreadable.
+    // Why fromJson would refuse what toJson writes of this payload (point size out of range, an
+    // image above the blob limit); none when it would read back. Writers check it so that a
+    // document is never stored unreadable.
     std::optional<std::string> storageProblem() const;
 
 private:

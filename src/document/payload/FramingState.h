@@ -98,90 +98,14 @@ struct FramingState {
 
     bool operator==(const FramingState &) const = default;
 
-    // One object with the 71 keys in declaration order; optionals only when present. Throws
+    // One object with the 71 keys in declaration order (the framing field table,
+    // FramingFields.h); optionals only when present. Throws
     // EncodeError for a non-finite number.
     nlohmann::ordered_json toJson() const;
     // Every key optional (missing or null gives the default); a present key of the wrong type,
     // or a nested record its own reader refuses, throws DecodeError and nothing is returned.
     // Unknown keys are ignored.
     static FramingState fromJson(const nlohmann::json &value);
-
-    // Calls `v(key, member)` or `v.length(key, member)` for every field, in written order.
-    template <class Self, class V> static void visitFields(Self &s, V &&v);
 };
-
-template <class Self, class V> void FramingState::visitFields(Self &s, V &&v) {
-    v("kind", s.kind);
-    v("gradient", s.gradient);
-    v("color", s.color);
-    v.length("padding", s.padding);
-    v.length("inset", s.inset);
-    v.length("corner", s.corner);
-    v("shadow", s.shadow);
-    v("alignX", s.alignX);
-    v("alignY", s.alignY);
-    v.length("ratio", s.ratio);
-    v.length("edgeMargin", s.edgeMargin);
-    v("wallpaper", s.wallpaper);
-    v("autoBalance", s.autoBalance);
-    v("frame", s.frame);
-    v.length("blur", s.blur);
-    v("panX", s.panX);
-    v("panY", s.panY);
-    v.length("scale", s.scale);
-    v.length("canvasW", s.canvasW);
-    v.length("canvasH", s.canvasH);
-    v("cropT", s.cropT);
-    v("cropB", s.cropB);
-    v("cropL", s.cropL);
-    v("cropR", s.cropR);
-    v("insetColor", s.insetColor);
-    v("brightness", s.brightness);
-    v("rotation", s.rotation);
-    v("yaw", s.yaw);
-    v("pitch", s.pitch);
-    v.length("depth", s.depth);
-    v("shadowOpacity", s.shadowOpacity);
-    v("opacity", s.opacity);
-    v("cardLayerIndex", s.cardLayerIndex);
-    v("meshSpec", s.meshSpec);
-    v("sizeMode", s.sizeMode);
-    v("linGrad", s.linGrad);
-    v("linStops", s.linStops);
-    v("linAngle", s.linAngle);
-    v("insGrad", s.insGrad);
-    v("insStops", s.insStops);
-    v("insAngle", s.insAngle);
-    v("insKind", s.insKind);
-    v("insMesh", s.insMesh);
-    v("insImage", s.insImage);
-    v("insBright", s.insBright);
-    v.length("insBlur", s.insBlur);
-    v("insMeshSpec", s.insMeshSpec);
-    v("insOpacity", s.insOpacity);
-    v("ipadLandscape", s.ipadLandscape);
-    v("globalLight", s.globalLight);
-    v("cornerRadii", s.cornerRadii);
-    v("shadowSpecs", s.shadowSpecs);
-    v.length("ins2W", s.ins2W);
-    v("ins2Kind", s.ins2Kind);
-    v("ins2Color", s.ins2Color);
-    v("ins2Grad", s.ins2Grad);
-    v("ins2Stops", s.ins2Stops);
-    v("ins2Angle", s.ins2Angle);
-    v("ins2Mesh", s.ins2Mesh);
-    v("ins2MeshSpec", s.ins2MeshSpec);
-    v("ins2Image", s.ins2Image);
-    v("ins2Bright", s.ins2Bright);
-    v.length("ins2Blur", s.ins2Blur);
-    v("ins2Opacity", s.ins2Opacity);
-    v("imageColor", s.imageColor);
-    v("halftone", s.halftone);
-    v("shadowsOn", s.shadowsOn);
-    v("cornerStyle", s.cornerStyle);
-    v("frameColor", s.frameColor);
-    v.length("offsetX", s.offsetX);
-    v.length("offsetY", s.offsetY);
-}
 
 } // namespace pictavo

@@ -79,52 +79,9 @@ struct FramingPreset {
     // non-finite number.
     nlohmann::ordered_json toJson() const;
     // Every key optional (missing or null gives the default above), unknown keys ignored. A value
-    // of the wrong JSON type, or a length beyond the canvas coordinate limit, throws DecodeError.
+    // of the wrong JSON type throws DecodeError; numbers are taken as they are (applying the
+    // framing brings them into range).
     static FramingPreset fromJson(const nlohmann::json &object);
-
-    // Calls `v(key, member)` or `v.length(key, member)` for every field but `name`, in order.
-    template <class Self, class V> static void visitFields(Self &s, V &&v);
 };
-
-template <class Self, class V> void FramingPreset::visitFields(Self &s, V &&v) {
-    v("bgKind", s.bgKind);
-    v("bgGradient", s.bgGradient);
-    v("bgColor", s.bgColor);
-    v.length("padding", s.padding);
-    v.length("inset", s.inset);
-    v.length("corner", s.corner);
-    v("shadow", s.shadow);
-    v("alignX", s.alignX);
-    v("alignY", s.alignY);
-    v.length("ratio", s.ratio);
-    v("wallpaper", s.wallpaper);
-    v("autoBalance", s.autoBalance);
-    v("frame", s.frame);
-    v.length("edgeMargin", s.edgeMargin);
-    v.length("blur", s.blur);
-    v("panX", s.panX);
-    v("panY", s.panY);
-    v("insetColor", s.insetColor);
-    v("brightness", s.brightness);
-    v("cropTop", s.cropTop);
-    v("cropBottom", s.cropBottom);
-    v("cropLeft", s.cropLeft);
-    v("cropRight", s.cropRight);
-    v("rotation", s.rotation);
-    v("shadowOpacity", s.shadowOpacity);
-    v("yaw", s.yaw);
-    v("pitch", s.pitch);
-    v.length("depth", s.depth);
-    v("lightBrightness", s.lightBrightness);
-    v("glossiness", s.glossiness);
-    v("cornerRadii", s.cornerRadii);
-    v("shadowSpecs", s.shadowSpecs);
-    v("halftone", s.halftone);
-    v("shadowsOn", s.shadowsOn);
-    v("cornerStyle", s.cornerStyle);
-    v("frameColor", s.frameColor);
-    v.length("offsetX", s.offsetX);
-    v.length("offsetY", s.offsetY);
-}
 
 } // namespace pictavo

@@ -2,6 +2,7 @@
 
 #include "core/PVKeyframes.h"
 #include "document/Annotation.h"
+#include "foundation/geometry/BoundingBox.h"
 
 #include <cmath>
 
@@ -154,17 +155,11 @@ void AnnotationTransform::resyncShapeBBox(Annotation &a) {
     } else {
         anchors = a.shapeAnchors;
     }
-    if (anchors.empty())
+    const auto box = BoundingBox::of(anchors);
+    if (!box)
         return;
-    double minX = anchors[0].x(), maxX = minX, minY = anchors[0].y(), maxY = minY;
-    for (const QPointF &p : anchors) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    a.start = {minX, minY};
-    a.end = {maxX, maxY};
+    a.start = box->topLeft();
+    a.end = box->bottomRight();
 }
 
 std::optional<std::size_t>

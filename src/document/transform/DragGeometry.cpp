@@ -5,6 +5,27 @@
 
 namespace pictavo {
 
+namespace {
+
+// The tools drawn as a box: the shapes, the area tools, the magnifier, crop and object.
+bool keepsSquare(Tool t) {
+    if (ToolInfo::isShape(t))
+        return true;
+    switch (t) {
+    case Tool::highlight:
+    case Tool::blur:
+    case Tool::spotlight:
+    case Tool::magnifier:
+    case Tool::crop:
+    case Tool::object:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::optional<DragGeometry::Snap> DragGeometry::bestSnap(const std::vector<double> &candidates,
                                                          const std::vector<double> &guides,
                                                          double tol) {
@@ -26,22 +47,11 @@ QPointF DragGeometry::constrained(QPointF point, QPointF from, bool shift, Tool 
         return point;
     const double dx = point.x() - from.x();
     const double dy = point.y() - from.y();
-    switch (tool) {
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::highlight:
-    case Tool::blur:
-    case Tool::spotlight:
-    case Tool::magnifier:
-    case Tool::crop:
-    case Tool::object:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::heart: {
+    if (keepsSquare(tool)) {
         const double side = std::max(std::abs(dx), std::abs(dy));
         return from + QPointF(dx < 0 ? -side : side, dy < 0 ? -side : side);
     }
+    switch (tool) {
     case Tool::arrow:
     case Tool::line:
     case Tool::leader:

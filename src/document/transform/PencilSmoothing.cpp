@@ -1,6 +1,7 @@
 #include "document/transform/PencilSmoothing.h"
 
 #include "document/Annotation.h"
+#include "foundation/geometry/BoundingBox.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -22,17 +23,6 @@ double cross(QPointF a, QPointF b) {
 }
 double length(QPointF v) {
     return std::hypot(v.x(), v.y());
-}
-
-double bboxDiagonal(const std::vector<QPointF> &points) {
-    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-    for (const QPointF &p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return std::hypot(maxX - minX, maxY - minY);
 }
 
 } // namespace
@@ -107,7 +97,8 @@ std::vector<QPointF> PencilSmoothing::pencilSmoothPoints(const Annotation &a) {
         return a.points;
     const std::vector<QPointF> averaged =
         movingAverage(a.points, averagingWeight, passesFor(a.smoothing));
-    const double diagonal = bboxDiagonal(a.points);
+    const auto box = BoundingBox::of(a.points);
+    const double diagonal = box ? std::hypot(box->width(), box->height()) : 0;
     const double epsilon =
         (0.02 * a.smoothing + 0.001) * std::max(diagonal, 1.0) + a.smoothing * (0.2 * a.lineWidth);
     std::vector<QPointF> simplified = rdpSimplify(averaged, epsilon);

@@ -1,5 +1,7 @@
 #include "document/transform/Perspective3D.h"
 
+#include "foundation/geometry/BoundingBox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,23 +48,19 @@ Projector projector(QSizeF size, double yaw, double pitch, double roll) {
     const double h = size.height();
     pr.focal = 2.4 * std::max(w, h);
 
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (const QPointF &c : corners(size)) {
-        const QPointF q = pr.project(c, 0);
-        minX = std::min(minX, q.x());
-        maxX = std::max(maxX, q.x());
-        minY = std::min(minY, q.y());
-        maxY = std::max(maxY, q.y());
-    }
-    const double rx = std::max(maxX - minX, 0.001);
-    const double ry = std::max(maxY - minY, 0.001);
+    std::array<QPointF, 4> projected = corners(size);
+    for (QPointF &c : projected)
+        c = pr.project(c, 0);
+    const BoundingBox box = BoundingBox::of(projected).value_or(BoundingBox{});
+    const double rx = std::max(box.width(), 0.001);
+    const double ry = std::max(box.height(), 0.001);
     const double rc = std::abs(std::cos(roll));
     const double rs = std::abs(std::sin(roll));
     const double rolledW = w * rc + h * rs;
     const double rolledH = w * rs + h * rc;
     pr.fitScale = std::min(rolledW / rx, rolledH / ry);
-    pr.centerX = (minX + maxX) / 2;
-    pr.centerY = (minY + maxY) / 2;
+    pr.centerX = (box.minX + box.maxX) / 2;
+    pr.centerY = (box.minY + box.maxY) / 2;
     return pr;
 }
 

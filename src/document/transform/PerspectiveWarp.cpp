@@ -1,6 +1,7 @@
 // The image half of Perspective3D: a projective resampler that maps an image onto four corners.
 #include "document/transform/Perspective3D.h"
 
+#include "foundation/geometry/BoundingBox.h"
 #include "platform/DebugLog.h"
 
 #include <algorithm>
@@ -65,16 +66,13 @@ std::optional<Warped> warp(const QImage &image, QSizeF sourcePointSize,
         return std::nullopt;
 
     std::array<QPointF, 4> q;
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         q[i] = quad[i] * ppp;
-        minX = std::min(minX, q[i].x());
-        maxX = std::max(maxX, q[i].x());
-        minY = std::min(minY, q[i].y());
-        maxY = std::max(maxY, q[i].y());
-    }
-    const double spanX = maxX - minX;
-    const double spanY = maxY - minY;
+    const auto box = BoundingBox::of(q);
+    if (!box)
+        return std::nullopt;
+    const double spanX = box->width();
+    const double spanY = box->height();
     if (!std::isfinite(spanX) || !std::isfinite(spanY) || !(spanX > minOutputSide) ||
         !(spanY > minOutputSide) || !(spanX < maxOutputSide) || !(spanY < maxOutputSide))
         return std::nullopt;
@@ -86,10 +84,10 @@ std::optional<Warped> warp(const QImage &image, QSizeF sourcePointSize,
         return std::nullopt; // the four corners enclose nothing
     const Matrix3 inv = inv3(h);
 
-    const double left = std::floor(minX);
-    const double top = std::floor(minY);
-    const int outW = static_cast<int>(std::ceil(maxX) - left);
-    const int outH = static_cast<int>(std::ceil(maxY) - top);
+    const double left = std::floor(box->minX);
+    const double top = std::floor(box->minY);
+    const int outW = static_cast<int>(std::ceil(box->maxX) - left);
+    const int outH = static_cast<int>(std::ceil(box->maxY) - top);
     if (static_cast<double>(outW) * outH > maxOutputPixels) {
         DebugLog::log("Perspective3D: warp output " + std::to_string(outW) + "x" +
                       std::to_string(outH) + " refused as too large");

@@ -1,9 +1,10 @@
 #include "foundation/geometry/PolyUnion.h"
 
+#include "foundation/geometry/BoundingBox.h"
 #include "foundation/geometry/Geo.h"
 #include "foundation/geometry/HeldBytes.h"
-#include "platform/ProcessorAvx.h"
 #include "foundation/geometry/WindingIndex.h"
+#include "platform/ProcessorAvx.h"
 
 #include <algorithm>
 #include <bit>
@@ -365,14 +366,11 @@ void addCrossings(const std::vector<Edge> &edges, VertexTable &table, SweepSpace
 class VertexGrid {
 public:
     void reset(const std::vector<Vec2> &points) {
-        minX_ = maxX_ = points[0].x;
-        minY_ = maxY_ = points[0].y;
-        for (const Vec2 &p : points) {
-            minX_ = std::min(minX_, p.x);
-            maxX_ = std::max(maxX_, p.x);
-            minY_ = std::min(minY_, p.y);
-            maxY_ = std::max(maxY_, p.y);
-        }
+        const BoundingBox box = BoundingBox::of(points).value_or(BoundingBox{});
+        minX_ = box.minX;
+        maxX_ = box.maxX;
+        minY_ = box.minY;
+        maxY_ = box.maxY;
         // About one vertex per cell, as square as the bounds allow.
         const double cells = static_cast<double>(points.size());
         const double w = maxX_ - minX_, h = maxY_ - minY_;

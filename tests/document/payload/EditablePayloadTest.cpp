@@ -1,6 +1,7 @@
 #include "../RandomAnnotation.h"
 #include "PayloadTestSupport.h"
 
+#include "document/payload/CanvasFraming.h"
 #include "document/payload/EditablePayload.h"
 #include "document/payload/FramingState.h"
 #include "document/payload/PNGSidecar.h"
@@ -156,8 +157,8 @@ TEST_F(EditablePayloadTest, WrongValuesFailTheWholeRead) {
         {"basePointWidth", 1e300, "basePointWidth"},
         {"basePointHeight", 2e6, "basePointHeight"},
         {"basePointHeight", "6", "basePointHeight"},
-        {"bgCanvasW", 5e7, "bgCanvasW"},
-        {"bgScale", 1e300, "bgScale"},
+        {"bgOffsetX", "1e308", "bgOffsetX"},
+        {"bgEdgeMargin", true, "bgEdgeMargin"},
     };
     for (const auto &c : cases) {
         json j = minimal();
@@ -246,31 +247,46 @@ TEST_F(EditablePayloadTest, NonFiniteNumbersAndUnreadableFieldsCannotBeStored) {
     EXPECT_FALSE(q.storageProblem());
 }
 
-TEST_F(EditablePayloadTest, LengthsTheReaderRefusesAreCaughtBeforeWriting) {
-    // A length beyond the coordinate limit writes fine but would not read back: the document
-    // would reopen as a plain image, so the writer must hear of it first.
+TEST_F(EditablePayloadTest, HugeFiniteFramingNumbersReadAndAreBroughtIntoRangeWhenApplied) {
+    // A framing number no canvas can use must not cost the user the document's annotations:
+    // the document reads as it is, and applying its framing clamps the number.
     struct Case {
         const char *key;
-        void (*set)(EditablePayload &);
+        double value;
+        double CanvasFraming::*applied;
+        double expected;
     };
     const Case cases[] = {
-        {"bgOffsetX", [](EditablePayload &p) { p.bgOffsetX = 2e7; }},
-        {"bgPadding", [](EditablePayload &p) { p.bgPadding = -3e7; }},
-        {"bgCanvasW", [](EditablePayload &p) { p.bgCanvasW = 5e7; }},
-        {"bgInset2Blur", [](EditablePayload &p) { p.bgInset2Blur = 1e9; }},
+        {"bgOffsetX", 1.7976931348623157e308, &CanvasFraming::bgOffsetX, 1e7},
+        {"bgEdgeMargin", 1e21, &CanvasFraming::bgEdgeMargin, 1e7},
+        {"bgPadding", -3e7, &CanvasFraming::bgPadding, -1e7},
+        {"bgScale", 1e300, &CanvasFraming::bgScale, 1e7},
+        {"bgBlur", 1e300, &CanvasFraming::bgBlur, 1e7},
+        {"bgInsetBlur", 4e9, &CanvasFraming::bgInsetBlur, 1e7},
+        {"bgInset2Blur", 1e9, &CanvasFraming::bgInset2Blur, 1e7},
+        {"bgDepth", -1e300, &CanvasFraming::bgDepth, -1e7},
     };
     for (const auto &c : cases) {
-        EditablePayload p = test::payloadFor(png);
-        c.set(p);
-        EXPECT_THROW(roundTrip(p), DecodeError) << c.key;
-        const auto problem = p.storageProblem();
-        ASSERT_TRUE(problem) << c.key;
-        EXPECT_NE(problem->find(c.key), std::string::npos) << *problem;
+        SCOPED_TRACE(c.key);
+        json j = minimal();
+        j[c.key] = c.value;
+        j["annotations"] = json{json::parse(rect().toJson().dump())};
+        const EditablePayload p = EditablePayload::fromJson(j);
+        ASSERT_EQ(p.annotations.size(), 1u);
+        EXPECT_EQ(EditablePayload::fromJsonText(j.dump()), p);
+        EXPECT_FALSE(p.storageProblem());
+        EXPECT_EQ(roundTrip(p), p);
+        CanvasFraming f;
+        f.applyFramingState(p.framing());
+        EXPECT_EQ(f.*c.applied, c.expected);
     }
-    EditablePayload edge = test::payloadFor(png);
-    edge.bgOffsetX = -1e7;
-    EXPECT_FALSE(edge.storageProblem());
-    EXPECT_EQ(roundTrip(edge).bgOffsetX, -1e7);
+    // A fixed canvas size too large on one side: clamped, not dropped.
+    json j = minimal();
+    j["bgCanvasW"] = 5e7;
+    j["bgCanvasH"] = 600;
+    CanvasFraming f;
+    f.applyFramingState(EditablePayload::fromJson(j).framing());
+    EXPECT_EQ(f.bgCanvasSize, QSizeF(1e7, 600));
 }
 
 // An integer field holding a number beyond the signed 64-bit range fails the read, as a value of

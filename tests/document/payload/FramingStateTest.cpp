@@ -117,7 +117,6 @@ TEST(FramingState, WrongValuesFailTheWholeRead) {
         {"meshSpec", json::object(), "meshSpec.points"},
         {"halftone", json{{"on", true}}, "halftone.style"},
         {"shadowSpecs", json{json{{"blur", "x"}}}, "shadowSpecs[0].blur"},
-        {"canvasW", 1e9, "canvasW"}, // lengths beyond the coordinate limit
         {"linStops", json{json{{"loc", 0}}}, "linStops[0].rgba"},
     };
     for (const auto &c : cases) {
@@ -129,6 +128,14 @@ TEST(FramingState, WrongValuesFailTheWholeRead) {
         }
     }
     EXPECT_THROW(FramingState::fromJson(json::array()), DecodeError);
+}
+
+TEST(FramingState, HugeFiniteNumbersAreTakenAsTheyAre) {
+    const FramingState s =
+        FramingState::fromJson(json{{"canvasW", 1e9}, {"offsetY", -1e300}, {"insBlur", 1e21}});
+    EXPECT_EQ(s.canvasW, 1e9);
+    EXPECT_EQ(s.offsetY, -1e300);
+    EXPECT_EQ(s.insBlur, 1e21);
 }
 
 TEST(FramingState, NonFiniteNumbersCannotBeWritten) {

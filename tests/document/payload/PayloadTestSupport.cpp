@@ -1,5 +1,6 @@
 #include "PayloadTestSupport.h"
 
+#include "document/payload/FramingFields.h"
 #include "document/payload/FramingState.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
@@ -106,9 +107,8 @@ FramingState distinctFramingState() {
             h.fg = std::vector<double>{1, 0, 0, 1};
             v = h;
         }
-        void length(std::string_view k, double &v) { (*this)(k, v); }
     } filler{number, integer};
-    FramingState::visitFields(s, filler);
+    framing_fields::forEach([&](const auto &r) { filler(r.stateKey, s.*r.state); });
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "document/presets/FramingPreset.h"
 
+#include "document/payload/CanvasFraming.h"
 #include "document/payload/FramingState.h"
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
@@ -69,19 +70,31 @@ TEST(FramingPreset, WritesThe39KeysInOrderWithOptionalsOnlyWhenPresent) {
     EXPECT_THROW(p.toJson(), EncodeError);
 }
 
-TEST(FramingPreset, WrongTypesAndAbsurdLengthsFailTheWholePreset) {
+TEST(FramingPreset, WrongTypesFailTheWholePreset) {
     struct Case {
         const char *key;
         json value;
-    } cases[] = {{"name", 5},          {"bgKind", 1.5},      {"padding", "64"},
-                 {"padding", 1e12},    {"offsetX", -1e12},   {"bgColor", {"white"}},
-                 {"shadowsOn", "yes"}, {"halftone", {1, 2}}, {"shadowSpecs", {7}},
-                 {"ratio", 1e300}};
+    } cases[] = {{"name", 5},          {"bgKind", 1.5},        {"padding", "64"},
+                 {"offsetX", true},    {"bgColor", {"white"}}, {"shadowsOn", "yes"},
+                 {"halftone", {1, 2}}, {"shadowSpecs", {7}}};
     for (const auto &c : cases)
         EXPECT_THROW(FramingPreset::fromJson(json{{c.key, c.value}}), DecodeError)
             << c.key << " = " << c.value.dump();
     // Nulls and unknown keys are harmless.
     EXPECT_EQ(FramingPreset::fromJson(json{{"padding", nullptr}, {"extra", {1}}}).padding, 64);
+}
+
+TEST(FramingPreset, AbsurdNumbersReadAndAreBroughtIntoRangeWhenApplied) {
+    const FramingPreset p =
+        FramingPreset::fromJson(json{{"padding", 1e12}, {"offsetX", -1e12}, {"ratio", 1e300}});
+    EXPECT_EQ(p.padding, 1e12);
+    FramingState s;
+    p.apply(s, false);
+    CanvasFraming c;
+    c.applyFramingState(s);
+    EXPECT_EQ(c.bgPadding, 1e7);
+    EXPECT_EQ(c.bgOffsetX, -1e7);
+    EXPECT_EQ(c.bgRatio, 1e7);
 }
 
 namespace {

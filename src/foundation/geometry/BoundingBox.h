@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/geometry/Vec2.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <optional>
+#include <span>
+
+namespace pictavo {
+
+// The smallest axis-aligned box holding a set of points, kept as its exact extremes (a QRectF
+// stores a width, and its right edge is then recomputed with rounding). A coordinate that is
+// not a number is passed over on its own axis; `of` gives none when no point leaves both axes a
+// value, so an empty list never becomes a box at the origin.
+struct BoundingBox {
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+
+    static std::optional<BoundingBox> of(std::span<const QPointF> points);
+    static std::optional<BoundingBox> of(std::span<const Vec2> points);
+    static std::optional<BoundingBox> of(const PolygonSet &contours);
+
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+    QPointF topLeft() const { return {minX, minY}; }
+    QPointF bottomRight() const { return {maxX, maxY}; }
+    QRectF rect() const { return QRectF(minX, minY, width(), height()); }
+};
+
+} // namespace pictavo
