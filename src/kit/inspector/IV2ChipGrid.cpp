@@ -33,7 +33,7 @@ void IV2ChipGrid::setChips(std::vector<IV2Chip *> chips) {
     chips_ = std::move(chips);
     const int w = int(std::floor(chipWidth(width_, columns_)));
     for (std::size_t at = 0; at < chips_.size(); at += std::size_t(columns_)) {
-        auto *row = new QWidget;
+        auto *row = new QWidget(this);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(5);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,13 +25,17 @@ namespace pictavo {
 
 namespace {
 
-void detachRow(QWidget *w) {
+// Takes a row out of wherever it sits, onto `parking` (a hidden child of the panel: moving a
+// widget within its window is cheap, while taking it out of the window walks the window's whole
+// focus chain), or out of any parent.
+void detachRow(QWidget *w, QWidget *parking) {
     if (!w)
         return;
     if (QWidget *p = w->parentWidget()) {
         if (p->layout())
             p->layout()->removeWidget(w);
-        w->setParent(nullptr);
+        if (p != parking)
+            w->setParent(parking);
     }
 }
 
@@ -59,15 +64,28 @@ IV2PanelBuilder::IV2PanelBuilder(QWidget *container, double width, Defaults &def
     : container_(container), width_(width), store_(defaults) {
     delete container->layout();
     stack_ = new IV2StackLayout(container);
+    parking_ = new QWidget(container);
+    parking_->hide();
 }
 
 IV2PanelBuilder::~IV2PanelBuilder() {
     // The rows outlive the builder and its structure: take them out before the structure goes.
-    forEachRow(layout_, [this](QWidget *w) {
-        for (const auto &made : made_)
-            if (made && w && made->isAncestorOf(w)) {
-                detachRow(w);
-                break;
+    detachRowsFromStructure();
+    if (parking_)
+        for (QWidget *row : parking_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            row->setParent(nullptr);
+}
+
+void IV2PanelBuilder::detachRowsFromStructure() {
+    QSet<QWidget *> structure;
+    for (const auto &made : made_)
+        if (made)
+            structure.insert(made);
+    forEachRow(layout_, [&](QWidget *row) {
+        for (QWidget *p = row ? row->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (structure.contains(p)) {
+                detachRow(row, parking_);
+                return;
             }
     });
 }
@@ -111,15 +129,7 @@ void IV2PanelBuilder::append(QWidget *w, std::optional<int> spacingAfter) {
 
 void IV2PanelBuilder::clearPanel() {
     // Rows sitting in the structure about to go are taken out first, so they survive it.
-    std::vector<QWidget *> rows;
-    forEachRow(layout_, [&](QWidget *w) { rows.push_back(w); });
-    for (const auto &made : made_) {
-        if (!made)
-            continue;
-        for (QWidget *r : rows)
-            if (r && made->isAncestorOf(r))
-                detachRow(r);
-    }
+    detachRowsFromStructure();
     while (QLayoutItem *item = stack_->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             const bool structure = std::any_of(made_.begin(), made_.end(),
@@ -129,7 +139,7 @@ void IV2PanelBuilder::clearPanel() {
                 w->hide();
                 w->deleteLater();
             } else {
-                w->setParent(nullptr);
+                detachRow(w, parking_);
             }
         }
         delete item;
@@ -156,22 +166,22 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     };
 
     for (QWidget *row : layout_.variantRows) {
-        detachRow(row);
+        detachRow(row, parking_);
         append(row);
     }
 
     const bool collapsible =
         layout_.collapsiblePresets && layout_.presetTitle && !layout_.presetRows.empty();
     if (collapsible) {
-        auto *header = new AccordionHeaderView(*layout_.presetTitle, width_, 12);
-        auto *body = new QWidget;
+        auto *header = new AccordionHeaderView(*layout_.presetTitle, width_, 12, container_);
+        auto *body = new QWidget(container_);
         body->setFixedWidth(int(std::lround(width_)));
         auto *col = new QVBoxLayout(body);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(10);
         col->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         for (QWidget *row : layout_.presetRows) {
-            detachRow(row);
+            detachRow(row, parking_);
             col->addWidget(row, 0, Qt::AlignLeft);
         }
         header->onToggle = [self] {
@@ -185,7 +195,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         updatePresetDisclosure();
     } else if (!layout_.presetRows.empty()) {
         if (layout_.presetTitle) {
-            auto *titleRow = new QWidget;
+            auto *titleRow = new QWidget(container_);
             titleRow->setFixedWidth(int(std::lround(width_)));
             auto *h = new QHBoxLayout(titleRow);
             h->setContentsMargins(0, 0, 0, 0);
@@ -202,15 +212,15 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
             append(titleRow, 7);
         }
         for (QWidget *row : layout_.presetRows) {
-            detachRow(row);
+            detachRow(row, parking_);
             append(row);
         }
     }
 
     for (const IV2Group &g : layout_.mainGroups) {
-        auto *card = new IV2Card(g.title, g.headerNote, width_, 10, 12, 12);
+        auto *card = new IV2Card(g.title, g.headerNote, width_, 10, 12, 12, container_);
         for (QWidget *row : g.rows)
-            detachRow(row);
+            detachRow(row, parking_);
         card->setRows(g.rows);
         card->setVisible(g.hasVisibleRows());
         made(card);
@@ -226,7 +236,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
             shownPins.push_back(qid);
     }
     if (!shownPins.empty()) {
-        auto *pinHeader = new QWidget;
+        auto *pinHeader = new QWidget(container_);
         auto *h = new QHBoxLayout(pinHeader);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
@@ -249,9 +259,9 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
             const QString id = shownPins[i];
             const IV2Group *g = layout_.chipGroup(id);
             auto *card = new IV2EditorCard(id, g->title, width_, true, i > 0,
-                                           i + 1 < shownPins.size(), bool(g->reset));
+                                           i + 1 < shownPins.size(), bool(g->reset), container_);
             for (QWidget *row : g->rows)
-                detachRow(row);
+                detachRow(row, parking_);
             card->setRows(g->rows);
             card->onPin = [self, id] {
                 if (self)
@@ -269,7 +279,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     }
 
     const std::optional<QString> selected = selectedChipID();
-    auto *grid = new IV2ChipGrid(width_, layout_.chipColumns);
+    auto *grid = new IV2ChipGrid(width_, layout_.chipColumns, container_);
     std::vector<IV2Chip *> chips;
     for (const IV2Group &g : layout_.chipGroups) {
         if (!g.hasVisibleRows() || isPinned(g.id))
@@ -277,7 +287,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         QIcon icon;
         if (symbolIcon)
             icon = symbolIcon(g.icon, 12, QFont::Medium);
-        auto *chip = new IV2Chip(g.id, g.title, icon);
+        auto *chip = new IV2Chip(g.id, g.title, icon, grid);
         chip->isSelectedChip = selected && g.id == *selected;
         chip->updateStyle();
         chip->showDot = g.dot && g.dot();
@@ -298,10 +308,10 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
 
     if (selected) {
         const IV2Group *g = layout_.chipGroup(*selected);
-        auto *card =
-            new IV2EditorCard(g->id, g->title, width_, false, false, false, bool(g->reset));
+        auto *card = new IV2EditorCard(g->id, g->title, width_, false, false, false, bool(g->reset),
+                                       container_);
         for (QWidget *row : g->rows)
-            detachRow(row);
+            detachRow(row, parking_);
         card->setRows(g->rows);
         const QString id = g->id;
         card->onPin = [self, id] {
@@ -314,7 +324,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     }
 
     for (QWidget *row : layout_.footerRows) {
-        detachRow(row);
+        detachRow(row, parking_);
         append(row);
     }
     if (onAfterRebuild)

@@ -76,9 +76,11 @@ private:
     void updatePresetDisclosure();
     void append(QWidget *w, std::optional<int> spacingAfter = std::nullopt);
     void clearPanel();
+    void detachRowsFromStructure();
     bool isPinned(const QString &id) const;
 
     QPointer<QWidget> container_;
+    QPointer<QWidget> parking_; // rows taken out of the panel, hidden
     IV2StackLayout *stack_;
     double width_;
     IV2PinStore store_;

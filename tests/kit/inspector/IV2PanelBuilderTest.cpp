@@ -233,7 +233,7 @@ TEST_F(IV2PanelBuilderTest, RowsAreMovedNotCopied) {
     EXPECT_TRUE(b.editorCard()->isAncestorOf(row));
     b.selectChip("frame");
     EXPECT_FALSE(b.editorCard()->isAncestorOf(row));
-    EXPECT_EQ(row->parentWidget(), nullptr) << "taken out, still alive";
+    EXPECT_FALSE(row->isVisibleTo(panel.container())) << "taken out, still alive";
     b.togglePin("crop");
     EXPECT_TRUE(b.pinnedCards()[0]->isAncestorOf(row)) << "the same view, now pinned";
     EXPECT_EQ(IV2PanelBuilder::sliders(row).size(), 1u);

@@ -16,6 +16,8 @@ namespace pictavo::test {
 // `extraSliders`, that many more slider rows are spread over the chip groups.
 class SamplePanel {
 public:
+    static constexpr int ownSliders = 12; // slider rows before any extra ones
+
     explicit SamplePanel(int extraSliders = 0);
     ~SamplePanel();
 
