@@ -1,0 +1,108 @@
+#include "kit/hosting/CanvasScrollView.h"
+
+#include "kit/hosting/BlendScroller.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace pictavo {
+
+CanvasScrollView::CanvasScrollView(QWidget *parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignCenter);
+    setWidgetResizable(false);
+    auto *v = new BlendScroller(Qt::Vertical);
+    auto *h = new BlendScroller(Qt::Horizontal);
+    v->slotColor = h->slotColor = EditorTheme::canvasMat();
+    setVerticalScrollBar(v);
+    setHorizontalScrollBar(h);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, EditorTheme::canvasMat());
+    pal.setColor(QPalette::Base, EditorTheme::canvasMat());
+    setPalette(pal);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setPalette(pal);
+    viewport()->installEventFilter(this);
+}
+
+void CanvasScrollView::setCanvas(QWidget *canvas) {
+    setWidget(canvas);
+}
+
+void CanvasScrollView::setOverlay(QWidget *overlay) {
+    overlay_ = overlay;
+    if (!overlay)
+        return;
+    overlay->setParent(this);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    overlay->show();
+    placeOverlay();
+}
+
+void CanvasScrollView::placeOverlay() {
+    if (!overlay_)
+        return;
+    overlay_->setGeometry(viewport()->geometry());
+    overlay_->raise();
+    overlay_->update();
+}
+
+void CanvasScrollView::resizeEvent(QResizeEvent *e) {
+    QScrollArea::resizeEvent(e);
+    placeOverlay();
+}
+
+void CanvasScrollView::scrollContentsBy(int dx, int dy) {
+    QScrollArea::scrollContentsBy(dx, dy);
+    if (overlay_)
+        overlay_->update();
+}
+
+CanvasScrollView::PressTarget CanvasScrollView::pressTarget(QPoint viewportPoint) const {
+    (void)viewportPoint;
+    // A handle sticking out of the canvas and the empty mat both belong to the canvas (it
+    // decides between a handle and deselecting); during a Space pan the press stays here.
+    if (!canvas() || (hooks.spaceHeld && hooks.spaceHeld()))
+        return PressTarget::scrollView;
+    return PressTarget::canvas;
+}
+
+bool CanvasScrollView::forwardToCanvas(QMouseEvent *e) {
+    QWidget *c = canvas();
+    const QPointF local = c->mapFrom(viewport(), e->position());
+    QMouseEvent copy(e->type(), local, e->scenePosition(), e->globalPosition(), e->button(),
+                     e->buttons(), e->modifiers(), e->pointingDevice());
+    QApplication::sendEvent(c, &copy);
+    return true;
+}
+
+bool CanvasScrollView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != viewport() || !canvas())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // Presses on the canvas itself never reach the viewport; these are on the mat.
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (pressTarget(e->position().toPoint()) != PressTarget::canvas)
+            return false;
+        forwarding_ = true;
+        return forwardToCanvas(e);
+    }
+    case QEvent::MouseMove:
+        if (forwarding_)
+            return forwardToCanvas(static_cast<QMouseEvent *>(event));
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (forwarding_) {
+            forwarding_ = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            return forwardToCanvas(static_cast<QMouseEvent *>(event));
+        }
+        return false;
+    default:
+        return QScrollArea::eventFilter(watched, event);
+    }
+}
+
+} // namespace pictavo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/hosting/CanvasHostHooks.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+namespace pictavo {
+
+// The scroll view that hosts the canvas on its mat: a canvas smaller than the viewport sits in
+// the middle (a larger one scrolls), a press anywhere on the mat or on a handle that sticks out
+// of the canvas reaches the canvas (during a Space pan it stays here), and the selection chrome
+// lies above the viewport so handles are never cut at its edges.
+class CanvasScrollView : public QScrollArea {
+public:
+    explicit CanvasScrollView(QWidget *parent = nullptr);
+
+    CanvasHostHooks hooks;
+
+    void setCanvas(QWidget *canvas);
+    QWidget *canvas() const { return widget(); }
+
+    // The overlay that draws the selection chrome: kept over the viewport, never taking the
+    // mouse, repainted as the view scrolls.
+    void setOverlay(QWidget *overlay);
+    QWidget *overlay() const { return overlay_; }
+
+    // Where a press in the viewport goes: to the canvas, or left with the scroll view.
+    enum class PressTarget { canvas, scrollView };
+    PressTarget pressTarget(QPoint viewportPoint) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placeOverlay();
+    bool forwardToCanvas(QMouseEvent *e);
+
+    QPointer<QWidget> overlay_;
+    bool forwarding_ = false;
+};
+
+} // namespace pictavo

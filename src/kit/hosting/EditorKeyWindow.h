@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QMouseEvent;
+
+namespace pictavo {
+
+// The editor's top-level window. It sees every key press meant for a widget inside it before
+// that widget does, and routes Ctrl+S, Ctrl+B, Ctrl+Alt+B, Ctrl+comma and a plain Space to the
+// editor's callbacks; mouse moves are reported after the widgets had them.
+//
+// A focused text field, kit button or control keeps its Space; so does any widget whose
+// "keepsSpace" property is true (segmented choosers mark themselves so).
+class EditorKeyWindow : public QWidget {
+public:
+    explicit EditorKeyWindow(QWidget *parent = nullptr);
+    ~EditorKeyWindow() override;
+
+    std::function<bool(bool shift)> onCommandS;
+    std::function<bool()> onToggleSidebar;
+    std::function<bool()> onToggleInspector;
+    std::function<bool()> onSpace;
+    std::function<void(const QMouseEvent &)> onMouseMoved;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool routeKey(QWidget *receiver, QKeyEvent *e);
+    bool focusKeepsSpace(QWidget *focus) const;
+    bool inMouseDispatch_ = false;
+};
+
+} // namespace pictavo

@@ -1,0 +1,88 @@
+#include "kit/shell/EditorRailButton.h"
+
+#include "foundation/Localization.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QAccessible>
+#include <QPainter>
+
+namespace pictavo {
+
+QString EditorRailButton::title(EditorPanel panel) {
+    switch (panel) {
+    case EditorPanel::canvas:
+        return LE(QStringLiteral("キャンバス"));
+    case EditorPanel::annotation:
+        return LE(QStringLiteral("注釈"));
+    case EditorPanel::history:
+        return LE(QStringLiteral("履歴"));
+    case EditorPanel::terminal:
+        return LE(QStringLiteral("ターミナル"));
+    }
+    return {};
+}
+
+QString EditorRailButton::symbolName(EditorPanel panel) {
+    switch (panel) {
+    case EditorPanel::canvas:
+        return QStringLiteral("photo.artframe");
+    case EditorPanel::annotation:
+        return QStringLiteral("pencil.tip.crop.circle");
+    case EditorPanel::history:
+        return QStringLiteral("clock.arrow.circlepath");
+    case EditorPanel::terminal:
+        return QStringLiteral("terminal");
+    }
+    return {};
+}
+
+EditorRailButton::EditorRailButton(EditorPanel panel, QWidget *parent)
+    : EditorButton(parent), panel_(panel) {
+    setFixedSize(52, 58);
+    const QString t = title(panel);
+    setAccessibleName(t);
+    setToolTip(t);
+    appearanceChanged();
+}
+
+QColor EditorRailButton::backgroundColor() const {
+    if (selected_) {
+        QColor c = EditorTheme::accent();
+        c.setAlphaF(0.18f);
+        return c;
+    }
+    return isHovered() ? EditorTheme::card() : QColor(Qt::transparent);
+}
+
+QColor EditorRailButton::tintColor() const {
+    if (!isEnabled())
+        return EditorTheme::disabledText();
+    return selected_ ? EditorTheme::focus() : EditorTheme::textDim();
+}
+
+void EditorRailButton::appearanceChanged() {
+    setAccessibleDescription(selected_ ? QStringLiteral("1") : QStringLiteral("0"));
+    update();
+}
+
+void EditorRailButton::paintContent(QPainter &p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(backgroundColor());
+    p.drawRoundedRect(QRectF(rect()), 9, 9);
+
+    const QColor tint = tintColor();
+    const QPixmap icon = KitIcons::symbol(symbolName(panel_), 17, tint);
+    if (!icon.isNull()) {
+        const QSizeF s = icon.deviceIndependentSize();
+        p.drawPixmap(QPointF((width() - s.width()) / 2, 8 + (20 - s.height()) / 2), icon);
+    }
+    p.setPen(tint);
+    p.setFont(EditorTheme::font(9.5, QFont::Medium));
+    const QRect label(2, 8 + 20 + 4, width() - 4, p.fontMetrics().height());
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
+               p.fontMetrics().elidedText(title(panel_), Qt::ElideRight, label.width()));
+}
+
+} // namespace pictavo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kit/controls/EditorButton.h"
+#include "kit/shell/EditorPanel.h"
+
+#include <QPixmap>
+
+namespace pictavo {
+
+// One entry of the side-panel rail: the panel's symbol over its title, 52 × 58, marked while
+// its panel is shown. Clicks anywhere on it (icon and title included) press the button.
+class EditorRailButton : public EditorButton {
+public:
+    explicit EditorRailButton(EditorPanel panel, QWidget *parent = nullptr);
+
+    EditorPanel panel() const { return panel_; }
+    bool selected() const { return selected_; }
+    void setSelected(bool selected) { selected_ = selected; }
+
+    // The panel's localised title.
+    static QString title(EditorPanel panel);
+    static QString symbolName(EditorPanel panel);
+
+    QColor backgroundColor() const;
+    QColor tintColor() const;
+
+    void appearanceChanged() override;
+    QSize sizeHint() const override { return {52, 58}; }
+
+protected:
+    void paintContent(QPainter &p) override;
+
+private:
+    EditorPanel panel_;
+    bool selected_ = false;
+};
+
+} // namespace pictavo

@@ -1,0 +1,172 @@
+#include "kit/controls/KitDrag.h"
+#include "kit/rows/HistoryRubberBandView.h"
+#include "kit/rows/HistoryThumbButton.h"
+#include "kit/rows/SidebarFolderRow.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+const QUrl rowUrl = QUrl::fromLocalFile(QStringLiteral("/tmp/lib/a.png"));
+
+struct RowFixture : ::testing::Test {
+    QWidget window;
+    HistoryThumbButton *row = nullptr;
+    int picks = 0;
+    std::vector<Qt::KeyboardModifiers> modClicks;
+    std::vector<QList<QUrl>> drags;
+    std::vector<bool> dragHadImage;
+    KitDrag::Runner previous;
+
+    void SetUp() override {
+        row = new HistoryThumbButton(
+            rowUrl, QImage(160, 104, QImage::Format_ARGB32), QStringLiteral("a.png"),
+            QStringLiteral("1280×800"), false, true, false, [this](const QUrl &) { ++picks; },
+            &window);
+        row->setGeometry(0, 0, 244, 66);
+        previous = KitDrag::setRunner([this](QDrag *d) {
+            drags.push_back(d->mimeData()->urls());
+            dragHadImage.push_back(!d->pixmap().isNull());
+            return Qt::CopyAction;
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { KitDrag::setRunner(previous); }
+};
+
+} // namespace
+
+TEST_F(RowFixture, FivePointsClickFivePointOneDrags) {
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(100, 30));
+    QTest::mouseMove(row, QPoint(103, 34));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(103, 34));
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(drags.empty());
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 30),
+                      row->mapToGlobal(QPointF(100, 30)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(row, &press);
+    const QPointF far(105.01, 30);
+    QMouseEvent move(QEvent::MouseMove, far, row->mapToGlobal(far), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QCoreApplication::sendEvent(row, &move);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(106, 30));
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0], QList<QUrl>{rowUrl});
+    EXPECT_EQ(picks, 1) << "the release after a drag calls nothing";
+}
+
+TEST_F(RowFixture, ProvidedUrlsAllTravel) {
+    const QList<QUrl> three{rowUrl, QUrl::fromLocalFile(QStringLiteral("/tmp/lib/b.png")),
+                            QUrl::fromLocalFile(QStringLiteral("/tmp/lib/c.png"))};
+    row->dragURLsProvider = [&](const QUrl &) { return three; };
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(row, QPoint(40, 20));
+    QTest::mouseMove(row, QPoint(60, 20));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(60, 20));
+    ASSERT_EQ(drags.size(), 1u) << "one drag per press";
+    EXPECT_EQ(drags[0], three);
+}
+
+TEST_F(RowFixture, ModifierClicksAndDisabledRow) {
+    QTest::mouseClick(row, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(50, 30));
+    EXPECT_EQ(picks, 1) << "without onModClick a Shift click picks";
+    row->onModClick = [&](const QUrl &, Qt::KeyboardModifiers m) { modClicks.push_back(m); };
+    QTest::mouseClick(row, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(50, 30));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 30));
+    EXPECT_EQ(modClicks,
+              (std::vector<Qt::KeyboardModifiers>{Qt::ShiftModifier, Qt::ControlModifier}));
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(picks, 1);
+    QTest::keyClick(row, Qt::Key_Space);
+    EXPECT_EQ(picks, 2);
+
+    row->setEnabled(false);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(50, 30));
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_FALSE(row->accessibilityPerformPress());
+    EXPECT_EQ(picks, 2) << "a disabled row calls nothing, whatever the input";
+    EXPECT_EQ(row->accessibilityHelp(), QStringLiteral("未保存の編集があります"));
+}
+
+TEST_F(RowFixture, SelectionBackgroundNeedsBothFlagsCleared) {
+    row->setSelected(true);
+    row->setMultiSelected(true);
+    row->setSelected(false);
+    EXPECT_EQ(row->rowBackground().alpha(), 20);
+    row->setMultiSelected(false);
+    EXPECT_EQ(row->rowBackground().alpha(), 0);
+}
+
+TEST(SidebarFolderRowTest, DropsGoOnlyWhereTheOwnerTakesThem) {
+    std::vector<QList<QUrl>> files;
+    std::vector<QStringList> clouds;
+    SidebarFolderRow filesOnly(QStringLiteral("Shots"), SidebarFolderRow::Kind::folder, 3, nullptr);
+    filesOnly.onDropFiles = [&](const QList<QUrl> &u) { files.push_back(u); };
+    SidebarFolderRow cloudOnly(QStringLiteral("Team"), SidebarFolderRow::Kind::folder, {}, nullptr);
+    cloudOnly.onDropCloudIDs = [&](const QStringList &ids) { clouds.push_back(ids); };
+
+    QMimeData fileMime;
+    fileMime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.png")),
+                      QUrl(QStringLiteral("https://example.com/y.png"))});
+    QMimeData cloudMime;
+    cloudMime.setData(SidebarFolderRow::cloudDragType, "abc123");
+
+    struct Case {
+        SidebarFolderRow *row;
+        QMimeData *mime;
+        bool accepted;
+    } cases[] = {
+        {&filesOnly, &fileMime, true},
+        {&filesOnly, &cloudMime, false},
+        {&cloudOnly, &fileMime, false},
+        {&cloudOnly, &cloudMime, true},
+    };
+    for (const Case &c : cases) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, c.mime, Qt::LeftButton,
+                              {});
+        QCoreApplication::sendEvent(c.row, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        EXPECT_EQ(c.row->dragOver(), c.accepted);
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, c.mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(c.row, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_FALSE(c.row->dragOver());
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x.png"))})
+        << "only local files are taken";
+    EXPECT_EQ(clouds, std::vector<QStringList>{QStringList{QStringLiteral("abc123")}});
+}
+
+TEST(HistoryRubberBandViewTest, EscapeMidDragThenReleaseReportsTheLastMarquee) {
+    HistoryRubberBandView view;
+    view.resize(244, 400);
+    std::vector<std::pair<QRectF, bool>> reports;
+    view.onRubberBand = [&](const QRectF &r, bool done) { reports.emplace_back(r, done); };
+    view.show();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(&view, QPoint(20, 90));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(20, 90));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], std::make_pair(QRectF(20, 50, 30, 40), false));
+    EXPECT_EQ(reports[1], std::make_pair(QRectF(), true));
+    EXPECT_EQ(reports[2], std::make_pair(QRectF(20, 50, 30, 40), true));
+
+    reports.clear();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(reports, (std::vector<std::pair<QRectF, bool>>{{QRectF(), true}}));
+    int deletes = 0;
+    view.onDeleteKey = [&] { ++deletes; };
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 2);
+}
