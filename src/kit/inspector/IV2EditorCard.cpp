@@ -1,6 +1,7 @@
 #include "kit/inspector/IV2EditorCard.h"
 
 #include "foundation/Localization.h"
+#include "kit/icons/KitIcons.h"
 #include "kit/inspector/IV2.h"
 #include "kit/inspector/IV2Card.h"
 #include "kit/inspector/IV2SquareButton.h"
@@ -26,6 +27,9 @@ IV2EditorCard::IV2EditorCard(const QString &groupID, const QString &title, doubl
 
     pinBtn_ = new IV2SquareButton;
     pinBtn_->glyph = pinned ? IV2SquareButton::Glyph::pinSlash : IV2SquareButton::Glyph::pin;
+    pinBtn_->setIcon(KitIcons::icon(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"),
+                                    10, Qt::white));
+    pinBtn_->setIconSize(QSize(12, 12));
     pinBtn_->tint = pinned ? IV2::brand400() : IV2::textTertiary();
     QColor pinnedBg = IV2::brand();
     pinnedBg.setAlphaF(0.18f);
@@ -74,6 +78,9 @@ IV2EditorCard::IV2EditorCard(const QString &groupID, const QString &title, doubl
         const auto arrow = [&](bool up, bool enabled) {
             auto *b = new IV2SquareButton;
             b->glyph = up ? IV2SquareButton::Glyph::chevronUp : IV2SquareButton::Glyph::chevronDown;
+            b->setIcon(KitIcons::icon(
+                up ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 9, Qt::white));
+            b->setIconSize(QSize(11, 11));
             b->bgColor = IV2::fillTint();
             b->bgRadius = 5;
             b->tint = IV2::textSecondary();

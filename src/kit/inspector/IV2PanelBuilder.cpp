@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/accordion/AccordionChevron.h"
 #include "kit/accordion/AccordionHeaderView.h"
+#include "kit/icons/KitIcons.h"
 #include "kit/inspector/IV2.h"
 #include "kit/inspector/IV2Card.h"
 #include "kit/inspector/IV2Chip.h"
@@ -66,6 +67,9 @@ IV2PanelBuilder::IV2PanelBuilder(QWidget *container, double width, Defaults &def
     stack_ = new IV2StackLayout(container);
     parking_ = new QWidget(container);
     parking_->hide();
+    symbolIcon = [](const QString &name, double pointSize, QFont::Weight) {
+        return KitIcons::icon(name, pointSize, Qt::white);
+    };
 }
 
 IV2PanelBuilder::~IV2PanelBuilder() {
@@ -244,7 +248,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         if (symbolIcon) {
             const QIcon icon = symbolIcon(QStringLiteral("pin"), 9, QFont::DemiBold);
             if (!icon.isNull())
-                pinImage->setPixmap(icon.pixmap(QSize(10, 10)));
+                pinImage->setPixmap(IV2::tinted(icon.pixmap(QSize(10, 10)), IV2::brand400()));
         }
         h->addWidget(pinImage);
         auto *label = new QLabel(LE(QStringLiteral("ピン留め — 本命に常設")));

@@ -61,8 +61,8 @@ public:
     std::function<void()> onAfterRebuild;
     std::function<void()> onChipSelected;
     std::function<std::set<QString>()> keyedParamsProvider;
-    // Symbol images by name (chip icons, the pin section's pin); none when it is not set or the
-    // symbol does not exist, and the place stays empty.
+    // Symbol images by name (chip icons, the pin section's pin), drawn from the kit's icon set
+    // unless replaced; a symbol that does not exist leaves its place empty.
     std::function<QIcon(const QString &name, double pointSize, QFont::Weight)> symbolIcon;
 
     // Every LabeledSlider in a view tree, the root first, depth first in child order.
