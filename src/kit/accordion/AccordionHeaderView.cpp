@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/accordion/AccordionChevron.h"
 #include "kit/inspector/IV2.h"
+#include "kit/inspector/IV2Accessibility.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QAccessible>
@@ -16,7 +17,8 @@ namespace pictavo {
 
 AccordionHeaderView::AccordionHeaderView(const QString &title, double width, double hPadding,
                                          QWidget *parent)
-    : IV2ActionControl(parent), title_(title), width_(width) {
+    : EditorActionControl(parent), title_(title), width_(width) {
+    IV2Accessibility::install();
     setFixedWidth(int(std::lround(width)));
     titleLabel_ = new QLabel(LE(title));
     titleLabel_->setFont(EditorTheme::font(12.5, QFont::DemiBold));
@@ -59,7 +61,7 @@ void AccordionHeaderView::refitSummary() {
 }
 
 void AccordionHeaderView::resizeEvent(QResizeEvent *e) {
-    IV2ActionControl::resizeEvent(e);
+    EditorActionControl::resizeEvent(e);
     refitSummary();
 }
 
@@ -82,8 +84,7 @@ void AccordionHeaderView::appearanceChanged() {
     update();
 }
 
-void AccordionHeaderView::paintEvent(QPaintEvent *) {
-    QPainter p(this);
+void AccordionHeaderView::paintContent(QPainter &p) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = !isEnabled()  ? EditorTheme::disabledFill()
                         : isHovered() ? EditorTheme::hover()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/inspector/IV2ActionControl.h"
+#include "kit/controls/EditorActionControl.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class AccordionChevron;
 // The clickable header of a folding section: chevron, title, a summary at the right (at most
 // 42 % of the width, cut at its tail) and room for colour dots. It only asks to toggle; the owner
 // keeps the open state and marks header and chevron.
-class AccordionHeaderView : public IV2ActionControl {
+class AccordionHeaderView : public EditorActionControl {
 public:
     AccordionHeaderView(const QString &title, double width, double hPadding,
                         QWidget *parent = nullptr);
@@ -36,7 +36,7 @@ public:
     void appearanceChanged() override;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintContent(QPainter &p) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:

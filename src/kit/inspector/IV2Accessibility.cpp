@@ -1,6 +1,7 @@
 #include "kit/inspector/IV2Accessibility.h"
 
 #include "kit/accordion/AccordionHeaderView.h"
+#include "kit/controls/EditorActionControl.h"
 #include "kit/inspector/IV2Chip.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
@@ -43,8 +44,8 @@ public:
     void doAction(const QString &name) override {
         if (name != pressAction())
             return QAccessibleWidget::doAction(name);
-        if (auto *c = dynamic_cast<IV2ActionControl *>(widget()); c && c->isEnabled())
-            c->activate();
+        if (auto *c = dynamic_cast<EditorActionControl *>(widget()))
+            c->accessibilityPerformPress();
     }
 
 private:
@@ -156,11 +157,10 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
 } // namespace
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    (void)installed;
+    // The most recently installed factory is asked first: stay ahead of the base controls'
+    // factory, which may have been installed after this one.
+    QAccessible::removeFactory(&factory);
+    QAccessible::installFactory(&factory);
 }
 
 } // namespace pictavo::IV2Accessibility

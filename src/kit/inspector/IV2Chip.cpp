@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "kit/inspector/IV2.h"
+#include "kit/inspector/IV2Accessibility.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QAccessible>
@@ -33,7 +34,8 @@ private:
 } // namespace
 
 IV2Chip::IV2Chip(const QString &groupID, const QString &title, const QIcon &icon, QWidget *parent)
-    : IV2ActionControl(parent), groupID_(groupID), icon_(icon) {
+    : EditorActionControl(parent), groupID_(groupID), icon_(icon) {
+    IV2Accessibility::install();
     setFixedHeight(56);
     const QString text = LE(title);
     setAccessibleName(text);
@@ -92,7 +94,7 @@ void IV2Chip::updateStyle() {
 }
 
 void IV2Chip::resizeEvent(QResizeEvent *e) {
-    IV2ActionControl::resizeEvent(e);
+    EditorActionControl::resizeEvent(e);
     // Icon 15 × 15 at the top centre, label 3 below it and 3 in from the sides, badges in the
     // top corners.
     iconView_->setGeometry((width() - 15) / 2, 7, 15, 15);
@@ -101,8 +103,7 @@ void IV2Chip::resizeEvent(QResizeEvent *e) {
     kfDiamond_->setGeometry(3, 3, 10, 10);
 }
 
-void IV2Chip::paintEvent(QPaintEvent *) {
-    QPainter p(this);
+void IV2Chip::paintContent(QPainter &p) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
@@ -110,10 +111,6 @@ void IV2Chip::paintEvent(QPaintEvent *) {
     if (border_.alpha() > 0) {
         p.setPen(QPen(border_, 1));
         p.drawPath(path);
-    }
-    if (hasFocus()) {
-        p.setPen(QPen(IV2::brand400(), 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/inspector/IV2ActionControl.h"
+#include "kit/controls/EditorActionControl.h"
 
 #include <QIcon>
 #include <functional>
@@ -11,7 +11,7 @@ namespace pictavo {
 
 // A tile standing for one inspector group: icon above a two-line label, a selection style, a
 // dot badge (the group has an effect) and a keyframe badge. 56 points high.
-class IV2Chip : public IV2ActionControl {
+class IV2Chip : public EditorActionControl {
 public:
     IV2Chip(const QString &groupID, const QString &title, const QIcon &icon,
             QWidget *parent = nullptr);
@@ -32,7 +32,7 @@ public:
     void updateStyle();
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintContent(QPainter &p) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:

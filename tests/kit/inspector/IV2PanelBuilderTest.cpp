@@ -306,7 +306,11 @@ TEST_F(IV2PanelBuilderTest, FocusFollowsTheClickedChip) {
     // Without a focused chip, the focus is left alone.
     panel.container()->setFocusPolicy(Qt::StrongFocus);
     panel.container()->setFocus();
+    // The new grid's chips show once the event loop has run (a hidden control takes no keys).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(b, "frame")->isVisible(); }));
+    QWidget *before = QApplication::focusWidget();
+    ASSERT_EQ(dynamic_cast<IV2Chip *>(before), nullptr);
     QTest::keyClick(chip(b, "frame"), Qt::Key_Space);
     EXPECT_EQ(b.editorCard()->groupID(), "frame");
-    EXPECT_EQ(QApplication::focusWidget(), panel.container());
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
