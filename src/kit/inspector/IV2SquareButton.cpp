@@ -10,20 +10,11 @@
 namespace pictavo {
 
 IV2SquareButton::IV2SquareButton(QWidget *parent)
-    : QAbstractButton(parent), bgColor(IV2::fillTint()), tint(IV2::textSecondary()) {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    : EditorButton(parent), bgColor(IV2::fillTint()), tint(IV2::textSecondary()) {
     setFixedSize(28, 28);
 }
 
-bool IV2SquareButton::event(QEvent *e) {
-    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
-        update();
-    return QAbstractButton::event(e);
-}
-
-void IV2SquareButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
+void IV2SquareButton::paintContent(QPainter &p) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = !isEnabled()  ? EditorTheme::disabledFill()
                         : isHovered() ? EditorTheme::hover()

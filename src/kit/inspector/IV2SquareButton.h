@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/EditorButton.h"
+
 #include <QColor>
 #include <QIcon>
 
@@ -9,7 +10,7 @@ namespace pictavo {
 // The inspector's small themed button with a rounded square background (pin and move buttons):
 // the background is disabledFill when disabled, hover while hovered, else bgColor; the image is
 // drawn tinted on top.
-class IV2SquareButton : public QAbstractButton {
+class IV2SquareButton : public EditorButton {
 public:
     // A drawn stand-in when no symbol image is available.
     enum class Glyph { none, pin, pinSlash, chevronUp, chevronDown };
@@ -21,12 +22,10 @@ public:
     QColor tint;
     Glyph glyph = Glyph::none;
 
-    bool isHovered() const { return underMouse(); }
     QSize sizeHint() const override { return {28, 28}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    bool event(QEvent *e) override;
+    void paintContent(QPainter &p) override;
 };
 
 } // namespace pictavo

@@ -72,7 +72,7 @@ void ValueField::paintEvent(QPaintEvent *e) {
     QLineEdit::paintEvent(e);
 }
 
-KeyframeDiamondButton::KeyframeDiamondButton(QWidget *parent) : QAbstractButton(parent) {
+KeyframeDiamondButton::KeyframeDiamondButton(QWidget *parent) : EditorButton(parent) {
     IV2Accessibility::install();
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
@@ -87,9 +87,8 @@ void KeyframeDiamondButton::setDiamond(bool filled, const QColor &color) {
     update();
 }
 
-void KeyframeDiamondButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setOpacity(opacity_);
+void KeyframeDiamondButton::paintContent(QPainter &p) {
+    p.setOpacity(p.opacity() * opacity_);
     const QRectF image(QPointF((width() - 12) / 2.0, (height() - 12) / 2.0), QSizeF(12, 12));
     IV2::drawDiamond(p, image, 8, filled_, color_);
 }

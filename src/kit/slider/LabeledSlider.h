@@ -2,6 +2,8 @@
 
 #include "kit/slider/SliderCore.h"
 
+#include "kit/controls/EditorButton.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QWidget>
@@ -29,7 +31,7 @@ protected:
 };
 
 // The keyframe diamond in front of a row's title: a check box for assistive technology.
-class KeyframeDiamondButton : public QAbstractButton {
+class KeyframeDiamondButton : public EditorButton {
 public:
     explicit KeyframeDiamondButton(QWidget *parent = nullptr);
     void setDiamond(bool filled, const QColor &color);
@@ -42,7 +44,7 @@ public:
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintContent(QPainter &p) override;
 
 private:
     bool filled_ = false;
