@@ -29,14 +29,17 @@ namespace {
 template <class V> ColorAdjustment read(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
+    // An absent key keeps its neutral value, so an older document without "temperature" keeps
+    // the rest of its adjustment; a value of the wrong type still fails the whole value.
     ColorAdjustment a;
-    a.brightness = number(required(v, "brightness"), "brightness");
-    a.contrast = number(required(v, "contrast"), "contrast");
-    a.saturation = number(required(v, "saturation"), "saturation");
-    a.temperature = number(required(v, "temperature"), "temperature");
-    a.curve = coding::readList<std::vector<double>>(
-        required(v, "curve"), "curve",
-        [](const auto &e, const std::string &k) { return coding::readNumbers(e, k); });
+    a.brightness = optNumber(v, "brightness").value_or(a.brightness);
+    a.contrast = optNumber(v, "contrast").value_or(a.contrast);
+    a.saturation = optNumber(v, "saturation").value_or(a.saturation);
+    a.temperature = optNumber(v, "temperature").value_or(a.temperature);
+    if (const auto curve = find(v, "curve"))
+        a.curve = coding::readList<std::vector<double>>(
+            *curve, "curve",
+            [](const auto &e, const std::string &k) { return coding::readNumbers(e, k); });
     return a;
 }
 } // namespace

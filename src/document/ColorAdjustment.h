@@ -20,7 +20,7 @@ struct ColorAdjustment {
     // All five keys, always.
     nlohmann::ordered_json toJson() const;
     void writeJson(jsonwrite::TextWriter &w) const; // the same text toJson().dump() gives
-    // All five keys are required; curve entries of any length are accepted.
+    // An absent key reads as neutral; a wrong type throws; curve entries of any length pass.
     static ColorAdjustment fromJson(const nlohmann::json &value);
     template <jsonread::DomValue D> static ColorAdjustment fromJson(const D &value);
 };

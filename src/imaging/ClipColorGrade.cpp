@@ -1,6 +1,7 @@
 #include "imaging/ClipColorGrade.h"
 
 #include "imaging/ColorControls.h"
+#include "imaging/CurveLUT.h"
 
 #include <QColor>
 #include <algorithm>
@@ -34,31 +35,10 @@ std::string curveKey(const std::vector<std::vector<double>> &curve) {
 }
 
 Table makeTable(const std::vector<std::vector<double>> &curve) {
-    std::vector<std::pair<double, double>> pts;
-    for (const auto &pt : curve)
-        if (pt.size() >= 2 && std::isfinite(pt[0]) && std::isfinite(pt[1]))
-            pts.emplace_back(pt[0], pt[1]);
-    std::sort(pts.begin(), pts.end());
+    const std::vector<double> lut = curveLUT(curve, 256);
     Table t{};
-    for (int i = 0; i < 256; ++i) {
-        const double x = i / 255.0;
-        double y = x;
-        if (!pts.empty()) {
-            if (x <= pts.front().first)
-                y = pts.front().second;
-            else if (x >= pts.back().first)
-                y = pts.back().second;
-            else
-                for (std::size_t k = 1; k < pts.size(); ++k)
-                    if (x <= pts[k].first) {
-                        const auto [x0, y0] = pts[k - 1];
-                        const auto [x1, y1] = pts[k];
-                        y = x1 > x0 ? y0 + (y1 - y0) * (x - x0) / (x1 - x0) : y1;
-                        break;
-                    }
-        }
-        t[std::size_t(i)] = std::uint8_t(std::lround(std::clamp(y, 0.0, 1.0) * 255));
-    }
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = std::uint8_t(std::lround(std::clamp(lut[i], 0.0, 1.0) * 255));
     return t;
 }
 

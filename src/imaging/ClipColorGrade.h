@@ -9,9 +9,9 @@ namespace pictavo {
 // colour temperature, in that fixed order.
 //
 // Formula, on straight (un-premultiplied) sRGB-encoded values 0 … 1:
-//   curve        each channel through the piecewise-linear curve of the control points (x, y)
-//                sorted by x, flat beyond the first and last point; applied as a 256-entry
-//                table cached per curve (the cache is emptied whole when it passes 32 curves)
+//   curve        each channel through the tone curve's table (curveLUT, 256 entries: the same
+//                monotone cubic the curve editor draws, so a lone point is the identity),
+//                cached per curve (the cache is emptied whole when it passes 32 curves)
 //   controls     ColorControls (luma mix for saturation, added brightness, contrast about 0.5)
 //   temperature  the white of a black body at N = 6500 − 2500 × temperature kelvin is mapped to
 //                the white at 6500 K: each channel is multiplied by white6500[c] / whiteN[c]

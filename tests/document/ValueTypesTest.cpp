@@ -10,6 +10,7 @@
 #include "document/Tool.h"
 #include "document/VectorSubpath.h"
 #include "foundation/DecodeError.h"
+#include "foundation/JsonReadDom.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -158,7 +159,62 @@ TEST(GradientMeshAndColorAdjustment, Coding) {
     curved.curve = {{0, 0}, {1, 1, 7}};
     EXPECT_FALSE(curved.isNeutral());
     EXPECT_EQ(ColorAdjustment::fromJson(json(curved.toJson())), curved);
-    json partial = json(neutral.toJson());
-    partial.erase("temperature");
-    EXPECT_THROW(ColorAdjustment::fromJson(partial), DecodeError);
+}
+
+// An absent key reads as its neutral value (an older document keeps its adjustment); a value of
+// the wrong type still fails the whole value, naming the key.
+TEST(GradientMeshAndColorAdjustment, ColorAdjustmentMissingAndWrongKeys) {
+    ColorAdjustment graded;
+    graded.brightness = 0.2;
+    graded.contrast = 1.3;
+    graded.saturation = 0.5;
+    graded.temperature = -0.4;
+    graded.curve = {{0, 0.1}, {1, 0.9}};
+    struct Case {
+        const char *key;
+        json value; // null: the key is removed
+        bool throws;
+    };
+    const Case cases[] = {
+        {"brightness", nullptr, false}, {"contrast", nullptr, false},
+        {"saturation", nullptr, false}, {"temperature", nullptr, false},
+        {"curve", nullptr, false},      {"temperature", "warm", true},
+        {"contrast", true, true},       {"curve", {{"x", 1}}, true},
+        {"curve", {{0, "a"}}, true},
+    };
+    for (const Case &c : cases) {
+        json j = json(graded.toJson());
+        if (c.value.is_null())
+            j.erase(c.key);
+        else
+            j[c.key] = c.value;
+        if (c.throws) {
+            try {
+                ColorAdjustment::fromJson(j);
+                ADD_FAILURE() << c.key << " of the wrong type was accepted";
+            } catch (const DecodeError &e) {
+                EXPECT_NE(e.key().find(c.key), std::string::npos) << e.key();
+            }
+            continue;
+        }
+        ColorAdjustment expected = graded;
+        const ColorAdjustment neutral;
+        if (std::string(c.key) == "brightness")
+            expected.brightness = neutral.brightness;
+        else if (std::string(c.key) == "contrast")
+            expected.contrast = neutral.contrast;
+        else if (std::string(c.key) == "saturation")
+            expected.saturation = neutral.saturation;
+        else if (std::string(c.key) == "temperature")
+            expected.temperature = neutral.temperature;
+        else
+            expected.curve.clear();
+        EXPECT_EQ(ColorAdjustment::fromJson(j), expected) << "without " << c.key;
+        const std::string text = j.dump();
+        EXPECT_EQ(jsonread::readTextWith<ColorAdjustment>(
+                      text, [](const auto &dom) { return ColorAdjustment::fromJson(dom); }),
+                  expected)
+            << "text reader without " << c.key;
+    }
+    EXPECT_EQ(ColorAdjustment::fromJson(json::object()), ColorAdjustment{});
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "kit/inspector/IV2Layout.h"
+#include "kit/inspector/IV2PinStore.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+namespace pictavo {
+
+class AccordionHeaderView;
+class Defaults;
+class IV2Card;
+class IV2ChipGrid;
+class IV2EditorCard;
+class IV2StackLayout;
+class LabeledSlider;
+
+// Fills one inspector panel from an IV2Layout and keeps the user's choices for it, per context:
+// which chip group is open (in memory), which groups are pinned and in what order, and whether
+// the preset section is expanded (both in the user defaults, shared by every builder). The rows
+// are the owner's views: the builder moves them into the cards and stacks it makes around them,
+// never creating, copying or destroying them.
+//
+// Panel order: variant rows; preset section; main cards; pin section; chip grid; editor card;
+// footer rows.
+class IV2PanelBuilder : public QObject {
+public:
+    // The builder takes over the container's layout (a stack, spacing 10, leading).
+    IV2PanelBuilder(QWidget *container, double width, Defaults &defaults);
+    ~IV2PanelBuilder() override;
+
+    void rebuild(const IV2Layout &layout, const QString &context);
+    // Re-evaluates badges and card visibility without rebuilding.
+    void refreshBadges();
+    // Picks the first chip group whose id or untranslated title is the text, as a click would.
+    bool selectChip(const QString &idOrTitle);
+    void togglePin(const QString &id);
+    void togglePresets();
+    nlohmann::json debugDump() const;
+
+    const IV2Layout &currentLayout() const { return layout_; }
+    QString currentContext() const { return context_; }
+    QWidget *container() const { return container_; }
+    IV2StackLayout *stack() const { return stack_; }
+    IV2ChipGrid *chipGrid() const;
+    IV2EditorCard *editorCard() const;
+    const std::vector<IV2EditorCard *> &pinnedCards() const { return pinnedCards_; }
+    const std::vector<std::pair<IV2Group, IV2Card *>> &mainCards() const { return mainCards_; }
+    QWidget *presetHeader() const { return presetHeader_.data(); }
+    QWidget *presetBody() const { return presetBody_.data(); }
+    std::vector<std::string> pins() const;
+
+    std::function<void()> onAfterRebuild;
+    std::function<void()> onChipSelected;
+    std::function<std::set<QString>()> keyedParamsProvider;
+    // Symbol images by name (chip icons, the pin section's pin), drawn from the kit's icon set
+    // unless replaced; a symbol that does not exist leaves its place empty.
+    std::function<QIcon(const QString &name, double pointSize, QFont::Weight)> symbolIcon;
+
+    // Every LabeledSlider in a view tree, the root first, depth first in child order.
+    static std::vector<LabeledSlider *> sliders(QWidget *root);
+
+private:
+    void selectChipID(const QString &id);
+    void movePin(const QString &id, int step);
+    std::optional<QString> selectedChipID() const;
+    bool keyframeBadge(const IV2Group &group) const;
+    void updatePresetDisclosure();
+    void append(QWidget *w, std::optional<int> spacingAfter = std::nullopt);
+    void clearPanel();
+    void detachRowsFromStructure();
+    bool isPinned(const QString &id) const;
+
+    QPointer<QWidget> container_;
+    QPointer<QWidget> parking_; // rows taken out of the panel, hidden
+    IV2StackLayout *stack_;
+    double width_;
+    IV2PinStore store_;
+    std::map<QString, QString> chipSelection_;
+    IV2Layout layout_;
+    QString context_;
+    QPointer<IV2ChipGrid> chipGrid_;
+    QPointer<QWidget> presetHeader_;
+    QPointer<QWidget> presetBody_;
+    std::vector<std::pair<IV2Group, IV2Card *>> mainCards_;
+    std::vector<IV2EditorCard *> pinnedCards_;
+    QPointer<IV2EditorCard> editorCard_;
+    std::vector<QPointer<QWidget>> made_; // structure made by the last rebuild
+};
+
+} // namespace pictavo
