@@ -1,7 +1,7 @@
 #include "canvas/interaction/HitTesting.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/LiveCorners.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "document/geometry/LineCentre.h"

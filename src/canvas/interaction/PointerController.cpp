@@ -1,5 +1,6 @@
 #include "canvas/interaction/PointerController.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/ScopeMonitor.h"
@@ -8,7 +9,6 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/CardPlacement.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/geometry/LineCentre.h"

@@ -3,7 +3,6 @@
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
-#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "document/geometry/LineCentre.h"

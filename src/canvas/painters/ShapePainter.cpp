@@ -159,7 +159,7 @@ void drawStroke(QPainter &p, const Annotation &a, const QRectF &B, const QPainte
             p.setClipPath(*Z, Qt::IntersectClip);
             SmartInvertPainter::drawSmartInvertArea(p, a, *Z, a.color, alpha * a.strokeOpacity,
                                                     std::max(2 * a.lineWidth, 2.0), *c.index,
-                                                    c.document);
+                                                    c.document, c.below);
             p.restore();
             return;
         }
@@ -295,7 +295,7 @@ void drawShape(const PaintCall &c) {
             const double feather =
                 std::max(std::min(bounds->width(), bounds->height()) * 0.12, 4.0);
             SmartInvertPainter::drawSmartInvertArea(p, a, P, C, alpha * a.fillOpacity, feather,
-                                                    *c.index, c.document);
+                                                    *c.index, c.document, c.below);
         } else {
             paintStep(p, PaintSource::fill(a, C), P, alpha * a.fillOpacity,
                       BrightnessAt::afterPaint, &c.document);
