@@ -124,7 +124,7 @@ void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, doubl
     const QPainterPath P = bezierPath(s.fill, s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (a.outlineWidth > 0.01)
+    if (a.outlineWidth > minDrawnWidth)
         drawOutlineRing(p, a, s, P, document);
     if (a.strokeEnabled) {
         PaintSource body = PaintSource::stroke(a);
