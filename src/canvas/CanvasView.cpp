@@ -22,7 +22,11 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    chrome_ = new HandleChromeView(this);
+    chrome_ = new HandleChromeView(this, {document_, pointer_, view_, [this] {
+                                              return HandleChromeView::Placement{
+                                                  sizer_.magnification(), sizer_.canvasOrigin(),
+                                                  mouseImagePoint()};
+                                          }});
     pointer_.onRedraw = [this] { refresh(); };
     // A balanced rectangle changes the card's size; a found wallpaper shows in the background.
     autoBalance_.onApplied = [this] {

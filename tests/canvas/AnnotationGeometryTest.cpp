@@ -1,4 +1,4 @@
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 
 #include "document/Annotation.h"
 

@@ -1,6 +1,9 @@
 #include "canvas/painters/AutoContrast.h"
 
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
+#include "canvas/state/CanvasViewState.h"
 #include "document/Annotation.h"
 
 #include "CanvasTestSupport.h"
@@ -115,12 +118,12 @@ TEST(AutoContrast, TextColourFromItsBoxOrTheBackdrop) {
         t.text = "Hello";
         t.filled = c.filled;
         t.fillColor = c.fill;
-        const Color got = AutoContrast::autoContrastTextColor(t, *c.doc);
+        const Color got = AutoContrast::autoContrastTextColor(t, *c.doc, nullptr);
         EXPECT_EQ(got.red, c.black ? 0 : 1) << c.name;
     }
     // Too thin to measure: no value, so black.
-    EXPECT_FALSE(AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 1, 50)));
-    const auto l = AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 40, 20));
+    EXPECT_FALSE(AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 1, 50), nullptr));
+    const auto l = AutoContrast::bgLuminanceUnder(dark, QRectF(10, 10, 40, 20), nullptr);
     ASSERT_TRUE(l);
     EXPECT_NEAR(*l, 20 / 255.0, 0.01);
 }
@@ -136,7 +139,34 @@ TEST(AutoContrast, ProbeSeesFilledShapesBelowOnly) {
     Annotation text(Tool::text, {40, 40}, {60, 50}, Color::rgba(0, 0, 0));
     text.text = "x";
     doc.setAnnotations({box, outline, text});
-    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 2), 1, 1e-9);
+    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 2, nullptr), 1, 1e-9);
     // Below index 0 there is nothing: the capture under the text counts.
-    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 0), 20 / 255.0, 0.02);
+    EXPECT_NEAR(AutoContrast::effectiveBGLuminance(doc, text, 0, nullptr), 20 / 255.0, 0.02);
+}
+
+TEST(AutoContrast, FramedBackdropIsDrawnByTheRunningRenderer) {
+    // A light capture on a dark background: text beside the capture sits on the background.
+    CanvasDocument doc = solidCapture(QColor(240, 240, 240));
+    doc.framing.bgKind = BGKind::solid;
+    doc.framing.bgColor = Color::rgba(0.05, 0.05, 0.05);
+    doc.framing.bgPadding = 64;
+    const QRectF besideCapture(-50, 20, 30, 30), onCapture(20, 20, 30, 30);
+    const CanvasViewState view;
+    RenderCaches caches;
+    const PainterSet painters = PainterSet::builtIn();
+    CanvasRenderer renderer(doc, view, caches, painters);
+    BelowSource &below = renderer.belowForExport();
+    const auto background = AutoContrast::bgLuminanceUnder(doc, besideCapture, &below);
+    ASSERT_TRUE(background);
+    EXPECT_NEAR(*background, 0.05, 0.02);
+    const auto capture = AutoContrast::bgLuminanceUnder(doc, onCapture, &below);
+    ASSERT_TRUE(capture);
+    EXPECT_NEAR(*capture, 240 / 255.0, 0.02);
+    // No renderer to draw the frame: not measured, so the text stays black.
+    EXPECT_FALSE(AutoContrast::bgLuminanceUnder(doc, besideCapture, nullptr));
+    Annotation text(Tool::text, besideCapture.topLeft(), besideCapture.bottomRight(),
+                    Color::rgba(0.5, 0.5, 0.5));
+    text.text = "Hi";
+    EXPECT_EQ(AutoContrast::autoContrastTextColor(text, doc, &below).red, 1);
+    EXPECT_EQ(AutoContrast::autoContrastTextColor(text, doc, nullptr).red, 0);
 }

@@ -39,8 +39,8 @@ struct Recorder {
         below = std::make_unique<BelowImages>(
             doc, view, cache, sources,
             BelowImages::Passes{[this](QPainter &, const QRectF &) { drawn += "bg "; },
-                                [this](QPainter &, std::size_t i) { step(i); },
-                                [] { return true; }});
+                                [this](QPainter &, std::size_t i) { step(i); }, [] { return true; },
+                                [this](QPainter &) { drawn += "backdrop "; }});
     }
     void step(std::size_t i) {
         drawn += std::to_string(i) + " ";

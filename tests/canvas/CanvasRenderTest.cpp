@@ -1,3 +1,4 @@
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/render/FlattenedRender.h"
@@ -104,7 +105,7 @@ TEST(CanvasExport, OffscreenLimitsAndTheLinearTable) {
     EXPECT_EQ(img->pixel(4, 10), QColor(Qt::green).rgb());
     EXPECT_EQ(qAlpha(img->pixel(15, 10)), 0);
 
-    const auto &lut = FlattenedRender::srgbToLinearLUT();
+    const auto &lut = PaintHelpers::srgbToLinearLUT();
     EXPECT_EQ(lut[0], 0.f);
     EXPECT_FLOAT_EQ(lut[255], 1.f);
     EXPECT_FLOAT_EQ(lut[10], float(10 / 255.0 / 12.92));

@@ -1,4 +1,4 @@
-#include "canvas/card/ContentDetect.h"
+#include "canvas/layout/ContentDetect.h"
 #include "canvas/layout/CardOutline.h"
 
 #include <QColor>

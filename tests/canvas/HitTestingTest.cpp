@@ -1,7 +1,7 @@
 #include "canvas/interaction/HitTesting.h"
 
 #include "InteractionTestSupport.h"
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 
 #include <gtest/gtest.h>
 

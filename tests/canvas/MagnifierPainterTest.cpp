@@ -52,6 +52,7 @@ struct StandInBelow : BelowSource {
                                               const QTransform &) override {
         return std::nullopt;
     }
+    void drawFramedBackdrop(QPainter &) override {}
     std::optional<QImage> blurredSource(std::int64_t, double) override { return std::nullopt; }
 };
 

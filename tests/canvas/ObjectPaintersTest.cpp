@@ -1,3 +1,4 @@
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/EmojiSet.h"
 #include "canvas/painters/IconLibrary.h"
@@ -5,7 +6,6 @@
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"

@@ -1,4 +1,5 @@
 #include "canvas/painters/ShapePainter.h"
+#include "canvas/painters/ShapeGeometry.h"
 
 #include "PainterProbe.h"
 
@@ -67,10 +68,10 @@ TEST(ShapePainter, StrokeRunsOutsideTheFillOrCentredOnIt) {
         EXPECT_TRUE(ok) << c.name << ": " << px.name(QColor::HexArgb).toStdString();
     }
     // A rounded corner is no live corner: the rectangle still strokes outside.
-    EXPECT_FALSE(ShapePainter::strokesOnOutline(framedBox()));
+    EXPECT_FALSE(ShapeGeometry::strokesOnOutline(framedBox()));
     Annotation live = framedBox();
     live.cornerStyles = {1, 2, 1, 1};
-    EXPECT_TRUE(ShapePainter::strokesOnOutline(live));
+    EXPECT_TRUE(ShapeGeometry::strokesOnOutline(live));
 }
 
 TEST(ShapePainter, StrokeEdgesPickTheSidesOfARectangle) {

@@ -1,5 +1,6 @@
 #include "canvas/painters/SmartInvert.h"
 
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/TextPainter.h"
 #include "canvas/render/CanvasRenderer.h"
@@ -23,7 +24,7 @@ using namespace pictavo::SmartInvertPainter;
 namespace {
 
 float lin(int byte) {
-    return FlattenedRender::srgbToLinearLUT()[std::size_t(byte)];
+    return PaintHelpers::srgbToLinearLUT()[std::size_t(byte)];
 }
 
 float lightness(QRgb c) {
@@ -438,13 +439,18 @@ TEST(SmartInvert, BakingPaintsPlainly) {
     EXPECT_FALSE(doc.smartInvertBaking);
 
     // A text drawn while a backdrop renders paints plainly, exactly as with smart invert off.
+    const CanvasViewState view;
+    RenderCaches caches;
+    const PainterSet painters = PainterSet::builtIn();
+    CanvasRenderer renderer(doc, view, caches, painters);
+    BelowSource &below = renderer.belowForExport();
     QImage a(300, 100, QImage::Format_ARGB32_Premultiplied), b = a;
     a.fill(Qt::transparent);
     b.fill(Qt::transparent);
     doc.smartInvertBaking = true;
     {
         QPainter p(&a);
-        TextPainter::drawText(p, lower, 1, 0, &doc, nullptr);
+        TextPainter::drawText(p, lower, 1, 0, &doc, nullptr, &below);
     }
     doc.smartInvertBaking = false;
     {
@@ -456,7 +462,7 @@ TEST(SmartInvert, BakingPaintsPlainly) {
     EXPECT_EQ(a, b);
 
     // The flag is cleared after a refused render too.
-    EXPECT_FALSE(smartInvertBackdrop(doc, lower, 1, QRectF(0, 0, 1e6, 1e6), 1));
+    EXPECT_FALSE(smartInvertBackdrop(&below, doc, lower, 1, QRectF(0, 0, 1e6, 1e6), 1));
     EXPECT_FALSE(doc.smartInvertBaking);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/card/ContentDetect.h"
+#include "canvas/layout/ContentDetect.h"
 
 #include <QSizeF>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "canvas/card/CardBody.h"
 
 #include "canvas/card/CardImages.h"
-#include "canvas/chrome/FrameChrome.h"
+#include "canvas/card/FrameChrome.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/ShadowCache.h"
-#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/GradientSpec.h"
@@ -224,7 +224,7 @@ void fillRing(QPainter &p, const Context &c, const Ring &r, const QRectF &area,
     case InsetKind::image:
         // The capture (index -1) or a background source, blurred; the edge colour without one.
         if (const auto src = c.images.blurredSource(c.doc, r.image, r.blur))
-            CanvasRenderer::drawAspectFill(p, *src, area);
+            PaintHelpers::drawAspectFill(p, *src, area);
         else
             edgeFill();
         break;
@@ -258,7 +258,7 @@ void drawRing(QPainter &p, const Context &c, const Ring &r, const QPainterPath &
     } else {
         fillRing(p, c, r, area, fillPath);
     }
-    CanvasRenderer::applyBrightnessOverlay(p, r.brightness, area);
+    PaintHelpers::applyBrightnessOverlay(p, r.brightness, area);
     p.restore();
 }
 
@@ -321,7 +321,7 @@ void drawCardBody(QPainter &p, const Context &c, bool drawShadow) {
     const QRectF img = lay.image;
     if (c.doc.videoBlankChecker && !c.isExporting && !(f.bgKind != BGKind::none) &&
         !c.doc.hasFraming() && !c.doc.image().isBlankCanvas && !(f.bgOpacity < 0.999))
-        CanvasRenderer::drawDeviceAlignedChecker(p, img, 10, 0.85, 0.62);
+        PaintHelpers::drawDeviceAlignedChecker(p, img, 10, 0.85, 0.62);
     std::vector<ShadowSpec> outer, inner;
     if (f.bgShadowsOn)
         for (const ShadowSpec &s : f.bgShadowSpecs) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/card/ContentDetect.h"
+#include "canvas/layout/ContentDetect.h"
 #include "canvas/layout/FrameHelpers.h"
 #include "canvas/painters/ShadowCache.h"
 

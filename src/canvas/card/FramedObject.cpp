@@ -1,6 +1,6 @@
 #include "canvas/card/FramedObject.h"
 
-#include "canvas/chrome/FrameChrome.h"
+#include "canvas/card/FrameChrome.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/payload/DeviceFrameColor.h"

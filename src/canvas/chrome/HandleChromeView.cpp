@@ -1,13 +1,13 @@
 #include "canvas/chrome/HandleChromeView.h"
 
-#include "canvas/CanvasView.h"
 #include "canvas/chrome/SelectionChrome.h"
 
 #include <QPainter>
 
 namespace pictavo {
 
-HandleChromeView::HandleChromeView(CanvasView *canvas) : QWidget(canvas), canvas_(canvas) {
+HandleChromeView::HandleChromeView(QWidget *parent, Scene scene)
+    : QWidget(parent), scene_(std::move(scene)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -15,17 +15,18 @@ HandleChromeView::HandleChromeView(CanvasView *canvas) : QWidget(canvas), canvas
 }
 
 void HandleChromeView::drawChrome(QPainter &p) const {
-    if (!canvas_)
+    if (!scene_.placement)
         return;
-    const double m = canvas_->sizer().magnification();
+    const Placement at = scene_.placement();
+    const double m = at.magnification;
     p.save();
     p.setClipRect(rect());
     // Canvas points to overlay pixels: the same mapping the canvas draws with.
     p.translate(-QPointF(pos()));
     p.scale(m, m);
-    p.translate(canvas_->sizer().canvasOrigin());
-    SelectionChrome::drawOverlayChrome(p, canvas_->document(), canvas_->pointer(),
-                                       canvas_->viewState(), m, canvas_->mouseImagePoint());
+    p.translate(at.canvasOrigin);
+    SelectionChrome::drawOverlayChrome(p, scene_.document, scene_.pointer, scene_.view, m,
+                                       at.mouse);
     p.restore();
 }
 

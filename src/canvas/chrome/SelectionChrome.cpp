@@ -1,12 +1,12 @@
 #include "canvas/chrome/SelectionChrome.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/CardPlacement.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/text/TextGlyphOutlines.h"

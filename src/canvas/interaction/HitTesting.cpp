@@ -1,8 +1,8 @@
 #include "canvas/interaction/HitTesting.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/GestureMath.h"
 #include "canvas/interaction/LiveCorners.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "document/geometry/LineCentre.h"

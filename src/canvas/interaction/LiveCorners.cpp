@@ -1,6 +1,6 @@
 #include "canvas/interaction/LiveCorners.h"
 
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "document/Annotation.h"
 #include "document/text/TextBoxOutlines.h"
 #include "document/text/TextLayout.h"

@@ -2,7 +2,7 @@
 
 #include "canvas/interaction/GestureMath.h"
 #include "canvas/interaction/PointerController.h"
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/transform/AnnotationTransform.h"
 

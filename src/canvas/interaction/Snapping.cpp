@@ -1,6 +1,6 @@
 #include "canvas/interaction/Snapping.h"
 
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/transform/DragGeometry.h"
 

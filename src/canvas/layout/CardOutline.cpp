@@ -1,6 +1,6 @@
 #include "canvas/layout/CardOutline.h"
 
-#include "canvas/card/ContentDetect.h"
+#include "canvas/layout/ContentDetect.h"
 
 #include "canvas/layout/CardLayout.h"
 #include "document/payload/CanvasFraming.h"

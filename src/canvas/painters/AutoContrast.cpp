@@ -1,12 +1,10 @@
 #include "canvas/painters/AutoContrast.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/layout/CardLayout.h"
-#include "canvas/painters/PainterSet.h"
+#include "canvas/painters/BelowSource.h"
 #include "canvas/painters/ShapePainter.h"
-#include "canvas/render/AnnotationGeometry.h"
-#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
-#include "canvas/state/CanvasViewState.h"
 #include "document/Annotation.h"
 
 #include <QColor>
@@ -88,15 +86,17 @@ Color autoContrastColor(const Color &c) {
     }
 }
 
-Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document) {
+Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document,
+                            BelowSource *below) {
     const Color black = Color::rgba(0, 0, 0), white = Color::rgba(1, 1, 1);
     if (a.filled)
         return luminance(a.fillColor ? *a.fillColor : a.color) > kLightText ? black : white;
-    const auto l = bgLuminanceUnder(document, AnnotationGeometry::annotationBounds(a));
+    const auto l = bgLuminanceUnder(document, AnnotationGeometry::annotationBounds(a), below);
     return !l || *l > kLightText ? black : white;
 }
 
-std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r) {
+std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r,
+                                       BelowSource *below) {
     if (!(r.width() > 1 && r.height() > 1))
         return std::nullopt;
     const double k = std::clamp(kSamplePixels / std::max(r.width(), r.height()), 0.02, 2.0);
@@ -122,23 +122,17 @@ std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRe
         if (f.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas) {
             p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.cgImage);
         } else {
-            // The framed backdrop without annotations: the background and the card holding the
-            // capture, drawn from canvas points into document space.
-            CanvasDocument backdrop(capture);
-            backdrop.framing = f;
+            // The framed backdrop without annotations, drawn from canvas points into document
+            // space by the renderer that runs this painter.
+            if (!below)
+                return std::nullopt;
             const BGLayout layout = document.layout();
             const double scale = layout.contentScale > 0 ? layout.contentScale : 1;
             const QPointF origin =
                 document.effectiveContentRect().topLeft() - layout.image.topLeft() / scale;
             p.translate(origin);
             p.scale(1 / scale, 1 / scale);
-            const CanvasViewState view;
-            RenderCaches caches;
-            const PainterSet none;
-            CanvasRenderer renderer(backdrop, view, caches, none);
-            CanvasRenderer::Options options;
-            options.isExporting = true;
-            renderer.drawComposite(p, QRectF(QPointF(0, 0), layout.canvas), options);
+            below->drawFramedBackdrop(p);
         }
     }
     // Every 4-byte position of the bits, padding included, as red, green, blue.
@@ -153,8 +147,8 @@ std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRe
     return sum / double(count) / 255;
 }
 
-double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a,
-                            std::int64_t index) {
+double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a, std::int64_t index,
+                            BelowSource *below) {
     const QRectF bounds = AnnotationGeometry::annotationBounds(a);
     const QPointF c = bounds.center();
     const auto &list = document.annotations();
@@ -165,7 +159,7 @@ double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a,
             AnnotationGeometry::annotationBounds(below).contains(c))
             return luminance(below.fillColor ? *below.fillColor : below.color);
     }
-    return bgLuminanceUnder(document, bounds).value_or(0.5);
+    return bgLuminanceUnder(document, bounds, below).value_or(0.5);
 }
 
 } // namespace pictavo::AutoContrast

@@ -9,6 +9,7 @@
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 class CanvasDocument;
 
 // The colour rules that keep annotations readable without the user picking colours.
@@ -24,17 +25,21 @@ Color autoContrastColor(const Color &c);
 
 // Black or white text for a text annotation: against its own filled box, else against the
 // backdrop under it (black when the backdrop cannot be measured). Light means above 0.55.
-Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document);
+// `below` is the running renderer's, which draws a framed backdrop (see bgLuminanceUnder).
+Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document,
+                            BelowSource *below);
 
 // The mean luminance of the backdrop (background fill and capture, no annotations) under
 // `bbox`, sampled at about 80 pixels along the longer side; none for a box not wider and
-// taller than 1 point.
-std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &bbox);
+// taller than 1 point. A plain capture is read directly; a framed backdrop is drawn by
+// `below`, and cannot be measured without one.
+std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &bbox,
+                                       BelowSource *below);
 
 // What lies under annotation `index` for the contrast probe: the fill of the nearest filled
 // shape below whose bounds hold the annotation's centre, else the backdrop (0.5 when none).
-double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a,
-                            std::int64_t index);
+double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a, std::int64_t index,
+                            BelowSource *below);
 
 } // namespace AutoContrast
 } // namespace pictavo

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+class QPainter;
+
 namespace pictavo {
 
 // What the painters that show the canvas's own pixels (blur boxes, magnifiers, image paints)
@@ -56,6 +58,11 @@ public:
     // annotation reads the backdrop under its turned self).
     virtual std::optional<QImage> smartInvertBackdrop(std::int64_t index, const QRectF &region,
                                                       double ppp, const QTransform &turn) = 0;
+
+    // The framed backdrop without annotations: the background and the card holding the
+    // capture, over the whole canvas in canvas points, by the exporting rules. What
+    // auto-contrast text measures on a framed canvas.
+    virtual void drawFramedBackdrop(QPainter &p) = 0;
 
     // The image of paint source `index` (-1: the capture; otherwise a framing background
     // source), Gaussian-blurred with radius `blur` (in the source's pixels) when above 0.5.

@@ -1,6 +1,6 @@
 #include "canvas/painters/ClipMaskChain.h"
 
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "document/Annotation.h"
 #include "document/shapes/ShapePaths.h"
 #include "document/text/TextGlyphOutlines.h"

@@ -3,7 +3,6 @@
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
-#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "document/geometry/LineCentre.h"
@@ -125,7 +124,7 @@ void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, doubl
     const QPainterPath P = bezierPath(s.fill, s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (a.outlineWidth > 0.01)
+    if (a.outlineWidth > minDrawnWidth)
         drawOutlineRing(p, a, s, P, document);
     if (a.strokeEnabled) {
         PaintSource body = PaintSource::stroke(a);

@@ -1,7 +1,7 @@
 #include "canvas/painters/ObjectShadows.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/ShadowCache.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "document/Annotation.h"
 #include "document/paint/Grain.h"
 #include "imaging/BoxBlur.h"

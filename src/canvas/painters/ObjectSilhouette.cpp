@@ -1,6 +1,6 @@
 #include "canvas/painters/ObjectSilhouette.h"
 
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "document/Annotation.h"
 
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
 #include "canvas/painters/ImagePaintScope.h"
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/ShapePainter.h"
-#include "canvas/render/CanvasRenderer.h"
 #include "document/Annotation.h"
 #include "document/paint/GradientSpecOps.h"
 #include "document/paint/LinearGradients.h"
@@ -89,7 +89,7 @@ void paintKind(QPainter &p, const PaintSource &s, const QPainterPath &area, cons
         if (image) {
             p.save();
             p.setClipPath(area, Qt::IntersectClip);
-            CanvasRenderer::drawAspectFill(p, *image, bounds);
+            PaintHelpers::drawAspectFill(p, *image, bounds);
             p.restore();
         }
         return;
@@ -101,7 +101,7 @@ void brightness(QPainter &p, const QPainterPath &area, const QRectF &bounds, dou
         return;
     p.save();
     p.setClipPath(area, Qt::IntersectClip);
-    CanvasRenderer::applyBrightnessOverlay(p, amount, bounds);
+    PaintHelpers::applyBrightnessOverlay(p, amount, bounds);
     p.restore();
 }
 

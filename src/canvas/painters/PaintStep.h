@@ -17,6 +17,10 @@ namespace pictavo {
 struct Annotation;
 class CanvasDocument;
 
+// A stroke, outline ring or second ring this wide (points) or narrower is not drawn, on the
+// canvas or in an SVG file.
+inline constexpr double minDrawnWidth = 0.01;
+
 // One of an annotation's paints (fill, stroke, outline ring 1 or 2): a solid colour, a linear
 // gradient, a mesh gradient or an image. The lists point into the annotation, which must
 // outlive the paint.

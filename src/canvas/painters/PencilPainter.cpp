@@ -17,7 +17,7 @@ namespace pictavo::PencilPainter {
 void drawPencilOutline(QPainter &p, const Annotation &a, const QPainterPath &base,
                        const CanvasDocument *document) {
     const double W = a.outlineWidth;
-    if (!(W > 0.01) || !p.isActive())
+    if (!(W > minDrawnWidth) || !p.isActive())
         return;
     const auto outer = StrokeRegions::pencilOutlineOuterRegion(a, base, W);
     const auto inner = StrokeRegions::shapeStrokeRegion(base, a);
@@ -46,7 +46,7 @@ void drawPencil(const PaintCall &c) {
     const StrokePath C = PencilSmoothing::pencilCenterPath(a);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (a.outlineWidth > 0.01)
+    if (a.outlineWidth > minDrawnWidth)
         drawPencilOutline(p, a, C.path, &c.document);
     if (!a.strokeEnabled) {
         p.restore();

@@ -1,16 +1,12 @@
 #include "canvas/painters/SmartInvert.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
-#include "canvas/painters/ImagePaintScope.h"
-#include "canvas/painters/PainterSet.h"
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/painters/TextDecorations.h"
-#include "canvas/render/AnnotationGeometry.h"
-#include "canvas/render/CanvasRenderer.h"
-#include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
-#include "canvas/state/CanvasViewState.h"
 #include "document/Annotation.h"
 #include "document/paint/GradientSpecOps.h"
 #include "imaging/ColorControls.h"
@@ -240,7 +236,7 @@ std::optional<Mask> smartInvertMask(const QImage &below, const Color &normalColo
     const float chroma0 = std::sqrt(t0.a * t0.a + t0.b * t0.b);
     const double threshold = matchThreshold(si.sensitivity);
 
-    const auto &lut = FlattenedRender::srgbToLinearLUT();
+    const auto &lut = PaintHelpers::srgbToLinearLUT();
     std::vector<uchar> bytes(std::size_t(w) * std::size_t(h));
     std::vector<float> luminance(si.invertStyle == 3 ? bytes.size() : 0);
     double sum = 0, weight = 0;
@@ -337,36 +333,21 @@ double backingScale() {
     return 2;
 }
 
-std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const Annotation &host,
-                                          std::int64_t index, const QRectF &region, double ppp) {
+std::optional<QImage> smartInvertBackdrop(BelowSource *below, const CanvasDocument &document,
+                                          const Annotation &host, std::int64_t index,
+                                          const QRectF &region, double ppp) {
+    if (!below)
+        return std::nullopt;
     // A turned annotation reads the backdrop under its turned self; a tilted one reads it flat.
     const QTransform turn =
         host.yaw == 0 && host.pitch == 0 ? AnnotationGeometry::turnTransform(host) : QTransform();
-    // Inside a draw pass the pass's own pictures (and their cache) are used; a painter called
-    // on its own renders through a renderer of its own, made only then.
-    struct Standalone {
-        CanvasViewState view;
-        RenderCaches caches;
-        CanvasRenderer renderer;
-        explicit Standalone(const CanvasDocument &d) : renderer(d, view, caches, painters()) {}
-        static const PainterSet &painters() {
-            static const PainterSet set = PainterSet::builtIn();
-            return set;
-        }
-    };
-    BelowSource *below = ImagePaintScope::current();
-    std::optional<Standalone> own;
-    if (!below) {
-        own.emplace(document);
-        below = &own->renderer.belowForExport();
-    }
     const Baking baking(document);
     return below->smartInvertBackdrop(index, region, ppp, turn);
 }
 
 void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &area,
                          const Color &normal, double opacity, double feather, std::int64_t index,
-                         const CanvasDocument &document) {
+                         const CanvasDocument &document, BelowSource *source) {
     const QRectF V = area.boundingRect();
     if (!(V.width() > 1 && V.height() > 1))
         return;
@@ -374,7 +355,7 @@ void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &a
         p.fillPath(area, toQColor(withAlpha(normal, opacity * unit(normal.alpha))));
     };
     const double s = backingScale();
-    const std::optional<QImage> below = smartInvertBackdrop(document, a, index, V, s);
+    const std::optional<QImage> below = smartInvertBackdrop(source, document, a, index, V, s);
     if (!below) {
         plain();
         return;
@@ -394,14 +375,14 @@ void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &a
 }
 
 void drawSmartInvertGlyph(QPainter &p, const Annotation &a, const QRectF &gb, std::int64_t index,
-                          double alpha, const CanvasDocument &document) {
+                          double alpha, const CanvasDocument &document, BelowSource *source) {
     const auto plain = [&] { TextDecorations::paintGlyphFill(p, a, gb, alpha, &document); };
     if (!(gb.width() > 1 && gb.height() > 1) || document.smartInvertBaking) {
         plain();
         return;
     }
     const double ppp = backingScale();
-    const std::optional<QImage> below = smartInvertBackdrop(document, a, index, gb, ppp);
+    const std::optional<QImage> below = smartInvertBackdrop(source, document, a, index, gb, ppp);
     if (!below) {
         plain();
         return;
@@ -431,7 +412,7 @@ void drawSmartInvertGlyph(QPainter &p, const Annotation &a, const QRectF &gb, st
 
 void drawSmartInvertTextOutline(QPainter &p, const Annotation &a, const QPainterPath &G,
                                 const QRectF &gb, std::int64_t index, double alpha,
-                                const CanvasDocument &document) {
+                                const CanvasDocument &document, BelowSource *source) {
     const double W1 = a.outlineWidth, W2 = a.outline2Width, E = W1 + W2;
     const Color normal =
         W2 > 0.05 ? (a.outline2Color
@@ -448,7 +429,7 @@ void drawSmartInvertTextOutline(QPainter &p, const Annotation &a, const QPainter
         return;
     }
     const double ppp = backingScale();
-    const std::optional<QImage> below = smartInvertBackdrop(document, a, index, Rg, ppp);
+    const std::optional<QImage> below = smartInvertBackdrop(source, document, a, index, Rg, ppp);
     if (!below) {
         paintNormalRings(p, a, G, document);
         return;

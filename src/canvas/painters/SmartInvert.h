@@ -14,6 +14,7 @@ namespace pictavo {
 
 struct Annotation;
 struct SmartInvert;
+class BelowSource;
 class CanvasDocument;
 
 // Smart invert keeps an annotation readable where it crosses parts of the document that look
@@ -71,27 +72,30 @@ Color smartInvertLuminanceFlip(const Color &c);
 double backingScale();
 
 // What lies below annotation `index` over `region` (the host's own drawing coordinates) at
-// `ppp`: the background, the base image and the annotations from the card layer up to the host
-// (no blur boxes or magnifiers), in the host's unrotated frame when it is turned or flipped but
-// not tilted. The document's smartInvertBaking is set for the render only, so nothing in it
-// takes the smart-invert route again. Nothing when the render is refused.
-std::optional<QImage> smartInvertBackdrop(const CanvasDocument &document, const Annotation &host,
-                                          std::int64_t index, const QRectF &region, double ppp);
+// `ppp`, as `below` (the running renderer's) renders it: the background, the base image and the
+// annotations from the card layer up to the host (no blur boxes or magnifiers), in the host's
+// unrotated frame when it is turned or flipped but not tilted. The document's
+// smartInvertBaking is set for the render only, so nothing in it takes the smart-invert route
+// again. Nothing without a renderer's source or when the render is refused.
+std::optional<QImage> smartInvertBackdrop(BelowSource *below, const CanvasDocument &document,
+                                          const Annotation &host, std::int64_t index,
+                                          const QRectF &region, double ppp);
 
 // A shape's fill or stroke area (the caller has clipped to it) in colour `normal` at `opacity`:
 // the normal paint first in automatic mode, then the inverted paint through the mask. `feather`
 // (points) scales the mask's cleanup. The plain fill when the backdrop cannot be rendered.
+// `below` is the running renderer's source of the backdrop (none paints plainly).
 void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &area,
                          const Color &normal, double opacity, double feather, std::int64_t index,
-                         const CanvasDocument &document);
+                         const CanvasDocument &document, BelowSource *below);
 
 // A text's glyph fill over the glyph bounds `gb` (the caller has clipped to the glyphs), and
 // both outline rings around the glyph path `glyphs`; `alpha` is the text's.
 void drawSmartInvertGlyph(QPainter &p, const Annotation &a, const QRectF &gb, std::int64_t index,
-                          double alpha, const CanvasDocument &document);
+                          double alpha, const CanvasDocument &document, BelowSource *below);
 void drawSmartInvertTextOutline(QPainter &p, const Annotation &a, const QPainterPath &glyphs,
                                 const QRectF &gb, std::int64_t index, double alpha,
-                                const CanvasDocument &document);
+                                const CanvasDocument &document, BelowSource *below);
 
 } // namespace SmartInvertPainter
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #include "canvas/painters/SpotlightVeil.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/layout/CardLayout.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/shapes/PathHelpers.h"
 #include "imaging/OffscreenLayer.h"

@@ -1,5 +1,6 @@
 #include "canvas/painters/TextPainter.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/DeviceTextOutline.h"
 #include "canvas/painters/PaintStep.h"
@@ -8,7 +9,6 @@
 #include "canvas/painters/SmartInvert.h"
 #include "canvas/painters/TextDecorations.h"
 #include "canvas/painters/TextRasterCache.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "document/Annotation.h"
 #include "document/paint/GradientSpecOps.h"
 #include "document/text/TextBoxOutlines.h"
@@ -95,16 +95,17 @@ bool cacheable(const Annotation &a, double alpha) {
 }
 
 void drawText(const PaintCall &call) {
-    drawText(call.painter, call.annotation, call.alpha, call.index, &call.document, call.textCache);
+    drawText(call.painter, call.annotation, call.alpha, call.index, &call.document, call.textCache,
+             call.below);
 }
 
 void drawText(QPainter &p, const Annotation &a, double alpha, std::optional<std::int64_t> index,
-              const CanvasDocument *document, TextRasterCache *cache) {
+              const CanvasDocument *document, TextRasterCache *cache, BelowSource *below) {
     if (a.text.isEmpty())
         return;
-    if (cache && cacheable(a, alpha) && drawTextFromCache(p, a, index, document, *cache))
+    if (cache && cacheable(a, alpha) && drawTextFromCache(p, a, index, document, *cache, below))
         return;
-    drawTextDirect(p, a, alpha, index, document);
+    drawTextDirect(p, a, alpha, index, document, below);
 }
 
 std::optional<QString> textCacheKey(const Annotation &a, double scale) {
@@ -133,7 +134,7 @@ QRectF textInkBounds(const Annotation &a) {
 }
 
 bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int64_t> index,
-                       const CanvasDocument *document, TextRasterCache &cache) {
+                       const CanvasDocument *document, TextRasterCache &cache, BelowSource *below) {
     if (!p.isActive())
         return false;
     double s = deviceScale(p.deviceTransform());
@@ -173,7 +174,7 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
         bp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         bp.scale(w / R.width(), h / R.height());
         bp.translate(-R.topLeft());
-        drawTextDirect(bp, a, 1, index, document);
+        drawTextDirect(bp, a, 1, index, document, below);
     }
     entry.offset = R.topLeft() - a.start;
     entry.size = R.size();
@@ -194,7 +195,8 @@ QPainterPath textBoxOutline(const Annotation &a, const TextMetrics &m, QPointF o
 }
 
 void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
-                    std::optional<std::int64_t> index, const CanvasDocument *document) {
+                    std::optional<std::int64_t> index, const CanvasDocument *document,
+                    BelowSource *below) {
     if (annotation.text.isEmpty())
         return;
     Annotation C = annotation;
@@ -207,8 +209,8 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
     const bool invertRings =
         document && SmartInvertPainter::smartInvertRingsActive(C, index, *document);
     if (C.smartInvert.mode == 0 && C.autoContrastText) {
-        C.color =
-            document ? AutoContrast::autoContrastTextColor(C, *document) : Color::rgba(0, 0, 0, 1);
+        C.color = document ? AutoContrast::autoContrastTextColor(C, *document, below)
+                           : Color::rgba(0, 0, 0, 1);
         C.strokeKind = 0;
         C.strokeEnabled = true;
         C.strokeGradient = -1;
@@ -240,13 +242,14 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
             p.save();
             p.setClipPath(clip, Qt::IntersectClip);
             if (inverted)
-                SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document);
+                SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document, below);
             else
                 TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
             p.restore();
         };
         if (invertRings) {
-            SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document);
+            SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document,
+                                                           below);
             if (C.strokeEnabled)
                 fillGlyphs(G, invertGlyphPaint);
         }

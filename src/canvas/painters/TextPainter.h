@@ -14,6 +14,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 class CanvasDocument;
 class TextRasterCache;
 struct PaintCall;
@@ -26,8 +27,10 @@ namespace TextPainter {
 
 // The body painter of the text family; uses the call's raster cache when it has one.
 void drawText(const PaintCall &call);
+// `below` is the running renderer's source of the backdrop that smart invert and auto-contrast
+// text read; without one they paint as over an unknown backdrop (plain, black).
 void drawText(QPainter &p, const Annotation &a, double alpha, std::optional<std::int64_t> index,
-              const CanvasDocument *document, TextRasterCache *cache);
+              const CanvasDocument *document, TextRasterCache *cache, BelowSource *below = nullptr);
 
 // Whether a draw at `alpha` may come from the raster cache: opaque, no effect that reads the
 // pixels below, straight and untilted, and the legacy seam switch off.
@@ -35,9 +38,11 @@ bool cacheable(const Annotation &a, double alpha);
 // Paints from the cache, filling it on a miss; false when the cache cannot serve this draw
 // (nothing was painted then).
 bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int64_t> index,
-                       const CanvasDocument *document, TextRasterCache &cache);
+                       const CanvasDocument *document, TextRasterCache &cache,
+                       BelowSource *below = nullptr);
 void drawTextDirect(QPainter &p, const Annotation &a, double alpha,
-                    std::optional<std::int64_t> index, const CanvasDocument *document);
+                    std::optional<std::int64_t> index, const CanvasDocument *document,
+                    BelowSource *below = nullptr);
 
 // The annotation coded without its place, opacity and keyframes, then "|s" and the scale.
 std::optional<QString> textCacheKey(const Annotation &a, double scale);

@@ -186,6 +186,11 @@ std::optional<QImage> BelowImages::smartInvertBackdrop(std::int64_t index, const
     return cached('i', c, region, ppp, key, {}, {});
 }
 
+void BelowImages::drawFramedBackdrop(QPainter &p) {
+    if (passes_.framedBackdrop)
+        passes_.framedBackdrop(p);
+}
+
 std::optional<QImage> BelowImages::blurredSource(std::int64_t index, double blur) {
     return sources_.blurredSource(doc_, index, blur);
 }

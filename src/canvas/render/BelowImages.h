@@ -34,6 +34,8 @@ public:
         std::function<void(QPainter &, std::size_t)> annotation;
         // Whether the pass draws for an export (no editor-only marks).
         std::function<bool()> exporting;
+        // The framed backdrop without annotations (see BelowSource::drawFramedBackdrop).
+        std::function<void(QPainter &)> framedBackdrop;
     };
 
     BelowImages(const CanvasDocument &document, const CanvasViewState &view, BelowImageCache &cache,
@@ -50,6 +52,7 @@ public:
                                                double ppp) override;
     std::optional<QImage> smartInvertBackdrop(std::int64_t index, const QRectF &region, double ppp,
                                               const QTransform &turn) override;
+    void drawFramedBackdrop(QPainter &p) override;
     std::optional<QImage> blurredSource(std::int64_t index, double blur) override;
 
 private:

@@ -1,16 +1,16 @@
 #include "canvas/render/CanvasRenderer.h"
 
 #include "canvas/card/CardBody.h"
-#include "canvas/chrome/FrameChrome.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -28,8 +28,6 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <string>
 
 namespace pictavo {
@@ -42,11 +40,6 @@ QColor qcolor(const Color &c) {
         float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha, 0.0, 1.0)));
 }
 
-QColor white(double level) {
-    const float v = float(std::clamp(level, 0.0, 1.0));
-    return QColor::fromRgbF(v, v, v, 1);
-}
-
 bool isSpotlight(const Annotation &a) {
     return a.tool == Tool::spotlight;
 }
@@ -56,6 +49,8 @@ bool isVisibleSpotlight(const Annotation &a) {
 }
 
 std::optional<PaintFamily> bodyFamily(Tool tool) {
+    if (ToolInfo::isShape(tool))
+        return PaintFamily::shapes;
     switch (tool) {
     case Tool::arrow:
     case Tool::line:
@@ -64,13 +59,6 @@ std::optional<PaintFamily> bodyFamily(Tool tool) {
         return PaintFamily::lines;
     case Tool::pencil:
         return PaintFamily::pencil;
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::heart:
-        return PaintFamily::shapes;
     case Tool::highlight:
         return PaintFamily::highlight;
     case Tool::blur:
@@ -88,15 +76,6 @@ std::optional<PaintFamily> bodyFamily(Tool tool) {
     }
 }
 
-// The part of the painter's device that `rect` covers, in device pixels (raster devices only).
-QImage *rasterDevice(QPainter &p) {
-    QPaintDevice *d = p.device();
-    return d && d->devType() == QInternal::Image ? static_cast<QImage *>(d) : nullptr;
-}
-
-std::mutex checkerMutex;
-std::map<std::string, QImage> checkerTiles; // never emptied: one tile per size and colours
-
 } // namespace
 
 CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -106,7 +85,8 @@ CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewS
              BelowImages::Passes{
                  [this](QPainter &p, const QRectF &rect) { drawBackgroundFill(p, rect); },
                  [this](QPainter &p, std::size_t index) { drawIndex(p, index); },
-                 [this] { return options_.isExporting; }}) {}
+                 [this] { return options_.isExporting; },
+                 [this](QPainter &p) { drawFramedBackdrop(p); }}) {}
 
 QRectF CanvasRenderer::documentRect() const {
     return QRectF(QPointF(0, 0), doc_.image().pointSize);
@@ -151,7 +131,7 @@ void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Option
     if (fill)
         drawBackgroundFill(p, rect);
     if (view_.videoTransparencyChecker && !fill && !options_.isExporting)
-        drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62);
+        PaintHelpers::drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62);
     drawAnnotations(p, 0, cardIndex(), false);
     drawCard(p);
     drawFront(p, cardIndex(), rect);
@@ -233,7 +213,7 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
     case BGKind::blurred:
         // The picture carries its own brightness; without one the colour stands in.
         if (const auto picture = caches_.cardImages.backgroundImage(doc_))
-            drawAspectFill(p, *picture, rect);
+            PaintHelpers::drawAspectFill(p, *picture, rect);
         else
             p.fillRect(rect, qcolor(f.bgColor));
         break;
@@ -249,11 +229,11 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
     case BGKind::transparent:
         // Exports stay transparent; on screen a dark checkerboard shows the transparency.
         if (!options_.isExporting)
-            drawDeviceAlignedChecker(p, rect, 10, 0.3, 0.22);
+            PaintHelpers::drawDeviceAlignedChecker(p, rect, 10, 0.3, 0.22);
         break;
     }
     if (brighten)
-        applyBrightnessOverlay(p, f.bgBrightness, rect);
+        PaintHelpers::applyBrightnessOverlay(p, f.bgBrightness, rect);
 }
 
 void CanvasRenderer::drawCard(QPainter &p) {
@@ -312,7 +292,8 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     p.translate(layout_.image.x() - content_.x() * s, layout_.image.y() - content_.y() * s);
     p.scale(s, s);
     while (i < e) {
-        if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) && rasterDevice(p)) {
+        if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) &&
+            PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;
             drawKnockoutGroup(p, i, e, next);
             i = next;
@@ -341,7 +322,7 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     while (last < end && isKnockoutMember(last))
         ++last;
     next = last;
-    QImage *device = rasterDevice(p);
+    QImage *device = PaintHelpers::rasterDevice(p);
     const Annotation &b = list[base];
     const double pad = AnnotationGeometry::warpPadding(b) + b.outline2Width + 100;
     QRectF reach = AnnotationGeometry::annotationBounds(b).adjusted(-pad, -pad, pad, pad);
@@ -498,6 +479,20 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
     }
     }
     p.restore();
+}
+
+void CanvasRenderer::drawFramedBackdrop(QPainter &p) const {
+    // A document of the capture and framing alone, drawn by a renderer of its own with no
+    // painters: nothing of this document's annotations or caches takes part.
+    CanvasDocument backdrop(doc_.image());
+    backdrop.framing = doc_.framing;
+    const CanvasViewState view;
+    RenderCaches caches;
+    const PainterSet none;
+    CanvasRenderer renderer(backdrop, view, caches, none);
+    Options options;
+    options.isExporting = true;
+    renderer.drawComposite(p, QRectF(QPointF(0, 0), doc_.layout().canvas), options);
 }
 
 BelowSource &CanvasRenderer::belowForExport() {
@@ -684,89 +679,6 @@ QRectF CanvasRenderer::imageBalanceFromRect(const Annotation &a, QSizeF size) {
     const auto &c = *a.imageBalanceCrop;
     const double W = size.width(), H = size.height();
     return QRectF(W * c[0], H - H * c[1] - H * c[3], W * c[2], H * c[3]);
-}
-
-void CanvasRenderer::drawAspectFill(QPainter &p, const QImage &image, const QRectF &rect) {
-    if (image.width() <= 0 || image.height() <= 0)
-        return;
-    const double s = std::max(rect.width() / image.width(), rect.height() / image.height());
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect.center().x() - image.width() * s / 2,
-                       rect.center().y() - image.height() * s / 2, image.width() * s,
-                       image.height() * s),
-                image);
-    p.restore();
-}
-
-void CanvasRenderer::applyBrightnessOverlay(QPainter &p, double amount, const QRectF &rect) {
-    if (!(std::abs(amount) > 0.001))
-        return;
-    if (amount > 0) {
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.fillRect(rect, white(amount));
-        p.restore();
-        return;
-    }
-    // Plus-darker with white at 1 + amount subtracts |amount| from every channel; Qt has no
-    // such mode, so the raster device's pixels are changed directly.
-    QImage *device = rasterDevice(p);
-    if (!device)
-        return;
-    const QRect area = p.transform().mapRect(rect).toAlignedRect().intersected(device->rect());
-    const int sub = int(std::lround(std::min(-amount, 1.0) * 255));
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(device->scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb c = line[x];
-            const int a = qAlpha(c);
-            const int d = sub * a / 255;
-            line[x] = qRgba(std::max(qRed(c) - d, 0), std::max(qGreen(c) - d, 0),
-                            std::max(qBlue(c) - d, 0), a);
-        }
-    }
-}
-
-void CanvasRenderer::drawDeviceAlignedChecker(QPainter &p, const QRectF &rect, double unit,
-                                              double light, double dark) {
-    if (rect.isEmpty())
-        return;
-    const QTransform t = p.transform();
-    const double det = t.m11() * t.m22() - t.m12() * t.m21();
-    if (det == 0 || !std::isfinite(det))
-        return;
-    const int px = std::max(int(std::lround(unit * std::sqrt(std::abs(det)))), 1);
-    const std::string key =
-        std::to_string(px) + ":" + std::to_string(light) + ":" + std::to_string(dark);
-    QImage tile;
-    {
-        std::lock_guard lock(checkerMutex);
-        auto it = checkerTiles.find(key);
-        if (it == checkerTiles.end()) {
-            QImage made(2 * px, 2 * px, QImage::Format_ARGB32_Premultiplied);
-            if (made.isNull())
-                return;
-            made.fill(white(light));
-            QPainter tp(&made);
-            tp.fillRect(0, 0, px, px, white(dark));
-            tp.fillRect(px, px, px, px, white(dark));
-            tp.end();
-            it = checkerTiles.emplace(key, made).first;
-        }
-        tile = it->second;
-    }
-    const QRectF device = t.mapRect(rect);
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.resetTransform();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    QBrush brush(tile);
-    const QPointF origin(std::round(device.x()), std::round(device.y()));
-    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
-    p.fillRect(device.toAlignedRect(), brush);
-    p.restore();
 }
 
 } // namespace pictavo

@@ -77,14 +77,8 @@ public:
     // rules: no editor-only marks), kept in this renderer's caches.
     BelowSource &belowForExport();
 
-    // --- Helpers the painters share
+    // Whether `a` shows at video time `t` (always without a time).
     static bool visibleAt(const Annotation &a, std::optional<double> t);
-    // Squares of `unit` points aligned to device pixels, from a tile made once per size.
-    static void drawDeviceAlignedChecker(QPainter &p, const QRectF &rect, double unit, double light,
-                                         double dark);
-    // Brightens (amount > 0) or darkens (< 0) what lies under `rect` by |amount|.
-    static void applyBrightnessOverlay(QPainter &p, double amount, const QRectF &rect);
-    static void drawAspectFill(QPainter &p, const QImage &image, const QRectF &rect);
     // The visible crop of an image object's picture (stored bottom-up, returned top-down).
     static QRectF imageBalanceFromRect(const Annotation &a, QSizeF imageSize);
 
@@ -105,6 +99,7 @@ private:
     void drawObjectBody(QPainter &p, const Annotation &a, const QRectF &rect,
                         std::optional<std::int64_t> index);
     void drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect);
+    void drawFramedBackdrop(QPainter &p) const;
     bool isKnockoutMember(std::size_t j) const;
     QRectF documentRect() const;
 

@@ -81,16 +81,4 @@ std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, doubl
     return image;
 }
 
-const std::array<float, 256> &srgbToLinearLUT() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const double v = i / 255.0;
-            t[i] = float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-        }
-        return t;
-    }();
-    return table;
-}
-
 } // namespace pictavo::FlattenedRender

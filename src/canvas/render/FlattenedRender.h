@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -36,9 +35,6 @@ std::optional<QImage> renderFlattenedImage(const CanvasDocument &document,
 // pixels per point; nothing above maxOffscreenPixels or for an empty size.
 std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, double ppp,
                                          const std::function<void(QPainter &)> &body);
-
-// Linear light of each 8-bit sRGB code.
-const std::array<float, 256> &srgbToLinearLUT();
 
 } // namespace FlattenedRender
 } // namespace pictavo

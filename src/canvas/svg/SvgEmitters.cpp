@@ -5,7 +5,7 @@
 namespace pictavo::SvgEmitters {
 
 SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
-                     const CanvasDocument &document) {
+                     const CanvasDocument &document, BelowSource *below) {
     if (ToolInfo::isShape(a.tool))
         return shapeElements(doc, a);
     switch (a.tool) {
@@ -21,7 +21,7 @@ SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
     case Tool::callout:
         return calloutElements(doc, a);
     case Tool::text:
-        return textElements(doc, a, document);
+        return textElements(doc, a, document, below);
     case Tool::highlight:
         return highlightElements(doc, a);
     default:

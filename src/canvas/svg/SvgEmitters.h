@@ -8,6 +8,7 @@
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 class CanvasDocument;
 class SVGDoc;
 
@@ -20,9 +21,10 @@ using SvgElements = std::optional<std::vector<std::string>>;
 namespace SvgEmitters {
 
 // The emitter for the annotation's tool, or nothing for tools without one. `index` is the
-// annotation's place in `document` (lines jump earlier lines; auto-contrast looks below).
+// annotation's place in `document` (lines jump earlier lines); auto-contrast text measures
+// the backdrop through `below`, the exporting renderer's.
 SvgElements elements(SVGDoc &doc, const Annotation &a, std::int64_t index,
-                     const CanvasDocument &document);
+                     const CanvasDocument &document, BelowSource *below);
 
 // The families, each as its own writer.
 SvgElements shapeElements(SVGDoc &doc, const Annotation &a);
@@ -32,7 +34,8 @@ SvgElements lineElements(SVGDoc &doc, const Annotation &a, std::int64_t index,
 SvgElements pencilElements(SVGDoc &doc, const Annotation &a);
 SvgElements counterElements(SVGDoc &doc, const Annotation &a);
 SvgElements calloutElements(SVGDoc &doc, const Annotation &a);
-SvgElements textElements(SVGDoc &doc, const Annotation &a, const CanvasDocument &document);
+SvgElements textElements(SVGDoc &doc, const Annotation &a, const CanvasDocument &document,
+                         BelowSource *below);
 
 } // namespace SvgEmitters
 } // namespace pictavo

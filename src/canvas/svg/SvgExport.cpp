@@ -1,10 +1,10 @@
 #include "canvas/svg/SvgExport.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/SpotlightVeil.h"
-#include "canvas/render/AnnotationGeometry.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
@@ -59,9 +59,8 @@ public:
         : doc_(document), list_(document.annotations()),
           renderer_(document, view, caches_, painters), layout_(document.layout()),
           content_(document.effectiveContentRect()), p_(document.image().pixelDensity()) {
-        CanvasRenderer::Options options;
-        options.isExporting = true;
-        renderer_.prepare(options);
+        // The exporting rules, and the pictures below that auto-contrast text measures.
+        below_ = &renderer_.belowForExport();
         const double s = layout_.contentScale;
         transform_ = "transform=\"translate(" + SVGDoc::num4(layout_.image.x() - content_.x() * s) +
                      " " + SVGDoc::num4(layout_.image.y() - content_.y() * s) + ") scale(" +
@@ -234,7 +233,7 @@ private:
             records.push_back(
                 {s.colorNS(), s.opacity, s.offsetX, s.offsetY, s.type == Kind::hard ? 0 : s.blur});
         }
-        const SvgElements elements = SvgEmitters::elements(svg_, a, i, doc_);
+        const SvgElements elements = SvgEmitters::elements(svg_, a, i, doc_, below_);
         if (!elements)
             return false;
         if (elements->empty())
@@ -349,6 +348,7 @@ private:
     const std::vector<Annotation> &list_;
     RenderCaches caches_; // an export never shares the widget's caches
     CanvasRenderer renderer_;
+    BelowSource *below_ = nullptr;
     BGLayout layout_;
     QRectF content_;
     int p_ = 1;

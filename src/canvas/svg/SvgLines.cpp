@@ -45,7 +45,7 @@ SvgElements lineElements(SVGDoc &doc, const Annotation &a, std::int64_t index,
     const QPainterPath P =
         LinePainter::bezierPath(s.fill, s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     std::vector<std::string> out;
-    if (a.outlineWidth > 0.01) {
+    if (a.outlineWidth > minDrawnWidth) {
         const QPainterPath R = nonZero(strokedOutline(P, 2 * a.outlineWidth, Qt::RoundCap));
         const auto ring = paint(doc, PaintSource::outline(a), boundsOf(R));
         if (!ring)
@@ -70,7 +70,7 @@ SvgElements pencilElements(SVGDoc &doc, const Annotation &a) {
     const StrokePath C = PencilSmoothing::pencilCenterPath(a);
     const auto S = StrokeRegions::shapeStrokeRegion(C.path, a);
     std::vector<std::string> out;
-    if (a.outlineWidth > 0.01) {
+    if (a.outlineWidth > minDrawnWidth) {
         const PaintSource source = PaintSource::outline(a);
         const auto O = StrokeRegions::pencilOutlineOuterRegion(a, C.path, a.outlineWidth);
         const auto ring = paint(doc, source, O ? boundsOf(*O) : QRectF());
@@ -101,11 +101,12 @@ SvgElements pencilElements(SVGDoc &doc, const Annotation &a) {
     } else if (S) {
         out.push_back(fill(nonZero(*S), *body, opacity));
     } else if (C.lineWidth > 0) {
-        // Too thin for a region: the centre line itself, as the canvas strokes it.
+        // Too thin for a region: the centre line itself, at a width a reader shows (a stroke
+        // a hundredth of a point wide vanishes).
         StrokePath dashed = C;
         StrokeRegions::applyDash(dashed, a);
-        out.push_back(stroke(dashed.path, body->value, dashed.lineWidth, opacity,
-                             capName(dashed.cap), dashed.dashes));
+        out.push_back(
+            stroke(dashed.path, body->value, 1, opacity, capName(dashed.cap), dashed.dashes));
     }
     return out;
 }

@@ -45,7 +45,7 @@ std::string black(const QPainterPath &path) {
 
 std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
                    const std::string &cap, const std::vector<double> &dashes,
-                   const std::string &join) {
+                   const std::string &join, double dashOffset) {
     std::string s = "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"none\" stroke=\"" + paint +
                     "\" stroke-width=\"" + SVGDoc::num(width) + "\"" +
                     SVGDoc::opacityAttr("stroke-opacity", opacity);
@@ -57,6 +57,8 @@ std::string stroke(const QPainterPath &path, const std::string &paint, double wi
             s += SVGDoc::num(std::max(dashes[i], 0.01));
         }
         s += "\"";
+        if (dashOffset != 0)
+            s += " stroke-dashoffset=\"" + SVGDoc::num(dashOffset) + "\"";
     }
     return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"" + join + "\"/>";
 }

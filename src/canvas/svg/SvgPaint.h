@@ -34,11 +34,12 @@ std::string fill(const QPainterPath &path, const std::string &paint, double opac
 std::string fill(const QPainterPath &path, const SvgPaint &paint, double opacity);
 // A fill in black without opacity, for masks.
 std::string black(const QPainterPath &path);
-// <path d fill="none" stroke stroke-width [stroke-opacity] [stroke-dasharray]
-// stroke-linecap stroke-linejoin/>
+// <path d fill="none" stroke stroke-width [stroke-opacity] [stroke-dasharray
+// [stroke-dashoffset]] stroke-linecap stroke-linejoin/>; the offset is written for dashes
+// whose phase is not 0.
 std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
                    const std::string &cap, const std::vector<double> &dashes = {},
-                   const std::string &join = "round");
+                   const std::string &join = "round", double dashOffset = 0);
 // "round" or "butt" (or "square") for a Qt cap.
 std::string capName(int qtCap);
 

@@ -1,6 +1,7 @@
 // Rectangles, ellipses, triangles, stars, polygons, hearts and the highlighter as SVG, from the
 // shape painter's own outlines, ring and stroke line.
 #include "canvas/painters/PaintStep.h"
+#include "canvas/painters/ShapeGeometry.h"
 #include "canvas/painters/ShapePainter.h"
 #include "canvas/svg/SVGDoc.h"
 #include "canvas/svg/SvgEmitters.h"
@@ -14,44 +15,49 @@ namespace pictavo::SvgEmitters {
 using namespace SvgPaints;
 
 SvgElements shapeElements(SVGDoc &doc, const Annotation &a) {
-    if (a.outline2Width > 0.01 || a.fillPattern != 0)
+    if (a.outline2Width > minDrawnWidth || a.fillPattern != 0)
         return std::nullopt;
-    const QRectF B = QRectF(a.start, a.end).normalized();
-    const QPainterPath V = ShapePaths::shapePath(a, B);
-    const auto bounds = ShapePaths::safeBounds(V);
+    const ShapeGeometry::Outlines o = ShapeGeometry::outlines(a);
+    const QPainterPath &shape = o.shapePath;
+    const auto bounds = ShapePaths::safeBounds(shape);
     if (!bounds)
         return std::vector<std::string>{};
-    const bool F = ShapePainter::strokesOnOutline(a);
-    const double w = a.lineWidth;
     std::vector<std::string> out;
-    if (a.outlineWidth > 0.01) {
+    if (a.outlineWidth > minDrawnWidth) {
         const PaintSource source = PaintSource::outline(a);
-        const auto ring = ShapePainter::outlineRing(a, B, V, F);
+        const auto ring = ShapeGeometry::outlineRing(a, o);
         const QRectF ringBounds = ring ? boundsOf(ring->area) : QRectF();
         const auto p = paint(doc, source, ringBounds);
         if (!p)
             return std::nullopt;
         if (ring && ShapePaths::safeBounds(ring->area)) {
-            std::string e = fill(ring->area, *p, a.opacity * p->alpha * a.outlineOpacity);
+            const double opacity = a.opacity * p->alpha * a.outlineOpacity;
+            // A solid ring that is a stroke stays one, so an editor sees a stroke of its width;
+            // a gradient has to fill the ring's area.
+            const auto line = source.effectiveKind() == PaintSource::linear
+                                  ? std::nullopt
+                                  : ShapeGeometry::outlineStroke(a, o);
+            std::string e = line
+                                ? stroke(line->path, p->value, line->lineWidth, opacity,
+                                         capName(line->cap), line->dashes, "round", line->dashPhase)
+                                : fill(ring->area, *p, opacity);
             if (ring->clip)
                 e = clipped(doc.addClipPath({SVGDoc::pathData(*ring->clip)}, true), e);
             out.push_back(std::move(e));
         }
     }
-    if (a.filled && !V.isEmpty() && bounds->width() > 0 && bounds->height() > 0) {
-        Color c = a.color;
-        c.alpha = 0.9;
-        const auto p = paint(doc, PaintSource::fill(a, a.fillColor ? *a.fillColor : c), *bounds);
+    if (a.filled && !shape.isEmpty() && bounds->width() > 0 && bounds->height() > 0) {
+        const auto p = paint(doc, PaintSource::fill(a, ShapeGeometry::fillColor(a)), *bounds);
         if (!p)
             return std::nullopt;
-        out.push_back(fill(V, *p, a.opacity * p->alpha * a.fillOpacity));
+        out.push_back(fill(shape, *p, a.opacity * p->alpha * a.fillOpacity));
     }
-    if (!(a.strokeEnabled && w > 0.01))
+    if (!(a.strokeEnabled && a.lineWidth > minDrawnWidth))
         return out;
     const PaintSource source = PaintSource::stroke(a);
-    const StrokePath T = ShapePainter::strokeLine(a, B, V, ShapePaths::shapeStrokePath(a, B, w), F);
+    const StrokePath line = ShapeGeometry::strokeLine(a, o);
     if (source.effectiveKind() == PaintSource::linear) {
-        const auto region = StrokeRegions::shapeStrokeRegion(T.path, a);
+        const auto region = StrokeRegions::shapeStrokeRegion(line.path, a);
         if (!(std::abs(source.brightness) < 0.001))
             return std::nullopt;
         if (!region)
@@ -67,8 +73,8 @@ SvgElements shapeElements(SVGDoc &doc, const Annotation &a) {
     const auto p = paint(doc, source, QRectF());
     if (!p)
         return std::nullopt;
-    out.push_back(stroke(T.path, p->value, T.lineWidth, a.opacity * p->alpha * a.strokeOpacity,
-                         capName(T.cap), T.dashes));
+    out.push_back(stroke(line.path, p->value, line.lineWidth,
+                         a.opacity * p->alpha * a.strokeOpacity, capName(line.cap), line.dashes));
     return out;
 }
 

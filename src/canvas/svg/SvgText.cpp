@@ -57,13 +57,13 @@ std::vector<std::string> underlineElements(const std::vector<TextDecorations::De
 
 } // namespace
 
-SvgElements textElements(SVGDoc &doc, const Annotation &annotation,
-                         const CanvasDocument &document) {
+SvgElements textElements(SVGDoc &doc, const Annotation &annotation, const CanvasDocument &document,
+                         BelowSource *below) {
     if (annotation.text.isEmpty())
         return std::vector<std::string>{};
     Annotation C = annotation;
     if (C.autoContrastText) {
-        C.color = AutoContrast::autoContrastTextColor(C, document);
+        C.color = AutoContrast::autoContrastTextColor(C, document, below);
         C.strokeKind = 0;
         C.strokeEnabled = true;
         C.strokeGradient = -1;

@@ -127,3 +127,37 @@ TEST(SvgLines, PencilOutlineAndGradientBody) {
     EXPECT_FALSE(SvgEmitters::pencilElements(doc, a));
     EXPECT_TRUE(SvgEmitters::pencilElements(doc, pencil({{0, 0}}))->size() == 1u);
 }
+
+TEST(SvgLines, PencilTooThinForARegionIsACentreLineOfWidthOne) {
+    struct Case {
+        std::int64_t dashStyle;
+        double gap;
+        bool roundCaps;
+        const char *dashes, *cap;
+    };
+    const Case cases[] = {
+        {0, 1, false, "(none)", "butt"},       {0, 1, true, "(none)", "round"},
+        {1, 0.05, false, "3 0.20", "butt"},    {1, 2, true, "3 4", "round"},
+        {2, 0.1, false, "0.01 0.20", "round"},
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc = svgDocument(200, 100);
+        Annotation a = pencil({{10, 10}, {60, 40}, {110, 10}});
+        a.lineWidth = 0.01;
+        a.dashStyle = c.dashStyle;
+        a.dashGap = c.gap;
+        a.lineCapRound = c.roundCaps;
+        doc.setAnnotations({a});
+        const std::optional<SvgNode> root = parseSvg(svgText(doc));
+        ASSERT_TRUE(root);
+        const std::vector<DrawnElement> paths = drawnElements(*root, "path");
+        ASSERT_EQ(paths.size(), 1u) << c.dashes;
+        const SvgNode &line = *paths.front().node;
+        EXPECT_EQ(line["fill"], "none") << c.dashes;
+        EXPECT_EQ(line["stroke"], "#008000") << c.dashes;
+        EXPECT_EQ(line["stroke-width"], "1") << c.dashes;
+        EXPECT_EQ(line["stroke-dasharray"], c.dashes);
+        EXPECT_EQ(line["stroke-linecap"], c.cap) << c.dashes;
+        EXPECT_EQ(line["stroke-linejoin"], "round") << c.dashes;
+    }
+}

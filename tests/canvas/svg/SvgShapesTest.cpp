@@ -185,3 +185,67 @@ TEST(SvgShapes, ShadowsTurnsAndFlipsWrapTheElements) {
     doc.setAnnotations({a});
     EXPECT_EQ(countOf(svgText(doc), "<image"), 2) << "an inner shadow makes a patch";
 }
+
+TEST(SvgShapes, SolidOutlinesAreStrokesInTheFile) {
+    struct Case {
+        const char *name;
+        Tool tool;
+        bool filled;
+        double width, outline;
+        std::int64_t dashStyle, outlineKind;
+        double gap;
+        // The outline element: fill, stroke, stroke-width, dashes, offset and cap; whether it is
+        // clipped to the outside and which element's line it follows ("fill" or "stroke").
+        const char *fill, *stroke, *strokeWidth, *dashes, *offset, *cap;
+        bool clipped;
+        const char *sameLineAs;
+    };
+    const std::string none = "(none)";
+    const Case cases[] = {
+        {"filled triangle: a stroke along the shape, its outer half shown", Tool::triangle, true, 3,
+         2, 0, 0, 1, "none", "#0000ff", "7", "(none)", "(none)", "round", true, "fill"},
+        {"filled rectangle: the ring between two outlines", Tool::rect, true, 3, 2, 0, 0, 1,
+         "#0000ff", "(none)", "(none)", "(none)", "(none)", "(none)", false, ""},
+        {"open rectangle, dashed with room for the outline's gaps", Tool::rect, false, 4, 2, 1, 0,
+         1, "none", "#0000ff", "8", "16 4", "2", "butt", false, "stroke"},
+        {"open rectangle, gaps too small: a continuous outline", Tool::rect, false, 1, 1, 1, 0, 0.1,
+         "none", "#0000ff", "3", "(none)", "(none)", "butt", false, "stroke"},
+        {"open triangle, dotted", Tool::triangle, false, 2, 1, 2, 0, 1, "none", "#0000ff", "4",
+         "0.01 4", "(none)", "round", false, "stroke"},
+        {"gradient outline: the ring's area filled", Tool::triangle, true, 3, 2, 0, 1, 1, "url(#",
+         "(none)", "(none)", "(none)", "(none)", "(none)", true, ""},
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc = svgDocument(200, 120);
+        Annotation a(c.tool, {20, 20}, {140, 90}, Color::rgba(1, 0, 0));
+        a.filled = c.filled;
+        a.lineWidth = c.width;
+        a.outlineWidth = c.outline;
+        a.outlineColor = Color::rgba(0, 0, 1);
+        a.outlineKind = c.outlineKind;
+        a.dashStyle = c.dashStyle;
+        a.dashGap = c.gap;
+        doc.setAnnotations({a});
+        const std::optional<SvgNode> root = parseSvg(svgText(doc));
+        ASSERT_TRUE(root) << c.name;
+        const std::vector<DrawnElement> paths = drawnElements(*root, "path");
+        ASSERT_EQ(paths.size(), c.filled ? 3u : 2u) << c.name;
+        const SvgNode &outline = *paths.front().node;
+        const SvgNode &stroke = *paths.back().node;
+        EXPECT_EQ(outline["fill"].rfind(c.fill, 0), 0u) << c.name << ": " << outline["fill"];
+        EXPECT_EQ(outline["stroke"], c.stroke) << c.name;
+        EXPECT_EQ(outline["stroke-width"], c.strokeWidth) << c.name;
+        EXPECT_EQ(outline["stroke-dasharray"], c.dashes) << c.name;
+        EXPECT_EQ(outline["stroke-dashoffset"], c.offset) << c.name;
+        EXPECT_EQ(outline["stroke-linecap"], c.cap) << c.name;
+        EXPECT_EQ(outline["stroke-linejoin"], *c.cap == '(' ? none : "round") << c.name;
+        EXPECT_EQ(paths.front().clipPath != none, c.clipped) << c.name;
+        if (std::string(c.sameLineAs) == "fill") {
+            EXPECT_EQ(outline["d"], (*paths[1].node)["d"]) << c.name;
+        } else if (std::string(c.sameLineAs) == "stroke") {
+            EXPECT_EQ(outline["d"], stroke["d"]) << c.name;
+        }
+        EXPECT_EQ(stroke["fill"], "none") << c.name;
+        EXPECT_EQ(stroke["stroke-dashoffset"], none) << c.name;
+    }
+}

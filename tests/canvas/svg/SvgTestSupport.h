@@ -8,6 +8,8 @@
 #include "../CanvasTestSupport.h"
 
 #include <QImage>
+#include <QXmlStreamReader>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +68,69 @@ inline QImage embeddedImage(const std::string &svg, std::size_t from = 0) {
     const QByteArray b64 =
         QByteArray::fromStdString(svg.substr(a + key.size(), b - a - key.size()));
     return QImage::fromData(QByteArray::fromBase64(b64), "PNG");
+}
+
+// An element of an SVG file as an XML reader sees it.
+struct SvgNode {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::vector<SvgNode> children;
+
+    // The attribute's value, or "(none)" when the element has none.
+    std::string operator[](const std::string &attribute) const {
+        const auto it = attributes.find(attribute);
+        return it == attributes.end() ? "(none)" : it->second;
+    }
+};
+
+// The file's root element, or nothing when it is not well-formed XML.
+inline std::optional<SvgNode> parseSvg(const std::string &text) {
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    std::vector<SvgNode> open;
+    std::optional<SvgNode> root;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            SvgNode node;
+            node.name = reader.name().toString().toStdString();
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                node.attributes[a.qualifiedName().toString().toStdString()] =
+                    a.value().toString().toStdString();
+            open.push_back(std::move(node));
+        } else if (reader.isEndElement()) {
+            SvgNode done = std::move(open.back());
+            open.pop_back();
+            if (open.empty())
+                root = std::move(done);
+            else
+                open.back().children.push_back(std::move(done));
+        }
+    }
+    if (reader.hasError() || !root)
+        return std::nullopt;
+    return root;
+}
+
+// A drawn element outside the definitions, with the clip path of the group around it.
+struct DrawnElement {
+    const SvgNode *node;
+    std::string clipPath; // "(none)" without one
+};
+
+// Every element named `name` outside <defs>, in document order.
+inline std::vector<DrawnElement> drawnElements(const SvgNode &root, const std::string &name) {
+    std::vector<DrawnElement> out;
+    const auto walk = [&](const auto &self, const SvgNode &node, const std::string &clip) -> void {
+        if (node.name == "defs")
+            return;
+        const std::string inner = node.attributes.count("clip-path") ? node["clip-path"] : clip;
+        if (node.name == name)
+            out.push_back({&node, clip});
+        for (const SvgNode &child : node.children)
+            self(self, child, inner);
+    };
+    walk(walk, root, "(none)");
+    return out;
 }
 
 } // namespace pictavo::test

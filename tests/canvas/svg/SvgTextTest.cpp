@@ -27,7 +27,7 @@ Annotation text(const QString &words = QStringLiteral("Hello")) {
 
 SvgElements elements(SVGDoc &doc, const Annotation &a) {
     static const CanvasDocument document = svgDocument(300, 200);
-    return SvgEmitters::textElements(doc, a, document);
+    return SvgEmitters::textElements(doc, a, document, nullptr);
 }
 
 // The x of a mask definition: its bounds' left edge.

@@ -1,4 +1,4 @@
-#include "canvas/render/AnnotationGeometry.h"
+#include "canvas/geometry/AnnotationGeometry.h"
 
 #include "document/Annotation.h"
 #include "document/geometry/LineCentre.h"
@@ -231,19 +231,7 @@ std::optional<QPointF> rotationHandle(const Annotation &a, double mag) {
         const Vec2 k = LineCentre::quadRotateHandle(q, off);
         return QPointF(k.x, k.y);
     }
-    QRectF frame;
-    switch (a.tool) {
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::heart:
-        frame = spanned(a.start, a.end);
-        break;
-    default:
-        frame = annotationBounds(a);
-    }
+    const QRectF frame = ToolInfo::isShape(a.tool) ? spanned(a.start, a.end) : annotationBounds(a);
     const QPointF p = worldPoint({frame.center().x(), frame.top()}, a);
     const QPointF q = worldPoint({frame.center().x(), frame.top() - 10}, a);
     const QPointF d = q - p;

@@ -1,4 +1,4 @@
-#include "canvas/painters/StyleSwatch.h"
+#include "kit/swatches/StyleSwatch.h"
 
 #include "canvas/painters/PainterSet.h"
 #include "document/Annotation.h"

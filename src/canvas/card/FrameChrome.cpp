@@ -1,4 +1,4 @@
-#include "canvas/chrome/FrameChrome.h"
+#include "canvas/card/FrameChrome.h"
 
 #include "canvas/layout/FrameHelpers.h"
 #include "document/paint/GradientSpecOps.h"
