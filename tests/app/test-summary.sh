@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/test's closing lines, read from a ctest JUnit report that holds one test of each
-# outcome: skips that the test reports itself are counted as skips (the tests that run inside
-# their own X server apart), while a test ctest could not start counts as failed.
+# outcome: skips that the test reports itself are counted as skips, those that run again on an X
+# server (inside their own, or as the ".xcb" twin that ran) apart, while a test ctest could not
+# start counts as failed.
 #   test-summary.sh SCRIPTS_TEST
 set -u
 script="$1"
@@ -9,7 +10,7 @@ report="$(mktemp)"
 trap 'rm -f "$report"' EXIT
 cat >"$report" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
-<testsuite name="(empty)" tests="7" failures="1" disabled="0" skipped="4" hostname="" time="0">
+<testsuite name="(empty)" tests="11" failures="1" disabled="0" skipped="7" hostname="" time="0">
 	<testcase name="PVColor.Parses" classname="PVColor.Parses" time="0.01" status="run">
 		<system-out>[ RUN      ] PVColor.Parses
 [       OK ] PVColor.Parses (0 ms)
@@ -32,6 +33,24 @@ vim &amp; its runtime are not installed
 [  SKIPPED ] VimSession.Records (0 ms)
 </system-out>
 	</testcase>
+	<testcase name="CanvasView.WidgetShows" classname="CanvasView.WidgetShows" time="0" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>/src/tests/canvas/CanvasViewTest.cpp:58: Skipped
+needs the xcb platform
+[  SKIPPED ] CanvasView.WidgetShows (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="CanvasView.WidgetShows.xcb" classname="CanvasView.WidgetShows.xcb" time="0.3" status="run">
+		<system-out>[       OK ] CanvasView.WidgetShows (250 ms)
+</system-out>
+	</testcase>
+	<testcase name="Toast.ScreenshotUnderXShowsTheText" classname="Toast.ScreenshotUnderXShowsTheText" time="0" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>/src/tests/foundation/ToastTest.cpp:80: Skipped
+needs the xcb platform
+[  SKIPPED ] Toast.ScreenshotUnderXShowsTheText (0 ms)
+</system-out>
+	</testcase>
 	<testcase name="Toast.ScreenshotUnderXShowsTheText.xcb" classname="Toast.ScreenshotUnderXShowsTheText.xcb" time="0" status="notrun">
 		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
 		<system-out>SKIPPED: no X display
@@ -52,9 +71,11 @@ vim &amp; its runtime are not installed
 </testsuite>
 XML
 
+# The toast's twin did not run either (no display), so neither of them counts as on purpose.
 expected="test: skipped VimSession.Records: vim & its runtime are not installed
+test: skipped Toast.ScreenshotUnderXShowsTheText: needs the xcb platform
 test: skipped Toast.ScreenshotUnderXShowsTheText.xcb: no X display
-Tests: 1 passed, 2 failed, 1 skipped on purpose (they run inside their own X server), 2 skipped for the reasons above, 1 disabled"
+Tests: 2 passed, 2 failed, 2 skipped on purpose (they run again on an X server), 3 skipped for the reasons above, 1 disabled"
 actual="$("$script" --summary "$report")"
 if [ "$actual" != "$expected" ]; then
   printf 'FAIL: the summary reads\n%s\nexpected\n%s\n' "$actual" "$expected"
