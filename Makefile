@@ -1,28 +1,46 @@
-# The two set-up commands: `make run` and `make test`. Each installs what is missing,
-# configures, builds, and then starts the application or runs every test.
+# The two set-up commands. Each installs what is missing, configures, builds, then starts the
+# application or runs every test:
+#   make run    only what the program needs: its packages (`scripts/install-deps --run`) and
+#               the `pictavo` target with the libraries it links
+#   make test   everything: every package, every target, every test
+# A second run with nothing changed goes straight to the program or the tests: the package
+# check is skipped while its stamp in the build folder is newer than scripts/install-deps, and
+# the configure step while the build folder is configured.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# ccache hits across clones (CI builds a fresh clone in another folder); the precompiled
+# headers need the sloppiness, or ccache refuses every file compiled with one.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: run test deps configure build clean
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-run: build
-	scripts/run $(BUILD_DIR)
+.PHONY: run test deps build clean
+
+# Without the test packages the tests cannot be configured: a first `make run` leaves them out,
+# and `make test` turns them on in the same folder (what is built already stays built).
+run:
+	@scripts/install-deps --run --stamp $(BUILD_DIR)
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(CONFIGURE) -DPICTAVO_TESTS=OFF
+	@cmake --build $(BUILD_DIR) --target pictavo
+	@scripts/run $(BUILD_DIR)
 
 test: build
-	scripts/test $(BUILD_DIR)
+	@scripts/test $(BUILD_DIR)
 
-deps:
-	scripts/install-deps
-
-configure: deps
+build:
+	@scripts/install-deps --test --stamp $(BUILD_DIR)
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
+	  $(CONFIGURE) -DPICTAVO_TESTS=ON; \
+	elif ! grep -qx 'PICTAVO_TESTS:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt; then \
+	  cmake $(BUILD_DIR) -DPICTAVO_TESTS=ON; \
 	fi
+	@cmake --build $(BUILD_DIR)
 
-build: configure
-	cmake --build $(BUILD_DIR)
+# Checks every package again, stamp or not.
+deps:
+	scripts/install-deps --test
 
 clean:
 	rm -rf $(BUILD_DIR)
