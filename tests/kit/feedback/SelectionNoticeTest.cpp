@@ -4,11 +4,14 @@
 #include "document/Annotation.h"
 
 #include <QLabel>
+#include "../SourceLanguage.h"
+
 #include <gtest/gtest.h>
 
 using namespace pictavo;
 
 TEST(SelectionNoticeTest, Texts) {
+    const test::SourceLanguage japanese;
     struct Case {
         const char *name;
         int n, locked, hidden;
@@ -32,6 +35,7 @@ TEST(SelectionNoticeTest, Texts) {
 }
 
 TEST(SelectionNoticeTest, WidgetFollowsTheSelection) {
+    const test::SourceLanguage japanese;
     EditorSelectionNotice notice(268);
     Annotation locked(Tool::rect, {0, 0}, {10, 10}, Color::rgba(1, 0, 0));
     Annotation plain = locked;

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include "foundation/Localization.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -258,7 +260,7 @@ TEST_F(IV2PanelBuilderTest, PresetDisclosure) {
     auto *header = dynamic_cast<AccordionHeaderView *>(b.presetHeader());
     ASSERT_NE(header, nullptr);
     EXPECT_FALSE(header->isOpen());
-    EXPECT_EQ(header->summary(), "3件") << "the count when no summary is given";
+    EXPECT_EQ(header->summary(), LE(QStringLiteral("%d件"), 3)) << "the count when no summary is given";
     EXPECT_FALSE(b.presetBody()->isVisibleTo(panel.container()));
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(header->isOpen()) << "the first toggle expands";

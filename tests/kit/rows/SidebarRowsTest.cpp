@@ -6,6 +6,8 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QTest>
+#include "foundation/Localization.h"
+
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -93,7 +95,7 @@ TEST_F(RowFixture, ModifierClicksAndDisabledRow) {
     QTest::keyClick(row, Qt::Key_Return);
     EXPECT_FALSE(row->accessibilityPerformPress());
     EXPECT_EQ(picks, 2) << "a disabled row calls nothing, whatever the input";
-    EXPECT_EQ(row->accessibilityHelp(), QStringLiteral("未保存の編集があります"));
+    EXPECT_EQ(row->accessibilityHelp(), LE(QStringLiteral("未保存の編集があります")));
 }
 
 TEST_F(RowFixture, SelectionBackgroundNeedsBothFlagsCleared) {

@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include "../SourceLanguage.h"
+
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -17,6 +19,7 @@ QWidget *box(int w) {
 } // namespace
 
 TEST(VideoControlsTest, SummaryTiming) {
+    const test::SourceLanguage japanese;
     EXPECT_EQ(EditorTrackSummary::timingText(0, 0), QStringLiteral("開始 0.00s  ·  長さ 0.00s"));
     EXPECT_EQ(EditorTrackSummary::timingText(1.5, 3.254),
               QStringLiteral("開始 1.50s  ·  長さ 3.25s"));
