@@ -2,9 +2,9 @@
 
 #include "../FuzzHome.h"
 
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "EmulatorPeers.h"
 #include "TerminalTestSupport.h"

@@ -1,4 +1,4 @@
-#include "terminal/LocalProcess.h"
+#include "terminal/host/LocalProcess.h"
 
 #include "HostTestSupport.h"
 

@@ -3,9 +3,9 @@
 // too, for a bounded time, on generated inputs.
 #include "../../fuzz/terminal/TerminalFeedFuzz.cpp"
 
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "TestEnvironment.h"
 #include "platform/DebugLog.h"

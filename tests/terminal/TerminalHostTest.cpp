@@ -1,7 +1,7 @@
-#include "terminal/TerminalHost.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/LocalProcess.h"
-#include "terminal/Terminal.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/host/LocalProcess.h"
 
 #include "HostTestSupport.h"
 

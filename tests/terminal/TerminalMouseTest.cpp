@@ -1,5 +1,5 @@
 // Mouse reports: button codes and the exact bytes of every wire encoding.
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 

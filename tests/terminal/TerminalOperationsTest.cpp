@@ -1,8 +1,8 @@
 // Cursor, erase/insert/delete, scrolling, rectangles, SGR, modes and reports, driven through the
 // byte stream the way programs drive them.
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Operating system commands driven through the byte stream: replies byte for byte, and what the
 // host hears through its delegate.
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/EscapeSequenceParser.h"
-#include "terminal/OscRecords.h"
-#include "terminal/Terminal.h"
-#include "terminal/TerminalBase64.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/OscRecords.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/parser/EscapeSequenceParser.h"
+#include "terminal/support/TerminalBase64.h"
 
 #include <gtest/gtest.h>
 

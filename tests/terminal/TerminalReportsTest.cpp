@@ -1,8 +1,8 @@
 // Window operations as typed commands to the host, setting requests (DECRQSS) and the requests
 // the terminal only notes (locator, attribute stack), with their exact reply bytes.
-#include "terminal/Buffer.h"
-#include "terminal/Terminal.h"
-#include "terminal/WindowManipulationCommand.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/WindowManipulationCommand.h"
 
 #include <gtest/gtest.h>
 
