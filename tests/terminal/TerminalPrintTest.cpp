@@ -94,12 +94,12 @@ TEST(TerminalPrint, ClustersWidthsAndSelectors) {
          1,
          false,
          1},
-        {"invalid sequence prints Latin-1 and loses the rest",
+        {"invalid sequence prints Latin-1 and keeps the byte that cannot continue it",
          {"\xc3\x41"},
          U"\u00c3",
          1,
          false,
-         1},
+         2},
         {"C1 bytes are dropped",
          {"\xc2\x85"
           "B"},
@@ -163,6 +163,48 @@ TEST(TerminalPrint, WideAtLastColumnAmbiguousAndCharsets) {
     auto pct = makeHost();
     pct->feed("\x1b(0\x1b%Gq");
     EXPECT_EQ(pct->terminal().getCharacter(0, 0), std::u32string(U"q")) << "ESC % G clears G0";
+}
+
+TEST(TerminalPrint, MalformedUtf8KeepsTheBytesThatCannotContinueIt) {
+    // A bad prefix shows its first byte as Latin-1; a byte that cannot continue the sequence is
+    // printed on its own, whole or cut anywhere between feeds.
+    struct Case {
+        const char *name;
+        std::string input;
+        std::u32string shown;
+    };
+    const Case cases[] = {
+        {"cut three-byte sequence before ASCII", "A\xe6\x9cxB", U"A\u00E6xB"},
+        {"byte that starts nothing",
+         "\xff"
+         "C",
+         U"\u00FF"
+         "C"},
+        {"two-byte start before ASCII", "\xc3(D", U"\u00C3(D"},
+        {"three-byte start, one continuation",
+         "\xe2\x82"
+         "E",
+         U"\u00E2"
+         "E"},
+        {"surrogate form",
+         "\xed\xa0\x80"
+         "F",
+         U"\u00ED\u00A0"
+         "F"},
+        {"valid sequences stay whole", "\xe6\x97\xa5x", U"\u65E5x"},
+    };
+    for (const Case &c : cases) {
+        for (bool bytewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bytewise ? ", one byte per feed" : ""));
+            auto host = makeHost(20, 2);
+            std::vector<std::size_t> cuts;
+            if (bytewise)
+                for (std::size_t i = 1; i < c.input.size(); ++i)
+                    cuts.push_back(i);
+            host->feedSplit(c.input, cuts);
+            EXPECT_EQ(host->screenText(), utf8(c.shown) + "\n\n");
+        }
+    }
 }
 
 TEST(TerminalPrint, CharacterForCodes) {

@@ -5,6 +5,8 @@
 #include "terminal/support/GraphemeBreak.h"
 #include "terminal/support/UnicodeUtil.h"
 
+#include <algorithm>
+
 namespace pictavo::term {
 
 namespace {
@@ -258,21 +260,26 @@ void Terminal::handlePrint(ByteSpan run) {
             continue;
         }
         const int need = (cls & 0x0F) - 1;
-        if (rb.count - rb.idx < need) {
+        const std::int64_t available = std::min<std::int64_t>(need, rb.count - rb.idx);
+        // Continuation bytes are taken only while they can continue the sequence: a byte that
+        // cannot is left for the loop to handle on its own, so a cut-off sequence never
+        // swallows the text after it.
+        char32_t s = byte & (0x7F >> (need + 1));
+        int taken = 0;
+        while (taken < available) {
+            const std::uint8_t c = rb.at(rb.idx + taken);
+            if (!(taken == 0 ? secondByteValid(cls, c) : (c >= 0x80 && c <= 0xBF)))
+                break;
+            s = (s << 6) | (c & 0x3F);
+            ++taken;
+        }
+        if (taken == available && available < need) {
             rb.putback(byte);
             return;
         }
-        char32_t s = byte & (0x7F >> (need + 1));
-        bool valid = true;
-        for (int k = 0; k < need; ++k) {
-            const std::uint8_t c = rb.at(rb.idx++);
-            const bool ok = k == 0 ? secondByteValid(cls, c) : (c >= 0x80 && c <= 0xBF);
-            if (!ok)
-                valid = false;
-            s = (s << 6) | (c & 0x3F);
-        }
-        if (!valid) {
-            // The first byte shows as its Latin-1 character; the rest of the announced bytes go.
+        rb.idx += taken;
+        if (taken < need) {
+            // The first byte shows as its Latin-1 character; the continuation bytes it took go.
             const int w = UnicodeUtil::bmpWidth(byte);
             if (w >= 1)
                 insertCell(byte, w, false);
