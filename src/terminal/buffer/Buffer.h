@@ -288,6 +288,8 @@ private:
     void reflowWider(std::int64_t oldCols, std::int64_t newCols, std::int64_t newRows);
     void reflowNarrower(std::int64_t oldCols, std::int64_t newCols, std::int64_t newRows);
     void rearrange(const std::vector<InsertionSet> &toInsert, std::int64_t countToInsert);
+    // Restores `yBase + rows <= lines.count()` after a resize.
+    void keepScreenInsideRing(std::int64_t newCols, std::int64_t newRows);
     void dropOldestLines(std::int64_t count);
     std::shared_ptr<BufferLine> makeBlankLine(std::int64_t cols, bool isWrapped) const;
 

@@ -115,8 +115,27 @@ void Buffer::resize(std::int64_t newCols, std::int64_t newRows) {
         for (std::int64_t i = 0; i < lines_.count(); ++i)
             lines_[i].resize(newCols, plainBlank);
     }
+    keepScreenInsideRing(newCols, newRows);
     cols_ = newCols;
     rows_ = newRows;
+}
+
+void Buffer::keepScreenInsideRing(std::int64_t newCols, std::int64_t newRows) {
+    if (lines_.count() == 0)
+        return;
+    // A reflow that had to drop lines off a full ring (no scrollback) can leave the screen
+    // reaching past the last line: blank lines fill it while the ring has room, and otherwise
+    // the screen moves up over the lines it has, the cursor staying on its line.
+    while (lines_.count() < yBase_ + newRows && lines_.count() < lines_.maxLength())
+        lines_.push(makeBlankLine(newCols, false));
+    const std::int64_t excess = std::min(yBase_, yBase_ + newRows - lines_.count());
+    if (excess <= 0)
+        return;
+    yBase_ -= excess;
+    y_ = std::min(y_ + excess, newRows - 1);
+    if (yDisp_ > yBase_)
+        yDisp_ = yBase_;
+    savedY = std::min(savedY, yBase_ + newRows - 1);
 }
 
 std::int64_t Buffer::getWrappedLineTrimmedLength(const LineGroup &lines, std::size_t index,
