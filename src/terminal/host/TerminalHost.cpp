@@ -68,6 +68,22 @@ void TerminalHost::runLocked(const std::function<void()> &work) {
     stateLock_.withLock(work);
 }
 
+bool TerminalHost::runUnlessShutDown(const std::function<void()> &work) {
+    std::lock_guard lock(workLock_);
+    if (stopped_.load())
+        return false;
+    work();
+    return true;
+}
+
+void TerminalHost::shutdown() {
+    stopped_.store(true);
+    // Work in progress holds the lock until it ends; work that starts later sees the flag.
+    std::lock_guard lock(workLock_);
+    terminalRef_ = nullptr;
+    bytesRunner = nullptr;
+}
+
 void TerminalHost::run(std::uint64_t seq, InputOp op) {
     std::weak_ptr<TerminalHost> weak = weak_from_this();
     if (auto *bytes = std::get_if<InputOp::Bytes>(&op.op)) {
@@ -78,9 +94,11 @@ void TerminalHost::run(std::uint64_t seq, InputOp op) {
             auto self = weak.lock();
             if (!self)
                 return;
-            self->runLocked(work);
-            if (self->terminalRef_)
-                self->sliceEpilogue(*self->terminalRef_);
+            self->runUnlessShutDown([&] {
+                self->runLocked(work);
+                if (self->terminalRef_)
+                    self->sliceEpilogue(*self->terminalRef_);
+            });
             self->inputStream_.markDone(seq, false);
         });
     } else {
@@ -89,16 +107,18 @@ void TerminalHost::run(std::uint64_t seq, InputOp op) {
             auto self = weak.lock();
             if (!self)
                 return;
-            if (auto *ordered = std::get_if<ControlKind::Ordered>(&kind.kind)) {
-                self->runLocked(ordered->work);
-                if (self->terminalRef_)
-                    self->sliceEpilogue(*self->terminalRef_);
-            } else if (auto *fence = std::get_if<ControlKind::DrainFence>(&kind.kind)) {
-                if (fence->token && fence->token->completion)
-                    fence->token->completion(true);
-            } else if (std::holds_alternative<ControlKind::ReplayEnd>(kind.kind)) {
-                self->replayEndFencePassed();
-            }
+            self->runUnlessShutDown([&] {
+                if (auto *ordered = std::get_if<ControlKind::Ordered>(&kind.kind)) {
+                    self->runLocked(ordered->work);
+                    if (self->terminalRef_)
+                        self->sliceEpilogue(*self->terminalRef_);
+                } else if (auto *fence = std::get_if<ControlKind::DrainFence>(&kind.kind)) {
+                    if (fence->token && fence->token->completion)
+                        fence->token->completion(true);
+                } else if (std::holds_alternative<ControlKind::ReplayEnd>(kind.kind)) {
+                    self->replayEndFencePassed();
+                }
+            });
             self->inputStream_.markControlDone(seq);
         });
     }
@@ -116,16 +136,20 @@ void TerminalHost::runSlices(std::uint64_t seq, std::shared_ptr<std::vector<std:
             if (!host)
                 return;
             const std::size_t end = std::min(bytes->size(), offset + sliceSize);
-            if (host->bytesRunner) {
+            const bool ran = host->runUnlessShutDown([&] {
+                if (!host->bytesRunner)
+                    return;
                 if (offset == 0 && end == bytes->size())
                     host->bytesRunner(*bytes);
                 else
                     host->bytesRunner(
                         std::vector<std::uint8_t>(bytes->begin() + std::ptrdiff_t(offset),
                                                   bytes->begin() + std::ptrdiff_t(end)));
-            }
+            });
             if (host->isOffMain_)
                 ParseAdmission::shared().release();
+            if (!ran)
+                return;
             if (offset + sliceSize < bytes->size()) {
                 host->runSlices(seq, bytes, end, std::move(onDone));
                 return;
@@ -347,11 +371,15 @@ void TerminalHost::flushScheduled() {
         executor_->schedule(request.after,
                             [weak, token = request.token, action = std::move(request.action)] {
                                 auto self = weak.lock();
-                                if (!self || !self->liveTokens_.erase(token))
+                                if (!self)
                                     return;
-                                self->runLocked(action);
-                                if (self->terminalRef_)
-                                    self->sliceEpilogue(*self->terminalRef_);
+                                self->runUnlessShutDown([&] {
+                                    if (!self->liveTokens_.erase(token))
+                                        return;
+                                    self->runLocked(action);
+                                    if (self->terminalRef_)
+                                        self->sliceEpilogue(*self->terminalRef_);
+                                });
                             });
     }
 }
@@ -380,7 +408,8 @@ void TerminalHost::flushDelivery(Terminal &source) {
     Dispatch::onMain([weakTarget, weakHost, source = &source, events = std::move(events)] {
         auto t = weakTarget.lock();
         auto host = weakHost.lock();
-        if (!t || !host)
+        // After a shutdown the source terminal may be gone.
+        if (!t || !host || host->isShutDown())
             return;
         for (const TerminalEvent &event : events)
             TerminalDelegateRelay::apply(event, *t, *source);

@@ -7,6 +7,7 @@
 #include "terminal/host/HostLock.h"
 #include "terminal/host/InputStream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,13 @@ public:
     // Points the terminal's hooks (scheduling, read lock, owner checks, mailbox) at this host
     // and installs the bytes runner that parses a slice into it.
     void attach(Terminal &terminal);
+    // Ends the host's work before the terminal it feeds goes away: waits for the slice or
+    // operation running on the executor, and afterwards nothing queued runs and no recorded
+    // callback is delivered. The owner calls it before freeing the terminal; dropping the host
+    // is not enough, as work in progress keeps it alive. Called on the owner's thread, not from
+    // the host's own work.
+    void shutdown();
+    bool isShutDown() const { return stopped_.load(); }
 
     // Queues a chunk of output. `onDone` runs on the executor once the whole chunk is parsed,
     // then `onMainAfter` on the main thread.
@@ -114,6 +122,8 @@ private:
     void runSlices(std::uint64_t seq, std::shared_ptr<std::vector<std::uint8_t>> bytes,
                    std::size_t offset, std::function<void()> onDone);
     void runLocked(const std::function<void()> &work);
+    // Runs one piece of executor work unless the host has shut down; false when it did not run.
+    bool runUnlessShutDown(const std::function<void()> &work);
     void replayEndFencePassed();
 
     struct ScheduledActionRequest {
@@ -123,6 +133,11 @@ private:
     };
 
     const bool isOffMain_;
+    // Set by shutdown; read by every piece of executor work, under `workLock_`, before it runs.
+    std::atomic<bool> stopped_{false};
+    // Held by executor work for its whole run, and by shutdown to wait for it. Recursive: inline
+    // work may start more inline work.
+    std::recursive_mutex workLock_;
     std::unique_ptr<TerminalExecutor> executor_;
     TerminalInputStream inputStream_;
     HostLock stateLock_;
