@@ -5,6 +5,7 @@
 #include "terminal/core/Terminal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -141,6 +142,31 @@ private:
     std::unordered_map<int, Entry> watched_;
 };
 
+// Writes all bytes to a non-blocking descriptor, waiting up to 100 ms at a time for room.
+// Returns 0 or the errno that stopped it.
+int writeAll(int fd, const std::uint8_t *bytes, std::size_t count,
+             const std::function<bool()> &stillWanted) {
+    std::size_t offset = 0;
+    while (offset < count) {
+        if (!stillWanted())
+            return 0;
+        const ssize_t n = ::write(fd, bytes + offset, count - offset);
+        if (n > 0) {
+            offset += std::size_t(n);
+        } else if (n == 0) {
+            return 0;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 // The master descriptor, closed when the last holder lets go.
@@ -163,6 +189,62 @@ struct LocalProcess::Channel {
     std::condition_variable cv;
     bool armed = false;
     bool closed = false;
+    // Cleared when the child's side closes or the channel is closed: queued writes then end.
+    std::atomic<bool> writable{true};
+
+    // Bytes for the child wait in one buffer that a single writer job drains, so that many
+    // small writes (replies) cost their bytes and nothing more.
+    std::mutex writeMutex;
+    std::vector<std::uint8_t> unwritten;
+    std::size_t inFlight = 0;
+    bool draining = false;
+    bool dropLogged = false;
+
+    std::size_t pendingWrites() {
+        std::lock_guard lock(writeMutex);
+        return unwritten.size() + inFlight;
+    }
+    // Queues the bytes; false when they are dropped for the limit. `startDrain` is set when the
+    // caller must start the writer job.
+    bool queueWrite(std::span<const std::uint8_t> data, bool &startDrain) {
+        std::lock_guard lock(writeMutex);
+        const std::size_t queued = unwritten.size() + inFlight;
+        if (!writable || (queued > 0 && queued + data.size() > maxPendingWriteBytes)) {
+            if (writable && !dropLogged) {
+                dropLogged = true;
+                DebugLog::log("terminal: the program does not read its input; writes to it are "
+                              "dropped while " +
+                              std::to_string(queued) + " bytes wait");
+            }
+            return false;
+        }
+        unwritten.insert(unwritten.end(), data.begin(), data.end());
+        startDrain = !draining;
+        draining = true;
+        return true;
+    }
+    // The writer job: writes until nothing waits or the child's side is gone (then what waits
+    // is dropped). Returns the errno of a failed write, or 0.
+    int drain() {
+        int error = 0;
+        for (;;) {
+            std::vector<std::uint8_t> batch;
+            {
+                std::lock_guard lock(writeMutex);
+                inFlight = 0;
+                if (unwritten.empty() || !writable || error != 0) {
+                    std::vector<std::uint8_t>().swap(unwritten);
+                    draining = false;
+                    dropLogged = false;
+                    return error;
+                }
+                batch.swap(unwritten);
+                inFlight = batch.size();
+            }
+            error =
+                writeAll(fd->fd, batch.data(), batch.size(), [this] { return writable.load(); });
+        }
+    }
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     Channel(std::shared_ptr<FdHolder> f, std::uint64_t gen) : fd(std::move(f)), generation(gen) {}
@@ -176,6 +258,7 @@ struct LocalProcess::Channel {
         cv.notify_one();
     }
     void close() {
+        writable = false;
         {
             std::lock_guard lock(mutex);
             closed = true;
@@ -247,6 +330,52 @@ PseudoTerminalHelpers::deduplicatedEnvironment(const std::vector<std::string> &e
     return out;
 }
 
+bool PseudoTerminalHelpers::environmentIsUtf8(const std::vector<std::string> &environment) {
+    auto value = [&](std::string_view name) -> std::string {
+        std::string found;
+        for (const std::string &entry : environment)
+            if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+                entry[name.size()] == '=')
+                found = entry.substr(name.size() + 1);
+        return found;
+    };
+    for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        std::string locale = value(name);
+        if (locale.empty())
+            continue;
+        std::transform(locale.begin(), locale.end(), locale.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        return locale.find("utf-8") != std::string::npos ||
+               locale.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+struct termios PseudoTerminalHelpers::saneTermios(bool utf8) {
+    struct termios t {};
+    t.c_iflag = ICRNL | IXON | IXANY | IMAXBEL | BRKINT | (utf8 ? IUTF8 : 0);
+    t.c_oflag = OPOST | ONLCR;
+    t.c_cflag = CREAD | CS8 | HUPCL;
+    t.c_lflag = ICANON | ISIG | IEXTEN | ECHO | ECHOE | ECHOK | ECHOKE | ECHOCTL;
+    t.c_cc[VINTR] = 0x03;    // ^C
+    t.c_cc[VQUIT] = 0x1C;    // Ctrl+Backslash
+    t.c_cc[VERASE] = 0x7F;   // DEL, what Backspace sends
+    t.c_cc[VKILL] = 0x15;    // ^U
+    t.c_cc[VEOF] = 0x04;     // ^D
+    t.c_cc[VSTART] = 0x11;   // ^Q
+    t.c_cc[VSTOP] = 0x13;    // ^S
+    t.c_cc[VSUSP] = 0x1A;    // ^Z
+    t.c_cc[VREPRINT] = 0x12; // ^R
+    t.c_cc[VWERASE] = 0x17;  // ^W
+    t.c_cc[VLNEXT] = 0x16;   // ^V
+    t.c_cc[VDISCARD] = 0x0F; // ^O
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    ::cfsetispeed(&t, B38400);
+    ::cfsetospeed(&t, B38400);
+    return t;
+}
+
 std::optional<std::pair<int, int>>
 PseudoTerminalHelpers::forkAndExec(const std::string &path, const std::vector<std::string> &args,
                                    const std::vector<std::string> &env,
@@ -259,8 +388,9 @@ PseudoTerminalHelpers::forkAndExec(const std::string &path, const std::vector<st
     const std::string pathCopy = path;
     const std::optional<std::string> dir = currentDirectory;
     winsize ws{size.rows, size.cols, size.pixelWidth, size.pixelHeight};
+    struct termios attributes = saneTermios(environmentIsUtf8(env));
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    const pid_t pid = ::forkpty(&master, nullptr, &attributes, &ws);
     if (pid < 0)
         return std::nullopt;
     if (pid == 0) {
@@ -430,6 +560,10 @@ void LocalProcess::childProcessRead(bool done, const std::vector<std::uint8_t> *
     if (data->empty()) {
         childfd_ = -1;
         running_ = false;
+        // Nobody reads the child's side any more: what waits to be written never will be.
+        std::lock_guard lock(pendingLock_);
+        if (io_)
+            io_->writable = false;
         return;
     }
     if (loggingDir_)
@@ -557,35 +691,6 @@ void LocalProcess::detach() {
         writeQueue_->async([fd] { ::close(fd); });
 }
 
-namespace {
-
-// Writes all bytes to a non-blocking descriptor, waiting up to 100 ms at a time for room.
-// Returns 0 or the errno that stopped it.
-int writeAll(int fd, const std::uint8_t *bytes, std::size_t count,
-             const std::function<bool()> &stillWanted) {
-    std::size_t offset = 0;
-    while (offset < count) {
-        if (!stillWanted())
-            return 0;
-        const ssize_t n = ::write(fd, bytes + offset, count - offset);
-        if (n > 0) {
-            offset += std::size_t(n);
-        } else if (n == 0) {
-            return 0;
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-        } else {
-            return errno;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 void LocalProcess::send(std::string_view text) {
     send(std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
@@ -614,29 +719,42 @@ void LocalProcess::send(std::span<const std::uint8_t> data) {
         std::printf("[SEND-%llu] Queuing data to client: [%s] \n",
                     static_cast<unsigned long long>(number), list.c_str());
     }
-    std::shared_ptr<FdHolder> fd;
+    std::shared_ptr<Channel> channel;
     {
         std::lock_guard lock(pendingLock_);
-        if (io_)
-            fd = io_->fd;
+        channel = io_;
     }
-    if (!fd)
+    bool startDrain = false;
+    if (!channel || !channel->queueWrite(*bytes, startDrain) || !startDrain)
         return;
-    writeQueue_->async([weak, bytes, fd, number] {
-        const int error = writeAll(fd->fd, bytes->data(), bytes->size(), [] { return true; });
+    writeQueue_->async([weak, channel, number] {
+        const int error = channel->drain();
         auto self = weak.lock();
         if (!self)
             return;
         if (self->debugIO)
-            std::printf("[SEND-%llu] completed bytes=%zu\n",
-                        static_cast<unsigned long long>(number), bytes->size());
+            std::printf("[SEND-%llu] drained\n", static_cast<unsigned long long>(number));
         if (error != 0)
             DebugLog::log("terminal: error writing data to the child, errno=" +
                           std::to_string(error));
     });
 }
 
+std::size_t LocalProcess::pendingWriteBytes() const {
+    std::shared_ptr<Channel> channel;
+    {
+        std::lock_guard lock(pendingLock_);
+        channel = io_;
+    }
+    return channel ? channel->pendingWrites() : 0;
+}
+
 void LocalProcess::processTerminated(int status) {
+    {
+        std::lock_guard lock(pendingLock_);
+        if (io_)
+            io_->writable = false;
+    }
     if (auto d = delegate_.lock())
         d->processTerminated(*this, decodeStatus(status));
     running_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -51,8 +53,19 @@ namespace PseudoTerminalHelpers {
 // The environment with one entry per name: a later NAME=value replaces an earlier one in place.
 std::vector<std::string> deduplicatedEnvironment(const std::vector<std::string> &environment);
 
-// Forks `path` on a new pseudo-terminal of the given size. The child gets only descriptors 0-2,
-// default signal dispositions and an empty signal mask. Returns (pid, master) or none.
+// Whether a child with this environment reads and writes UTF-8: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty names a UTF-8 codeset.
+bool environmentIsUtf8(const std::vector<std::string> &environment);
+
+// The line discipline a new pseudo-terminal starts with: the usual interactive settings (echo,
+// canonical editing with DEL as erase, signals, CR to NL on input, NL to CR NL on output, 8-bit
+// characters) and, for a UTF-8 child, IUTF8 so that erasing in canonical mode removes a whole
+// character instead of its last byte.
+struct termios saneTermios(bool utf8);
+
+// Forks `path` on a new pseudo-terminal of the given size and `saneTermios` for the locale of
+// `env`. The child gets only descriptors 0-2, default signal dispositions and an empty signal
+// mask. Returns (pid, master) or none.
 std::optional<std::pair<int, int>> forkAndExec(const std::string &path,
                                                const std::vector<std::string> &args,
                                                const std::vector<std::string> &env,
@@ -80,6 +93,10 @@ public:
     static constexpr std::uint64_t pendingTimeSliceNs = 4000000;
     static constexpr std::size_t pendingHighWaterBytes = 4194304;
     static constexpr std::size_t pendingLowWaterBytes = 1048576;
+    // Bytes queued for the child and not written yet (replies to a program that does not read
+    // its input pile up here). Beyond this, further writes are dropped, with one diagnostic line
+    // per episode; a single larger write is still taken when nothing is queued.
+    static constexpr std::size_t maxPendingWriteBytes = 4194304;
 
     static std::shared_ptr<LocalProcess> create(std::weak_ptr<LocalProcessDelegate> delegate,
                                                 std::shared_ptr<SerialQueue> queue = nullptr);
@@ -111,6 +128,9 @@ public:
 
     // Bytes enqueued and not yet reported consumed; whether reading is paused for that.
     std::size_t pendingBytes() const;
+    // Bytes queued for writing to the child. Writes still queued when the child's side of the
+    // pseudo-terminal closes (or on terminate) are dropped and their memory freed.
+    std::size_t pendingWriteBytes() const;
     bool readSuspendedForBackpressure() const;
 
     struct Channel;
