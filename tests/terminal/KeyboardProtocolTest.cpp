@@ -70,7 +70,7 @@ TEST(KeyboardProtocolSequences, EachScreenKeepsItsOwnFlags) {
     EXPECT_EQ(rig.t.keyboardEnhancementFlags().rawValue, 2u);
     rig.t.feed("\x1b[?1049l");
     EXPECT_EQ(rig.query(), "\x1b[?1u");
-    rig.t.cc.send8bit = true;
+    rig.t.modes().cc.send8bit = true;
     EXPECT_EQ(rig.query(), "\x9b?1u");
 }
 

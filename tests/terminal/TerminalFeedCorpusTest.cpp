@@ -56,7 +56,7 @@ Snapshot run(const std::string &text, const std::vector<std::size_t> &cuts) {
     host->feedSplit(text, cuts);
     Terminal &t = host->terminal();
     return {host->screenText(), t.getBufferAsData(Terminal::BufferKind::normal),
-            t.getCursorLocation(), t.terminalTitle};
+            t.getCursorLocation(), t.reports().terminalTitle};
 }
 
 } // namespace

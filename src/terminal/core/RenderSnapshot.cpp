@@ -108,7 +108,7 @@ RenderSnapshot captureRenderSnapshot(Terminal &terminal, const RenderCaptureInpu
 
     s.cursor.x = b.x();
     s.cursor.y = b.y() + b.yBase() - b.yDisp();
-    s.cursor.hidden = terminal.cursorHidden;
+    s.cursor.hidden = terminal.modes().cursorHidden;
     s.cursor.style = terminal.options.cursorStyle;
 
     s.geometry = {cols,
@@ -119,7 +119,7 @@ RenderSnapshot captureRenderSnapshot(Terminal &terminal, const RenderCaptureInpu
                   inputs.geometryRevision};
     s.cacheEpoch = damage.epoch.load();
     s.damageSeen = damage.seq.load();
-    s.syncOutputActive = terminal.synchronizedOutputActive;
+    s.syncOutputActive = terminal.isSynchronizedOutputActive();
     return s;
 }
 

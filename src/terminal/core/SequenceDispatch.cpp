@@ -35,25 +35,25 @@ void Terminal::configureParser() {
     EscapeSequenceParser &p = parser;
     p.csiHandlerFallback = [this](std::span<const std::int64_t> pars, ByteSpan collect,
                                   std::uint8_t final) {
-        if (!silentLog)
+        if (!modes_.silentLog)
             log("Ansiwork: Unknown CSI Code (collect=" + byteListText(collect) +
                 " code=" + byteChar(final) + " pars=" + paramListText(pars) + ")");
     };
     p.escHandlerFallback = [this](ByteSpan collect, std::uint8_t final) {
-        if (!silentLog)
+        if (!modes_.silentLog)
             log("Ansiwork: Unknown ESC Code: ESC + " + byteChar(final) +
                 " txt=" + byteListText(collect));
     };
     p.oscHandlerFallback = [this](std::int64_t code, ByteSpan) {
-        if (!silentLog)
+        if (!modes_.silentLog)
             log("Ansiwork: Unknown OSC code: " + std::to_string(code));
     };
     p.apcHandlerFallback = [this](std::uint8_t command, ByteSpan) {
-        if (!silentLog)
+        if (!modes_.silentLog)
             log("Ansiwork: Unknown APC code: " + byteChar(command));
     };
     p.errorHandler = [this](ParsingState &state) {
-        if (!silentLog)
+        if (!modes_.silentLog)
             log("Ansiwork: Parsing error, state: " + state.description());
     };
 }
@@ -140,10 +140,10 @@ void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
             t.cmdSendDeviceAttributes({}, {});
             return;
         case '=':
-            t.applicationKeypad = true;
+            t.modes().applicationKeypad = true;
             return;
         case '>':
-            t.applicationKeypad = false;
+            t.modes().applicationKeypad = false;
             return;
         case 'D':
             t.cmdIndex();
@@ -153,11 +153,11 @@ void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
             t.carriageReturn();
             return;
         case 'V':
-            t.charProtectionMode = CharProtectionMode::iso;
-            t.currentCharProtection |= 2;
+            t.pen().charProtectionMode = CharProtectionMode::iso;
+            t.pen().currentCharProtection |= 2;
             return;
         case 'W':
-            t.currentCharProtection &= std::uint8_t(~2u);
+            t.pen().currentCharProtection &= std::uint8_t(~2u);
             return;
         case '\\':
             return;
@@ -226,11 +226,11 @@ void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
             break;
         case ' ':
             if (code == 'F') {
-                t.cc.send8bit = false;
+                t.modes().cc.send8bit = false;
                 return;
             }
             if (code == 'G') {
-                t.cc.send8bit = true;
+                t.modes().cc.send8bit = true;
                 return;
             }
             break;
@@ -256,14 +256,14 @@ void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64
         if (inter == ">") {
             // Shift-escape option of mouse reporting.
             if (pars.empty() || pars[0] == 0)
-                t.mouseShiftCapture = false;
+                t.modes().mouseShiftCapture = false;
             else if (pars[0] == 1)
-                t.mouseShiftCapture = true;
+                t.modes().mouseShiftCapture = true;
             return;
         }
         if (!collect.empty())
             return;
-        if (t.marginMode)
+        if (t.modes().marginMode)
             t.cmdSetMargins(pars, collect);
         else
             t.cmdSaveCursor(collect);
@@ -408,7 +408,7 @@ void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64
     case 'z':
         if (inter == "$")
             t.cmdEraseRectangularArea(pars);
-        else if (inter == "'" && !t.silentLog)
+        else if (inter == "'" && !t.modes().silentLog)
             std::puts("TODO: Enable Locator Reporting (DECELR)");
         return;
     case '{':
@@ -450,11 +450,11 @@ void SequenceDispatch::oscDispatch(std::int64_t code, ByteSpan data) {
         const std::string title = isValidUtf8(text) ? std::string(text) : std::string();
         auto d = t.delegate();
         if (code == 1) {
-            t.iconTitle = title;
+            t.reports().iconTitle = title;
             if (d)
                 d->setTerminalIconTitle(t, title);
         } else {
-            t.terminalTitle = title;
+            t.reports().terminalTitle = title;
             if (d)
                 d->setTerminalTitle(t, title);
         }

@@ -42,14 +42,15 @@ std::vector<Color> buildPalette(Ansi256PaletteStrategy strategy, const std::vect
 Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions opts)
     : options(std::move(opts)), parser(nullptr) {
     // Monotonic: a change of the wall clock must not expire or extend the repaint deadline.
-    repaintOverflowClock = [] {
+    hooks_.repaintOverflowClock = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    installedColors = Color::terminalAppColors();
-    defaultAnsiColors = buildPalette(options.ansi256PaletteStrategy, installedColors,
-                                     Color::defaultBackground(), Color::defaultForeground());
-    ansiColors = defaultAnsiColors;
+    palette_.installedColors = Color::terminalAppColors();
+    palette_.defaultAnsiColors =
+        buildPalette(options.ansi256PaletteStrategy, palette_.installedColors,
+                     Color::defaultBackground(), Color::defaultForeground());
+    palette_.ansiColors = palette_.defaultAnsiColors;
     tdel = delegate;
     defaultCursorStyle = options.cursorStyle;
     blankLine = std::make_shared<BufferLine>(0);
@@ -62,7 +63,7 @@ Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions o
     altBuffer = makeBuffer(std::nullopt);
     buffer = normalBuffer.get();
 
-    cc.send8bit = false;
+    modes_.cc.send8bit = false;
     dispatch_ = std::make_unique<SequenceDispatch>(*this);
     parser.handler = dispatch_.get();
     configureParser();
@@ -71,8 +72,8 @@ Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions o
 
 Terminal::~Terminal() {
     cancelMainQueueTimeout();
-    if (synchronizedOutputTimeoutToken && cancelScheduleHook)
-        cancelScheduleHook(*synchronizedOutputTimeoutToken);
+    if (synchronizedOutputTimeoutToken && hooks_.cancelScheduleHook)
+        hooks_.cancelScheduleHook(*synchronizedOutputTimeoutToken);
 }
 
 std::unique_ptr<Buffer> Terminal::makeBuffer(std::optional<std::int64_t> scrollback) {
@@ -92,64 +93,65 @@ void Terminal::setup(bool isReset) {
         normalBuffer->resize(cols, rows);
         altBuffer->resize(cols, rows);
     }
-    applicationKeypad = applicationCursor = false;
-    cursorHidden = originMode = keyboardActionMode = false;
-    sendReceiveMode = true;
-    printFormFeed = false;
-    printExtent = true;
-    nationalReplacementCharsets = backarrowKeyMode = moreFix = false;
-    savedCharProtection = 0;
-    charProtectionMode = CharProtectionMode::off;
-    currentCharProtection = 0;
+    modes_.applicationKeypad = modes_.applicationCursor = false;
+    modes_.cursorHidden = modes_.originMode = modes_.keyboardActionMode = false;
+    modes_.sendReceiveMode = true;
+    modes_.printFormFeed = false;
+    modes_.printExtent = true;
+    modes_.nationalReplacementCharsets = modes_.backarrowKeyMode = modes_.moreFix = false;
+    pen_.savedCharProtection = 0;
+    pen_.charProtectionMode = CharProtectionMode::off;
+    pen_.currentCharProtection = 0;
 
-    marginMode = insertMode = false;
-    wraparound = true;
+    modes_.marginMode = modes_.insertMode = false;
+    modes_.wraparound = true;
     for (Buffer *b : {normalBuffer.get(), altBuffer.get()}) {
         b->marginMode = false;
         b->insertMode = false;
         b->wraparound = true;
     }
-    bracketedPasteMode = false;
+    modes_.bracketedPasteMode = false;
 
-    gCharsets = {};
-    charset = nullptr;
-    gcharset = 0;
-    gLevel = 0;
-    curAttr = Attribute::plainDefault;
+    pen_.gCharsets = {};
+    pen_.charset = nullptr;
+    pen_.gcharset = 0;
+    pen_.gLevel = 0;
+    pen_.curAttr = Attribute::plainDefault;
 
     setMouseMode(MouseMode::off);
-    mouseShiftCapture = false;
+    modes_.mouseShiftCapture = false;
 
     buffer->setScrollTop(0);
     buffer->setScrollBottom(rows - 1);
     buffer->setMarginLeft(0);
     buffer->setMarginRight(cols - 1);
 
-    cc.send8bit = false;
-    conformance = TerminalConformance::vt500;
-    allow80To132 = true;
-    xtermTitleSetUtf = xtermTitleSetHex = xtermTitleQueryUtf = xtermTitleQueryHex = false;
-    cursorBlink = false;
-    hostCurrentDirectory.reset();
+    modes_.cc.send8bit = false;
+    modes_.conformance = TerminalConformance::vt500;
+    modes_.allow80To132 = true;
+    modes_.xtermTitleSetUtf = modes_.xtermTitleSetHex = modes_.xtermTitleQueryUtf =
+        modes_.xtermTitleQueryHex = false;
+    modes_.cursorBlink = false;
+    reports_.hostCurrentDirectory.reset();
     hyperLinkTracking.reset();
     keyboardModeNormal = {};
     keyboardModeAlt = {};
-    lineFeedMode = options.convertEol;
+    modes_.lineFeedMode = options.convertEol;
 }
 
 void Terminal::resetToInitialState(bool resetColumnMode) {
     endSynchronizedOutput();
     options.cols = cols;
     options.rows = rows;
-    const bool hidden = cursorHidden;
+    const bool hidden = modes_.cursorHidden;
     setup(true);
-    if (resetColumnMode && deccolmMode) {
+    if (resetColumnMode && modes_.deccolmMode) {
         resize(80, rows, false);
         if (auto d = delegate())
             d->sizeChanged(*this);
     }
     // Images of the image protocol would be removed here; that protocol is not available yet.
-    cursorHidden = hidden;
+    modes_.cursorHidden = hidden;
     refresh(0, rows - 1);
 }
 
@@ -287,9 +289,10 @@ void Terminal::setAnsi256PaletteStrategy(Ansi256PaletteStrategy strategy) {
 }
 
 void Terminal::rebuildAnsiPalette(bool notifyDelegate) {
-    defaultAnsiColors = buildPalette(options.ansi256PaletteStrategy, installedColors,
-                                     backgroundColor_, foregroundColor_);
-    ansiColors = defaultAnsiColors;
+    palette_.defaultAnsiColors =
+        buildPalette(options.ansi256PaletteStrategy, palette_.installedColors, backgroundColor_,
+                     foregroundColor_);
+    palette_.ansiColors = palette_.defaultAnsiColors;
     if (notifyDelegate)
         if (auto d = delegate())
             d->colorChanged(*this, std::nullopt);
@@ -298,7 +301,7 @@ void Terminal::rebuildAnsiPalette(bool notifyDelegate) {
 void Terminal::installPalette(const std::vector<Color> &colors) {
     if (colors.size() != 16)
         return;
-    installedColors = colors;
+    palette_.installedColors = colors;
     rebuildAnsiPalette(false);
 }
 
@@ -315,14 +318,14 @@ void Terminal::setMouseMode(MouseMode mode) {
 }
 
 void Terminal::setTerminalFocus(bool focused) {
-    reportedFocusState = focused;
-    if (sendFocus)
+    modes_.reportedFocusState = focused;
+    if (modes_.sendFocus)
         sendFocusReport();
 }
 
 void Terminal::sendFocusReport() {
     if (auto d = delegate()) {
-        const std::string report = csiIntroducer() + (reportedFocusState ? "I" : "O");
+        const std::string report = csiIntroducer() + (modes_.reportedFocusState ? "I" : "O");
         d->send(*this,
                 std::span(reinterpret_cast<const std::uint8_t *>(report.data()), report.size()));
     }
@@ -375,7 +378,7 @@ std::vector<std::string> Terminal::getEnvironmentVariables(std::optional<std::st
 }
 
 void Terminal::log(std::string_view message) const {
-    if (silentLog)
+    if (modes_.silentLog)
         return;
     std::printf("Info: %.*s\n", int(message.size()), message.data());
 }

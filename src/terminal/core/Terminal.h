@@ -13,6 +13,7 @@
 #include "terminal/core/RenderMailbox.h"
 #include "terminal/core/TerminalDelegate.h"
 #include "terminal/core/TerminalOptions.h"
+#include "terminal/core/TerminalState.h"
 #include "terminal/parser/EscapeSequenceParser.h"
 #include "terminal/support/Position.h"
 
@@ -41,14 +42,6 @@ constexpr bool sendsModifiers(MouseMode mode) {
 constexpr bool sendMotionEvent(MouseMode mode) {
     return mode == MouseMode::anyEvent;
 }
-enum class MouseProtocolEncoding : std::uint8_t { x10, utf8, sgr, urxvt, sgrPixel };
-enum class TerminalConformance : std::uint8_t { vt100, vt200, vt300, vt400, vt500 };
-enum class CharProtectionMode : std::uint8_t { off, iso, dec };
-
-// Whether replies use 7-bit (ESC [) or 8-bit (0x9B) control introducers.
-struct CC {
-    bool send8bit = false;
-};
 
 // The emulator's state machine: everything the byte stream of a program can change. It draws
 // nothing and talks to no process; a host feeds it bytes (`feed`) under the host lock, reads its
@@ -142,13 +135,13 @@ public:
     void setAnsi256PaletteStrategy(Ansi256PaletteStrategy strategy);
     void installPalette(const std::vector<Color> &colors);
     void rebuildAnsiPalette(bool notifyDelegate);
-    const Attribute &currentAttribute() const { return curAttr; }
+    const Attribute &currentAttribute() const { return pen_.curAttr; }
     std::optional<std::string> getPayload(const CharData &cell) const;
 
     // Modes read by the host.
     MouseMode mouseMode() const { return mouseMode_; }
     void setMouseMode(MouseMode mode);
-    void seedBracketedPasteMode(bool on) { bracketedPasteMode = on; }
+    void seedBracketedPasteMode(bool on) { modes_.bracketedPasteMode = on; }
 
     // Mouse reports. None of them checks the tracking mode: the caller reports only what the
     // mode allows. Button codes: 0-2 buttons, 3 release, +4 shift, +8 meta, +16 control,
@@ -189,19 +182,19 @@ public:
     void parse(ByteSpan bytes) { parser.parse(bytes); }
 
     template <typename F> auto withReadLock(F &&body) -> decltype(body()) {
-        if (!readLockHook)
+        if (!hooks_.readLockHook)
             return body();
         using R = decltype(body());
         if constexpr (std::is_void_v<R>) {
             bool ran = false;
-            readLockHook([&] {
+            hooks_.readLockHook([&] {
                 body();
                 ran = true;
             });
             checkReadLockRan(ran);
         } else {
             std::optional<R> result;
-            readLockHook([&] { result.emplace(body()); });
+            hooks_.readLockHook([&] { result.emplace(body()); });
             checkReadLockRan(result.has_value());
             return std::move(*result);
         }
@@ -225,7 +218,7 @@ public:
     void sendResponse(std::span<const std::uint8_t> bytes);
     // The CSI introducer of a reply: ESC [ or 0x9B.
     std::string csiIntroducer() const {
-        return cc.send8bit ? std::string("\x9B") : std::string("\x1B[");
+        return modes_.cc.send8bit ? std::string("\x9B") : std::string("\x1B[");
     }
 
     // Cursor visibility.
@@ -249,8 +242,8 @@ public:
     const PayloadStore &payloads() const override { return payloadStore; }
     // Cells were written under the current protection: once protected, erasing has to look.
     void noteCellsWritten() override {
-        if (currentCharProtection != 0)
-            anyProtectedWritten = true;
+        if (pen_.currentCharProtection != 0)
+            pen_.anyProtectedWritten = true;
     }
     std::u32string getCharacter(const CharData &cell) const { return character(cell.code()); }
     CharData makeCharData(const Attribute &attribute, std::int32_t code, int size) const;
@@ -352,9 +345,9 @@ public:
     void cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan collect);
     void setCursorStyle(CursorStyle style);
     void cmdSoftReset();
-    std::string dcsIntroducer() const { return cc.send8bit ? "\x90" : "\x1BP"; }
-    std::string oscIntroducer() const { return cc.send8bit ? "\x9D" : "\x1B]"; }
-    std::string stringTerminator() const { return cc.send8bit ? "\x9C" : "\x1B\\"; }
+    std::string dcsIntroducer() const { return modes_.cc.send8bit ? "\x90" : "\x1BP"; }
+    std::string oscIntroducer() const { return modes_.cc.send8bit ? "\x9D" : "\x1B]"; }
+    std::string stringTerminator() const { return modes_.cc.send8bit ? "\x9C" : "\x1B\\"; }
 
     // Resizing: at least 2 x 1; both buffers reflow or cut, tab stops continue into new
     // columns; a user resize of the normal screen arms its repaint de-duplication.
@@ -415,72 +408,33 @@ public:
     Buffer *buffer = nullptr;
     std::shared_ptr<BufferLine> blankLine;
 
-    bool applicationKeypad = false, applicationCursor = false, sendFocus = false;
-    bool cursorHidden = false, originMode = false, keyboardActionMode = false;
-    bool sendReceiveMode = true, printFormFeed = false, printExtent = true;
-    bool nationalReplacementCharsets = false, backarrowKeyMode = false, moreFix = false;
-    bool deccolmMode = false, marginMode = false, insertMode = false, wraparound = true;
-    bool bracketedPasteMode = false, reverseWraparound = false, lineFeedMode = false;
-    bool smoothScroll = false, userScrolling = false, cursorBlink = false, allow80To132 = true;
-    bool mouseShiftCapture = false, reportedFocusState = true, silentLog = true;
-    bool xtermTitleSetUtf = false, xtermTitleSetHex = false, xtermTitleQueryUtf = false,
-         xtermTitleQueryHex = false;
-    TerminalConformance conformance = TerminalConformance::vt500;
-    CC cc;
-    CharProtectionMode charProtectionMode = CharProtectionMode::off;
-    std::uint8_t currentCharProtection = 0;
-    bool anyProtectedWritten = false;
-    std::uint8_t savedCharProtection = 0;
-    bool synchronizedOutputActive = false;
+    // The records a program's output changes, and the host's hooks.
+    TerminalModes &modes() { return modes_; }
+    const TerminalModes &modes() const { return modes_; }
+    PenState &pen() { return pen_; }
+    const PenState &pen() const { return pen_; }
+    TerminalPalette &palette() { return palette_; }
+    const TerminalPalette &palette() const { return palette_; }
+    ProgramReports &reports() { return reports_; }
+    const ProgramReports &reports() const { return reports_; }
+    TerminalHooks &hooks() { return hooks_; }
+    const TerminalHooks &hooks() const { return hooks_; }
+
+    // Synchronized output (mode 2026): whether a frame is open; the host's time-out token.
+    bool isSynchronizedOutputActive() const { return synchronizedOutputActive; }
+    const std::optional<std::uint64_t> &synchronizedOutputTimeout() const {
+        return synchronizedOutputTimeoutToken;
+    }
     static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
-    std::optional<std::uint64_t> synchronizedOutputTimeoutToken;
-    bool scrollNotificationBatching = false, scrollNotificationPending = false;
+    bool scrollNotificationBatching = false;
 
-    MouseProtocolEncoding mouseProtocol = MouseProtocolEncoding::x10;
-
-    std::array<const CharSets::Table *, 4> gCharsets{};
-    const CharSets::Table *charset = nullptr;
-    std::int64_t gcharset = 0;
-    std::uint8_t gLevel = 0;
-
-    Attribute curAttr = Attribute::plainDefault;
-    std::map<std::u32string, std::int32_t> charToIndexMap;
-    std::unordered_map<std::int32_t, std::u32string> indexToCharMap;
-    std::int32_t lastCharIndex = CharData::firstClusterCode;
-    ReadingBuffer readingBuffer;
-    std::int64_t lastBufferCol = 0;
     PayloadStore payloadStore;
-
-    std::vector<Color> installedColors;
-    std::vector<Color> defaultAnsiColors;
-    std::vector<Color> ansiColors;
-    std::map<std::int64_t, Color> specialColors;
-
-    std::string terminalTitle, iconTitle;
-    std::vector<std::string> titleStack, iconTitleStack, terminalTitleStack, terminalIconStack;
-    std::optional<std::string> hostCurrentDirectory, hostCurrentDocument;
-    // An OSC 8 link that has started and not ended: where it started (column, absolute row) and
-    // its payload text.
-    struct HyperLinkTracking {
-        std::int64_t startX = 0;
-        std::int64_t startY = 0;
-        std::string payload;
-    };
-    std::optional<HyperLinkTracking> hyperLinkTracking;
-
+    // How many grapheme clusters have cell codes of their own (codes above the scalars).
+    std::size_t internedClusterCount() const { return charToIndexMap.size(); }
     EscapeSequenceParser parser;
     std::shared_ptr<RenderMailbox> renderMailbox = std::make_shared<RenderMailbox>();
 
-    // Host hooks, all optional.
-    std::function<bool()> mutationOwnerCheck, readOwnerCheck;
-    std::function<void(const std::function<void()> &)> readLockHook;
-    std::function<void()> feedDidFinish;
-    std::function<std::uint64_t(double, std::function<void()>)> scheduleHook;
-    std::function<void(std::uint64_t)> cancelScheduleHook;
-    std::function<double()> repaintOverflowClock;
-
     bool supportsCheckpoint = true;
-    bool processGraphics = true;
 
     std::shared_ptr<TerminalDelegate> delegate() const { return tdel.lock(); }
 
@@ -524,7 +478,29 @@ private:
 
     // The parser's handler: what each recognised sequence does here.
     std::unique_ptr<SequenceDispatch> dispatch_;
+    // An OSC 8 link that has started and not ended: where it started (column, absolute row) and
+    // its payload text.
+    struct HyperLinkTracking {
+        std::int64_t startX = 0;
+        std::int64_t startY = 0;
+        std::string payload;
+    };
+
     std::weak_ptr<TerminalDelegate> tdel;
+    TerminalModes modes_;
+    PenState pen_;
+    TerminalPalette palette_;
+    ProgramReports reports_;
+    TerminalHooks hooks_;
+
+    std::map<std::u32string, std::int32_t> charToIndexMap;
+    std::unordered_map<std::int32_t, std::u32string> indexToCharMap;
+    std::int32_t lastCharIndex = CharData::firstClusterCode;
+    ReadingBuffer readingBuffer;
+    std::optional<HyperLinkTracking> hyperLinkTracking;
+    bool synchronizedOutputActive = false;
+    std::optional<std::uint64_t> synchronizedOutputTimeoutToken;
+    bool scrollNotificationPending = false;
     Color foregroundColor_ = Color::defaultForeground();
     Color backgroundColor_ = Color::defaultBackground();
     std::optional<Color> cursorColor_;

@@ -9,13 +9,14 @@ namespace pictavo::term {
 bool Terminal::fastLineFeed() {
     Buffer &b = *buffer;
     CircularBufferLineList &lines = b.lines();
-    if (!scrollNotificationBatching || marginMode || lineFeedMode || userScrolling)
+    if (!scrollNotificationBatching || modes_.marginMode || modes_.lineFeedMode ||
+        modes_.userScrolling)
         return false;
     if (b.y() != b.scrollBottom() || b.scrollTop() != 0 || b.y() != rows - 1)
         return false;
     if (!b.hasScrollback() || lines.count() != lines.maxLength() || b.hasAnyImages())
         return false;
-    if (!lines.recycleDiscarding(curAttr.eraseAttribute()))
+    if (!lines.recycleDiscarding(pen_.curAttr.eraseAttribute()))
         return false;
     b.linesTop += 1;
     b.setYDisp(b.yBase());
@@ -29,7 +30,7 @@ bool Terminal::fastLineFeed() {
 void Terminal::cmdLineFeedBasic() {
     Buffer &b = *buffer;
     const std::int64_t y = b.y();
-    if (marginMode) {
+    if (modes_.marginMode) {
         if (y == b.scrollBottom()) {
             if (b.x() >= b.marginLeft() && b.x() <= b.marginRight())
                 scroll(false);
@@ -46,26 +47,26 @@ void Terminal::cmdLineFeedBasic() {
     if (!scrollNotificationBatching)
         if (auto d = delegate())
             d->linefeed(*this);
-    if (lineFeedMode)
-        b.setX(originMode && marginMode ? b.marginLeft() : 0);
+    if (modes_.lineFeedMode)
+        b.setX(modes_.originMode && modes_.marginMode ? b.marginLeft() : 0);
 }
 
 void Terminal::carriageReturn() {
     Buffer &b = *buffer;
-    b.setX(marginMode && b.x() >= b.marginLeft() ? b.marginLeft() : 0);
+    b.setX(modes_.marginMode && b.x() >= b.marginLeft() ? b.marginLeft() : 0);
 }
 
 void Terminal::cmdBackspace() {
     Buffer &b = *buffer;
     // Keep the cursor on the screen; the column only when reverse wrap-around is off (so that
     // the pending-wrap column survives for the step below).
-    if (!reverseWraparound && b.x() >= cols)
+    if (!modes_.reverseWraparound && b.x() >= cols)
         b.setX(cols - 1);
     if (b.y() >= rows)
         b.setY(rows - 1);
-    const std::int64_t left = marginMode ? b.marginLeft() : 0;
-    const std::int64_t right = marginMode ? b.marginRight() : b.cols() - 1;
-    const bool reverse = reverseWraparound && wraparound;
+    const std::int64_t left = modes_.marginMode ? b.marginLeft() : 0;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : b.cols() - 1;
+    const bool reverse = modes_.reverseWraparound && modes_.wraparound;
     if (reverse && b.x() >= cols) {
         b.setX(cols - 1);
         return;
@@ -86,7 +87,7 @@ void Terminal::cmdBackspace() {
             }
         } else {
             BufferLine &line = b.lines()[b.yBase() + y];
-            if (!marginMode && line.isWrapped())
+            if (!modes_.marginMode && line.isWrapped())
                 line.setWrapped(false);
             b.setY(y - 1);
             b.setX(right);
@@ -99,11 +100,11 @@ void Terminal::cmdBackspace() {
 
 void Terminal::cmdTab() {
     Buffer &b = *buffer;
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
-    if (wraparound && b.x() > right) {
-        if (!moreFix)
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    if (modes_.wraparound && b.x() > right) {
+        if (!modes_.moreFix)
             return;
-        b.setX(marginMode ? b.marginLeft() : 0);
+        b.setX(modes_.marginMode ? b.marginLeft() : 0);
         if (b.y() == b.scrollBottom()) {
             scroll(true);
         } else if (b.y() < rows - 1) {
@@ -111,7 +112,7 @@ void Terminal::cmdTab() {
             b.lines()[b.yBase() + b.y()].setWrapped(true);
         }
     }
-    const std::int64_t rightEdge = marginMode ? b.marginRight() : b.cols() - 1;
+    const std::int64_t rightEdge = modes_.marginMode ? b.marginRight() : b.cols() - 1;
     std::int64_t i = b.x() + 1;
     while (i < rightEdge && !(i < std::int64_t(b.tabStops.size()) && b.tabStops[std::size_t(i)]))
         ++i;
@@ -147,21 +148,21 @@ void Terminal::setgCharset(std::uint8_t g, const CharSets::Table *map) {
     // its ASCII fast path.
     if (map && map->empty())
         map = nullptr;
-    if (g < gCharsets.size())
-        gCharsets[g] = map;
-    if (g == gLevel)
-        charset = map;
+    if (g < pen_.gCharsets.size())
+        pen_.gCharsets[g] = map;
+    if (g == pen_.gLevel)
+        pen_.charset = map;
 }
 
 void Terminal::setgLevel(std::uint8_t g) {
-    gLevel = g;
-    charset = g < gCharsets.size() ? gCharsets[g] : nullptr;
+    pen_.gLevel = g;
+    pen_.charset = g < pen_.gCharsets.size() ? pen_.gCharsets[g] : nullptr;
 }
 
 void Terminal::scroll(bool isWrapped) {
     Buffer &b = *buffer;
     CircularBufferLineList &lines = b.lines();
-    const Attribute eraseAttr = curAttr.eraseAttribute();
+    const Attribute eraseAttr = pen_.curAttr.eraseAttribute();
     const CharData eraseCell = Buffer::getNullCell(eraseAttr);
     const std::int64_t D = b.yBase() + b.scrollTop();
     const std::int64_t E = b.yBase() + b.scrollBottom();
@@ -173,7 +174,7 @@ void Terminal::scroll(bool isWrapped) {
         return std::make_shared<BufferLine>(*blankLine);
     };
 
-    const bool partial = marginMode && !(b.marginLeft() < 1 && b.marginRight() >= cols - 1);
+    const bool partial = modes_.marginMode && !(b.marginLeft() < 1 && b.marginRight() >= cols - 1);
     if (partial) {
         const std::int64_t len = b.marginRight() - b.marginLeft() + 1;
         for (std::int64_t p = D; p < E; ++p) {
@@ -232,17 +233,17 @@ void Terminal::scroll(bool isWrapped) {
         }
         if (grown) {
             b.setYBase(b.yBase() + 1);
-            if (!userScrolling)
+            if (!modes_.userScrolling)
                 b.setYDisp(b.yDisp() + 1);
         } else {
             if (b.hasScrollback())
                 b.linesTop += 1;
-            if (userScrolling)
+            if (modes_.userScrolling)
                 b.setYDisp(std::max<std::int64_t>(0, b.yDisp() - 1));
         }
     }
 
-    if (!userScrolling && b.yDisp() >= 0)
+    if (!modes_.userScrolling && b.yDisp() >= 0)
         b.setYDisp(b.yBase());
     updateRange(b.scrollTop(), true);
     updateRange(b.scrollBottom(), true);
@@ -263,7 +264,7 @@ void Terminal::cmdIndex() {
     if (b.y() != b.scrollBottom()) {
         if (b.y() + 1 < rows)
             b.setY(b.y() + 1);
-    } else if (!marginMode || (b.marginLeft() <= b.x() && b.x() <= b.marginRight())) {
+    } else if (!modes_.marginMode || (b.marginLeft() <= b.x() && b.x() <= b.marginRight())) {
         scroll(false);
     }
 }

@@ -15,8 +15,9 @@ void Terminal::restrictCursor(bool limitToLastColumn) {
     const std::int64_t limit = limitToLastColumn ? cols - 1 : cols;
     if (limit >= 0)
         b.setX(std::min(std::max<std::int64_t>(b.x(), 0), limit));
-    const std::int64_t y = originMode ? std::min(std::max(b.y(), b.scrollTop()), b.scrollBottom())
-                                      : std::min(std::max<std::int64_t>(b.y(), 0), rows - 1);
+    const std::int64_t y = modes_.originMode
+                               ? std::min(std::max(b.y(), b.scrollTop()), b.scrollBottom())
+                               : std::min(std::max<std::int64_t>(b.y(), 0), rows - 1);
     b.setY(y);
     updateRange(b.y());
 }
@@ -24,8 +25,8 @@ void Terminal::restrictCursor(bool limitToLastColumn) {
 void Terminal::setCursor(std::int64_t col, std::int64_t row) {
     Buffer &b = *buffer;
     updateRange(b.y());
-    if (originMode) {
-        b.setX(col + (marginMode ? b.marginLeft() : 0));
+    if (modes_.originMode) {
+        b.setX(col + (modes_.marginMode ? b.marginLeft() : 0));
         b.setY(row + b.scrollTop());
     } else {
         b.setX(col);
@@ -50,7 +51,7 @@ void Terminal::cursorDown(std::int64_t n) {
 
 void Terminal::cursorForward(std::int64_t count) {
     Buffer &b = *buffer;
-    std::int64_t limit = marginMode ? b.marginRight() : cols - 1;
+    std::int64_t limit = modes_.marginMode ? b.marginRight() : cols - 1;
     if (b.x() > limit)
         limit = b.cols() - 1;
     b.setX(std::min(b.x() + std::max<std::int64_t>(count, 1), limit));
@@ -59,14 +60,15 @@ void Terminal::cursorForward(std::int64_t count) {
 void Terminal::cursorBackward(std::int64_t count) {
     Buffer &b = *buffer;
     const std::int64_t m = std::max<std::int64_t>(count, 1);
-    std::int64_t left = marginMode ? b.marginLeft() : 0;
+    std::int64_t left = modes_.marginMode ? b.marginLeft() : 0;
     if (b.x() < left)
         left = 0;
-    const bool reverse = reverseWraparound && wraparound &&
-                         (!marginMode || (b.x() >= b.marginLeft() && b.x() <= b.marginRight() + 1));
+    const bool reverse =
+        modes_.reverseWraparound && modes_.wraparound &&
+        (!modes_.marginMode || (b.x() >= b.marginLeft() && b.x() <= b.marginRight() + 1));
     if (reverse) {
-        const std::int64_t L = marginMode ? b.marginLeft() : 0;
-        const std::int64_t R = marginMode ? b.marginRight() : cols - 1;
+        const std::int64_t L = modes_.marginMode ? b.marginLeft() : 0;
+        const std::int64_t R = modes_.marginMode ? b.marginRight() : cols - 1;
         const std::int64_t W = R - L + 1;
         std::int64_t c = std::min(b.x(), R) - m;
         while (c < L) {
@@ -83,12 +85,13 @@ void Terminal::cursorBackward(std::int64_t count) {
 
 void Terminal::cursorToColumn(std::int64_t n) {
     Buffer &b = *buffer;
-    b.setX(std::min(cols - 1, n - 1 + (originMode && marginMode ? b.marginLeft() : 0)));
+    b.setX(
+        std::min(cols - 1, n - 1 + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0)));
 }
 
 void Terminal::cursorToRow(std::int64_t n) {
     Buffer &b = *buffer;
-    b.setY(std::min(rows - 1, n - 1 + (originMode ? b.scrollTop() : 0)));
+    b.setY(std::min(rows - 1, n - 1 + (modes_.originMode ? b.scrollTop() : 0)));
 }
 
 void Terminal::cmdCursorPosition(std::span<const std::int64_t> pars) {
@@ -101,10 +104,10 @@ void Terminal::cmdHVPosition(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t row = countParam(pars) - 1;
     const std::int64_t col = pars.size() >= 2 ? (pars[1] > 1 ? pars[1] : 1) - 1 : 0;
-    std::int64_t y = row + (originMode ? b.scrollTop() : 0);
+    std::int64_t y = row + (modes_.originMode ? b.scrollTop() : 0);
     if (y >= rows)
         y = rows - 1;
-    std::int64_t x = col + (originMode && marginMode ? b.marginLeft() : 0);
+    std::int64_t x = col + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0);
     if (x >= cols)
         x = cols - 1;
     b.setY(y);
@@ -116,7 +119,7 @@ void Terminal::cmdCursorForwardTab(std::span<const std::int64_t> pars) {
     const std::int64_t count =
         !pars.empty() && pars[0] > 1 ? std::min(pars[0], std::max<std::int64_t>(cols - 1, 1)) : 1;
     for (std::int64_t step = 0; step < count; ++step) {
-        const std::int64_t limit = marginMode ? b.marginRight() : b.cols() - 1;
+        const std::int64_t limit = modes_.marginMode ? b.marginRight() : b.cols() - 1;
         std::int64_t i = b.x() + 1;
         while (i < limit && !(i < std::int64_t(b.tabStops.size()) && b.tabStops[std::size_t(i)]))
             ++i;
@@ -160,11 +163,11 @@ void Terminal::cmdSaveCursor(ByteSpan collect) {
     Buffer &b = *buffer;
     b.savedX = b.x();
     b.savedY = b.y();
-    b.savedAttr = curAttr;
-    b.savedCharset = charset ? std::optional<CharSets::Table>(*charset) : std::nullopt;
-    b.savedOriginMode = originMode;
-    b.savedMarginMode = marginMode;
-    savedCharProtection = currentCharProtection;
+    b.savedAttr = pen_.curAttr;
+    b.savedCharset = pen_.charset ? std::optional<CharSets::Table>(*pen_.charset) : std::nullopt;
+    b.savedOriginMode = modes_.originMode;
+    b.savedMarginMode = modes_.marginMode;
+    pen_.savedCharProtection = pen_.currentCharProtection;
 }
 
 void Terminal::cmdRestoreCursor(ByteSpan collect) {
@@ -173,16 +176,16 @@ void Terminal::cmdRestoreCursor(ByteSpan collect) {
     Buffer &b = *buffer;
     b.setX(std::min(std::max<std::int64_t>(b.savedX, 0), cols - 1));
     b.setY(std::min(std::max<std::int64_t>(b.savedY, 0), rows - 1));
-    curAttr = b.savedAttr;
-    charset = nullptr;
+    pen_.curAttr = b.savedAttr;
+    pen_.charset = nullptr;
     if (b.savedCharset && !b.savedCharset->empty())
         for (const auto &[designator, table] : CharSets::all())
             if (table == *b.savedCharset) {
-                charset = &table;
+                pen_.charset = &table;
                 break;
             }
-    currentCharProtection = savedCharProtection;
-    originMode = b.savedOriginMode;
+    pen_.currentCharProtection = pen_.savedCharProtection;
+    modes_.originMode = b.savedOriginMode;
     setMarginModeEverywhere(b.savedMarginMode);
 }
 
@@ -190,43 +193,43 @@ void Terminal::cmdSetConformanceLevel(std::span<const std::int64_t> pars) {
     const std::int64_t level = pars.empty() ? 0 : pars[0];
     auto from8bit = [&] {
         if (pars.size() >= 2)
-            cc.send8bit = pars[1] == 0 || pars[1] == 2;
+            modes_.cc.send8bit = pars[1] == 0 || pars[1] == 2;
     };
     switch (level) {
     case 61:
-        conformance = TerminalConformance::vt100;
-        cc.send8bit = false;
+        modes_.conformance = TerminalConformance::vt100;
+        modes_.cc.send8bit = false;
         return;
     case 62:
-        conformance = TerminalConformance::vt200;
+        modes_.conformance = TerminalConformance::vt200;
         break;
     case 63:
-        conformance = TerminalConformance::vt300;
+        modes_.conformance = TerminalConformance::vt300;
         break;
     case 64:
-        conformance = TerminalConformance::vt400;
+        modes_.conformance = TerminalConformance::vt400;
         break;
     default:
-        conformance = TerminalConformance::vt500;
+        modes_.conformance = TerminalConformance::vt500;
         break;
     }
     from8bit();
 }
 
 void Terminal::setMarginModeEverywhere(bool on) {
-    marginMode = on;
+    modes_.marginMode = on;
     normalBuffer->marginMode = on;
     altBuffer->marginMode = on;
 }
 
 void Terminal::setInsertModeEverywhere(bool on) {
-    insertMode = on;
+    modes_.insertMode = on;
     normalBuffer->insertMode = on;
     altBuffer->insertMode = on;
 }
 
 void Terminal::setWraparoundEverywhere(bool on) {
-    wraparound = on;
+    modes_.wraparound = on;
     normalBuffer->wraparound = on;
     altBuffer->wraparound = on;
 }

@@ -15,7 +15,7 @@ void Terminal::markWholeLineUsed(BufferLine &line) {
 }
 
 CharData Terminal::eraseCell() const {
-    return Buffer::getNullCell(curAttr.eraseAttribute());
+    return Buffer::getNullCell(pen_.curAttr.eraseAttribute());
 }
 
 BufferLine &Terminal::screenLine(std::int64_t y) {
@@ -25,7 +25,7 @@ BufferLine &Terminal::screenLine(std::int64_t y) {
 void Terminal::eraseSpan(BufferLine &line, std::int64_t start, std::int64_t end,
                          std::uint8_t mask) {
     const CharData blank = eraseCell();
-    if (mask == 0 || !anyProtectedWritten) {
+    if (mask == 0 || !pen_.anyProtectedWritten) {
         line.replaceCells(start, end, blank);
         return;
     }
@@ -47,7 +47,7 @@ void Terminal::breakWrapLink(std::int64_t y) {
 }
 
 void Terminal::breakWrapLinkIfLastCellErased(std::int64_t y, std::uint8_t mask) {
-    if (mask != 0 && anyProtectedWritten) {
+    if (mask != 0 && pen_.anyProtectedWritten) {
         BufferLine &line = screenLine(y);
         if (cols - 1 < line.count() && line.hasContent(cols - 1))
             return;
@@ -58,8 +58,8 @@ void Terminal::breakWrapLinkIfLastCellErased(std::int64_t y, std::uint8_t mask) 
 std::uint8_t Terminal::eraseMask(ByteSpan collect) const {
     const bool selective = collect.size() == 1 && collect[0] == '?';
     if (selective)
-        return charProtectionMode == CharProtectionMode::dec ? 1 : 0;
-    return charProtectionMode == CharProtectionMode::iso ? 2 : 0;
+        return pen_.charProtectionMode == CharProtectionMode::dec ? 1 : 0;
+    return pen_.charProtectionMode == CharProtectionMode::iso ? 2 : 0;
 }
 
 void Terminal::resetBufferLine(std::int64_t y, bool clearImages, std::uint8_t mask) {
@@ -103,7 +103,7 @@ void Terminal::cmdEraseInLine(std::span<const std::int64_t> pars, ByteSpan colle
     if (mode == 2 && mask == 0 && collect.empty()) {
         const bool fullRegion =
             b.scrollTop() == 0 && b.scrollBottom() == rows - 1 &&
-            (!marginMode || (b.marginLeft() == 0 && b.marginRight() == cols - 1));
+            (!modes_.marginMode || (b.marginLeft() == 0 && b.marginRight() == cols - 1));
         b.noteRepaintSweepEL2(y, rows, synchronizedOutputActive, fullRegion);
     } else {
         b.repaintOverflowDisarmIfPending();
@@ -174,25 +174,26 @@ void Terminal::cmdEraseChars(std::span<const std::int64_t> pars) {
     const std::int64_t n = countParam(pars);
     const std::int64_t x = b.x();
     BufferLine &line = screenLine(b.y());
-    if (anyProtectedWritten && charProtectionMode == CharProtectionMode::iso)
+    if (pen_.anyProtectedWritten && pen_.charProtectionMode == CharProtectionMode::iso)
         eraseSpan(line, x, x + n, 2);
     else
         line.replaceCells(x, x + n, eraseCell());
     if (x < cols && x + n >= cols)
-        breakWrapLinkIfLastCellErased(b.y(), charProtectionMode == CharProtectionMode::iso ? 2 : 0);
+        breakWrapLinkIfLastCellErased(b.y(),
+                                      pen_.charProtectionMode == CharProtectionMode::iso ? 2 : 0);
 }
 
 void Terminal::cmdInsertChars(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t n = countParam(pars);
-    if (marginMode && (b.x() < b.marginLeft() || b.x() > b.marginRight()))
+    if (modes_.marginMode && (b.x() < b.marginLeft() || b.x() > b.marginRight()))
         return;
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
     // In the pending-wrap column the insertion acts on the last column: the line operation
     // would otherwise wrap the position round to column 0.
     const std::int64_t x = std::min(b.x(), right);
     screenLine(b.y()).insertCells(x, n, right, eraseCell());
-    if (!marginMode || b.marginRight() == cols - 1)
+    if (!modes_.marginMode || b.marginRight() == cols - 1)
         breakWrapLink(b.y());
     updateRange(b.y());
 }
@@ -200,16 +201,16 @@ void Terminal::cmdInsertChars(std::span<const std::int64_t> pars) {
 void Terminal::cmdDeleteChars(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     std::int64_t n = countParam(pars);
-    if (marginMode) {
+    if (modes_.marginMode) {
         if (b.x() < b.marginLeft() || b.x() > b.marginRight())
             return;
         n = std::min(n, b.marginRight() - b.x() + 1);
     }
     if (b.x() == b.cols())
         return;
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
     screenLine(b.y()).deleteCells(b.x(), n, right, eraseCell());
-    if (!marginMode || b.marginRight() == cols - 1)
+    if (!modes_.marginMode || b.marginRight() == cols - 1)
         breakWrapLink(b.y());
     updateRange(b.y());
 }
@@ -258,7 +259,7 @@ void Terminal::cmdInsertLines(std::span<const std::int64_t> pars) {
     const std::int64_t limit = 2 * b.lines().maxLength();
     std::int64_t count = !pars.empty() && pars[0] > 1 ? std::min(pars[0], limit) : 1;
     const CharData blank = eraseCell();
-    if (marginMode) {
+    if (modes_.marginMode) {
         if (b.x() >= b.marginLeft() && b.x() <= b.marginRight()) {
             count = std::min(count, b.scrollBottom() - y + 1);
             for (std::int64_t i = 0; i < count; ++i)
@@ -280,7 +281,7 @@ void Terminal::cmdDeleteLines(std::span<const std::int64_t> pars) {
     const CharData blank = eraseCell();
     if (y >= b.scrollTop() && y <= b.scrollBottom()) {
         count = std::min(count, b.scrollBottom() - y + 1);
-        if (marginMode) {
+        if (modes_.marginMode) {
             if (b.x() >= b.marginLeft() && b.x() <= b.marginRight())
                 for (std::int64_t i = 0; i < count; ++i)
                     shiftMarginColumns(b.scrollBottom(), y, b.scrollBottom(), blank);
@@ -304,16 +305,16 @@ void Terminal::insertColumnBlanks(std::int64_t row, std::int64_t x, std::int64_t
 }
 
 CharData Terminal::spaceWithBackground() const {
-    return CharData(Attribute(Attribute::Color::defaultColor(), curAttr.bg()), U' ', 1);
+    return CharData(Attribute(Attribute::Color::defaultColor(), pen_.curAttr.bg()), U' ', 1);
 }
 
 void Terminal::cmdInsertColumns(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t x = b.x();
-    if ((marginMode && x < b.marginLeft()) || x > b.marginRight())
+    if ((modes_.marginMode && x < b.marginLeft()) || x > b.marginRight())
         return;
     const std::int64_t n = countParam(pars);
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
     const CharData blank = eraseCell();
     for (std::int64_t r = b.scrollTop(); r <= b.scrollBottom(); ++r)
         insertColumnBlanks(r, x, n, right, blank, true);
@@ -325,10 +326,10 @@ void Terminal::cmdDeleteColumns(std::span<const std::int64_t> pars) {
     const std::int64_t y = b.y();
     if (y < b.scrollTop() || y > b.scrollBottom() || x == b.cols())
         return;
-    if (marginMode && (x < b.marginLeft() || x > b.marginRight()))
+    if (modes_.marginMode && (x < b.marginLeft() || x > b.marginRight()))
         return;
     const std::int64_t n = countParam(pars);
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
     const CharData blank = spaceWithBackground();
     for (std::int64_t r = b.scrollTop(); r <= b.scrollBottom(); ++r)
         insertColumnBlanks(r, x, n, right, blank, false);

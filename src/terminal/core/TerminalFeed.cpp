@@ -8,8 +8,8 @@ namespace pictavo::term {
 
 void Terminal::feed(ByteSpan bytes) {
     parser.parse(bytes);
-    if (feedDidFinish)
-        feedDidFinish();
+    if (hooks_.feedDidFinish)
+        hooks_.feedDidFinish();
 }
 
 void Terminal::feed(std::string_view text) {
@@ -77,17 +77,17 @@ void Terminal::sendResponse(std::span<const std::uint8_t> bytes) {
 }
 
 void Terminal::showCursor() {
-    if (!cursorHidden)
+    if (!modes_.cursorHidden)
         return;
-    cursorHidden = false;
+    modes_.cursorHidden = false;
     if (auto d = delegate())
         d->showCursor(*this);
 }
 
 void Terminal::hideCursor() {
-    if (cursorHidden)
+    if (modes_.cursorHidden)
         return;
-    cursorHidden = true;
+    modes_.cursorHidden = true;
     if (auto d = delegate())
         d->hideCursor(*this);
 }
@@ -98,21 +98,22 @@ void Terminal::beginSynchronizedOutput() {
     scheduleSynchronizedOutputTimeout();
     if (wasActive)
         return;
-    buffer->repaintOverflowFrameBegan(repaintOverflowClock());
+    buffer->repaintOverflowFrameBegan(hooks_.repaintOverflowClock());
     if (auto d = delegate())
         d->synchronizedOutputChanged(*this, true);
 }
 
 void Terminal::scheduleSynchronizedOutputTimeout() {
-    if (scheduleHook) {
-        if (synchronizedOutputTimeoutToken && cancelScheduleHook)
-            cancelScheduleHook(*synchronizedOutputTimeoutToken);
+    if (hooks_.scheduleHook) {
+        if (synchronizedOutputTimeoutToken && hooks_.cancelScheduleHook)
+            hooks_.cancelScheduleHook(*synchronizedOutputTimeoutToken);
         // The action may outlive the terminal only if the host fails to cancel it on destruction;
         // the destructor does cancel it.
-        synchronizedOutputTimeoutToken = scheduleHook(synchronizedOutputTimeoutSeconds, [this] {
-            if (synchronizedOutputActive)
-                endSynchronizedOutput();
-        });
+        synchronizedOutputTimeoutToken =
+            hooks_.scheduleHook(synchronizedOutputTimeoutSeconds, [this] {
+                if (synchronizedOutputActive)
+                    endSynchronizedOutput();
+            });
         return;
     }
     cancelMainQueueTimeout();
@@ -148,8 +149,8 @@ void Terminal::endSynchronizedOutput() {
     if (synchronizedOutputTimeoutToken) {
         const auto token = *synchronizedOutputTimeoutToken;
         synchronizedOutputTimeoutToken.reset();
-        if (cancelScheduleHook)
-            cancelScheduleHook(token);
+        if (hooks_.cancelScheduleHook)
+            hooks_.cancelScheduleHook(token);
     }
     refresh(0, rows - 1);
     if (auto d = delegate())

@@ -34,7 +34,7 @@ void Terminal::cmdResetMode(std::span<const std::int64_t> pars, ByteSpan collect
 void Terminal::switchToAlternate() {
     activateAltBuffer(std::nullopt);
     updateRange(0, rows - 1, false);
-    if (cursorHidden)
+    if (modes_.cursorHidden)
         showCursor();
     if (auto d = delegate())
         d->bufferActivated(*this);
@@ -45,7 +45,7 @@ void Terminal::switchToNormal(bool clearAlt, bool restore) {
     if (restore)
         cmdRestoreCursor({});
     updateRange(0, rows - 1, false);
-    if (cursorHidden)
+    if (modes_.cursorHidden)
         showCursor();
     if (auto d = delegate())
         d->bufferActivated(*this);
@@ -55,16 +55,16 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
     if (collect.empty()) {
         switch (mode) {
         case 2:
-            keyboardActionMode = on;
+            modes_.keyboardActionMode = on;
             return;
         case 4:
             setInsertModeEverywhere(on);
             return;
         case 12:
-            sendReceiveMode = on;
+            modes_.sendReceiveMode = on;
             return;
         case 20:
-            lineFeedMode = on;
+            modes_.lineFeedMode = on;
             return;
         default:
             if (on)
@@ -80,7 +80,7 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
     }
     switch (mode) {
     case 1:
-        applicationCursor = on;
+        modes_.applicationCursor = on;
         return;
     case 2:
         if (on)
@@ -90,17 +90,17 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
             log("Unhandled DEC Private Mode Reset (DECRST) with 2");
         return;
     case 3:
-        if (allow80To132)
+        if (modes_.allow80To132)
             setColumnMode(on);
         return;
     case 4:
-        smoothScroll = on;
+        modes_.smoothScroll = on;
         return;
     case 5:
-        curAttr = on ? reverseVideoAttribute : Attribute::plainDefault;
+        pen_.curAttr = on ? reverseVideoAttribute : Attribute::plainDefault;
         return;
     case 6:
-        originMode = on;
+        modes_.originMode = on;
         return;
     case 7:
         setWraparoundEverywhere(on);
@@ -109,32 +109,32 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
         setMouseMode(on ? MouseMode::x10 : MouseMode::off);
         return;
     case 12:
-        cursorBlink = on;
+        modes_.cursorBlink = on;
         return;
     case 18:
-        printFormFeed = on;
+        modes_.printFormFeed = on;
         return;
     case 19:
-        printExtent = on;
+        modes_.printExtent = on;
         return;
     case 25:
-        if (on && cursorHidden)
+        if (on && modes_.cursorHidden)
             showCursor();
-        else if (!on && !cursorHidden)
+        else if (!on && !modes_.cursorHidden)
             hideCursor();
         return;
     case 40:
-        allow80To132 = on;
+        modes_.allow80To132 = on;
         return;
     case 41:
-        moreFix = on;
+        modes_.moreFix = on;
         return;
     case 42:
-        nationalReplacementCharsets = on;
+        modes_.nationalReplacementCharsets = on;
         return;
     case 45:
-        if (!on || wraparound)
-            reverseWraparound = on;
+        if (!on || modes_.wraparound)
+            modes_.reverseWraparound = on;
         return;
     case 47:
         if (on)
@@ -147,10 +147,10 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
             log("Unhandled DEC Private Mode Reset (DECRST) with 63");
         return;
     case 66:
-        applicationKeypad = on;
+        modes_.applicationKeypad = on;
         return;
     case 67:
-        backarrowKeyMode = on;
+        modes_.backarrowKeyMode = on;
         return;
     case 69:
         setMarginModeEverywhere(on);
@@ -168,21 +168,21 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
         setMouseMode(on ? MouseMode::anyEvent : MouseMode::off);
         return;
     case 1004:
-        sendFocus = on;
+        modes_.sendFocus = on;
         if (on)
             sendFocusReport();
         return;
     case 1005:
-        mouseProtocol = on ? MouseProtocolEncoding::utf8 : MouseProtocolEncoding::x10;
+        modes_.mouseProtocol = on ? MouseProtocolEncoding::utf8 : MouseProtocolEncoding::x10;
         return;
     case 1006:
-        mouseProtocol = on ? MouseProtocolEncoding::sgr : MouseProtocolEncoding::x10;
+        modes_.mouseProtocol = on ? MouseProtocolEncoding::sgr : MouseProtocolEncoding::x10;
         return;
     case 1015:
-        mouseProtocol = on ? MouseProtocolEncoding::urxvt : MouseProtocolEncoding::x10;
+        modes_.mouseProtocol = on ? MouseProtocolEncoding::urxvt : MouseProtocolEncoding::x10;
         return;
     case 1016:
-        mouseProtocol = on ? MouseProtocolEncoding::sgrPixel : MouseProtocolEncoding::x10;
+        modes_.mouseProtocol = on ? MouseProtocolEncoding::sgrPixel : MouseProtocolEncoding::x10;
         return;
     case 1047:
         if (on)
@@ -205,7 +205,7 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
         }
         return;
     case 2004:
-        bracketedPasteMode = on;
+        modes_.bracketedPasteMode = on;
         return;
     case 2026:
         if (on)
@@ -223,13 +223,13 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
 
 void Terminal::setColumnMode(bool wide) {
     resize(wide ? 132 : 80, rows, false);
-    deccolmMode = wide;
+    modes_.deccolmMode = wide;
     endSynchronizedOutput();
     options.cols = cols;
     options.rows = rows;
-    const bool hidden = cursorHidden;
+    const bool hidden = modes_.cursorHidden;
     setup(true);
-    cursorHidden = hidden;
+    modes_.cursorHidden = hidden;
     updateRange(0, rows - 1, false);
     if (auto d = delegate())
         d->sizeChanged(*this);
@@ -239,7 +239,7 @@ int Terminal::decModeValue(std::int64_t mode) const {
     auto by = [](bool f) { return f ? 1 : 2; };
     switch (mode) {
     case 1:
-        return by(applicationCursor);
+        return by(modes_.applicationCursor);
     case 2:
     case 8:
     case 95:
@@ -247,13 +247,13 @@ int Terminal::decModeValue(std::int64_t mode) const {
     case 3:
         return by(buffer->cols() == 132);
     case 4:
-        return by(smoothScroll);
+        return by(modes_.smoothScroll);
     case 5:
-        return by(curAttr == reverseVideoAttribute);
+        return by(pen_.curAttr == reverseVideoAttribute);
     case 6:
-        return by(originMode);
+        return by(modes_.originMode);
     case 7:
-        return by(wraparound);
+        return by(modes_.wraparound);
     case 9:
         return by(mouseMode_ == MouseMode::x10);
     case 10:
@@ -263,26 +263,26 @@ int Terminal::decModeValue(std::int64_t mode) const {
     case 1034:
         return 4;
     case 12:
-        return by(cursorBlink);
+        return by(modes_.cursorBlink);
     case 13:
     case 14:
     case 30:
     case 1001:
         return 2;
     case 18:
-        return by(printFormFeed);
+        return by(modes_.printFormFeed);
     case 19:
-        return by(printExtent);
+        return by(modes_.printExtent);
     case 25:
-        return by(!cursorHidden);
+        return by(!modes_.cursorHidden);
     case 40:
-        return by(allow80To132);
+        return by(modes_.allow80To132);
     case 41:
-        return by(moreFix);
+        return by(modes_.moreFix);
     case 42:
-        return by(nationalReplacementCharsets);
+        return by(modes_.nationalReplacementCharsets);
     case 45:
-        return by(reverseWraparound);
+        return by(modes_.reverseWraparound);
     // The alternate screen modes: 1047 and 1049 track the active buffer, and 1048 (the saved
     // cursor) has no state of its own to show, so it reads as reset.
     case 47:
@@ -292,11 +292,11 @@ int Terminal::decModeValue(std::int64_t mode) const {
     case 1048:
         return 2;
     case 66:
-        return by(applicationKeypad);
+        return by(modes_.applicationKeypad);
     case 67:
-        return by(backarrowKeyMode);
+        return by(modes_.backarrowKeyMode);
     case 69:
-        return by(marginMode);
+        return by(modes_.marginMode);
     case 1000:
         return by(mouseMode_ == MouseMode::vt200);
     case 1002:
@@ -304,17 +304,17 @@ int Terminal::decModeValue(std::int64_t mode) const {
     case 1003:
         return by(mouseMode_ == MouseMode::anyEvent);
     case 1004:
-        return by(sendFocus);
+        return by(modes_.sendFocus);
     case 1005:
-        return by(mouseProtocol == MouseProtocolEncoding::utf8);
+        return by(modes_.mouseProtocol == MouseProtocolEncoding::utf8);
     case 1006:
-        return by(mouseProtocol == MouseProtocolEncoding::sgr);
+        return by(modes_.mouseProtocol == MouseProtocolEncoding::sgr);
     case 1015:
-        return by(mouseProtocol == MouseProtocolEncoding::urxvt);
+        return by(modes_.mouseProtocol == MouseProtocolEncoding::urxvt);
     case 1016:
-        return by(mouseProtocol == MouseProtocolEncoding::sgrPixel);
+        return by(modes_.mouseProtocol == MouseProtocolEncoding::sgrPixel);
     case 2004:
-        return by(bracketedPasteMode);
+        return by(modes_.bracketedPasteMode);
     case 2026:
         return by(synchronizedOutputActive);
     default:
@@ -326,15 +326,15 @@ int Terminal::ansiModeValue(std::int64_t mode) const {
     auto by = [](bool f) { return f ? 1 : 2; };
     switch (mode) {
     case 2:
-        return by(keyboardActionMode);
+        return by(modes_.keyboardActionMode);
     case 3:
         return 2;
     case 4:
-        return by(insertMode);
+        return by(modes_.insertMode);
     case 12:
-        return by(sendReceiveMode);
+        return by(modes_.sendReceiveMode);
     case 20:
-        return by(lineFeedMode);
+        return by(modes_.lineFeedMode);
     case 1:
     case 5:
     case 7:
@@ -381,9 +381,11 @@ void Terminal::csiPHandler(std::span<const std::int64_t> pars, ByteSpan collect)
 void Terminal::cmdDeviceStatus(std::span<const std::int64_t> pars, ByteSpan collect) {
     Buffer &b = *buffer;
     const std::int64_t request = pars.empty() ? 0 : pars[0];
-    const std::int64_t row = b.y() + 1 - (originMode ? b.scrollTop() : 0);
-    const std::int64_t col = std::max<std::int64_t>(
-        std::min(b.x(), cols - 1) + 1 - (originMode && marginMode ? b.marginLeft() : 0), 1);
+    const std::int64_t row = b.y() + 1 - (modes_.originMode ? b.scrollTop() : 0);
+    const std::int64_t col =
+        std::max<std::int64_t>(std::min(b.x(), cols - 1) + 1 -
+                                   (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0),
+                               1);
     const std::string csi = csiIntroducer();
     if (collect.empty()) {
         if (request == 5)
@@ -478,7 +480,7 @@ void Terminal::DECRQSS::unhook() {
     if (ascii && !overflow) {
         const Buffer &b = *t.buffer;
         if (request == "\"q")
-            setting = std::to_string(t.currentCharProtection & 1) + "\"q";
+            setting = std::to_string(t.pen().currentCharProtection & 1) + "\"q";
         else if (request == "\"p")
             setting = "64;1\"p";
         else if (request == " q")
@@ -490,7 +492,7 @@ void Terminal::DECRQSS::unhook() {
             setting = std::to_string(b.marginLeft() + 1) + ";" +
                       std::to_string(b.marginRight() + 1) + "s";
         else if (request == "m")
-            setting = t.curAttr.toSgr();
+            setting = t.pen().curAttr.toSgr();
     }
     if (setting) {
         t.sendResponse(t.dcsIntroducer() + "1$r" + *setting + t.stringTerminator());
@@ -547,10 +549,10 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
         return true;
     };
     auto popTitles = [&](std::vector<std::string> *titles, std::vector<std::string> *icons) {
-        if (titles && pop(*titles, terminalTitle))
-            d->setTerminalTitle(*this, terminalTitle);
-        if (icons && pop(*icons, iconTitle))
-            d->setTerminalIconTitle(*this, iconTitle);
+        if (titles && pop(*titles, reports_.terminalTitle))
+            d->setTerminalTitle(*this, reports_.terminalTitle);
+        if (icons && pop(*icons, reports_.iconTitle))
+            d->setTerminalIconTitle(*this, reports_.iconTitle);
     };
     // Each push keeps a copy of a title the program chose: the stacks keep the newest entries
     // only, so that a program pushing without end cannot grow them without end.
@@ -573,22 +575,24 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     } else if (is({5})) {
         send(Command::plain(Kind::bringToFront));
     } else if (is({20})) {
-        sendResponse(oscIntroducer() + "L" + reportedTitle(iconTitle) + stringTerminator());
+        sendResponse(oscIntroducer() + "L" + reportedTitle(reports_.iconTitle) +
+                     stringTerminator());
     } else if (is({21})) {
-        sendResponse(oscIntroducer() + "l" + reportedTitle(terminalTitle) + stringTerminator());
+        sendResponse(oscIntroducer() + "l" + reportedTitle(reports_.terminalTitle) +
+                     stringTerminator());
     } else if (is({22}) || is({22, 0})) {
-        push(iconTitleStack, iconTitle);
-        push(titleStack, terminalTitle);
+        push(reports_.iconTitleStack, reports_.iconTitle);
+        push(reports_.titleStack, reports_.terminalTitle);
     } else if (is({22, 1})) {
-        push(iconTitleStack, iconTitle);
+        push(reports_.iconTitleStack, reports_.iconTitle);
     } else if (is({22, 2})) {
-        push(titleStack, terminalTitle);
+        push(reports_.titleStack, reports_.terminalTitle);
     } else if (is({23}) || is({23, 0})) {
-        popTitles(&titleStack, &iconTitleStack);
+        popTitles(&reports_.titleStack, &reports_.iconTitleStack);
     } else if (is({23, 1})) {
-        popTitles(nullptr, &iconTitleStack);
+        popTitles(nullptr, &reports_.iconTitleStack);
     } else if (is({23, 2})) {
-        popTitles(&titleStack, nullptr);
+        popTitles(&reports_.titleStack, nullptr);
     } else if (is({6})) {
         send(Command::plain(Kind::sendToBack));
     } else if (is({7})) {
@@ -621,10 +625,10 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     } else if (is({19})) {
         report(Kind::reportScreenSizeCharacters, charReport("9;"));
     } else if (is({22, 0, 0})) {
-        push(terminalTitleStack, terminalTitle);
-        push(terminalIconStack, iconTitle);
+        push(reports_.terminalTitleStack, reports_.terminalTitle);
+        push(reports_.terminalIconStack, reports_.iconTitle);
     } else if (is({23, 0, 0})) {
-        popTitles(&terminalTitleStack, &terminalIconStack);
+        popTitles(&reports_.terminalTitleStack, &reports_.terminalIconStack);
     } else {
         log("Unhandled Window command: " + paramListText(pars));
     }
@@ -634,16 +638,16 @@ void Terminal::cmdXtermTitleMode(std::span<const std::int64_t> pars, bool on) {
     for (std::int64_t p : pars) {
         switch (p) {
         case 0:
-            xtermTitleSetHex = on;
+            modes_.xtermTitleSetHex = on;
             break;
         case 1:
-            xtermTitleQueryHex = on;
+            modes_.xtermTitleQueryHex = on;
             break;
         case 2:
-            xtermTitleSetUtf = on;
+            modes_.xtermTitleSetUtf = on;
             break;
         case 3:
-            xtermTitleQueryUtf = on;
+            modes_.xtermTitleQueryUtf = on;
             break;
         default:
             break;
@@ -662,11 +666,11 @@ void Terminal::setCursorStyle(CursorStyle style) {
 void Terminal::cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan collect) {
     const std::int64_t p = pars.empty() ? 0 : pars[0];
     if (collect.size() == 1 && collect[0] == '"') {
-        charProtectionMode = CharProtectionMode::dec;
+        pen_.charProtectionMode = CharProtectionMode::dec;
         if (p == 0 || p == 2)
-            currentCharProtection &= std::uint8_t(~1u);
+            pen_.currentCharProtection &= std::uint8_t(~1u);
         else if (p == 1)
-            currentCharProtection |= 1;
+            pen_.currentCharProtection |= 1;
         return;
     }
     if (collect.size() == 1 && collect[0] == ' ') {
@@ -679,32 +683,32 @@ void Terminal::cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan co
 
 void Terminal::cmdSoftReset() {
     setInsertModeEverywhere(false);
-    wraparound = true;
-    cursorHidden = false;
-    originMode = false;
-    keyboardActionMode = false;
-    sendReceiveMode = true;
-    printFormFeed = false;
-    printExtent = true;
-    nationalReplacementCharsets = false;
-    backarrowKeyMode = false;
-    moreFix = false;
-    savedCharProtection = 0;
-    charProtectionMode = CharProtectionMode::off;
-    currentCharProtection = 0;
-    reverseWraparound = false;
+    modes_.wraparound = true;
+    modes_.cursorHidden = false;
+    modes_.originMode = false;
+    modes_.keyboardActionMode = false;
+    modes_.sendReceiveMode = true;
+    modes_.printFormFeed = false;
+    modes_.printExtent = true;
+    modes_.nationalReplacementCharsets = false;
+    modes_.backarrowKeyMode = false;
+    modes_.moreFix = false;
+    pen_.savedCharProtection = 0;
+    pen_.charProtectionMode = CharProtectionMode::off;
+    pen_.currentCharProtection = 0;
+    modes_.reverseWraparound = false;
     setWraparoundEverywhere(true);
-    applicationKeypad = false;
-    applicationCursor = false;
+    modes_.applicationKeypad = false;
+    modes_.applicationCursor = false;
     buffer->setScrollTop(0);
     buffer->setScrollBottom(rows - 1);
-    curAttr = Attribute::plainDefault;
+    pen_.curAttr = Attribute::plainDefault;
     buffer->softReset();
-    charset = nullptr;
+    pen_.charset = nullptr;
     setgLevel(0);
-    conformance = TerminalConformance::vt500;
-    lineFeedMode = options.convertEol;
-    ansiColors = defaultAnsiColors;
+    modes_.conformance = TerminalConformance::vt500;
+    modes_.lineFeedMode = options.convertEol;
+    palette_.ansiColors = palette_.defaultAnsiColors;
     if (auto d = delegate()) {
         d->colorChanged(*this, std::nullopt);
         d->showCursor(*this);

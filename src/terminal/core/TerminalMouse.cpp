@@ -53,7 +53,7 @@ void Terminal::encodeMouseUtf(std::string &data, std::int64_t ch) {
 std::string Terminal::mouseEventBytes(int buttonFlags, std::int64_t x, std::int64_t y,
                                       std::int64_t pixelX, std::int64_t pixelY) const {
     std::string out = csiIntroducer();
-    switch (mouseProtocol) {
+    switch (modes_.mouseProtocol) {
     case MouseProtocolEncoding::x10:
         out += 'M';
         for (std::int64_t v : {std::int64_t(buttonFlags) + 32, x + 33, y + 33})
@@ -69,7 +69,7 @@ std::string Terminal::mouseEventBytes(int buttonFlags, std::int64_t x, std::int6
     case MouseProtocolEncoding::sgrPixel: {
         const bool release = (buttonFlags & 0x23) == 3;
         const int b = release ? buttonFlags & ~0x23 : buttonFlags;
-        const bool pixels = mouseProtocol == MouseProtocolEncoding::sgrPixel;
+        const bool pixels = modes_.mouseProtocol == MouseProtocolEncoding::sgrPixel;
         out += '<' + std::to_string(b) + ';' + std::to_string(pixels ? pixelX : x + 1) + ';' +
                std::to_string(pixels ? pixelY : y + 1) + (release ? 'm' : 'M');
         break;

@@ -89,10 +89,10 @@ void Terminal::oscChangeOrQueryColorIndex(ByteSpan data, std::int64_t indexOffse
         if (at < text.size() && text[at] == '?') {
             Color color;
             if (!special) {
-                color = ansiColors[std::size_t(j)];
+                color = palette_.ansiColors[std::size_t(j)];
             } else {
-                auto it = specialColors.find(j);
-                color = it != specialColors.end() ? it->second : foregroundColor_;
+                auto it = palette_.specialColors.find(j);
+                color = it != palette_.specialColors.end() ? it->second : foregroundColor_;
             }
             const std::int64_t number = special ? j - 240 : j;
             sendResponse(oscIntroducer() + "4;" + std::to_string(number) + ";" +
@@ -106,11 +106,11 @@ void Terminal::oscChangeOrQueryColorIndex(ByteSpan data, std::int64_t indexOffse
         const auto spec = text.substr(at, end == std::string_view::npos ? text.npos : end - at);
         if (auto color = Color::parseColor(spec)) {
             if (!special) {
-                ansiColors[std::size_t(j)] = *color;
+                palette_.ansiColors[std::size_t(j)] = *color;
                 if (auto d = delegate())
                     d->colorChanged(*this, j);
             } else {
-                specialColors[j] = *color;
+                palette_.specialColors[j] = *color;
             }
         }
         if (end == std::string_view::npos)
@@ -121,12 +121,12 @@ void Terminal::oscChangeOrQueryColorIndex(ByteSpan data, std::int64_t indexOffse
 
 void Terminal::oscResetColor(ByteSpan data) {
     auto reset = [&](std::int64_t n) {
-        ansiColors[std::size_t(n)] = defaultAnsiColors[std::size_t(n)];
+        palette_.ansiColors[std::size_t(n)] = palette_.defaultAnsiColors[std::size_t(n)];
         if (auto d = delegate())
             d->colorChanged(*this, n);
     };
     if (data.empty()) {
-        ansiColors = defaultAnsiColors;
+        palette_.ansiColors = palette_.defaultAnsiColors;
         if (auto d = delegate())
             d->colorChanged(*this, std::nullopt);
         return;
@@ -145,11 +145,11 @@ void Terminal::oscResetColor(ByteSpan data) {
 
 void Terminal::oscResetSpecialColor(ByteSpan data) {
     if (data.empty()) {
-        specialColors.clear();
+        palette_.specialColors.clear();
         return;
     }
     for (auto piece : split(textOf(data), false))
-        specialColors.erase(256 + EscapeSequenceParser::parseInt(bytesOf(piece)));
+        palette_.specialColors.erase(256 + EscapeSequenceParser::parseInt(bytesOf(piece)));
 }
 
 void Terminal::oscSetColors(ByteSpan data, std::int64_t startAt) {
@@ -208,10 +208,10 @@ void Terminal::oscSetHostLocation(ByteSpan data, HostLocation which) {
     if (!text)
         return;
     if (which == HostLocation::document) {
-        hostCurrentDocument = std::move(*text);
+        reports_.hostCurrentDocument = std::move(*text);
         d->hostCurrentDocumentUpdated(*this);
     } else {
-        hostCurrentDirectory = std::move(*text);
+        reports_.hostCurrentDirectory = std::move(*text);
         d->hostCurrentDirectoryUpdated(*this);
     }
 }
@@ -236,9 +236,9 @@ void Terminal::oscHyperlink(ByteSpan data) {
         if (row < 0 || row >= lines.count())
             continue;
         const std::int64_t first = row == link.startY ? std::min(cols - 1, link.startX) : 0;
-        const std::int64_t last = row == cursorRow ? std::min(cols - 1, buffer->x())
-                                  : marginMode     ? buffer->marginRight()
-                                                   : cols - 1;
+        const std::int64_t last = row == cursorRow    ? std::min(cols - 1, buffer->x())
+                                  : modes_.marginMode ? buffer->marginRight()
+                                                      : cols - 1;
         if (first >= last)
             continue;
         BufferLine &line = lines[row];

@@ -73,8 +73,8 @@ void Terminal::resetPrintState() {
 
 CharData Terminal::makeCharData(const Attribute &attribute, std::int32_t code, int size) const {
     return CharData(attribute, code, size < 0 ? 0 : size,
-                    currentCharProtection != 0 ? std::uint8_t(currentCharProtection & 3)
-                                               : std::uint8_t(0));
+                    pen_.currentCharProtection != 0 ? std::uint8_t(pen_.currentCharProtection & 3)
+                                                    : std::uint8_t(0));
 }
 
 std::int32_t Terminal::code(std::u32string_view ch) {
@@ -127,19 +127,19 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Terminal::combiningTarget(B
 }
 
 void Terminal::insertCell(char32_t code, int width, bool) {
-    if (currentCharProtection != 0)
-        anyProtectedWritten = true;
-    buffer->insertCharacter(makeCharData(curAttr, std::int32_t(code), std::min(width, 2)));
+    if (pen_.currentCharProtection != 0)
+        pen_.anyProtectedWritten = true;
+    buffer->insertCharacter(makeCharData(pen_.curAttr, std::int32_t(code), std::min(width, 2)));
 }
 
 void Terminal::widenCell(BufferLine &line, std::int64_t col, const CharData &target) {
     CharData wide = target;
     wide.setWidth(2);
     line.setCell(col, wide);
-    line.setCell(
-        col + 1,
-        CharData(target.attribute(), 0, 0,
-                 currentCharProtection != 0 ? std::uint8_t(currentCharProtection & 3) : 0));
+    line.setCell(col + 1, CharData(target.attribute(), 0, 0,
+                                   pen_.currentCharProtection != 0
+                                       ? std::uint8_t(pen_.currentCharProtection & 3)
+                                       : 0));
     buffer->setX(buffer->x() + 1);
 }
 
@@ -221,7 +221,7 @@ void Terminal::handlePrint(ByteSpan run) {
     Buffer &b = *buffer;
     ReadingBuffer &rb = readingBuffer;
 
-    if (!charset && rb.putbackBuffer.empty() && currentCharProtection == 0) {
+    if (!pen_.charset && rb.putbackBuffer.empty() && pen_.currentCharProtection == 0) {
         bool plain = true;
         for (std::uint8_t c : run)
             if (c >= 0x7F || c < 0x20) {
@@ -231,7 +231,7 @@ void Terminal::handlePrint(ByteSpan run) {
         if (plain) {
             updateRange(b, b.y());
             const std::string_view text(reinterpret_cast<const char *>(run.data()), run.size());
-            if (b.insertAsciiRun(text, curAttr) == std::int64_t(run.size())) {
+            if (b.insertAsciiRun(text, pen_.curAttr) == std::int64_t(run.size())) {
                 updateRange(b, b.y());
                 return;
             }
@@ -247,8 +247,8 @@ void Terminal::handlePrint(ByteSpan run) {
         const std::uint8_t byte = rb.at(rb.idx++);
         const std::uint8_t cls = UnicodeUtil::first[byte];
         if (cls == 0xF0 || cls == 0xF1) {
-            if (byte <= 0x7E && charset) {
-                if (auto it = charset->find(byte); it != charset->end()) {
+            if (byte <= 0x7E && pen_.charset) {
+                if (auto it = pen_.charset->find(byte); it != pen_.charset->end()) {
                     const char32_t mapped = firstScalar(it->second);
                     insertCell(char32_t(code(std::u32string_view(&mapped, 1))), 1, true);
                     continue;

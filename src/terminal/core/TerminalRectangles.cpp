@@ -20,10 +20,10 @@ std::optional<Terminal::Rect> Terminal::getRectangleFromRequest(std::span<const 
     std::int64_t right = at(3) > 0 ? at(3) : cols;
     bottom = std::min(bottom, rows);
     right = std::min(right, cols);
-    if (originMode) {
+    if (modes_.originMode) {
         top += b.scrollTop();
         bottom += b.scrollTop();
-        if (marginMode) {
+        if (modes_.marginMode) {
             left += b.marginLeft();
             right += b.marginLeft();
         }
@@ -43,9 +43,9 @@ void Terminal::fillRectangle(const Rect &r, const CharData &fill) {
 }
 
 CharData Terminal::protectedFill(std::int32_t code, const Attribute &attribute) {
-    if (currentCharProtection != 0)
-        anyProtectedWritten = true;
-    return CharData(attribute, code, 1, currentCharProtection);
+    if (pen_.currentCharProtection != 0)
+        pen_.anyProtectedWritten = true;
+    return CharData(attribute, code, 1, pen_.currentCharProtection);
 }
 
 void Terminal::cmdCopyRectangularArea(std::span<const std::int64_t> pars) {
@@ -56,8 +56,9 @@ void Terminal::cmdCopyRectangularArea(std::span<const std::int64_t> pars) {
     if (!source)
         return;
     Buffer &b = *buffer;
-    const std::int64_t top = page(5) - 1 + (originMode ? b.scrollTop() : 0);
-    const std::int64_t left = page(6) - 1 + (originMode && marginMode ? b.marginLeft() : 0);
+    const std::int64_t top = page(5) - 1 + (modes_.originMode ? b.scrollTop() : 0);
+    const std::int64_t left =
+        page(6) - 1 + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0);
     std::vector<std::vector<CharData>> copy;
     for (std::int64_t y = source->top; y <= source->bottom; ++y) {
         BufferLine &line = screenLine(y);
@@ -86,14 +87,14 @@ void Terminal::cmdFillRectangularArea(std::span<const std::int64_t> pars) {
         return;
     const std::int64_t c = pars.empty() ? 32 : pars[0];
     const bool scalar = c >= 0 && c < 0x110000 && !(c >= 0xD800 && c <= 0xDFFF);
-    fillRectangle(*rect, protectedFill(scalar ? std::int32_t(c) : 32, curAttr));
+    fillRectangle(*rect, protectedFill(scalar ? std::int32_t(c) : 32, pen_.curAttr));
 }
 
 void Terminal::cmdEraseRectangularArea(std::span<const std::int64_t> pars) {
     const auto rect = getRectangleFromRequest(pars, 0);
     if (!rect)
         return;
-    fillRectangle(*rect, protectedFill(code(U" "), curAttr));
+    fillRectangle(*rect, protectedFill(code(U" "), pen_.curAttr));
 }
 
 void Terminal::cmdSelectiveEraseRectangularArea(std::span<const std::int64_t> pars) {
@@ -105,7 +106,7 @@ void Terminal::cmdSelectiveEraseRectangularArea(std::span<const std::int64_t> pa
         BufferLine &line = screenLine(y);
         for (std::int64_t x = rect->left; x <= rect->right; ++x) {
             CharData cell = line[std::min(x, line.count() - 1)];
-            if (charProtectionMode == CharProtectionMode::dec && (cell.protection() & 1))
+            if (pen_.charProtectionMode == CharProtectionMode::dec && (cell.protection() & 1))
                 continue;
             cell.setValue(space, 1);
             line.setCell(x, cell);
@@ -142,7 +143,7 @@ void Terminal::cmdRequestChecksumRectangularArea(std::span<const std::int64_t> p
 
 void Terminal::cmdScreenAlignmentPattern() {
     Buffer &b = *buffer;
-    const CharData fill = protectedFill(code(U"E"), curAttr.justColor());
+    const CharData fill = protectedFill(code(U"E"), pen_.curAttr.justColor());
     b.setScrollTop(0);
     b.setScrollBottom(rows - 1);
     setMarginModeEverywhere(false);
@@ -165,7 +166,7 @@ void Terminal::setLineRenderMode(BufferLine::RenderLineMode mode) {
 }
 
 void Terminal::resize(std::int64_t newCols, std::int64_t newRows, bool armRepaintOverflow) {
-    deccolmMode = false;
+    modes_.deccolmMode = false;
     newCols = std::max(newCols, MINIMUM_COLS);
     newRows = std::max(newRows, MINIMUM_ROWS);
     if (newCols == cols && newRows == rows)
@@ -184,7 +185,7 @@ void Terminal::resize(std::int64_t newCols, std::int64_t newRows, bool armRepain
     altBuffer->setupTabStops(oldCols, tabStopWidth);
     updateRange(0, rows - 1, false);
     if (armRepaintOverflow && !isCurrentBufferAlternate()) {
-        const double now = repaintOverflowClock ? repaintOverflowClock() : 0.0;
+        const double now = hooks_.repaintOverflowClock ? hooks_.repaintOverflowClock() : 0.0;
         normalBuffer->armRepaintOverflow(synchronizedOutputActive,
                                          now + Buffer::repaintGraceSeconds);
     }

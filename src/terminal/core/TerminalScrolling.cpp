@@ -26,7 +26,7 @@ void Terminal::reverseIndex() {
             b.setY(y - 1);
         return;
     }
-    if (marginMode && (b.x() < b.marginLeft() || b.x() > b.marginRight()))
+    if (modes_.marginMode && (b.x() < b.marginLeft() || b.x() > b.marginRight()))
         return;
     CircularBufferLineList &lines = b.lines();
     const std::int64_t d = b.yBase() + y;
@@ -38,7 +38,8 @@ void Terminal::reverseIndex() {
             " isAlternate=" + (isCurrentBufferAlternate() ? "true" : "false"));
         return;
     }
-    const bool fullWidth = !marginMode || (b.marginLeft() < 1 && b.marginRight() >= cols - 1);
+    const bool fullWidth =
+        !modes_.marginMode || (b.marginLeft() < 1 && b.marginRight() >= cols - 1);
     if (fullWidth) {
         const std::int64_t span = b.scrollBottom() - y;
         if (span > 0) {
@@ -67,7 +68,7 @@ void Terminal::cmdScrollUp(std::span<const std::int64_t> pars) {
         std::min(!pars.empty() && pars[0] > 1 ? std::min(pars[0], 2 * rows) : 1, height);
     const CharData blank = Buffer::getNullCell(Attribute::plainDefault);
     for (std::int64_t i = 0; i < count; ++i) {
-        if (marginMode)
+        if (modes_.marginMode)
             shiftMarginColumns(b.scrollBottom(), b.scrollTop(), b.scrollBottom(), blank);
         else
             moveRegionLines(b.scrollTop(), b.scrollBottom(), blank);
@@ -82,7 +83,7 @@ void Terminal::cmdScrollDown(std::span<const std::int64_t> pars) {
         std::min(std::min(std::max<std::int64_t>(pars.empty() ? 1 : pars[0], 1), rows), height);
     const CharData blank = Buffer::getNullCell(Attribute::plainDefault);
     for (std::int64_t i = 0; i < count; ++i) {
-        if (marginMode)
+        if (modes_.marginMode)
             shiftMarginColumns(b.scrollTop(), b.scrollBottom(), b.scrollTop(), blank);
         else
             moveRegionLines(b.scrollBottom(), b.scrollTop(), blank);
@@ -95,7 +96,7 @@ void Terminal::columnScroll(bool back, std::int64_t at) {
     if (b.y() < b.scrollTop() || b.y() > b.scrollBottom() || b.x() < b.marginLeft() ||
         b.x() > b.marginRight())
         return;
-    const std::int64_t right = marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
     // The column brought in on the left takes the erase cell, like every other blank that
     // carries the current background.
     const CharData blank = back ? eraseCell() : spaceWithBackground();

@@ -67,7 +67,7 @@ void Terminal::cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan co
     if (!collect.empty())
         return;
     if (pars.empty() || (pars.size() == 1 && pars[0] == 0)) {
-        curAttr = Attribute::plainDefault;
+        pen_.curAttr = Attribute::plainDefault;
         return;
     }
     const std::vector<std::uint8_t> &txt = parser._parsTxt;
@@ -81,10 +81,10 @@ void Terminal::cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan co
             sep.resize(pars.size() - 1);
     }
 
-    AColor fg = curAttr.fg(), bg = curAttr.bg();
-    CharacterStyle style = curAttr.style();
-    UnderlineStyle underline = curAttr.underlineStyle();
-    std::optional<AColor> underlineColor = curAttr.underlineColor();
+    AColor fg = pen_.curAttr.fg(), bg = pen_.curAttr.bg();
+    CharacterStyle style = pen_.curAttr.style();
+    UnderlineStyle underline = pen_.curAttr.underlineStyle();
+    std::optional<AColor> underlineColor = pen_.curAttr.underlineColor();
     auto add = [&](CharacterStyle s) { style = style | s; };
     auto remove = [&](CharacterStyle s) { style = style.subtracting(s); };
     auto colonAfter = [&](std::size_t i) { return colons && i < sep.size() && sep[i] == ':'; };
@@ -205,7 +205,7 @@ void Terminal::cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan co
         }
         i = next;
     }
-    curAttr = Attribute(fg, bg, style, underline, underlineColor);
+    pen_.curAttr = Attribute(fg, bg, style, underline, underlineColor);
 }
 
 } // namespace pictavo::term

@@ -211,11 +211,12 @@ void TerminalDelegateRelay::mouseModeChanged(Terminal &s) {
            [&](TerminalDelegate &t) { t.mouseModeChanged(s); });
 }
 void TerminalDelegateRelay::hostCurrentDirectoryUpdated(Terminal &s) {
-    report(s, EventFamily::host, {TerminalEvent::DirectoryChanged{s.hostCurrentDirectory}},
+    report(s, EventFamily::host,
+           {TerminalEvent::DirectoryChanged{s.reports().hostCurrentDirectory}},
            [&](TerminalDelegate &t) { t.hostCurrentDirectoryUpdated(s); });
 }
 void TerminalDelegateRelay::hostCurrentDocumentUpdated(Terminal &s) {
-    report(s, EventFamily::host, {TerminalEvent::DocumentChanged{s.hostCurrentDocument}},
+    report(s, EventFamily::host, {TerminalEvent::DocumentChanged{s.reports().hostCurrentDocument}},
            [&](TerminalDelegate &t) { t.hostCurrentDocumentUpdated(s); });
 }
 void TerminalDelegateRelay::colorChanged(Terminal &s, std::optional<std::int64_t> idx) {

@@ -11,7 +11,7 @@ std::shared_ptr<HeadlessTerminal> HeadlessTerminal::create(const TerminalOptions
     host->onEnd_ = std::move(onEnd);
     host->terminal_ = std::make_unique<Terminal>(host, options);
     host->process_ = LocalProcess::create(host, std::move(queue));
-    host->terminal_->readLockHook = [raw = host.get()](const std::function<void()> &body) {
+    host->terminal_->hooks().readLockHook = [raw = host.get()](const std::function<void()> &body) {
         raw->lock_.withLock(body);
     };
     return host;
@@ -67,8 +67,8 @@ void HeadlessTerminal::processTerminated(LocalProcess &, std::optional<std::int3
 
 void HeadlessTerminal::dataReceived(std::span<const std::uint8_t> slice) {
     lock_.withLock([&] { terminal_->parse(slice); });
-    if (terminal_->feedDidFinish)
-        terminal_->feedDidFinish();
+    if (terminal_->hooks().feedDidFinish)
+        terminal_->hooks().feedDidFinish();
 }
 
 WindowSize HeadlessTerminal::getWindowSize() {
@@ -82,7 +82,7 @@ void HeadlessTerminal::mouseModeChanged(Terminal &) {
 }
 
 void HeadlessTerminal::hostCurrentDirectoryUpdated(Terminal &source) {
-    dir_ = source.hostCurrentDirectory;
+    dir_ = source.reports().hostCurrentDirectory;
 }
 
 void HeadlessTerminal::createImageFromBitmap(Terminal &, std::vector<std::uint8_t> &, std::int64_t,

@@ -44,17 +44,17 @@ void TerminalHost::attach(Terminal &terminal) {
     // The terminal outlives none of these hooks' callers: it belongs to the host's owner, which
     // drops the host with it.
     TerminalHost *self = this;
-    terminal.scheduleHook = [self](double after, std::function<void()> action) {
+    terminal.hooks().scheduleHook = [self](double after, std::function<void()> action) {
         return self->scheduleAction(after, std::move(action));
     };
-    terminal.cancelScheduleHook = [self](std::uint64_t token) {
+    terminal.hooks().cancelScheduleHook = [self](std::uint64_t token) {
         self->cancelScheduledAction(token);
     };
-    terminal.readLockHook = [self](const std::function<void()> &body) {
+    terminal.hooks().readLockHook = [self](const std::function<void()> &body) {
         self->stateLock_.withLock(body);
     };
-    terminal.mutationOwnerCheck = [self] { return self->executor_->isOnExecutor(); };
-    terminal.readOwnerCheck = [self] {
+    terminal.hooks().mutationOwnerCheck = [self] { return self->executor_->isOnExecutor(); };
+    terminal.hooks().readOwnerCheck = [self] {
         return !self->isOffMain_ || self->stateLock_.ownedByCurrentThread();
     };
     Terminal *target = &terminal;
