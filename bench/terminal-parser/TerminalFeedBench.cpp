@@ -1,7 +1,7 @@
 // Feed throughput at 200×50 with a full scrollback, in 16 KiB slices, for our terminal and for
 // libvterm given the same bytes. Run:
 //   build/bench/terminal-parser/terminal_parser_bench --benchmark_counters_tabular=true
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
 
 #include <benchmark/benchmark.h>
 #include <vterm.h>

@@ -3,7 +3,7 @@
 // `resize-window -x 80` then `-x 200`; the time of two client round trips that do nothing is
 // measured separately and subtracted, so the tmux figure is its server's reflow time (plus
 // noise). Run: build-bench/bench/terminal-reflow/terminal_reflow_bench
-#include "terminal/Buffer.h"
+#include "terminal/buffer/Buffer.h"
 
 #include <benchmark/benchmark.h>
 

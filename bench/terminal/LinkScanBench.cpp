@@ -5,8 +5,8 @@
 // `LinkMatch_*` is the whole hover lookup on a 200 x 60 screen full of link text, once wrapped
 // softly and once broken by hand at the right edge (each row break checked by the seam test);
 // it has no peer.
-#include "terminal/LinkScanner.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/support/LinkScanner.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

@@ -4,7 +4,7 @@
 // counter must stay 0: lines, cells and ring slots are all reused.
 #include "AllocationCounter.h"
 
-#include "terminal/Buffer.h"
+#include "terminal/buffer/Buffer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 
 #include "../FuzzHome.h"
 
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ void checkInvariants(Terminal &t) {
     require(b.y() >= 0 && b.y() < t.rows, "cursor row in range");
     require(b.lines().count() <= b.lines().maxLength(), "ring within its capacity");
     require(b.yBase() + t.rows <= b.lines().count(), "screen inside the ring");
-    require(t.charToIndexMap.size() <= Terminal::maxInternedClusters, "cluster map capped");
+    require(t.internedClusterCount() <= Terminal::maxInternedClusters, "cluster map capped");
     require(t.parser._pars.size() <= EscapeSequenceParser::maxParameters, "parameters capped");
     require(t.parser._osc.size() <= EscapeSequenceParser::maxStringLength, "OSC capped");
     require(b.yDisp() >= 0 && b.yDisp() <= b.yBase(), "viewport inside the ring");

@@ -1,5 +1,5 @@
-#include "terminal/Attribute.h"
-#include "terminal/DecodeError.h"
+#include "terminal/buffer/Attribute.h"
+#include "terminal/support/DecodeError.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

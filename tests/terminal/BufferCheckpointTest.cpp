@@ -1,7 +1,7 @@
-#include "terminal/Buffer.h"
-#include "terminal/CellText.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/support/CellText.h"
 
 #include "TerminalTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "terminal/BufferLine.h"
-#include "terminal/DecodeError.h"
-#include "terminal/TerminalImage.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/buffer/TerminalImage.h"
+#include "terminal/support/DecodeError.h"
 
 #include "TerminalTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "terminal/Buffer.h"
-#include "terminal/CellText.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/support/CellText.h"
 
 #include "TerminalTestSupport.h"
 
@@ -423,6 +423,54 @@ TEST(BufferReflow, EmptyContinuationAtTheTopKeepsTheSavedCursorOnTheScreen) {
     Buffer::AttributeIDs ids;
     const CheckpointBuffer record = f.buffer.checkpoint(t, attributes, ids);
     EXPECT_TRUE(f.buffer.restoreCheckpoint(record, t, attributes));
+}
+
+TEST(BufferReflow, NoScrollbackKeepsTheScreenInsideTheRing) {
+    // Full-width lines split when the screen narrows; with no scrollback the ring cannot grow,
+    // and the last row must still be a line that is shown.
+    TerminalOptions options;
+    options.cols = 53;
+    options.rows = 12;
+    options.scrollback = 0;
+    Terminal t(nullptr, options);
+    t.feed("\x1b#8");
+    t.resize(52, 12, false);
+    const Buffer &b = *t.buffer;
+    EXPECT_LE(b.yBase() + t.rows, b.lines().count());
+    t.feed("\x1b[12Hlast row");
+    EXPECT_EQ(t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + 11, 0, 8),
+              "last row");
+}
+
+TEST(BufferReflow, RandomOutputAndResizesWithoutScrollbackKeepTheScreenInsideTheRing) {
+    // Output that fills, splits and joins lines, then resizes of either direction.
+    const std::vector<std::string> pieces = {
+        "\x1b#8",  "\r\n",     "\x1b[2;3;4;40;60$x", "\x1b[3'~",     "\x1b[2'}",
+        "\x1b[H",  "\x1b[99B", "\x1b[?7l",           "\x1b[?7h",     "\x1b[5L",
+        "\x1b[2M", "\x1bM",    std::string(70, 'w'), "\xe4\xb8\x80", "\x1b[3;9r",
+        "\x1b[r"};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        TerminalOptions options;
+        options.cols = 2 + std::int64_t(random() % 80);
+        options.rows = 1 + std::int64_t(random() % 30);
+        options.scrollback = 0;
+        Terminal t(nullptr, options);
+        for (int step = 0; step < 40; ++step) {
+            for (unsigned k = random() % 6; k > 0; --k)
+                t.feed(pieces[random() % pieces.size()]);
+            const std::int64_t cols = 2 + std::int64_t(random() % 80);
+            const std::int64_t rows = 1 + std::int64_t(random() % 30);
+            t.resize(cols, rows, false);
+            for (const Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()}) {
+                if (b->lines().count() == 0)
+                    continue; // a screen not used yet holds no lines
+                ASSERT_LE(b->yBase() + t.rows, b->lines().count())
+                    << "seed " << seed << " step " << step << " to " << cols << "x" << rows;
+                ASSERT_LT(b->y(), t.rows);
+            }
+        }
+    }
 }
 
 TEST(BufferReflow, EmptyRingIsOnlyGivenTheNewSize) {

@@ -1,6 +1,6 @@
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "EmulatorPeers.h"
 #include "TerminalTestSupport.h"
@@ -455,11 +455,11 @@ TEST(BufferRepaint, TerminalFramesAndClock) {
     Terminal &t = host->terminal();
     const double steady =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    EXPECT_LT(std::fabs(t.repaintOverflowClock() - steady), 5.0)
+    EXPECT_LT(std::fabs(t.hooks().repaintOverflowClock() - steady), 5.0)
         << "the default clock is the monotonic one";
 
     double now = 1000;
-    t.repaintOverflowClock = [&] { return now; };
+    t.hooks().repaintOverflowClock = [&] { return now; };
     Buffer &b = *t.normalBuffer;
     b.armRepaintOverflow(false, now + Buffer::repaintGraceSeconds);
     t.beginSynchronizedOutput();

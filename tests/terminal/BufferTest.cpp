@@ -1,5 +1,5 @@
-#include "terminal/Buffer.h"
-#include "terminal/TerminalImage.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/TerminalImage.h"
 
 #include "TerminalTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "terminal/CharData.h"
-#include "terminal/PayloadStore.h"
+#include "terminal/buffer/CharData.h"
+#include "terminal/buffer/PayloadStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/CharSets.h"
+#include "terminal/buffer/CharSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The environment a child program gets: its character-type locale is always a UTF-8 one.
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "HostTestSupport.h"
 

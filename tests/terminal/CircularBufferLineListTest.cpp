@@ -1,5 +1,5 @@
-#include "terminal/CircularBufferLineList.h"
-#include "terminal/TerminalImage.h"
+#include "terminal/buffer/CircularBufferLineList.h"
+#include "terminal/buffer/TerminalImage.h"
 
 #include "TerminalTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/Color.h"
+#include "terminal/buffer/Color.h"
 
 #include <gtest/gtest.h>
 

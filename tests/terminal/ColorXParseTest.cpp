@@ -2,7 +2,7 @@
 // 16-bit components but programs mean 8-bit colours, so the two must agree at 8-bit precision on
 // every form both accept, and reject the same malformed ones. (Single-digit "rgb:" components and
 // groups with a stray character follow the emulator's own rules and are covered elsewhere.)
-#include "terminal/Color.h"
+#include "terminal/buffer/Color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "terminal/DelegateRelay.h"
-#include "terminal/Terminal.h"
-#include "terminal/TerminalHost.h"
+#include "terminal/host/DelegateRelay.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/TerminalHost.h"
 
 #include "HostTestSupport.h"
 

@@ -6,11 +6,11 @@
 // must still differ, so the list cannot go stale silently.
 #include "EmulatorPeers.h"
 
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/CellText.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/support/CellText.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +94,11 @@ const KnownDifference knownDifferences[] = {
      "\u250C\u2500\u2500\u2500\u2510\n\u2502   \u2502\n\u2514\u2500\u2500\u2500\u2518 ascii\n"
      "\u2592\u2500\u25C6\u00B7 back\n\u00B0\u00B1\u2260\u00A3\n"},
     {"charsets-less-equal", true, true, "\u2264\n"},
-    // Invalid UTF-8 prints the first byte as Latin-1 and drops the rest of what it announced.
+    // Invalid UTF-8 prints the first byte as Latin-1 and drops the continuation bytes it took; a
+    // byte that cannot continue the sequence is printed on its own.
     {"invalid-utf8-lone", true, true, "a\u00FFb\u00FEc\n"},
-    {"invalid-utf8-truncated", true, true, "a\u00C3b\n"},
-    {"invalid-utf8-surrogate", true, true, "a\u00EDb\n"},
+    {"invalid-utf8-truncated", true, true, "a\u00C3(b\n"},
+    {"invalid-utf8-surrogate", true, true, "a\u00ED\u00A0b\n"},
     {"invalid-utf8-overlong", true, true, "a\u00C0\u00AFb\n"},
     // CAN does not cancel an ESC or CSI sequence: it is executed (without effect) and the
     // sequence goes on to its final byte.

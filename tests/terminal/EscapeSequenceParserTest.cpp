@@ -1,4 +1,4 @@
-#include "terminal/EscapeSequenceParser.h"
+#include "terminal/parser/EscapeSequenceParser.h"
 
 #include <gtest/gtest.h>
 

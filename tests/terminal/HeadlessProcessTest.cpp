@@ -1,5 +1,5 @@
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "HostTestSupport.h"
 
@@ -59,7 +59,7 @@ TEST(HeadlessProcessTest, ChildSeesTheTerminalGridAndGetsRepliesWritten) {
     ASSERT_TRUE(waitUntil([&] { return screen().find("17 91") != std::string::npos; })) << screen();
     // A reply of the terminal (a focus report) travels back to the child.
     queue->sync([&] {
-        headless->terminal().sendFocus = true;
+        headless->terminal().modes().sendFocus = true;
         headless->terminal().setTerminalFocus(true);
     });
     EXPECT_TRUE(waitUntil([&] { return screen().find("1b 5b 49") != std::string::npos; }))

@@ -1,8 +1,12 @@
 // The enhanced keyboard protocol: the flag sequences per screen and the encoder's byte table.
-#include "terminal/KeyboardProtocol.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/KeyboardProtocol.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 using namespace pictavo::term;
 
@@ -66,7 +70,7 @@ TEST(KeyboardProtocolSequences, EachScreenKeepsItsOwnFlags) {
     EXPECT_EQ(rig.t.keyboardEnhancementFlags().rawValue, 2u);
     rig.t.feed("\x1b[?1049l");
     EXPECT_EQ(rig.query(), "\x1b[?1u");
-    rig.t.cc.send8bit = true;
+    rig.t.modes().cc.send8bit = true;
     EXPECT_EQ(rig.query(), "\x9b?1u");
 }
 
@@ -89,21 +93,23 @@ struct EncodeCase {
     const char *name;
     std::uint32_t flags;
     KittyKeyEvent event;
-    std::optional<std::string> bytes;
+    // Views, not strings: a table of temporaries holding optional strings trips GCC's
+    // maybe-uninitialized analysis.
+    std::optional<std::string_view> bytes;
     bool applicationCursor = false;
     bool controlH = false;
 };
 
 KittyKeyEvent ev(KittyKey key, std::uint32_t mods = 0,
                  KittyKeyboardEventType type = KittyKeyboardEventType::press,
-                 std::optional<std::string> text = std::nullopt,
-                 std::optional<char32_t> shifted = std::nullopt,
+                 const char *text = nullptr, std::optional<char32_t> shifted = std::nullopt,
                  std::optional<char32_t> base = std::nullopt) {
     KittyKeyEvent e;
     e.key = key;
     e.modifiers.rawValue = mods;
     e.eventType = type;
-    e.text = std::move(text);
+    if (text)
+        e.text = std::string(text);
     e.shiftedKey = shifted;
     e.baseLayoutKey = base;
     return e;
@@ -142,7 +148,7 @@ TEST(KeyboardProtocolEncoder, ByteTable) {
         {"alt-escape", 0, ev(f(K::escape), MALT), "\x1b\x1b"},
         {"enter with text", 0, ev(f(K::enter), 0, PRESS, "\r"), "\r"},
         {"ctrl-a legacy", 0, ev(u('a'), CTRL, PRESS, "\x01"), "\x01"},
-        {"ctrl-space legacy", 0, ev(u(' '), CTRL), std::string(1, '\0')},
+        {"ctrl-space legacy", 0, ev(u(' '), CTRL), std::string_view("\0", 1)},
         {"alt-x legacy", 0, ev(u('x'), MALT, PRESS), "\x1bx"},
         {"left shift not reported", 0, ev(f(K::leftShift), SHIFT), std::nullopt},
         {"release not reported", 0, ev(u('a'), 0, RELEASE, "a"), std::nullopt},

@@ -1,4 +1,4 @@
-#include "terminal/Line.h"
+#include "terminal/buffer/Line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Links under a cell: OSC 8 hyperlinks found from any of their cells, and URLs and paths found
 // in the text, joined across wrapped rows and rows broken by hand.
-#include "terminal/Buffer.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // URLs and paths found in terminal text: known cases, agreement with a regular-expression engine
 // running the same expression, and inputs that make a backtracking engine take exponential time.
-#include "terminal/LinkScanner.h"
-#include "terminal/CellText.h"
+#include "terminal/support/LinkScanner.h"
+#include "terminal/support/CellText.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

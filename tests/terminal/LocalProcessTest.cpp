@@ -1,4 +1,5 @@
-#include "terminal/LocalProcess.h"
+#include "terminal/host/LocalProcess.h"
+#include "terminal/core/Terminal.h"
 
 #include "HostTestSupport.h"
 
@@ -6,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 using namespace pictavo::term;
 using pictavo::term::test::waitUntil;
@@ -146,6 +149,66 @@ TEST(LocalProcessTest, EnvironmentKeepsTheLastValueOfEachName) {
     EXPECT_NE(recorder->output.find("[second]"), std::string::npos) << recorder->output;
 }
 
+TEST(LocalProcessTest, Utf8LocaleChoosesIutf8) {
+    struct Case {
+        std::vector<std::string> environment;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {{"LANG=en_US.UTF-8"}, true},
+        {{"LANG=C.utf8"}, true},
+        {{"LANG=en_US.UTF-8", "LC_ALL=C"}, false},
+        {{"LC_ALL=", "LC_CTYPE=de_DE.UTF-8", "LANG=C"}, true},
+        {{"LANG=POSIX"}, false},
+        {{}, false},
+    };
+    for (const Case &c : cases) {
+        std::string names;
+        for (const std::string &e : c.environment)
+            names += e + " ";
+        EXPECT_EQ(PseudoTerminalHelpers::environmentIsUtf8(c.environment), c.utf8) << names;
+    }
+}
+
+TEST(LocalProcessTest, ChildGetsSaneSettingsAndErasesWholeCharacters) {
+    struct Case {
+        const char *lang;
+        bool iutf8;
+    };
+    for (const Case c : {Case{"C.UTF-8", true}, Case{"C", false}}) {
+        SCOPED_TRACE(c.lang);
+        auto recorder = std::make_shared<Recorder>();
+        auto process = LocalProcess::create(recorder);
+        process->startProcess(
+            "/bin/sh", {"-c", "stty -a; exit 0"},
+            std::vector<std::string>{"PATH=/usr/bin:/bin", std::string("LANG=") + c.lang});
+        ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+        waitUntil([&] { return recorder->output.find("iutf8") != std::string::npos; });
+        const std::string &settings = recorder->output;
+        std::set<std::string> words;
+        std::istringstream tokens(settings);
+        for (std::string word; tokens >> word;)
+            words.insert(word);
+        auto has = [&](const std::string &flag) { return words.count(flag) > 0; };
+        EXPECT_EQ(has("iutf8"), c.iutf8) << settings;
+        EXPECT_EQ(has("-iutf8"), !c.iutf8) << settings;
+        for (const char *flag : {"icanon", "echo", "isig", "icrnl", "onlcr", "cs8", "echoe"})
+            EXPECT_TRUE(has(flag)) << flag << "\n" << settings;
+        EXPECT_NE(settings.find("erase = ^?"), std::string::npos) << settings;
+    }
+
+    // Typed "日本", Backspace, "x": the program reads "日x".
+    auto recorder = std::make_shared<Recorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty -echo; head -n 1 | od -An -tx1"},
+                          std::vector<std::string>{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    waitUntil([] { return false; }, 0.3);
+    process->send(std::string_view("\xe6\x97\xa5\xe6\x9c\xac\x7fx\n"));
+    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+    waitUntil([&] { return recorder->output.find("0a") != std::string::npos; });
+    EXPECT_NE(recorder->output.find("e6 97 a5 78 0a"), std::string::npos) << recorder->output;
+}
+
 TEST(LocalProcessTest, UserShellIsRunnable) {
     const std::string shell = PseudoTerminalHelpers::userShell();
     EXPECT_FALSE(shell.empty());
@@ -218,4 +281,56 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) 
         return recorder->received == total;
     }));
     EXPECT_EQ(recorder->received, total);
+}
+
+namespace {
+
+// A terminal on a process with nothing between them: what the terminal answers is written to
+// the child, what the child prints is parsed. Answers are counted, never kept.
+class AnsweringTerminal : public TerminalDelegate, public LocalProcessDelegate {
+public:
+    void send(Terminal &, std::span<const std::uint8_t> data) override {
+        ++answers;
+        if (auto p = process.lock())
+            p->send(data);
+    }
+    void processTerminated(LocalProcess &, std::optional<std::int32_t>) override { ended = true; }
+    void dataReceived(std::span<const std::uint8_t> slice) override { terminal->feed(slice); }
+    WindowSize getWindowSize() override { return {25, 80, 0, 0}; }
+
+    std::unique_ptr<Terminal> terminal;
+    std::weak_ptr<LocalProcess> process;
+    std::size_t answers = 0;
+    bool ended = false;
+};
+
+std::size_t residentBytes() {
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    unsigned long size = 0, resident = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return std::size_t(resident) * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+TEST(LocalProcessTest, AnswersToAProgramThatDoesNotReadAreBounded) {
+    auto view = std::make_shared<AnsweringTerminal>();
+    view->terminal = std::make_unique<Terminal>(view, TerminalOptions{});
+    auto process = LocalProcess::create(view);
+    view->process = process;
+    const std::size_t before = residentBytes();
+    // Asks for the cursor position forever and never reads the answers.
+    process->startProcess("/bin/sh", {"-c", "exec yes \"$(printf '\\033[6n')\""},
+                          std::vector<std::string>{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    ASSERT_TRUE(waitUntil([&] { return view->answers >= 1000000; }, 60)) << view->answers;
+    EXPECT_LE(process->pendingWriteBytes(), LocalProcess::maxPendingWriteBytes);
+    EXPECT_LT(residentBytes(), before + 50u * 1024 * 1024)
+        << "grew by " << (residentBytes() - before) / 1024 << " KiB";
+    ::kill(process->shellPid(), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return process->pendingWriteBytes() == 0; }, 10))
+        << process->pendingWriteBytes();
 }

@@ -4,11 +4,11 @@
 // agrees with tmux. Differences that are our choice are listed in KNOWN_DIFFERENCES.md.
 #include "EmulatorPeers.h"
 
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/CellText.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/support/CellText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "terminal/RenderSnapshot.h"
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "TerminalTestSupport.h"
 

@@ -5,7 +5,7 @@
 // reply and the framing must agree; every other reply must be byte for byte.
 #include "EmulatorPeers.h"
 
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 

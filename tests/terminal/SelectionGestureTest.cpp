@@ -1,6 +1,6 @@
 // Selection gestures on the host: drags coalesce into one queued operation, and the drags and
 // finishes of a gesture that is no longer current do nothing.
-#include "terminal/TerminalHost.h"
+#include "terminal/host/TerminalHost.h"
 
 #include "HostTestSupport.h"
 

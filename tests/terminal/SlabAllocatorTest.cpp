@@ -1,4 +1,4 @@
-#include "terminal/SlabAllocator.h"
+#include "terminal/support/SlabAllocator.h"
 
 #include <gtest/gtest.h>
 

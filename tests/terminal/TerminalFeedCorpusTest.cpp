@@ -3,9 +3,9 @@
 // too, for a bounded time, on generated inputs.
 #include "../../fuzz/terminal/TerminalFeedFuzz.cpp"
 
-#include "terminal/Buffer.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "TestEnvironment.h"
 #include "platform/DebugLog.h"
@@ -56,7 +56,7 @@ Snapshot run(const std::string &text, const std::vector<std::size_t> &cuts) {
     host->feedSplit(text, cuts);
     Terminal &t = host->terminal();
     return {host->screenText(), t.getBufferAsData(Terminal::BufferKind::normal),
-            t.getCursorLocation(), t.terminalTitle};
+            t.getCursorLocation(), t.reports().terminalTitle};
 }
 
 } // namespace

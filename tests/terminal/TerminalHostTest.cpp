@@ -1,7 +1,7 @@
-#include "terminal/TerminalHost.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/LocalProcess.h"
-#include "terminal/Terminal.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/host/LocalProcess.h"
 
 #include "HostTestSupport.h"
 
@@ -262,7 +262,11 @@ public:
             host->attach(*terminal);
         }
     }
-    ~HostedTerminal() override { host.reset(); }
+    // The host stops before the terminal it feeds is freed.
+    ~HostedTerminal() override {
+        host->shutdown();
+        host.reset();
+    }
 
     void send(Terminal &, std::span<const std::uint8_t>) override {}
     void processTerminated(LocalProcess &, std::optional<std::int32_t> code) override {
@@ -332,6 +336,44 @@ TEST(TerminalHostTest, SixteenTerminalsFloodAtOnce) {
     EXPECT_TRUE(waitUntil(allEnded, 30));
     for (auto &p : processes)
         p->terminate();
+}
+
+TEST(TerminalHostTest, ShutdownWaitsForTheSliceInProgressAndStopsTheRest) {
+    auto host = TerminalHost::create(true);
+    std::atomic<int> started{0};
+    std::atomic<bool> finished{false};
+    host->bytesRunner = [&](std::vector<std::uint8_t>) {
+        ++started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        finished = true;
+    };
+    host->submitBytes(std::vector<std::uint8_t>(3 * TerminalHost::sliceSize, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return started.load() > 0; }));
+    host->shutdown();
+    EXPECT_TRUE(finished.load()) << "shutdown returned while a slice was still parsing";
+    EXPECT_TRUE(host->isShutDown());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(started.load(), 1) << "slices ran after the shutdown";
+}
+
+TEST(TerminalHostTest, TwentyFloodedTerminalsClosedMidParse) {
+    // Under AddressSanitizer this is the check that a slice never parses into a freed terminal.
+    constexpr int count = 20;
+    std::vector<std::shared_ptr<HostedTerminal>> views;
+    std::vector<std::shared_ptr<LocalProcess>> processes;
+    for (int i = 0; i < count; ++i) {
+        views.push_back(std::make_shared<HostedTerminal>(true));
+        processes.push_back(LocalProcess::create(views.back()));
+        processes.back()->startProcess("/bin/sh", {"-c", "exec yes 'flood \033[31mred\033[m'"});
+    }
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return views[i]->host->isParserBusy(); }, 20)) << i;
+        views[i].reset();
+    }
+    for (auto &p : processes)
+        p->terminate();
+    // Work queued before the close may still be on its way: give it time to (not) run.
+    waitUntil([] { return false; }, 0.5);
 }
 
 TEST(TerminalHostTest, CellSizeInDevicePixels) {

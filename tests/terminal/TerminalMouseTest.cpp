@@ -1,5 +1,5 @@
 // Mouse reports: button codes and the exact bytes of every wire encoding.
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST(TerminalMouse, EncodingsByteTable) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        rig.t.mouseProtocol = c.encoding;
-        rig.t.cc.send8bit = c.send8bit;
+        rig.t.modes().mouseProtocol = c.encoding;
+        rig.t.modes().cc.send8bit = c.send8bit;
         rig.t.sendEvent(c.flags, c.x, c.y, c.px, c.py);
         ASSERT_EQ(rig.host->replies.size(), 1u);
         EXPECT_EQ(rig.host->replies[0], c.bytes);
@@ -66,7 +66,7 @@ TEST(TerminalMouse, EncodingsByteTable) {
 
 TEST(TerminalMouse, CellOnlyEventsGiveCellsToPixelEncoding) {
     Rig rig;
-    rig.t.mouseProtocol = MouseProtocolEncoding::sgrPixel;
+    rig.t.modes().mouseProtocol = MouseProtocolEncoding::sgrPixel;
     rig.t.sendEvent(0, 4, 7);
     rig.t.sendMotion(0, 4, 7, 40, 70);
     EXPECT_EQ(rig.host->replies, (std::vector<std::string>{"\x1b[<0;4;7M", "\x1b[<32;40;70M"}));
@@ -74,7 +74,7 @@ TEST(TerminalMouse, CellOnlyEventsGiveCellsToPixelEncoding) {
 
 TEST(TerminalMouse, RepeatedEventsGoOutAsOneReply) {
     Rig rig;
-    rig.t.mouseProtocol = MouseProtocolEncoding::sgr;
+    rig.t.modes().mouseProtocol = MouseProtocolEncoding::sgr;
     rig.t.sendEvents(64, 0, 0, 0, 0, 3);
     rig.t.sendEvents(64, 0, 0, 0, 0, 0);
     rig.t.sendEvents(65, 1, 1, 0, 0, 1);

@@ -1,8 +1,8 @@
 // Cursor, erase/insert/delete, scrolling, rectangles, SGR, modes and reports, driven through the
 // byte stream the way programs drive them.
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -118,24 +118,24 @@ TEST(TerminalCursor, SaveRestoreBringsBackAttributesAndModesButNotWraparound) {
                 "7");
     rig.t->feed("\x1b[0m\x1b(B\x1b[?6l\x1b[?69l\x1b[?7l\x1b"
                 "8");
-    EXPECT_TRUE(rig.t->curAttr.style().contains(CharacterStyle::bold));
-    EXPECT_EQ(rig.t->curAttr.fg(), AColor::ansi256(1));
-    EXPECT_NE(rig.t->charset, nullptr);
-    EXPECT_TRUE(rig.t->originMode);
-    EXPECT_TRUE(rig.t->marginMode);
+    EXPECT_TRUE(rig.t->pen().curAttr.style().contains(CharacterStyle::bold));
+    EXPECT_EQ(rig.t->pen().curAttr.fg(), AColor::ansi256(1));
+    EXPECT_NE(rig.t->pen().charset, nullptr);
+    EXPECT_TRUE(rig.t->modes().originMode);
+    EXPECT_TRUE(rig.t->modes().marginMode);
     EXPECT_TRUE(rig.t->normalBuffer->marginMode && rig.t->altBuffer->marginMode);
-    EXPECT_FALSE(rig.t->wraparound);
+    EXPECT_FALSE(rig.t->modes().wraparound);
 }
 
 TEST(TerminalCursor, ConformanceLevelSetsEightBitControls) {
     Rig rig(80, 24);
     rig.t->feed("\x1b[62;2\"p");
-    EXPECT_TRUE(rig.t->cc.send8bit);
+    EXPECT_TRUE(rig.t->modes().cc.send8bit);
     rig.t->feed("\x1b[63\"p");
-    EXPECT_TRUE(rig.t->cc.send8bit) << "no second parameter keeps it";
+    EXPECT_TRUE(rig.t->modes().cc.send8bit) << "no second parameter keeps it";
     rig.t->feed("\x1b[61;2\"p");
-    EXPECT_FALSE(rig.t->cc.send8bit);
-    EXPECT_EQ(rig.t->conformance, TerminalConformance::vt100);
+    EXPECT_FALSE(rig.t->modes().cc.send8bit);
+    EXPECT_EQ(rig.t->modes().conformance, TerminalConformance::vt100);
 }
 
 struct ScreenCase {
@@ -317,7 +317,7 @@ TEST(TerminalSgr, ParametersAndExtendedColours) {
     for (const auto &c : cases) {
         Rig rig(10, 4);
         rig.t->feed(c.input);
-        EXPECT_EQ(rig.t->curAttr, c.expected) << c.name;
+        EXPECT_EQ(rig.t->pen().curAttr, c.expected) << c.name;
     }
 }
 
@@ -326,7 +326,7 @@ TEST(TerminalSgr, DiagnosticLinesHonourSilentLog) {
     testing::internal::CaptureStdout();
     rig.t->feed("\x1b[6m\x1b[?9999h");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    rig.t->silentLog = false;
+    rig.t->modes().silentLog = false;
     testing::internal::CaptureStdout();
     rig.t->feed("\x1b[6m");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Info: Unknown SGR attribute: 6 [6]\n");
@@ -391,7 +391,7 @@ TEST(TerminalModes, AlternateScreenSavesAndRestoresTheCursor) {
     Rig rig(10, 4);
     rig.t->feed("main\x1b[2;3H\x1b[?25l\x1b[?1049h");
     EXPECT_TRUE(rig.t->isCurrentBufferAlternate());
-    EXPECT_FALSE(rig.t->cursorHidden);
+    EXPECT_FALSE(rig.t->modes().cursorHidden);
     rig.t->feed("alt\x1b[4;1H\x1b[?1049l");
     EXPECT_FALSE(rig.t->isCurrentBufferAlternate());
     EXPECT_EQ(rig.cursor(), (std::pair<std::int64_t, std::int64_t>{2, 1}));

@@ -1,11 +1,11 @@
 // Operating system commands driven through the byte stream: replies byte for byte, and what the
 // host hears through its delegate.
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/EscapeSequenceParser.h"
-#include "terminal/OscRecords.h"
-#include "terminal/Terminal.h"
-#include "terminal/TerminalBase64.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/OscRecords.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/parser/EscapeSequenceParser.h"
+#include "terminal/support/TerminalBase64.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,10 @@ struct Recorder : TerminalDelegate {
         return colors ? *colors : TerminalDelegate::getColors(t);
     }
     void hostCurrentDirectoryUpdated(Terminal &t) override {
-        events.push_back("dir " + t.hostCurrentDirectory.value_or("?"));
+        events.push_back("dir " + t.reports().hostCurrentDirectory.value_or("?"));
     }
     void hostCurrentDocumentUpdated(Terminal &t) override {
-        events.push_back("doc " + t.hostCurrentDocument.value_or("?"));
+        events.push_back("doc " + t.reports().hostCurrentDocument.value_or("?"));
     }
     void notify(Terminal &, const std::string &title, const std::string &body) override {
         events.push_back("notify [" + title + "] [" + body + "]");
@@ -208,7 +208,7 @@ TEST(TerminalOsc, EdgeCasesReplyAndNotifyExactly) {
 
 TEST(TerminalOsc, RepliesUseEightBitFramingWhenAsked) {
     Rig rig;
-    rig.t->cc.send8bit = true;
+    rig.t->modes().cc.send8bit = true;
     rig.host->clipboard = std::vector<std::uint8_t>{'h', 'i'};
     rig.feed(OSC + "52;;?" + ST + OSC + "10;?" + ST);
     EXPECT_EQ(rig.host->replies, "\x9d"
@@ -235,21 +235,21 @@ TEST(TerminalOsc, DirectoryNeedsATrustedProcess) {
     Rig rig;
     rig.host->trusted = false;
     rig.feed(OSC + "7;file://host/tmp" + ST);
-    EXPECT_FALSE(rig.t->hostCurrentDirectory);
+    EXPECT_FALSE(rig.t->reports().hostCurrentDirectory);
     EXPECT_TRUE(rig.host->events.empty());
 }
 
 TEST(TerminalOsc, PaletteResetRestoresOneEntry) {
     Rig rig;
-    const Color original = rig.t->ansiColors[3];
+    const Color original = rig.t->palette().ansiColors[3];
     rig.feed(OSC + "4;3;#123456;4;#654321" + ST + OSC + "104;3" + ST);
-    EXPECT_EQ(rig.t->ansiColors[3], original);
-    EXPECT_EQ(rig.t->ansiColors[4], Color::fromBytes(0x65, 0x43, 0x21));
+    EXPECT_EQ(rig.t->palette().ansiColors[3], original);
+    EXPECT_EQ(rig.t->palette().ansiColors[4], Color::fromBytes(0x65, 0x43, 0x21));
     rig.feed(OSC + "5;1;#010203;2;#010203" + ST + OSC + "105;1" + ST);
-    EXPECT_EQ(rig.t->specialColors.count(257), 0u);
-    EXPECT_EQ(rig.t->specialColors.count(258), 1u);
+    EXPECT_EQ(rig.t->palette().specialColors.count(257), 0u);
+    EXPECT_EQ(rig.t->palette().specialColors.count(258), 1u);
     rig.feed(OSC + "105" + ST);
-    EXPECT_TRUE(rig.t->specialColors.empty());
+    EXPECT_TRUE(rig.t->palette().specialColors.empty());
 }
 
 TEST(TerminalOsc, PromptStartRestoresTheDefaultCursorStyle) {

@@ -1,7 +1,7 @@
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +94,12 @@ TEST(TerminalPrint, ClustersWidthsAndSelectors) {
          1,
          false,
          1},
-        {"invalid sequence prints Latin-1 and loses the rest",
+        {"invalid sequence prints Latin-1 and keeps the byte that cannot continue it",
          {"\xc3\x41"},
          U"\u00c3",
          1,
          false,
-         1},
+         2},
         {"C1 bytes are dropped",
          {"\xc2\x85"
           "B"},
@@ -165,6 +165,48 @@ TEST(TerminalPrint, WideAtLastColumnAmbiguousAndCharsets) {
     EXPECT_EQ(pct->terminal().getCharacter(0, 0), std::u32string(U"q")) << "ESC % G clears G0";
 }
 
+TEST(TerminalPrint, MalformedUtf8KeepsTheBytesThatCannotContinueIt) {
+    // A bad prefix shows its first byte as Latin-1; a byte that cannot continue the sequence is
+    // printed on its own, whole or cut anywhere between feeds.
+    struct Case {
+        const char *name;
+        std::string input;
+        std::u32string shown;
+    };
+    const Case cases[] = {
+        {"cut three-byte sequence before ASCII", "A\xe6\x9cxB", U"A\u00E6xB"},
+        {"byte that starts nothing",
+         "\xff"
+         "C",
+         U"\u00FF"
+         "C"},
+        {"two-byte start before ASCII", "\xc3(D", U"\u00C3(D"},
+        {"three-byte start, one continuation",
+         "\xe2\x82"
+         "E",
+         U"\u00E2"
+         "E"},
+        {"surrogate form",
+         "\xed\xa0\x80"
+         "F",
+         U"\u00ED\u00A0"
+         "F"},
+        {"valid sequences stay whole", "\xe6\x97\xa5x", U"\u65E5x"},
+    };
+    for (const Case &c : cases) {
+        for (bool bytewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bytewise ? ", one byte per feed" : ""));
+            auto host = makeHost(20, 2);
+            std::vector<std::size_t> cuts;
+            if (bytewise)
+                for (std::size_t i = 1; i < c.input.size(); ++i)
+                    cuts.push_back(i);
+            host->feedSplit(c.input, cuts);
+            EXPECT_EQ(host->screenText(), utf8(c.shown) + "\n\n");
+        }
+    }
+}
+
 TEST(TerminalPrint, CharacterForCodes) {
     auto host = makeHost();
     Terminal &t = host->terminal();
@@ -195,7 +237,7 @@ TEST(TerminalPrint, ClusterInterningIsCapped) {
         const char32_t mark = char32_t(0x0300 + (i / 20000));
         t.code(std::u32string{base, mark});
     }
-    EXPECT_EQ(t.charToIndexMap.size(), Terminal::maxInternedClusters);
+    EXPECT_EQ(t.internedClusterCount(), Terminal::maxInternedClusters);
     EXPECT_EQ(t.code(U"Z\u0301\u0302"), std::int32_t('Z')) << "past the cap: the first scalar";
     // Endless combining marks on one cell stay bounded.
     host->feed("a" + std::string(10000, '\0'));
@@ -233,7 +275,7 @@ TEST(TerminalControls, LineFeedsCarriageReturnTabsBackspace) {
     EXPECT_EQ(bs->terminal().getCursorLocation().first, 10) << "HT at pending wrap does nothing";
 
     auto lnm = makeHost(10, 3);
-    lnm->terminal().lineFeedMode = true;
+    lnm->terminal().modes().lineFeedMode = true;
     lnm->feed("abc\ndef");
     EXPECT_EQ(lnm->terminal().getCharacter(0, 1), std::u32string(U"d"));
 }
@@ -291,16 +333,16 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
 
     // 8-bit replies after S8C1T; focus report uses the introducer.
     t.feed("\x1b G");
-    t.sendFocus = true;
+    t.modes().sendFocus = true;
     t.setTerminalFocus(false);
     EXPECT_EQ(d->calls.back(), "send:\x9bO");
 
     // Colours: xterm strategy keeps the palette, a delegate that re-assigns is not called again.
     d->calls.clear();
-    const auto before = t.ansiColors;
+    const auto before = t.palette().ansiColors;
     t.setForegroundColor(Color(9, 9, 9));
     EXPECT_EQ(d->calls, (std::vector<std::string>{"fg"}));
-    EXPECT_EQ(t.ansiColors, before);
+    EXPECT_EQ(t.palette().ansiColors, before);
     t.setAnsi256PaletteStrategy(Ansi256PaletteStrategy::base16Lab);
     d->calls.clear();
     d->reassignForeground = true;
@@ -314,7 +356,7 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
     EXPECT_TRUE(d->calls.empty());
     t.installPalette(std::vector<Color>(16, Color(5, 5, 5)));
     EXPECT_TRUE(d->calls.empty());
-    EXPECT_EQ(t.installedColors[0], Color(5, 5, 5));
+    EXPECT_EQ(t.palette().installedColors[0], Color(5, 5, 5));
 
     t.hideCursor();
     t.hideCursor();
@@ -330,7 +372,7 @@ TEST(TerminalDispatch, WithoutADelegateAndAfterReset) {
     EXPECT_EQ(t.getDims(), std::make_pair(std::int64_t(2), std::int64_t(1)));
     d.reset(); // the delegate goes away mid-stream
     t.feed("\x07x\x1b]2;t\x07");
-    EXPECT_EQ(t.terminalTitle, "t");
+    EXPECT_EQ(t.reports().terminalTitle, "t");
 
     auto host = makeHost();
     Terminal &h = host->terminal();
@@ -339,8 +381,8 @@ TEST(TerminalDispatch, WithoutADelegateAndAfterReset) {
     const auto changes = host->mouseModeChanges();
     h.feed("\x1b"
            "c");
-    EXPECT_TRUE(h.cursorHidden) << "a full reset keeps a hidden cursor hidden";
-    EXPECT_EQ(h.charset, nullptr);
+    EXPECT_TRUE(h.modes().cursorHidden) << "a full reset keeps a hidden cursor hidden";
+    EXPECT_EQ(h.pen().charset, nullptr);
     EXPECT_EQ(h.getCharacter(0, 0), std::u32string(U"\0", 1));
     EXPECT_EQ(host->mouseModeChanges(), changes + 1);
 }
@@ -384,12 +426,12 @@ TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
     t.feed("\r\n\r\nxy");
     EXPECT_EQ(t.takeUpdateRange(), std::make_pair(std::int64_t(2), std::int64_t(2)));
 
-    t.scheduleHook = [&](double delay, std::function<void()> action) {
+    t.hooks().scheduleHook = [&](double delay, std::function<void()> action) {
         EXPECT_EQ(delay, 1.0);
         scheduled.push_back(std::move(action));
         return std::uint64_t(scheduled.size());
     };
-    t.cancelScheduleHook = [&](std::uint64_t token) { cancelled.push_back(token); };
+    t.hooks().cancelScheduleHook = [&](std::uint64_t token) { cancelled.push_back(token); };
     d->calls.clear();
     t.endSynchronizedOutput();
     EXPECT_TRUE(d->calls.empty()) << "end without begin reports nothing";
@@ -398,9 +440,9 @@ TEST(TerminalFeed, UpdateRangeAndSynchronizedOutput) {
     EXPECT_EQ(d->calls, (std::vector<std::string>{"sync:on"}));
     EXPECT_EQ(cancelled, (std::vector<std::uint64_t>{1})) << "a second begin re-arms the time-out";
     scheduled.back()(); // the time-out fires
-    EXPECT_FALSE(t.synchronizedOutputActive);
+    EXPECT_FALSE(t.isSynchronizedOutputActive());
     EXPECT_EQ(d->calls.back(), "sync:off");
-    EXPECT_EQ(t.synchronizedOutputTimeoutToken, std::nullopt)
+    EXPECT_EQ(t.synchronizedOutputTimeout(), std::nullopt)
         << "a finished frame leaves no time-out for the destructor to cancel";
     scheduled.front()(); // a stale action finds it inactive
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "sync:off"), 1);

@@ -1,8 +1,8 @@
 // Window operations as typed commands to the host, setting requests (DECRQSS) and the requests
 // the terminal only notes (locator, attribute stack), with their exact reply bytes.
-#include "terminal/Buffer.h"
-#include "terminal/Terminal.h"
-#include "terminal/WindowManipulationCommand.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/WindowManipulationCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -174,11 +174,11 @@ TEST(TerminalWindowOperations, NothingWithoutAHost) {
     TerminalOptions o;
     Terminal t(host, o);
     host.reset();
-    t.terminalTitle = "kept";
+    t.reports().terminalTitle = "kept";
     t.feed("\x1b[22t\x1b]2;changed\x07\x1b[23t\x1b[22;0;0t");
-    EXPECT_TRUE(t.titleStack.empty());
-    EXPECT_TRUE(t.terminalTitleStack.empty());
-    EXPECT_EQ(t.terminalTitle, "changed");
+    EXPECT_TRUE(t.reports().titleStack.empty());
+    EXPECT_TRUE(t.reports().terminalTitleStack.empty());
+    EXPECT_EQ(t.reports().terminalTitle, "changed");
 }
 
 TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
@@ -186,7 +186,7 @@ TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
     const std::size_t depth = Terminal::maxTitleStackDepth;
     for (std::size_t i = 0; i < depth + 2; ++i)
         rig.t->feed("\x1b]2;t" + std::to_string(i) + "\x07\x1b[22;2t");
-    EXPECT_EQ(rig.t->titleStack.size(), depth);
+    EXPECT_EQ(rig.t->reports().titleStack.size(), depth);
     rig.host->titles.clear();
     for (std::size_t i = 0; i < depth + 1; ++i)
         rig.t->feed("\x1b[23;2t");
@@ -196,9 +196,9 @@ TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
 
     // The pair of stacks of 22;0;0 is separate from the pair of 22 and 23.
     rig.t->feed("\x1b]2;a\x07\x1b[22;0;0t\x1b]2;b\x07\x1b[22t\x1b]2;c\x07\x1b[23;0;0t");
-    EXPECT_EQ(rig.t->terminalTitle, "a");
+    EXPECT_EQ(rig.t->reports().terminalTitle, "a");
     rig.t->feed("\x1b[23t");
-    EXPECT_EQ(rig.t->terminalTitle, "b");
+    EXPECT_EQ(rig.t->reports().terminalTitle, "b");
 }
 
 struct RequestCase {
@@ -257,7 +257,7 @@ TEST(TerminalSettingRequests, RequestSplitAcrossFeedsAndUnknownLogged) {
         rig.t->feed(piece);
     EXPECT_EQ(rig.host->replies, "\x1bP1$r1 q\x1b\\");
 
-    rig.t->silentLog = false;
+    rig.t->modes().silentLog = false;
     testing::internal::CaptureStdout();
     rig.t->feed("\x1bP$qx\x1b\\\x1bP$q\xe9\x1b\\");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Info: Unknown DCS + x\n")
@@ -288,12 +288,12 @@ TEST(TerminalUnofferedRequests, AreNotedAndChangeNothing) {
         for (bool silent : {true, false}) {
             Rig rig(10, 4);
             rig.t->feed("ab\x1b[1;31m");
-            const Attribute attribute = rig.t->curAttr;
-            rig.t->silentLog = silent;
+            const Attribute attribute = rig.t->pen().curAttr;
+            rig.t->modes().silentLog = silent;
             testing::internal::CaptureStdout();
             rig.t->feed(c.input);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), silent ? "" : c.log);
-            EXPECT_EQ(rig.t->curAttr, attribute);
+            EXPECT_EQ(rig.t->pen().curAttr, attribute);
             EXPECT_EQ(rig.t->getCursorLocation(), (std::pair<std::int64_t, std::int64_t>{2, 0}));
             EXPECT_EQ(rig.host->replies, "");
             EXPECT_EQ(rig.t->notBuiltCount(), 0);
@@ -302,7 +302,7 @@ TEST(TerminalUnofferedRequests, AreNotedAndChangeNothing) {
     // Popping after a push restores nothing: the attribute set in between stays.
     Rig rig(10, 4);
     rig.t->feed("\x1b[1m\x1b[#{\x1b[22;32m\x1b[#}");
-    EXPECT_EQ(rig.t->curAttr,
+    EXPECT_EQ(rig.t->pen().curAttr,
               Attribute(Attribute::Color::ansi256(2), Attribute::Color::defaultColor()));
 }
 

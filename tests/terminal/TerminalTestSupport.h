@@ -1,10 +1,10 @@
 #pragma once
 
-#include "terminal/Buffer.h"
-#include "terminal/BufferLine.h"
-#include "terminal/Diagnostics.h"
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/TerminalOptions.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/TerminalOptions.h"
+#include "terminal/host/HeadlessTerminal.h"
+#include "terminal/support/Diagnostics.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "terminal/UnicodeUtil.h"
-#include "terminal/GraphemeBreak.h"
-#include "terminal/UnicodeTables.h"
+#include "terminal/support/UnicodeUtil.h"
+#include "terminal/support/GraphemeBreak.h"
+#include "terminal/support/UnicodeTables.h"
 
 #include <gtest/gtest.h>
 

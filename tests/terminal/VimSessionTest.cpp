@@ -1,6 +1,6 @@
 // End to end: a shell on the headless terminal runs vim, which edits a file, saves it and quits.
-#include "terminal/HeadlessTerminal.h"
-#include "terminal/Terminal.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HeadlessTerminal.h"
 
 #include "HostTestSupport.h"
 
