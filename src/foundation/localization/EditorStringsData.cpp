@@ -822,22 +822,22 @@ constexpr Row kRows[] = {
         .pl = "Płótno",
         .tr = "Tuval",
     },
-    // Editor rail: the annotation panel.
+    // Editor rail: the annotation panel (short: the rail is 60 points wide).
     {
         .ja = "注釈",
-        .en = "Annotations",
+        .en = "Markup",
         .ko = "주석",
         .zhHans = "注释",
         .zhHant = "註解",
-        .de = "Anmerkungen",
-        .fr = "Annotations",
-        .es = "Anotaciones",
-        .ptBR = "Anotações",
-        .ru = "Аннотации",
-        .it = "Annotazioni",
-        .nl = "Annotaties",
-        .pl = "Adnotacje",
-        .tr = "Ek açıklamalar",
+        .de = "Notizen",
+        .fr = "Notes",
+        .es = "Notas",
+        .ptBR = "Notas",
+        .ru = "Пометки",
+        .it = "Note",
+        .nl = "Notities",
+        .pl = "Notatki",
+        .tr = "Notlar",
     },
     // Editor rail: the library panel.
     {
