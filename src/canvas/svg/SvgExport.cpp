@@ -10,6 +10,7 @@
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/svg/SVGDoc.h"
 #include "canvas/svg/SvgEmitters.h"
+#include "canvas/svg/SvgPaint.h"
 #include "document/Annotation.h"
 
 #include <QPainter>
@@ -208,7 +209,7 @@ private:
             return;
         for (const QPainterPath &path : chain) {
             const std::string id =
-                svg_.addClipPath({SVGDoc::pathData(path)}, path.fillRule() == Qt::OddEvenFill);
+                svg_.addClipPath({SVGDoc::pathData(path)}, SvgPaints::needsEvenOdd(path));
             svg_.openGroup("clip-path=\"url(#" + id + ")\"");
         }
         if (!punchers.empty() || !appendVectorAnnotation(a, i)) {

@@ -29,9 +29,54 @@ QRectF boundsOf(const QPainterPath &path) {
     return ShapePaths::safeBounds(path).value_or(QRectF());
 }
 
+namespace {
+
+bool singleConvexOutline(const QPainterPath &path) {
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    if (polygons.size() != 1)
+        return false;
+    const QPolygonF &poly = polygons.front();
+    const qsizetype n = poly.size();
+    if (n < 3)
+        return true;
+    int sign = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = poly[i], b = poly[(i + 1) % n], c = poly[(i + 2) % n];
+        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        if (std::abs(cross) < 1e-9)
+            continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    // Turning one way all along can still wind around twice (a pentagram drawn as one line):
+    // the turns of a simple convex outline add up to one full turn.
+    double turned = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = poly[i], b = poly[(i + 1) % n], c = poly[(i + 2) % n];
+        const double in = std::atan2(b.y() - a.y(), b.x() - a.x());
+        const double out = std::atan2(c.y() - b.y(), c.x() - b.x());
+        double d = out - in;
+        while (d > M_PI)
+            d -= 2 * M_PI;
+        while (d < -M_PI)
+            d += 2 * M_PI;
+        turned += d;
+    }
+    return std::abs(turned) < 3 * M_PI;
+}
+
+} // namespace
+
+bool needsEvenOdd(const QPainterPath &path) {
+    return path.fillRule() == Qt::OddEvenFill && !singleConvexOutline(path);
+}
+
 std::string fill(const QPainterPath &path, const std::string &paint, double opacity) {
+    const bool evenOdd = needsEvenOdd(path);
     return "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"" + paint + "\"" +
-           (path.fillRule() == Qt::OddEvenFill ? " fill-rule=\"evenodd\"" : "") +
+           (evenOdd ? " fill-rule=\"evenodd\"" : "") +
            SVGDoc::opacityAttr("fill-opacity", opacity) + "/>";
 }
 

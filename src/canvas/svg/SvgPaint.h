@@ -29,6 +29,10 @@ std::optional<SvgPaint> paint(SVGDoc &doc, const PaintSource &source, const QRec
 // The bounds of a path over its finite points (empty when it has none).
 QRectF boundsOf(const QPainterPath &path);
 
+// Whether a path's fill needs `evenodd` written: its rule is even-odd and it is not one closed,
+// convex outline (a rectangle, an ellipse, a rounded rectangle fill the same under both rules,
+// and a vector editor then shows a plain shape).
+bool needsEvenOdd(const QPainterPath &path);
 // <path d fill [fill-rule="evenodd"] [fill-opacity]/>
 std::string fill(const QPainterPath &path, const std::string &paint, double opacity);
 std::string fill(const QPainterPath &path, const SvgPaint &paint, double opacity);

@@ -2,8 +2,10 @@
 
 #include "canvas/svg/SVGDoc.h"
 #include "canvas/svg/SvgEmitters.h"
+#include "canvas/svg/SvgPaint.h"
 #include "document/Annotation.h"
 
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -40,16 +42,16 @@ TEST(SvgShapes, PlainStrokeRunsOutsideTheBoxUnlessItFollowsTheOutline) {
     EXPECT_FALSE(has((*tri)[0], "8.50")) << "a triangle strokes its own outline: " << (*tri)[0];
 }
 
-// Qt paths fill even-odd unless told otherwise, and the canvas fills them so: the rule is written.
+// Qt paths fill even-odd unless told otherwise, and the canvas fills them so: the rule is written
+// where it matters (rings, several contours), and left out of a single convex outline, which fills
+// the same under both rules.
 TEST(SvgShapes, LayersComeOutlineFillStroke) {
     SVGDoc doc;
     Annotation a = shape();
     a.filled = true;
     const auto filled = SvgEmitters::shapeElements(doc, a);
     ASSERT_TRUE(filled && filled->size() == 2u);
-    EXPECT_TRUE(
-        has((*filled)[0], "fill=\"#ff0000\" fill-rule=\"evenodd\" fill-opacity=\"0.900\"/>"))
-        << (*filled)[0];
+    EXPECT_TRUE(has((*filled)[0], "fill=\"#ff0000\" fill-opacity=\"0.900\"/>")) << (*filled)[0];
     EXPECT_TRUE(has((*filled)[1], "fill=\"none\" stroke=\"#ff0000\"")) << (*filled)[1];
     a.outlineWidth = 2;
     a.outlineColor = Color::rgba(0, 0, 1);
@@ -145,16 +147,14 @@ TEST(SvgShapes, GradientPaintsAndHighlights) {
     a.opacity = 0.5;
     const auto e = SvgEmitters::shapeElements(doc, a);
     ASSERT_TRUE(e && e->size() == 2u);
-    EXPECT_TRUE(has((*e)[0], "fill=\"url(#g1)\" fill-rule=\"evenodd\" fill-opacity=\"0.500\""))
-        << (*e)[0];
+    EXPECT_TRUE(has((*e)[0], "fill=\"url(#g1)\" fill-opacity=\"0.500\"")) << (*e)[0];
     EXPECT_TRUE(has((*e)[1], "stroke-opacity=\"0.500\"")) << "opacity sits on each element";
 
     Annotation h(Tool::highlight, {0, 0}, {50, 20}, Color::rgba(1, 1, 0, 0.8));
     h.opacity = 0.5;
     const auto hl = SvgEmitters::highlightElements(doc, h);
     ASSERT_TRUE(hl && hl->size() == 1u);
-    EXPECT_TRUE(has((*hl)[0], "fill=\"#ffff00\" fill-rule=\"evenodd\" fill-opacity=\"0.140\"/>"))
-        << (*hl)[0];
+    EXPECT_TRUE(has((*hl)[0], "fill=\"#ffff00\" fill-opacity=\"0.140\"/>")) << (*hl)[0];
     h.strokeKind = 2;
     EXPECT_FALSE(SvgEmitters::highlightElements(doc, h));
 }
@@ -248,4 +248,37 @@ TEST(SvgShapes, SolidOutlinesAreStrokesInTheFile) {
         EXPECT_EQ(stroke["fill"], "none") << c.name;
         EXPECT_EQ(stroke["stroke-dashoffset"], none) << c.name;
     }
+}
+
+// The even-odd rule is written exactly where leaving it out could change the fill.
+TEST(SvgShapes, FillRuleOnlyWhereItChangesTheFill) {
+    const auto path = [](const std::vector<QPointF> &points) {
+        QPainterPath p;
+        p.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+        p.closeSubpath();
+        return p;
+    };
+    QPainterPath rect;
+    rect.addRect(0, 0, 40, 20);
+    QPainterPath ellipse;
+    ellipse.addEllipse(0, 0, 40, 20);
+    QPainterPath ring = ellipse;
+    ring.addEllipse(10, 5, 20, 10);
+    QPainterPath windingRect = rect;
+    windingRect.setFillRule(Qt::WindingFill);
+    const QPainterPath pentagram =
+        path({{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}}); // one line crossing itself
+    const QPainterPath lShape = path({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
+    const struct {
+        const char *name;
+        QPainterPath path;
+        bool ruleWritten;
+    } cases[] = {
+        {"rectangle", rect, false},           {"ellipse", ellipse, false},
+        {"ring of two contours", ring, true}, {"winding path", windingRect, false},
+        {"pentagram", pentagram, true},       {"concave outline", lShape, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(has(SvgPaints::fill(c.path, "#000", 1), "fill-rule=\"evenodd\""), c.ruleWritten)
+            << c.name;
 }
