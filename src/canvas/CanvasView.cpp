@@ -22,11 +22,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    chrome_ = new HandleChromeView(this, {document_, pointer_, view_, [this] {
-                                              return HandleChromeView::Placement{
-                                                  sizer_.magnification(), sizer_.canvasOrigin(),
-                                                  mouseImagePoint()};
-                                          }});
+    chrome_ = new HandleChromeView(this, {this, [this] { return canvasToWidget(); },
+                                          [this](QPainter &p) { drawOverlayChrome(p); }});
     pointer_.onRedraw = [this] { refresh(); };
     // A balanced rectangle changes the card's size; a found wallpaper shows in the background.
     autoBalance_.onApplied = [this] {
@@ -40,6 +37,10 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     applyWorkspaceFrame();
 }
 
+HandleChromeView *CanvasView::chrome() const {
+    return chrome_;
+}
+
 void CanvasView::refresh() {
     update();
     if (chrome_)
@@ -47,7 +48,8 @@ void CanvasView::refresh() {
 }
 
 void CanvasView::resizeEvent(QResizeEvent *) {
-    if (chrome_)
+    // Until a host lays the overlay over its own viewport, it covers this widget.
+    if (chrome_ && chrome_->parentWidget() == this)
         chrome_->setGeometry(rect());
 }
 

@@ -8,6 +8,8 @@
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 
+#include <QPointer>
+#include <QTransform>
 #include <QWidget>
 #include <memory>
 
@@ -29,7 +31,7 @@ public:
     WorkspaceSizer &sizer() { return sizer_; }
     PointerController &pointer() { return pointer_; }
     const PointerController &pointer() const { return pointer_; }
-    HandleChromeView *chrome() const { return chrome_; }
+    HandleChromeView *chrome() const;
     AutoBalance &autoBalance() { return autoBalance_; }
 
     // A point of this widget in document points, and the mouse's current one.
@@ -47,6 +49,17 @@ public:
     std::optional<QImage> renderFlattenedImage(double pxScale) const;
     // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
     std::optional<QByteArray> exportSVG(bool selectionOnly);
+
+    // --- What the canvas host asks (see CanvasViewHosting.cpp)
+    // Whether a handle of the current selection lies at a point in this widget's window
+    // coordinates; presses there belong to the canvas even off the widget.
+    bool handleHit(QPointF windowPoint) const;
+    // Clears the selection and the card selection, redrawing only when there was one.
+    void deselectAll();
+    // The selection chrome into `p`, which maps canvas points to its device.
+    void drawOverlayChrome(QPainter &p) const;
+    // Canvas points to this widget's points.
+    QTransform canvasToWidget() const;
 
     // Undo and redo, redrawing afterwards.
     void recordUndo() { document_.recordUndo(); }
@@ -72,7 +85,7 @@ private:
     PainterSet painters_;
     WorkspaceSizer sizer_;
     PointerController pointer_;
-    HandleChromeView *chrome_ = nullptr;
+    QPointer<HandleChromeView> chrome_; // a host may take it over, and end it first
     bool pressed_ = false;
     int clickCount_ = 1;
 

@@ -1,7 +1,5 @@
 #include "canvas/chrome/HandleChromeView.h"
 
-#include "canvas/chrome/SelectionChrome.h"
-
 #include <QPainter>
 
 namespace pictavo {
@@ -14,19 +12,25 @@ HandleChromeView::HandleChromeView(QWidget *parent, Scene scene)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QTransform HandleChromeView::canvasToOverlay() const {
+    // Three canvas points carried through the screen fix the whole mapping, scroll offset and
+    // magnification included.
+    const QTransform toWidget = scene_.canvasToWidget();
+    const auto here = [&](QPointF c) {
+        return mapFromGlobal(scene_.canvas->mapToGlobal(toWidget.map(c)));
+    };
+    const QPointF p0 = here({0, 0}), p1 = here({1, 0}), p2 = here({0, 1});
+    return QTransform(p1.x() - p0.x(), p1.y() - p0.y(), p2.x() - p0.x(), p2.y() - p0.y(), p0.x(),
+                      p0.y());
+}
+
 void HandleChromeView::drawChrome(QPainter &p) const {
-    if (!scene_.placement)
+    if (!scene_.canvas || !scene_.canvasToWidget || !scene_.draw)
         return;
-    const Placement at = scene_.placement();
-    const double m = at.magnification;
     p.save();
     p.setClipRect(rect());
-    // Canvas points to overlay pixels: the same mapping the canvas draws with.
-    p.translate(-QPointF(pos()));
-    p.scale(m, m);
-    p.translate(at.canvasOrigin);
-    SelectionChrome::drawOverlayChrome(p, scene_.document, scene_.pointer, scene_.view, m,
-                                       at.mouse);
+    p.setTransform(canvasToOverlay(), true);
+    scene_.draw(p);
     p.restore();
 }
 

@@ -1,40 +1,33 @@
 #pragma once
 
-#include <QPointF>
+#include <QPointer>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 
 namespace pictavo {
 
-class CanvasDocument;
-class PointerController;
-struct CanvasViewState;
-
-// A transparent overlay over the canvas widget that draws the selection chrome (handles,
-// outlines, badges, rubber band, guides, card overlay). It lets every mouse event through to the
-// canvas below.
+// A transparent overlay that draws the canvas's selection chrome (handles, outlines, badges,
+// rubber band, guides, card overlay). The canvas host lays it over its whole viewport so that
+// handles sticking out of the canvas are not cut at the canvas's edges. It lets every mouse event
+// through to what lies below.
 class HandleChromeView : public QWidget {
 public:
-    // Where the canvas shows right now: its zoom, the widget point of the canvas's origin and the
-    // mouse in document points.
-    struct Placement {
-        double magnification = 1;
-        QPointF canvasOrigin;
-        QPointF mouse;
-    };
-    // What the overlay draws: the canvas's state (which outlives the overlay) and, asked at each
-    // paint, where the canvas shows.
+    // The canvas whose chrome it draws (held weakly: without it nothing is drawn), the mapping
+    // from canvas points to the canvas widget's points, and the drawing itself, which expects a
+    // painter in canvas points.
     struct Scene {
-        const CanvasDocument &document;
-        const PointerController &pointer;
-        const CanvasViewState &view;
-        std::function<Placement()> placement;
+        QPointer<QWidget> canvas;
+        std::function<QTransform()> canvasToWidget;
+        std::function<void(QPainter &)> draw;
     };
 
     HandleChromeView(QWidget *parent, Scene scene);
 
     // The chrome as this overlay draws it, into `p` whose origin is the overlay's top-left.
     void drawChrome(QPainter &p) const;
+    // Canvas points to this overlay's points, wherever the overlay and the canvas lie.
+    QTransform canvasToOverlay() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

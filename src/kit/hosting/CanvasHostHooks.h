@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <functional>
 
 namespace pictavo {
@@ -9,6 +10,10 @@ namespace pictavo {
 struct CanvasHostHooks {
     // Whether Space is held for panning: clicks then stay with the scroll view.
     std::function<bool()> spaceHeld;
+    // Whether a handle of the canvas's selection lies at a point in window coordinates.
+    std::function<bool(QPointF windowPoint)> handleHit;
+    // Clears the canvas's selection, the card's included.
+    std::function<void()> deselectAll;
 };
 
 } // namespace pictavo

@@ -60,12 +60,12 @@ void CanvasScrollView::scrollContentsBy(int dx, int dy) {
 }
 
 CanvasScrollView::PressTarget CanvasScrollView::pressTarget(QPoint viewportPoint) const {
-    (void)viewportPoint;
-    // A handle sticking out of the canvas and the empty mat both belong to the canvas (it
-    // decides between a handle and deselecting); during a Space pan the press stays here.
     if (!canvas() || (hooks.spaceHeld && hooks.spaceHeld()))
         return PressTarget::scrollView;
-    return PressTarget::canvas;
+    const QPointF windowPoint = viewport()->mapTo(window(), QPointF(viewportPoint));
+    if (hooks.handleHit && hooks.handleHit(windowPoint))
+        return PressTarget::canvas;
+    return PressTarget::deselect;
 }
 
 bool CanvasScrollView::forwardToCanvas(QMouseEvent *e) {
@@ -85,10 +85,18 @@ bool CanvasScrollView::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonDblClick: {
         // Presses on the canvas itself never reach the viewport; these are on the mat.
         auto *e = static_cast<QMouseEvent *>(event);
-        if (pressTarget(e->position().toPoint()) != PressTarget::canvas)
+        switch (pressTarget(e->position().toPoint())) {
+        case PressTarget::canvas:
+            forwarding_ = true;
+            return forwardToCanvas(e);
+        case PressTarget::deselect:
+            if (hooks.deselectAll)
+                hooks.deselectAll();
             return false;
-        forwarding_ = true;
-        return forwardToCanvas(e);
+        case PressTarget::scrollView:
+            return false;
+        }
+        return false;
     }
     case QEvent::MouseMove:
         if (forwarding_)

@@ -8,9 +8,9 @@
 namespace pictavo {
 
 // The scroll view that hosts the canvas on its mat: a canvas smaller than the viewport sits in
-// the middle (a larger one scrolls), a press anywhere on the mat or on a handle that sticks out
-// of the canvas reaches the canvas (during a Space pan it stays here), and the selection chrome
-// lies above the viewport so handles are never cut at its edges.
+// the middle (a larger one scrolls), a press on a handle that sticks out of the canvas reaches
+// the canvas, one on the empty mat deselects (during a Space pan both stay here), and the
+// selection chrome lies above the viewport so handles are never cut at its edges.
 class CanvasScrollView : public QScrollArea {
 public:
     explicit CanvasScrollView(QWidget *parent = nullptr);
@@ -25,8 +25,9 @@ public:
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return overlay_; }
 
-    // Where a press in the viewport goes: to the canvas, or left with the scroll view.
-    enum class PressTarget { canvas, scrollView };
+    // Where a press on the mat goes: to the canvas when it lands on a handle sticking out of
+    // it, else it deselects everything; during a Space pan it is left with the scroll view.
+    enum class PressTarget { canvas, deselect, scrollView };
     PressTarget pressTarget(QPoint viewportPoint) const;
 
 protected:

@@ -3,6 +3,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace pictavo;
 
 namespace {
@@ -22,11 +25,19 @@ struct HostFixture : ::testing::Test {
     RecordingCanvas *canvas = new RecordingCanvas;
     QWidget *overlay = new QWidget;
     bool space = false;
+    std::optional<QRectF> handleArea; // window points where the canvas reports a handle
+    std::vector<QPointF> asked;
+    int deselects = 0;
     void SetUp() override {
         canvas->resize(400, 300);
         view.setCanvas(canvas);
         view.setOverlay(overlay);
         view.hooks.spaceHeld = [this] { return space; };
+        view.hooks.handleHit = [this](QPointF p) {
+            asked.push_back(p);
+            return handleArea && handleArea->contains(p);
+        };
+        view.hooks.deselectAll = [this] { ++deselects; };
         view.resize(1000, 700);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -43,16 +54,47 @@ TEST_F(HostFixture, SmallCanvasSitsInTheMiddleLargeOneScrolls) {
     EXPECT_EQ(canvas->y(), (view.viewport()->height() - 300) / 2);
 }
 
-TEST_F(HostFixture, MatPressesReachTheCanvasUnlessPanning) {
+// A press on the mat: a handle sticking out of the canvas takes it, else it deselects; during
+// a Space pan it does neither.
+TEST_F(HostFixture, MatPressesGoToAHandleOrDeselect) {
+    struct Case {
+        const char *name;
+        bool space;
+        bool onHandle;
+        std::size_t canvasPresses;
+        int deselects;
+    };
+    const Case cases[] = {
+        {"empty mat", false, false, 0, 1},
+        {"handle over the mat", false, true, 1, 0},
+        {"Space-held click on the mat", true, false, 0, 0},
+        {"Space-held click on a handle", true, true, 0, 0},
+    };
     const QPoint mat(50, 50);
-    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, view.viewport()->mapTo(&view, mat));
-    ASSERT_EQ(canvas->presses.size(), 1u);
-    EXPECT_EQ(canvas->presses[0], mat - QPoint(300, 200)) << "in the canvas's own coordinates";
-    EXPECT_EQ(canvas->releases, 1);
-
-    space = true;
-    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, view.viewport()->mapTo(&view, mat));
-    EXPECT_EQ(canvas->presses.size(), 1u) << "a Space-held click stays with the scroll view";
+    const QPoint windowPoint = view.viewport()->mapTo(&view, mat);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->presses.clear();
+        canvas->releases = 0;
+        asked.clear();
+        deselects = 0;
+        space = c.space;
+        handleArea = c.onHandle ? std::optional(QRectF(windowPoint - QPoint(5, 5), QSizeF(10, 10)))
+                                : std::nullopt;
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, windowPoint);
+        ASSERT_EQ(canvas->presses.size(), c.canvasPresses);
+        EXPECT_EQ(deselects, c.deselects);
+        if (c.canvasPresses) {
+            EXPECT_EQ(canvas->presses[0], mat - QPoint(300, 200)) << "in the canvas's coordinates";
+            EXPECT_EQ(canvas->releases, 1) << "the release follows the press";
+        }
+        if (!c.space) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], QPointF(windowPoint)) << "asked in window coordinates";
+        } else {
+            EXPECT_TRUE(asked.empty()) << "a pan never asks";
+        }
+    }
 }
 
 TEST_F(HostFixture, OverlayCoversTheViewportAndNeverTakesTheMouse) {
