@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <cmath>
+#include <numbers>
 
 namespace pictavo::SvgPaints {
 
@@ -37,34 +38,24 @@ bool singleConvexOutline(const QPainterPath &path) {
         return false;
     const QPolygonF &poly = polygons.front();
     const qsizetype n = poly.size();
-    if (n < 3)
-        return true;
+    // Convex: every turn goes the same way, and the turns add up to one full turn (a pentagram
+    // drawn as one line turns one way too, but twice around).
+    constexpr double pi = std::numbers::pi;
     int sign = 0;
+    double turned = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF a = poly[i], b = poly[(i + 1) % n], c = poly[(i + 2) % n];
-        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        const QPointF in = b - a, out = c - b;
+        const double cross = in.x() * out.y() - in.y() * out.x();
         if (std::abs(cross) < 1e-9)
             continue;
         const int s = cross > 0 ? 1 : -1;
         if (sign != 0 && s != sign)
             return false;
         sign = s;
+        turned += std::atan2(cross, in.x() * out.x() + in.y() * out.y());
     }
-    // Turning one way all along can still wind around twice (a pentagram drawn as one line):
-    // the turns of a simple convex outline add up to one full turn.
-    double turned = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QPointF a = poly[i], b = poly[(i + 1) % n], c = poly[(i + 2) % n];
-        const double in = std::atan2(b.y() - a.y(), b.x() - a.x());
-        const double out = std::atan2(c.y() - b.y(), c.x() - b.x());
-        double d = out - in;
-        while (d > M_PI)
-            d -= 2 * M_PI;
-        while (d < -M_PI)
-            d += 2 * M_PI;
-        turned += d;
-    }
-    return std::abs(turned) < 3 * M_PI;
+    return std::abs(turned) < 3 * pi;
 }
 
 } // namespace
