@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 namespace pictavo {
 
@@ -55,6 +58,38 @@ void CanvasScrollView::resizeEvent(QResizeEvent *e) {
 
 void CanvasScrollView::scrollContentsBy(int dx, int dy) {
     QScrollArea::scrollContentsBy(dx, dy);
+    if (overlay_)
+        overlay_->update();
+}
+
+double CanvasScrollView::clampedMagnification(double requested, double current) {
+    if (std::isnan(requested))
+        return current;
+    return std::clamp(requested, minMagnification, maxMagnification);
+}
+
+void CanvasScrollView::setMagnification(double magnification) {
+    setMagnification(magnification, QRectF(viewport()->rect()).center());
+}
+
+void CanvasScrollView::setMagnification(double magnification, QPointF viewportAnchor) {
+    const double next = clampedMagnification(magnification, magnification_);
+    if (next == magnification_)
+        return;
+    QWidget *c = canvas();
+    // The canvas point under the anchor, in canvas units at magnification 1.
+    const QPointF anchored =
+        c ? QPointF(c->mapFrom(viewport(), viewportAnchor.toPoint())) / magnification_ : QPointF();
+    magnification_ = next;
+    if (hooks.magnify)
+        hooks.magnify(next);
+    if (c) {
+        // A canvas smaller than the viewport is centred by the layout; a larger one scrolls so
+        // the anchored point lands under the anchor again.
+        const QPointF target = anchored * next - viewportAnchor;
+        horizontalScrollBar()->setValue(int(std::lround(target.x())));
+        verticalScrollBar()->setValue(int(std::lround(target.y())));
+    }
     if (overlay_)
         overlay_->update();
 }

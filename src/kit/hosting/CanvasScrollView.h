@@ -25,6 +25,16 @@ public:
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return overlay_; }
 
+    // The magnification the canvas is drawn at, from 0.05 to 10. Setting it keeps the canvas
+    // point under `viewportAnchor` where it is (the middle of the viewport without one); a value
+    // outside the range is clamped, one that is not a number changes nothing.
+    static constexpr double minMagnification = 0.05;
+    static constexpr double maxMagnification = 10;
+    static double clampedMagnification(double requested, double current);
+    double magnification() const { return magnification_; }
+    void setMagnification(double magnification);
+    void setMagnification(double magnification, QPointF viewportAnchor);
+
     // Where a press on the mat goes: to the canvas when it lands on a handle sticking out of
     // it, else it deselects everything; during a Space pan it is left with the scroll view.
     enum class PressTarget { canvas, deselect, scrollView };
@@ -41,6 +51,7 @@ private:
 
     QPointer<QWidget> overlay_;
     bool forwarding_ = false;
+    double magnification_ = 1;
 };
 
 } // namespace pictavo
