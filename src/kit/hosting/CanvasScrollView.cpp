@@ -1,6 +1,7 @@
 #include "kit/hosting/CanvasScrollView.h"
 
 #include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/OverlayScrollers.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QApplication>
@@ -15,11 +16,9 @@ CanvasScrollView::CanvasScrollView(QWidget *parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignCenter);
     setWidgetResizable(false);
-    auto *v = new BlendScroller(Qt::Vertical);
-    auto *h = new BlendScroller(Qt::Horizontal);
-    v->slotColor = h->slotColor = EditorTheme::canvasMat();
-    setVerticalScrollBar(v);
-    setHorizontalScrollBar(h);
+    scrollers_ = new OverlayScrollers(this);
+    scrollers_->vertical()->slotColor = scrollers_->horizontal()->slotColor =
+        EditorTheme::canvasMat();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, EditorTheme::canvasMat());
     pal.setColor(QPalette::Base, EditorTheme::canvasMat());
@@ -49,6 +48,7 @@ void CanvasScrollView::placeOverlay() {
     overlay_->setGeometry(viewport()->geometry());
     overlay_->raise();
     overlay_->update();
+    scrollers_->relayout(); // the bars stay above the chrome
 }
 
 void CanvasScrollView::resizeEvent(QResizeEvent *e) {

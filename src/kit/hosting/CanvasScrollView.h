@@ -7,6 +7,8 @@
 
 namespace pictavo {
 
+class OverlayScrollers;
+
 // The scroll view that hosts the canvas on its mat: a canvas smaller than the viewport sits in
 // the middle (a larger one scrolls), a press on a handle that sticks out of the canvas reaches
 // the canvas, one on the empty mat deselects (during a Space pan both stay here), and the
@@ -24,6 +26,8 @@ public:
     // mouse, repainted as the view scrolls.
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return overlay_; }
+    // The knob-only bars floating over the viewport's right and bottom edges.
+    OverlayScrollers *scrollers() const { return scrollers_; }
 
     // The magnification the canvas is drawn at, from 0.05 to 10. Setting it keeps the canvas
     // point under `viewportAnchor` where it is (the middle of the viewport without one); a value
@@ -49,6 +53,7 @@ private:
     void placeOverlay();
     bool forwardToCanvas(QMouseEvent *e);
 
+    OverlayScrollers *scrollers_ = nullptr;
     QPointer<QWidget> overlay_;
     bool forwarding_ = false;
     double magnification_ = 1;

@@ -1,5 +1,8 @@
 #include "kit/hosting/CanvasScrollView.h"
+#include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/OverlayScrollers.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,49 @@ TEST_F(HostFixture, MagnifyingKeepsTheAnchoredPointInPlace) {
     EXPECT_NEAR(canvas->y(), (view.viewport()->height() - 15) / 2.0, 1);
     view.setMagnification(std::nan(""));
     EXPECT_EQ(told, (std::vector<double>{4, 10, 0.05}));
+}
+
+TEST(OverlayScrollersRule, BarsLieAlongTheViewportEdges) {
+    struct Case {
+        bool v, h;
+        QRect vertical, horizontal;
+    };
+    const QRect viewport(0, 0, 1000, 700);
+    const Case cases[] = {
+        {true, true, QRect(990, 0, 10, 690), QRect(0, 690, 990, 10)},
+        {true, false, QRect(990, 0, 10, 700), QRect()},
+        {false, true, QRect(), QRect(0, 690, 1000, 10)},
+        {false, false, QRect(), QRect()},
+    };
+    for (const Case &c : cases) {
+        const auto p = OverlayScrollers::place(viewport, c.v, c.h, 10);
+        EXPECT_EQ(p.vertical, c.vertical) << c.v << c.h;
+        EXPECT_EQ(p.horizontal, c.horizontal) << c.v << c.h;
+    }
+    EXPECT_TRUE(OverlayScrollers::place(QRect(), true, true, 10).vertical.isEmpty());
+}
+
+// The bars float over the viewport, which keeps the whole area, and scroll the canvas.
+TEST_F(HostFixture, OverlayBarsShowOnlyWhenThereIsSomethingToScroll) {
+    const auto *bars = view.scrollers();
+    EXPECT_FALSE(bars->vertical()->isVisible());
+    EXPECT_FALSE(bars->horizontal()->isVisible());
+    canvas->resize(1500, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.viewport()->geometry(), view.rect()) << "the bars take no room";
+    ASSERT_TRUE(bars->vertical()->isVisible());
+    ASSERT_TRUE(bars->horizontal()->isVisible());
+    EXPECT_EQ(bars->vertical()->geometry().right(), view.viewport()->geometry().right());
+    EXPECT_EQ(bars->horizontal()->geometry().bottom(), view.viewport()->geometry().bottom());
+    bars->vertical()->setValue(200);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 200);
+    EXPECT_EQ(canvas->y(), -200);
+    view.horizontalScrollBar()->setValue(150);
+    EXPECT_EQ(bars->horizontal()->value(), 150);
+    canvas->resize(1500, 300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bars->vertical()->isVisible());
+    EXPECT_TRUE(bars->horizontal()->isVisible());
 }
 
 TEST_F(HostFixture, SmallCanvasSitsInTheMiddleLargeOneScrolls) {
