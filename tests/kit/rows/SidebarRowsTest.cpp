@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include "XdotoolDrag.h"
+
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -203,17 +205,7 @@ TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(200);
     const QPoint from = row->mapToGlobal(QPoint(120, 30));
-    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()),
-                     QString::number(from.y()),   QStringLiteral("sleep"),
-                     QStringLiteral("0.2"),       QStringLiteral("mousedown"),
-                     QStringLiteral("1")};
-    for (int step = 1; step <= 12; ++step) {
-        const QPoint p = from + (target - from) * step / 12;
-        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-             << QString::number(p.x()) << QString::number(p.y());
-    }
-    args << QStringLiteral("sleep") << QStringLiteral("0.4") << QStringLiteral("mouseup")
-         << QStringLiteral("1");
+    const QStringList args = test::xdotoolDragArgs(from, target, 12, "0.4");
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(xdotool.waitForStarted());
