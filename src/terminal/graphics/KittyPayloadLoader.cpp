@@ -72,17 +72,22 @@ std::optional<std::vector<std::uint8_t>> KittyPayloadLoader::decodeBase64(ByteSp
     std::uint32_t acc = 0;
     int bits = 0;
     std::size_t digits = 0;
-    bool padded = false;
     for (std::uint8_t c : text) {
         if (c == '=') {
-            padded = true;
+            // Padding ends a group. Senders pad every chunk of a chunked transmission on its
+            // own, so a group may start again after it.
+            if (digits % 4 == 1)
+                return std::nullopt;
+            if (digits % 4 != 0) {
+                digits += 4 - digits % 4;
+                bits = 0;
+                acc = 0;
+            }
             continue;
         }
         const std::int8_t v = value[c];
         if (v < 0)
             continue;
-        if (padded)
-            return std::nullopt; // data after padding
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         bits += 6;
         ++digits;

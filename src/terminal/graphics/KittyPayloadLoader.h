@@ -30,7 +30,8 @@ public:
     static std::optional<KittyGraphicsPayload> decodeDirect(const KittyGraphicsControl &control,
                                                             ByteSpan base64Payload);
 
-    // Base64 of the standard alphabet; bytes outside it (line breaks) are skipped.
+    // Base64 of the standard alphabet; bytes outside it (line breaks) are skipped, and padding
+    // may end a group in the middle (chunks padded one by one, then joined).
     static std::optional<std::vector<std::uint8_t>> decodeBase64(ByteSpan text);
     static std::optional<std::string> resolveRealPath(const std::string &path);
     static bool isTempPath(std::string_view path);

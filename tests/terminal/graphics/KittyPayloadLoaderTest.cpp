@@ -119,6 +119,8 @@ TEST(KittyPayloadLoader, DecodesDirectData) {
         {"cut deflate", "f=24,s=2,v=1,o=z",
          b64(std::string(bytesOf(Compression::deflate(raw)), 0, 5)), std::nullopt},
         {"o=x", "f=24,s=2,v=1,o=x", b64(rgb), std::nullopt},
+        {"chunks padded one by one", "f=24,s=2,v=1", b64("\x01") + b64("\x02\x03\x04\x05\x06"),
+         std::string("\x01\x02\x03\xFF\x04\x05\x06\xFF", 8), 2, 1},
         {"empty", "f=24,s=2,v=1", "", std::nullopt},
         {"a lone base64 digit", "f=24,s=2,v=1", b64(rgb) + "A", std::nullopt},
     };
