@@ -36,8 +36,14 @@ KittyGraphics::takePlacementImages(Buffer &buffer, std::int64_t from, std::int64
             else
                 kept.push_back(image);
         }
-        if (taken.size() != before)
-            line.setImages(kept.empty() ? std::nullopt : std::optional(std::move(kept)));
+        if (taken.size() == before)
+            continue;
+        // A line left without images leaves the buffer's count of such lines too, so the count
+        // stays what a recount gives.
+        if (kept.empty())
+            buffer.clearImagesFromLine(i);
+        else
+            line.setImages(std::move(kept));
     }
     return taken;
 }
