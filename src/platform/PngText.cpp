@@ -2,6 +2,7 @@
 
 #include "platform/Compression.h"
 #include "platform/DebugLog.h"
+#include "platform/LargeBuffer.h"
 #include "platform/PngChunks.h"
 
 #include <QByteArray>
@@ -85,23 +86,6 @@ std::optional<std::vector<pngchunks::Chunk>> readableChunks(std::string_view png
 }
 
 void quietWarning(png_structp, png_const_charp) {}
-
-// Reserves `bytes` in `out`, asking for transparent huge pages when that is much: an encoded
-// editable capture is tens of megabytes written into fresh memory, where every 4 KiB page would
-// cost a fault of its own (tens of microseconds each on a virtual machine). Only buffers of
-// 32 MiB and more are advised: the allocator gives them a mapping of their own, so the advice
-// ends with the buffer.
-template <class Out> void reserveOutput(Out &out, std::size_t bytes) {
-    out.reserve(static_cast<decltype(out.size())>(bytes));
-    constexpr std::size_t kHugePage = 2u << 20;
-    if (bytes < (32u << 20))
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (last > first) // advice only: without huge pages the buffer works all the same
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-}
 
 // Appends what libpng writes to a std::string or a QByteArray.
 template <class Out> void appendTo(png_structp png, png_bytep data, png_size_t length) {
@@ -371,7 +355,7 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
         };
     }
     std::string out;
-    reserveOutput(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
+    reserveLarge(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
     if (!writeAll(out, rgba, width, height, stride, compressed, writeText, error))
         return std::nullopt;
     return out;
@@ -393,7 +377,7 @@ bool encodeRgba(QByteArray &out, const std::uint8_t *rgba, std::uint32_t width,
         return fail("text entry too large");
     std::vector<png_text> none;
     out.clear();
-    reserveOutput(out, static_cast<std::size_t>(width) * height + text.size + 1024);
+    reserveLarge(out, static_cast<std::size_t>(width) * height + text.size + 1024);
     return writeAll(
         out, rgba, width, height, stride, none,
         [&](png_structp png) { writePlainText(png, text.keyword, text.size, text.write); }, error);

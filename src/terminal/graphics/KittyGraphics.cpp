@@ -1,13 +1,34 @@
 #include "terminal/graphics/KittyGraphics.h"
 
+#include "platform/LargeBuffer.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/graphics/KittyPayloadLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 namespace pictavo::term {
+
+namespace {
+
+// Appends a chunk. A transmission of tens of megabytes arrives in thousands of small chunks:
+// the buffer starts at 32 MiB of address space (only what is written takes memory) backed by
+// huge pages, and doubles into fresh huge pages, so neither copying nor page faults add up.
+void appendChunk(std::vector<std::uint8_t> &to, ByteSpan chunk) {
+    constexpr std::size_t initialCapacity = 32u << 20;
+    const std::size_t need = to.size() + chunk.size();
+    if (need > to.capacity()) {
+        std::vector<std::uint8_t> bigger;
+        reserveLarge(bigger, std::max({to.capacity() * 2, need, initialCapacity}));
+        bigger.insert(bigger.end(), to.begin(), to.end());
+        to.swap(bigger);
+    }
+    to.insert(to.end(), chunk.begin(), chunk.end());
+}
+
+} // namespace
 
 void KittyGraphics::handle(ByteSpan data) {
     t.supportsCheckpoint = false;
@@ -26,7 +47,8 @@ void KittyGraphics::handle(ByteSpan data) {
     }
     if (control.more == 1) {
         if (!pending) {
-            pending = KittyGraphicsPending{control, {parsed.payload.begin(), parsed.payload.end()}};
+            pending = KittyGraphicsPending{control, {}};
+            appendChunk(pending->base64Payload, parsed.payload);
         } else if (pending->base64Payload.size() + parsed.payload.size() > pendingLimit) {
             // Could no longer decode within the data limit: refused now, not after 400 MiB more.
             const KittyGraphicsControl first = pending->control;
@@ -34,8 +56,7 @@ void KittyGraphics::handle(ByteSpan data) {
             discardingChunks_ = true;
             sendError(first, "EINVAL: bad payload");
         } else {
-            pending->base64Payload.insert(pending->base64Payload.end(), parsed.payload.begin(),
-                                          parsed.payload.end());
+            appendChunk(pending->base64Payload, parsed.payload);
         }
         return;
     }
@@ -46,8 +67,7 @@ void KittyGraphics::handle(ByteSpan data) {
             sendError(whole.control, "EINVAL: bad payload");
             return;
         }
-        whole.base64Payload.insert(whole.base64Payload.end(), parsed.payload.begin(),
-                                   parsed.payload.end());
+        appendChunk(whole.base64Payload, parsed.payload);
         process(whole.control, whole.base64Payload);
         return;
     }

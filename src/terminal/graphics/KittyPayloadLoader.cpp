@@ -1,6 +1,7 @@
 #include "terminal/graphics/KittyPayloadLoader.h"
 
 #include "platform/Compression.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Utf8.h"
 #include "terminal/graphics/KittyPng.h"
 
@@ -68,12 +69,31 @@ std::optional<std::vector<std::uint8_t>> KittyPayloadLoader::decodeBase64(ByteSp
         return v;
     }();
     Bytes out;
-    out.reserve(text.size() / 4 * 3 + 3);
+    reserveLarge(out, text.size() / 4 * 3 + 3);
+    out.resize(text.size() / 4 * 3 + 3);
+    std::uint8_t *o = out.data();
     std::uint32_t acc = 0;
     int bits = 0;
     std::size_t digits = 0;
-    for (std::uint8_t c : text) {
-        if (c == '=') {
+    const std::uint8_t *p = text.data(), *end = p + text.size();
+    while (p < end) {
+        // Whole groups of four digits at a group boundary: the common case, taken four at a time.
+        if (bits == 0 && end - p >= 4) {
+            const int a = value[p[0]], b = value[p[1]], c = value[p[2]], d = value[p[3]];
+            if ((a | b | c | d) >= 0) {
+                const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 |
+                                        std::uint32_t(c) << 6 | std::uint32_t(d);
+                o[0] = std::uint8_t(v >> 16);
+                o[1] = std::uint8_t(v >> 8);
+                o[2] = std::uint8_t(v);
+                o += 3;
+                p += 4;
+                digits += 4;
+                continue;
+            }
+        }
+        const std::uint8_t ch = *p++;
+        if (ch == '=') {
             // Padding ends a group. Senders pad every chunk of a chunked transmission on its
             // own, so a group may start again after it.
             if (digits % 4 == 1)
@@ -85,7 +105,7 @@ std::optional<std::vector<std::uint8_t>> KittyPayloadLoader::decodeBase64(ByteSp
             }
             continue;
         }
-        const std::int8_t v = value[c];
+        const std::int8_t v = value[ch];
         if (v < 0)
             continue;
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
@@ -93,9 +113,12 @@ std::optional<std::vector<std::uint8_t>> KittyPayloadLoader::decodeBase64(ByteSp
         ++digits;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<std::uint8_t>(acc >> bits));
+            *o++ = static_cast<std::uint8_t>(acc >> bits);
         }
+        if (digits % 4 == 0)
+            bits = 0, acc = 0;
     }
+    out.resize(std::size_t(o - out.data()));
     if (digits % 4 == 1)
         return std::nullopt; // a lone digit encodes no whole byte
     return out;

@@ -1,5 +1,7 @@
 #include "terminal/graphics/KittyPng.h"
 
+#include "platform/LargeBuffer.h"
+
 #include "terminal/graphics/KittyGraphicsPayload.h"
 
 #include <cstring>
@@ -50,6 +52,7 @@ std::optional<Rgba> decode(std::span<const std::uint8_t> png) {
     Rgba out;
     out.width = image.width;
     out.height = image.height;
+    reserveLarge(out.bytes, PNG_IMAGE_SIZE(image));
     out.bytes.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) {
         png_image_free(&image);
