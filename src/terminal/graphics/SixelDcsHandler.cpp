@@ -13,38 +13,48 @@ namespace {
 using Palette = std::unordered_map<std::int64_t, std::uint32_t>;
 constexpr std::int64_t numberCap = 1'000'000'000; // far beyond any side; keeps sums in range
 
-// Reads digits at `i`, saturating; absent when there are none.
-std::optional<std::int64_t> readNumber(ByteSpan d, std::size_t &i) {
-    if (i >= d.size() || d[i] < '0' || d[i] > '9')
-        return std::nullopt;
-    std::int64_t v = 0;
-    while (i < d.size() && d[i] >= '0' && d[i] <= '9') {
+// Reads digits at `i` into `v`, saturating; false when there are none.
+inline bool readNumber(ByteSpan d, std::size_t &i, std::int64_t &v) {
+    if (i >= d.size() || unsigned(d[i] - '0') > 9)
+        return false;
+    v = 0;
+    while (i < d.size() && unsigned(d[i] - '0') <= 9) {
         v = std::min(numberCap, v * 10 + (d[i] - '0'));
         ++i;
     }
-    return v;
+    return true;
 }
 
-// A colour command after its '#': numbers separated by single ';'. Empty when it has none.
-std::vector<std::int64_t> readColourCommand(ByteSpan d, std::size_t &i) {
-    std::vector<std::int64_t> nums;
-    while (auto n = readNumber(d, i)) {
-        nums.push_back(*n);
-        if (i < d.size() && d[i] == ';' && i + 1 < d.size() && d[i + 1] >= '0' && d[i + 1] <= '9')
+// A colour command after its '#': numbers separated by single ';'. Only the first five mean
+// anything; `count` says how many there were (0: none).
+struct ColourCommand {
+    std::int64_t n[5] = {};
+    int count = 0;
+};
+
+inline ColourCommand readColourCommand(ByteSpan d, std::size_t &i) {
+    ColourCommand c;
+    std::int64_t v = 0;
+    while (readNumber(d, i, v)) {
+        if (c.count < 5)
+            c.n[c.count] = v;
+        c.count = std::min(c.count + 1, 6);
+        if (i + 1 < d.size() && d[i] == ';' && unsigned(d[i + 1] - '0') <= 9)
             ++i;
         else
             break;
     }
-    return nums;
+    return c;
 }
 
 std::uint8_t percentToByte(std::int64_t v) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 100) * 255 / 100);
 }
 
-void updatePaletteEntry(Palette &palette, const std::vector<std::int64_t> &p) {
-    if (p.size() < 5)
+void updatePaletteEntry(Palette &palette, const ColourCommand &c) {
+    if (c.count < 5)
         return;
+    const std::int64_t *p = c.n;
     if (p[1] == 2) {
         palette[p[0]] = std::uint32_t(percentToByte(p[2])) << 24 |
                         std::uint32_t(percentToByte(p[3])) << 16 |
@@ -71,10 +81,10 @@ bool scan(ByteSpan d, Colour &&colour, Sixel &&sixel, Move &&move, RunStart &&ru
     while (i < d.size()) {
         if (d[i] == '#') {
             ++i;
-            auto nums = readColourCommand(d, i);
-            if (nums.empty())
+            const ColourCommand command = readColourCommand(d, i);
+            if (command.count == 0)
                 return true;
-            colour(nums);
+            colour(command);
             continue;
         }
         runStart();
@@ -91,8 +101,7 @@ bool scan(ByteSpan d, Colour &&colour, Sixel &&sixel, Move &&move, RunStart &&ru
                     return false;
                 x = 0;
             } else if (c == '!') {
-                if (auto n = readNumber(d, i))
-                    repeat = *n;
+                readNumber(d, i, repeat);
             } else if (c >= 0x3F && c <= 0x7E) {
                 if (!sixel(x, y, c - 0x3F, repeat))
                     return false;
@@ -163,7 +172,7 @@ SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiCol
     // Measuring pass.
     std::int64_t maxX = 0, maxY = 0, x = 0, y = 0;
     const bool fits = scan(
-        data, [](const std::vector<std::int64_t> &) {},
+        data, [](const ColourCommand &) {},
         [&](std::int64_t x0, std::int64_t y0, int bits, std::int64_t count) {
             if (x0 + count > maxSide || (bits && y0 >= maxSide))
                 return false;
@@ -193,10 +202,10 @@ SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiCol
     std::uint8_t *px = image.pixels.data();
     scan(
         data,
-        [&](const std::vector<std::int64_t> &nums) {
-            reg = nums[0];
-            if (nums.size() > 1)
-                updatePaletteEntry(palette, nums);
+        [&](const ColourCommand &command) {
+            reg = command.n[0];
+            if (command.count > 1)
+                updatePaletteEntry(palette, command);
         },
         [&](std::int64_t x0, std::int64_t y0, int bits, std::int64_t count) {
             if (!bits)
