@@ -47,6 +47,12 @@ TEST(Sixel, DecodesSizesAndColours) {
         {"unreached pixels stay clear", "#0;2;100;0;0A$!2@", 2, 2, 0xFF0000FF, 0},
         {"carriage return overdraws", "#0;2;100;0;0~$#1~", 1, 6, 0x00FF00FF, 0x00FF00FF},
         {"no # draws nothing", "~~~", 0, 0, 0, 0},
+        {"announced size smaller than painted", "\"1;1;1;1#0;2;100;0;0!3~-!2~", 3, 12, 0xFF0000FF,
+         0},
+        {"announced size larger than painted", "\"1;1;5;12#0;2;100;0;0~", 1, 6, 0xFF0000FF,
+         0xFF0000FF},
+        {"a canvas grown both ways keeps what was painted", "#0;2;100;0;0~-!7@$#1-!9~", 9, 18,
+         0xFF0000FF, 0x00FF00FF},
     };
     for (const auto &c : cases) {
         const auto im = decode(c.data, palette);
