@@ -15,13 +15,14 @@ namespace {
 
 // Appends a chunk. A transmission of tens of megabytes arrives in thousands of small chunks:
 // the buffer starts at 32 MiB of address space (only what is written takes memory) backed by
-// huge pages, and doubles into fresh huge pages, so neither copying nor page faults add up.
+// huge pages, and grows fourfold into fresh huge pages, so neither copying nor page faults add
+// up.
 void appendChunk(std::vector<std::uint8_t> &to, ByteSpan chunk) {
     constexpr std::size_t initialCapacity = 32u << 20;
     const std::size_t need = to.size() + chunk.size();
     if (need > to.capacity()) {
         std::vector<std::uint8_t> bigger;
-        reserveLarge(bigger, std::max({to.capacity() * 2, need, initialCapacity}));
+        reserveLarge(bigger, std::max({to.capacity() * 4, need, initialCapacity}));
         bigger.insert(bigger.end(), to.begin(), to.end());
         to.swap(bigger);
     }
