@@ -200,7 +200,8 @@ SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiCol
     // One pass: sixels are painted into a canvas that grows when they land beyond it, while
     // the image's size is measured (the furthest column any movement reached, the lowest row any
     // set bit reached); the canvas is cut to that size at the end.
-    auto [cw, ch] = announcedSize(data);
+    const auto announced = announcedSize(data);
+    std::int64_t cw = announced.first, ch = announced.second;
     std::vector<std::uint8_t> canvas(std::size_t(cw * ch * 4), 0);
     auto grow = [&](std::int64_t needW, std::int64_t needH) {
         // Only a side that is too small grows, doubling, so a tall image does not widen.
