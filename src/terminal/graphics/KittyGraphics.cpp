@@ -13,20 +13,22 @@ namespace pictavo::term {
 
 namespace {
 
-// Appends a chunk. A transmission of tens of megabytes arrives in thousands of small chunks:
-// the buffer starts at 32 MiB of address space (only what is written takes memory) backed by
-// huge pages, and grows fourfold into fresh huge pages, so neither copying nor page faults add
-// up.
-void appendChunk(std::vector<std::uint8_t> &to, ByteSpan chunk) {
+// Decodes a chunk onto the payload gathered so far. A transmission of tens of megabytes arrives
+// in thousands of small chunks: the buffer starts at 32 MiB of address space (only what is
+// written takes memory) backed by huge pages, and grows fourfold into fresh huge pages, so
+// neither copying nor page faults add up.
+void appendChunk(KittyGraphicsPending &pending, ByteSpan chunk) {
     constexpr std::size_t initialCapacity = 32u << 20;
-    const std::size_t need = to.size() + chunk.size();
+    std::vector<std::uint8_t> &to = pending.data;
+    const std::size_t need = to.size() + chunk.size() / 4 * 3 + 3;
     if (need > to.capacity()) {
         std::vector<std::uint8_t> bigger;
         reserveLarge(bigger, std::max({to.capacity() * 4, need, initialCapacity}));
         bigger.insert(bigger.end(), to.begin(), to.end());
         to.swap(bigger);
     }
-    to.insert(to.end(), chunk.begin(), chunk.end());
+    pending.decoder.feed(chunk, to);
+    pending.base64Bytes += chunk.size();
 }
 
 } // namespace
@@ -46,30 +48,25 @@ void KittyGraphics::handle(ByteSpan data) {
         discardingChunks_ = control.more == 1;
         return;
     }
+    if (pending && pending->base64Bytes + parsed.payload.size() > pendingLimit) {
+        // Could no longer decode within the data limit: refused now, not after 400 MiB more.
+        const KittyGraphicsControl first = pending->control;
+        pending.reset();
+        discardingChunks_ = control.more == 1;
+        sendError(first, "EINVAL: bad payload");
+        return;
+    }
     if (control.more == 1) {
-        if (!pending) {
-            pending = KittyGraphicsPending{control, {}};
-            appendChunk(pending->base64Payload, parsed.payload);
-        } else if (pending->base64Payload.size() + parsed.payload.size() > pendingLimit) {
-            // Could no longer decode within the data limit: refused now, not after 400 MiB more.
-            const KittyGraphicsControl first = pending->control;
-            pending.reset();
-            discardingChunks_ = true;
-            sendError(first, "EINVAL: bad payload");
-        } else {
-            appendChunk(pending->base64Payload, parsed.payload);
-        }
+        if (!pending)
+            pending = KittyGraphicsPending{control, {}, {}, 0};
+        appendChunk(*pending, parsed.payload);
         return;
     }
     if (pending) {
         KittyGraphicsPending whole = std::move(*pending);
         pending.reset();
-        if (whole.base64Payload.size() + parsed.payload.size() > pendingLimit) {
-            sendError(whole.control, "EINVAL: bad payload");
-            return;
-        }
-        appendChunk(whole.base64Payload, parsed.payload);
-        process(whole.control, whole.base64Payload);
+        appendChunk(whole, parsed.payload);
+        processChunked(std::move(whole));
         return;
     }
     process(control, parsed.payload);
@@ -84,10 +81,9 @@ void KittyGraphics::process(const KittyGraphicsControl &control, ByteSpan base64
             sendError(control, "EINVAL: bad payload");
         return;
     case 't':
-        handleTransmit(control, base64Payload, false);
-        return;
     case 'T':
-        handleTransmit(control, base64Payload, true);
+        handleTransmit(control, KittyPayloadLoader::load(control, base64Payload),
+                       control.action == 'T');
         return;
     case 'p':
         handlePut(control);
@@ -101,13 +97,34 @@ void KittyGraphics::process(const KittyGraphicsControl &control, ByteSpan base64
     }
 }
 
-void KittyGraphics::handleTransmit(const KittyGraphicsControl &control, ByteSpan base64Payload,
-                                   bool display) {
+void KittyGraphics::processChunked(KittyGraphicsPending pending) {
+    const KittyGraphicsControl &control = pending.control;
+    std::optional<KittyGraphicsPayload> payload;
+    if (pending.decoder.ok() &&
+        (control.action == 'q' || control.action == 't' || control.action == 'T'))
+        payload = KittyPayloadLoader::decodeDirectData(control, std::move(pending.data));
+    switch (control.action) {
+    case 'q':
+        if (payload)
+            sendOk(control, control.imageId, control.imageNumber, control.placementId);
+        else
+            sendError(control, "EINVAL: bad payload");
+        return;
+    case 't':
+    case 'T':
+        handleTransmit(control, {std::move(payload), std::nullopt}, control.action == 'T');
+        return;
+    default:
+        process(control, {}); // actions without a payload
+    }
+}
+
+void KittyGraphics::handleTransmit(const KittyGraphicsControl &control,
+                                   KittyPayloadLoader::Result loaded, bool display) {
     if (control.imageId && control.imageNumber) {
         sendError(control, "EINVAL: i and I are mutually exclusive");
         return;
     }
-    auto loaded = KittyPayloadLoader::load(control, base64Payload);
     if (loaded.error || !loaded.payload) {
         sendError(control, loaded.error.value_or("EINVAL: bad payload"));
         return;

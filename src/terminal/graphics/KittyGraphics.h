@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/graphics/KittyGraphicsState.h"
+#include "terminal/graphics/KittyPayloadLoader.h"
 
 #include <functional>
 #include <optional>
@@ -28,7 +29,7 @@ public:
     const std::optional<KittyPlacementContext> &placementContext() const { return context_; }
     // When false, graphics commands are ignored.
     bool processGraphics = true;
-    // The base64 text a chunked transmission may gather before it is refused.
+    // The base64 text a chunked transmission may send before it is refused.
     std::size_t pendingLimit = kittylimits::pendingLimit;
 
     // Commands and replies.
@@ -91,7 +92,10 @@ public:
     PositionMap collectPlacementPositions(Buffer &buffer) const;
 
 private:
-    void handleTransmit(const KittyGraphicsControl &control, ByteSpan base64Payload, bool display);
+    // A whole chunked transmission, its payload decoded.
+    void processChunked(KittyGraphicsPending pending);
+    void handleTransmit(const KittyGraphicsControl &control, KittyPayloadLoader::Result loaded,
+                        bool display);
     void handlePut(const KittyGraphicsControl &control);
     void handleDelete(const KittyGraphicsControl &control);
     void sendReply(const KittyGraphicsControl &control, std::string_view text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/core/OscRecords.h"
+#include "terminal/graphics/KittyBase64Decoder.h"
 #include "terminal/graphics/KittyGraphicsControl.h"
 #include "terminal/graphics/KittyGraphicsPayload.h"
 
@@ -22,10 +23,13 @@ struct KittyGraphicsImage {
     std::uint64_t lastAccessTick = 0;
 };
 
-// A chunked transmission in progress: the first chunk's control governs it.
+// A chunked transmission in progress: the first chunk's control governs it. Its payload is
+// decoded from base64 as the chunks arrive; `base64Bytes` counts the text received.
 struct KittyGraphicsPending {
     KittyGraphicsControl control;
-    std::vector<std::uint8_t> base64Payload;
+    std::vector<std::uint8_t> data;
+    KittyBase64Decoder decoder;
+    std::size_t base64Bytes = 0;
 };
 
 struct KittyPlacementKey {

@@ -3,6 +3,7 @@
 #include "platform/Compression.h"
 #include "platform/LargeBuffer.h"
 #include "platform/Utf8.h"
+#include "terminal/graphics/KittyBase64Decoder.h"
 #include "terminal/graphics/KittyPng.h"
 
 #include <array>
@@ -60,67 +61,12 @@ private:
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> KittyPayloadLoader::decodeBase64(ByteSpan text) {
-    static const std::array<std::int8_t, 256> value = [] {
-        std::array<std::int8_t, 256> v{};
-        v.fill(-1);
-        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i)
-            v[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-        return v;
-    }();
     Bytes out;
     reserveLarge(out, text.size() / 4 * 3 + 3);
-    out.resize(text.size() / 4 * 3 + 3);
-    std::uint8_t *o = out.data();
-    std::uint32_t acc = 0;
-    int bits = 0;
-    std::size_t digits = 0;
-    const std::uint8_t *p = text.data(), *end = p + text.size();
-    while (p < end) {
-        // Whole groups of four digits at a group boundary: the common case, taken four at a time.
-        if (bits == 0 && end - p >= 4) {
-            const int a = value[p[0]], b = value[p[1]], c = value[p[2]], d = value[p[3]];
-            if ((a | b | c | d) >= 0) {
-                const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 |
-                                        std::uint32_t(c) << 6 | std::uint32_t(d);
-                o[0] = std::uint8_t(v >> 16);
-                o[1] = std::uint8_t(v >> 8);
-                o[2] = std::uint8_t(v);
-                o += 3;
-                p += 4;
-                digits += 4;
-                continue;
-            }
-        }
-        const std::uint8_t ch = *p++;
-        if (ch == '=') {
-            // Padding ends a group. Senders pad every chunk of a chunked transmission on its
-            // own, so a group may start again after it.
-            if (digits % 4 == 1)
-                return std::nullopt;
-            if (digits % 4 != 0) {
-                digits += 4 - digits % 4;
-                bits = 0;
-                acc = 0;
-            }
-            continue;
-        }
-        const std::int8_t v = value[ch];
-        if (v < 0)
-            continue;
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        bits += 6;
-        ++digits;
-        if (bits >= 8) {
-            bits -= 8;
-            *o++ = static_cast<std::uint8_t>(acc >> bits);
-        }
-        if (digits % 4 == 0)
-            bits = 0, acc = 0;
-    }
-    out.resize(std::size_t(o - out.data()));
-    if (digits % 4 == 1)
-        return std::nullopt; // a lone digit encodes no whole byte
+    KittyBase64Decoder decoder;
+    decoder.feed(text, out);
+    if (!decoder.ok())
+        return std::nullopt;
     return out;
 }
 
@@ -320,6 +266,14 @@ KittyPayloadLoader::decodeDirect(const KittyGraphicsControl &control, ByteSpan b
     if (base64Payload.empty())
         return std::nullopt;
     return finish(control, decodeBase64(base64Payload));
+}
+
+std::optional<KittyGraphicsPayload>
+KittyPayloadLoader::decodeDirectData(const KittyGraphicsControl &control,
+                                     std::vector<std::uint8_t> data) {
+    if (data.empty())
+        return std::nullopt;
+    return finish(control, std::move(data));
 }
 
 KittyPayloadLoader::Result KittyPayloadLoader::loadFile(const KittyGraphicsControl &control,

@@ -30,8 +30,11 @@ public:
     static std::optional<KittyGraphicsPayload> decodeDirect(const KittyGraphicsControl &control,
                                                             ByteSpan base64Payload);
 
-    // Base64 of the standard alphabet; bytes outside it (line breaks) are skipped, and padding
-    // may end a group in the middle (chunks padded one by one, then joined).
+    // The payload once decoded from base64 (a chunked transmission decodes as it arrives).
+    static std::optional<KittyGraphicsPayload> decodeDirectData(const KittyGraphicsControl &control,
+                                                                std::vector<std::uint8_t> data);
+
+    // Base64 as `KittyBase64Decoder` reads it, in one piece.
     static std::optional<std::vector<std::uint8_t>> decodeBase64(ByteSpan text);
     static std::optional<std::string> resolveRealPath(const std::string &path);
     static bool isTempPath(std::string_view path);

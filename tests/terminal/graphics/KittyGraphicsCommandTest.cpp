@@ -164,8 +164,7 @@ TEST(KittyGraphicsCommand, OversizedPendingPayloadIsRefused) {
     const auto more = command("m=1", chunk);
     for (int i = 0; i < 5; ++i) {
         handle(more);
-        EXPECT_LE(f.state().pending ? f.state().pending->base64Payload.size() : 0,
-                  f.g().pendingLimit);
+        EXPECT_LE(f.state().pending ? f.state().pending->base64Bytes : 0, f.g().pendingLimit);
     }
     handle(command("m=0", px1));
     EXPECT_EQ(got, std::vector<std::string>{reply("Gi=1;EINVAL: bad payload")});
