@@ -75,10 +75,7 @@ void KittyGraphics::handle(ByteSpan data) {
 void KittyGraphics::process(const KittyGraphicsControl &control, ByteSpan base64Payload) {
     switch (control.action) {
     case 'q':
-        if (KittyPayloadLoader::decodeDirect(control, base64Payload))
-            sendOk(control, control.imageId, control.imageNumber, control.placementId);
-        else
-            sendError(control, "EINVAL: bad payload");
+        answerQuery(control, KittyPayloadLoader::decodeDirect(control, base64Payload).has_value());
         return;
     case 't':
     case 'T':
@@ -105,10 +102,7 @@ void KittyGraphics::processChunked(KittyGraphicsPending pending) {
         payload = KittyPayloadLoader::decodeDirectData(control, std::move(pending.data));
     switch (control.action) {
     case 'q':
-        if (payload)
-            sendOk(control, control.imageId, control.imageNumber, control.placementId);
-        else
-            sendError(control, "EINVAL: bad payload");
+        answerQuery(control, payload.has_value());
         return;
     case 't':
     case 'T':
@@ -117,6 +111,14 @@ void KittyGraphics::processChunked(KittyGraphicsPending pending) {
     default:
         process(control, {}); // actions without a payload
     }
+}
+
+// A query stores and shows nothing: it only says whether the payload decodes.
+void KittyGraphics::answerQuery(const KittyGraphicsControl &control, bool decoded) {
+    if (decoded)
+        sendOk(control, control.imageId, control.imageNumber, control.placementId);
+    else
+        sendError(control, "EINVAL: bad payload");
 }
 
 void KittyGraphics::handleTransmit(const KittyGraphicsControl &control,

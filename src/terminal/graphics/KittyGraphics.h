@@ -94,6 +94,7 @@ public:
 private:
     // A whole chunked transmission, its payload decoded.
     void processChunked(KittyGraphicsPending pending);
+    void answerQuery(const KittyGraphicsControl &control, bool decoded);
     void handleTransmit(const KittyGraphicsControl &control, KittyPayloadLoader::Result loaded,
                         bool display);
     void handlePut(const KittyGraphicsControl &control);
