@@ -1,0 +1,721 @@
+#include "control/catalogue/CommandManifest.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace pictavo::CommandManifest {
+
+namespace {
+
+// Catalogue order is the order `manifest` lists; suggestions sort by name instead.
+const std::vector<CommandEntry> catalogue{
+    {"ping", ""},
+    {"captureArea", "Start an area capture of the screen"},
+    {"openTest",
+     "Open a new editor window on a generated test image of w x h pixels (w, h integers,"
+     " default 900 x 600; values below 1 become 1; a number with a fraction counts as"
+     " absent). Replies ok:true"},
+    {"newBlankCanvas",
+     "Present the new-canvas dialog (same as the menu item; the user picks the size)."
+     " Replies ok:true at once. For a blank canvas of a given size without a dialog use"
+     " newBlankSized"},
+    {"selText", ""},
+    {"textBoxMode", ""},
+    {"setCorner",
+     "Corner radius of the selected shapes (r, px, default 3); with nothing selected it"
+     " sets the default for new shapes"},
+    {"setCornerStyle",
+     "Corner style of a shape or of the card (corner, style, radius; card:true targets the"
+     " screenshot card; index picks the annotation). The inspector follows. Replies ok:true"},
+    {"align", "Text alignment of the selected texts (a: 0 left / 1 center / 2 right, default 0)"},
+    {"alignObjects",
+     "Align or distribute objects (mode e.g."
+     " \"left\"/\"centerX\"/\"right\"/\"top\"/\"centerY\"/\"bottom\", indices=[...] or the"
+     " selection, relativeTo \"selection\" (default) or \"canvas\"). Replies ok, mode and"
+     " moved (number of objects moved; 0 when nothing ran)"},
+    {"selInfo", "Describe the current selection (indices, kinds, bounds). Requires an open editor"},
+    {"addPencil",
+     "Add a freehand pencil stroke (points=[[x,y],...] required; lw line width px default"
+     " 8; sm smoothing default 0.98; outline px default 0) -> index. Missing or malformed"
+     " points returns ok:false \"bad args\". Unrecognized keys come back as ignoredKeys"},
+    {"delete",
+     "Delete annotations (index=one, or indices=[...] for a batch with a single undo). Redo"
+     " misplacements without clearAll (which would also remove video-object clips)"},
+    {"importAnnotations",
+     "Append annotations from a JSON file (path: a JSON array of annotations in the .pvproj"
+     " schema) to the current document as one undo step. Replies the number added; a"
+     " missing path returns ok:false with a hint on the expected file"},
+    {"bannerLint",
+     "Lint the current banner/slide for layout problems (text too small, low contrast,"
+     " crowded edges, overlaps). thresholds={rule:{...}} overrides the defaults per rule"
+     " (anything else uses the defaults). Replies the findings per rule"},
+    {"layoutReport",
+     "Report the layout of the document: each annotation with its rectangle, kind and the"
+     " spacing/alignment relations found between them"},
+    {"contrastAt",
+     "Measure the contrast between a text annotation and the pixels behind it (index, whole"
+     " integer, default -1 = the selection). Replies the contrast ratio and colors"},
+    {"subjectRect",
+     "Find the main subject of the base image (saliency). Replies its rectangle in image"
+     " pixels, for placing text and callouts next to it instead of over it"},
+    {"faceRect", "Find faces in the base image. Replies their rectangles in image pixels"},
+    {"clearAll",
+     "Clear all annotations, leaving only the base (reset misplacements/leftovers from a"
+     " previous session). Safe to call at the start of production. In a clip-style video"
+     " project the footage clips themselves are annotations — those are KEPT (response"
+     " reports keptFootage); pass all:true to wipe them too. HTML-animation clips are"
+     " treated as material and removed"},
+    {"objectCatalog",
+     "Render a contact sheet PNG of matching icons to path (required): source \"lucide\""
+     " (default) / \"emoji\" / \"cursor\", query filters by name (default all), limit"
+     " (default 60), bg [r,g,b(,a)] 0..1 background (default white). Replies path, count"
+     " and ids (icon names in sheet order) for addIcon. \"No match (change the query)\""
+     " when nothing matches"},
+    {"logMark", "Measurement: mark a phase milestone (label). Kept in the sessionLog timeline"},
+    {"sessionLog",
+     "Measurement: return the command timeline (t/ms/gap/marker) + summary (thinking wait"
+     " vs server processing)"},
+    {"logClear", "Reset the measurement log"},
+    {"undo", "Undo one step (buildScene/delete are single steps). Returns the resulting annotations"
+             " count — verify it instead of assuming"},
+    {"redo", "Redo one step. Returns the resulting annotations count"},
+    {"setOpacity",
+     "Opacity of the selected annotations (v 0..1, default 1); also carried into their"
+     " keyframes. With nothing selected it sets the default for new annotations"},
+    {"setShadow",
+     "Legacy single drop-shadow size of the selection (index selects first; v px, default 0"
+     " = off). For full control (color, blur, offset, several shadows) use setShadowFull"},
+    {"setShadowFull",
+     "Drop shadows of an annotation (index selects first). shadows=[{...},...] replaces the"
+     " whole list (an empty array removes all; replies count); otherwise the request itself"
+     " is one shadow: color, opacity, blur, distance, angle (degrees), spread, inner."
+     " useGlobalLight is retired and answers with a warning"},
+    {"setCardShadow",
+     "Shadow of the screenshot card: the shadow keys of setShadowFull (color, opacity,"
+     " blur, distance, angle, spread) applied to the card's first shadow (one is made from"
+     " the legacy card-shadow settings when the card has none). Replies ok:true"},
+    {"setGlobalLight",
+     "Global light source (enabled, angle degrees(90=down), distance px). NOTE: retired on"
+     " 2026-07-09 — the value is stored for old files but no longer drives shadow direction"
+     " (the response carries a warning). Set angle/distance per shadow with setShadowFull"
+     " instead"},
+    {"setBoxPad",
+     "Text box padding of the selected texts (v px, default 0; vertical padding = 0.6 x v)"},
+    {"setLineSpacing",
+     "Line spacing multiplier of the selected texts (v, default 0 = the font's natural"
+     " spacing)"},
+    {"setTextBox", "Text box behind the selected texts (mode: 0 none, 1 rectangle, 2 rectangle 2, 3"
+                   " rounded; default 0)"},
+    {"setStroke",
+     "Turn the text stroke (outline) of the selected texts on or off (on, default true)"},
+    {"setVAlign", "Vertical alignment of the selected texts in their box (v: 0 top / 1 middle / 2"
+                  " bottom, default 1)"},
+    {"setFontSize",
+     "Font size of the selected texts (s px, default 24, at most 1000); also the text being"
+     " edited"},
+    {"setFillOpacity", "Fill opacity of the selected shapes (o 0..1, default 1)"},
+    {"setCalloutOval",
+     "Callout bubble shape of the selected callouts (oval: true oval / false box, default"
+     " false)"},
+    {"setStrokeGrad",
+     "Gradient on the stroke of an annotation: stops=[[pos,r,g,b(,a)],...] (at least 2,"
+     " values 0..1) or idx (a preset number), angle (degrees), type"
+     " (\"linear\"/\"radial\"), index selects the target. Replies ok with warnings when the"
+     " tool draws no stroke"},
+    {"setStrokeBright",
+     "Stroke brightness of the selected annotations (v -1..1, default 0; clamped)"},
+    {"setYawPitch", "3D tilt of the selected shapes (yaw, pitch in degrees; an omitted one stays"
+                    " unchanged); carried into keyframes"},
+    {"setBgOpacity",
+     "Opacity of the screenshot card itself (v 0..1, default 1; clamped). Replies ok:true"},
+    {"setFillGrad",
+     "Gradient fill of an annotation: stops=[[pos,r,g,b(,a)],...] (at least 2 entries of 4"
+     " or 5 numbers, 0..1) or idx (a preset number), angle (degrees), type"
+     " (\"linear\"/\"radial\"), index selects the target. A malformed stops list or preset"
+     " number returns ok:false naming the problem"},
+    {"setCounterGroup",
+     "Counter group of the selected counters (g 0..2, default 0; clamped). Selected"
+     " counters move to that group and take its shared style"},
+    {"addCounter",
+     "Add a numbered counter badge (x, y; value sets the number, default the next in the"
+     " group; group 0..2; suffix e.g. \".\"; size, color [r,g,b(,a)] 0..1 / \"#rrggbb\" /"
+     " CSS name) -> index, number and label. Unrecognized keys come back as ignoredKeys"},
+    {"setCounterStart",
+     "First number of a counter group (g group 0..2, default 0; n start, default 1)."
+     " Replies ok:true"},
+    {"counterState",
+     "Counters of the document: counters (one dictionary per counter: group, number, index)"
+     " and starts (the start number of each group)"},
+    {"setCounterScale", "Size scale of the selected counters (v, default 1, at least 0.2)"},
+    {"setCounterNumStyle",
+     "Counter number format (0 digits/1 Roman/2 uppercase letters/3 lowercase letters)"},
+    {"setText",
+     "Replace the text of the one selected text annotation (text, default empty). Replies"
+     " ok:true"},
+    {"setMosaic",
+     "Mosaic/blur of the selected redaction annotations: style (0 square, 1 blur, 2"
+     " hexagon, 3 crystal), s intensity, t strength 0..100 (mapped to a blur scale); each"
+     " applied only when given"},
+    {"setHalftone",
+     "Halftone effect of an annotation (index; enabled, dot size, angle, shape, color"
+     " keys). Replies ok:true"},
+    {"addCallout",
+     "Callout bubble (x/y/w/h + tail tip tx/ty). text sets the bubble text (default"
+     " \"Aa\"), color the bubble color ([r,g,b(,a)] 0..1, \"#rrggbb\" / \"#rrggbbaa\", or a"
+     " CSS basic name), size the font px (default 28). Further styling via configAnno."
+     " Unrecognized keys come back as ignoredKeys"},
+    {"applyStyleFrom",
+     "Copy the style of annotation from (integer, default 0) onto the current selection."
+     " Replies ok:true"},
+    {"styleSummary",
+     "Style of one annotation (index, default 0) as a dictionary: color, stroke, fill,"
+     " font, shadow, opacity and the tool-specific fields"},
+    {"setTextPath",
+     "Put a text annotation on a path (index; mode required: 0 off, 1 arc, 2 wave, 3"
+     " circle, 4 free points; curvature default 0; inside default false; points=[[x,y],...]"
+     " for the free path). Replies applied (the fields set) and ignoredKeys. Errors name a"
+     " bad index or a non-text annotation"},
+    {"setTextPathPoints",
+     "Number of interior control points of the free text path of the selected texts"
+     " (interior, default 1)"},
+    {"openImage",
+     "Open a PNG (path). Embedded terminal sessions stay bound to their original document:"
+     " a different path requires newWindow:true, and subsequent commands still target the"
+     " original document."},
+    {"addText",
+     "Add a text annotation (x,y,text,style,size,color) -> index. color = text color"
+     " ([r,g,b(,a)] 0..1, \"#rrggbb\", or a CSS name); omit for the current style's color"},
+    {"setStyle", "Current text style preset (style, whole integer, required). Replies ok:true; no"
+                 " editor or no valid style returns \"bad args\""},
+    {"typeNew",
+     "Type a new text at (x, y) (default 0,0) with text, as the keyboard would, and commit"
+     " it -> index. Unrecognized keys come back as ignoredKeys"},
+    {"beginNew", "Begin a new text at (x, y) (default 0,0) with the initial text and leave it in"
+                 " editing mode (finish with commit). Unrecognized keys come back as ignoredKeys"},
+    {"commit", "Commit the text being edited. Replies ok:true (also when nothing is being edited)"},
+    {"editText",
+     "Start editing the text annotation at index (required integer). Replies ok:false \"bad"
+     " args\" without an editor or index"},
+    {"geometry",
+     "Geometry of the editor: window, canvas and image frames, zoom and image origin (probe)"},
+    {"fonts", "List the fonts: the installed families and the downloadable catalogue (family, kind,"
+              " use, state). Load a downloadable one with loadFont"},
+    {"loadFont",
+     "Make a downloadable font family usable (family, required): downloads it when needed."
+     " Replies family, loaded and a note; \"family required\" without one"},
+    {"generateImage",
+     "Generate an image from a text prompt with the cloud service (prompt; size/aspect and"
+     " placement options) and place it as an image object. Needs a signed-in cloud account;"
+     " long-running"},
+    {"fontSpecimen",
+     "Write a specimen sheet PNG of fonts to path (required): families=[...] (default the"
+     " catalogue). Replies path and count; \"render failed\" when nothing could be drawn"},
+    {"export",
+     "Export the flattened image to path (required); the format follows the extension: png,"
+     " jpg/jpeg, webp, pdf, svg. selection:true exports only the selected annotations."
+     " Replies ok with the result; \"bad args\" without editor or path"},
+    {"exportEditable",
+     "Export the editable PNG (the image with the document embedded, re-openable with"
+     " openImage) to path (required). Replies ok with the result"},
+    {"count", "Number of annotations in the current document -> count"},
+    {"bgImageTags",
+     "Tags of the editor's background image (tags: array of strings) and blank (whether the"
+     " canvas is a blank canvas)"},
+    {"setOutlines",
+     "Outlines around an annotation (index selects first): w1 width px of the first outline"
+     " (default 0 = none), c1 color [r,g,b] 0..1 or auto1:true for an automatic color, o1"
+     " its opacity; w2/c2/auto2/o2 the same for the second outline"},
+    {"setFont", "Font of the selected texts: family (name), weight (number, e.g. 400/700), italic"
+                " (boolean); each optional"},
+    {"setBg", "Framing background of the screenshot card in one call: the background kind (color,"
+              " gradient, image, wallpaper), its colors or gradient, padding, inset, corner radius,"
+              " ratio and the other card settings. The inspector follows. Replies ok:true"},
+    {"setAutoBalance",
+     "Turn auto balance of the card framing on or off (on, default false); drops the frozen"
+     " canvas size. Replies ok:true"},
+    {"setIpadOrient",
+     "Orientation of the iPad device frame (landscape: true horizontal / false vertical,"
+     " default false). Replies ok:true"},
+    {"group", "Group annotations (indices=[...]) -> groupID (ok:false when no group was made)"},
+    {"rotateGroup", "Rotate annotations as one rigid body (indices=[...] selects first, else the"
+                    " selection; deg degrees, default 0)"},
+    {"resizeGroup",
+     "Resize two or more selected unlocked annotations together by a corner handle (scale"
+     " or target coordinates, corner). Errors name the missing selection, a bad scale or"
+     " corner, or missing coordinates"},
+    {"clickSelect",
+     "Click an annotation as the mouse would (index, default 0; respects groups and locks)"
+     " -> selection (the selected indices after the click)"},
+    {"setSelColor", "Color of the selected annotations (r, g, b 0..1, each 0 when omitted)"},
+    {"selectTool", "Select a drawing tool (raw: the tool code, default 0), as the toolbar does"},
+    {"objectPicker",
+     "Set the object picker of the editor (category integer, default 0; query search text,"
+     " default empty). Replies ok:true"},
+    {"iconInfo",
+     "Sizes of the icon sets: lucide and emoji (number of icons, -1 when unavailable) and"
+     " cursors"},
+    {"addIcon",
+     "Place an icon as an object (id: the icon name from objectCatalog; source \"lucide\""
+     " (default) / \"emoji\" / \"cursor\"; x, y center; size px; kind) -> index. An unknown"
+     " icon returns ok:false with the count of the set"},
+    {"addImageObject",
+     "Place an image file as an image object (path; x, y; w or scale; below to insert under"
+     " a layer) -> index. A file that cannot be loaded, or one that would nest the document"
+     " in itself, returns ok:false with a negative index and the reason (code"
+     " smart_object_cycle)"},
+    {"addHTML",
+     "Render an HTML document (html text, or htmlPath) into a smart object placed on the"
+     " canvas (x, y, w, h, scale, transparent background). Long-running; replies index and"
+     " id. Needs an open editor"},
+    {"transcribe",
+     "Transcribe the speech of a movie or audio file (path, or the current video) into"
+     " timed text (language; srtPath to also write an SRT file). Long-running; replies the"
+     " segments"},
+    {"sceneCuts", "Detect the scene cuts of a movie (path, or the current video; threshold)."
+                  " Long-running; replies the cut times in seconds"},
+    {"colorSample",
+     "Sample the dominant colors of a movie over time (path, or the current video; count,"
+     " interval). Long-running; replies the samples with their times"},
+    {"motionTrace",
+     "Trace the motion of a region through a movie (path, or the current video; x, y, w, h"
+     " of the region; t0/t1 range). Long-running; replies the tracked positions over time"},
+    {"addHTMLAnimation",
+     "Render an animated HTML document (html or htmlPath; duration, fps, x, y, w, h; loop)"
+     " into a video clip placed on the timeline. Long-running; replies index, id and timing"
+     " notes. Needs an open editor"},
+    {"updateHTML",
+     "Replace the HTML source of an existing HTML object (index or id; html or htmlPath)"
+     " and re-render it in place. Long-running; replies index, id, w and h. Needs an open"
+     " editor"},
+    {"htmlToNative",
+     "Convert an HTML object (index or id) into native annotations (texts, shapes, images)"
+     " that can be edited one by one. Long-running; replies the new indices. Needs an open"
+     " editor"},
+    {"nativeToHTML",
+     "Export native annotations as HTML: index (its whole group), id, or groupID. Replies"
+     " the HTML source and the members; \"bad index\" when nothing is chosen"},
+    {"htmlInfo",
+     "HTML source and settings of an HTML object (index): html, scale, duration, fps, w, h."
+     " \"Not an HTML-derived object\" for other annotations"},
+    {"linkInfo", "Link information of an annotation (index, default 0): linkedSourceURL,"
+                 " hasSmartPayload, videoPath, imageBytes; ok:false for a bad index"},
+    {"quickSave", "Quick-save the current document, as the editor's quick-save action does. Replies"
+                  " ok:true"},
+    {"currentFile",
+     "The current editor's document: open (false when no editor is open), path, kind,"
+     " pixelW/pixelH (base image size in pixels), annotation count and edited state"},
+    {"editorCount", "Number of open windows (+held=held in the background)"},
+    {"terminalInfo", "Terminal info of the current editor (sessionID/busy/visible/key)"},
+    {"fullScreenInfo",
+     "Full-screen state of the current editor window (whether it is full screen and its"
+     " frames)"},
+    {"toggleFullScreen",
+     "Enter/exit full screen for the current editor window (the window manager's"
+     " full-screen state of the window; the green-button equivalent). For verification"},
+    {"fullScreenConfig",
+     "Configure the full-screen mode of the editor (the request's keys set the full-screen"
+     " chrome options). Replies the resulting configuration"},
+    {"termClearActivity",
+     "Forget the recent-command times of all terminal sessions, so no terminal pane counts"
+     " as busy because of recent commands. Replies ok:true"},
+    {"uiSwitchHistory",
+     "Switch the editor to another document as the history sidebar does: path (a file) or"
+     " index (history entry, default 0). Replies ok with the result"},
+    {"buildScene",
+     "Build a whole scene in one undo step from a list of annotation specs (items=[{kind:"
+     " text/rect/shape/arrow/counter/callout/icon/image, ...keys of the matching add"
+     " command}], optional clear:true first). Replies the indices created and per-item"
+     " errors"},
+    {"reviewPanel",
+     "Add a review panel (a titled card listing findings or steps: title, items=[...], x,"
+     " y, w, style) to the canvas -> index"},
+    {"setMaskShape",
+     "Mask an annotation with an outline (index default 0; shape: 0 none, 1 rectangle, 2"
+     " ellipse, 3 triangle, 4 star, 5 polygon, 6 heart)"},
+    {"clipToObject",
+     "Clip annotation index to the shape of annotation maskIndex (both default 0; ok:false"
+     " when they are the same)"},
+    {"releaseClip",
+     "Release the clipping of annotation index (default 0; ok:false when it is not clipped)"},
+    {"setAutoContrast",
+     "Automatic text contrast of a text annotation (index default 0; on default true)"},
+    {"openSettings", "Open the settings window, optionally on a tab (tab: an integer or a string of"
+                     " digits). Replies ok:true"},
+    {"removeBg",
+     "Remove the background of the base photo of an image canvas (the subject stays). Not"
+     " for blank canvases or video: for image objects use removeObjectBg {index} /"
+     " setMatting {index, model}"},
+    {"setLocked", "Lock or unlock an annotation (index default 0; locked default true); locked"
+                  " annotations ignore clicks and group moves"},
+    {"setFrameYaw",
+     "3D rotation of the screenshot card (yaw, pitch, roll in degrees; each applied only"
+     " when given); annotations stay anchored to the card"},
+    {"crop", "Crop the base image to the rectangle x, y, w, h (image pixels). Replies the"
+             " annotation count after the crop"},
+    {"bgCrop", "Crop the card's image edges (top, bottom, left, right px); tool:true shows the crop"
+               " tool, commit:true applies it. Replies canvasW and canvasH"},
+    {"select", "Select the annotation at index (required integer); \"bad args\" without it"},
+    {"screenshot",
+     "Write an image of the editor window to path (required). Replies ok with the result"},
+    {"switchHistory",
+     "Open the history entry at index (required) in the current editor. Replies ok and"
+     " count (annotations afterwards)"},
+    {"zoom", "Zoom the canvas (factor, default 1.0). Replies ok:true"},
+    {"fitState",
+     "Fit state of the canvas in the window (zoom, fit mode, content and viewport sizes)"},
+    {"newBlank", "Present the new-canvas dialog (same as newBlankCanvas). Replies ok:true at once"},
+    {"newBlankSized", "Create a blank canvas of a given size without a dialog (w,h)"},
+    {"configAnno",
+     "Configure annotations directly (index or indices=[...], plus any annotation"
+     " configuration keys: color, stroke, fill, font, size, opacity, shadow, corner, text,"
+     " ...). Replies the fields applied and the keys it did not recognize"},
+    {"removeObjectBg",
+     "Remove the background of an image object (index) with the current matting model."
+     " Long-running; replies ok when done. Needs an open editor; restore with"
+     " restoreObjectBg"},
+    {"restoreObjectBg",
+     "Undo the background removal of an image object (index, default -1; ok:false without a"
+     " valid index)"},
+    {"setMatting",
+     "Matting (background removal) of an image object with a chosen model (index; model: an"
+     " id from mattingModels; options). Long-running. Needs an open editor"},
+    {"mattingModels",
+     "Background-removal models: id, name, ready, downloadable, sizeMB each. Download one"
+     " with downloadMatting"},
+    {"downloadMatting",
+     "Download a background-removal model (model) off the UI thread and wait for completion"
+     " (up to 150s)."},
+    {"setSilhouette",
+     "Silhouette of an image object (index default -1; source, color, gradient,"
+     " gradientAngle, enabled). ok:false unless the annotation is an image object with an"
+     " image"},
+    {"addPoly",
+     "Add a polygon (points=[[x,y],...] with 3 or more vertices; closed; color, width) ->"
+     " index. Fewer than 3 vertices returns ok:false \"points must contain 3+ [x,y]"
+     " vertices\""},
+    {"setCanvasSize", "Fix the canvas size (w, h in points; each optional). Replies ok:true"},
+    {"toggleSidebar", "Show or hide the editor's sidebar. Replies ok:true"},
+    {"toggleInspector", "Show or hide the editor's inspector. Replies ok:true"},
+    {"close", "Close the current editor window (an edited document is kept as a draft; no dialog)."
+              " Replies ok"},
+    {"savePreset",
+     "Save the current framing as a custom framing preset (name, required). \"no editor or"
+     " missing name\" otherwise"},
+    {"applyPreset", "Apply the framing preset of that name (name, required; an unknown name changes"
+                    " nothing). Replies cropL, cropT, padding and inset afterwards"},
+    {"dragHandle",
+     "Drag a selection handle as the mouse would (index: handle number, default 0; x, y"
+     " target, default 0)"},
+    {"editWrap",
+     "Drag the wrap handle of a text (side: handle number, default 7; x, y target, default"
+     " 0). Replies ok:true"},
+    {"gradPicker", "Open the gradient picker for the fill (fill:true, default) or the stroke"
+                   " (fill:false). Replies ok:true"},
+    {"saveStyle", "Save the selected annotation's style as a custom style (shape style, annotation"
+                  " preset or line style, by its tool). Replies ok:true"},
+    {"popStyle",
+     "Remove custom styles from the end of the lists (shape: how many shape styles, line:"
+     " how many line styles; default 0). Replies ok:true"},
+    {"addShape",
+     "Add a shape (shape: \"rect\", \"ellipse\", \"arrow\", \"line\", \"star\","
+     " \"triangle\", ... ; x, y, w, h or x1,y1,x2,y2 for lines and arrows; color, width,"
+     " filled) -> index. An unknown shape name returns ok:false listing the names"},
+    {"audit", "Audit every annotation for problems (off-canvas, hidden, empty text, tiny size):"
+              " results, one dictionary per audited annotation"},
+    {"setBgRotation",
+     "Rotate the screenshot card (deg degrees, default 0; yaw, pitch degrees and depth"
+     " optional). Replies canvasW and canvasH"},
+    {"skLive",
+     "Switch the live 3D device frame rendering (on: boolean; omitted toggles). Replies on"},
+    {"selectAll", "Select all annotations, as Ctrl+A does"},
+    {"selectCard", "Select the screenshot card (the framing layer)"},
+    {"viewportInfo", "Viewport of the canvas: visible rectangle, zoom and scroll position (probe)"},
+    {"dirList", "Directory listing (scope:'local'=save-folder tree + current position / 'cloud'=all"
+                " cloud folders + usage)"},
+    {"dirCreate",
+     "Create a folder (path, relative to the save folder, required; parents are made too)."
+     " scope:\"cloud\" creates it in the cloud library instead. An existing folder replies"
+     " ok with note \"already exists\""},
+    {"dirRename",
+     "Rename a folder (path: its relative path, newName: the new last name; \"/\" in it"
+     " becomes \"-\"). Replies the new path. Refused when a folder of that name exists."
+     " scope:\"cloud\" renames in the cloud by moving every file (replies movedFiles)"},
+    {"dirDelete", "Delete a folder (path, required). Local folders go to the Trash (restorable);"
+                  " scope:\"cloud\" deletes the folder and all its contents permanently"},
+    {"dirSelect",
+     "Switch the local browse position = the save-follow folder (omit path for root). The"
+     " capture auto-save destination follows"},
+    {"fileList",
+     "Captures in a folder (path relative to the save folder; omit for the root), newest"
+     " first: files (name, path, size, mtime), count and subfolders. scope:\"cloud\" lists"
+     " the cloud files of that folder (id, name, url, size, folder, createdAt)"},
+    {"fileMove",
+     "Move a capture into a folder (file: absolute path of a file inside the save folder;"
+     " toPath: destination folder, omit for the root). Hidden sidecars move along; a name"
+     " clash gets a numbered name. Replies from and to. scope:\"cloud\" moves the cloud"
+     " file id instead"},
+    {"rotateHit", "Hit-test the rotation handle at window point x, y (default 0,0) (probe)"},
+    {"cardCorners", "Corner points of the screenshot card in canvas coordinates (probe)"},
+    {"clickKind",
+     "What a click at x, y (default 0,0) would hit: annotation, handle, card or background"
+     " (probe)"},
+    {"arrow", "Simulate an arrow-KEY press to nudge the current selection (code:"
+              " 123=left/124=right/125=down/126=up, shift=10px step). Debug/verification only — it"
+              " does NOT create an arrow annotation; to draw an arrow use addShape with"
+              " shape:\"arrow\""},
+    {"moveCard",
+     "Place the screenshot card in the canvas (alignX, alignY 0..1, default 0.5; offsetX,"
+     " offsetY px, default 0). Replies imgOrigin and the first annotation's world position"},
+    {"openVideo",
+     "Open a movie, video project (.pvvproj) or animated GIF (path) in video mode: in the"
+     " current editor, or in a new window with newWindow:true. Long-running; replies when"
+     " the video is ready (duration, size)"},
+    {"videoInfo",
+     "Video state of the editor: duration, time, trimIn, trimOut, annotations, multiClip,"
+     " clips and the track settings; \"not video mode\" outside video mode"},
+    {"notifyHistory",
+     "Post the history-changed notification so the library views reload. Replies ok:true"},
+    {"videoSeek",
+     "Seek the video to t (seconds, required); pauses playback and scrolls the timeline to"
+     " the playhead. Replies the timelineViewport state; \"missing t\" without t"},
+    {"minimapSeek",
+     "Seek through the timeline minimap to t (seconds, required), as a click on the minimap"
+     " does. Replies the timelineViewport state"},
+    {"timelineViewport",
+     "Timeline view state: contentW, visX, visW, playheadX and the axis duration; \"no"
+     " timeline\" outside video mode"},
+    {"audioClips",
+     "Audio of the project: audio (one dictionary per audio clip: index, name, start,"
+     " srcIn, srcOut, duration, volume, fades, muted) and clips (the audio settings of each"
+     " video clip)"},
+    {"audioMix",
+     "The whole audio mix of the video project: master volume, base audio, clips and audio"
+     " tracks with their levels. \"not video mode\" outside video mode"},
+    {"setMasterVolume",
+     "Master volume of the video project (volume 0..2, 1 = 100%, required; clamped)."
+     " Replies masterVolume"},
+    {"setClipAudio",
+     "Audio of video clips (indices=[...], index or id): volume 0..2, fadeIn/fadeOut"
+     " seconds, muted, solo, on. Replies the clips changed; \"missing index / id /"
+     " indices\" without a target"},
+    {"audioAnalyze",
+     "Analyze the audio of the current video (loudness over time, peaks, silence ranges)."
+     " Long-running. Needs an open editor in video mode"},
+    {"videoKeyframe",
+     "Add a keyframe at the current video time to the selected annotations (nothing outside"
+     " video mode). Replies ok:true"},
+    {"setKeyEase",
+     "Easing of one keyframe (index: annotation, default 0; key: keyframe number, default"
+     " 0; ease: 0 linear / preset number; cp: custom bezier control points). Replies"
+     " keyIndex and keyState"},
+    {"splitTextRuns",
+     "Split a text annotation (index or id) into one text per style run. Replies indices"
+     " and count"},
+    {"mergeTexts",
+     "Merge text annotations (indices=[i, j, ...], two or more) into one text with style"
+     " runs -> index (and id)"},
+    {"setTextRuns",
+     "Replace the partial-style runs of a text (index or id; runs=[{len, size?, color?,"
+     " weight?, italic?}] or its JSON text; [] clears). Replies index and runs (count)"},
+    {"setAnimLoop",
+     "Looping animation of an annotation (index or id; period seconds; count, default 0 ="
+     " endless; alternate; delay seconds). Without period the loop is cleared. Replies loop"},
+    {"videoSetKey",
+     "Set a position keyframe of an annotation (index default 0; t seconds default 0; cx,"
+     " cy center, optional). Replies ok:true"},
+    {"setParamKey",
+     "Place parameter keyframes: single form index, t, key (e.g. \"opacity\", \"scale\","
+     " \"rotation\", \"x\", \"y\") and value, or params={key:value}; batch form"
+     " keys=[{index, t, key, value}, ...] (verbose for full echo, brief for a short one)"},
+    {"animParam", "Value of an animated parameter (index default 0; t seconds default 0; key e.g."
+                  " \"opacity\") -> value"},
+    {"animKeys", "Keyframes of one annotation (index; brief:true for a short form) or of all"
+                 " annotations (verbose:true for full detail)"},
+    {"done", "Press the editor's Done button (save and close as the button does). Replies ok:true"},
+    {"videoSetFade",
+     "Fade in/out of an annotation in a video (index or id required; fadeIn/in, fadeOut/out"
+     " seconds, 0 clears). Replies index, fadeIn and fadeOut as stored"},
+    {"blankVideo",
+     "Start a blank video project (w, h, duration seconds, background color) in the current"
+     " editor or a new window. Long-running; replies when ready"},
+    {"editSmart",
+     "Open the smart object at index (default 0) for editing: the HTML edit sheet, the"
+     " nested editor of a converted group, or the linked source, as a double-click does"},
+    {"addVideoObject",
+     "Place a movie file as a video object (path; x, y center in image points, default 200;"
+     " below: insert under that layer) -> index. \"could not load video: <path>\" when it"
+     " cannot be read"},
+    {"replaceVideoObject",
+     "Replace the movie of a video object (path required; index, default -1 = the"
+     " selection) keeping its place and timing. \"missing path\" / \"file not found:"
+     " <path>\""},
+    {"exportImageAsVideo",
+     "Export the image document as a video (its animations over their duration). Replies"
+     " started:true at once; poll imageVideoStatus"},
+    {"imageVideoStatus",
+     "Status of exportImageAsVideo: done:false while running, else the outcome (path or"
+     " error) with done:true"},
+    {"mixerLevel",
+     "Audio level of an audio clip at a time (clip index default 0; t seconds default 0) ->"
+     " level"},
+    {"togglePlay", "Play or pause the video, as the transport button does. Replies ok:true"},
+    {"videoReverse",
+     "Reverse playback of the video (on: boolean; omitted toggles). Replies reversed"},
+    {"moveLayer",
+     "Move an annotation to a layer position (annIndex; omit it to move the card; toZ 0 ="
+     " backmost, the card counting as one position). Replies cardZ and the new index"},
+    {"videoAppendReversed",
+     "Append a reversed copy of the base video (current trims and cuts) so it plays forward"
+     " then backward. Undo with clearVideoClips"},
+    {"clearVideoClips", "Remove the extra clips added by videoAppendReversed. Replies ok:true"},
+    {"setVideoAspect",
+     "Aspect ratio of the video canvas (ratio = width / height; 0 = the footage's own ratio)"},
+    {"setVideoVolumeEnvelope",
+     "Volume envelope of the base video (points=[[time, volume], ...], output seconds,"
+     " volume 0..2; empty clears)"},
+    {"setBaseAudio", "Base video audio (muted boolean; volume 0..2; each optional)"},
+    {"videoSnapshot",
+     "Save a frame of the video canvas as PNG (t seconds, optional: seek first; force:true"
+     " refreshes video objects; path, optional). Replies path, t, canvasW, canvasH;"
+     " \"snapshot failed\" outside video mode"},
+    {"setVideoColor",
+     "Color grading of the video (brightness, contrast, saturation, temperature, each"
+     " optional and clamped; curve=[[x,y],...] tone curve)"},
+    {"setBarHeight",
+     "Height of the video timeline bar (h px, default 168; at least 180). Replies the"
+     " timelineViewport state"},
+    {"removeRange",
+     "Delete the output time range a..b (seconds; t0/t1 accepted as aliases) from the"
+     " timeline; shiftAnnotations (default true) ripples later content earlier. \"range is"
+     " empty\" when b <= a + 0.02"},
+    {"videoCut",
+     "Cut video clips at t (seconds; default the playhead): indices=[...], index, or the"
+     " selection. \"not video mode\" outside video mode"},
+    {"selectAnn", "Select the annotation at index (default 0), as a click in the layer list does"},
+    {"selectNone", "Deselect everything"},
+    {"inspectorTab",
+     "Select an inspector tab (index: 0, 1 or 2; other values 0 or 2). Replies ok:true"},
+    {"framingDump",
+     "Framing state of the card (background, padding, inset, crop, shadows, device frame)"
+     " with canvasW and canvasH"},
+    {"accordionToggle",
+     "Open the inspector section (accordion chip) with that title (title). ok:false when no"
+     " section of that title exists"},
+    {"addRect",
+     "Add a filled rect (x,y,w,h,filled,color). color accepts [r,g,b(,a)] 0..1, \"#rrggbb\""
+     " / \"#rrggbbaa\", or a CSS basic name; an unparseable color returns ok:false (not"
+     " silently red). Unrecognized keys come back as ignoredKeys — for richer styling use"
+     " addShape or configAnno"},
+    {"annoSummary",
+     "Summary of the annotations: index, id, kind, rectangle and text of each (or of one"
+     " with index; \"bad index N\" when it is not an annotation). Use it to re-list indices"
+     " after deletions"},
+    {"convertAnchors",
+     "Turn the shape at index (default 0) into a custom anchor shape whose points can be"
+     " edited"},
+    {"moveAnchor",
+     "Move anchor k (default 0) of the shape at index (default 0) by dx, dy (default 0)"},
+    {"curveShape",
+     "Toggle all tangents of a custom shape (index required) between straight and smooth."
+     " Replies index; \"missing index (or id)\" / \"bad index N (annotation count M)\""},
+    {"setKnockout",
+     "Knockout (the annotation cuts through what lies under it) of the annotation at index"
+     " (whole integer, default 0; on default true)"},
+    {"textToPath",
+     "Replace the text annotation at index (default 0) by a vector shape of its glyphs"},
+    {"toggleAnchor",
+     "Toggle anchor k (default 0, counted over all subpaths) of the shape at index (default"
+     " 0) between corner and smooth"},
+    {"selectAnchor", "Select the shape at index (default 0) and its anchor k (default 0)"},
+    {"anchorsDump",
+     "The anchors of the shape at index (default 0): subpaths with their points and tangents"},
+    {"annoRect", "Rectangle of the annotation at index (default -1): x, y, w, h in canvas and image"
+                 " coordinates; \"bad index\" otherwise"},
+    {"union", "Combine the shapes at indices=[...] into one shape (their union) -> index"},
+    {"setColor",
+     "Color of the annotation at index (whole integer, default 0): color \"#rrggbb\" or a"
+     " CSS basic name (default \"black\")"},
+    {"smartInvert",
+     "Smart invert of the annotation at index (default 0): mode, sensitivity (default 50),"
+     " invertStyle (default 1), fixed (a color kept as it is)"},
+    {"segProbe",
+     "Inspector probe: shape segment state, stroke well, tab, the header under the pointer"
+     " and the frames of all inspector controls"},
+    {"accordionDump",
+     "Diagnostic dump of the current inspector panel's sections; ok:false without a panel"},
+    {"openColorWell",
+     "Open a color well's popover on the color tab (index: 0 stroke, 1 fill, 2 outline, 4"
+     " background; other values the second outline)"},
+    {"videoToolbar",
+     "State of the video bar: cut and keyframe (whether those buttons are enabled)"},
+    {"videoAddAudio",
+     "Add an audio file to the video project (path required; t/start timeline seconds"
+     " default 0; volume 0..2, fadeIn, fadeOut seconds). Replies the new audio clip index"},
+    {"setAudioClip",
+     "Edit an audio clip (index from audioClips.audio[].index, required): start/t, srcIn,"
+     " srcOut, duration, volume, fadeIn, fadeOut, muted, locked, hidden, name"},
+    {"deleteAudioClip",
+     "Delete an audio clip (index, required; ripple:true moves later audio clips earlier)."
+     " Replies deleted (its name)"},
+    {"videoSaveProject",
+     "Save the current video project (path, optional: a .pvvproj file; default its own"
+     " file). Long-running; replies path. Needs an open editor in video mode"},
+    {"videoExport",
+     "Start exporting the video (path, optional: .mp4/.m4v are remuxed losslessly, other"
+     " extensions become .mov). Replies started:true at once; poll videoExportStatus, whose"
+     " path is the actual output"},
+    {"videoExportGIF",
+     "Export the video as an animated GIF (path optional; t0/t1 output seconds range; fps"
+     " 1..30, default 12; maxWidth px 16..4096, default 480). Poll videoExportStatus"},
+    {"videoExportStatus",
+     "Status of the running video export: done:false with progress 0..1, or the outcome"
+     " (path or error) with done:true"},
+    {"videoExportCancel",
+     "Cancel the running video export; it ends with the cancelled outcome at its next"
+     " check. Replies ok:true"},
+    {"replaceText",
+     "Find and replace in text annotations (find required; replace default empty; index"
+     " limits it to one annotation). Replies replaced (how many texts changed) and indices"},
+    {"listStylePresets",
+     "Names of the visible style presets of a tool (tool: the tool code; default text) ->"
+     " presets"},
+    {"applyStylePresetNamed",
+     "Apply the style preset of that name (name, required) to the annotation at index"
+     " (default -1 = the selection)"},
+    {"setTransition",
+     "Transition at a cut (clip: boundary index, 0-based, default 0; type e.g."
+     " \"crossfade\", \"slide\", \"wipe\", empty removes; duration seconds, default 0.6)."
+     " \"no cut boundaries — make a cut first\" without cuts"},
+    {"transitionProbe",
+     "Compose a test frame of a transition (type; progress 0..1, default 0.5) from a red"
+     " and a blue frame and report the sampled colors"},
+    {"manifest",
+     "Catalog of all commands (the source this MCP auto-generates from). q=\"text\" filters"
+     " by name/description substring (case-insensitive) — total = the unfiltered count."
+     " Each entry carries longRunning when the command may take long; the MCP layer adds"
+     " the tool name (pictavo_<cmd>, or the legacy snake_case tool)"},
+    {"penAddPoint",
+     "Draw with the pen tool step by step: x, y add a vertex; finish:true confirms the path"
+     " (close:true closes it). Replies pendingPoints, or the new shape's index when finished"},
+    {"upscaleObject",
+     "Upscale the image of an image object (index default -1; scale default 2); ok:false"
+     " without a valid index or image"},
+};
+
+} // namespace
+
+const std::vector<CommandEntry> &entries() {
+    return catalogue;
+}
+
+bool contains(std::string_view name) {
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> set;
+        for (const CommandEntry &e : catalogue)
+            set.insert(e.name);
+        return set;
+    }();
+    return names.count(name) > 0;
+}
+
+} // namespace pictavo::CommandManifest
