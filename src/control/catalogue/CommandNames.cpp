@@ -31,7 +31,7 @@ std::string lower(std::string_view text) {
         .toStdString();
 }
 
-// The catalogue names lower-cased, in catalogue order.
+// The catalogue names lower-cased, in catalogue order, and the same split into characters.
 const std::vector<std::string> &lowerNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
@@ -40,6 +40,35 @@ const std::vector<std::string> &lowerNames() {
         return out;
     }();
     return names;
+}
+
+const std::vector<std::vector<QString>> &lowerNameCharacters() {
+    static const std::vector<std::vector<QString>> names = [] {
+        std::vector<std::vector<QString>> out;
+        for (const std::string &n : lowerNames())
+            out.push_back(graphemes(n));
+        return out;
+    }();
+    return names;
+}
+
+int distance(const std::vector<QString> &x, const std::vector<QString> &y) {
+    if (x.empty())
+        return static_cast<int>(y.size());
+    if (y.empty())
+        return static_cast<int>(x.size());
+    std::vector<int> prev(y.size() + 1), cur(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j)
+        prev[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        cur[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const int substitution = prev[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitution});
+        }
+        std::swap(prev, cur);
+    }
+    return prev[y.size()];
 }
 
 std::string baseText(std::string_view name) {
@@ -76,24 +105,7 @@ std::string canonical(std::string_view name) {
 }
 
 int editDistance(std::string_view a, std::string_view b) {
-    const std::vector<QString> x = graphemes(a);
-    const std::vector<QString> y = graphemes(b);
-    if (x.empty())
-        return static_cast<int>(y.size());
-    if (y.empty())
-        return static_cast<int>(x.size());
-    std::vector<int> prev(y.size() + 1), cur(y.size() + 1);
-    for (std::size_t j = 0; j <= y.size(); ++j)
-        prev[j] = static_cast<int>(j);
-    for (std::size_t i = 1; i <= x.size(); ++i) {
-        cur[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= y.size(); ++j) {
-            const int substitution = prev[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitution});
-        }
-        std::swap(prev, cur);
-    }
-    return prev[y.size()];
+    return distance(graphemes(a), graphemes(b));
 }
 
 std::string unknownCommandMessage(std::string_view name) {
@@ -110,14 +122,15 @@ std::string unknownCommandMessage(std::string_view name) {
         }
     }
     const std::string base = baseText(name);
-    const int n = static_cast<int>(graphemes(query).size());
+    const std::vector<QString> queryCharacters = graphemes(query);
+    const int n = static_cast<int>(queryCharacters.size());
     if (n < 3)
         return base;
 
     const int threshold = std::clamp(n / 4, 1, 3);
     std::vector<std::pair<int, std::string_view>> candidates;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int d = editDistance(lowered[i], query);
+        const int d = distance(lowerNameCharacters()[i], queryCharacters);
         if (d <= threshold)
             candidates.emplace_back(d, entries[i].name);
     }
