@@ -60,6 +60,7 @@ TEST_F(ControlServerTest, RoutesAndLogsUnderCanonicalNames) {
            "unknown cmd 'ADDTEXT' — did you mean 'addText'? (command names are camelCase)"}},
          "ADDTEXT"},
         {R"({"cmd":"manifest"})", {}, nullptr},
+        {R"({"cmd":"dir_select"})", {{"ok", true}, {"current", ""}}, "dirSelect"},
     };
     std::vector<std::string> expectedLog;
     for (const Case &c : cases) {
