@@ -224,18 +224,16 @@ void ControlListener::serve(std::shared_ptr<Shared> s, int fd) {
                                       : s->pendingTotal.fetch_sub(counted - now) - (counted - now);
         counted = now;
         bool close = false;
-        for (const std::string &line : r.lines) {
-            if (firstLine && ControlListener::isHttpRequestLine(line)) {
+        if (firstLine && !r.lines.empty()) {
+            firstLine = false;
+            if (ControlListener::isHttpRequestLine(r.lines.front())) {
                 DebugLog::log("ControlServer: closed a connection that spoke HTTP");
                 close = true;
-                break;
-            }
-            firstLine = false;
-            if (!sendAll(fd, s->respond(line))) {
-                close = true;
-                break;
             }
         }
+        if (!close && !r.lines.empty())
+            close = !s->respond(r.lines,
+                                [fd](std::string_view replies) { return sendAll(fd, replies); });
         if (close || ended)
             break;
         if (total > s->limits.maxPendingTotal) {

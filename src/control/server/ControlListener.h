@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace pictavo {
 
@@ -23,7 +24,10 @@ namespace pictavo {
 // to a loopback port, and its body lines must never run as commands.
 class ControlListener {
 public:
-    using Respond = std::function<std::string(std::string_view line)>;
+    // Answers the complete lines of one read, in order, handing the reply lines to the sender
+    // (false when sending failed); false stops the connection.
+    using Send = std::function<bool(std::string_view replies)>;
+    using Respond = std::function<bool(const std::vector<std::string> &lines, const Send &send)>;
 
     struct Limits {
         std::size_t maxConnections = 32;

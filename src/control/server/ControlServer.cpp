@@ -70,8 +70,10 @@ void ControlServer::start(std::optional<std::uint16_t> port) {
         return;
     if (auth_.required())
         auth_.token();
-    listener_ =
-        std::make_unique<ControlListener>([this](std::string_view line) { return respond(line); });
+    listener_ = std::make_unique<ControlListener>(
+        [this](const std::vector<std::string> &lines, const ControlListener::Send &send) {
+            return respondAll(lines, send);
+        });
     listener_->start(*port);
 }
 
@@ -84,20 +86,55 @@ std::optional<std::uint16_t> ControlServer::waitUntilListening(double seconds) c
 }
 
 std::string ControlServer::respond(std::string_view line) {
-    const json request = parseRequest(line);
-    const std::string cmd = CommandNames::canonical(commandName(request));
-    if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr))
-        return ReplyEncoder::encode(*refusal);
-    if (CommandSets::isAsync(cmd))
-        return respondAsync(line, cmd);
-    json reply;
-    Dispatch::onMainSync([&] {
-        const double start = CommandLog::uptimeSeconds();
-        reply = handle(line);
-        const double ms = (CommandLog::uptimeSeconds() - start) * 1000.0;
-        log_.record(cmd, ms, replyOk(reply));
+    std::string reply;
+    respondAll({std::string(line)}, [&](std::string_view text) {
+        reply += text;
+        return true;
     });
-    return ReplyEncoder::encode(reply);
+    return reply;
+}
+
+bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit &emit) {
+    // Consecutive synchronous commands share one hop to the main thread, where they run one
+    // after another in order; their replies go out together. An asynchronous command first
+    // flushes the replies before it, then waits for its own.
+    std::vector<std::pair<const std::string *, std::string>> batch;
+    std::string out;
+    const auto flush = [&] {
+        if (!batch.empty()) {
+            Dispatch::onMainSync([&] {
+                for (const auto &[line, cmd] : batch) {
+                    const double start = CommandLog::uptimeSeconds();
+                    const json reply = handle(*line);
+                    log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0,
+                                replyOk(reply));
+                    out += ReplyEncoder::encode(reply);
+                }
+            });
+            batch.clear();
+        }
+        if (out.empty())
+            return true;
+        const bool sent = emit(out);
+        out.clear();
+        return sent;
+    };
+    for (const std::string &line : lines) {
+        const json request = parseRequest(line);
+        std::string cmd = CommandNames::canonical(commandName(request));
+        if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
+            if (!batch.empty() && !flush())
+                return false;
+            out += ReplyEncoder::encode(*refusal);
+        } else if (CommandSets::isAsync(cmd)) {
+            if (!flush())
+                return false;
+            out += respondAsync(line, cmd);
+        } else {
+            batch.emplace_back(&line, std::move(cmd));
+        }
+    }
+    return flush();
 }
 
 json ControlServer::handle(std::string_view line) {

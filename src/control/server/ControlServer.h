@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictavo {
 
@@ -52,6 +54,12 @@ public:
     // One request line (without its line feed) in, the reply line (with it) out. Blocks until
     // the reply exists.
     std::string respond(std::string_view line);
+
+    // The replies of several request lines, in their order, handed to `emit` in one or more
+    // pieces (a piece before each wait for a long-running command). False as soon as `emit`
+    // fails; the remaining lines are then not run.
+    using Emit = std::function<bool(std::string_view replies)>;
+    bool respondAll(const std::vector<std::string> &lines, const Emit &emit);
 
     // The synchronous dispatcher, on the main thread: the reply of one request line.
     json handle(std::string_view line);
