@@ -61,10 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t n = std::min<std::size_t>(stream.size(), 1 + (seed >> 16) % 64);
         const auto result = framer.feed(stream.substr(0, n));
         stream.remove_prefix(n);
-        for (const std::string &line : result.lines) {
-            check(server().respond(line));
-            ++replies;
-        }
+        server().respondAll(result.lines, [&](std::string_view text) {
+            // Each piece is whole reply lines.
+            std::size_t at = 0;
+            while (at < text.size()) {
+                const std::size_t end = text.find('\n', at);
+                check(std::string(text.substr(
+                    at, end == std::string_view::npos ? std::string_view::npos : end - at + 1)));
+                ++replies;
+                at = end == std::string_view::npos ? text.size() : end + 1;
+            }
+            return true;
+        });
     }
     if (replies != expectedReplies) {
         std::fprintf(stderr, "%zu line feeds, %zu replies\n", expectedReplies, replies);

@@ -76,6 +76,16 @@ TEST_F(ControlServerTest, RoutesAndLogsUnderCanonicalNames) {
               (std::vector<std::string>{"addText", "ping", "ping", "ADDTEXT", "manifest"}));
 }
 
+// The in-process dispatcher (what the Shortcuts actions call) does not serve the long-running
+// commands: they answer the unknown-command reply there.
+TEST_F(ControlServerTest, DispatcherLeavesLongRunningCommandsToTheAsyncPath) {
+    startServer();
+    const json reply = server->handle(R"({"cmd":"openVideo","path":"/x.mov"})");
+    EXPECT_EQ(reply["ok"], false);
+    EXPECT_EQ(reply["error"],
+              "unknown cmd 'openVideo' — did you mean 'openVideo'? (command names are camelCase)");
+}
+
 TEST_F(ControlServerTest, LogKeepsTheLatest4000Commands) {
     startServer();
     for (int i = 0; i < 4001; ++i)
