@@ -42,9 +42,9 @@ const std::vector<CommandEntry> catalogue{
      "Delete annotations (index=one, or indices=[...] for a batch with a single undo). Redo"
      " misplacements without clearAll (which would also remove video-object clips)"},
     {"importAnnotations",
-     "Append annotations from a JSON file (path: a JSON array of annotations in the .pvproj"
-     " schema) to the current document as one undo step. Replies the number added; a"
-     " missing path returns ok:false with a hint on the expected file"},
+     "Import annotations from a JSON file (path: an array of annotations in the .pvproj schema); "
+     "mode \"replace\" replaces the document's annotations, anything else appends. Replies the "
+     "import result; a missing path returns ok:false with a hint on the expected file"},
     {"bannerLint",
      "Lint the current banner/slide for layout problems (text too small, low contrast,"
      " crowded edges, overlaps). thresholds={rule:{...}} overrides the defaults per rule"
@@ -136,10 +136,9 @@ const std::vector<CommandEntry> catalogue{
     {"setCounterGroup",
      "Counter group of the selected counters (g 0..2, default 0; clamped). Selected"
      " counters move to that group and take its shared style"},
-    {"addCounter",
-     "Add a numbered counter badge (x, y; value sets the number, default the next in the"
-     " group; group 0..2; suffix e.g. \".\"; size, color [r,g,b(,a)] 0..1 / \"#rrggbb\" /"
-     " CSS name) -> index, number and label. Unrecognized keys come back as ignoredKeys"},
+    {"addCounter", "Add a numbered counter badge (x, y, default 40,40; g counter group, default 0; "
+                   "value sets the number; suffix e.g. \".\") -> index, id, number and label. "
+                   "Unrecognized keys come back as ignoredKeys"},
     {"setCounterStart",
      "First number of a counter group (g group 0..2, default 0; n start, default 1)."
      " Replies ok:true"},
@@ -187,9 +186,8 @@ const std::vector<CommandEntry> catalogue{
      " ([r,g,b(,a)] 0..1, \"#rrggbb\", or a CSS name); omit for the current style's color"},
     {"setStyle", "Current text style preset (style, whole integer, required). Replies ok:true; no"
                  " editor or no valid style returns \"bad args\""},
-    {"typeNew",
-     "Type a new text at (x, y) (default 0,0) with text, as the keyboard would, and commit"
-     " it -> index. Unrecognized keys come back as ignoredKeys"},
+    {"typeNew", "Type a new text at (x, y) (default 0,0) with text, as the keyboard would, and "
+                "commit it. Unrecognized keys come back as ignoredKeys"},
     {"beginNew", "Begin a new text at (x, y) (default 0,0) with the initial text and leave it in"
                  " editing mode (finish with commit). Unrecognized keys come back as ignoredKeys"},
     {"commit", "Commit the text being edited. Replies ok:true (also when nothing is being edited)"},
@@ -203,10 +201,10 @@ const std::vector<CommandEntry> catalogue{
     {"loadFont",
      "Make a downloadable font family usable (family, required): downloads it when needed."
      " Replies family, loaded and a note; \"family required\" without one"},
-    {"generateImage",
-     "Generate an image from a text prompt with the cloud service (prompt; size/aspect and"
-     " placement options) and place it as an image object. Needs a signed-in cloud account;"
-     " long-running"},
+    {"generateImage", "Generate a picture from a text prompt through the cloud service and save it "
+                      "as a file (prompt, required; aspect_ratio default \"4:5\"; model default "
+                      "\"turbo\"; resolution default \"1K\"). Needs a signed-in cloud account; "
+                      "\"prompt required\" without a prompt. Long-running"},
     {"fontSpecimen",
      "Write a specimen sheet PNG of fonts to path (required): families=[...] (default the"
      " catalogue). Replies path and count; \"render failed\" when nothing could be drawn"},
@@ -240,9 +238,10 @@ const std::vector<CommandEntry> catalogue{
     {"rotateGroup", "Rotate annotations as one rigid body (indices=[...] selects first, else the"
                     " selection; deg degrees, default 0)"},
     {"resizeGroup",
-     "Resize two or more selected unlocked annotations together by a corner handle (scale"
-     " or target coordinates, corner). Errors name the missing selection, a bad scale or"
-     " corner, or missing coordinates"},
+     "Resize two or more selected unlocked annotations as one group (indices=[...] selects first): "
+     "scale (0.05..20) for a relative resize, or corner (0 TL, 1 TR, 2 BL, 3 BR) with x, y (world "
+     "coordinates of the dragged corner). Replies bboxBefore and bbox ([x, y, w, h]); errors name "
+     "a missing selection, a bad scale or corner"},
     {"clickSelect",
      "Click an annotation as the mouse would (index, default 0; respects groups and locks)"
      " -> selection (the selected indices after the click)"},
@@ -254,43 +253,52 @@ const std::vector<CommandEntry> catalogue{
     {"iconInfo",
      "Sizes of the icon sets: lucide and emoji (number of icons, -1 when unavailable) and"
      " cursors"},
-    {"addIcon",
-     "Place an icon as an object (id: the icon name from objectCatalog; source \"lucide\""
-     " (default) / \"emoji\" / \"cursor\"; x, y center; size px; kind) -> index. An unknown"
-     " icon returns ok:false with the count of the set"},
-    {"addImageObject",
-     "Place an image file as an image object (path; x, y; w or scale; below to insert under"
-     " a layer) -> index. A file that cannot be loaded, or one that would nest the document"
-     " in itself, returns ok:false with a negative index and the reason (code"
-     " smart_object_cycle)"},
-    {"addHTML",
-     "Render an HTML document (html text, or htmlPath) into a smart object placed on the"
-     " canvas (x, y, w, h, scale, transparent background). Long-running; replies index and"
-     " id. Needs an open editor"},
+    {"addIcon", "Place a stamp icon at the canvas centre (id: the icon name from objectCatalog; "
+                "source \"lucide\" (default) / \"emoji\" / \"cursor\"; kind: the cursor number for "
+                "the cursor source; size px width (above 1; height keeps the icon's proportions); "
+                "x, y to move it) -> index, id, count and rect. An unknown id returns ok:false "
+                "with a hint to look ids up with objectCatalog"},
+    {"addImageObject", "Place an image file as an image object (path; x, y, default 0,0) -> index, "
+                       "id and rect. ok:false with a negative index when the file cannot be loaded "
+                       "(\"could not load an image from path ...\") or when it would place the "
+                       "document inside itself (code smart_object_cycle)"},
+    {"addHTML", "Render HTML into an object on the canvas (html inline, or htmlPath: a UTF-8 file; "
+                "x, y top-left, default 40,40; w CSS px layout width, default 400; h, default fit "
+                "to the content; scale render resolution, default 2; decompose:true makes one "
+                "object per top-level part; animTIn/animTOut/fadeIn/fadeOut display window and "
+                "fades in seconds). Long-running; replies index and id. \"missing html (pass html "
+                "inline or htmlPath=file)\" without HTML. Needs an open editor"},
     {"transcribe",
-     "Transcribe the speech of a movie or audio file (path, or the current video) into"
-     " timed text (language; srtPath to also write an SRT file). Long-running; replies the"
-     " segments"},
-    {"sceneCuts", "Detect the scene cuts of a movie (path, or the current video; threshold)."
-                  " Long-running; replies the cut times in seconds"},
+     "On-device speech transcription of an audio or video file (path, required; locale, default "
+     "\"ja-JP\"; maxChars per segment, default 26; terms vocabulary hints, a list or one "
+     "comma-separated string; t0/t1 file seconds to limit the range; srtPath to also write a "
+     "SubRip file; lowConfidence threshold above 0 lists doubtful segments; timelineTimes:true "
+     "maps the times onto the open video project's timeline). Long-running; replies the segments"},
+    {"sceneCuts",
+     "Hard cuts of a movie (path, default the open editor's primary video; from seconds, default "
+     "0; to seconds, default -1 = the end). Long-running; replies the cut times. \"missing path "
+     "(and no open video to default to)\" without either"},
     {"colorSample",
-     "Sample the dominant colors of a movie over time (path, or the current video; count,"
-     " interval). Long-running; replies the samples with their times"},
-    {"motionTrace",
-     "Trace the motion of a region through a movie (path, or the current video; x, y, w, h"
-     " of the region; t0/t1 range). Long-running; replies the tracked positions over time"},
+     "Average color of a region of one movie frame (path, default the open editor's primary video; "
+     "t seconds, default 0; x, y, w, h in source pixels). Long-running; replies the sampled color"},
+    {"motionTrace", "How a region of a movie changes over a short window (path, default the open "
+                    "editor's primary video; x, y, w, h in source pixels; from/to seconds, default "
+                    "0 and -1 = the end). Long-running; replies the motion over time"},
     {"addHTMLAnimation",
-     "Render an animated HTML document (html or htmlPath; duration, fps, x, y, w, h; loop)"
-     " into a video clip placed on the timeline. Long-running; replies index, id and timing"
-     " notes. Needs an open editor"},
+     "Render animated HTML (html or htmlPath) into a video clip placed on the timeline (x, y "
+     "default 40,40; w default 400; h default fit; scale default 2; animTIn/animTOut display "
+     "window in timeline seconds; duration 0.1..30 s, default the window length; fps 5..60, "
+     "default 30; fadeIn/fadeOut; below: insert under that annotation; convert \"native\"/\"auto\" "
+     "to convert into native annotations and keyframes). Long-running; replies index, id, rect, "
+     "path, duration, fps, canvasW/canvasH and timing or clipping notes. Needs an open editor"},
     {"updateHTML",
-     "Replace the HTML source of an existing HTML object (index or id; html or htmlPath)"
-     " and re-render it in place. Long-running; replies index, id, w and h. Needs an open"
-     " editor"},
+     "Re-render an existing HTML object with new HTML (index or id; html, or htmlPath when no html "
+     "key is given; w, scale, duration (above 0 gives an animation clip), fps; each defaults to "
+     "the object's saved value). Long-running; replies index, id, w and h. Needs an open editor"},
     {"htmlToNative",
-     "Convert an HTML object (index or id) into native annotations (texts, shapes, images)"
-     " that can be edited one by one. Long-running; replies the new indices. Needs an open"
-     " editor"},
+     "Convert an HTML object (index or id) into native annotations and keyframes, editable in the "
+     "normal GUI (one undo step reverts). Long-running; replies converted, groupID, indices and "
+     "parts; on failure the object is left unchanged with the reason. Needs an open editor"},
     {"nativeToHTML",
      "Export native annotations as HTML: index (its whole group), id, or groupID. Replies"
      " the HTML source and the members; \"bad index\" when nothing is chosen"},
@@ -322,13 +330,16 @@ const std::vector<CommandEntry> catalogue{
      "Switch the editor to another document as the history sidebar does: path (a file) or"
      " index (history entry, default 0). Replies ok with the result"},
     {"buildScene",
-     "Build a whole scene in one undo step from a list of annotation specs (items=[{kind:"
-     " text/rect/shape/arrow/counter/callout/icon/image, ...keys of the matching add"
-     " command}], optional clear:true first). Replies the indices created and per-item"
-     " errors"},
-    {"reviewPanel",
-     "Add a review panel (a titled card listing findings or steps: title, items=[...], x,"
-     " y, w, style) to the canvas -> index"},
+     "Build a whole scene in one undo step: objects=[{type: \"text\" (default) / \"counter\" / "
+     "\"callout\" / \"poly\" / any addShape name, x, y, w, h, text, style, size, color, g, value, "
+     "suffix, tx, ty, points, preset, wrapW / maxW (wrap or fit Japanese text), keys (keyframes), "
+     "plus configAnno keys}], required; canvasW/canvasH fix the canvas size (alignX/alignY place "
+     "the card); exportPath exports the result. Replies per object index, id, rect, number, "
+     "warnings, ignoredKeys/invalidKeys, preset, wrapped, fittedFontSize"},
+    {"reviewPanel", "Add a review panel beside the image: a strip listing numbered review items "
+                    "(items=[...], required, not empty; title, default \"改善点\"; panelWidth, "
+                    "default max(420, 0.24 x image width); accent, panelColor, inkColor as [r,g,b] "
+                    "0..1; path opens that image first; exportPath exports the result)"},
     {"setMaskShape",
      "Mask an annotation with an outline (index default 0; shape: 0 none, 1 rectangle, 2"
      " ellipse, 3 triangle, 4 star, 5 polygon, 6 heart)"},
@@ -370,15 +381,17 @@ const std::vector<CommandEntry> catalogue{
      " configuration keys: color, stroke, fill, font, size, opacity, shadow, corner, text,"
      " ...). Replies the fields applied and the keys it did not recognize"},
     {"removeObjectBg",
-     "Remove the background of an image object (index) with the current matting model."
-     " Long-running; replies ok when done. Needs an open editor; restore with"
-     " restoreObjectBg"},
+     "Remove the background of an image object with the built-in subject mask (id or index; "
+     "enabled:false restores the picture). Long-running; needs an open editor. Restore later with "
+     "restoreObjectBg; for a chosen model use setMatting"},
     {"restoreObjectBg",
      "Undo the background removal of an image object (index, default -1; ok:false without a"
      " valid index)"},
     {"setMatting",
-     "Matting (background removal) of an image object with a chosen model (index; model: an"
-     " id from mattingModels; options). Long-running. Needs an open editor"},
+     "Remove the background of an image object non-destructively with a chosen matting model (id: "
+     "stable annotation id, wins over index; index; model, default \"isnet\" — see mattingModels; "
+     "enabled:false restores the picture from before the cut-out). \"image id not found\" for an "
+     "unknown id. Long-running; needs an open editor"},
     {"mattingModels",
      "Background-removal models: id, name, ready, downloadable, sizeMB each. Download one"
      " with downloadMatting"},
@@ -390,9 +403,9 @@ const std::vector<CommandEntry> catalogue{
      " gradientAngle, enabled). ok:false unless the annotation is an image object with an"
      " image"},
     {"addPoly",
-     "Add a polygon (points=[[x,y],...] with 3 or more vertices; closed; color, width) ->"
-     " index. Fewer than 3 vertices returns ok:false \"points must contain 3+ [x,y]"
-     " vertices\""},
+     "Add a polygon (points=[[x,y],...] with 3 or more vertices; color, fillColor, filled, "
+     "strokeEnabled, lineWidth, opacity, rotationDeg) -> index and id. Fewer than 3 vertices "
+     "returns ok:false, a negative index and \"points must contain 3+ [x,y] vertices\""},
     {"setCanvasSize", "Fix the canvas size (w, h in points; each optional). Replies ok:true"},
     {"toggleSidebar", "Show or hide the editor's sidebar. Replies ok:true"},
     {"toggleInspector", "Show or hide the editor's inspector. Replies ok:true"},
@@ -416,10 +429,12 @@ const std::vector<CommandEntry> catalogue{
     {"popStyle",
      "Remove custom styles from the end of the lists (shape: how many shape styles, line:"
      " how many line styles; default 0). Replies ok:true"},
-    {"addShape",
-     "Add a shape (shape: \"rect\", \"ellipse\", \"arrow\", \"line\", \"star\","
-     " \"triangle\", ... ; x, y, w, h or x1,y1,x2,y2 for lines and arrows; color, width,"
-     " filled) -> index. An unknown shape name returns ok:false listing the names"},
+    {"addShape", "Add a shape (shape, or kind, a name from the shape table: e.g. \"rect\", "
+                 "\"ellipse\", \"arrow\", \"line\", \"blur\", \"spotlight\", \"magnifier\"; "
+                 "default \"rect\"; x, y, w, h default 40, 40, 200, 140; style keys such as color, "
+                 "fillColor, filled, lineWidth, opacity) -> index and id. An unknown name returns "
+                 "ok:false listing the valid shapes. Blur, spotlight and magnifier on a blank "
+                 "canvas answer with a warning. Unrecognized keys come back as ignoredKeys"},
     {"audit", "Audit every annotation for problems (off-canvas, hidden, empty text, tiny size):"
               " results, one dictionary per audited annotation"},
     {"setBgRotation",
@@ -467,9 +482,11 @@ const std::vector<CommandEntry> catalogue{
      "Place the screenshot card in the canvas (alignX, alignY 0..1, default 0.5; offsetX,"
      " offsetY px, default 0). Replies imgOrigin and the first annotation's world position"},
     {"openVideo",
-     "Open a movie, video project (.pvvproj) or animated GIF (path) in video mode: in the"
-     " current editor, or in a new window with newWindow:true. Long-running; replies when"
-     " the video is ready (duration, size)"},
+     "Open a movie, animated GIF or blank video project (.pvvproj) in the video editor (path, "
+     "required; newWindow:true opens a separate window and keeps the current project; reload:true "
+     "re-reads the file and its project sidecar without saving first). Replies only when the first "
+     "frame is ready (up to 30s): videoDuration, videoObjects, pixelW, pixelH, annotations. \"file "
+     "not found: <path>\" leaves the current project untouched"},
     {"videoInfo",
      "Video state of the editor: duration, time, trimIn, trimOut, annotations, multiClip,"
      " clips and the track settings; \"not video mode\" outside video mode"},
@@ -499,8 +516,8 @@ const std::vector<CommandEntry> catalogue{
      " seconds, muted, solo, on. Replies the clips changed; \"missing index / id /"
      " indices\" without a target"},
     {"audioAnalyze",
-     "Analyze the audio of the current video (loudness over time, peaks, silence ranges)."
-     " Long-running. Needs an open editor in video mode"},
+     "Levels of the real export mix of the open video project over time (t0/from and t1/to seconds "
+     "to limit the range). Long-running. Needs an open editor (\"no editor\")"},
     {"videoKeyframe",
      "Add a keyframe at the current video time to the selected annotations (nothing outside"
      " video mode). Replies ok:true"},
@@ -536,8 +553,11 @@ const std::vector<CommandEntry> catalogue{
      "Fade in/out of an annotation in a video (index or id required; fadeIn/in, fadeOut/out"
      " seconds, 0 clears). Replies index, fadeIn and fadeOut as stored"},
     {"blankVideo",
-     "Start a blank video project (w, h, duration seconds, background color) in the current"
-     " editor or a new window. Long-running; replies when ready"},
+     "Open an empty video canvas (w, h px 2..8192, default 640x360; dur seconds 0.1..3600, default "
+     "3 (duration is an alias used when dur is absent); color background, default transparent; "
+     "newWindow:true for a separate window). Replies ready, pixelW, pixelH, videoDuration, "
+     "transparent, videoSaveTarget, saveDir. Save it with videoSaveProject. Unrecognized keys come "
+     "back as ignoredKeys"},
     {"editSmart",
      "Open the smart object at index (default 0) for editing: the HTML edit sheet, the"
      " nested editor of a converted group, or the linked source, as a double-click does"},
@@ -606,10 +626,10 @@ const std::vector<CommandEntry> catalogue{
      " / \"#rrggbbaa\", or a CSS basic name; an unparseable color returns ok:false (not"
      " silently red). Unrecognized keys come back as ignoredKeys — for richer styling use"
      " addShape or configAnno"},
-    {"annoSummary",
-     "Summary of the annotations: index, id, kind, rectangle and text of each (or of one"
-     " with index; \"bad index N\" when it is not an annotation). Use it to re-list indices"
-     " after deletions"},
+    {"annoSummary", "List the annotations with their properties (index for one; fields=[...] or "
+                    "\"a,b\" keeps only those keys plus index and id; compact:true keeps tool, "
+                    "text, x, y, w, h and the timing/video keys). \"bad index N\" when index is "
+                    "not an annotation. Use it to re-list indices after deletions"},
     {"convertAnchors",
      "Turn the shape at index (default 0) into a custom anchor shape whose points can be"
      " edited"},
@@ -658,8 +678,9 @@ const std::vector<CommandEntry> catalogue{
      "Delete an audio clip (index, required; ripple:true moves later audio clips earlier)."
      " Replies deleted (its name)"},
     {"videoSaveProject",
-     "Save the current video project (path, optional: a .pvvproj file; default its own"
-     " file). Long-running; replies path. Needs an open editor in video mode"},
+     "Save the editor's non-destructive video project without a dialog (path, optional: the "
+     ".pvvproj file for a blank video project; otherwise it saves to its own file or auto-saves "
+     "into saveDir). Needs an open editor (\"no editor\")"},
     {"videoExport",
      "Start exporting the video (path, optional: .mp4/.m4v are remuxed losslessly, other"
      " extensions become .mov). Replies started:true at once; poll videoExportStatus, whose"
@@ -695,8 +716,9 @@ const std::vector<CommandEntry> catalogue{
      " Each entry carries longRunning when the command may take long; the MCP layer adds"
      " the tool name (pictavo_<cmd>, or the legacy snake_case tool)"},
     {"penAddPoint",
-     "Draw with the pen tool step by step: x, y add a vertex; finish:true confirms the path"
-     " (close:true closes it). Replies pendingPoints, or the new shape's index when finished"},
+     "Draw with the pen tool step by step: x, y add a vertex; finish:true confirms the path "
+     "(close, default true, closes it; needs 3+ vertices). Replies pendingPoints, and when "
+     "finished the new shape's index and id. Neither vertex nor finish returns ok:false"},
     {"upscaleObject",
      "Upscale the image of an image object (index default -1; scale default 2); ok:false"
      " without a valid index or image"},
