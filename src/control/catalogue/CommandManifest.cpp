@@ -29,10 +29,12 @@ const std::vector<CommandEntry> catalogue{
      " screenshot card; index picks the annotation). The inspector follows. Replies ok:true"},
     {"align", "Text alignment of the selected texts (a: 0 left / 1 center / 2 right, default 0)"},
     {"alignObjects",
-     "Align or distribute objects (mode e.g."
-     " \"left\"/\"centerX\"/\"right\"/\"top\"/\"centerY\"/\"bottom\", indices=[...] or the"
-     " selection, relativeTo \"selection\" (default) or \"canvas\"). Replies ok, mode and"
-     " moved (number of objects moved; 0 when nothing ran)"},
+     "Align or distribute objects (mode: \"left\", \"centerX\"/\"center\"/\"hcenter\", \"right\", "
+     "\"top\", \"centerY\"/\"middleY\"/\"middle\"/\"vcenter\", \"bottom\", "
+     "\"distributeX\"/\"distributeH\"/\"hdistribute\", "
+     "\"distributeY\"/\"distributeV\"/\"vdistribute\", or \"baseline\" for text baselines; "
+     "indices=[...] or the selection; relativeTo \"selection\" (default) or \"canvas\"). Replies "
+     "ok, mode and moved (0 when nothing ran)"},
     {"selInfo", "Describe the current selection (indices, kinds, bounds). Requires an open editor"},
     {"addPencil",
      "Add a freehand pencil stroke (points=[[x,y],...] required; lw line width px default"
@@ -86,14 +88,15 @@ const std::vector<CommandEntry> catalogue{
      "Legacy single drop-shadow size of the selection (index selects first; v px, default 0"
      " = off). For full control (color, blur, offset, several shadows) use setShadowFull"},
     {"setShadowFull",
-     "Drop shadows of an annotation (index selects first). shadows=[{...},...] replaces the"
-     " whole list (an empty array removes all; replies count); otherwise the request itself"
-     " is one shadow: color, opacity, blur, distance, angle (degrees), spread, inner."
-     " useGlobalLight is retired and answers with a warning"},
+     "Drop shadows of an annotation (index selects it). shadows=[{...},...] replaces the whole "
+     "list (an empty array removes all; replies count); otherwise the request itself changes one "
+     "shadow. Shadow keys: type (\"drop\"/\"inner\"), color [r,g,b(,a)], opacity (0.5), offsetX "
+     "(0), offsetY (6), blur (8), spread (0), blend (\"normal\"), knockout, grain, contour, taper. "
+     "useGlobalLight is retired and answers with a warning"},
     {"setCardShadow",
-     "Shadow of the screenshot card: the shadow keys of setShadowFull (color, opacity,"
-     " blur, distance, angle, spread) applied to the card's first shadow (one is made from"
-     " the legacy card-shadow settings when the card has none). Replies ok:true"},
+     "Shadow of the screenshot card: the shadow keys of setShadowFull (type, color, opacity, "
+     "offsetX, offsetY, blur, spread, blend, ...) applied to the card's first shadow (one is made "
+     "from the legacy card-shadow settings when the card has none). Replies ok:true"},
     {"setGlobalLight",
      "Global light source (enabled, angle degrees(90=down), distance px). NOTE: retired on"
      " 2026-07-09 — the value is stored for old files but no longer drives shadow direction"
@@ -117,11 +120,10 @@ const std::vector<CommandEntry> catalogue{
     {"setCalloutOval",
      "Callout bubble shape of the selected callouts (oval: true oval / false box, default"
      " false)"},
-    {"setStrokeGrad",
-     "Gradient on the stroke of an annotation: stops=[[pos,r,g,b(,a)],...] (at least 2,"
-     " values 0..1) or idx (a preset number), angle (degrees), type"
-     " (\"linear\"/\"radial\"), index selects the target. Replies ok with warnings when the"
-     " tool draws no stroke"},
+    {"setStrokeGrad", "Gradient on the stroke of an annotation (index, or the selection): "
+                      "stops=[[loc,r,g,b(,a)],...] (at least 2 entries, values 0..1) or "
+                      "idx/gradient (a stored preset number); angle in degrees. Answers with a "
+                      "warning naming the indices whose tool has no stroke"},
     {"setStrokeBright",
      "Stroke brightness of the selected annotations (v -1..1, default 0; clamped)"},
     {"setYawPitch", "3D tilt of the selected shapes (yaw, pitch in degrees; an omitted one stays"
@@ -129,10 +131,10 @@ const std::vector<CommandEntry> catalogue{
     {"setBgOpacity",
      "Opacity of the screenshot card itself (v 0..1, default 1; clamped). Replies ok:true"},
     {"setFillGrad",
-     "Gradient fill of an annotation: stops=[[pos,r,g,b(,a)],...] (at least 2 entries of 4"
-     " or 5 numbers, 0..1) or idx (a preset number), angle (degrees), type"
-     " (\"linear\"/\"radial\"), index selects the target. A malformed stops list or preset"
-     " number returns ok:false naming the problem"},
+     "Gradient fill of an annotation (index, or the selection): stops=[[loc,r,g,b(,a)],...] (at "
+     "least 2 entries of 4 or 5 numbers, 0..1; wins over idx) or idx/gradient (a stored preset "
+     "number); angle in degrees. A malformed stops list or preset number returns ok:false naming "
+     "the problem; tools without a fill answer with a warning"},
     {"setCounterGroup",
      "Counter group of the selected counters (g 0..2, default 0; clamped). Selected"
      " counters move to that group and take its shared style"},
@@ -155,9 +157,11 @@ const std::vector<CommandEntry> catalogue{
      "Mosaic/blur of the selected redaction annotations: style (0 square, 1 blur, 2"
      " hexagon, 3 crystal), s intensity, t strength 0..100 (mapped to a blur scale); each"
      " applied only when given"},
-    {"setHalftone",
-     "Halftone effect of an annotation (index; enabled, dot size, angle, shape, color"
-     " keys). Replies ok:true"},
+    {"setHalftone", "Halftone of an annotation (index, else the selection or the default): style "
+                    "(number, or \"dot\"/\"line\"/\"circular\"/\"hatched\"/\"cmyk\"), dotSize "
+                    "(screen pitch px), angle (degrees), sharpness, colorMode "
+                    "(\"mono\"/\"duotone\"/\"color\"), fgColor/bgColor [r,g,b(,a)] 0..1, enabled, "
+                    "fade, fadeAngle, fadeInvert. Absent keys leave the setting unchanged"},
     {"addCallout",
      "Callout bubble (x/y/w/h + tail tip tx/ty). text sets the bubble text (default"
      " \"Aa\"), color the bubble color ([r,g,b(,a)] 0..1, \"#rrggbb\" / \"#rrggbbaa\", or a"
@@ -170,10 +174,11 @@ const std::vector<CommandEntry> catalogue{
      "Style of one annotation (index, default 0) as a dictionary: color, stroke, fill,"
      " font, shadow, opacity and the tool-specific fields"},
     {"setTextPath",
-     "Put a text annotation on a path (index; mode required: 0 off, 1 arc, 2 wave, 3"
-     " circle, 4 free points; curvature default 0; inside default false; points=[[x,y],...]"
-     " for the free path). Replies applied (the fields set) and ignoredKeys. Errors name a"
-     " bad index or a non-text annotation"},
+     "Put text on a path (index or id, else the selection; mode required: 0 straight, 1 free "
+     "curve, 2 arc; curvature for the arc, default 0; inside:true runs the text inside the arc; "
+     "points=[[x,y],...] sets the free path). Replies applied (index, textPathMode, curvature, "
+     "inside per text) and ignoredKeys. Errors: \"bad index N\", a non-text annotation, nothing "
+     "selected, or \"mode: expected 0 (straight), 1 (free curve) or 2 (arc)\""},
     {"setTextPathPoints",
      "Number of interior control points of the free text path of the selected texts"
      " (interior, default 1)"},
@@ -196,11 +201,12 @@ const std::vector<CommandEntry> catalogue{
      " args\" without an editor or index"},
     {"geometry",
      "Geometry of the editor: window, canvas and image frames, zoom and image origin (probe)"},
-    {"fonts", "List the fonts: the installed families and the downloadable catalogue (family, kind,"
-              " use, state). Load a downloadable one with loadFont"},
-    {"loadFont",
-     "Make a downloadable font family usable (family, required): downloads it when needed."
-     " Replies family, loaded and a note; \"family required\" without one"},
+    {"fonts", "The fonts: installed families, the downloadable catalogue (downloadable) and usage "
+              "notes (pass a family as fontFamily to configAnno/addText; fontWeight 100..900 or "
+              "0..1; downloadable families load on first use)"},
+    {"loadFont", "Make a font family usable (family, required): a catalogue family is downloaded "
+                 "and registered. Replies family, loaded and a note; ok stays true when it did not "
+                 "load. \"family required\" without one"},
     {"generateImage", "Generate a picture from a text prompt through the cloud service and save it "
                       "as a file (prompt, required; aspect_ratio default \"4:5\"; model default "
                       "\"turbo\"; resolution default \"1K\"). Needs a signed-in cloud account; "
@@ -223,11 +229,14 @@ const std::vector<CommandEntry> catalogue{
      "Outlines around an annotation (index selects first): w1 width px of the first outline"
      " (default 0 = none), c1 color [r,g,b] 0..1 or auto1:true for an automatic color, o1"
      " its opacity; w2/c2/auto2/o2 the same for the second outline"},
-    {"setFont", "Font of the selected texts: family (name), weight (number, e.g. 400/700), italic"
-                " (boolean); each optional"},
-    {"setBg", "Framing background of the screenshot card in one call: the background kind (color,"
-              " gradient, image, wallpaper), its colors or gradient, padding, inset, corner radius,"
-              " ratio and the other card settings. The inspector follows. Replies ok:true"},
+    {"setFont", "Font of the selected texts: family (name; any non-string value means the system "
+                "default), weight (number: CSS 100..900 or native 0..1), italic (boolean); each "
+                "applied only when given"},
+    {"setBg", "Framing of the screenshot card in one call (every key has a default, so omitted "
+              "ones reset): kind (background kind code, default 0), gradient (preset number, 0), "
+              "color [r,g,b] 0..1 (light gray), padding (64), inset (0), corner radius (12), "
+              "shadow (0.45), alignX/alignY (0.5), ratio (0 = free), wallpaper (0), frame (device "
+              "frame style, 0), blur (0). The inspector follows. Replies ok:true"},
     {"setAutoBalance",
      "Turn auto balance of the card framing on or off (on, default false); drops the frozen"
      " canvas size. Replies ok:true"},
@@ -409,8 +418,9 @@ const std::vector<CommandEntry> catalogue{
     {"setCanvasSize", "Fix the canvas size (w, h in points; each optional). Replies ok:true"},
     {"toggleSidebar", "Show or hide the editor's sidebar. Replies ok:true"},
     {"toggleInspector", "Show or hide the editor's inspector. Replies ok:true"},
-    {"close", "Close the current editor window (an edited document is kept as a draft; no dialog)."
-              " Replies ok"},
+    {"close", "Close the current editor window as its close button does. A window that owns a "
+              "terminal session is kept (replies kept:true with a note); use newWindow:true "
+              "elsewhere for a separate editor"},
     {"savePreset",
      "Save the current framing as a custom framing preset (name, required). \"no editor or"
      " missing name\" otherwise"},
@@ -522,9 +532,9 @@ const std::vector<CommandEntry> catalogue{
      "Add a keyframe at the current video time to the selected annotations (nothing outside"
      " video mode). Replies ok:true"},
     {"setKeyEase",
-     "Easing of one keyframe (index: annotation, default 0; key: keyframe number, default"
-     " 0; ease: 0 linear / preset number; cp: custom bezier control points). Replies"
-     " keyIndex and keyState"},
+     "Easing of one keyframe (index: annotation, default 0; key: keyframe number, default 0): "
+     "cp=[x1,y1,x2,y2] cubic-bezier control points (x1, x2 within 0..1), or ease (a named easing; "
+     "absent = linear). Replies keyIndex and keyState; \"bad index/key\" when out of range"},
     {"splitTextRuns",
      "Split a text annotation (index or id) into one text per style run. Replies indices"
      " and count"},
@@ -535,19 +545,23 @@ const std::vector<CommandEntry> catalogue{
      "Replace the partial-style runs of a text (index or id; runs=[{len, size?, color?,"
      " weight?, italic?}] or its JSON text; [] clears). Replies index and runs (count)"},
     {"setAnimLoop",
-     "Looping animation of an annotation (index or id; period seconds; count, default 0 ="
-     " endless; alternate; delay seconds). Without period the loop is cleared. Replies loop"},
+     "Loop an annotation's animation (index or id; period seconds > 0, at least 0.05; count, "
+     "default 0 = endless; alternate, default false; delay seconds, default 0). Without a positive "
+     "period the loop is cleared. Replies index, loop and id"},
     {"videoSetKey",
      "Set a position keyframe of an annotation (index default 0; t seconds default 0; cx,"
      " cy center, optional). Replies ok:true"},
     {"setParamKey",
-     "Place parameter keyframes: single form index, t, key (e.g. \"opacity\", \"scale\","
-     " \"rotation\", \"x\", \"y\") and value, or params={key:value}; batch form"
-     " keys=[{index, t, key, value}, ...] (verbose for full echo, brief for a short one)"},
+     "Place parameter keyframes. Single form: index (default 0), t seconds (default 0), "
+     "params={key: number, ...} and/or key + value. Batch form: keys=[{t, key/value or params, "
+     "ease}, ...] for index or indices=[...] (all entries are validated before anything changes; "
+     "verbose:true echoes the keys). Replies written, keyCount, keyIndices and warnings"},
     {"animParam", "Value of an animated parameter (index default 0; t seconds default 0; key e.g."
                   " \"opacity\") -> value"},
-    {"animKeys", "Keyframes of one annotation (index; brief:true for a short form) or of all"
-                 " annotations (verbose:true for full detail)"},
+    {"animKeys",
+     "Keyframes: with index, that annotation's keyframes (keys, keyCount; brief:true for the short "
+     "form; \"bad index\" when out of range); without index, a summary of every annotation that "
+     "has keyframes (annotations, count; verbose:true for the full form)"},
     {"done", "Press the editor's Done button (save and close as the button does). Replies ok:true"},
     {"videoSetFade",
      "Fade in/out of an annotation in a video (index or id required; fadeIn/in, fadeOut/out"
