@@ -35,7 +35,7 @@ const std::vector<CommandEntry> catalogue{
      "\"distributeY\"/\"distributeV\"/\"vdistribute\", or \"baseline\" for text baselines; "
      "indices=[...] or the selection; relativeTo \"selection\" (default) or \"canvas\"). Replies "
      "ok, mode and moved (0 when nothing ran)"},
-    {"selInfo", "Describe the current selection (indices, kinds, bounds). Requires an open editor"},
+    {"selInfo", "Describe the current selection (probe). Requires an open editor (\"no editor\")"},
     {"addPencil",
      "Add a freehand pencil stroke (points=[[x,y],...] required; lw line width px default"
      " 8; sm smoothing default 0.98; outline px default 0) -> index. Missing or malformed"
@@ -47,20 +47,16 @@ const std::vector<CommandEntry> catalogue{
      "Import annotations from a JSON file (path: an array of annotations in the .pvproj schema); "
      "mode \"replace\" replaces the document's annotations, anything else appends. Replies the "
      "import result; a missing path returns ok:false with a hint on the expected file"},
-    {"bannerLint",
-     "Lint the current banner/slide for layout problems (text too small, low contrast,"
-     " crowded edges, overlaps). thresholds={rule:{...}} overrides the defaults per rule"
-     " (anything else uses the defaults). Replies the findings per rule"},
+    {"bannerLint", "Lint the banner layout of the current document against the thresholds of its "
+                   "aspect-ratio class; thresholds={class:{threshold:value}} overrides them "
+                   "(anything else uses the defaults). Replies the lint findings. Read-only"},
     {"layoutReport",
-     "Report the layout of the document: each annotation with its rectangle, kind and the"
-     " spacing/alignment relations found between them"},
-    {"contrastAt",
-     "Measure the contrast between a text annotation and the pixels behind it (index, whole"
-     " integer, default -1 = the selection). Replies the contrast ratio and colors"},
-    {"subjectRect",
-     "Find the main subject of the base image (saliency). Replies its rectangle in image"
-     " pixels, for placing text and callouts next to it instead of over it"},
-    {"faceRect", "Find faces in the base image. Replies their rectangles in image pixels"},
+     "Report the layout of every element of the current document (positions and sizes). Read-only"},
+    {"contrastAt", "Measure the contrast behind one annotation (index, whole integer, default -1; "
+                   "a bad index answers its own error). Read-only"},
+    {"subjectRect", "Find the main subject of the base photo and reply its rectangle, for placing "
+                    "text next to it instead of over it. Read-only"},
+    {"faceRect", "Find the faces in the base photo and reply their rectangles. Read-only"},
     {"clearAll",
      "Clear all annotations, leaving only the base (reset misplacements/leftovers from a"
      " previous session). Safe to call at the start of production. In a clip-style video"
@@ -199,8 +195,7 @@ const std::vector<CommandEntry> catalogue{
     {"editText",
      "Start editing the text annotation at index (required integer). Replies ok:false \"bad"
      " args\" without an editor or index"},
-    {"geometry",
-     "Geometry of the editor: window, canvas and image frames, zoom and image origin (probe)"},
+    {"geometry", "Geometry of the canvas and the current selection (probe)"},
     {"fonts", "The fonts: installed families, the downloadable catalogue (downloadable) and usage "
               "notes (pass a family as fontFamily to configAnno/addText; fontWeight 100..900 or "
               "0..1; downloadable families load on first use)"},
@@ -319,19 +314,16 @@ const std::vector<CommandEntry> catalogue{
     {"quickSave", "Quick-save the current document, as the editor's quick-save action does. Replies"
                   " ok:true"},
     {"currentFile",
-     "The current editor's document: open (false when no editor is open), path, kind,"
-     " pixelW/pixelH (base image size in pixels), annotation count and edited state"},
+     "The current editor's document: open:false when no editor is open; otherwise open:true with "
+     "the document's details, among them pixelW and pixelH (the base image size in pixels)"},
     {"editorCount", "Number of open windows (+held=held in the background)"},
     {"terminalInfo", "Terminal info of the current editor (sessionID/busy/visible/key)"},
-    {"fullScreenInfo",
-     "Full-screen state of the current editor window (whether it is full screen and its"
-     " frames)"},
+    {"fullScreenInfo", "Full-screen state of the current editor window (probe)"},
     {"toggleFullScreen",
      "Enter/exit full screen for the current editor window (the window manager's"
      " full-screen state of the window; the green-button equivalent). For verification"},
-    {"fullScreenConfig",
-     "Configure the full-screen mode of the editor (the request's keys set the full-screen"
-     " chrome options). Replies the resulting configuration"},
+    {"fullScreenConfig", "Configure the editor's full-screen mode with the request's keys and "
+                         "reply the resulting configuration"},
     {"termClearActivity",
      "Forget the recent-command times of all terminal sessions, so no terminal pane counts"
      " as busy because of recent commands. Replies ok:true"},
@@ -381,8 +373,7 @@ const std::vector<CommandEntry> catalogue{
      "Open the history entry at index (required) in the current editor. Replies ok and"
      " count (annotations afterwards)"},
     {"zoom", "Zoom the canvas (factor, default 1.0). Replies ok:true"},
-    {"fitState",
-     "Fit state of the canvas in the window (zoom, fit mode, content and viewport sizes)"},
+    {"fitState", "How the canvas fits the window (the fit state of the current editor). Probe"},
     {"newBlank", "Present the new-canvas dialog (same as newBlankCanvas). Replies ok:true at once"},
     {"newBlankSized", "Create a blank canvas of a given size without a dialog (w,h)"},
     {"configAnno",
@@ -445,8 +436,8 @@ const std::vector<CommandEntry> catalogue{
                  "fillColor, filled, lineWidth, opacity) -> index and id. An unknown name returns "
                  "ok:false listing the valid shapes. Blur, spotlight and magnifier on a blank "
                  "canvas answer with a warning. Unrecognized keys come back as ignoredKeys"},
-    {"audit", "Audit every annotation for problems (off-canvas, hidden, empty text, tiny size):"
-              " results, one dictionary per audited annotation"},
+    {"audit", "Audit the annotations of the current document: results, one dictionary per audited "
+              "annotation. Read-only"},
     {"setBgRotation",
      "Rotate the screenshot card (deg degrees, default 0; yaw, pitch degrees and depth"
      " optional). Replies canvasW and canvasH"},
@@ -454,7 +445,7 @@ const std::vector<CommandEntry> catalogue{
      "Switch the live 3D device frame rendering (on: boolean; omitted toggles). Replies on"},
     {"selectAll", "Select all annotations, as Ctrl+A does"},
     {"selectCard", "Select the screenshot card (the framing layer)"},
-    {"viewportInfo", "Viewport of the canvas: visible rectangle, zoom and scroll position (probe)"},
+    {"viewportInfo", "Viewport of the canvas: the visible part, zoom and scroll position (probe)"},
     {"dirList", "Directory listing (scope:'local'=save-folder tree + current position / 'cloud'=all"
                 " cloud folders + usage)"},
     {"dirCreate",
@@ -479,11 +470,9 @@ const std::vector<CommandEntry> catalogue{
      " toPath: destination folder, omit for the root). Hidden sidecars move along; a name"
      " clash gets a numbered name. Replies from and to. scope:\"cloud\" moves the cloud"
      " file id instead"},
-    {"rotateHit", "Hit-test the rotation handle at window point x, y (default 0,0) (probe)"},
+    {"rotateHit", "Hit-test the rotation handle at x, y (default 0,0) (probe)"},
     {"cardCorners", "Corner points of the screenshot card in canvas coordinates (probe)"},
-    {"clickKind",
-     "What a click at x, y (default 0,0) would hit: annotation, handle, card or background"
-     " (probe)"},
+    {"clickKind", "What a click at x, y (default 0,0) would hit on the canvas (probe)"},
     {"arrow", "Simulate an arrow-KEY press to nudge the current selection (code:"
               " 123=left/124=right/125=down/126=up, shift=10px step). Debug/verification only — it"
               " does NOT create an arrow annotation; to draw an arrow use addShape with"
@@ -718,12 +707,16 @@ const std::vector<CommandEntry> catalogue{
      "Apply the style preset of that name (name, required) to the annotation at index"
      " (default -1 = the selection)"},
     {"setTransition",
-     "Transition at a cut (clip: boundary index, 0-based, default 0; type e.g."
-     " \"crossfade\", \"slide\", \"wipe\", empty removes; duration seconds, default 0.6)."
-     " \"no cut boundaries — make a cut first\" without cuts"},
+     "Transition at a cut (clip: boundary index, 0-based, default 0; type: \"fade\"/\"dip\", "
+     "\"dissolve\"/\"crossfade\", \"wipeLeft\"/\"wipeRight\"/\"wipeUp\"/\"wipeDown\", "
+     "\"slideLeft\"/\"push\"/..., \"zoom\", \"rotate\"; \"\" or \"none\" removes it; duration "
+     "seconds, default 0.6, at least 0.05). Replies boundaries, clip, type, duration, transitions. "
+     "\"no cut boundaries — make a cut first\" without cuts; \"clip out of range\" past the last "
+     "boundary"},
     {"transitionProbe",
-     "Compose a test frame of a transition (type; progress 0..1, default 0.5) from a red"
-     " and a blue frame and report the sampled colors"},
+     "Compose a red (outgoing) and a blue (incoming) 64x64 frame with a transition (type, parsed "
+     "as setTransition does; progress 0..1, default 0.5) and reply the type and five sampled "
+     "pixels: left, center, right, top, bottom ([r,g,b] 0..255)"},
     {"manifest",
      "Catalog of all commands (the source this MCP auto-generates from). q=\"text\" filters"
      " by name/description substring (case-insensitive) — total = the unfiltered count."
