@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
@@ -59,8 +59,12 @@ bool readLines(int fd, std::size_t lines) {
 
 constexpr std::string_view ping = "{\"cmd\":\"ping\"}\n";
 
-std::uint16_t portOf(int which) { return which == 0 ? pictavoPort : peerPort; }
-const char *nameOf(int which) { return which == 0 ? "pictavo" : "python-asyncio"; }
+std::uint16_t portOf(int which) {
+    return which == 0 ? pictavoPort : peerPort;
+}
+const char *nameOf(int which) {
+    return which == 0 ? "pictavo" : "python-asyncio";
+}
 
 void BM_SequentialRoundTrip(benchmark::State &state) {
     const int fd = connectTo(portOf(static_cast<int>(state.range(0))));
@@ -162,7 +166,8 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     std::thread runner([&] {
         benchmark::RunSpecifiedBenchmarks();
-        QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
     const int rc = QCoreApplication::exec();
     runner.join();
