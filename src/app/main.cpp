@@ -1,12 +1,21 @@
-// Pictavo's entry point. The application shell (status item, editors, control server) is not
-// built yet: for now the program loads the settings and the interface language, records its
-// start in the diagnostic log and reports what it resolved.
+// Pictavo's entry point. The application shell (status item, editors) is not built yet: the
+// program loads the settings and the interface language, records its start in the diagnostic
+// log, reports what it resolved, then serves the control server and the Shortcuts actions
+// until it is ended. `pictavo --action NAME ...` instead runs one Shortcuts action in the
+// running instance and ends.
+#include "app/ActionClient.h"
+#include "app/ControlWiring.h"
+#include "app/ShortcutsBus.h"
+#include "control/server/ControlServer.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,9 +44,23 @@ void reportSaveFolder(const std::filesystem::path &folder) {
                 folder.c_str(), ec.message().c_str());
 }
 
+// SIGTERM and SIGINT end the event loop, so the program ends as after a quit.
+void quitOnSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = [](int) { QCoreApplication::exit(0); };
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--action") == 0) {
+            QCoreApplication client(argc, argv);
+            return pictavo::ActionClient::run(QCoreApplication::arguments().mid(i + 1));
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
@@ -49,6 +72,21 @@ int main(int argc, char **argv) {
     std::printf("Pictavo: interface language %s\n",
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
-    std::printf("Pictavo: the control server is not built yet; nothing listens.\n");
-    return 0;
+    std::fflush(stdout);
+
+    pictavo::ControlServer &server = pictavo::ControlServer::shared();
+    pictavo::ControlWiring::startControlServer(server, settings);
+    if (!server.waitUntilListening(0) && !std::getenv("PICTAVO_CONTROL_PORT") &&
+        !settings.controlServerEnabled())
+        std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
+
+    pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
+    pictavo::ShortcutsBus bus(actions);
+    if (!bus.registerOn(QDBusConnection::sessionBus()))
+        std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
+                    "diagnostic log)\n");
+    std::fflush(stdout);
+
+    quitOnSignals();
+    return QApplication::exec();
 }

@@ -1,0 +1,42 @@
+#include "app/ControlWiring.h"
+
+#include "control/server/ControlServer.h"
+#include "document/library/HistoryStore.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+
+#include <cstdlib>
+
+namespace pictavo::ControlWiring {
+
+void startControlServer(ControlServer &server, const Settings &settings) {
+    server.setHooks(ControlHooks{});
+    const auto port =
+        controlPort(std::getenv("PICTAVO_CONTROL_PORT"), settings.controlServerEnabled(),
+                    settings.int_(SettingsKeys::controlServerPort));
+    server.start(port);
+}
+
+ShortcutEnvironment shortcutEnvironment(ControlServer &server) {
+    ShortcutEnvironment env;
+    env.handle = [&server](std::string_view line) { return server.handle(line); };
+    env.handleAsync = [&server](std::string_view line, ControlHooks::Completion completion) {
+        server.handleAsync(line, std::move(completion));
+    };
+    env.newestCapture = []() -> std::optional<std::filesystem::path> {
+        const auto recent = HistoryStore::recent(1);
+        if (recent.empty())
+            return std::nullopt;
+        return recent.front();
+    };
+    env.isEditableAsVideo = [](const std::filesystem::path &file) {
+        return HistoryStore::isEditableAsVideo(file);
+    };
+    const ControlHooks &hooks = server.hooks();
+    env.captureArea = hooks.captureArea;
+    env.captureWindow = hooks.captureWindow;
+    env.activate = hooks.activate;
+    return env;
+}
+
+} // namespace pictavo::ControlWiring

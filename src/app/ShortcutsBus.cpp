@@ -1,0 +1,112 @@
+#include "app/ShortcutsBus.h"
+
+#include "platform/DebugLog.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace pictavo {
+
+namespace {
+
+std::optional<double> number(const QVariantMap &options, const char *key) {
+    const auto it = options.find(QLatin1String(key));
+    if (it == options.end())
+        return std::nullopt;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QVariantMap optionsOf(const QVariant &argument) {
+    if (argument.canConvert<QDBusArgument>()) {
+        QVariantMap map;
+        argument.value<QDBusArgument>() >> map;
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it->canConvert<QDBusVariant>())
+                *it = it->value<QDBusVariant>().variant();
+        }
+        return map;
+    }
+    return argument.toMap();
+}
+
+} // namespace
+
+ShortcutsBus::ShortcutsBus(ShortcutIntents &actions, QObject *parent)
+    : QDBusVirtualObject(parent), actions_(actions) {}
+
+bool ShortcutsBus::registerOn(QDBusConnection connection) {
+    if (!connection.registerVirtualObject(QLatin1String(objectPath), this)) {
+        DebugLog::log("shortcuts: cannot register the D-Bus object: " +
+                      connection.lastError().message().toStdString());
+        return false;
+    }
+    if (!connection.registerService(QLatin1String(serviceName))) {
+        DebugLog::log("shortcuts: cannot take the D-Bus name " + std::string(serviceName) + ": " +
+                      connection.lastError().message().toStdString());
+        connection.unregisterObject(QLatin1String(objectPath));
+        return false;
+    }
+    return true;
+}
+
+QString ShortcutsBus::introspect(const QString &) const {
+    return QStringLiteral(R"(<interface name="com.zantrel.Pictavo.Shortcuts">
+  <method name="CaptureArea"/>
+  <method name="CaptureWindow"/>
+  <method name="OpenLatestCapture"><arg name="path" type="s" direction="out"/></method>
+  <method name="AddText">
+    <arg name="text" type="s" direction="in"/>
+    <arg name="options" type="a{sv}" direction="in"/>
+    <arg name="index" type="x" direction="out"/>
+  </method>
+  <method name="RunControlCommand">
+    <arg name="cmd" type="s" direction="in"/>
+    <arg name="argsJSON" type="s" direction="in"/>
+    <arg name="reply" type="s" direction="out"/>
+  </method>
+</interface>
+)");
+}
+
+bool ShortcutsBus::handleMessage(const QDBusMessage &message, const QDBusConnection &connection) {
+    if (message.type() != QDBusMessage::MethodCallMessage ||
+        (!message.interface().isEmpty() && message.interface() != QLatin1String(interfaceName)))
+        return false;
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    const QString signature = message.signature();
+    QDBusMessage reply;
+    try {
+        if (member == QLatin1String("CaptureArea") && signature.isEmpty()) {
+            actions_.captureArea();
+            reply = message.createReply();
+        } else if (member == QLatin1String("CaptureWindow") && signature.isEmpty()) {
+            actions_.captureWindow();
+            reply = message.createReply();
+        } else if (member == QLatin1String("OpenLatestCapture") && signature.isEmpty()) {
+            reply = message.createReply(QString::fromStdString(actions_.openLatestCapture()));
+        } else if (member == QLatin1String("AddText") && signature == QLatin1String("sa{sv}")) {
+            const QVariantMap options = optionsOf(args.at(1));
+            const qlonglong index = actions_.addText(args.at(0).toString().toStdString(),
+                                                     number(options, "x"), number(options, "y"));
+            reply = message.createReply(QVariant::fromValue(index));
+        } else if (member == QLatin1String("RunControlCommand") &&
+                   signature == QLatin1String("ss")) {
+            reply = message.createReply(QString::fromStdString(actions_.runControlCommand(
+                args.at(0).toString().toStdString(), args.at(1).toString().toStdString())));
+        } else {
+            reply = message.createErrorReply(
+                QDBusError::UnknownMethod,
+                QStringLiteral("No method %1 with signature \"%2\"").arg(member, signature));
+        }
+    } catch (const PictavoIntentError &e) {
+        reply = message.createErrorReply(QLatin1String(errorName), QString::fromUtf8(e.what()));
+    }
+    connection.send(reply);
+    return true;
+}
+
+} // namespace pictavo

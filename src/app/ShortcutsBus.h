@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/ShortcutIntents.h"
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+
+namespace pictavo {
+
+// The Shortcuts actions on the session bus: the name "com.zantrel.Pictavo", the object
+// "/com/zantrel/Pictavo" and the interface "com.zantrel.Pictavo.Shortcuts" with CaptureArea,
+// CaptureWindow, OpenLatestCapture (→ path), AddText (text, options a{sv} with optional "x"
+// and "y" → index) and RunControlCommand (cmd, argsJSON → reply text). A failed action answers
+// the error "com.zantrel.Pictavo.Error" with the action's message.
+class ShortcutsBus : public QDBusVirtualObject {
+public:
+    static constexpr const char *serviceName = "com.zantrel.Pictavo";
+    static constexpr const char *objectPath = "/com/zantrel/Pictavo";
+    static constexpr const char *interfaceName = "com.zantrel.Pictavo.Shortcuts";
+    static constexpr const char *errorName = "com.zantrel.Pictavo.Error";
+
+    explicit ShortcutsBus(ShortcutIntents &actions, QObject *parent = nullptr);
+
+    // Registers the object and takes the name on the connection; false (and a log line) when
+    // the bus refuses, for example because another instance holds the name.
+    bool registerOn(QDBusConnection connection);
+
+    QString introspect(const QString &path) const override;
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+private:
+    ShortcutIntents &actions_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo {
+
+// The timeline of control commands that the session-log commands read: one entry per command
+// ("t" seconds from the origin, "cmd", "ms", "ok") and marker entries ("t", "mark"). It keeps
+// the most recent `maxEntries` command entries. Its origin is taken on first use and reset by
+// `clear`. The clock is the monotonic uptime in seconds; tests pass their own.
+class CommandLog {
+public:
+    static constexpr std::size_t maxEntries = 4000;
+    using Clock = std::function<double()>;
+
+    explicit CommandLog(Clock clock = uptimeSeconds);
+
+    static CommandLog &shared();
+    static double uptimeSeconds();
+
+    // Appends a command entry; the session and catalogue commands themselves are not recorded.
+    void record(const std::string &cmd, double ms, bool ok);
+    // Appends a marker entry without trimming.
+    void mark(const std::string &label);
+    void clear();
+    std::vector<nlohmann::json> entries() const;
+
+private:
+    double sinceStart(); // under the lock
+
+    Clock clock_;
+    mutable std::mutex mutex_;
+    std::vector<nlohmann::json> entries_;
+    std::optional<double> start_;
+};
+
+// Rounds to `decimals` places, halves away from zero.
+double roundHalfAway(double value, int decimals);
+
+} // namespace pictavo

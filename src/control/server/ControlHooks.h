@@ -1,0 +1,40 @@
+#pragma once
+
+#include "control/commands/CloudFileService.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace pictavo {
+
+// What the control server reaches in the layers above it (capture, editors, the command
+// dispatcher, the cloud). The application installs these at start-up; a member left empty
+// means the feature is not in this build, and the command answers so plainly.
+struct ControlHooks {
+    using Reply = nlohmann::json;
+    using Completion = std::function<void(Reply)>;
+
+    // The synchronous command dispatcher, on the main thread: the canonical name and the parsed
+    // request in, a reply out, or nullopt when it does not serve the name.
+    std::function<std::optional<Reply>(const std::string &cmd, const Reply &request)> dispatch;
+
+    // Whether an editor is open to act on (the target of editor-bound asynchronous commands).
+    std::function<bool()> hasTargetEditor;
+    // Starts one long-running command on the main thread; the completion is called once, later,
+    // on the main thread. Returns false when it does not serve the name.
+    std::function<bool(const std::string &cmd, const Reply &request, Completion completion)>
+        startAsync;
+
+    // The two interactive captures.
+    std::function<void()> captureArea;
+    std::function<void()> captureWindow;
+    // Brings the application in front of other applications.
+    std::function<void()> activate;
+
+    // The user's personal cloud file space; absent while no cloud client is signed in.
+    std::shared_ptr<CloudFileService> cloud;
+};
+
+} // namespace pictavo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "control/commands/FileCommands.h"
+#include "control/server/ControlHooks.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo {
+
+class CommandLog;
+class ControlAuth;
+class ControlListener;
+
+// The control server: request lines in, reply lines out. `respond` runs on a connection's
+// thread: it reads the command name, applies the token check and routes the request, either to
+// the synchronous dispatcher on the main thread or to the asynchronous frame, and records each
+// command in the command log.
+class ControlServer {
+public:
+    using json = nlohmann::json;
+    using Completion = ControlHooks::Completion;
+
+    struct Limits {
+        std::chrono::milliseconds asyncWait{180000};
+        std::chrono::milliseconds cloudWait = FileCommands::defaultCloudLimit;
+    };
+
+    ControlServer(ControlAuth &auth, CommandLog &log, Limits limits);
+    ControlServer(ControlAuth &auth, CommandLog &log) : ControlServer(auth, log, Limits{}) {}
+    ~ControlServer();
+
+    static ControlServer &shared();
+
+    // Installed by the application on the main thread before `start`.
+    void setHooks(ControlHooks hooks);
+    const ControlHooks &hooks() const { return hooks_; }
+
+    // Starts listening on 127.0.0.1 at the port; no port: the server stays off. With token
+    // enforcement on, the token file is made now, so a client can read it before its first
+    // request.
+    void start(std::optional<std::uint16_t> port);
+    std::optional<std::uint16_t> boundPort() const;
+    std::optional<std::uint16_t> waitUntilListening(double seconds) const;
+
+    // One request line (without its line feed) in, the reply line (with it) out. Blocks until
+    // the reply exists.
+    std::string respond(std::string_view line);
+
+    // The replies of several request lines, in their order, handed to `emit` in one or more
+    // pieces (a piece before each wait for a long-running command). False as soon as `emit`
+    // fails; the remaining lines are then not run.
+    using Emit = std::function<bool(std::string_view replies)>;
+    bool respondAll(const std::vector<std::string> &lines, const Emit &emit);
+
+    // The synchronous dispatcher, on the main thread: the reply of one request line.
+    json handle(std::string_view line);
+
+    // The asynchronous frame, on the main thread: starts the command and leaves the reply to the
+    // completion, called once on the main thread.
+    void handleAsync(std::string_view line, Completion completion);
+
+    // The connection side of an asynchronous command: waits for its reply at most the async
+    // limit, then answers the timeout reply; the work itself goes on.
+    std::string respondAsync(std::string_view line, const std::string &cmd);
+
+private:
+    ControlAuth &auth_;
+    CommandLog &log_;
+    Limits limits_;
+    ControlHooks hooks_;
+    FileCommands files_;
+    std::unique_ptr<ControlListener> listener_;
+};
+
+// The port the control server listens on: PICTAVO_CONTROL_PORT when it reads whole as an
+// unsigned 16-bit number (0 takes a free port), else the user's settings (none when the server
+// is switched off; a port outside 1...65535 becomes 7777).
+std::optional<std::uint16_t> controlPort(const char *environmentValue, bool enabled,
+                                         std::int64_t configuredPort);
+
+} // namespace pictavo

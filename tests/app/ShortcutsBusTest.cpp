@@ -1,0 +1,222 @@
+#include "app/ShortcutsBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+using json = nlohmann::json;
+
+// A private session bus for one test, so nothing reaches the user's own bus.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
+                       QStringLiteral("--print-address=1"), QStringLiteral("--nofork")});
+        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        daemon_.kill();
+        daemon_.waitForFinished(2000);
+    }
+    const QString &address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program to its end while the main thread keeps serving the bus.
+Outcome runProgram(const QString &program, const QStringList &args, const QString &busAddress) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    env.insert(QStringLiteral("PICTAVO_CONTROL_PORT"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process.waitForFinished(5);
+    }
+    Outcome o;
+    o.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    o.out = process.readAllStandardOutput().toStdString();
+    o.err = process.readAllStandardError().toStdString();
+    return o;
+}
+
+Outcome gdbusCall(const QString &address, const QString &method, const QStringList &args) {
+    QStringList all{QStringLiteral("call"),
+                    QStringLiteral("--address"),
+                    address,
+                    QStringLiteral("--dest"),
+                    QStringLiteral("com.zantrel.Pictavo"),
+                    QStringLiteral("--object-path"),
+                    QStringLiteral("/com/zantrel/Pictavo"),
+                    QStringLiteral("--method"),
+                    QStringLiteral("com.zantrel.Pictavo.Shortcuts.") + method};
+    return runProgram(QStringLiteral("gdbus"), all + args, address);
+}
+
+class ShortcutsBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        ShortcutEnvironment env;
+        env.handle = [this](std::string_view line) {
+            requests.push_back(json::parse(line));
+            const json &r = requests.back();
+            if (r["cmd"] == "currentFile")
+                return json{{"ok", true}, {"open", true}, {"pixelW", 1280}, {"pixelH", 720}};
+            if (r["cmd"] == "addText")
+                return json{{"ok", true}, {"index", 5}};
+            return json{{"ok", true}, {"echo", r}};
+        };
+        env.newestCapture = [] { return std::optional<std::filesystem::path>(); };
+        intents = std::make_unique<ShortcutIntents>(env);
+        connection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("shortcuts-test")));
+        ASSERT_TRUE(connection->isConnected());
+        object = std::make_unique<ShortcutsBus>(*intents);
+        ASSERT_TRUE(object->registerOn(*connection));
+    }
+    void TearDown() override {
+        object.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("shortcuts-test"));
+    }
+
+    PrivateBus bus;
+    std::vector<json> requests;
+    std::unique_ptr<ShortcutIntents> intents;
+    std::unique_ptr<QDBusConnection> connection;
+    std::unique_ptr<ShortcutsBus> object;
+};
+
+TEST_F(ShortcutsBusTest, GdbusCallsReachTheActions) {
+    struct Case {
+        const char *method;
+        QStringList args;
+        int status;
+        std::string output; // a part of stdout (success) or stderr (failure)
+        std::optional<json> lastRequest;
+    } cases[] = {
+        {"RunControlCommand",
+         {"ping", "{\"x\":1}"},
+         0,
+         R"(('{"echo":{"cmd":"ping","x":1},"ok":true}',))",
+         json{{"cmd", "ping"}, {"x", 1}}},
+        {"AddText",
+         {"hi", "{'x': <10.0>}"},
+         0,
+         "(int64 5,)",
+         json{{"cmd", "addText"}, {"x", 10.0}, {"y", 360.0}, {"text", "hi"}}},
+        {"AddText",
+         {"hi", "{}"},
+         0,
+         "(int64 5,)",
+         json{{"cmd", "addText"}, {"x", 640.0}, {"y", 360.0}, {"text", "hi"}}},
+        {"OpenLatestCapture",
+         {},
+         1,
+         "GDBus.Error:com.zantrel.Pictavo.Error: 保存先フォルダにキャプチャがありません",
+         std::nullopt},
+        {"RunControlCommand",
+         {"ping", "[1]"},
+         1,
+         "GDBus.Error:com.zantrel.Pictavo.Error: 引数が JSON オブジェクトではありません: [1]",
+         std::nullopt},
+        {"CaptureArea",
+         {},
+         1,
+         "com.zantrel.Pictavo.Error: Screen capture is not available",
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        requests.clear();
+        const Outcome o = gdbusCall(bus.address(), c.method, c.args);
+        EXPECT_EQ(o.status, c.status) << c.method << o.out << o.err;
+        EXPECT_NE((c.status == 0 ? o.out : o.err).find(c.output), std::string::npos)
+            << c.method << "\nout: " << o.out << "\nerr: " << o.err;
+        if (c.lastRequest) {
+            ASSERT_FALSE(requests.empty()) << c.method;
+            EXPECT_EQ(requests.back(), *c.lastRequest) << c.method;
+        }
+    }
+}
+
+TEST_F(ShortcutsBusTest, CommandLineActionCallsTheRunningInstance) {
+    struct Case {
+        QStringList args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--action", "RunControlCommand", "--cmd", "ping", "--args", "{\"a\":2}"},
+         0,
+         "{\"echo\":{\"a\":2,\"cmd\":\"ping\"},\"ok\":true}\n",
+         ""},
+        {{"--action", "AddText", "--text", "hello", "--y", "7"}, 0, "5\n", ""},
+        {{"--action", "OpenLatestCapture"}, 1, "", "保存先フォルダにキャプチャがありません\n"},
+        {{"--action", "Nope"}, 2, "", "pictavo --action: unknown action Nope\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = runProgram(QStringLiteral(PICTAVO_PROGRAM), c.args, bus.address());
+        EXPECT_EQ(o.status, c.status) << c.args.join(' ').toStdString() << o.err;
+        EXPECT_EQ(o.out, c.out) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(ShortcutsStartTest, CommandLineActionStartsPictavoWhenNoneRuns) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    const Outcome o =
+        runProgram(QStringLiteral(PICTAVO_PROGRAM),
+                   {"--action", "RunControlCommand", "--cmd", "dir_list"}, bus.address());
+    EXPECT_EQ(o.status, 0) << o.err;
+    const json reply = json::parse(o.out, nullptr, false);
+    EXPECT_EQ(reply.value("ok", false), true) << o.out;
+    EXPECT_TRUE(reply.contains("root")) << o.out;
+
+    // End the instance the action started.
+    QDBusConnection c = QDBusConnection::connectToBus(bus.address(), QStringLiteral("start-test"));
+    const auto pid = c.interface()->servicePid(QStringLiteral("com.zantrel.Pictavo"));
+    ASSERT_TRUE(pid.isValid());
+    ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
+    QDBusConnection::disconnectFromBus(QStringLiteral("start-test"));
+}
+
+TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrases) {
+    const Outcome o = runProgram(QStringLiteral("desktop-file-validate"),
+                                 {QStringLiteral(PICTAVO_DESKTOP_FILE)}, QString());
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.out + o.err, "");
+    QFile file(QStringLiteral(PICTAVO_DESKTOP_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Name=範囲を撮影\nExec=pictavo --action CaptureArea")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Name=最新を編集\nExec=pictavo --action OpenLatestCapture")));
+}
+
+} // namespace
+} // namespace pictavo

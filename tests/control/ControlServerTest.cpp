@@ -1,0 +1,175 @@
+#include "ControlServerFixture.h"
+
+#include "control/server/RespBox.h"
+
+#include <QTimer>
+#include <future>
+
+namespace pictavo::test {
+namespace {
+
+using json = nlohmann::json;
+
+class ControlServerTest : public ControlServerFixture {
+protected:
+    // Runs `respond` on a thread of its own, as a connection does, while the main thread keeps
+    // turning its event loop.
+    json respondOffMain(const std::string &line) {
+        auto reply = std::async(std::launch::async, [&] { return server->respond(line); });
+        while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Let the queued log entry of an asynchronous command land.
+        QCoreApplication::processEvents();
+        return json::parse(reply.get());
+    }
+    std::vector<std::string> loggedCommands() const {
+        std::vector<std::string> out;
+        for (const auto &e : log->entries())
+            out.push_back(e.value("cmd", std::string("(mark)")));
+        return out;
+    }
+};
+
+TEST_F(ControlServerTest, RoutesAndLogsUnderCanonicalNames) {
+    std::vector<std::string> dispatched;
+    startServer();
+    ControlHooks hooks;
+    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
+        dispatched.push_back(cmd);
+        if (cmd == "addText")
+            return json{{"ok", true}, {"index", 0}};
+        return std::nullopt;
+    };
+    server->setHooks(hooks);
+
+    struct Case {
+        const char *line;
+        json reply;
+        const char *logged; // nullptr: not logged
+    } cases[] = {
+        {R"({"cmd":"add_text","x":1})", {{"ok", true}, {"index", 0}}, "addText"},
+        {R"({"cmd":"ping"})", {{"ok", true}}, nullptr},
+        {R"({"x":1})", {{"ok", false}, {"error", "invalid json"}}, "?"},
+        {R"({"cmd":7})", {{"ok", false}, {"error", "invalid json"}}, "?"},
+        {R"([1,2])", {{"ok", false}, {"error", "invalid json"}}, "?"},
+        {"", {{"ok", false}, {"error", "invalid json"}}, "?"},
+        {"{\"cmd\":\"ping\"}\r", {{"ok", true}}, nullptr},
+        {R"({"cmd":"ADDTEXT"})",
+         {{"ok", false},
+          {"error",
+           "unknown cmd 'ADDTEXT' — did you mean 'addText'? (command names are camelCase)"}},
+         "ADDTEXT"},
+        {R"({"cmd":"manifest"})", {}, nullptr},
+        {R"({"cmd":"dir_select"})", {{"ok", true}, {"current", ""}}, "dirSelect"},
+    };
+    std::vector<std::string> expectedLog;
+    for (const Case &c : cases) {
+        const json reply = json::parse(server->respond(c.line));
+        if (!c.reply.empty()) {
+            EXPECT_EQ(reply, c.reply) << c.line;
+        }
+        if (c.logged)
+            expectedLog.push_back(c.logged);
+    }
+    EXPECT_EQ(loggedCommands(), expectedLog);
+    EXPECT_EQ(dispatched,
+              (std::vector<std::string>{"addText", "ping", "ping", "ADDTEXT", "manifest"}));
+}
+
+// The in-process dispatcher (what the Shortcuts actions call) does not serve the long-running
+// commands: they answer the unknown-command reply there.
+TEST_F(ControlServerTest, DispatcherLeavesLongRunningCommandsToTheAsyncPath) {
+    startServer();
+    const json reply = server->handle(R"({"cmd":"openVideo","path":"/x.mov"})");
+    EXPECT_EQ(reply["ok"], false);
+    EXPECT_EQ(reply["error"],
+              "unknown cmd 'openVideo' — did you mean 'openVideo'? (command names are camelCase)");
+}
+
+TEST_F(ControlServerTest, LogKeepsTheLatest4000Commands) {
+    startServer();
+    for (int i = 0; i < 4001; ++i)
+        server->respond(R"({"cmd":"nope)" + std::to_string(i) + "\"}");
+    const auto entries = log->entries();
+    ASSERT_EQ(entries.size(), 4000u);
+    EXPECT_EQ(entries.front()["cmd"], "nope1");
+    EXPECT_EQ(entries.back()["cmd"], "nope4000");
+    EXPECT_EQ(entries.back()["ok"], false);
+    EXPECT_TRUE(entries.back()["ms"].is_number());
+    EXPECT_TRUE(entries.back()["t"].is_number());
+}
+
+TEST_F(ControlServerTest, MalformedLineGetsTheRefusalWhileTokensAreRequired) {
+    userDefault = true;
+    startServer();
+    const json refusal{{"ok", false}, {"error", ControlAuth::refusalText}};
+    EXPECT_EQ(json::parse(server->respond("not json")), refusal);
+    EXPECT_EQ(json::parse(server->respond(R"({"cmd":"ping"})")), refusal);
+    EXPECT_TRUE(log->entries().empty());
+}
+
+TEST_F(ControlServerTest, AsyncFrame) {
+    ControlServer::Limits limits;
+    limits.asyncWait = std::chrono::milliseconds(400);
+    startServer(limits);
+    bool editor = false;
+    int started = 0;
+    ControlHooks hooks;
+    hooks.hasTargetEditor = [&] { return editor; };
+    hooks.startAsync = [&](const std::string &cmd, const json &request,
+                           ControlHooks::Completion done) {
+        ++started;
+        if (cmd != "transcribe")
+            return false;
+        const int delay = request.value("delayMs", 0);
+        QTimer::singleShot(delay, [done, cmd] {
+            done({{"ok", true}, {"cmd", cmd}});
+            done({{"ok", true}, {"second", true}}); // dropped
+        });
+        return true;
+    };
+    server->setHooks(hooks);
+
+    // A reply before the limit is the one sent; the command is logged with its own result.
+    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe","delayMs":50})"),
+              (json{{"ok", true}, {"cmd", "transcribe"}}));
+    // After the limit: the timeout reply, logged as a failure; the late reply is dropped.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe","delayMs":900})"),
+              (json{{"ok", false}, {"error", RespBox::timeoutText}}));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(850));
+    // An editor-bound command with no editor answers at once, before its branch starts.
+    EXPECT_EQ(respondOffMain(R"({"cmd":"set_matting"})"),
+              (json{{"ok", false}, {"error", "no editor"}}));
+    // A branch that is not in this build says so plainly.
+    editor = true;
+    const json missing = respondOffMain(R"({"cmd":"addHTML"})");
+    EXPECT_EQ(missing["ok"], false);
+    EXPECT_EQ(missing["error"], "addHTML is not available in this build of Pictavo yet");
+
+    const auto entries = log->entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0]["cmd"], "transcribe");
+    EXPECT_EQ(entries[0]["ok"], true);
+    EXPECT_EQ(entries[1]["ok"], false);
+    EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
+    EXPECT_EQ(entries[2]["cmd"], "setMatting");
+    EXPECT_EQ(started, 3); // transcribe twice and addHTML; setMatting never reached a branch
+}
+
+TEST(RespBoxTest, FirstReplyWinsUntilFinished) {
+    RespBox box;
+    // A reply that lands after the wait ended but before finish() is still the one sent.
+    box.wait(std::chrono::milliseconds(1));
+    EXPECT_TRUE(box.complete({{"ok", true}, {"n", 1}}));
+    EXPECT_FALSE(box.complete({{"ok", true}, {"n", 2}}));
+    EXPECT_EQ(box.finish(), (json{{"ok", true}, {"n", 1}}));
+
+    RespBox late;
+    EXPECT_EQ(late.finish(), (json{{"ok", false}, {"error", RespBox::timeoutText}}));
+    EXPECT_FALSE(late.complete({{"ok", true}}));
+    EXPECT_EQ(late.finish()["ok"], false);
+}
+
+} // namespace
+} // namespace pictavo::test

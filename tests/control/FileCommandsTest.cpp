@@ -1,0 +1,296 @@
+#include "control/commands/FileCommands.h"
+
+#include "TestEnvironment.h"
+#include "document/library/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+namespace pictavo {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = HistoryStore::root();
+        fs::remove_all(root);
+        fs::create_directories(root);
+        HistoryStore::setCurrentSubfolder(std::nullopt);
+        token = NotificationCenter::shared().addObserver(HistoryStore::didChange,
+                                                         [this](const auto &) { ++posts; });
+    }
+    void TearDown() override { NotificationCenter::shared().removeObserver(token); }
+
+    json run(json request) {
+        const std::string cmd = request["cmd"];
+        return commands.handle(request, cmd);
+    }
+    void touch(const fs::path &p, const char *date = nullptr) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+        if (date) {
+            const std::string cmd = "touch -d '" + std::string(date) + "' '" + p.string() + "'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+    }
+    static json fail(const std::string &error) { return {{"ok", false}, {"error", error}}; }
+
+    FileCommands commands{[] { return std::shared_ptr<CloudFileService>(); }};
+    fs::path root;
+    int posts = 0;
+    NotificationCenter::Token token = 0;
+};
+
+TEST_F(FileCommandsTest, SanitizeRel) {
+    struct Case {
+        std::optional<std::string> in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {std::nullopt, std::nullopt}, {" /A/B/ ", "A/B"},         {"/", std::nullopt},
+        {"", std::nullopt},           {"  ", std::nullopt},       {"A/../B", std::nullopt},
+        {"../x", std::nullopt},       {"A//B", "A//B"},           {".", std::nullopt},
+        {"A/./B", std::nullopt},      {"A/.hidden", "A/.hidden"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileCommands::sanitizeRel(c.in), c.out) << c.in.value_or("(none)");
+}
+
+TEST_F(FileCommandsTest, CreateAndUnusablePaths) {
+    EXPECT_EQ(run({{"cmd", "dirCreate"}, {"path", "A/B/C"}}),
+              (json{{"ok", true}, {"path", "A/B/C"}}));
+    EXPECT_TRUE(fs::is_directory(root / "A/B/C"));
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(run({{"cmd", "dirCreate"}, {"path", " /A/B/ "}}),
+              (json{{"ok", true}, {"path", "A/B"}, {"note", "already exists"}}));
+    EXPECT_EQ(posts, 1) << "nothing posted for an existing folder";
+
+    fs::create_symlink(test::tempHome(), root / "out");
+    for (const char *path : {"/", "../x", ".", "A/.", "out", "out/y"})
+        EXPECT_EQ(run({{"cmd", "dirCreate"}, {"path", path}}), fail("path is required")) << path;
+    EXPECT_FALSE(fs::exists(test::tempHome() / "y"));
+    // "Cloud" with a capital, or with a space, is the local scope.
+    EXPECT_EQ(run({{"cmd", "dirCreate"}, {"path", "L"}, {"scope", "Cloud"}})["ok"], true);
+    EXPECT_EQ(run({{"cmd", "dirCreate"}, {"path", "M"}, {"scope", "cloud "}})["ok"], true);
+    EXPECT_TRUE(fs::is_directory(root / "M"));
+}
+
+TEST_F(FileCommandsTest, RenameKeepsTheSelectionOnTheSameFolder) {
+    fs::create_directories(root / "A/B/C");
+    fs::create_directories(root / "A/BC");
+    struct Case {
+        const char *path;
+        const char *newName;
+        std::optional<std::string> current; // before
+        json reply;
+        std::optional<std::string> currentAfter;
+    } cases[] = {
+        {"A/B", " x/y ", "A/B/C", {{"ok", true}, {"path", "A/x-y"}}, "A/x-y/C"},
+        {"A/x-y", "Z", "A/BC", {{"ok", true}, {"path", "A/Z"}}, "A/BC"},
+        {"A/Z", "Z", std::nullopt, fail("a folder with the same name already exists: Z"),
+         std::nullopt},
+        {"A/../B", "Q", std::nullopt, fail("path/newName is required"), std::nullopt},
+        {"A/Z", "  ", std::nullopt, fail("newName is empty"), std::nullopt},
+        {"A/Z", "..", std::nullopt, fail("newName is not a usable folder name: .."), std::nullopt},
+        {"A/none", "Q", std::nullopt, fail("folder does not exist: A/none"), std::nullopt},
+        {".", "Q", std::nullopt, fail("path/newName is required"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        HistoryStore::setCurrentSubfolder(c.current);
+        EXPECT_EQ(run({{"cmd", "dirRename"}, {"path", c.path}, {"newName", c.newName}}), c.reply)
+            << c.path << " → " << c.newName;
+        EXPECT_EQ(HistoryStore::currentSubfolder(), c.currentAfter) << c.path;
+    }
+    EXPECT_TRUE(fs::is_directory(root / "A/Z/C"));
+    EXPECT_TRUE(fs::is_directory(root / "A/BC"));
+}
+
+TEST_F(FileCommandsTest, DeleteGoesToTheTrash) {
+    fs::create_directories(root / "A/B/C");
+    touch(root / "A/B/C/shot.png");
+    HistoryStore::setCurrentSubfolder("A/B/C");
+    EXPECT_EQ(run({{"cmd", "dirDelete"}, {"path", "A/B"}}),
+              (json{{"ok", true}, {"deleted", "A/B"}, {"note", "moved to Trash (restorable)"}}));
+    EXPECT_FALSE(fs::exists(root / "A/B"));
+    EXPECT_EQ(HistoryStore::currentSubfolder(), "A");
+    bool found = false;
+    for (const auto &e : fs::recursive_directory_iterator(test::tempHome())) {
+        if (e.path().filename() == "B.trashinfo") {
+            std::ifstream in(e.path());
+            const std::string info{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found) << "a .trashinfo record for the folder";
+
+    EXPECT_EQ(run({{"cmd", "dirDelete"}, {"path", "A"}})["ok"], true);
+    EXPECT_EQ(HistoryStore::currentSubfolder(), std::nullopt);
+    EXPECT_EQ(run({{"cmd", "dirList"}})["current"], "");
+    for (const char *path : {".", "/", "A/.."})
+        EXPECT_EQ(run({{"cmd", "dirDelete"}, {"path", path}}), fail("path is required"));
+    EXPECT_EQ(run({{"cmd", "dirDelete"}, {"path", "gone"}}), fail("folder does not exist: gone"));
+    EXPECT_TRUE(fs::is_directory(root));
+}
+
+TEST_F(FileCommandsTest, SelectAndList) {
+    fs::create_directories(root / "A/B");
+    EXPECT_EQ(run({{"cmd", "dirSelect"}, {"path", "A"}}), (json{{"ok", true}, {"current", "A"}}));
+    EXPECT_EQ(run({{"cmd", "dirSelect"}, {"path", "nope"}}), fail("folder does not exist: nope"));
+    EXPECT_EQ(HistoryStore::currentSubfolder(), "A");
+    const json list = run({{"cmd", "dirList"}});
+    EXPECT_EQ(list["root"], root.string());
+    EXPECT_EQ(list["current"], "A");
+    EXPECT_EQ(list["folders"],
+              (json{{{"path", "A"}, {"depth", 0}}, {{"path", "A/B"}, {"depth", 1}}}));
+    EXPECT_EQ(run({{"cmd", "dirSelect"}}), (json{{"ok", true}, {"current", ""}}));
+}
+
+TEST_F(FileCommandsTest, FileListNewestFirstMediaOnly) {
+    touch(root / "S/old.png", "2024-01-01 10:00:00");
+    touch(root / "S/new.mov", "2025-06-01 10:00:00");
+    touch(root / "S/IMG.PNG", "2025-01-01 10:00:00");
+    touch(root / "S/p.pvvproj", "2023-01-01 10:00:00");
+    touch(root / "S/.new.mov.pvproj");
+    touch(root / "S/notes.txt");
+    fs::create_directories(root / "S/sub");
+    const json list = run({{"cmd", "fileList"}, {"path", "S"}});
+    std::vector<std::string> names;
+    for (const auto &f : list["files"])
+        names.push_back(f["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"new.mov", "IMG.PNG", "old.png", "p.pvvproj"}));
+    EXPECT_EQ(list["count"], 4);
+    EXPECT_EQ(list["folder"], "S");
+    EXPECT_EQ(list["subfolders"], json::array({"sub"}));
+    EXPECT_EQ(list["files"][0]["size"], 1);
+    EXPECT_EQ(list["files"][0]["path"], (root / "S/new.mov").string());
+    EXPECT_TRUE(std::regex_match(list["files"][0]["mtime"].get<std::string>(),
+                                 std::regex(R"(2025-06-01T\d\d:00:00Z)")));
+
+    EXPECT_EQ(run({{"cmd", "fileList"}, {"path", "missing"}}),
+              (json{{"ok", true},
+                    {"folder", "missing"},
+                    {"files", json::array()},
+                    {"count", 0},
+                    {"subfolders", json::array()}}));
+}
+
+TEST_F(FileCommandsTest, FileMoveTakesSidecarsAndRefusesOutsiders) {
+    touch(root / "shot.mov");
+    touch(root / ".shot.mov.pvproj");
+    touch(root / "D/shot.mov");
+    const json moved =
+        run({{"cmd", "fileMove"}, {"file", (root / "shot.mov").string()}, {"toPath", "D"}});
+    ASSERT_EQ(moved["ok"], true) << moved.dump();
+    EXPECT_EQ(moved["from"], (root / "shot.mov").string());
+    const fs::path to = moved["to"].get<std::string>();
+    EXPECT_EQ(to.parent_path(), root / "D");
+    EXPECT_NE(to.filename(), "shot.mov") << "a clash gets a numbered name";
+    EXPECT_TRUE(fs::exists(root / "D" / ("." + to.filename().string() + ".pvproj")));
+    EXPECT_FALSE(fs::exists(root / ".shot.mov.pvproj"));
+
+    const fs::path outsider = test::tempHome() / "outside.png";
+    touch(outsider);
+    const json cases[] = {
+        {{"cmd", "fileMove"}, {"file", to.string()}, {"toPath", "D"}},
+        {{"cmd", "fileMove"}, {"file", outsider.string()}},
+        {{"cmd", "fileMove"}, {"file", (root / "none.png").string()}},
+    };
+    for (const json &c : cases)
+        EXPECT_EQ(run(c), fail("cannot move (check the path/folder)")) << c.dump();
+    EXPECT_TRUE(fs::exists(outsider));
+    EXPECT_EQ(run({{"cmd", "fileMove"}}), fail("file (absolute path) is required"));
+    // A destination that is no usable path means the root.
+    const json home = run({{"cmd", "fileMove"}, {"file", to.string()}, {"toPath", "/"}});
+    EXPECT_EQ(home["to"], (root / to.filename()).string());
+}
+
+// A cloud space in memory that records each call; `delay` slows every call.
+class FakeCloud : public CloudFileService {
+public:
+    ListResult list() override {
+        record("list");
+        return state;
+    }
+    void createFolder(const std::string &path) override { record("create " + path); }
+    void removeFolder(const std::string &path) override { record("remove " + path); }
+    void move(const std::string &id, const std::optional<std::string> &to) override {
+        record("move " + id + " " + to.value_or("(top)"));
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mutex);
+        return log;
+    }
+    ListResult state;
+    std::chrono::milliseconds delay{0};
+
+private:
+    void record(const std::string &call) {
+        std::this_thread::sleep_for(delay);
+        std::lock_guard lock(mutex);
+        log.push_back(call);
+    }
+    std::mutex mutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
+    auto cloud = std::make_shared<FakeCloud>();
+    cloud->state.folders = {"A", "A/B", "AB", "Z"};
+    auto file = [](std::string id, std::optional<std::string> folder) {
+        CloudFile f;
+        f.id = std::move(id);
+        f.folder = std::move(folder);
+        return f;
+    };
+    cloud->state.files = {file("1", "A"), file("2", "A/B"), file("3", "AB"), file("4", {})};
+    FileCommands cloudCommands([cloud] { return cloud; });
+    auto runCloud = [&](json r) {
+        r["scope"] = "cloud";
+        return cloudCommands.handle(r, r["cmd"]);
+    };
+    EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A"}, {"newName", "N"}}),
+              (json{{"ok", true}, {"path", "N"}, {"movedFiles", 2}}));
+    EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list", "create N", "create N/B",
+                                                        "move 1 N", "move 2 N/B", "remove A"}));
+    EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A"}, {"newName", "A"}}),
+              fail("a folder with the same name already exists: A"));
+    EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A"}, {"newName", "Z"}}),
+              fail("a folder with the same name already exists: Z"));
+    EXPECT_EQ(cloud->calls().back(), "list") << "nothing changed after the listing";
+
+    const json top = runCloud({{"cmd", "fileList"}});
+    EXPECT_EQ(top["count"], 1);
+    EXPECT_EQ(top["files"][0]["folder"], "");
+    EXPECT_EQ(runCloud({{"cmd", "fileMove"}, {"id", "3"}}),
+              (json{{"ok", true}, {"id", "3"}, {"folder", ""}}));
+    EXPECT_EQ(runCloud({{"cmd", "fileMove"}}), fail("cloud requires an id"));
+    EXPECT_EQ(runCloud({{"cmd", "dirSelect"}})["ok"], false);
+}
+
+TEST_F(FileCommandsTest, CloudTimeoutLeavesTheWorkRunning) {
+    auto cloud = std::make_shared<FakeCloud>();
+    cloud->delay = std::chrono::milliseconds(150);
+    FileCommands slow([cloud] { return cloud; }, std::chrono::milliseconds(200));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(slow.handle({{"scope", "cloud"}, {"path", "A"}, {"newName", "B"}}, "dirRename"),
+              fail("timeout"));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list", "create B", "remove A"}));
+
+    // Signed out: the not-signed-in text at once, the service is not asked.
+    EXPECT_EQ(run({{"cmd", "dirList"}, {"scope", "cloud"}}),
+              fail("クラウドにサインインしていません"));
+}
+
+} // namespace
+} // namespace pictavo
