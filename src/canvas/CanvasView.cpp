@@ -1,6 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/svg/SvgExport.h"
@@ -34,8 +35,20 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
         if (guard)
             guard->refresh();
     });
+    text_ = std::make_unique<InCanvasTextEditor>(
+        document_, view_, pointer_,
+        InCanvasTextEditor::Host{this,
+                                 [this](QPointF p) {
+                                     const BGLayout layout = document_.layout();
+                                     const QPointF anchor =
+                                         layout.documentAnchor(document_.effectiveContentRect());
+                                     return canvasToWidget().map(anchor + p * layout.contentScale);
+                                 },
+                                 [this] { return sizer_.magnification(); }, [this] { refresh(); }});
     applyWorkspaceFrame();
 }
+
+CanvasView::~CanvasView() = default;
 
 HandleChromeView *CanvasView::chrome() const {
     return chrome_;
@@ -214,6 +227,7 @@ void CanvasView::paintEvent(QPaintEvent *) {
         options.magnification = m;
         options.viewBounds = QRectF(-origin, QSizeF(width() / m, height() / m));
         renderer.draw(p, options);
+        text_->drawEditingDecor(p);
     }
     frame.setDevicePixelRatio(dpr);
     QPainter(this).drawImage(QPointF(0, 0), frame);
