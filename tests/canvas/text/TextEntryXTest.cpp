@@ -4,6 +4,7 @@
 #include "canvas/layout/CardLayout.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,7 +75,11 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
 
     // The caret stands right after the drawn "d": text-coloured ink on its column, and glyph
     // ink just left of it on the same line.
-    const QImage grab = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // What the X server shows, so that a repaint that left part of the typed text stale fails.
+    const QImage grab = window.screen()
+                            ->grabWindow(window.winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
     if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
         grab.save(QString::fromUtf8(dir) + "/text-entry-xcb.png");
     DecoTextView *deco = view->textEditor().textView();

@@ -35,10 +35,7 @@ InCanvasTextEditor::InCanvasTextEditor(CanvasDocument &document, CanvasViewState
         if (host_.widget)
             host_.widget->setFocus(Qt::OtherFocusReason);
     };
-    h.redisplay = [this] {
-        if (host_.redisplay)
-            host_.redisplay();
-    };
+    h.redisplay = [this] { redisplay(); };
     model_.redisplay = h.redisplay;
 }
 
@@ -46,6 +43,21 @@ InCanvasTextEditor::~InCanvasTextEditor() {
     // The widgets belong to the host; without the editor they must not call back.
     delete view_;
     delete field_;
+}
+
+void InCanvasTextEditor::redisplay() {
+    const std::optional<QRectF> area = session_.editingChromeRect();
+    if (area && shownArea_ && host_.redisplayArea) {
+        // The chrome's knob stands 26 screen points above the text, its handles and outline
+        // 10 around it; glyphs may overhang their box by a fraction of the size.
+        const double zoom =
+            std::max(contentScale() * (host_.magnification ? host_.magnification() : 1.0), 0.05);
+        const double reach = 40 / zoom + 0.5 * session_.editingDraftAnnotation().fontSize;
+        host_.redisplayArea(area->united(*shownArea_).adjusted(-reach, -reach, reach, reach));
+    } else if (host_.redisplay) {
+        host_.redisplay();
+    }
+    shownArea_ = area;
 }
 
 double InCanvasTextEditor::contentScale() const {

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -31,6 +32,8 @@ public:
         std::function<QPointF(QPointF)> documentToWidget;
         std::function<double()> magnification;
         std::function<void()> redisplay; // the canvas and its chrome
+        // Only a part of them, given in document points; the whole when empty.
+        std::function<void(const QRectF &)> redisplayArea;
     };
 
     InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view, PointerController &pointer,
@@ -58,6 +61,9 @@ private:
     void closeCallout();
     void refitCallout();
     double contentScale() const;
+    // While plain text is typed only its area changes: the text as it was and as it is now,
+    // with the editing chrome around it.
+    void redisplay();
 
     CanvasDocument &doc_;
     Host host_;
@@ -66,7 +72,8 @@ private:
     TextModel model_;
     QPointer<DecoTextView> view_;
     QPointer<CalloutField> field_;
-    QPointF inset_; // of the text view's text, view units
+    QPointF inset_;                   // of the text view's text, view units
+    std::optional<QRectF> shownArea_; // the typed text's area at the last redisplay
 };
 
 } // namespace pictavo
