@@ -7,6 +7,7 @@
 #include "MixedDocument.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/painters/TextPainter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,6 +94,34 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
     state.SetLabel("key press to repainted text area, 2,000 characters, 200 annotations");
 }
 BENCHMARK(BM_KeystrokeToRepaintedText)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The share of a key press that is the canvas painting the typed text itself (layout, glyph
+// outlines and their fill at 2 pixels per point), with nothing else on the canvas.
+void BM_PaintTypedText(benchmark::State &state) {
+    const CanvasDocument document{CapturedImage{QImage(), QSizeF(1440, 900), true}};
+    Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontWeight = 0;
+    text.fontSize = fontSize;
+    text.textWrapWidth = 640;
+    QImage frame(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    int typed = 0;
+    for (auto _ : state) {
+        text.text = longText() + QString(QChar(u'a' + typed++ % 26));
+        timer.start();
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        TextPainter::drawText(p, text, 1, std::nullopt, &document, nullptr);
+        p.end();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    reportPercentiles(state, ms);
+    state.SetLabel("the text painter alone, 2,000 characters at 2x");
+}
+BENCHMARK(BM_PaintTypedText)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_HarfBuzzShape_Peer(benchmark::State &state) {
     hb_blob_t *blob = hb_blob_create_from_file(fontFile);
