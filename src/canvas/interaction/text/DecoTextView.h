@@ -23,10 +23,9 @@ public:
     // --- Set by the owner
     Annotation spec;         // the edited text (view units), for colours
     double displayScale = 1; // view units per document unit
-    double layoutLineHeight = 0;
-    double zoom = 1;      // widget pixels per view unit (the canvas's magnification)
-    QPointF originOffset; // where the text's origin lies in the widget (its placement is
-                          // whole pixels, the canvas's text need not be)
+    double zoom = 1;         // widget pixels per view unit (the canvas's magnification)
+    QPointF originOffset;    // where the text's origin lies in the widget (its placement is
+                             // whole pixels, the canvas's text need not be)
     QColor caretColor = Qt::white;
     // The canvas's layout of the current string.
     std::function<DecoTextLayout()> layout;

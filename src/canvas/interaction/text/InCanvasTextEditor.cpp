@@ -117,7 +117,6 @@ void InCanvasTextEditor::reconfigureMain() {
     view_->spec = spec;
     view_->displayScale = s;
     view_->zoom = zoom;
-    view_->layoutLineHeight = std::max(c * m.lineH, 1.0);
     view_->caretColor = toQColor(session_.editingCaretColor(session_.editingSpec));
     inset_ = session_.editingSpec.filled ? QPointF(c * m.padX, c * m.padY) : QPointF();
     const double size = session_.editingFontSize;

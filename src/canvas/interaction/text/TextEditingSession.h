@@ -60,9 +60,6 @@ public:
     QPointF editingAnchorPoint;
     std::optional<Annotation> editingOriginal;
     std::optional<std::int64_t> editingCalloutIndex;
-    // Padding on each side of the callout field when it is fitted to its text.
-    static constexpr double editingCellHPad = 0;
-    static constexpr double editingCellVPad = 4;
 
     // The open editor's current string.
     const QString &text() const { return text_; }
