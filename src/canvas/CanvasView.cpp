@@ -1,6 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/svg/SvgExport.h"
@@ -34,8 +35,31 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
         if (guard)
             guard->refresh();
     });
+    // Document points to this widget's pixels, for the text editors laid over the canvas.
+    const auto toWidget = [this](const QRectF &r) {
+        const BGLayout layout = document_.layout();
+        const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
+        return canvasToWidget().mapRect(
+            QRectF(anchor + r.topLeft() * layout.contentScale, r.size() * layout.contentScale));
+    };
+    InCanvasTextEditor::Host host;
+    host.widget = this;
+    host.documentToWidget = [toWidget](QPointF p) {
+        return toWidget(QRectF(p, QSizeF())).topLeft();
+    };
+    host.magnification = [this] { return sizer_.magnification(); };
+    host.redisplay = [this] { refresh(); };
+    host.redisplayArea = [this, toWidget](const QRectF &documentArea) {
+        const QRect area = toWidget(documentArea).toAlignedRect();
+        update(area);
+        if (chrome_)
+            chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+    };
+    text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     applyWorkspaceFrame();
 }
+
+CanvasView::~CanvasView() = default;
 
 HandleChromeView *CanvasView::chrome() const {
     return chrome_;
@@ -192,9 +216,12 @@ void CanvasView::redo() {
         refresh();
 }
 
-void CanvasView::paintEvent(QPaintEvent *) {
+void CanvasView::paintEvent(QPaintEvent *event) {
     const double dpr = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    // Only the area asked for: typing in the text editor repaints the text's area, not the
+    // whole canvas.
+    const QRect area = event->rect().intersected(rect());
+    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
     if (pixels.isEmpty())
         return;
     autoBalance_.update(); // the card draws with what it has until the detection is in
@@ -207,16 +234,20 @@ void CanvasView::paintEvent(QPaintEvent *) {
     {
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr * m, dpr * m);
+        p.scale(dpr, dpr);
+        p.translate(-QPointF(area.topLeft()));
+        p.setClipRect(area);
+        p.scale(m, m);
         p.translate(origin);
         CanvasRenderer renderer(document_, view_, caches_, painters_);
         CanvasRenderer::Options options;
         options.magnification = m;
-        options.viewBounds = QRectF(-origin, QSizeF(width() / m, height() / m));
+        options.viewBounds = QRectF(QPointF(area.topLeft()) / m - origin, QSizeF(area.size()) / m);
         renderer.draw(p, options);
+        text_->drawEditingDecor(p);
     }
     frame.setDevicePixelRatio(dpr);
-    QPainter(this).drawImage(QPointF(0, 0), frame);
+    QPainter(this).drawImage(QPointF(area.topLeft()), frame);
 }
 
 } // namespace pictavo

@@ -19,10 +19,12 @@ namespace pictavo {
 // sizing. It draws through the same renderer as the exports, into an image of its own device
 // pixels, so what the widget shows and what an export writes agree.
 class HandleChromeView;
+class InCanvasTextEditor;
 
 class CanvasView : public QWidget {
 public:
     explicit CanvasView(CapturedImage image, QWidget *parent = nullptr);
+    ~CanvasView() override;
 
     CanvasDocument &document() { return document_; }
     const CanvasDocument &document() const { return document_; }
@@ -32,6 +34,8 @@ public:
     PointerController &pointer() { return pointer_; }
     const PointerController &pointer() const { return pointer_; }
     HandleChromeView *chrome() const;
+    // In-canvas text editing: the editors, their rules and the text setters.
+    InCanvasTextEditor &textEditor() { return *text_; }
     AutoBalance &autoBalance() { return autoBalance_; }
 
     // A point of this widget in document points, and the mouse's current one.
@@ -86,6 +90,7 @@ private:
     WorkspaceSizer sizer_;
     PointerController pointer_;
     QPointer<HandleChromeView> chrome_; // a host may take it over, and end it first
+    std::unique_ptr<InCanvasTextEditor> text_;
     bool pressed_ = false;
     int clickCount_ = 1;
 

@@ -53,7 +53,8 @@ Annotation TextGesture::defaultSpec(const PointerController &pointer) {
             "styleOpacity",       "styleSmartInvert",   "styleKnockout",
             "styleShadows",       "styleShadowsOn",     "styleShadowOpacity",
             "styleFillColor",     "styleFillOpacity",   "styleStrokeEnabled",
-            "styleStrokeOpacity", "styleCornerRadius",  "styleGradientAngle"};
+            "styleStrokeOpacity", "styleCornerRadius",  "styleGradientAngle",
+            "styleAutoContrast"};
         next_annotation_style_fields::forEach([&](const char *name, auto, auto) {
             const std::string_view n(name);
             for (std::string_view prefix :

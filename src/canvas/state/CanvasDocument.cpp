@@ -12,6 +12,7 @@
 namespace pictavo {
 
 bool CanvasDocument::mcpDrivenChange = false;
+bool CanvasDocument::coalescingEdit = false;
 
 CanvasDocument::CanvasDocument(CapturedImage image) : image_(std::move(image)) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/payload/CapturedImage.h"
 #include "document/Annotation.h"
 #include "document/ColorAdjustment.h"
 #include "document/payload/CanvasFraming.h"
+#include "document/payload/CapturedImage.h"
 #include "document/payload/EditSnapshot.h"
 
 #include <QRectF>
@@ -88,6 +88,9 @@ public:
     bool stampingVideo() const { return stampingVideo_; }
     // Set around edits that the control server makes itself: they get no time window.
     static bool mcpDrivenChange;
+    // Set while an inspector gesture (a slider drag, a font preview) coalesces its edits: the
+    // gesture recorded one undo step when it began, and style changes record none meanwhile.
+    static bool coalescingEdit;
     // The annotation at `index` as shown at the video time; a clear blank one out of range.
     Annotation displayAnnotation(std::int64_t index) const;
     // Gives annotations added after `prevCount` the window videoTime ... + default duration.

@@ -131,10 +131,12 @@ std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int leng
 }
 
 // Sets a line: every item of its shaped text in visual order, each glyph at the pen (tabs and
-// line separators move the pen but print nothing). `onItem(item, style)` opens each item and
-// `onGlyph(glyph, position, advance)` receives its glyphs; returns the width.
-template <typename OnItem, typename OnGlyph>
-double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGlyph onGlyph) {
+// line separators move the pen but print nothing). `onItem(item, style)` opens each item,
+// `onGlyph(glyph, position, advance)` receives its glyphs and `onCluster(offset, x)` the pen
+// where each cluster starts; returns the width.
+template <typename OnItem, typename OnGlyph, typename OnCluster>
+double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGlyph onGlyph,
+             OnCluster onCluster) {
     std::vector<TextShaping::Span> spans;
     const std::vector<SpanStyle> styles = spansOf(line, base, spans);
     const auto shaped = TextShaping::shapeLine(line.text, spans);
@@ -147,6 +149,8 @@ double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGly
         const double kern = style.attrs.kern;
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
             const TextShaping::Glyph &g = item.glyphs[j];
+            if (j == 0 || item.glyphs[j - 1].cluster != g.cluster)
+                onCluster(g.cluster, x);
             const QChar c = line.text.at(g.cluster);
             if (c == QLatin1Char('\t')) {
                 x += tabAdvance(x - pieceStart);
@@ -207,7 +211,8 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
             run->glyphs.push_back(glyph);
             run->positions.push_back(at);
             run->advances.push_back(advance);
-        });
+        },
+        [](int, double) {});
     out.runs.erase(std::remove_if(out.runs.begin(), out.runs.end(),
                                   [](const SetGlyphRun &r) { return r.glyphs.empty(); }),
                    out.runs.end());
@@ -217,7 +222,26 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
 double lineWidth(const StyledLine &line, const TextAttrs &base) {
     return place(
         line, base, [](const TextShaping::Item &, const SpanStyle &) {},
-        [](quint32, QPointF, double) {});
+        [](quint32, QPointF, double) {}, [](int, double) {});
+}
+
+std::vector<double> caretOffsets(const StyledLine &line, const TextAttrs &base) {
+    const std::size_t length = std::size_t(line.text.size());
+    std::vector<double> out(length + 1, -1);
+    out[length] = place(
+        line, base, [](const TextShaping::Item &, const SpanStyle &) {},
+        [](quint32, QPointF, double) {},
+        [&](int cluster, double x) {
+            if (out[std::size_t(cluster)] < 0)
+                out[std::size_t(cluster)] = x;
+        });
+    if (length > 0 && out[0] < 0)
+        out[0] = 0;
+    // Units inside a cluster (the low half of a pair, a combining mark) share its pen.
+    for (std::size_t i = 1; i < length; ++i)
+        if (out[i] < 0)
+            out[i] = out[i - 1];
+    return out;
 }
 
 double lineWidth(const QString &text, const TextAttrs &attrs) {

@@ -47,6 +47,9 @@ SetLine setLine(const QString &text, const TextAttrs &attrs);
 // The width of the line setLine sets, without collecting its glyphs.
 double lineWidth(const StyledLine &line, const TextAttrs &base);
 double lineWidth(const QString &text, const TextAttrs &attrs);
+// The pen position before each UTF-16 unit of the line as setLine sets it, and the line's width
+// after the last: where a caret stands. Units inside a cluster share the cluster's position.
+std::vector<double> caretOffsets(const StyledLine &line, const TextAttrs &base);
 
 // Offsets where each line of a paragraph starts when it is wrapped at `maxWidth` (the first is
 // 0); never an empty line and never a cut inside a grapheme cluster or a ligature. A line

@@ -1,0 +1,163 @@
+// One key press in the in-canvas text editor: a 2,000-character wrapped text being edited among
+// the 200 annotations of the mixed document. Each timed step types a character into the
+// editor's text view (the canvas lays the text out again, the editor refits itself) and then
+// repaints the text's area of the canvas at 2 pixels per point; the counters give the mean and
+// the 95th percentile in milliseconds, the frame budget being 8 ms. The peer is HarfBuzz's
+// hb_shape over the same text in the same font, the shaping alone.
+#include "MixedDocument.h"
+#include "canvas/CanvasView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/painters/TextPainter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <hb.h>
+#include <vector>
+
+using namespace pictavo;
+
+namespace {
+
+const char *fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr double fontSize = 22;
+
+QString longText() {
+    const QString words = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog while the editor keeps its caret on the "
+        "glyphs the canvas draws. ");
+    QString text;
+    while (text.size() < 2000)
+        text += words;
+    return text.left(2000);
+}
+
+void reportPercentiles(benchmark::State &state, std::vector<double> ms) {
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = sum / double(ms.size());
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, std::size_t(0.95 * double(ms.size())))];
+}
+
+void BM_KeystrokeToRepaintedText(benchmark::State &state) {
+    const CanvasDocument mixed = bench::mixedDocument();
+    CanvasView view(mixed.image());
+    view.document().framing = mixed.framing;
+    std::vector<Annotation> list = mixed.annotations();
+    Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.text = longText();
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontWeight = 0;
+    text.fontSize = fontSize;
+    text.textWrapWidth = 640;
+    list.insert(list.begin() + 100, text);
+    view.document().setAnnotations(list);
+    view.resize(1440, 900);
+    view.applyWorkspaceFrame();
+    if (!view.textEditor().session().beginTextEditing(100)) {
+        state.SkipWithError("the text did not open for editing");
+        return;
+    }
+    DecoTextView *deco = view.textEditor().textView();
+    QImage frame(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    int typed = 0;
+    for (auto _ : state) {
+        timer.start();
+        const QString ch(QChar(u'a' + typed++ % 26));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, ch);
+        QApplication::sendEvent(deco, &press);
+        // The area the canvas repaints: the text's chrome rectangle, on the canvas and the
+        // editor's own marks above it.
+        const auto area = view.textEditor().session().editingChromeRect();
+        const QRect region = view.canvasToWidget()
+                                 .mapRect(area.value_or(QRectF()))
+                                 .toAlignedRect()
+                                 .adjusted(-8, -8, 8, 8);
+        view.render(&frame, region.topLeft(), QRegion(region), QWidget::DrawChildren);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (deco->committedText().size() < 2000) {
+        state.SkipWithError("typing did not reach the editor");
+        return;
+    }
+    reportPercentiles(state, ms);
+    state.SetLabel("key press to repainted text area, 2,000 characters, 200 annotations");
+}
+BENCHMARK(BM_KeystrokeToRepaintedText)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The share of a key press that is the canvas painting the typed text itself (layout, glyph
+// outlines and their fill at 2 pixels per point), with nothing else on the canvas.
+void BM_PaintTypedText(benchmark::State &state) {
+    const CanvasDocument document{CapturedImage{QImage(), QSizeF(1440, 900), true}};
+    Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontWeight = 0;
+    text.fontSize = fontSize;
+    text.textWrapWidth = 640;
+    QImage frame(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    int typed = 0;
+    for (auto _ : state) {
+        text.text = longText() + QString(QChar(u'a' + typed++ % 26));
+        timer.start();
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        TextPainter::drawText(p, text, 1, std::nullopt, &document, nullptr);
+        p.end();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    reportPercentiles(state, ms);
+    state.SetLabel("the text painter alone, 2,000 characters at 2x");
+}
+BENCHMARK(BM_PaintTypedText)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_HarfBuzzShape_Peer(benchmark::State &state) {
+    hb_blob_t *blob = hb_blob_create_from_file(fontFile);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_font_t *font = hb_font_create(face);
+    hb_font_set_scale(font, int(fontSize * 64), int(fontSize * 64));
+    const QByteArray utf8 = longText().toUtf8();
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    unsigned glyphs = 0;
+    for (auto _ : state) {
+        timer.start();
+        hb_buffer_t *buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, utf8.constData(), int(utf8.size()), 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        glyphs = hb_buffer_get_length(buffer);
+        hb_buffer_destroy(buffer);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    reportPercentiles(state, ms);
+    state.counters["glyphs"] = glyphs;
+    state.SetLabel("hb_shape of the same 2,000 characters");
+}
+BENCHMARK(BM_HarfBuzzShape_Peer)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the editor's text view is a widget
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/Annotation.h"
+#include "document/text/TextMetrics.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+namespace pictavo {
+
+// Where the in-canvas editor's caret, selection and composing underline go: the canvas's own
+// layout of the text being typed (its lines, the pen position of every character, its glyph
+// outlines), in the editor's view units. Built from the draft the canvas draws (document units)
+// and the editor's scales, so that the editor's marks sit on the drawn glyphs.
+class DecoTextLayout {
+public:
+    // `draft` and `m` in document units; `displayScale` view units per document unit;
+    // `lineHeight` the editor's line pitch in view units (0 follows the font, at least 4);
+    // `inset` where the text starts inside the editor (the box padding, view units).
+    DecoTextLayout(const Annotation &draft, const TextMetrics &m, double displayScale,
+                   double lineHeight, QPointF inset);
+
+    int lineCount() const { return int(starts_.size()); }
+    double lineHeight() const { return lineH_; }
+    // The laid-out line that holds the caret before `index` (a wrapped line's end belongs to
+    // the line after it).
+    int lineOf(int index) const;
+    // The caret before `index`: a zero-wide rectangle one line high.
+    QRectF caretRect(int index) const;
+    // The rectangles that cover the characters from..to, one per line they touch.
+    std::vector<QRectF> selectionRects(int from, int to) const;
+    // The character index nearest to a point.
+    int indexAt(QPointF p) const;
+    // The index of the same x on the line above (-1) or below (+1), clamped to the text.
+    int verticalMove(int index, int direction) const;
+    int lineStart(int line) const { return starts_[std::size_t(line)]; }
+    int lineEnd(int line) const;
+    // The glyph outlines as the canvas draws them.
+    QPainterPath glyphPath() const;
+
+private:
+    double x(int line, int column) const;
+
+    Annotation draft_;
+    TextMetrics m_;
+    double d_;
+    double lineH_;
+    QPointF inset_;
+    QString text_;
+    std::vector<int> starts_;                 // UTF-16 offset of each laid-out line
+    std::vector<int> lengths_;                // its length, newline left out
+    std::vector<std::vector<double>> carets_; // pen before each unit, document units from x0
+    std::vector<double> x0_;                  // alignment offset of each line, document units
+};
+
+} // namespace pictavo

@@ -1,0 +1,203 @@
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+
+#include "canvas/interaction/PointerController.h"
+#include "canvas/interaction/text/CalloutField.h"
+#include "canvas/interaction/text/DecoTextLayout.h"
+#include "canvas/interaction/text/DecoTextView.h"
+#include "canvas/interaction/text/TextEntryWiring.h"
+#include "canvas/layout/CardLayout.h"
+#include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/TextPainter.h"
+#include "canvas/state/CanvasDocument.h"
+#include "document/paint/GradientSpecOps.h"
+#include "document/text/AnnotationFont.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+namespace pictavo {
+
+InCanvasTextEditor::InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view,
+                                       PointerController &pointer, Host host)
+    : doc_(document), host_(std::move(host)), session_(document, view, metrics_),
+      model_(document, session_, pointer.style) {
+    installTextEntry(pointer, document, session_);
+    TextEditorHooks &h = session_.hooks;
+    h.openMain = [this](const QString &t) { openMain(t); };
+    h.closeMain = [this] { closeMain(); };
+    h.reconfigureMain = [this] { reconfigureMain(); };
+    h.resizeMain = [this] { reconfigureMain(); };
+    h.openCallout = [this] { openCallout(); };
+    h.closeCallout = [this] { closeCallout(); };
+    h.refitCallout = [this] { refitCallout(); };
+    h.focusCanvas = [this] {
+        if (host_.widget)
+            host_.widget->setFocus(Qt::OtherFocusReason);
+    };
+    h.redisplay = [this] { redisplay(); };
+    model_.redisplay = h.redisplay;
+}
+
+InCanvasTextEditor::~InCanvasTextEditor() {
+    // The widgets belong to the host; without the editor they must not call back.
+    delete view_;
+    delete field_;
+}
+
+void InCanvasTextEditor::redisplay() {
+    const std::optional<QRectF> area = session_.editingChromeRect();
+    if (area && shownArea_ && host_.redisplayArea) {
+        // The chrome's knob stands 26 screen points above the text, its handles and outline
+        // 10 around it; glyphs may overhang their box by a fraction of the size.
+        const double zoom =
+            std::max(contentScale() * (host_.magnification ? host_.magnification() : 1.0), 0.05);
+        const double reach = 40 / zoom + 0.5 * session_.editingDraftAnnotation().fontSize;
+        host_.redisplayArea(area->united(*shownArea_).adjusted(-reach, -reach, reach, reach));
+    } else if (host_.redisplay) {
+        host_.redisplay();
+    }
+    shownArea_ = area;
+}
+
+double InCanvasTextEditor::contentScale() const {
+    return session_.contentScale ? session_.contentScale() : 1.0;
+}
+
+DecoTextLayout InCanvasTextEditor::currentLayout() {
+    const Annotation draft = session_.editingDraftAnnotation();
+    const double c = contentScale();
+    const TextMetrics m = metrics_.metrics(draft);
+    return DecoTextLayout(draft, m, session_.scale(), std::max(c * m.lineH, 1.0), inset_);
+}
+
+void InCanvasTextEditor::openMain(const QString &initialText) {
+    closeMain();
+    auto *v = new DecoTextView(host_.widget);
+    v->setText(initialText);
+    v->layout = [this] { return currentLayout(); };
+    v->onTextChanged = [this] {
+        if (view_)
+            session_.setText(view_->displayText());
+    };
+    v->onCompose = v->onTextChanged;
+    v->onCancel = [this] { session_.cancelTextEntry(); };
+    view_ = v;
+    v->show();
+    v->raise();
+    if (QWidget *w = v->window())
+        w->activateWindow();
+    v->setFocus(Qt::OtherFocusReason);
+}
+
+void InCanvasTextEditor::closeMain() {
+    if (!view_)
+        return;
+    DecoTextView *v = view_;
+    view_ = nullptr;
+    v->clearUndo();
+    v->layout = nullptr;
+    v->onTextChanged = nullptr;
+    v->onCompose = nullptr;
+    v->onCancel = nullptr;
+    v->hide();
+    v->deleteLater(); // it may be closing from inside its own key handling
+}
+
+void InCanvasTextEditor::reconfigureMain() {
+    if (!view_)
+        return;
+    const double c = contentScale();
+    const double s = session_.scale();
+    const double zoom = host_.magnification ? std::max(host_.magnification(), 0.05) : 1.0;
+    const Annotation draft = session_.editingDraftAnnotation();
+    const TextMetrics m = metrics_.metrics(draft);
+    Annotation spec = session_.editingSpec;
+    spec.vertical = false;
+    view_->spec = spec;
+    view_->displayScale = s;
+    view_->zoom = zoom;
+    view_->caretColor = toQColor(session_.editingCaretColor(session_.editingSpec));
+    inset_ = session_.editingSpec.filled ? QPointF(c * m.padX, c * m.padY) : QPointF();
+    const double size = session_.editingFontSize;
+    const double w = std::max(c * m.blockW, 0.3 * size);
+    const double width = 2 * inset_.x() + w + std::max(0.5 * size, 8.0);
+    const double height = std::ceil(c * m.blockH) + 2 * inset_.y();
+    const QPointF origin = host_.documentToWidget
+                               ? host_.documentToWidget(session_.editingAnchorPoint)
+                               : session_.editingAnchorPoint;
+    const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
+    view_->originOffset = origin - QPointF(whole);
+    view_->setGeometry(
+        QRect(whole, QSize(int(std::ceil(width * zoom + 1)), int(std::ceil(height * zoom + 1)))));
+    view_->update();
+}
+
+void InCanvasTextEditor::openCallout() {
+    closeCallout();
+    auto *f = new CalloutField(host_.widget);
+    field_ = f;
+    f->setPlainText(session_.text());
+    f->moveCursor(QTextCursor::End);
+    f->onTextChanged = [this] {
+        if (field_)
+            session_.setText(field_->toPlainText());
+    };
+    f->onCommit = [this] { session_.commitTextField(); };
+    f->onCancel = [this] { session_.cancelTextEntry(); };
+    refitCallout();
+    f->show();
+    f->raise();
+    if (QWidget *w = f->window())
+        w->activateWindow();
+    f->setFocus(Qt::OtherFocusReason);
+}
+
+void InCanvasTextEditor::closeCallout() {
+    if (!field_)
+        return;
+    CalloutField *f = field_;
+    field_ = nullptr;
+    f->onTextChanged = nullptr;
+    f->onCommit = nullptr;
+    f->onCancel = nullptr;
+    f->hide();
+    f->deleteLater();
+}
+
+void InCanvasTextEditor::refitCallout() {
+    if (!field_)
+        return;
+    const auto rect = session_.calloutFieldRect();
+    if (!rect)
+        return;
+    const Annotation &spec = session_.editingSpec;
+    const double c = contentScale();
+    const double zoom = host_.magnification ? std::max(host_.magnification(), 0.05) : 1.0;
+    // The field scales with the plate as the canvas draws it.
+    const double k = c * zoom;
+    const QPointF tl =
+        host_.documentToWidget ? host_.documentToWidget(rect->topLeft()) : rect->topLeft();
+    field_->setGeometry(QRectF(tl, rect->size() * k).toAlignedRect());
+    const Color plate = spec.fillColor.value_or(spec.color);
+    field_->setColors(toQColor(plate), toQColor(AutoContrast::autoContrastColor(plate)));
+    const double size = session_.editingFontSize;
+    const TextMetrics m = metrics_.metrics(spec, size, field_->toPlainText());
+    const QFont font =
+        AnnotationFont::make(spec.fontFamily, spec.fontWeight, spec.isItalic, size * k);
+    field_->setTextStyle(font, m.lineH * k, spec.letterSpacing * size * k);
+}
+
+void InCanvasTextEditor::drawEditingDecor(QPainter &p) const {
+    if (!session_.mainOpen() || session_.editingCalloutIndex)
+        return;
+    const Annotation draft = session_.editingDraftAnnotation();
+    const BGLayout layout = doc_.layout();
+    p.save();
+    p.translate(layout.documentAnchor(doc_.effectiveContentRect()));
+    p.scale(layout.contentScale, layout.contentScale);
+    TextPainter::drawText(p, draft, draft.opacity, std::nullopt, &doc_, nullptr, nullptr);
+    p.restore();
+}
+
+} // namespace pictavo

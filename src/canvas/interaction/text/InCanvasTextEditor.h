@@ -1,0 +1,79 @@
+#pragma once
+
+#include "canvas/interaction/text/CalloutField.h"
+#include "canvas/interaction/text/DecoTextView.h"
+#include "canvas/interaction/text/TextEditingSession.h"
+#include "canvas/interaction/text/TextMetricsCache.h"
+#include "canvas/interaction/text/TextModel.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+namespace pictavo {
+
+class CanvasDocument;
+class PointerController;
+struct CanvasViewState;
+
+// The canvas's text editing with its widgets: the session's rules, the text setters, the main
+// editor's text view and the callout's field laid over the host widget where the canvas draws
+// the text, and the typed text drawn in its full style while it is edited.
+class InCanvasTextEditor {
+public:
+    // How the host shows the document: a document point in the host widget's pixels, and the
+    // host's pixels per canvas point (its magnification).
+    struct Host {
+        QWidget *widget = nullptr;
+        std::function<QPointF(QPointF)> documentToWidget;
+        std::function<double()> magnification;
+        std::function<void()> redisplay; // the canvas and its chrome
+        // Only a part of them, given in document points; the whole when empty.
+        std::function<void(const QRectF &)> redisplayArea;
+    };
+
+    InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view, PointerController &pointer,
+                       Host host);
+    ~InCanvasTextEditor();
+    InCanvasTextEditor(const InCanvasTextEditor &) = delete;
+    InCanvasTextEditor &operator=(const InCanvasTextEditor &) = delete;
+
+    TextEditingSession &session() { return session_; }
+    TextModel &model() { return model_; }
+    TextMetricsCache &metrics() { return metrics_; }
+    DecoTextView *textView() const { return view_; }
+    CalloutField *calloutField() const { return field_; }
+
+    // The text being typed, in its full style, into `p` set up in canvas points.
+    void drawEditingDecor(QPainter &p) const;
+    // The canvas's layout of the text in the open text view (view units).
+    DecoTextLayout currentLayout();
+
+private:
+    void openMain(const QString &initialText);
+    void closeMain();
+    void reconfigureMain();
+    void openCallout();
+    void closeCallout();
+    void refitCallout();
+    double contentScale() const;
+    // While plain text is typed only its area changes: the text as it was and as it is now,
+    // with the editing chrome around it.
+    void redisplay();
+
+    CanvasDocument &doc_;
+    Host host_;
+    TextMetricsCache metrics_;
+    TextEditingSession session_;
+    TextModel model_;
+    QPointer<DecoTextView> view_;
+    QPointer<CalloutField> field_;
+    QPointF inset_;                   // of the text view's text, view units
+    std::optional<QRectF> shownArea_; // the typed text's area at the last redisplay
+};
+
+} // namespace pictavo
