@@ -16,6 +16,8 @@ TEST(ColorText, HexTruncatesEachComponent) {
         {{0.5, 1.0, 0.0}, "#7FFF00"},
         {{127 / 255.0, 128 / 255.0, 1 / 255.0}, "#7F8001"},
         {{0.999, 0.0039, 0.004}, "#FE0001"},
+        // A byte carried through a round trip a hair below its value keeps it.
+        {{94 / 255.0 - 1e-12, 92 / 255.0 - 1e-12, 230 / 255.0 - 1e-12}, "#5E5CE6"},
         // Out of range and not finite: clamped, NaN as 0.
         {{1.7, -0.2, std::nan("")}, "#FF0000"},
         {{std::numeric_limits<double>::infinity(), 0, 0}, "#FF0000"},

@@ -8,8 +8,10 @@
 namespace pictavo::ColorText {
 
 namespace {
+// Truncated, with a hair of tolerance so that a byte value carried through a floating-point
+// round trip (k/255 through hue, saturation and brightness) keeps its byte.
 int byteOf(double component) {
-    return int(RgbOps::clampComponent(component) * 255.0);
+    return int(RgbOps::clampComponent(component) * 255.0 + 1e-6);
 }
 
 bool isHexDigit(QChar c) {
