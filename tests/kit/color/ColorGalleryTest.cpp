@@ -2,7 +2,14 @@
 #include "kit/color/picker/ColorPickerView.h"
 #include "kit/color/stores/ColorWellsStore.h"
 
+#include "kit/color/swatches/ColorControl.h"
+#include "kit/color/swatches/ColorWellRow.h"
+#include "kit/color/swatches/SwatchColorControl.h"
+#include "kit/theme/EditorTheme.h"
+
 #include "ColorTestSupport.h"
+
+#include <QVBoxLayout>
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -19,4 +26,58 @@ TEST(ColorGallery, Panels) {
     const QString path = test::grabToPng(&picker, QStringLiteral("color-picker"));
     EXPECT_TRUE(QFileInfo(path).size() > 0);
     EXPECT_EQ(picker.width(), 320);
+}
+
+// The grid in each mode, as the framing inspector builds them, and the colour rows.
+TEST(ColorGallery, GridsAndRows) {
+    QWidget panel;
+    panel.setAutoFillBackground(true);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, EditorTheme::panelBg());
+    panel.setPalette(pal);
+    auto *layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(18);
+    const auto pick = [](const QColor &) {};
+
+    SwatchColorControl::Options transparent;
+    transparent.transparentFirst = true;
+    transparent.onPick = pick;
+    auto *a = new SwatchColorControl(transparent);
+    a->setColor(QColor(0x0a, 0x84, 0xff));
+    layout->addWidget(a);
+
+    SwatchColorControl::Options automatic;
+    automatic.autoTitle = QStringLiteral("A");
+    automatic.onPick = pick;
+    automatic.onPickGradient = [](long long) {};
+    automatic.onPickCustomGradient = [] {};
+    auto *b = new SwatchColorControl(automatic);
+    b->setColor(QColor(1, 2, 3));
+    layout->addWidget(b);
+
+    SwatchColorControl::Options tiles;
+    tiles.solidsHidden = true;
+    tiles.largeGradients = true;
+    tiles.onPick = pick;
+    tiles.onPickGradient = [](long long) {};
+    tiles.onPickCustomGradient = [] {};
+    auto *c = new SwatchColorControl(tiles);
+    c->gradientIndex = 2;
+    c->refresh();
+    layout->addWidget(c);
+
+    auto *row = new ColorWellRow(QStringLiteral("塗り"), 244);
+    row->update(QStringLiteral("単色"), QColor(0xff, 0x45, 0x3a), std::nullopt);
+    layout->addWidget(row);
+    auto *active = new ColorWellRow(QStringLiteral("背景"), 244);
+    active->update(QStringLiteral("グラデーション"), std::nullopt,
+                   std::vector<QColor>{QColor(0x0a, 0x84, 0xff), QColor(0xbf, 0x5a, 0xf2)});
+    active->setActive(true);
+    layout->addWidget(active);
+    layout->addWidget(new ColorControl(QColor(0xff, 0x9f, 0x0a), pick));
+
+    const QString path = test::grabToPng(&panel, QStringLiteral("color-grids"));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_EQ(a->width(), 244);
 }
