@@ -1,3 +1,5 @@
+#include "document/paint/GradientSpecOps.h"
+#include "kit/color/gradient/GradientPickerController.h"
 #include "kit/color/picker/ColorPickerController.h"
 #include "kit/color/picker/ColorPickerView.h"
 #include "kit/color/stores/ColorWellsStore.h"
@@ -26,6 +28,15 @@ TEST(ColorGallery, Panels) {
     const QString path = test::grabToPng(&picker, QStringLiteral("color-picker"));
     EXPECT_TRUE(QFileInfo(path).size() > 0);
     EXPECT_EQ(picker.width(), 320);
+
+    GradientPickerController gradient({makeGradientStop(Color::rgba(1, 0.27, 0.23, 1), 0),
+                                       makeGradientStop(Color::rgba(1, 0.84, 0.04, 0.6), 0.45),
+                                       makeGradientStop(Color::rgba(0.37, 0.36, 0.9, 1), 1)});
+    gradient.presentAttached();
+    EXPECT_FALSE(picker.isVisible());
+    const QString gpath = test::grabToPng(&gradient, QStringLiteral("gradient-picker"));
+    EXPECT_GT(QFileInfo(gpath).size(), 0);
+    EXPECT_EQ(gradient.width(), 320);
 }
 
 // The grid in each mode, as the framing inspector builds them, and the colour rows.
