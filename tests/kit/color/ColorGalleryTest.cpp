@@ -1,5 +1,6 @@
 #include "document/paint/GradientSpecOps.h"
 #include "kit/color/gradient/GradientPickerController.h"
+#include "kit/color/mesh/MeshGradientPickerController.h"
 #include "kit/color/picker/ColorPickerController.h"
 #include "kit/color/picker/ColorPickerView.h"
 #include "kit/color/stores/ColorWellsStore.h"
@@ -37,6 +38,19 @@ TEST(ColorGallery, Panels) {
     const QString gpath = test::grabToPng(&gradient, QStringLiteral("gradient-picker"));
     EXPECT_GT(QFileInfo(gpath).size(), 0);
     EXPECT_EQ(gradient.width(), 320);
+
+    MeshSpec mesh;
+    mesh.points = {{0.1, 0.15, 1, 0.27, 0.23},
+                   {0.85, 0.2, 0.04, 0.52, 1},
+                   {0.5, 0.85, 0.75, 0.35, 0.95},
+                   {0.2, 0.8, 1, 0.84, 0.04}};
+    MeshGradientPickerController meshPicker(mesh);
+    meshPicker.presentAttached();
+    EXPECT_FALSE(gradient.isVisible());
+    const QString mpath = test::grabToPng(&meshPicker, QStringLiteral("mesh-picker"));
+    EXPECT_GT(QFileInfo(mpath).size(), 0);
+    meshPicker.editModeChanged(1);
+    test::grabToPng(&meshPicker, QStringLiteral("mesh-picker-swirl"));
 }
 
 // The grid in each mode, as the framing inspector builds them, and the colour rows.
