@@ -8,15 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "MeshFixtures.h"
+
 using namespace pictavo;
 
 namespace {
-
-MeshSpec threePoints() {
-    MeshSpec s;
-    s.points = {{0.1, 0.1, 1, 0, 0}, {0.9, 0.2, 0, 1, 0}, {0.5, 0.9, 0, 0, 1}};
-    return s;
-}
 
 const QRectF kBounds(0, 0, 288, 176); // working rectangle 8, 8, 272 × 160
 
@@ -24,7 +20,7 @@ const QRectF kBounds(0, 0, 288, 176); // working rectangle 8, 8, 272 × 160
 
 // The blend against a transcription of its weights in Python.
 TEST(MeshColorAt, MatchesAPythonTranscription) {
-    MeshSpec s = threePoints();
+    MeshSpec s = test::threeMeshPoints();
     s.sharpness = 3.7;
     s.points.push_back({0.4, 0.45, 0.3, 0.6, 0.9});
     const std::vector<std::pair<double, double>> uvs = {
@@ -67,7 +63,7 @@ TEST(MeshColorAt, MatchesAPythonTranscription) {
 
 TEST(MeshEditorModel, PressSelectsWithinElevenPointsOrAddsTheBlendedColour) {
     MeshEditorModel m;
-    m.spec = threePoints();
+    m.spec = test::threeMeshPoints();
     const QPointF p1 = MeshEditorModel::toView(0.9, 0.2, kBounds);
     auto ev = m.mouseDown(p1 + QPointF(11, 0), kBounds);
     EXPECT_TRUE(ev.willChange && ev.selected && !ev.changed);
@@ -95,13 +91,13 @@ TEST(MeshEditorModel, PressSelectsWithinElevenPointsOrAddsTheBlendedColour) {
 
 TEST(MeshEditorModel, SwirlModeMovesOnlyTheCentre) {
     MeshEditorModel m;
-    m.spec = threePoints();
+    m.spec = test::threeMeshPoints();
     m.editMode = 1;
     const auto ev = m.mouseDown(MeshEditorModel::toView(0.25, 0.75, kBounds), kBounds);
     EXPECT_TRUE(ev.willChange && ev.changed && !ev.selected);
     EXPECT_NEAR(m.spec.swirlX, 0.25, 1e-12);
     EXPECT_NEAR(m.spec.swirlY, 0.75, 1e-12);
-    EXPECT_EQ(m.spec.points, threePoints().points);
+    EXPECT_EQ(m.spec.points, test::threeMeshPoints().points);
 }
 
 TEST(MeshEditorModel, TinyRectangleSkipsTheDivision) {
@@ -112,7 +108,7 @@ TEST(MeshEditorModel, TinyRectangleSkipsTheDivision) {
 
 TEST(MeshEditorModel, DeleteKeepsTwoPoints) {
     MeshEditorModel m;
-    m.spec = threePoints();
+    m.spec = test::threeMeshPoints();
     m.selected = 2;
     EXPECT_TRUE(m.deleteSelected());
     EXPECT_EQ(m.selected, 1);

@@ -14,15 +14,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "MeshFixtures.h"
+
 using namespace pictavo;
 
 namespace {
-
-MeshSpec threePoints() {
-    MeshSpec s;
-    s.points = {{0.1, 0.1, 1, 0, 0}, {0.9, 0.2, 0, 1, 0}, {0.5, 0.9, 0, 0, 1}};
-    return s;
-}
 
 // Counts the Z presses that reach a widget (the modifier keys arrive as presses of their own).
 class KeyCounter : public QObject {
@@ -40,8 +36,8 @@ protected:
 class MeshPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        picker =
-            std::make_unique<MeshGradientPickerController>(threePoints(), [this] { return now; });
+        picker = std::make_unique<MeshGradientPickerController>(test::threeMeshPoints(),
+                                                                [this] { return now; });
         picker->onChange = [this](const MeshSpec &s) { reports.push_back(s); };
         picker->beep = [this] { ++beeps; };
         picker->presentAttached();
@@ -176,7 +172,7 @@ TEST_F(MeshPickerTest, SwirlModeDimsAndBlocksThePickerAndMovesOnlyTheCentre) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NEAR(reports[0].swirlX, 0.25, 0.01);
     EXPECT_NEAR(reports[0].swirlY, 0.75, 0.01);
-    EXPECT_EQ(reports[0].points, threePoints().points);
+    EXPECT_EQ(reports[0].points, test::threeMeshPoints().points);
 
     QTest::mouseClick(picker->modeButton(0), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(picker->pickerAlpha(), 1.0);

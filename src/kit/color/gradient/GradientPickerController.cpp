@@ -129,12 +129,9 @@ void GradientPickerController::savePreset() {
         onSave(bar_->model().spec());
 }
 
-void GradientPickerController::windowWillClose() {
-    PickerPanel::windowWillClose();
+void GradientPickerController::panelClosing() {
     if (currentRef() == this)
         currentRef() = nullptr;
-    if (onClose)
-        onClose();
 }
 
 } // namespace pictavo

@@ -29,7 +29,6 @@ public:
 
     std::function<void(const GradientSpec &)> onChange;
     std::function<void(const GradientSpec &)> onSave;
-    std::function<void()> onClose;
 
     void posCommitted();
     void deleteStop();
@@ -42,7 +41,7 @@ public:
     QPushButton *saveBtn() const { return saveBtn_; }
 
 protected:
-    void windowWillClose() override;
+    void panelClosing() override;
 
 private:
     void setup();

@@ -371,13 +371,10 @@ bool MeshGradientPickerController::eventFilter(QObject *watched, QEvent *event) 
     return true;
 }
 
-void MeshGradientPickerController::windowWillClose() {
+void MeshGradientPickerController::panelClosing() {
     removeKeyFilter();
-    PickerPanel::windowWillClose();
     if (currentRef() == this)
         currentRef() = nullptr;
-    if (onClose)
-        onClose();
 }
 
 } // namespace pictavo

@@ -32,7 +32,6 @@ public:
 
     std::function<void(const MeshSpec &)> onChange;
     std::function<void(const MeshSpec &)> onSave;
-    std::function<void()> onClose;
     // Sounds when there is nothing to undo or redo (the system beep).
     std::function<void()> beep;
 
@@ -58,7 +57,7 @@ public:
     MeshSpec spec() const;
 
 protected:
-    void windowWillClose() override;
+    void panelClosing() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

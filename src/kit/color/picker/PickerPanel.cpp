@@ -67,6 +67,9 @@ void PickerPanel::windowWillClose() {
     if (windowHandle())
         windowHandle()->setTransientParent(nullptr);
     attachedParent_ = nullptr;
+    panelClosing();
+    if (onClose)
+        onClose();
 }
 
 void PickerPanel::closeEvent(QCloseEvent *e) {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace pictavo {
 
@@ -17,6 +18,9 @@ public:
     // screen; without such a window the panel opens on its own. The panel becomes active.
     void presentAttached();
 
+    // Called as the panel closes (the close box, close(), or another picker being presented).
+    std::function<void()> onClose;
+
     // The window the panel is attached to while it is open.
     QWidget *attachedParent() const { return attachedParent_; }
 
@@ -24,8 +28,10 @@ public:
     static void closeOtherPickers(const PickerPanel *except);
 
 protected:
-    // Runs as the panel closes: detaches it, then lets the subclass report.
-    virtual void windowWillClose();
+    // Runs as the panel closes: detaches it, lets the subclass forget it (panelClosing), then
+    // calls onClose.
+    void windowWillClose();
+    virtual void panelClosing() {}
     void closeEvent(QCloseEvent *) override;
 
 private:
