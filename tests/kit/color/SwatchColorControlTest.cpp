@@ -10,8 +10,10 @@
 #include "document/paint/GradientStore.h"
 #include "platform/Defaults.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -217,4 +219,34 @@ TEST(ConfirmDeletion, ReturnConfirmsAndEscapeCancels) {
         answerNextAlert(c.key);
         EXPECT_EQ(confirmDeletion(QStringLiteral("この色を削除しますか？")), c.confirmed);
     }
+}
+
+TEST(SwatchDrawing, CheckerAlternatesRowsInsideTheOval) {
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        SwatchColorControl::drawChecker(p, QRectF(0, 0, 40, 40), 10);
+    }
+    struct Case {
+        int x, y;
+        int grey; // 0 outside the oval
+    } cases[] = {{15, 5, 217},  {5, 15, 217},  {15, 15, 148}, {25, 15, 217},
+                 {15, 25, 217}, {25, 25, 148}, {1, 1, 0}};
+    for (const Case &c : cases) {
+        const QColor px = img.pixelColor(c.x, c.y);
+        if (c.grey == 0)
+            EXPECT_EQ(px.alpha(), 0) << c.x << "," << c.y;
+        else
+            EXPECT_NEAR(px.red(), c.grey, 1) << c.x << "," << c.y;
+    }
+    // Hue 0 at the right of the wheel swatch, a quarter turn at the top.
+    QImage wheel(60, 60, QImage::Format_ARGB32);
+    wheel.fill(Qt::transparent);
+    {
+        QPainter p(&wheel);
+        SwatchColorControl::drawColorWheel(p, QRectF(0, 0, 60, 60));
+    }
+    EXPECT_NEAR(wheel.pixelColor(58, 29).hueF(), 0.0, 0.03);
+    EXPECT_NEAR(wheel.pixelColor(30, 2).hueF(), 0.25, 0.03);
 }

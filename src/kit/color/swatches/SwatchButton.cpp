@@ -9,11 +9,20 @@
 
 namespace pictavo {
 
-SwatchButton::SwatchButton(double width, double height, double cornerRadius,
-                           std::function<void(QPainter &, const QRectF &)> draw, QWidget *parent)
+SwatchButton::SwatchButton(double width, double height, double cornerRadius, Drawing draw,
+                           QWidget *parent)
     : QWidget(parent), corner_(cornerRadius), draw_(std::move(draw)) {
     setFixedSize(int(std::lround(width)), int(std::lround(height)));
     setCursor(Qt::PointingHandCursor);
+}
+
+void SwatchButton::setDrawing(Drawing draw, const QString &key) {
+    if (!key.isEmpty() && key == key_)
+        return;
+    key_ = key;
+    draw_ = std::move(draw);
+    face_ = QPixmap();
+    update();
 }
 
 void SwatchButton::setRingWidth(double width) {
@@ -24,16 +33,26 @@ void SwatchButton::setRingWidth(double width) {
 }
 
 void SwatchButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
     const double radius = std::min(corner_, std::min(r.width(), r.height()) / 2);
-    QPainterPath clip;
-    clip.addRoundedRect(r, radius, radius);
-    p.setClipPath(clip);
-    if (draw_)
-        draw_(p, r);
+    const double dpr = devicePixelRatioF();
+    // The face is drawn once per drawing and size; a repaint only copies it.
+    if (face_.isNull() || face_.size() != (size() * dpr) || face_.devicePixelRatio() != dpr) {
+        face_ = QPixmap(size() * dpr);
+        face_.setDevicePixelRatio(dpr);
+        face_.fill(Qt::transparent);
+        QPainter f(&face_);
+        f.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(r, radius, radius);
+        f.setClipPath(clip);
+        if (draw_)
+            draw_(f, r);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, face_);
     if (ringWidth_ > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
         const double h = ringWidth_ / 2;
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(EditorTheme::selRing(), ringWidth_));

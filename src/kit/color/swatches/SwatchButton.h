@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -10,8 +11,14 @@ namespace pictavo {
 // double click taps it again, flagged as a double click.
 class SwatchButton : public QWidget {
 public:
-    SwatchButton(double width, double height, double cornerRadius,
-                 std::function<void(QPainter &, const QRectF &)> draw, QWidget *parent = nullptr);
+    using Drawing = std::function<void(QPainter &, const QRectF &)>;
+
+    SwatchButton(double width, double height, double cornerRadius, Drawing draw,
+                 QWidget *parent = nullptr);
+
+    // Replaces the drawing and repaints, unless `key` (what the drawing shows) is the one the
+    // button shows already.
+    void setDrawing(Drawing draw, const QString &key = {});
 
     std::function<void(bool doubleClick)> onTap;
     long long tag = 0;
@@ -26,7 +33,9 @@ protected:
 
 private:
     double corner_;
-    std::function<void(QPainter &, const QRectF &)> draw_;
+    Drawing draw_;
+    QString key_;
+    QPixmap face_;
     double ringWidth_ = 0;
 };
 

@@ -34,21 +34,6 @@ QVBoxLayout *stack(int spacing) {
     return l;
 }
 
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-            delete inner; // the item is the layout itself
-            continue;
-        }
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 // Lays the items out in rows of `per`, each a horizontal stack with spacing 6.
 void layRows(QVBoxLayout *grid, const std::vector<QWidget *> &items, int per) {
     for (std::size_t i = 0; i < items.size(); i += std::size_t(per)) {
@@ -61,6 +46,30 @@ void layRows(QVBoxLayout *grid, const std::vector<QWidget *> &items, int per) {
         grid->addLayout(row);
     }
 }
+
+// A hover-delete container whose badge gets its look on first use: a grid holds dozens of
+// badges and rebuilds them all on every preset change, while the pointer visits a few.
+class LazyBadgeView : public HoverDeleteView {
+public:
+    QToolButton *configuredButton() {
+        if (!configured_) {
+            configured_ = true;
+            DeleteBadge::configure(deleteButton(), 11, QStringLiteral("この色を削除"));
+            deleteButton()->setGeometry(0, 0, 14, 14);
+            deleteButton()->raise();
+        }
+        return deleteButton();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *e) override {
+        configuredButton();
+        HoverDeleteView::enterEvent(e);
+    }
+
+private:
+    bool configured_ = false;
+};
 
 std::vector<int> rowSizes(const QVBoxLayout *grid) {
     std::vector<int> out;
@@ -100,6 +109,7 @@ SwatchColorControl::SwatchColorControl(Options options, QWidget *parent)
     }
     setLayout(outer);
     setFixedWidth(int(options_.width));
+    makeFixedSwatches();
     rebuildSolids();
     if (hasGradients_)
         rebuildGradients();
@@ -110,6 +120,32 @@ SwatchColorControl::SwatchColorControl(Options options, QWidget *parent)
                                                                  self->presetsChanged();
                                                          });
     refresh();
+}
+
+std::vector<QColor> SwatchColorControl::palette() {
+    std::vector<QColor> out;
+    for (const Rgb &c : ColorPalettes::seedColors())
+        out.push_back(RgbOps::toColor(c));
+    return out;
+}
+
+std::vector<QColor> SwatchColorControl::legacyPalette() {
+    std::vector<QColor> out;
+    for (const Rgb &c : ColorPalettes::legacyColors())
+        out.push_back(RgbOps::toColor(c));
+    return out;
+}
+
+void SwatchColorControl::drawChecker(QPainter &p, const QRectF &rect, double unit) {
+    SwatchDrawing::drawChecker(p, rect, unit);
+}
+
+void SwatchColorControl::drawColorWheel(QPainter &p, const QRectF &rect) {
+    SwatchDrawing::drawColorWheel(p, rect);
+}
+
+void SwatchColorControl::drawCustomGradientIcon(QPainter &p, const QRectF &rect) {
+    SwatchDrawing::drawCustomGradientIcon(p, rect);
 }
 
 SwatchColorControl::~SwatchColorControl() {
@@ -128,17 +164,15 @@ SwatchColorControl::makeGradTile(double w, double h,
 
 QWidget *SwatchColorControl::deletableSwatch(SwatchButton *button, long long index,
                                              void (SwatchColorControl::*action)(long long)) {
-    auto *container = new HoverDeleteView;
+    auto *container = new LazyBadgeView;
     container->setFixedSize(button->size());
     button->setParent(container);
     button->move(0, 0);
     QToolButton *badge = container->deleteButton();
     badge->setParent(container);
-    DeleteBadge::configure(badge, 11, QStringLiteral("この色を削除"));
     // Children are clipped to their parent here, so the badge sits in the swatch's top-left
     // corner rather than 4 points beyond it.
     badge->setGeometry(0, 0, 14, 14);
-    badge->raise();
     QPointer<SwatchColorControl> self(this);
     QObject::connect(badge, &QToolButton::clicked, container, [self, index, action] {
         if (self)
@@ -147,104 +181,104 @@ QWidget *SwatchColorControl::deletableSwatch(SwatchButton *button, long long ind
     return container;
 }
 
-void SwatchColorControl::rebuildSolids() {
-    if (!solidGrid_)
-        return;
-    clearLayout(solidGrid_);
-    presetButtons_.clear();
-    autoButton_ = nullptr;
-    QPointer<SwatchColorControl> self(this);
-    std::vector<QWidget *> items;
-    if (options_.transparentFirst) {
-        const double unit = cell_ / 4;
-        autoButton_ = makeSwatch([unit](QPainter &p, const QRectF &r) {
-            SwatchDrawing::drawChecker(p, r, unit);
-            SwatchDrawing::drawRing(p, r);
-        });
-    } else if (options_.autoTitle) {
-        const QString title = *options_.autoTitle;
-        autoButton_ = makeSwatch(
-            [title](QPainter &p, const QRectF &r) { SwatchDrawing::drawAuto(p, r, title); });
-    }
-    if (autoButton_) {
-        autoButton_->onTap = [self](bool) {
-            if (self)
-                self->autoTapped();
-        };
-        autoButton_->setVisible(!firstHidden);
-        items.push_back(autoButton_);
-    }
-    presetColors_ = ColorPresetStore::rgbColors();
-    for (std::size_t i = 0; i < presetColors_.size(); ++i) {
-        const QColor c = RgbOps::toColor(presetColors_[i]);
-        SwatchButton *b = makeSwatch([c](QPainter &p, const QRectF &r) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawEllipse(r);
-            SwatchDrawing::drawRing(p, r);
-        });
-        b->tag = static_cast<long long>(i);
-        b->onTap = [self, i](bool twice) {
-            if (self)
-                self->presetTapped(static_cast<long long>(i), twice);
-        };
-        presetButtons_.push_back(b);
-        items.push_back(
-            deletableSwatch(b, static_cast<long long>(i), &SwatchColorControl::deleteColorPreset));
-    }
-    customButton_ = makeSwatch([](QPainter &p, const QRectF &r) {
-        SwatchDrawing::drawColorWheel(p, r);
+namespace {
+
+SwatchButton::Drawing colorDrawing(const QColor &c) {
+    return [c](QPainter &p, const QRectF &r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(r);
         SwatchDrawing::drawRing(p, r);
-    });
-    customButton_->onTap = [self](bool) {
-        if (self)
-            self->customTapped();
     };
-    items.push_back(customButton_);
-    layRows(solidGrid_, items, 8);
 }
 
-void SwatchColorControl::rebuildGradients() {
-    if (!gradGrid_)
-        return;
-    clearLayout(gradGrid_);
-    gradientButtons_.clear();
-    customGradientButton_ = nullptr;
-    QPointer<SwatchColorControl> self(this);
-    const int columns = options_.largeGradients ? 5 : 8;
-    const double tileW = (options_.width - (columns - 1) * 6) / columns;
-    std::vector<QWidget *> items;
-    if (options_.onPickGradient) {
-        const std::vector<GradientSpec> all = GradientStore::all();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const GradientSpec spec = all[i];
-            SwatchButton *b;
-            if (options_.largeGradients)
-                b = makeGradTile(tileW, 30, [spec](QPainter &p, const QRectF &r) {
-                    // Top to bottom.
-                    LinearGradients::draw(p, spec, r, 90);
-                    p.setBrush(Qt::NoBrush);
-                    p.setPen(QPen(EditorTheme::fieldBorder(), 1));
-                    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-                });
-            else
-                b = makeSwatch([spec](QPainter &p, const QRectF &r) {
-                    LinearGradients::draw(p, spec, r, 0);
-                    SwatchDrawing::drawRing(p, r);
-                });
-            b->tag = static_cast<long long>(i);
-            b->onTap = [self, i](bool twice) {
-                if (self)
-                    self->gradientTapped(static_cast<long long>(i), twice);
-            };
-            gradientButtons_.push_back(b);
-            items.push_back(deletableSwatch(b, static_cast<long long>(i),
-                                            &SwatchColorControl::deleteGradientPreset));
+SwatchButton::Drawing gradientDrawing(const GradientSpec &spec, bool tile) {
+    if (tile)
+        return [spec](QPainter &p, const QRectF &r) {
+            LinearGradients::draw(p, spec, r, 90); // top to bottom
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(EditorTheme::fieldBorder(), 1));
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        };
+    return [spec](QPainter &p, const QRectF &r) {
+        LinearGradients::draw(p, spec, r, 0);
+        SwatchDrawing::drawRing(p, r);
+    };
+}
+
+// What a swatch shows, so that a rebuild repaints only the swatches whose look changed.
+QString colorKey(const Rgb &c) {
+    return QString::number(c[0], 'g', 17) + QLatin1Char(',') + QString::number(c[1], 'g', 17) +
+           QLatin1Char(',') + QString::number(c[2], 'g', 17);
+}
+
+QString gradientKey(const GradientSpec &spec) {
+    QString key;
+    for (const GradientStop &s : spec.stops) {
+        key += QString::number(s.loc, 'g', 17);
+        for (double c : s.rgba)
+            key += QLatin1Char(',') + QString::number(c, 'g', 17);
+        key += QLatin1Char(';');
+    }
+    return key;
+}
+
+// Empties a grid of its rows, keeping the swatches themselves for the next layout.
+void unlayRows(QVBoxLayout *grid) {
+    while (QLayoutItem *rowItem = grid->takeAt(0)) {
+        if (QLayout *row = rowItem->layout()) {
+            while (QLayoutItem *item = row->takeAt(0))
+                delete item;
+            delete row; // the item is the row itself
+        } else {
+            delete rowItem;
         }
     }
-    if (options_.onPickCustomGradient) {
+}
+
+// Drops the swatches beyond `count` (later: one of them may be running its badge's click).
+void trim(std::vector<QWidget *> &items, std::vector<SwatchButton *> &buttons, std::size_t count) {
+    while (items.size() > count) {
+        items.back()->hide();
+        items.back()->deleteLater();
+        items.pop_back();
+        buttons.pop_back();
+    }
+}
+
+} // namespace
+
+void SwatchColorControl::makeFixedSwatches() {
+    QPointer<SwatchColorControl> self(this);
+    if (solidGrid_) {
+        if (options_.transparentFirst) {
+            const double unit = cell_ / 4;
+            autoButton_ = makeSwatch([unit](QPainter &p, const QRectF &r) {
+                SwatchDrawing::drawChecker(p, r, unit);
+                SwatchDrawing::drawRing(p, r);
+            });
+        } else if (options_.autoTitle) {
+            const QString title = *options_.autoTitle;
+            autoButton_ = makeSwatch(
+                [title](QPainter &p, const QRectF &r) { SwatchDrawing::drawAuto(p, r, title); });
+        }
+        if (autoButton_)
+            autoButton_->onTap = [self](bool) {
+                if (self)
+                    self->autoTapped();
+            };
+        customButton_ = makeSwatch([](QPainter &p, const QRectF &r) {
+            SwatchDrawing::drawColorWheel(p, r);
+            SwatchDrawing::drawRing(p, r);
+        });
+        customButton_->onTap = [self](bool) {
+            if (self)
+                self->customTapped();
+        };
+    }
+    if (gradGrid_ && options_.onPickCustomGradient) {
         if (options_.largeGradients)
-            customGradientButton_ = makeGradTile(tileW, 30, [](QPainter &p, const QRectF &r) {
+            customGradientButton_ = makeGradTile(tileWidth(), 30, [](QPainter &p, const QRectF &r) {
                 QPen dash(EditorTheme::textFaint(), 1.2);
                 dash.setDashPattern({4 / 1.2, 3 / 1.2});
                 p.setPen(dash);
@@ -264,9 +298,86 @@ void SwatchColorControl::rebuildGradients() {
             if (self)
                 self->customGradientTapped();
         };
-        items.push_back(customGradientButton_);
     }
-    layRows(gradGrid_, items, columns);
+}
+
+int SwatchColorControl::gradientColumns() const {
+    return options_.largeGradients ? 5 : 8;
+}
+
+double SwatchColorControl::tileWidth() const {
+    const int columns = gradientColumns();
+    return (options_.width - (columns - 1) * 6) / columns;
+}
+
+// Swatches are kept from one rebuild to the next and only repainted: the grids on screen all
+// rebuild at every preset change, and making and destroying their widgets would cost far more
+// than the change itself.
+void SwatchColorControl::rebuildSolids() {
+    if (!solidGrid_)
+        return;
+    unlayRows(solidGrid_);
+    QPointer<SwatchColorControl> self(this);
+    presetColors_ = ColorPresetStore::rgbColors();
+    trim(presetItems_, presetButtons_, presetColors_.size());
+    for (std::size_t i = 0; i < presetColors_.size(); ++i) {
+        const QColor c = RgbOps::toColor(presetColors_[i]);
+        if (i < presetButtons_.size()) {
+            presetButtons_[i]->setDrawing(colorDrawing(c), colorKey(presetColors_[i]));
+            continue;
+        }
+        SwatchButton *b = makeSwatch(colorDrawing(c));
+        b->setDrawing(colorDrawing(c), colorKey(presetColors_[i]));
+        b->tag = static_cast<long long>(i);
+        b->onTap = [self, i](bool twice) {
+            if (self)
+                self->presetTapped(static_cast<long long>(i), twice);
+        };
+        presetButtons_.push_back(b);
+        presetItems_.push_back(
+            deletableSwatch(b, static_cast<long long>(i), &SwatchColorControl::deleteColorPreset));
+    }
+    std::vector<QWidget *> items;
+    if (autoButton_) {
+        autoButton_->setVisible(!firstHidden);
+        items.push_back(autoButton_);
+    }
+    items.insert(items.end(), presetItems_.begin(), presetItems_.end());
+    items.push_back(customButton_);
+    layRows(solidGrid_, items, 8);
+}
+
+void SwatchColorControl::rebuildGradients() {
+    if (!gradGrid_)
+        return;
+    unlayRows(gradGrid_);
+    QPointer<SwatchColorControl> self(this);
+    const std::vector<GradientSpec> all =
+        options_.onPickGradient ? GradientStore::all() : std::vector<GradientSpec>{};
+    trim(gradientItems_, gradientButtons_, all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i < gradientButtons_.size()) {
+            gradientButtons_[i]->setDrawing(gradientDrawing(all[i], options_.largeGradients),
+                                            gradientKey(all[i]));
+            continue;
+        }
+        SwatchButton *b = options_.largeGradients
+                              ? makeGradTile(tileWidth(), 30, gradientDrawing(all[i], true))
+                              : makeSwatch(gradientDrawing(all[i], false));
+        b->setDrawing(gradientDrawing(all[i], options_.largeGradients), gradientKey(all[i]));
+        b->tag = static_cast<long long>(i);
+        b->onTap = [self, i](bool twice) {
+            if (self)
+                self->gradientTapped(static_cast<long long>(i), twice);
+        };
+        gradientButtons_.push_back(b);
+        gradientItems_.push_back(deletableSwatch(b, static_cast<long long>(i),
+                                                 &SwatchColorControl::deleteGradientPreset));
+    }
+    std::vector<QWidget *> items(gradientItems_.begin(), gradientItems_.end());
+    if (customGradientButton_)
+        items.push_back(customGradientButton_);
+    layRows(gradGrid_, items, gradientColumns());
     refresh();
 }
 

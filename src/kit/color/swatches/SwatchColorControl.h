@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 namespace pictavo {
@@ -40,6 +41,14 @@ public:
     };
 
     explicit SwatchColorControl(Options options, QWidget *parent = nullptr);
+
+    // The seed palette of the presets and the palette of earlier versions (migration only).
+    static std::vector<QColor> palette();
+    static std::vector<QColor> legacyPalette();
+    // The swatch drawings other views reuse.
+    static void drawChecker(QPainter &p, const QRectF &rect, double unit);
+    static void drawColorWheel(QPainter &p, const QRectF &rect);
+    static void drawCustomGradientIcon(QPainter &p, const QRectF &rect);
     ~SwatchColorControl() override;
 
     // The selection: the first swatch (nothing set), a solid colour, a gradient preset or the
@@ -79,7 +88,10 @@ public:
     std::vector<int> gradientRowSizes() const;
 
 private:
+    void makeFixedSwatches();
     void rebuildSolids();
+    int gradientColumns() const;
+    double tileWidth() const;
     SwatchButton *makeSwatch(std::function<void(QPainter &, const QRectF &)> draw);
     SwatchButton *makeGradTile(double w, double h,
                                std::function<void(QPainter &, const QRectF &)> draw);
@@ -95,9 +107,11 @@ private:
     QLabel *sectionLabel_ = nullptr;
     SwatchButton *autoButton_ = nullptr;
     std::vector<SwatchButton *> presetButtons_;
+    std::vector<QWidget *> presetItems_; // the preset swatches with their delete badges
     std::vector<Rgb> presetColors_;
     SwatchButton *customButton_ = nullptr;
     std::vector<SwatchButton *> gradientButtons_;
+    std::vector<QWidget *> gradientItems_;
     SwatchButton *customGradientButton_ = nullptr;
     std::uint64_t observer_ = 0;
 };
