@@ -6,32 +6,37 @@ namespace {
 struct Row {
     const char *symbol;
     const char *tooltip;
+    bool drawsShadows;
+    bool usesStrokePaint;
 };
 
 // Indexed by code.
 constexpr Row kRows[count] = {
-    {"cursorarrow", "選択 (V)"},
-    {"arrow.up.right", "矢印 (A)"},
-    {"line.diagonal", "直線 (L)"},
-    {"arrow.turn.left.up", "引き出し線 (G) — クリックで頂点追加、ダブルクリック/Enter で確定"},
-    {"scribble", "ペン (P)"},
-    {"rectangle", "矩形 (R)"},
-    {"oval", "楕円 (O)"},
-    {"highlighter", "ハイライト (H)"},
-    {"checkerboard.rectangle", "モザイク (B)"},
-    {"1.circle", "番号 (N)"},
-    {"textformat", "テキスト (T)"},
-    {"bubble.left", "吹き出し (C)"},
-    {"rays", "スポットライト (S)"},
-    {"plus.magnifyingglass", "拡大鏡 (M)"},
-    {"crop", "切り抜き (X)"},
-    {"smiley.fill", "アイコン (J) — カーソル・アイコン・絵文字を追加"},
-    {"triangle", "三角形"},
-    {"star", "星"},
-    {"pentagon", "多角形"},
-    {"point.topleft.down.curvedto.point.bottomright.up", "曲線 — 中央ハンドルで曲率調整"},
-    {"heart", "ハート"},
-    {"pencil.and.outline", "ペン (任意作図)"},
+    // symbol, tooltip, draws shadows, colour goes to the stroke
+    {"cursorarrow", "選択 (V)", false, false},
+    {"arrow.up.right", "矢印 (A)", true, true},
+    {"line.diagonal", "直線 (L)", true, true},
+    {"arrow.turn.left.up", "引き出し線 (G) — クリックで頂点追加、ダブルクリック/Enter で確定", true,
+     true},
+    {"scribble", "ペン (P)", true, true},
+    {"rectangle", "矩形 (R)", true, true},
+    {"oval", "楕円 (O)", true, true},
+    {"highlighter", "ハイライト (H)", true, true},
+    {"checkerboard.rectangle", "モザイク (B)", false, false},
+    {"1.circle", "番号 (N)", true, true},
+    {"textformat", "テキスト (T)", true, true},
+    {"bubble.left", "吹き出し (C)", true, true},
+    {"rays", "スポットライト (S)", false, false},
+    {"plus.magnifyingglass", "拡大鏡 (M)", true, true},
+    {"crop", "切り抜き (X)", false, false},
+    {"smiley.fill", "アイコン (J) — カーソル・アイコン・絵文字を追加", true, false},
+    {"triangle", "三角形", true, true},
+    {"star", "星", true, true},
+    {"pentagon", "多角形", true, true},
+    {"point.topleft.down.curvedto.point.bottomright.up", "曲線 — 中央ハンドルで曲率調整", true,
+     true},
+    {"heart", "ハート", true, true},
+    {"pencil.and.outline", "ペン (任意作図)", false, false},
 };
 } // namespace
 
@@ -53,6 +58,14 @@ const std::array<Tool, count> &allCases() {
 
 const char *symbol(Tool t) {
     return kRows[rawValue(t)].symbol;
+}
+
+bool drawsShadows(Tool t) {
+    return kRows[rawValue(t)].drawsShadows;
+}
+
+bool usesStrokePaint(Tool t) {
+    return kRows[rawValue(t)].usesStrokePaint;
 }
 
 QString tooltip(Tool t) {

@@ -48,6 +48,11 @@ constexpr bool isShape(Tool t) {
     return t == Tool::rect || t == Tool::ellipse || t == Tool::triangle || t == Tool::star ||
            t == Tool::polygon || t == Tool::heart;
 }
+// Whether an annotation of this kind casts its shadow list (the effect tools, crop and the
+// free-form pen do not).
+bool drawsShadows(Tool t);
+// Whether a colour change goes to the stroke colour (icons tint a picture instead).
+bool usesStrokePaint(Tool t);
 // The symbol name the canvas shows the tool with.
 const char *symbol(Tool t);
 // The Japanese tooltip (source text of the localisation).

@@ -1,6 +1,8 @@
 #include "platform/PngText.h"
 
+#include "platform/Compression.h"
 #include "platform/DebugLog.h"
+#include "platform/LargeBuffer.h"
 #include "platform/PngChunks.h"
 
 #include <QByteArray>
@@ -9,56 +11,12 @@
 #include <cstring>
 #include <png.h>
 #include <sys/mman.h>
-#include <zlib.h>
 
 namespace pictavo::PngText {
 
 namespace {
 
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-
-// Inflates a zlib stream into at most `budget` bytes, and takes what it produced off the budget
-// whether it succeeds or not: the work spent on one file stays bounded however many streams it
-// holds.
-std::optional<std::string> inflateBounded(std::string_view in, std::size_t &budget) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return std::nullopt;
-    const std::size_t limit = budget;
-    std::string out;
-    out.resize(std::min<std::size_t>(limit, std::max<std::size_t>(4096, in.size() * 4)));
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    int rc = Z_OK;
-    std::size_t produced = 0;
-    bool ok = true;
-    while (rc != Z_STREAM_END) {
-        if (produced == out.size()) {
-            if (out.size() >= limit) {
-                ok = false; // more text than the budget allows
-                break;
-            }
-            out.resize(std::min(limit, out.size() * 2));
-        }
-        zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-        const std::size_t room = std::min<std::size_t>(out.size() - produced, 1u << 30);
-        zs.avail_out = static_cast<uInt>(room);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        produced += room - zs.avail_out;
-        // An error, or a stream that stops before its end with room left for more.
-        if ((rc != Z_OK && rc != Z_STREAM_END) ||
-            (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)) {
-            ok = false;
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    budget -= produced;
-    if (!ok)
-        return std::nullopt;
-    out.resize(produced);
-    return out;
-}
 
 // Where the parts of a text chunk lie: its keyword, and its text as stored.
 struct TextChunk {
@@ -102,7 +60,11 @@ std::optional<std::string_view> textOf(const TextChunk &t, std::string &storage,
                                        std::size_t &budget) {
     if (!t.compressed)
         return t.stored;
-    auto text = inflateBounded(t.stored, budget);
+    // What was inflated is taken off the budget whether it succeeded or not: the work spent on
+    // one file stays bounded however many streams it holds.
+    std::size_t produced = 0;
+    auto text = Compression::inflate(t.stored, budget, Compression::Framing::zlib, &produced);
+    budget -= produced;
     if (!text)
         return std::nullopt;
     storage = std::move(*text);
@@ -124,23 +86,6 @@ std::optional<std::vector<pngchunks::Chunk>> readableChunks(std::string_view png
 }
 
 void quietWarning(png_structp, png_const_charp) {}
-
-// Reserves `bytes` in `out`, asking for transparent huge pages when that is much: an encoded
-// editable capture is tens of megabytes written into fresh memory, where every 4 KiB page would
-// cost a fault of its own (tens of microseconds each on a virtual machine). Only buffers of
-// 32 MiB and more are advised: the allocator gives them a mapping of their own, so the advice
-// ends with the buffer.
-template <class Out> void reserveOutput(Out &out, std::size_t bytes) {
-    out.reserve(static_cast<decltype(out.size())>(bytes));
-    constexpr std::size_t kHugePage = 2u << 20;
-    if (bytes < (32u << 20))
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (last > first) // advice only: without huge pages the buffer works all the same
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-}
 
 // Appends what libpng writes to a std::string or a QByteArray.
 template <class Out> void appendTo(png_structp png, png_bytep data, png_size_t length) {
@@ -410,7 +355,7 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
         };
     }
     std::string out;
-    reserveOutput(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
+    reserveLarge(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
     if (!writeAll(out, rgba, width, height, stride, compressed, writeText, error))
         return std::nullopt;
     return out;
@@ -432,7 +377,7 @@ bool encodeRgba(QByteArray &out, const std::uint8_t *rgba, std::uint32_t width,
         return fail("text entry too large");
     std::vector<png_text> none;
     out.clear();
-    reserveOutput(out, static_cast<std::size_t>(width) * height + text.size + 1024);
+    reserveLarge(out, static_cast<std::size_t>(width) * height + text.size + 1024);
     return writeAll(
         out, rgba, width, height, stride, none,
         [&](png_structp png) { writePlainText(png, text.keyword, text.size, text.write); }, error);

@@ -1,6 +1,5 @@
 #include "canvas/render/BelowImages.h"
 #include "canvas/card/CardImages.h"
-#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/render/BelowImageCache.h"
 
 #include "BelowTestSupport.h"

@@ -26,11 +26,6 @@ Annotation callout(QPointF start, QPointF end, const QString &text = QStringLite
     return a;
 }
 
-const CanvasDocument &doc() {
-    static const CanvasDocument d(CapturedImage{QImage(), QSizeF(400, 300), true});
-    return d;
-}
-
 // Paints the callout into a transparent image of `size` points at `scale` pixels per point.
 QImage paint(const Annotation &a, QSize size, double scale, bool stylizePass = false) {
     QImage image(int(size.width() * scale), int(size.height() * scale),
@@ -38,7 +33,7 @@ QImage paint(const Annotation &a, QSize size, double scale, bool stylizePass = f
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.scale(scale, scale);
-    CalloutPainter::drawCallout(p, a, 1, &doc(), stylizePass);
+    CalloutPainter::drawCallout(p, a, 1, nullptr, stylizePass);
     p.end();
     return image;
 }

@@ -1,4 +1,5 @@
 #include "canvas/painters/LinePainter.h"
+#include "canvas/painters/LineGeometry.h"
 #include "canvas/painters/PencilPainter.h"
 
 #include "PainterProbe.h"
@@ -84,14 +85,14 @@ TEST(LinePainter, TranslucentBodyKeepsAnOpaqueRing) {
 TEST(LinePainter, SilhouettePathAndCurvePoints) {
     const PolygonSet polys{
         {{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {5, 5}}, {{20, 20}, {30, 20}, {30, 30}, {20, 30}}};
-    const QPainterPath path = LinePainter::bezierPath(polys, Qt::OddEvenFill);
+    const QPainterPath path = LineGeometry::polygonPath(polys, Qt::OddEvenFill);
     EXPECT_EQ(path.fillRule(), Qt::OddEvenFill);
     EXPECT_EQ(path.elementCount(), 4 + 5); // two-point polygon skipped; each closed
     EXPECT_TRUE(path.contains(QPointF(25, 25)));
 
     Annotation curve(Tool::curve, {0, 0}, {100, 0}, Color::rgba(0, 0, 0));
     curve.points = {{30, 20}, {60, -20}};
-    const auto through = LinePainter::curveThroughPoints(curve);
+    const auto through = LineGeometry::curveThroughPoints(curve);
     ASSERT_EQ(through.size(), 4u);
     EXPECT_EQ(through.front(), QPointF(0, 0));
     EXPECT_EQ(through[1], QPointF(30, 20));

@@ -259,7 +259,7 @@ TEST(ShapePainter, SharedShapeHelpers) {
                  {Tool::blur, false}, {Tool::pen, false},  {Tool::object, false},
                  {Tool::text, true},  {Tool::crop, false}};
     for (const ToolCase &t : tools)
-        EXPECT_EQ(ShapePainter::usesStrokePaint(t.tool), t.strokePaint) << int(t.tool);
+        EXPECT_EQ(ToolInfo::usesStrokePaint(t.tool), t.strokePaint) << int(t.tool);
 
     Annotation v = framedBox();
     v.vectorSubpaths.resize(2);

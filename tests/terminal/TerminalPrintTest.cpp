@@ -322,14 +322,17 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
     EXPECT_EQ(d->calls, (std::vector<std::string>{"bell", "title:hi", "icon:ic", "title:"}));
 
     d->calls.clear();
+    // Sixel and the graphics protocol are handled, not handed to the fallbacks.
+    EXPECT_TRUE(t.supportsCheckpoint);
     t.feed("\x1bPq#0~\x1b\\");
-    EXPECT_EQ(t.notBuiltCount(), 1) << "Sixel is reported as not built, not silently done";
+    EXPECT_FALSE(t.supportsCheckpoint) << "a Sixel image went to the image path";
     EXPECT_EQ(t.getCursorLocation().second, 0);
     int fallbacks = 0;
     t.parser.apcHandlerFallback = [&](auto, auto) { ++fallbacks; };
     t.feed("\x1b_Ga=q\x1b\\");
-    EXPECT_EQ(fallbacks, 1);
-    EXPECT_EQ(t.notBuiltCount(), 2);
+    EXPECT_EQ(fallbacks, 0);
+    EXPECT_EQ(d->calls.back(), "send:\x1b_G;EINVAL: bad payload\x1b\\");
+    EXPECT_EQ(t.notBuiltCount(), 0);
 
     // 8-bit replies after S8C1T; focus report uses the introducer.
     t.feed("\x1b G");

@@ -13,6 +13,7 @@
 #include "document/text/TextLayout.h"
 #include "document/transform/HandleGeometry.h"
 #include "foundation/Localization.h"
+#include "foundation/geometry/BoundingBox.h"
 #include "imaging/GaussianBlur.h"
 #include "platform/UiFont.h"
 
@@ -51,11 +52,6 @@ void circle(QPainter &p, QPointF c, double diameter, const QColor &fill, const Q
     p.setPen(pen(stroke, width, m));
     p.setBrush(fill);
     p.drawEllipse(c, r, r);
-}
-
-QRectF spanned(QPointF a, QPointF b) {
-    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
-                  std::abs(b.y() - a.y()));
 }
 
 // Text drawn at a fixed screen size inside a zoomed painter.

@@ -6,6 +6,7 @@
 #include "document/shapes/CalloutGeometry.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
+#include "foundation/geometry/BoundingBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@
 namespace pictavo::AnnotationGeometry {
 
 namespace {
-
-QRectF spanned(QPointF a, QPointF b) {
-    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
-                  std::abs(b.y() - a.y()));
-}
 
 // The union of two rectangles that keeps zero-sized ones (QRectF::united drops them).
 QRectF join(const QRectF &a, const QRectF &b) {
@@ -34,20 +30,11 @@ bool turns(const Annotation &a) {
 } // namespace
 
 QRectF lineRenderBounds(const Annotation &a) {
-    const LineSilhouette s = lineSilhouette(a);
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
-    double x1 = -x0, y1 = -x0;
-    for (const Polygon &contour : s.fill)
-        for (const Vec2 &v : contour) {
-            x0 = std::min(x0, v.x);
-            y0 = std::min(y0, v.y);
-            x1 = std::max(x1, v.x);
-            y1 = std::max(y1, v.y);
-        }
-    if (!(x0 <= x1 && y0 <= y1))
+    const std::optional<BoundingBox> box = BoundingBox::of(lineSilhouette(a).fill);
+    if (!box)
         return spanned(a.start, a.end);
     const double pad = (a.lineJump ? std::max(2.2 * a.lineWidth, 8.0) : 1.0) + a.outlineWidth;
-    return QRectF(x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad);
+    return box->rect().adjusted(-pad, -pad, pad, pad);
 }
 
 QRectF annotationBounds(const Annotation &a) {
@@ -58,17 +45,11 @@ QRectF annotationBounds(const Annotation &a) {
     case Tool::curve:
         return lineRenderBounds(a);
     case Tool::pencil: {
-        if (a.points.empty())
+        const std::optional<BoundingBox> box = BoundingBox::of(a.points);
+        if (!box)
             break;
-        double x0 = a.points[0].x(), y0 = a.points[0].y(), x1 = x0, y1 = y0;
-        for (const QPointF &p : a.points) {
-            x0 = std::min(x0, p.x());
-            y0 = std::min(y0, p.y());
-            x1 = std::max(x1, p.x());
-            y1 = std::max(y1, p.y());
-        }
         const double h = a.lineWidth / 2;
-        return QRectF(x0 - h, y0 - h, x1 - x0 + 2 * h, y1 - y0 + 2 * h);
+        return box->rect().adjusted(-h, -h, h, h);
     }
     case Tool::counter: {
         const double ring = a.outlineWidth >= 0 ? a.outlineWidth + 14 : 14;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/geometry/BoundingBox.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <algorithm>
@@ -9,11 +11,7 @@
 // The small pieces of plane geometry the pointer gestures and hit tests share.
 namespace pictavo::gesture_math {
 
-// The rectangle two corners span, in either order.
-inline QRectF spanned(QPointF a, QPointF b) {
-    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
-                  std::abs(b.y() - a.y()));
-}
+using pictavo::spanned;
 
 // The angle of `p` around `c` from straight up, growing clockwise on the y-down canvas.
 inline double angleFromUp(QPointF p, QPointF c) {

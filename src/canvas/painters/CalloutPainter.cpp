@@ -100,10 +100,10 @@ void drawCalloutText(QPainter &p, const Annotation &a, const QRectF &plate, cons
 }
 
 void drawCallout(const PaintCall &call) {
-    drawCallout(call.painter, call.annotation, call.alpha, &call.document, call.halftoneStylizing);
+    drawCallout(call.painter, call.annotation, call.alpha, call.below, call.halftoneStylizing);
 }
 
-void drawCallout(QPainter &p, const Annotation &a, double alpha, const CanvasDocument *document,
+void drawCallout(QPainter &p, const Annotation &a, double alpha, BelowSource *imageSources,
                  bool stylizePass) {
     const CalloutGeometry::Geometry g = CalloutGeometry::calloutGeometry(a);
     const Color plateColor = a.fillColor ? *a.fillColor : a.color;
@@ -115,7 +115,7 @@ void drawCallout(QPainter &p, const Annotation &a, double alpha, const CanvasDoc
         body.addPath(*g.fillTailPath);
     body.setFillRule(Qt::WindingFill);
     paintStep(p, PaintSource::fill(a, plateColor), body, alpha * a.fillOpacity,
-              BrightnessAt::insidePaint, document);
+              BrightnessAt::insidePaint, imageSources);
 
     if (a.outlineWidth > 0.5) {
         QPainterPath ring = strokedOutline(g.platePath, 2 * a.outlineWidth, Qt::RoundCap);
@@ -134,14 +134,14 @@ void drawCallout(QPainter &p, const Annotation &a, double alpha, const CanvasDoc
         if (group.isOffscreen()) {
             lp.setRenderHint(QPainter::Antialiasing);
             paintStep(lp, paint, ring, alpha * a.outlineOpacity, BrightnessAt::insidePaint,
-                      document);
+                      imageSources);
             lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             lp.fillPath(cut, Qt::black);
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         } else {
             // Too large for a layer: the cut-out ring as a path of its own.
             paintStep(p, paint, ring.subtracted(cut), alpha * a.outlineOpacity,
-                      BrightnessAt::insidePaint, document);
+                      BrightnessAt::insidePaint, imageSources);
         }
     }
     p.restore();

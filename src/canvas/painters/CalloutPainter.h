@@ -11,7 +11,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 struct PaintCall;
 
 // Speech-bubble callouts: a plate (rounded rectangle or oval) with an optional tail, filled with
@@ -26,7 +26,7 @@ inline constexpr double textInsetY = 9;
 void drawCallout(const PaintCall &call);
 // Plate, tail, outline and text. During the halftone stylize pass (`stylizePass`) the text of a
 // callout with halftone on is left out: the dispatch lays it over the screened plate, sharp.
-void drawCallout(QPainter &p, const Annotation &a, double alpha, const CanvasDocument *document,
+void drawCallout(QPainter &p, const Annotation &a, double alpha, BelowSource *imageSources,
                  bool stylizePass = false);
 
 // The text set into a plate: the wrapped lines with the label font (0.7 x fontSize), line

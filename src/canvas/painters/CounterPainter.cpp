@@ -153,7 +153,7 @@ void drawCounter(const PaintCall &call) {
     const auto layer = [&](const QPainterPath &clip, const PaintSource &paint, double opacity) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        paintStep(p, paint, clip, alpha * opacity, BrightnessAt::insidePaint, &call.document);
+        paintStep(p, paint, clip, alpha * opacity, BrightnessAt::insidePaint, call.below);
         p.restore();
     };
     const Color ring1 = a.outlineColor ? *a.outlineColor : AutoContrast::autoContrastColor(a.color);

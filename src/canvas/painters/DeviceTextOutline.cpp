@@ -37,7 +37,7 @@ buildDeviceCoverageAndField(const QPainterPath &path, const QTransform &transfor
 
 bool drawTextStackDeviceExact(QPainter &p, const Annotation &a, const QPainterPath &G,
                               const QRectF &gb, double W1, double W2, double alpha,
-                              const CanvasDocument *doc) {
+                              BelowSource *imageSources) {
     if (!(W1 > 0.5) || G.isEmpty() || !(gb.width() > 0.5 && gb.height() > 0.5) || !p.isActive())
         return false;
     const QTransform K = p.deviceTransform();
@@ -69,18 +69,19 @@ bool drawTextStackDeviceExact(QPainter &p, const Annotation &a, const QPainterPa
         return img;
     };
     const auto grow = [&](double d) { return gb.adjusted(-d, -d, d, d); };
-    const QImage ring1 = buffer(
-        [&](QPainter &bp) { TextDecorations::paintTextOutlineFlat(bp, a, grow(W1 + 1), doc); });
+    const QImage ring1 = buffer([&](QPainter &bp) {
+        TextDecorations::paintTextOutlineFlat(bp, a, grow(W1 + 1), imageSources);
+    });
     const bool fillOn = a.strokeEnabled, second = W2 > 0.5;
     const QImage fill =
         // One device pixel wider than the glyphs, so that the pixels the glyph edge halves get
         // the whole fill paint and the coverage alone decides how much of it shows.
         fillOn ? buffer([&](QPainter &bp) {
-            TextDecorations::paintGlyphFill(bp, a, grow(1 / D), 1, doc);
+            TextDecorations::paintGlyphFill(bp, a, grow(1 / D), 1, imageSources);
         })
                : QImage();
     const QImage ring2 = second ? buffer([&](QPainter &bp) {
-        TextDecorations::paintTextOutline2Flat(bp, a, grow(E + 1), doc);
+        TextDecorations::paintTextOutline2Flat(bp, a, grow(E + 1), imageSources);
     })
                                 : QImage();
     if (ring1.isNull() || (fillOn && fill.isNull()) || (second && ring2.isNull()))

@@ -12,7 +12,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 
 // Outlined text composed per device pixel: the glyph's coverage and the distance to the glyph
 // decide how much of each pixel is fill, ring 1 and ring 2, so no background shows in a seam
@@ -36,7 +36,7 @@ std::optional<CoverageField> buildDeviceCoverageAndField(const QPainterPath &pat
 // or less, an empty glyph, a degenerate transform or more than maxPixels device pixels.
 bool drawTextStackDeviceExact(QPainter &p, const Annotation &a, const QPainterPath &glyph,
                               const QRectF &glyphBounds, double W1, double W2, double alpha,
-                              const CanvasDocument *document = nullptr);
+                              BelowSource *imageSources = nullptr);
 
 } // namespace DeviceTextOutline
 } // namespace pictavo

@@ -1,5 +1,7 @@
 #include "canvas/painters/LinePainter.h"
 
+#include "canvas/painters/LineGeometry.h"
+
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
@@ -35,10 +37,9 @@ QColor systemColor(QRgb rgb) {
 }
 
 void drawOutlineRing(QPainter &p, const Annotation &a, const LineSilhouette &s,
-                     const QPainterPath &P, const CanvasDocument *doc) {
-    const double K = a.outlineWidth;
-    const QPainterPath Q = strokedOutline(P, 2 * K, Qt::RoundCap);
-    if (Q.isEmpty())
+                     const QPainterPath &body, BelowSource *imageSources) {
+    const QPainterPath ring = LineGeometry::outlineRing(body, a.outlineWidth);
+    if (ring.isEmpty())
         return;
     const Color colour = ShapePainter::outlineColorResolved(a);
     const bool solid = a.outlineKind < 1 || a.outlineKind > 3;
@@ -47,13 +48,13 @@ void drawOutlineRing(QPainter &p, const Annotation &a, const LineSilhouette &s,
         p.save();
         if (a.strokeEnabled) {
             QPainterPath outside;
-            const double reach = 2 * K + 20;
-            outside.addRect(P.boundingRect().adjusted(-reach, -reach, reach, reach));
-            outside.addPath(P);
+            const double reach = 2 * a.outlineWidth + 20;
+            outside.addRect(body.boundingRect().adjusted(-reach, -reach, reach, reach));
+            outside.addPath(body);
             outside.setFillRule(Qt::OddEvenFill);
             p.setClipPath(outside, Qt::IntersectClip);
         }
-        p.fillPath(Q, toQColor(colour));
+        p.fillPath(ring, toQColor(colour));
         p.restore();
         return;
     }
@@ -62,12 +63,12 @@ void drawOutlineRing(QPainter &p, const Annotation &a, const LineSilhouette &s,
     p.save();
     p.setOpacity(p.opacity() * std::clamp(a.outlineOpacity, 0.0, 1.0));
     {
-        OffscreenLayer layer(p, Q.boundingRect());
+        OffscreenLayer layer(p, ring.boundingRect());
         QPainter &lp = layer.painter();
-        paintStep(lp, PaintSource::outline(a), Q, 1, BrightnessAt::insidePaint, doc);
+        paintStep(lp, PaintSource::outline(a), ring, 1, BrightnessAt::insidePaint, imageSources);
         if (a.strokeEnabled) {
             lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            lp.fillPath(P, Qt::black);
+            lp.fillPath(body, Qt::black);
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
     }
@@ -90,52 +91,32 @@ void drawLabel(QPainter &p, const QString &text, QPointF origin, const QFont &fo
 
 } // namespace
 
-QPainterPath bezierPath(const PolygonSet &polygons, Qt::FillRule rule) {
-    QPainterPath path;
-    for (const Polygon &poly : polygons) {
-        if (poly.size() < 3)
-            continue;
-        path.moveTo(poly[0].x, poly[0].y);
-        for (std::size_t i = 1; i < poly.size(); ++i)
-            path.lineTo(poly[i].x, poly[i].y);
-        path.closeSubpath();
-    }
-    path.setFillRule(rule);
-    return path;
-}
-
-std::vector<QPointF> curveThroughPoints(const Annotation &a) {
-    std::vector<QPointF> out{a.start};
-    for (const Vec2 &v : LineCentre::curveControls(a))
-        out.emplace_back(v.x, v.y);
-    out.push_back(a.end);
-    return out;
-}
-
 void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, double opacity,
-                     std::optional<std::int64_t> index, const CanvasDocument *document) {
+                     std::optional<std::int64_t> index, const CanvasDocument *document,
+                     BelowSource *imageSources) {
     std::optional<std::size_t> at;
     if (index && *index >= 0)
         at = std::size_t(*index);
-    const LineSilhouette s = lineSilhouette(a, document ? &document->annotations() : nullptr,
-                                            document ? at : std::nullopt);
-    if (s.fill.empty())
+    const LineGeometry::Body line =
+        LineGeometry::body(a, document ? &document->annotations() : nullptr, at);
+    if (line.path.isEmpty())
         return;
-    const QPainterPath P = bezierPath(s.fill, s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    const LineSilhouette &s = line.silhouette;
+    const QPainterPath &body = line.path;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (a.outlineWidth > minDrawnWidth)
-        drawOutlineRing(p, a, s, P, document);
+        drawOutlineRing(p, a, s, body, imageSources);
     if (a.strokeEnabled) {
-        PaintSource body = PaintSource::stroke(a);
-        body.color = paint;
-        paintStep(p, body, P, opacity, BrightnessAt::insidePaint, document);
+        PaintSource stroke = PaintSource::stroke(a);
+        stroke.color = paint;
+        paintStep(p, stroke, body, opacity, BrightnessAt::insidePaint, imageSources);
     }
     if (debugHeads()) {
         p.save();
         p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
         for (const LineSilhouette::Head &h : s.heads)
-            p.fillPath(bezierPath(h.polygons, Qt::OddEvenFill),
+            p.fillPath(LineGeometry::polygonPath(h.polygons, Qt::OddEvenFill),
                        systemColor(h.isStart ? 0xff28cd41 : 0xff007aff));
         p.restore();
     }
@@ -145,7 +126,8 @@ void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, doubl
 }
 
 void drawLines(const PaintCall &c) {
-    drawLineUnified(c.painter, c.annotation, c.annotation.color, c.alpha, c.index, &c.document);
+    drawLineUnified(c.painter, c.annotation, c.annotation.color, c.alpha, c.index, &c.document,
+                    c.below);
 }
 
 void drawLeaderInProgress(QPainter &p, const Annotation &a) {

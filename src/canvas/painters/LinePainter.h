@@ -14,6 +14,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 class CanvasDocument;
 struct PaintCall;
 
@@ -27,7 +28,8 @@ void drawLines(const PaintCall &call);
 // A line's silhouette filled with `paint` (the body colour) at `opacity`; the outline ring is
 // drawn first at outlineOpacity alone. `document` and `index` let the line jump earlier lines.
 void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, double opacity,
-                     std::optional<std::int64_t> index, const CanvasDocument *document);
+                     std::optional<std::int64_t> index, const CanvasDocument *document,
+                     BelowSource *imageSources);
 
 // The leader being placed: its corners so far, then the pointer at `end`.
 void drawLeaderInProgress(QPainter &p, const Annotation &a);
@@ -35,12 +37,6 @@ void drawLeaderInProgress(QPainter &p, const Annotation &a);
 // Labelled marks at the line's ends, leader corners or curve controls; a badge when the
 // silhouette's union fell back.
 void drawDebugLinePoints(QPainter &p, const Annotation &a, bool fellBack);
-
-// One path of the polygons with three points or more, each closed.
-QPainterPath bezierPath(const PolygonSet &polygons, Qt::FillRule rule);
-
-// start, the curve's control points, end.
-std::vector<QPointF> curveThroughPoints(const Annotation &a);
 
 } // namespace LinePainter
 } // namespace pictavo

@@ -103,7 +103,7 @@ QImage extendedBeyondTheEdge(const QImage &source, const QRectF &region,
 }
 
 void paintRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-               PaintSource paint, double width, double opacity) {
+               PaintSource paint, double width, double opacity, BelowSource *imageSources) {
     if (!(width >= 0.5))
         return;
     QPainterPath outer;
@@ -118,7 +118,7 @@ void paintRing(QPainter &p, const Annotation &a, const QRectF &rect, double alph
     const QRectF bounds = ring.boundingRect();
     if (!(bounds.width() > 0) || !(bounds.height() > 0))
         return;
-    paintStep(p, paint, ring, alpha * opacity, BrightnessAt::insidePaint, nullptr);
+    paintStep(p, paint, ring, alpha * opacity, BrightnessAt::insidePaint, imageSources);
 }
 
 // The boundary of `shape` on the segment from `inside` to `outside`: 24 halvings keeping the
@@ -136,7 +136,7 @@ QPointF boundary(const QPainterPath &shape, QPointF inside, QPointF outside) {
 }
 
 void drawScopeConnector(QPainter &p, const Annotation &a, QPointF from, QPointF to, double alpha,
-                        const CanvasDocument &doc) {
+                        const CanvasDocument &doc, BelowSource *imageSources) {
     Annotation line = a;
     line.tool = Tool::line;
     line.start = from;
@@ -158,7 +158,8 @@ void drawScopeConnector(QPainter &p, const Annotation &a, QPointF from, QPointF 
     line.strokeEnabled = true;
     line.flipH = line.flipV = false;
     line.rotation = line.yaw = line.pitch = 0;
-    LinePainter::drawLineUnified(p, line, colour, alpha * a.strokeOpacity, std::nullopt, &doc);
+    LinePainter::drawLineUnified(p, line, colour, alpha * a.strokeOpacity, std::nullopt, &doc,
+                                 imageSources);
 }
 
 void drawScope(const PaintCall &c, std::int64_t index) {
@@ -184,7 +185,7 @@ void drawScope(const PaintCall &c, std::int64_t index) {
         outside.setFillRule(Qt::OddEvenFill);
         p.save();
         p.setClipPath(outside, Qt::IntersectClip);
-        drawScopeConnector(p, a, P0, P1, c.alpha, c.document);
+        drawScopeConnector(p, a, P0, P1, c.alpha, c.document, c.below);
         p.restore();
     }
     p.save();
@@ -208,8 +209,8 @@ void drawScope(const PaintCall &c, std::int64_t index) {
         }
     }
     p.restore();
-    paintMagnifierRing(p, a, T, c.alpha);
-    paintMagnifierRing2(p, a, M, c.alpha);
+    paintMagnifierRing(p, a, T, c.alpha, c.below);
+    paintMagnifierRing2(p, a, M, c.alpha, c.below);
 }
 
 } // namespace
@@ -243,18 +244,20 @@ QPainterPath magnifierShape(const Annotation &a, const QRectF &rect) {
     return oval;
 }
 
-void paintMagnifierRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha) {
+void paintMagnifierRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                        BelowSource *imageSources) {
     PaintSource paint = PaintSource::outline(a);
     paint.color = a.outlineColor ? *a.outlineColor : AutoContrast::autoContrastColor(a.color);
-    paintRing(p, a, rect, alpha, paint, a.outlineWidth, a.outlineOpacity);
+    paintRing(p, a, rect, alpha, paint, a.outlineWidth, a.outlineOpacity, imageSources);
 }
 
-void paintMagnifierRing2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha) {
+void paintMagnifierRing2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                         BelowSource *imageSources) {
     PaintSource paint = PaintSource::outline2(a);
     paint.color = a.outline2Color  ? *a.outline2Color
                   : a.outlineColor ? *a.outlineColor
                                    : AutoContrast::autoContrastColor(a.color);
-    paintRing(p, a, rect, alpha, paint, a.outline2Width, a.outline2Opacity);
+    paintRing(p, a, rect, alpha, paint, a.outline2Width, a.outline2Opacity, imageSources);
 }
 
 QPointF connectorBase(QPointF p, QPointF c, double ring, double width) {
@@ -302,7 +305,7 @@ void drawMagnifier(const PaintCall &c) {
                        {}, c.alpha, false);
     }
     p.restore();
-    paintMagnifierRing(p, a, L, c.alpha);
+    paintMagnifierRing(p, a, L, c.alpha, c.below);
 }
 
 } // namespace pictavo::MagnifierPainter

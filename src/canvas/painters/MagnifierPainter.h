@@ -9,6 +9,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
+class BelowSource;
 struct PaintCall;
 
 // Magnifiers: an enlarged copy of the canvas under them (the base picture, the annotations in
@@ -38,9 +39,12 @@ double maxScopeConnectorWidthEnd(const Annotation &a);
 QPainterPath magnifierShape(const Annotation &a, const QRectF &rect);
 
 // The outline rings: ring 1 around the lens or scope target, ring 2 around the scope monitor,
-// each wholly outside the shape, at alpha x the ring's opacity.
-void paintMagnifierRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha);
-void paintMagnifierRing2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha);
+// each wholly outside the shape, at alpha x the ring's opacity; an image paint takes its picture
+// from `imageSources`.
+void paintMagnifierRing(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                        BelowSource *imageSources);
+void paintMagnifierRing2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
+                         BelowSource *imageSources);
 
 // Where a scope's connector ends: `p` moved towards `c` by max(ring, 2) + max(width, 2) + 2,
 // at most 0.9 of the way.

@@ -21,31 +21,6 @@ namespace {
 
 using Kind = ShadowSpec::Kind;
 
-bool hasShadows(Tool t) {
-    switch (t) {
-    case Tool::arrow:
-    case Tool::line:
-    case Tool::leader:
-    case Tool::pencil:
-    case Tool::rect:
-    case Tool::ellipse:
-    case Tool::highlight:
-    case Tool::counter:
-    case Tool::text:
-    case Tool::callout:
-    case Tool::magnifier:
-    case Tool::object:
-    case Tool::triangle:
-    case Tool::star:
-    case Tool::polygon:
-    case Tool::curve:
-    case Tool::heart:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QImage blank(QSize size) {
     QImage i(size, QImage::Format_ARGB32_Premultiplied);
     if (!i.isNull())
@@ -97,7 +72,7 @@ std::string fixed(double v, int decimals) {
 } // namespace
 
 std::vector<ShadowSpec> resolved(const Annotation &a) {
-    if (!hasShadows(a.tool) || !a.shadowsOn)
+    if (!ToolInfo::drawsShadows(a.tool) || !a.shadowsOn)
         return {};
     if (!a.shadows.empty())
         return a.shadows;

@@ -2,7 +2,6 @@
 
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
-#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/ShapePainter.h"
 #include "document/Annotation.h"
@@ -108,16 +107,15 @@ void brightness(QPainter &p, const QPainterPath &area, const QRectF &bounds, dou
 } // namespace
 
 void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, double opacity,
-               BrightnessAt brightnessAt, const CanvasDocument *) {
+               BrightnessAt brightnessAt, BelowSource *imageSources) {
     const QRectF bounds = area.boundingRect();
     if (bounds.isEmpty() || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return;
     const PaintSource::Kind kind = paint.effectiveKind();
     std::optional<QImage> image;
     if (kind == PaintSource::image) {
-        BelowSource *sources = ImagePaintScope::current();
-        if (sources)
-            image = sources->blurredSource(paint.imageSource, paint.blur);
+        if (imageSources)
+            image = imageSources->blurredSource(paint.imageSource, paint.blur);
         if (!image)
             return; // no source: neither the paint nor its brightness
     }

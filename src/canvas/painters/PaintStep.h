@@ -15,7 +15,7 @@ class QPainterPath;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 
 // A stroke, outline ring or second ring this wide (points) or narrower is not drawn, on the
 // canvas or in an SVG file.
@@ -55,9 +55,10 @@ enum class BrightnessAt { afterPaint, insidePaint };
 
 // Fills `area` with the paint at `opacity` (times the painter's own), then the brightness
 // overlay over the area's bounds, clipped to the area. Nothing for an area with empty bounds,
-// and nothing for an image paint without a source.
+// and nothing for an image paint when `imageSources` is none (a swatch,
+// a probe) or has no such source.
 void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, double opacity,
-               BrightnessAt brightnessAt, const CanvasDocument *document);
+               BrightnessAt brightnessAt, BelowSource *imageSources);
 
 // The area `path` covers when stroked at `width` with `cap`, round joins, miter limit 10 and
 // the dash lengths (absolute points, empty: solid) from `phase`; to be filled non-zero. Empty

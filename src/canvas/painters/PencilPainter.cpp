@@ -15,7 +15,7 @@
 namespace pictavo::PencilPainter {
 
 void drawPencilOutline(QPainter &p, const Annotation &a, const QPainterPath &base,
-                       const CanvasDocument *document) {
+                       BelowSource *imageSources) {
     const double W = a.outlineWidth;
     if (!(W > minDrawnWidth) || !p.isActive())
         return;
@@ -29,7 +29,7 @@ void drawPencilOutline(QPainter &p, const Annotation &a, const QPainterPath &bas
     {
         OffscreenLayer layer(p, outer->boundingRect());
         QPainter &lp = layer.painter();
-        paintStep(lp, PaintSource::outline(a), *outer, 1, BrightnessAt::insidePaint, document);
+        paintStep(lp, PaintSource::outline(a), *outer, 1, BrightnessAt::insidePaint, imageSources);
         // The ring never covers the stroke itself.
         lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         lp.fillPath(*inner, Qt::black);
@@ -47,7 +47,7 @@ void drawPencil(const PaintCall &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (a.outlineWidth > minDrawnWidth)
-        drawPencilOutline(p, a, C.path, &c.document);
+        drawPencilOutline(p, a, C.path, c.below);
     if (!a.strokeEnabled) {
         p.restore();
         return;
@@ -66,7 +66,7 @@ void drawPencil(const PaintCall &c) {
             p.strokePath(dashed.path, dashed.pen(toQColor(colour)));
         }
     } else if (const auto Z = StrokeRegions::shapeStrokeRegion(C.path, a)) {
-        paintStep(p, PaintSource::stroke(a), *Z, c.alpha, BrightnessAt::insidePaint, &c.document);
+        paintStep(p, PaintSource::stroke(a), *Z, c.alpha, BrightnessAt::insidePaint, c.below);
     }
     p.restore();
 }

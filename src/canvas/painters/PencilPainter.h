@@ -6,7 +6,7 @@ class QPainterPath;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 struct PaintCall;
 
 // Freehand strokes: the smoothed centre line's stroke region filled with the stroke paint, and
@@ -19,7 +19,7 @@ void drawPencil(const PaintCall &call);
 // The ring outside the stroke of `base` (the centre line), at outlineOpacity alone: the stroke
 // widened by the outline on both sides, with the stroke itself punched out.
 void drawPencilOutline(QPainter &p, const Annotation &a, const QPainterPath &base,
-                       const CanvasDocument *document = nullptr);
+                       BelowSource *imageSources = nullptr);
 
 } // namespace PencilPainter
 } // namespace pictavo

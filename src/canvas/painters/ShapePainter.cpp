@@ -43,7 +43,7 @@ QRectF grown(const QRectF &r, double d) {
 // The second ring's clip: a grey mask of the ring around the edge it hugs at the device's
 // resolution, so the ring meets the shape without a gap and stays sharp when zoomed.
 void drawOutline2(QPainter &p, const Annotation &a, const Outlines &o, double alpha,
-                  const CanvasDocument *doc) {
+                  BelowSource *imageSources) {
     const double width = a.lineWidth, outline = a.outlineWidth, outline2 = a.outline2Width;
     // The edge the ring hugs, and how far ring 1 (and the stroke) reach past it.
     QPainterPath edge = o.shapePath;
@@ -100,17 +100,17 @@ void drawOutline2(QPainter &p, const Annotation &a, const Outlines &o, double al
         OffscreenLayer layer(p, reach);
         layer.clipToMask(mask, reach);
         paintStep(layer.painter(), PaintSource::outline2(a), area, a.outline2Opacity,
-                  BrightnessAt::insidePaint, doc);
+                  BrightnessAt::insidePaint, imageSources);
     } else {
         p.setClipPath(strokedOutline(edge, outerWidth, Qt::RoundCap), Qt::IntersectClip);
         paintStep(p, PaintSource::outline2(a), area, a.outline2Opacity, BrightnessAt::insidePaint,
-                  doc);
+                  imageSources);
     }
     p.restore();
 }
 
 void drawOutline1(QPainter &p, const Annotation &a, const Outlines &o, double alpha,
-                  const CanvasDocument *doc) {
+                  BelowSource *imageSources) {
     const auto ring = ShapeGeometry::outlineRing(a, o);
     if (!ring || !ShapePaths::safeBounds(ring->area))
         return;
@@ -120,7 +120,7 @@ void drawOutline1(QPainter &p, const Annotation &a, const Outlines &o, double al
         p.setClipPath(*ring->clip, Qt::IntersectClip);
     if (painted) {
         paintStep(p, PaintSource::outline(a), ring->area, alpha * a.outlineOpacity,
-                  BrightnessAt::afterPaint, doc);
+                  BrightnessAt::afterPaint, imageSources);
     } else {
         const Color c = outlineColorResolved(a);
         p.fillPath(ring->area, toQColor(withAlpha(c, alpha * c.alpha * a.outlineOpacity)));
@@ -153,7 +153,7 @@ void drawStroke(QPainter &p, const Annotation &a, const Outlines &o, const Paint
     }
     if (const auto region = StrokeRegions::shapeStrokeRegion(line.path, a))
         paintStep(p, PaintSource::stroke(a), *region, alpha * a.strokeOpacity,
-                  BrightnessAt::afterPaint, &c.document);
+                  BrightnessAt::afterPaint, c.below);
 }
 
 } // namespace
@@ -171,9 +171,9 @@ void drawShape(const PaintCall &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (ToolInfo::isShape(a.tool) && a.outline2Width > minDrawnWidth)
-        drawOutline2(p, a, o, alpha, &c.document);
+        drawOutline2(p, a, o, alpha, c.below);
     if (a.outlineWidth > minDrawnWidth)
-        drawOutline1(p, a, o, alpha, &c.document);
+        drawOutline1(p, a, o, alpha, c.below);
     if (a.filled && !shape.isEmpty() && !bounds->isEmpty()) {
         p.save();
         if (SmartInvertPainter::smartInvertActive(a, SmartInvertPainter::Role::fill, c.index,
@@ -185,7 +185,7 @@ void drawShape(const PaintCall &c) {
                                                     feather, *c.index, c.document, c.below);
         } else {
             paintStep(p, PaintSource::fill(a, fill), shape, alpha * a.fillOpacity,
-                      BrightnessAt::afterPaint, &c.document);
+                      BrightnessAt::afterPaint, c.below);
             if (a.fillPattern > 0) {
                 p.setClipPath(shape, Qt::IntersectClip);
                 FillPatterns::drawFillPattern(p, a, *bounds, alpha * a.fillOpacity);
@@ -207,19 +207,19 @@ void drawHighlight(const PaintCall &c) {
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing);
     paintStep(c.painter, PaintSource::stroke(a), styledRoundedRect(B, a.cornerRadius, style),
-              c.alpha * 0.35, BrightnessAt::insidePaint, &c.document);
+              c.alpha * 0.35, BrightnessAt::insidePaint, c.below);
     c.painter.restore();
 }
 
 void paintBoxFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                  const CanvasDocument *document) {
+                  BelowSource *imageSources) {
     if (rect.isEmpty())
         return;
     const Color fill = a.fillColor ? *a.fillColor : AutoContrast::autoContrastColor(a.color);
     QPainterPath area;
     area.addRect(rect);
     paintStep(p, PaintSource::fill(a, fill), area, alpha * a.fillOpacity, BrightnessAt::insidePaint,
-              document);
+              imageSources);
 }
 
 Color outlineColorResolved(const Annotation &a) {
@@ -237,20 +237,6 @@ QPainterPath styledRoundedRect(const QRectF &rect, double radius, std::int64_t s
         return path;
     }
     return CornerPath::cornerPath(rect, {style, style, style, style}, {r, r, r, r}, 0);
-}
-
-bool usesStrokePaint(Tool tool) {
-    switch (tool) {
-    case Tool::select:
-    case Tool::blur:
-    case Tool::spotlight:
-    case Tool::crop:
-    case Tool::object:
-    case Tool::pen:
-        return false;
-    default:
-        return true;
-    }
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> customAnchorMap(const Annotation &a) {

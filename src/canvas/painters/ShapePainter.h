@@ -14,7 +14,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 struct PaintCall;
 
 // The closed shapes (rect, ellipse, triangle, star, polygon, heart) in four optional layers:
@@ -32,7 +32,7 @@ void drawHighlight(const PaintCall &call);
 // A text box background: the fill paint, or the auto-contrast companion of the text colour
 // when no fill colour is set, at alpha x fillOpacity.
 void paintBoxFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                  const CanvasDocument *document = nullptr);
+                  BelowSource *imageSources = nullptr);
 
 // The colour of outline ring 1: outlineColor, else the auto-contrast companion of the filled
 // shape's fill colour or of the stroke colour.
@@ -41,9 +41,6 @@ Color outlineColorResolved(const Annotation &a);
 // A rectangle whose four corners take one corner style; the radius is clamped to half the
 // shorter side. Style 1 (or a radius under 0.01) is the standard rounded rectangle.
 QPainterPath styledRoundedRect(const QRectF &rect, double radius, std::int64_t style);
-
-// Tools whose colour changes go to the stroke colour.
-bool usesStrokePaint(Tool tool);
 
 // The editable anchors of a vector shape as (subpath, k) pairs: per subpath in order, or
 // (-1, k) over shapeAnchors when there are no subpaths.

@@ -157,14 +157,14 @@ QRectF grown(const QRectF &r, double d) {
 
 // The two normal outline rings of a text around its glyphs, at their own opacities.
 void paintNormalRings(QPainter &p, const Annotation &x, const QPainterPath &G,
-                      const CanvasDocument &doc) {
+                      BelowSource *imageSources) {
     const double W1 = x.outlineWidth, W2 = x.outline2Width, E = W1 + W2;
     if (!(W1 > 0.05) || G.isEmpty())
         return;
     if (W2 > 0.05 && E > 0.01)
-        TextDecorations::paintGlyphOutlineVector(p, x, G, E, W1, 2, 0, &doc);
+        TextDecorations::paintGlyphOutlineVector(p, x, G, E, W1, 2, 0, imageSources);
     if (W1 > 0.01)
-        TextDecorations::paintGlyphOutlineVector(p, x, G, W1, 0, 1, 0, &doc);
+        TextDecorations::paintGlyphOutlineVector(p, x, G, W1, 0, 1, 0, imageSources);
 }
 
 } // namespace
@@ -175,7 +175,7 @@ bool smartInvertActive(const Annotation &a, Role role, std::optional<std::int64_
     if (si.mode == 0 || !index || document.smartInvertBaking)
         return false;
     if (role == Role::stroke)
-        return si.scope != 1 && ShapePainter::usesStrokePaint(a.tool) && !isPaintKind(a.strokeKind);
+        return si.scope != 1 && ToolInfo::usesStrokePaint(a.tool) && !isPaintKind(a.strokeKind);
     return si.scope != 2 && hasFillRole(a.tool) && !isPaintKind(a.fillKind);
 }
 
@@ -376,7 +376,7 @@ void drawSmartInvertArea(QPainter &p, const Annotation &a, const QPainterPath &a
 
 void drawSmartInvertGlyph(QPainter &p, const Annotation &a, const QRectF &gb, std::int64_t index,
                           double alpha, const CanvasDocument &document, BelowSource *source) {
-    const auto plain = [&] { TextDecorations::paintGlyphFill(p, a, gb, alpha, &document); };
+    const auto plain = [&] { TextDecorations::paintGlyphFill(p, a, gb, alpha, source); };
     if (!(gb.width() > 1 && gb.height() > 1) || document.smartInvertBaking) {
         plain();
         return;
@@ -406,7 +406,7 @@ void drawSmartInvertGlyph(QPainter &p, const Annotation &a, const QRectF &gb, st
         inverted.strokeEnabled = true;
         inverted.strokeGradient = -1;
         inverted.strokeGradientStops.clear();
-        TextDecorations::paintGlyphFill(lp, inverted, gb, 1, &document);
+        TextDecorations::paintGlyphFill(lp, inverted, gb, 1, source);
     });
 }
 
@@ -425,17 +425,17 @@ void drawSmartInvertTextOutline(QPainter &p, const Annotation &a, const QPainter
         settings.invertStyle = 1;
     const QRectF Rg = grown(gb, E + std::max(0.3 * E, 4.0) + 4);
     if (!(Rg.width() > 1 && Rg.height() > 1) || document.smartInvertBaking) {
-        paintNormalRings(p, a, G, document);
+        paintNormalRings(p, a, G, source);
         return;
     }
     const double ppp = backingScale();
     const std::optional<QImage> below = smartInvertBackdrop(source, document, a, index, Rg, ppp);
     if (!below) {
-        paintNormalRings(p, a, G, document);
+        paintNormalRings(p, a, G, source);
         return;
     }
     if (W1 > 0.05 && a.smartInvert.mode == 1)
-        paintNormalRings(p, a, G, document);
+        paintNormalRings(p, a, G, source);
     const std::optional<Mask> mask =
         smartInvertMask(*below, normal, settings, ppp, std::max(E, 4.0));
     if (!mask)
@@ -445,7 +445,7 @@ void drawSmartInvertTextOutline(QPainter &p, const Annotation &a, const QPainter
     inverted.outlineKind = inverted.outline2Kind = 0;
     inverted.outlineGradient = inverted.outline2Gradient = -1;
     compositeInverted(p, Rg, mask->mask, settings.invertStyle,
-                      [&](QPainter &lp) { paintNormalRings(lp, inverted, G, document); });
+                      [&](QPainter &lp) { paintNormalRings(lp, inverted, G, source); });
 }
 
 } // namespace pictavo::SmartInvertPainter

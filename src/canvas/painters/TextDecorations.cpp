@@ -27,10 +27,10 @@ QPainterPath rectPath(const QRectF &r) {
 }
 
 void paintOver(QPainter &p, const PaintSource &paint, const QRectF &rect, double opacity,
-               const CanvasDocument *doc) {
+               BelowSource *imageSources) {
     if (!(rect.width() > 0 && rect.height() > 0))
         return;
-    paintStep(p, paint, rectPath(rect), opacity, BrightnessAt::insidePaint, doc);
+    paintStep(p, paint, rectPath(rect), opacity, BrightnessAt::insidePaint, imageSources);
 }
 
 double alignOffset(std::int64_t align, const TextMetrics &m, std::size_t i) {
@@ -59,28 +59,28 @@ StyledLine lineAt(const TextMetrics &m, std::size_t i, bool styled) {
 } // namespace
 
 void paintGlyphFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                    const CanvasDocument *doc) {
-    paintOver(p, PaintSource::stroke(a), rect, alpha, doc);
+                    BelowSource *imageSources) {
+    paintOver(p, PaintSource::stroke(a), rect, alpha, imageSources);
 }
 
 void paintTextOutline(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                      const CanvasDocument *doc) {
-    paintOver(p, PaintSource::outline(a), rect, alpha * a.outlineOpacity, doc);
+                      BelowSource *imageSources) {
+    paintOver(p, PaintSource::outline(a), rect, alpha * a.outlineOpacity, imageSources);
 }
 
 void paintTextOutline2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                       const CanvasDocument *doc) {
-    paintOver(p, PaintSource::outline2(a), rect, alpha * a.outline2Opacity, doc);
+                       BelowSource *imageSources) {
+    paintOver(p, PaintSource::outline2(a), rect, alpha * a.outline2Opacity, imageSources);
 }
 
 void paintTextOutlineFlat(QPainter &p, const Annotation &a, const QRectF &rect,
-                          const CanvasDocument *doc) {
-    paintOver(p, PaintSource::outline(a), rect, 1, doc);
+                          BelowSource *imageSources) {
+    paintOver(p, PaintSource::outline(a), rect, 1, imageSources);
 }
 
 void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
-                           const CanvasDocument *doc) {
-    paintOver(p, PaintSource::outline2(a), rect, 1, doc);
+                           BelowSource *imageSources) {
+    paintOver(p, PaintSource::outline2(a), rect, 1, imageSources);
 }
 
 RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
@@ -125,7 +125,7 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
 }
 
 void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPath &G, double W,
-                             double innerW, int layer, double underlap, const CanvasDocument *doc) {
+                             double innerW, int layer, double underlap, BelowSource *imageSources) {
     if (!(W > 0.01) || G.isEmpty() || !p.isActive())
         return;
     const QRectF bb = G.boundingRect();
@@ -137,9 +137,9 @@ void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPat
     const RingMask ring = ringMask(G, W, innerW, underlap, B, t);
     const auto paint = [&](QPainter &q) {
         if (layer == 2)
-            paintTextOutline2(q, a, area, 1, doc);
+            paintTextOutline2(q, a, area, 1, imageSources);
         else
-            paintTextOutline(q, a, area, 1, doc);
+            paintTextOutline(q, a, area, 1, imageSources);
     };
     p.save();
     if (!ring.mask.isNull()) {

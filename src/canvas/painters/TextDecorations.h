@@ -13,7 +13,7 @@ class QPainter;
 namespace pictavo {
 
 struct Annotation;
-class CanvasDocument;
+class BelowSource;
 struct TextMetrics;
 
 // The single layers of a text, which the text painter stacks: the glyph fill and ring paints,
@@ -24,16 +24,16 @@ namespace TextDecorations {
 // The glyph fill paint (stroke paint of the text) over `rect` at `alpha`; the caller has
 // clipped to the glyphs.
 void paintGlyphFill(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                    const CanvasDocument *document = nullptr);
+                    BelowSource *imageSources = nullptr);
 // Ring 1 and ring 2 paints at alpha x their opacity, or at full strength (flat).
 void paintTextOutline(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                      const CanvasDocument *document = nullptr);
+                      BelowSource *imageSources = nullptr);
 void paintTextOutline2(QPainter &p, const Annotation &a, const QRectF &rect, double alpha,
-                       const CanvasDocument *document = nullptr);
+                       BelowSource *imageSources = nullptr);
 void paintTextOutlineFlat(QPainter &p, const Annotation &a, const QRectF &rect,
-                          const CanvasDocument *document = nullptr);
+                          BelowSource *imageSources = nullptr);
 void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
-                           const CanvasDocument *document = nullptr);
+                           BelowSource *imageSources = nullptr);
 
 // The band around the glyphs `glyph` from `innerW` to `outerW` points outside their edge (and
 // `underlap` points inside it when there is no inner cut), as a grey coverage mask over `rect`
@@ -52,7 +52,7 @@ RingMask ringMask(const QPainterPath &glyph, double outerW, double innerW, doubl
 // device's resolution.
 void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPath &glyph, double W,
                              double innerW, int layer, double underlap,
-                             const CanvasDocument *document = nullptr);
+                             BelowSource *imageSources = nullptr);
 
 // Underline styles: 0 none, 1 straight, 2 wave, 3 double, 4 brush (any other non-zero: 1).
 struct Decoration {

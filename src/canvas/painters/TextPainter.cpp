@@ -225,7 +225,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         const QPainterPath P = textBoxOutline(C, M, O);
         p.save();
         p.setClipPath(P, Qt::IntersectClip);
-        ShapePainter::paintBoxFill(p, C, P.boundingRect(), alpha, document);
+        ShapePainter::paintBoxFill(p, C, P.boundingRect(), alpha, below);
         p.restore();
     }
     QPainterPath G = TextGlyphOutlines::textGlyphPath(C, O, M);
@@ -244,7 +244,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
             if (inverted)
                 SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document, below);
             else
-                TextDecorations::paintGlyphFill(p, C, gb, alpha, document);
+                TextDecorations::paintGlyphFill(p, C, gb, alpha, below);
             p.restore();
         };
         if (invertRings) {
@@ -257,7 +257,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         if (!stacked && C.outlineWidth > 0.05 && legacySeam())
             stacked = DeviceTextOutline::drawTextStackDeviceExact(
                 p, C, G, gb, C.outlineWidth, C.outline2Width > 0.05 ? C.outline2Width : 0, alpha,
-                document);
+                below);
         const std::vector<TextStyleRun> runs = C.normalizedTextRuns();
         if (!stacked) {
             const double underlap = C.strokeEnabled && (strokeKindIsPaint(C.strokeKind) ||
@@ -266,10 +266,10 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
                                         : 0;
             if (C.outlineWidth > 0.05 && C.outline2Width > 0.05)
                 TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth + C.outline2Width,
-                                                         C.outlineWidth, 2, 0, document);
+                                                         C.outlineWidth, 2, 0, below);
             if (C.outlineWidth > 0.05)
                 TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth, 0, 1, underlap,
-                                                         document);
+                                                         below);
             if (invertGlyphs) {
                 fillGlyphs(G, true);
             } else if (runs.empty()) {

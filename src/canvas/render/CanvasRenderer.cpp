@@ -6,7 +6,6 @@
 #include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
-#include "canvas/painters/ImagePaintScope.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
@@ -429,7 +428,6 @@ void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRec
 
 void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
                               std::optional<std::int64_t> index) {
-    const ImagePaintScope imagePaints(&below_);
     p.save();
     if (a.opacity < 1)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);

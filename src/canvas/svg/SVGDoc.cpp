@@ -47,37 +47,56 @@ int component255(double c) {
     return int(std::round(c * 255));
 }
 
-std::string rectAttrs(const QRectF &r) {
-    return "x=\"" + SVGDoc::num(r.x()) + "\" y=\"" + SVGDoc::num(r.y()) + "\" width=\"" +
-           SVGDoc::num(r.width()) + "\" height=\"" + SVGDoc::num(r.height()) + "\"";
+SvgElement &withRect(SvgElement &e, const QRectF &r) {
+    return e.rect(r.x(), r.y(), r.width(), r.height());
 }
 
 } // namespace
 
-void SVGDoc::openGroup(std::string_view attrs) {
-    body.push_back(attrs.empty() ? std::string("<g>") : "<g " + std::string(attrs) + ">");
-    ++groupDepth;
+void SVGDoc::append(const SvgElement &element) {
+    body_.push_back(element.text());
 }
 
-void SVGDoc::closeGroup() {
-    if (groupDepth <= 0)
+void SVGDoc::append(std::string markup) {
+    body_.push_back(std::move(markup));
+}
+
+void SVGDoc::group(const SvgElement &group, const std::function<void()> &content) {
+    body_.push_back(group.startTag());
+    content();
+    body_.push_back(group.endTag());
+}
+
+void SVGDoc::groups(const std::vector<SvgElement> &nested, const std::function<void()> &content) {
+    groupsFrom(nested, 0, content);
+}
+
+void SVGDoc::groupsFrom(const std::vector<SvgElement> &nested, std::size_t first,
+                        const std::function<void()> &content) {
+    if (first == nested.size()) {
+        content();
         return;
-    body.emplace_back("</g>");
-    --groupDepth;
+    }
+    group(nested[first], [&] { groupsFrom(nested, first + 1, content); });
 }
 
 std::string SVGDoc::nextId(char letter) {
-    ++idSeq;
-    return letter + std::to_string(idSeq);
+    ++idSeq_;
+    return letter + std::to_string(idSeq_);
 }
 
 std::string SVGDoc::addClipPath(const std::vector<std::string> &paths, bool evenOdd) {
     const std::string id = nextId('c');
-    std::string s = "<clipPath id=\"" + id + "\">";
-    for (const std::string &d : paths)
-        s += "<path d=\"" + d + (evenOdd ? "\" clip-rule=\"evenodd\"/>" : "\"/>");
-    s += "</clipPath>";
-    defs.push_back(std::move(s));
+    SvgElement clip("clipPath");
+    clip.attr("id", id);
+    for (const std::string &d : paths) {
+        SvgElement path("path");
+        path.attr("d", d);
+        if (evenOdd)
+            path.attr("clip-rule", "evenodd");
+        clip.child(path);
+    }
+    defs_.push_back(clip.text());
     return id;
 }
 
@@ -89,26 +108,35 @@ std::string SVGDoc::addDropShadowFilter(const std::vector<ShadowRecord> &specs,
         m = std::max(m, std::max(std::abs(r.dx), std::abs(r.dy)) + 3 * std::max(r.blur, 0.0) + 8);
     // The canvas composites its shadows in sRGB; filters default to linear light, which
     // renders a translucent source through the filter visibly stronger.
-    std::string s = "<filter id=\"" + id + "\" filterUnits=\"userSpaceOnUse\" " +
-                    rectAttrs(around.adjusted(-m, -m, m, m)) +
-                    " color-interpolation-filters=\"sRGB\">";
+    SvgElement filter("filter");
+    filter.attr("id", id).attr("filterUnits", "userSpaceOnUse");
+    withRect(filter, around.adjusted(-m, -m, m, m)).attr("color-interpolation-filters", "sRGB");
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const ShadowRecord &r = specs[i];
-        std::string n = "s";
-        n += std::to_string(i);
-        s += "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"" + num(std::max(r.blur, 0.0)) +
-             "\" result=\"" + n + "b\"/>";
-        s += "<feOffset in=\"" + n + "b\" dx=\"" + num(r.dx) + "\" dy=\"" + num(r.dy) +
-             "\" result=\"" + n + "o\"/>";
-        s += "<feFlood flood-color=\"" + hex(r.color) + "\" flood-opacity=\"" + f3(r.opacity) +
-             "\"/>";
-        s += "<feComposite in2=\"" + n + "o\" operator=\"in\" result=\"" + n + "\"/>";
+        const std::string n = "s" + std::to_string(i);
+        filter.child(SvgElement("feGaussianBlur")
+                         .attr("in", "SourceAlpha")
+                         .attr("stdDeviation", std::max(r.blur, 0.0))
+                         .attr("result", n + "b"));
+        filter.child(SvgElement("feOffset")
+                         .attr("in", n + "b")
+                         .attr("dx", r.dx)
+                         .attr("dy", r.dy)
+                         .attr("result", n + "o"));
+        filter.child(SvgElement("feFlood")
+                         .attr("flood-color", hex(r.color))
+                         .attr("flood-opacity", f3(r.opacity)));
+        filter.child(SvgElement("feComposite")
+                         .attr("in2", n + "o")
+                         .attr("operator", "in")
+                         .attr("result", n));
     }
-    s += "<feMerge>";
+    SvgElement merge("feMerge");
     for (std::size_t i = specs.size(); i-- > 0;)
-        s += "<feMergeNode in=\"s" + std::to_string(i) + "\"/>";
-    s += "<feMergeNode in=\"SourceGraphic\"/></feMerge></filter>";
-    defs.push_back(std::move(s));
+        merge.child(SvgElement("feMergeNode").attr("in", "s" + std::to_string(i)));
+    merge.child(SvgElement("feMergeNode").attr("in", "SourceGraphic"));
+    filter.child(merge);
+    defs_.push_back(filter.text());
     return id;
 }
 
@@ -126,29 +154,35 @@ std::string SVGDoc::addLinearGradient(const GradientSpec &spec, const QRectF &re
         hi = first ? v : std::max(hi, v);
         first = false;
     }
-    std::string s = "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" +
-                    num(c * lo) + "\" y1=\"" + num(sn * lo) + "\" x2=\"" + num(c * hi) +
-                    "\" y2=\"" + num(sn * hi) + "\">";
+    SvgElement gradient("linearGradient");
+    gradient.attr("id", id)
+        .attr("gradientUnits", "userSpaceOnUse")
+        .attr("x1", c * lo)
+        .attr("y1", sn * lo)
+        .attr("x2", c * hi)
+        .attr("y2", sn * hi);
     for (const GradientStop &stop : sorted(spec)) {
         const Color k = color(stop);
-        s += "<stop offset=\"" + f3(stop.loc) + "\" stop-color=\"" + hex(k) + "\"";
+        SvgElement e("stop");
+        e.attr("offset", f3(stop.loc)).attr("stop-color", hex(k));
         if (k.alpha < 0.999)
-            s += " stop-opacity=\"" + f3(k.alpha) + "\"";
-        s += "/>";
+            e.attr("stop-opacity", f3(k.alpha));
+        gradient.child(e);
     }
-    s += "</linearGradient>";
-    defs.push_back(std::move(s));
+    defs_.push_back(gradient.text());
     return id;
 }
 
 std::string SVGDoc::addMask(const QRectF &bounds, const std::vector<std::string> &blackElements) {
     const std::string id = nextId('m');
-    std::string s = "<mask id=\"" + id + "\" maskUnits=\"userSpaceOnUse\" " + rectAttrs(bounds) +
-                    "><rect " + rectAttrs(bounds) + " fill=\"#fff\"/>";
+    SvgElement mask("mask");
+    mask.attr("id", id).attr("maskUnits", "userSpaceOnUse");
+    withRect(mask, bounds);
+    SvgElement white("rect");
+    mask.child(withRect(white, bounds).attr("fill", "#fff"));
     for (const std::string &e : blackElements)
-        s += e;
-    s += "</mask>";
-    defs.push_back(std::move(s));
+        mask.child(e);
+    defs_.push_back(mask.text());
     return id;
 }
 
@@ -164,19 +198,17 @@ QByteArray SVGDoc::finish(QSizeF canvasSize, double pixelScale) {
            px(canvasSize.width() * pixelScale) + "\" height=\"" +
            px(canvasSize.height() * pixelScale) + "\" viewBox=\"0 0 " + num(canvasSize.width()) +
            " " + num(canvasSize.height()) + "\">\n";
-    if (!defs.empty()) {
+    if (!defs_.empty()) {
         out += "<defs>";
-        for (const std::string &d : defs)
+        for (const std::string &d : defs_)
             out += d;
         out += "</defs>\n";
     }
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    for (std::size_t i = 0; i < body_.size(); ++i) {
         if (i)
             out += '\n';
-        out += body[i];
+        out += body_[i];
     }
-    for (; groupDepth > 0; --groupDepth)
-        out += "</g>";
     out += "\n</svg>\n";
     return QByteArray(out.data(), qsizetype(out.size()));
 }
@@ -193,17 +225,6 @@ std::string SVGDoc::f3(double v) {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, clamp01(v), std::chars_format::fixed, 3);
     return std::string(buf, res.ptr);
-}
-
-std::string SVGDoc::opacityAttr(std::string_view name, double v) {
-    if (v >= 0.999)
-        return {};
-    std::string s(" ");
-    s += name;
-    s += "=\"";
-    s += f3(v);
-    s += '"';
-    return s;
 }
 
 std::string SVGDoc::hex(const Color &c) {
@@ -284,18 +305,13 @@ std::optional<QByteArray> SVGDoc::png8(const QImage &image) {
     return bytes;
 }
 
-std::string SVGDoc::imageElement(const QByteArray &png, const QRectF &rect,
-                                 std::string_view attrs) {
-    std::string s = "<image " + rectAttrs(rect) + " preserveAspectRatio=\"none\"";
-    if (!attrs.empty()) {
-        s += ' ';
-        s += attrs;
-    }
-    s += " href=\"data:image/png;base64,";
+SvgElement SVGDoc::imageElement(const QByteArray &png, const QRectF &rect) {
+    SvgElement image("image");
+    withRect(image, rect).attr("preserveAspectRatio", "none");
     const QByteArray b64 = png.toBase64();
-    s.append(b64.constData(), std::size_t(b64.size()));
-    s += "\"/>";
-    return s;
+    std::string href = "data:image/png;base64,";
+    href.append(b64.constData(), std::size_t(b64.size()));
+    return image.attr("href", href);
 }
 
 std::string SVGDoc::xmlEscaped(const QString &text) {

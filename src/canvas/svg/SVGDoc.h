@@ -1,11 +1,13 @@
 #pragma once
 
+#include "canvas/svg/SvgElement.h"
 #include "document/Color.h"
 
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +21,10 @@ namespace pictavo {
 
 struct GradientSpec;
 
-// The accumulator one vector export writes into: definitions and body entries as SVG text, one
-// id sequence for every definition, and the groups still open. The writer only concatenates:
-// what emitters hand it must already be valid SVG text. One instance per export, finished once.
+// The accumulator one vector export writes into: definitions and body entries, one id sequence
+// for every definition. Elements reach it written whole (SvgElement), and a group is written
+// around the entries its content appends, so every element it holds is closed. One instance per
+// export, finished once.
 class SVGDoc {
 public:
     // One drop shadow of a filter: only `opacity` sets the strength (the colour's alpha is
@@ -34,15 +37,15 @@ public:
         double blur = 0;
     };
 
-    std::vector<std::string> defs;
-    std::vector<std::string> body;
-    std::int64_t idSeq = 0;
-    std::int64_t groupDepth = 0;
-
-    // Appends `<g attrs>` (or `<g>`) and counts it open.
-    void openGroup(std::string_view attrs);
-    // Appends `</g>` when a group is open (the only way groups are closed).
-    void closeGroup();
+    // One body entry: an element, or an element's markup.
+    void append(const SvgElement &element);
+    void append(std::string markup);
+    // The start tag of `group`, the entries `content` appends, the end tag. Nested groups: the
+    // first is outermost.
+    void group(const SvgElement &group, const std::function<void()> &content);
+    void groups(const std::vector<SvgElement> &nested, const std::function<void()> &content);
+    const std::vector<std::string> &body() const { return body_; }
+    const std::vector<std::string> &defs() const { return defs_; }
 
     // Each returns the new definition's id without the '#'.
     std::string addClipPath(const std::vector<std::string> &paths, bool evenOdd);
@@ -51,7 +54,7 @@ public:
     std::string addMask(const QRectF &bounds, const std::vector<std::string> &blackElements);
 
     // The file as UTF-8: the pixel size is the canvas size times `pixelScale`, the view box the
-    // canvas in points. Closes every open group.
+    // canvas in points.
     QByteArray finish(QSizeF canvasSize, double pixelScale);
 
     // Numbers: at most 2 (num) or 4 (num4) decimals, whole values without a point, a point as
@@ -60,16 +63,14 @@ public:
     static std::string num4(double v);
     // v clamped to 0...1 with three decimals.
     static std::string f3(double v);
-    // ` name="0.xyz"`, or empty at 0.999 and above.
-    static std::string opacityAttr(std::string_view name, double v);
     // "#rrggbb" in lower case; components clamped to 0...1, alpha left out.
     static std::string hex(const Color &c);
     // Absolute M, L, C and Z commands; a subpath that returns to its start ends with Z.
     static std::string pathData(const QPainterPath &path);
     // 8-bit PNG of the image; nothing for an empty image or a failed encoding.
     static std::optional<QByteArray> png8(const QImage &image);
-    static std::string imageElement(const QByteArray &png, const QRectF &rect,
-                                    std::string_view attrs);
+    // An image element showing the PNG over `rect`, stretched to it.
+    static SvgElement imageElement(const QByteArray &png, const QRectF &rect);
     // Text made safe for XML character data and attribute values: markup characters become
     // entities, characters XML forbids (controls, lone surrogates, U+FFFE/U+FFFF) become
     // U+FFFD.
@@ -77,6 +78,12 @@ public:
 
 private:
     std::string nextId(char letter);
+    void groupsFrom(const std::vector<SvgElement> &nested, std::size_t first,
+                    const std::function<void()> &content);
+
+    std::vector<std::string> defs_;
+    std::vector<std::string> body_;
+    std::int64_t idSeq_ = 0;
 };
 
 } // namespace pictavo

@@ -63,9 +63,11 @@ public:
         // The exporting rules, and the pictures below that auto-contrast text measures.
         below_ = &renderer_.belowForExport();
         const double s = layout_.contentScale;
-        transform_ = "transform=\"translate(" + SVGDoc::num4(layout_.image.x() - content_.x() * s) +
-                     " " + SVGDoc::num4(layout_.image.y() - content_.y() * s) + ") scale(" +
-                     SVGDoc::num4(s) + ")\"";
+        transform_ = SvgTransform()
+                         .translate(layout_.image.x() - content_.x() * s,
+                                    layout_.image.y() - content_.y() * s, 4)
+                         .scale(s)
+                         .value();
     }
 
     std::optional<QByteArray> run(bool selectionOnly) {
@@ -149,26 +151,26 @@ private:
         if (!image)
             return;
         if (const auto png = SVGDoc::png8(*image))
-            svg_.body.push_back(SVGDoc::imageElement(*png, QRectF(QPointF(0, 0), canvas), ""));
+            svg_.append(SVGDoc::imageElement(*png, QRectF(QPointF(0, 0), canvas)));
     }
 
     void emitRange(const std::vector<std::int64_t> &indices) {
         if (indices.empty())
             return;
-        svg_.openGroup(transform_);
-        for (std::size_t k = 0; k < indices.size();) {
-            const std::int64_t i = indices[k];
-            std::vector<std::int64_t> punchers;
-            std::size_t next = k + 1;
-            if (list_[i].tool != Tool::spotlight) {
-                while (next < indices.size() && list_[indices[next]].knockout &&
-                       list_[indices[next]].tool != Tool::spotlight)
-                    punchers.push_back(indices[next++]);
+        svg_.group(SvgElement("g").attr("transform", transform_), [&] {
+            for (std::size_t k = 0; k < indices.size();) {
+                const std::int64_t i = indices[k];
+                std::vector<std::int64_t> punchers;
+                std::size_t next = k + 1;
+                if (list_[i].tool != Tool::spotlight) {
+                    while (next < indices.size() && list_[indices[next]].knockout &&
+                           list_[indices[next]].tool != Tool::spotlight)
+                        punchers.push_back(indices[next++]);
+                }
+                appendAnnotation(i, punchers);
+                k = next;
             }
-            appendAnnotation(i, punchers);
-            k = next;
-        }
-        svg_.closeGroup();
+        });
     }
 
     void appendVeil(const std::vector<const Annotation *> &spots) {
@@ -182,15 +184,18 @@ private:
             return;
         std::vector<std::string> holes;
         for (const Annotation *s : spots)
-            holes.push_back("<path d=\"" +
-                            SVGDoc::pathData(SpotlightVeil::holeCanvasPath(*s, doc_)) +
-                            "\" fill=\"#000\"/>");
+            holes.push_back(
+                SvgElement("path")
+                    .attr("d", SVGDoc::pathData(SpotlightVeil::holeCanvasPath(*s, doc_)))
+                    .attr("fill", "#000")
+                    .text());
         const QRectF canvas(QPointF(0, 0), layout_.canvas);
         const std::string mask = svg_.addMask(canvas, holes);
-        svg_.body.push_back("<rect x=\"0\" y=\"0\" width=\"" + SVGDoc::num(canvas.width()) +
-                            "\" height=\"" + SVGDoc::num(canvas.height()) +
-                            "\" fill=\"#000\" fill-opacity=\"" + SVGDoc::f3(v) + "\" mask=\"url(#" +
-                            mask + ")\"/>");
+        svg_.append(SvgElement("rect")
+                        .rect(0, 0, canvas.width(), canvas.height())
+                        .attr("fill", "#000")
+                        .attr("fill-opacity", SVGDoc::f3(v))
+                        .ref("mask", mask));
     }
 
     void appendAnnotation(std::int64_t i, const std::vector<std::int64_t> &punchers) {
@@ -207,19 +212,19 @@ private:
         if (std::any_of(chain.begin(), chain.end(),
                         [](const QPainterPath &p) { return p.isEmpty(); }))
             return;
-        for (const QPainterPath &path : chain) {
-            const std::string id =
-                svg_.addClipPath({SVGDoc::pathData(path)}, SvgPaints::needsEvenOdd(path));
-            svg_.openGroup("clip-path=\"url(#" + id + ")\"");
-        }
-        if (!punchers.empty() || !appendVectorAnnotation(a, i)) {
-            std::vector<std::int64_t> indices{i};
-            indices.insert(indices.end(), punchers.begin(), punchers.end());
-            if (auto element = rasterPatchElement(indices))
-                svg_.body.push_back(std::move(*element));
-        }
-        for (std::size_t k = 0; k < chain.size(); ++k)
-            svg_.closeGroup();
+        std::vector<SvgElement> clips;
+        for (const QPainterPath &path : chain)
+            clips.push_back(
+                SvgElement("g").ref("clip-path", svg_.addClipPath({SVGDoc::pathData(path)},
+                                                                  SvgPaints::needsEvenOdd(path))));
+        svg_.groups(clips, [&] {
+            if (!punchers.empty() || !appendVectorAnnotation(a, i)) {
+                std::vector<std::int64_t> indices{i};
+                indices.insert(indices.end(), punchers.begin(), punchers.end());
+                if (auto element = rasterPatchElement(indices))
+                    svg_.append(std::move(*element));
+            }
+        });
     }
 
     bool appendVectorAnnotation(const Annotation &a, std::int64_t i) {
@@ -239,45 +244,43 @@ private:
             return false;
         if (elements->empty())
             return true;
-        int opened = 0;
-        if (!records.empty()) {
-            const std::string id = svg_.addDropShadowFilter(records, worldBounds(a));
-            svg_.openGroup("filter=\"url(#" + id + ")\"");
-            ++opened;
-        }
-        std::vector<std::string> attrs;
+        std::vector<SvgElement> groups;
+        if (!records.empty())
+            groups.push_back(
+                SvgElement("g").ref("filter", svg_.addDropShadowFilter(records, worldBounds(a))));
+        SvgElement g("g");
+        bool attributed = false;
         if (a.rotation != 0 || a.flipH || a.flipV) {
             const QPointF c = AnnotationGeometry::rotationCenter(a);
-            std::string t =
-                "transform=\"translate(" + SVGDoc::num(c.x()) + " " + SVGDoc::num(c.y()) + ")";
+            SvgTransform t;
+            t.translate(c.x(), c.y());
             if (a.rotation != 0)
-                t += " rotate(" + SVGDoc::num4(a.rotation * 180 / M_PI) + ")";
+                t.rotate(a.rotation * 180 / M_PI);
             if (a.flipH || a.flipV)
-                t += std::string(" scale(") + (a.flipH ? "-1" : "1") + " " +
-                     (a.flipV ? "-1" : "1") + ")";
-            t += " translate(" + SVGDoc::num(-c.x()) + " " + SVGDoc::num(-c.y()) + ")\"";
-            attrs.push_back(std::move(t));
+                t.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
+            t.translate(-c.x(), -c.y());
+            g.attr("transform", t.value());
+            attributed = true;
         }
         // Counters, callouts and texts fade as one group, as on the canvas; the other emitters
         // carry the opacity on each element.
         const bool grouped =
             a.tool == Tool::counter || a.tool == Tool::text || a.tool == Tool::callout;
-        if (grouped && a.opacity < 0.999)
-            attrs.push_back("opacity=\"" + SVGDoc::f3(a.opacity) + "\"");
-        // The glyphs are outlines, so the words themselves are named for readers and search.
-        if ((a.tool == Tool::text || a.tool == Tool::callout) && !a.text.isEmpty())
-            attrs.push_back("aria-label=\"" + SVGDoc::xmlEscaped(a.text) + "\"");
-        if (!attrs.empty()) {
-            std::string joined;
-            for (const std::string &s : attrs)
-                joined += (joined.empty() ? "" : " ") + s;
-            svg_.openGroup(joined);
-            ++opened;
+        if (grouped && a.opacity < 0.999) {
+            g.attr("opacity", SVGDoc::f3(a.opacity));
+            attributed = true;
         }
-        for (const std::string &e : *elements)
-            svg_.body.push_back(e);
-        for (int k = 0; k < opened; ++k)
-            svg_.closeGroup();
+        // The glyphs are outlines, so the words themselves are named for readers and search.
+        if ((a.tool == Tool::text || a.tool == Tool::callout) && !a.text.isEmpty()) {
+            g.attr("aria-label", a.text);
+            attributed = true;
+        }
+        if (attributed)
+            groups.push_back(std::move(g));
+        svg_.groups(groups, [&] {
+            for (const std::string &e : *elements)
+                svg_.append(e);
+        });
         return true;
     }
 
@@ -327,7 +330,7 @@ private:
         const auto png = SVGDoc::png8(*image);
         if (!png)
             return std::nullopt;
-        return SVGDoc::imageElement(*png, P, "");
+        return SVGDoc::imageElement(*png, P).text();
     }
 
     // The rectangle grown to whole pixels of the file: a patch then lands on the pixels it was

@@ -1,6 +1,6 @@
 // Arrows, lines, leaders, curves and pencil strokes as SVG: the same filled silhouettes and
 // stroke regions the canvas fills, with their outline rings masked to the outside.
-#include "canvas/painters/LinePainter.h"
+#include "canvas/painters/LineGeometry.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/svg/SVGDoc.h"
@@ -37,16 +37,15 @@ double ringOpacity(const Annotation &a, const SvgPaint &p) {
 
 SvgElements lineElements(SVGDoc &doc, const Annotation &a, std::int64_t index,
                          const CanvasDocument &document) {
-    const LineSilhouette s =
-        lineSilhouette(a, &document.annotations(),
-                       index >= 0 ? std::optional<std::size_t>(std::size_t(index)) : std::nullopt);
-    if (s.fill.empty())
+    const LineGeometry::Body line = LineGeometry::body(
+        a, &document.annotations(),
+        index >= 0 ? std::optional<std::size_t>(std::size_t(index)) : std::nullopt);
+    if (line.path.isEmpty())
         return std::vector<std::string>{};
-    const QPainterPath P =
-        LinePainter::bezierPath(s.fill, s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    const QPainterPath &P = line.path;
     std::vector<std::string> out;
     if (a.outlineWidth > minDrawnWidth) {
-        const QPainterPath R = nonZero(strokedOutline(P, 2 * a.outlineWidth, Qt::RoundCap));
+        const QPainterPath R = LineGeometry::outlineRing(P, a.outlineWidth);
         const auto ring = paint(doc, PaintSource::outline(a), boundsOf(R));
         if (!ring)
             return std::nullopt;

@@ -65,10 +65,12 @@ bool needsEvenOdd(const QPainterPath &path) {
 }
 
 std::string fill(const QPainterPath &path, const std::string &paint, double opacity) {
-    const bool evenOdd = needsEvenOdd(path);
-    return "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"" + paint + "\"" +
-           (evenOdd ? " fill-rule=\"evenodd\"" : "") +
-           SVGDoc::opacityAttr("fill-opacity", opacity) + "/>";
+    SvgElement e("path");
+    e.attr("d", SVGDoc::pathData(path)).attr("fill", paint);
+    if (needsEvenOdd(path))
+        e.attr("fill-rule", "evenodd");
+    e.opacity("fill-opacity", opacity);
+    return e.text();
 }
 
 std::string fill(const QPainterPath &path, const SvgPaint &paint, double opacity) {
@@ -82,21 +84,24 @@ std::string black(const QPainterPath &path) {
 std::string stroke(const QPainterPath &path, const std::string &paint, double width, double opacity,
                    const std::string &cap, const std::vector<double> &dashes,
                    const std::string &join, double dashOffset) {
-    std::string s = "<path d=\"" + SVGDoc::pathData(path) + "\" fill=\"none\" stroke=\"" + paint +
-                    "\" stroke-width=\"" + SVGDoc::num(width) + "\"" +
-                    SVGDoc::opacityAttr("stroke-opacity", opacity);
+    SvgElement e("path");
+    e.attr("d", SVGDoc::pathData(path))
+        .attr("fill", "none")
+        .attr("stroke", paint)
+        .attr("stroke-width", width);
+    e.opacity("stroke-opacity", opacity);
     if (!dashes.empty()) {
-        s += " stroke-dasharray=\"";
+        std::string pattern;
         for (std::size_t i = 0; i < dashes.size(); ++i) {
             if (i)
-                s += ' ';
-            s += SVGDoc::num(std::max(dashes[i], 0.01));
+                pattern += ' ';
+            pattern += SVGDoc::num(std::max(dashes[i], 0.01));
         }
-        s += "\"";
+        e.attr("stroke-dasharray", pattern);
         if (dashOffset != 0)
-            s += " stroke-dashoffset=\"" + SVGDoc::num(dashOffset) + "\"";
+            e.attr("stroke-dashoffset", dashOffset);
     }
-    return s + " stroke-linecap=\"" + cap + "\" stroke-linejoin=\"" + join + "\"/>";
+    return e.attr("stroke-linecap", cap).attr("stroke-linejoin", join).text();
 }
 
 std::string capName(int qtCap) {
@@ -111,15 +116,15 @@ std::string capName(int qtCap) {
 }
 
 std::string masked(const std::string &maskId, const std::string &element) {
-    return "<g mask=\"url(#" + maskId + ")\">" + element + "</g>";
+    return SvgElement("g").ref("mask", maskId).child(element).text();
 }
 
 std::string filtered(const std::string &filterId, const std::string &element) {
-    return "<g filter=\"url(#" + filterId + ")\">" + element + "</g>";
+    return SvgElement("g").ref("filter", filterId).child(element).text();
 }
 
 std::string clipped(const std::string &clipId, const std::string &element) {
-    return "<g clip-path=\"url(#" + clipId + ")\">" + element + "</g>";
+    return SvgElement("g").ref("clip-path", clipId).child(element).text();
 }
 
 } // namespace pictavo::SvgPaints

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -29,5 +31,11 @@ struct BoundingBox {
     QPointF bottomRight() const { return {maxX, maxY}; }
     QRectF rect() const { return QRectF(minX, minY, width(), height()); }
 };
+
+// The rectangle two corners span, in either order.
+inline QRectF spanned(QPointF a, QPointF b) {
+    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
+                  std::abs(b.y() - a.y()));
+}
 
 } // namespace pictavo

@@ -14,6 +14,9 @@ struct CanvasHostHooks {
     std::function<bool(QPointF windowPoint)> handleHit;
     // Clears the canvas's selection, the card's included.
     std::function<void()> deselectAll;
+    // Draws the canvas at a new magnification and resizes it to match (the host has clamped
+    // it to its range already).
+    std::function<void(double magnification)> magnify;
 };
 
 } // namespace pictavo

@@ -1,10 +1,14 @@
 #include "kit/hosting/CanvasScrollView.h"
 
 #include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/OverlayScrollers.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 namespace pictavo {
 
@@ -12,11 +16,9 @@ CanvasScrollView::CanvasScrollView(QWidget *parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignCenter);
     setWidgetResizable(false);
-    auto *v = new BlendScroller(Qt::Vertical);
-    auto *h = new BlendScroller(Qt::Horizontal);
-    v->slotColor = h->slotColor = EditorTheme::canvasMat();
-    setVerticalScrollBar(v);
-    setHorizontalScrollBar(h);
+    scrollers_ = new OverlayScrollers(this);
+    scrollers_->vertical()->slotColor = scrollers_->horizontal()->slotColor =
+        EditorTheme::canvasMat();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, EditorTheme::canvasMat());
     pal.setColor(QPalette::Base, EditorTheme::canvasMat());
@@ -46,6 +48,7 @@ void CanvasScrollView::placeOverlay() {
     overlay_->setGeometry(viewport()->geometry());
     overlay_->raise();
     overlay_->update();
+    scrollers_->relayout(); // the bars stay above the chrome
 }
 
 void CanvasScrollView::resizeEvent(QResizeEvent *e) {
@@ -55,6 +58,38 @@ void CanvasScrollView::resizeEvent(QResizeEvent *e) {
 
 void CanvasScrollView::scrollContentsBy(int dx, int dy) {
     QScrollArea::scrollContentsBy(dx, dy);
+    if (overlay_)
+        overlay_->update();
+}
+
+double CanvasScrollView::clampedMagnification(double requested, double current) {
+    if (std::isnan(requested))
+        return current;
+    return std::clamp(requested, minMagnification, maxMagnification);
+}
+
+void CanvasScrollView::setMagnification(double magnification) {
+    setMagnification(magnification, QRectF(viewport()->rect()).center());
+}
+
+void CanvasScrollView::setMagnification(double magnification, QPointF viewportAnchor) {
+    const double next = clampedMagnification(magnification, magnification_);
+    if (next == magnification_)
+        return;
+    QWidget *c = canvas();
+    // The canvas point under the anchor, in canvas units at magnification 1.
+    const QPointF anchored =
+        c ? QPointF(c->mapFrom(viewport(), viewportAnchor.toPoint())) / magnification_ : QPointF();
+    magnification_ = next;
+    if (hooks.magnify)
+        hooks.magnify(next);
+    if (c) {
+        // A canvas smaller than the viewport is centred by the layout; a larger one scrolls so
+        // the anchored point lands under the anchor again.
+        const QPointF target = anchored * next - viewportAnchor;
+        horizontalScrollBar()->setValue(int(std::lround(target.x())));
+        verticalScrollBar()->setValue(int(std::lround(target.y())));
+    }
     if (overlay_)
         overlay_->update();
 }

@@ -7,6 +7,8 @@
 
 namespace pictavo {
 
+class OverlayScrollers;
+
 // The scroll view that hosts the canvas on its mat: a canvas smaller than the viewport sits in
 // the middle (a larger one scrolls), a press on a handle that sticks out of the canvas reaches
 // the canvas, one on the empty mat deselects (during a Space pan both stay here), and the
@@ -24,6 +26,18 @@ public:
     // mouse, repainted as the view scrolls.
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return overlay_; }
+    // The knob-only bars floating over the viewport's right and bottom edges.
+    OverlayScrollers *scrollers() const { return scrollers_; }
+
+    // The magnification the canvas is drawn at, from 0.05 to 10. Setting it keeps the canvas
+    // point under `viewportAnchor` where it is (the middle of the viewport without one); a value
+    // outside the range is clamped, one that is not a number changes nothing.
+    static constexpr double minMagnification = 0.05;
+    static constexpr double maxMagnification = 10;
+    static double clampedMagnification(double requested, double current);
+    double magnification() const { return magnification_; }
+    void setMagnification(double magnification);
+    void setMagnification(double magnification, QPointF viewportAnchor);
 
     // Where a press on the mat goes: to the canvas when it lands on a handle sticking out of
     // it, else it deselects everything; during a Space pan it is left with the scroll view.
@@ -39,8 +53,10 @@ private:
     void placeOverlay();
     bool forwardToCanvas(QMouseEvent *e);
 
+    OverlayScrollers *scrollers_ = nullptr;
     QPointer<QWidget> overlay_;
     bool forwarding_ = false;
+    double magnification_ = 1;
 };
 
 } // namespace pictavo

@@ -5,6 +5,8 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/BufferLine.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
+#include "terminal/graphics/SixelDcsHandler.h"
 #include "terminal/parser/EscapeSequenceParser.h"
 #include "terminal/support/Diagnostics.h"
 
@@ -518,8 +520,10 @@ void SequenceDispatch::oscDispatch(std::int64_t code, ByteSpan data) {
 
 void SequenceDispatch::apcDispatch(std::uint8_t command, ByteSpan content) {
     t.buffer->repaintOverflowNoteNonCSISequence();
-    if (command == 'G')
-        t.notBuiltYet("APC G (image protocol)");
+    if (command == 'G') {
+        t.kittyGraphics().handle(content);
+        return;
+    }
     if (t.parser.apcHandlerFallback)
         t.parser.apcHandlerFallback(command, content);
 }
@@ -531,7 +535,7 @@ std::unique_ptr<DcsHandler> SequenceDispatch::dcsHook(ByteSpan collect, std::uin
     if (collect.size() == 1 && collect[0] == '$')
         return std::make_unique<Terminal::DECRQSS>(t);
     if (collect.empty())
-        t.notBuiltYet("DCS q (Sixel)");
+        return std::make_unique<SixelDcsHandler>(t);
     return nullptr;
 }
 

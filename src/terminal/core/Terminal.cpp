@@ -1,4 +1,5 @@
 #include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/BufferLine.h"
@@ -64,6 +65,7 @@ Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions o
     buffer = normalBuffer.get();
 
     modes_.cc.send8bit = false;
+    kittyGraphics_ = std::make_unique<KittyGraphics>(*this);
     dispatch_ = std::make_unique<SequenceDispatch>(*this);
     parser.handler = dispatch_.get();
     configureParser();
@@ -150,7 +152,7 @@ void Terminal::resetToInitialState(bool resetColumnMode) {
         if (auto d = delegate())
             d->sizeChanged(*this);
     }
-    // Images of the image protocol would be removed here; that protocol is not available yet.
+    kittyGraphics_->clearAllImages();
     modes_.cursorHidden = hidden;
     refresh(0, rows - 1);
 }
@@ -174,6 +176,8 @@ void Terminal::activateNormalBuffer(bool clearAlt) {
         altBuffer->clear();
     buffer = normalBuffer.get();
     normalBuffer->setRepaintOverflow(Buffer::RepaintOverflow::off());
+    if (clearAlt)
+        kittyGraphics_->clearImages(*altBuffer, true);
 }
 
 std::pair<std::string, std::vector<std::string>> Terminal::repaintOverflowDiagnostics() const {
@@ -188,6 +192,7 @@ void Terminal::activateAltBuffer(std::optional<Attribute> fillAttr) {
     altBuffer->setY(normalBuffer->y());
     altBuffer->fillViewportRows(fillAttr);
     buffer = altBuffer.get();
+    kittyGraphics_->clearImages(*altBuffer, true);
 }
 
 std::pair<std::int64_t, std::int64_t> Terminal::getCursorLocation() const {

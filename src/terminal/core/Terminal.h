@@ -31,6 +31,7 @@ namespace pictavo::term {
 
 class Buffer;
 class BufferLine;
+class KittyGraphics;
 class SequenceDispatch;
 
 enum class MouseMode : std::uint8_t { off, x10, vt200, buttonEventTracking, anyEvent };
@@ -438,6 +439,11 @@ public:
 
     std::shared_ptr<TerminalDelegate> delegate() const { return tdel.lock(); }
 
+    // The graphics protocol: its image store, placements and the placement context that the
+    // host's image creation reads.
+    KittyGraphics &kittyGraphics() { return *kittyGraphics_; }
+    const KittyGraphics &kittyGraphics() const { return *kittyGraphics_; }
+
 private:
     std::unique_ptr<Buffer> makeBuffer(std::optional<std::int64_t> scrollback);
     void configureParser();
@@ -478,6 +484,7 @@ private:
 
     // The parser's handler: what each recognised sequence does here.
     std::unique_ptr<SequenceDispatch> dispatch_;
+    std::unique_ptr<KittyGraphics> kittyGraphics_;
     // An OSC 8 link that has started and not ended: where it started (column, absolute row) and
     // its payload text.
     struct HyperLinkTracking {

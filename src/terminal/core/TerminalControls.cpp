@@ -3,6 +3,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/BufferLine.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
 
 namespace pictavo::term {
 
@@ -249,6 +250,8 @@ void Terminal::scroll(bool isWrapped) {
     updateRange(b.scrollBottom(), true);
     if (!(b.scrollTop() == 0 && b.scrollBottom() == rows - 1 && b.hasScrollback()))
         updateRange(b.scrollTop(), b.scrollBottom(), false);
+    if (b.linesWithImagesCount() > 0)
+        kittyGraphics_->updateRelativePlacementsForCurrentBuffer();
     if (scrollNotificationBatching)
         scrollNotificationPending = true;
     else if (auto d = delegate())

@@ -92,7 +92,11 @@ public:
     virtual void notify(Terminal &, const std::string & /*title*/, const std::string & /*body*/) {}
     virtual void progressReport(Terminal &, const ProgressReport &) {}
     virtual void promptMarker(Terminal &, const PromptMarker &) {}
-    // 8-bit RGBA, 4 bytes per pixel, rows top to bottom.
+    // A picture at the cursor: 8-bit RGBA, 4 bytes per pixel, rows top to bottom, alpha
+    // premultiplied (createImageFromBitmap), or encoded image data (createImage). While the
+    // terminal's `kittyGraphics().placementContext()` is set, the picture is a graphics-protocol
+    // placement: the host sizes it from the context, records it, and attaches its strips to the
+    // lines, as `KittyImageInsertion` does.
     virtual void createImageFromBitmap(Terminal &, std::vector<std::uint8_t> & /*bytes*/,
                                        std::int64_t /*width*/, std::int64_t /*height*/) {}
     virtual void createImage(Terminal &, const std::vector<std::uint8_t> & /*data*/,

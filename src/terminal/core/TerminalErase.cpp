@@ -2,6 +2,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/BufferLine.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
 
 #include <algorithm>
 
@@ -149,6 +150,7 @@ void Terminal::cmdEraseInDisplay(std::span<const std::int64_t> pars, ByteSpan co
         for (std::int64_t r = rows - 1; r >= 0; --r)
             resetBufferLine(r, true, mask);
         updateRange(0);
+        kittyGraphics_->clearAllImages();
         break;
     case 3: {
         CircularBufferLineList &lines = b.lines();

@@ -3,6 +3,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/core/WindowManipulationCommand.h"
+#include "terminal/graphics/KittyGraphics.h"
 #include "terminal/support/Diagnostics.h"
 
 #include <algorithm>
@@ -229,6 +230,7 @@ void Terminal::setColumnMode(bool wide) {
     options.rows = rows;
     const bool hidden = modes_.cursorHidden;
     setup(true);
+    kittyGraphics_->clearAllImages();
     modes_.cursorHidden = hidden;
     updateRange(0, rows - 1, false);
     if (auto d = delegate())

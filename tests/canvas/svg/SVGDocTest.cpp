@@ -50,11 +50,15 @@ TEST(SVGDoc, NumberFormatsRoundHalfAwayAndDropWholePoints) {
 }
 
 TEST(SVGDoc, OpacityAndColourTexts) {
-    EXPECT_EQ(SVGDoc::opacityAttr("opacity", 0.999), "");
-    EXPECT_EQ(SVGDoc::opacityAttr("opacity", 3), "");
-    EXPECT_EQ(SVGDoc::opacityAttr("opacity", 0.5), " opacity=\"0.500\"");
-    EXPECT_EQ(SVGDoc::opacityAttr("fill-opacity", -1), " fill-opacity=\"0.000\"");
-    EXPECT_EQ(SVGDoc::opacityAttr("o", 0.9985), " o=\"0.999\"");
+    const auto opacity = [](const char *name, double v) {
+        return SvgElement("p").opacity(name, v).text();
+    };
+    EXPECT_EQ(opacity("opacity", 0.999), "<p/>");
+    EXPECT_EQ(opacity("opacity", 3), "<p/>");
+    EXPECT_EQ(opacity("opacity", 0.5), "<p opacity=\"0.500\"/>");
+    EXPECT_EQ(opacity("fill-opacity", -1), "<p fill-opacity=\"0.000\"/>");
+    EXPECT_EQ(opacity("o", 0.9985), "<p o=\"0.999\"/>");
+    EXPECT_EQ(opacity("o", std::nan("")), "<p o=\"0.000\"/>");
     struct Case {
         Color c;
         const char *hex;
@@ -107,23 +111,45 @@ TEST(SVGDoc, FreshDocumentFinishesAsPixelSizedRoot) {
     EXPECT_NE(t.find("width=\"11\" height=\"3\" viewBox=\"0 0 10.50 3\""), std::string::npos);
 }
 
-TEST(SVGDoc, OpenGroupsCloseAtTheEndOfTheLastEntry) {
+TEST(SVGDoc, GroupsCloseAroundWhatTheirContentAppends) {
     SVGDoc doc;
-    doc.openGroup("transform=\"scale(2)\"");
-    doc.openGroup("");
-    doc.body.push_back("<path d=\"M0 0\"/>");
-    doc.closeGroup();
-    doc.closeGroup();
-    doc.closeGroup(); // nothing open: no stray end tag
-    doc.openGroup("a=\"1\"");
-    doc.openGroup("");
-    doc.body.push_back("<rect/>");
+    doc.group(SvgElement("g").attr("transform", "scale(2)"), [&] {
+        doc.group(SvgElement("g"), [&] { doc.append(SvgElement("path").attr("d", "M0 0")); });
+    });
+    doc.groups({SvgElement("g").attr("a", "1"), SvgElement("g")},
+               [&] { doc.append(SvgElement("rect")); });
+    doc.groups({}, [&] { doc.append("<circle/>"); });
     const std::string t = text(doc.finish({4, 4}, 1));
     EXPECT_NE(t.find("\n<g transform=\"scale(2)\">\n<g>\n<path d=\"M0 0\"/>\n</g>\n</g>\n<g "
-                     "a=\"1\">\n<g>\n<rect/></g></g>\n</svg>\n"),
+                     "a=\"1\">\n<g>\n<rect/>\n</g>\n</g>\n<circle/>\n</svg>\n"),
               std::string::npos)
         << t;
-    EXPECT_EQ(doc.groupDepth, 0);
+}
+
+TEST(SvgElement, AttributeValuesCannotEndTheAttributeOrOpenMarkup) {
+    struct Case {
+        const char *value;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"plain", "<e v=\"plain\"/>"},
+        {"a\" onload=\"x", "<e v=\"a&quot; onload=&quot;x\"/>"},
+        {"<script>&", "<e v=\"&lt;script&gt;&amp;\"/>"},
+        {"tab\tline\ncr\r", "<e v=\"tab&#9;line&#10;cr&#13;\"/>"},
+        {"bell\x07", "<e v=\"bell\xEF\xBF\xBD\"/>"},
+        {"\xC3\xA9", "<e v=\"\xC3\xA9\"/>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SvgElement("e").attr("v", c.value).text(), c.written) << c.value;
+    EXPECT_EQ(SvgElement("g").attr("aria-label", QStringLiteral("x\u0001\"<")).text(),
+              "<g aria-label=\"x\xEF\xBF\xBD&quot;&lt;\"/>");
+    EXPECT_EQ(SvgElement("g").ref("mask", "m1").child(SvgElement("rect").rect(0, 0.5, 2, 3)).text(),
+              "<g mask=\"url(#m1)\"><rect x=\"0\" y=\"0.50\" width=\"2\" height=\"3\"/></g>");
+    EXPECT_EQ(SvgTransform().translate(1.23456, 2, 4).scale(0.5).value(),
+              "translate(1.2346 2) scale(0.5000)");
+    EXPECT_EQ(
+        SvgTransform().translate(1.234, -2).rotate(90).scale(-1, 1).translate(-1.234, 2).value(),
+        "translate(1.23 -2) rotate(90) scale(-1 1) translate(-1.23 2)");
 }
 
 TEST(SVGDoc, DefinitionsShareOneIdSequence) {
@@ -134,14 +160,14 @@ TEST(SVGDoc, DefinitionsShareOneIdSequence) {
     spec.stops = {makeGradientStop(Color::rgba(0, 0, 1, 0.5), 1.4),
                   makeGradientStop(Color::rgba(1, 0, 0), 0)};
     EXPECT_EQ(doc.addLinearGradient(spec, QRectF(10, 0, 100, 20), 0), "g3");
-    ASSERT_EQ(doc.defs.size(), 3u);
-    EXPECT_EQ(doc.defs[0], "<clipPath id=\"c1\"><path d=\"M0 0L1 0L1 1Z\" clip-rule=\"evenodd\"/>"
-                           "<path d=\"M2 2L3 2L3 3Z\" clip-rule=\"evenodd\"/></clipPath>");
-    EXPECT_EQ(doc.defs[1],
+    ASSERT_EQ(doc.defs().size(), 3u);
+    EXPECT_EQ(doc.defs()[0], "<clipPath id=\"c1\"><path d=\"M0 0L1 0L1 1Z\" clip-rule=\"evenodd\"/>"
+                             "<path d=\"M2 2L3 2L3 3Z\" clip-rule=\"evenodd\"/></clipPath>");
+    EXPECT_EQ(doc.defs()[1],
               "<mask id=\"m2\" maskUnits=\"userSpaceOnUse\" x=\"-1\" y=\"0\" width=\"10.50\" "
               "height=\"4\"><rect x=\"-1\" y=\"0\" width=\"10.50\" height=\"4\" fill=\"#fff\"/>"
               "<path d=\"M0 0\" fill=\"#000\"/></mask>");
-    EXPECT_EQ(doc.defs[2],
+    EXPECT_EQ(doc.defs()[2],
               "<linearGradient id=\"g3\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"0\" "
               "x2=\"110\" y2=\"0\"><stop offset=\"0.000\" stop-color=\"#ff0000\"/>"
               "<stop offset=\"1.000\" stop-color=\"#0000ff\" stop-opacity=\"0.500\"/>"
@@ -157,11 +183,11 @@ TEST(SVGDoc, GradientVectorCoversTheRectangleAlongItsDirection) {
     spec.stops = {makeGradientStop(Color::rgba(0, 0, 0), 0),
                   makeGradientStop(Color::rgba(1, 1, 1), 1)};
     doc.addLinearGradient(spec, QRectF(0, 0, 100, 50), 90);
-    EXPECT_NE(doc.defs[0].find("x1=\"0\" y1=\"0\" x2=\"0\" y2=\"50\""), std::string::npos)
-        << doc.defs[0];
+    EXPECT_NE(doc.defs()[0].find("x1=\"0\" y1=\"0\" x2=\"0\" y2=\"50\""), std::string::npos)
+        << doc.defs()[0];
     doc.addLinearGradient(spec, QRectF(0, 0, 10, 10), 45); // projections 0 ... 14.14
-    EXPECT_NE(doc.defs[1].find("x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\""), std::string::npos)
-        << doc.defs[1];
+    EXPECT_NE(doc.defs()[1].find("x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\""), std::string::npos)
+        << doc.defs()[1];
 }
 
 TEST(SVGDoc, ShadowFilterMarginsAndMergeOrder) {
@@ -185,22 +211,22 @@ TEST(SVGDoc, ShadowFilterMarginsAndMergeOrder) {
     for (const Case &c : cases) {
         SVGDoc doc;
         EXPECT_EQ(doc.addDropShadowFilter(c.specs, QRectF(0, 0, 100, 50)), "f1");
-        EXPECT_NE(doc.defs[0].find(std::string("filterUnits=\"userSpaceOnUse\" ") + c.region +
-                                   " color-interpolation-filters=\"sRGB\">"),
+        EXPECT_NE(doc.defs()[0].find(std::string("filterUnits=\"userSpaceOnUse\" ") + c.region +
+                                     " color-interpolation-filters=\"sRGB\">"),
                   std::string::npos)
-            << doc.defs[0];
-        EXPECT_NE(doc.defs[0].find(c.merge), std::string::npos) << doc.defs[0];
+            << doc.defs()[0];
+        EXPECT_NE(doc.defs()[0].find(c.merge), std::string::npos) << doc.defs()[0];
     }
     SVGDoc doc;
     doc.addDropShadowFilter({{Color::rgba(1, 0, 0, 0.1), 2, 1.5, -2, -1}}, QRectF(0, 0, 1, 1));
     // Negative blur clamps to 0; the colour's own alpha is ignored, opacity clamps to 1.
-    EXPECT_NE(doc.defs[0].find("<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"0\" "
-                               "result=\"s0b\"/><feOffset in=\"s0b\" dx=\"1.50\" dy=\"-2\" "
-                               "result=\"s0o\"/><feFlood flood-color=\"#ff0000\" "
-                               "flood-opacity=\"1.000\"/><feComposite in2=\"s0o\" "
-                               "operator=\"in\" result=\"s0\"/>"),
+    EXPECT_NE(doc.defs()[0].find("<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"0\" "
+                                 "result=\"s0b\"/><feOffset in=\"s0b\" dx=\"1.50\" dy=\"-2\" "
+                                 "result=\"s0o\"/><feFlood flood-color=\"#ff0000\" "
+                                 "flood-opacity=\"1.000\"/><feComposite in2=\"s0o\" "
+                                 "operator=\"in\" result=\"s0\"/>"),
               std::string::npos)
-        << doc.defs[0];
+        << doc.defs()[0];
 }
 
 TEST(SVGDoc, ImagesEmbedAsPlainHrefPng) {
@@ -213,12 +239,9 @@ TEST(SVGDoc, ImagesEmbedAsPlainHrefPng) {
     const QImage back = QImage::fromData(*png, "PNG");
     EXPECT_EQ(back.size(), QSize(2, 1));
     EXPECT_EQ(back.pixelColor(1, 0), QColor(Qt::red));
-    const std::string e = SVGDoc::imageElement("ab", QRectF(0.5, 1, 2, 3), "");
+    const std::string e = SVGDoc::imageElement("ab", QRectF(0.5, 1, 2, 3)).text();
     EXPECT_EQ(e, "<image x=\"0.50\" y=\"1\" width=\"2\" height=\"3\" preserveAspectRatio=\"none\" "
                  "href=\"data:image/png;base64,YWI=\"/>");
-    EXPECT_NE(SVGDoc::imageElement("ab", QRectF(0, 0, 1, 1), "opacity=\"0.5\"")
-                  .find("preserveAspectRatio=\"none\" opacity=\"0.5\" href="),
-              std::string::npos);
 }
 
 TEST(SVGDoc, EscapedTextIsWellFormedWhateverItHolds) {

@@ -44,7 +44,7 @@ TEST(SvgCallouts, BodyRingAndText) {
         EXPECT_NE((*e)[0].find("fill=\"#33994d\""), std::string::npos) << (*e)[0];
         if (c.maskHoles) {
             EXPECT_EQ((*e)[1].rfind("<g mask=\"url(#m", 0), 0u) << c.name;
-            EXPECT_EQ(countOf(doc.defs.back(), "fill=\"#000\""), c.maskHoles) << c.name;
+            EXPECT_EQ(countOf(doc.defs().back(), "fill=\"#000\""), c.maskHoles) << c.name;
         }
     }
 }

@@ -64,7 +64,7 @@ TEST(SvgShapes, LayersComeOutlineFillStroke) {
     const auto clippedRing = SvgEmitters::shapeElements(doc, t);
     ASSERT_TRUE(clippedRing && clippedRing->size() == 3u);
     EXPECT_EQ((*clippedRing)[0].rfind("<g clip-path=\"url(#c", 0), 0u) << (*clippedRing)[0];
-    EXPECT_TRUE(has(doc.defs.back(), "clip-rule=\"evenodd\"")) << "only the outside shows";
+    EXPECT_TRUE(has(doc.defs().back(), "clip-rule=\"evenodd\"")) << "only the outside shows";
 }
 
 TEST(SvgShapes, DashesAndDots) {

@@ -42,7 +42,7 @@ TEST(SvgText, EmptyTextAndBoxOnlyText) {
     const auto none = elements(doc, text(QString()));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
-    EXPECT_TRUE(doc.defs.empty());
+    EXPECT_TRUE(doc.defs().empty());
     Annotation spaces = text(QStringLiteral("   "));
     spaces.filled = true;
     spaces.fillColor = Color::rgba(1, 1, 0);
@@ -74,8 +74,8 @@ TEST(SvgText, LegacyShadowOnlyForPlainUnringedText) {
         EXPECT_EQ(found, c.shadow) << c.name;
         if (found) {
             EXPECT_TRUE(has((*e)[0], "fill=\"#000\" fill-opacity=\"0.990\"/></g>")) << (*e)[0];
-            EXPECT_TRUE(has(doc.defs[0], "stdDeviation=\"1.50\"")) << doc.defs[0];
-            EXPECT_TRUE(has(doc.defs[0], "dx=\"0\" dy=\"1\"")) << doc.defs[0];
+            EXPECT_TRUE(has(doc.defs()[0], "stdDeviation=\"1.50\"")) << doc.defs()[0];
+            EXPECT_TRUE(has(doc.defs()[0], "dx=\"0\" dy=\"1\"")) << doc.defs()[0];
         }
     }
 }
@@ -89,17 +89,17 @@ TEST(SvgText, RingsStackOuterFirstInTheirMasks) {
     ASSERT_TRUE(e && e->size() == 3u);
     EXPECT_TRUE(has((*e)[0], "stroke-width=\"10\"")) << (*e)[0];
     EXPECT_TRUE(has((*e)[1], "stroke-width=\"4\"")) << (*e)[1];
-    ASSERT_EQ(doc.defs.size(), 2u);
+    ASSERT_EQ(doc.defs().size(), 2u);
     // Ring 2's mask: the glyph bounds grown by 9, cut by the glyphs and ring 1's band.
-    EXPECT_TRUE(has(doc.defs[0], "fill=\"#000\"/><path")) << doc.defs[0];
-    EXPECT_TRUE(has(doc.defs[0], "stroke=\"#000\" stroke-width=\"4\"")) << doc.defs[0];
-    EXPECT_NEAR(maskX(doc.defs[1]) - maskX(doc.defs[0]), 3, 0.011);
+    EXPECT_TRUE(has(doc.defs()[0], "fill=\"#000\"/><path")) << doc.defs()[0];
+    EXPECT_TRUE(has(doc.defs()[0], "stroke=\"#000\" stroke-width=\"4\"")) << doc.defs()[0];
+    EXPECT_NEAR(maskX(doc.defs()[1]) - maskX(doc.defs()[0]), 3, 0.011);
 
     a.outlineWidth = 0.05; // ring 2 needs ring 1
     SVGDoc bare;
     const auto plain = elements(bare, a);
     ASSERT_TRUE(plain && plain->size() == 1u);
-    EXPECT_TRUE(bare.defs.empty());
+    EXPECT_TRUE(bare.defs().empty());
 }
 
 TEST(SvgText, RunColoursAreClampedUpperCaseHex) {

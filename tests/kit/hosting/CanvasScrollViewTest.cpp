@@ -1,8 +1,13 @@
 #include "kit/hosting/CanvasScrollView.h"
+#include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/OverlayScrollers.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -45,6 +50,97 @@ struct HostFixture : ::testing::Test {
 };
 
 } // namespace
+
+TEST(CanvasScrollViewRule, MagnificationStaysInItsRange) {
+    struct Case {
+        double requested, current, result;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {2, 1, 2},    {0.01, 1, 0.05}, {0, 1, 0.05},         {-3, 1, 0.05}, {12, 1, 10},
+        {inf, 1, 10}, {-inf, 1, 0.05}, {std::nan(""), 3, 3}, {10, 1, 10},   {0.05, 1, 0.05},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CanvasScrollView::clampedMagnification(c.requested, c.current), c.result)
+            << c.requested;
+}
+
+// Zooming keeps the canvas point under the anchor where it was, and the canvas is told the
+// clamped value.
+TEST_F(HostFixture, MagnifyingKeepsTheAnchoredPointInPlace) {
+    std::vector<double> told;
+    view.hooks.magnify = [&](double m) {
+        told.push_back(m);
+        canvas->resize(int(std::lround(400 * m)), int(std::lround(300 * m)));
+    };
+    const auto under = [&](QPointF anchor) {
+        return QPointF(canvas->mapFrom(view.viewport(), anchor.toPoint())) / view.magnification();
+    };
+    const QPointF middle = QRectF(view.viewport()->rect()).center();
+    const QPointF before = under(middle);
+    view.setMagnification(4);
+    EXPECT_EQ(view.magnification(), 4);
+    EXPECT_EQ(canvas->size(), QSize(1600, 1200));
+    EXPECT_NEAR(under(middle).x(), before.x(), 0.5);
+    EXPECT_NEAR(under(middle).y(), before.y(), 0.5);
+
+    const QPointF corner(100, 80);
+    const QPointF point = under(corner);
+    view.setMagnification(25, corner); // clamped to 10
+    EXPECT_EQ(view.magnification(), 10);
+    EXPECT_NEAR(under(corner).x(), point.x(), 0.2);
+    EXPECT_NEAR(under(corner).y(), point.y(), 0.2);
+
+    view.setMagnification(0.001); // clamped to 0.05: the small canvas sits in the middle again
+    EXPECT_EQ(view.magnification(), 0.05);
+    EXPECT_NEAR(canvas->x(), (view.viewport()->width() - 20) / 2.0, 1);
+    EXPECT_NEAR(canvas->y(), (view.viewport()->height() - 15) / 2.0, 1);
+    view.setMagnification(std::nan(""));
+    EXPECT_EQ(told, (std::vector<double>{4, 10, 0.05}));
+}
+
+TEST(OverlayScrollersRule, BarsLieAlongTheViewportEdges) {
+    struct Case {
+        bool v, h;
+        QRect vertical, horizontal;
+    };
+    const QRect viewport(0, 0, 1000, 700);
+    const Case cases[] = {
+        {true, true, QRect(990, 0, 10, 690), QRect(0, 690, 990, 10)},
+        {true, false, QRect(990, 0, 10, 700), QRect()},
+        {false, true, QRect(), QRect(0, 690, 1000, 10)},
+        {false, false, QRect(), QRect()},
+    };
+    for (const Case &c : cases) {
+        const auto p = OverlayScrollers::place(viewport, c.v, c.h, 10);
+        EXPECT_EQ(p.vertical, c.vertical) << c.v << c.h;
+        EXPECT_EQ(p.horizontal, c.horizontal) << c.v << c.h;
+    }
+    EXPECT_TRUE(OverlayScrollers::place(QRect(), true, true, 10).vertical.isEmpty());
+}
+
+// The bars float over the viewport, which keeps the whole area, and scroll the canvas.
+TEST_F(HostFixture, OverlayBarsShowOnlyWhenThereIsSomethingToScroll) {
+    const auto *bars = view.scrollers();
+    EXPECT_FALSE(bars->vertical()->isVisible());
+    EXPECT_FALSE(bars->horizontal()->isVisible());
+    canvas->resize(1500, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.viewport()->geometry(), view.rect()) << "the bars take no room";
+    ASSERT_TRUE(bars->vertical()->isVisible());
+    ASSERT_TRUE(bars->horizontal()->isVisible());
+    EXPECT_EQ(bars->vertical()->geometry().right(), view.viewport()->geometry().right());
+    EXPECT_EQ(bars->horizontal()->geometry().bottom(), view.viewport()->geometry().bottom());
+    bars->vertical()->setValue(200);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 200);
+    EXPECT_EQ(canvas->y(), -200);
+    view.horizontalScrollBar()->setValue(150);
+    EXPECT_EQ(bars->horizontal()->value(), 150);
+    canvas->resize(1500, 300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bars->vertical()->isVisible());
+    EXPECT_TRUE(bars->horizontal()->isVisible());
+}
 
 TEST_F(HostFixture, SmallCanvasSitsInTheMiddleLargeOneScrolls) {
     EXPECT_EQ(canvas->pos(), QPoint(300, 200)) << "a bounds origin of (−300, −200)";

@@ -1,12 +1,14 @@
 #include "kit/presets/PresetCardView.h"
 #include "kit/controls/KitDrag.h"
 
+#include "XdotoolDrag.h"
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -133,17 +135,7 @@ TEST(PresetCardXTest, RealDragReordersWithoutApplying) {
     QTest::qWait(200);
     const QPoint from = a->mapToGlobal(QPoint(40, 30));
     const QPoint to = b->mapToGlobal(QPoint(40, 30));
-    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()),
-                     QString::number(from.y()),   QStringLiteral("sleep"),
-                     QStringLiteral("0.2"),       QStringLiteral("mousedown"),
-                     QStringLiteral("1")};
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint p = from + (to - from) * step / 10;
-        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-             << QString::number(p.x()) << QString::number(p.y());
-    }
-    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-         << QStringLiteral("1");
+    const QStringList args = test::xdotoolDragArgs(from, to, 10, "0.3");
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(xdotool.waitForStarted());

@@ -3,10 +3,14 @@
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/rows/SidebarFolderRow.h"
 
-#include <QDrag>
-#include <QMimeData>
-#include <QTest>
 #include "foundation/Localization.h"
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+
+#include "XdotoolDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +175,50 @@ TEST(HistoryRubberBandViewTest, EscapeMidDragThenReleaseReportsTheLastMarquee) {
     QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_EQ(deletes, 2);
+}
+
+// On a real X server, driven by xdotool: the platform's drag carries all three files of a row
+// selection into another program's window.
+TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    QProcess receiver;
+    receiver.start(QStringLiteral(KIT_DROP_RECEIVER), {});
+    ASSERT_TRUE(receiver.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.canReadLine(); }, 8000));
+    const QStringList ready = QString::fromUtf8(receiver.readLine()).trimmed().split(' ');
+    ASSERT_EQ(ready.size(), 5) << ready.join(' ').toStdString();
+    const QPoint target(ready[1].toInt() + ready[3].toInt() / 2,
+                        ready[2].toInt() + ready[4].toInt() / 2);
+
+    QWidget window;
+    window.setGeometry(100, 150, 260, 80);
+    const QList<QUrl> three{QUrl::fromLocalFile(QStringLiteral("/tmp/lib/a.png")),
+                            QUrl::fromLocalFile(QStringLiteral("/tmp/lib/b b.png")),
+                            QUrl::fromLocalFile(QStringLiteral("/tmp/lib/c.png"))};
+    auto *row = new HistoryThumbButton(
+        three[0], QImage(160, 104, QImage::Format_ARGB32), QStringLiteral("a.png"),
+        QStringLiteral("1280×800"), false, false, false, [](const QUrl &) {}, &window);
+    row->setGeometry(8, 8, 244, 66);
+    row->dragURLsProvider = [&](const QUrl &) { return three; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    const QPoint from = row->mapToGlobal(QPoint(120, 30));
+    const QStringList args = test::xdotoolDragArgs(from, target, 12, "0.4");
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    ASSERT_TRUE(xdotool.waitForStarted());
+    // The drag runs its own event loop inside the row's mouse handling; the receiver exits once
+    // it has printed what it took.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.state() == QProcess::NotRunning; }, 12000));
+    xdotool.waitForFinished(3000);
+    QStringList got;
+    for (const QByteArray &line : receiver.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            got << QString::fromUtf8(line);
+    QStringList want;
+    for (const QUrl &u : three)
+        want << u.toString();
+    EXPECT_EQ(got, want);
 }
