@@ -6,6 +6,7 @@
 
 #include "ColorTestSupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -93,14 +94,20 @@ TEST(ColorX11Test, EyedropperPicksTheClickedPixel) {
     ASSERT_TRUE(ScreenEyedropper::active());
     QTest::qWait(300);
     const QPoint at = target.mapToGlobal(QPoint(120, 80));
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                   QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
-                   QStringLiteral("1")});
-    ASSERT_TRUE(xdotool.waitForStarted());
+    const auto xdotool = [](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(5000);
+    };
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(300);
+    // The overlay with its loupe, around the pointer, for a designer's eye.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (dynamic_cast<ScreenEyedropper *>(w) && w->isVisible() && w->geometry().contains(at))
+            w->grab(QRect(w->mapFromGlobal(at) - QPoint(60, 60), QSize(240, 240)))
+                .save(test::colorGalleryDir() + QStringLiteral("/eyedropper-loupe.png"));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(!reports.empty(), 8000);
-    xdotool.waitForFinished(3000);
     EXPECT_EQ(reports.back().toRgb(), QColor(12, 34, 56));
     EXPECT_EQ(picker.hexField()->text(), QStringLiteral("0C2238"));
     EXPECT_FALSE(ScreenEyedropper::active());
