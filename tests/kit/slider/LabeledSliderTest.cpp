@@ -2,6 +2,8 @@
 // the diamond reports and describes itself.
 #include "kit/slider/LabeledSlider.h"
 
+#include "../SourceLanguage.h"
+
 #include "kit/slider/DetentSlider.h"
 #include "kit/slider/IV2Slider.h"
 
@@ -69,6 +71,7 @@ TEST(LabeledSlider, TypingArrowsAndFocus) {
 }
 
 TEST(LabeledSlider, DiamondAndEnablement) {
+    test::SourceLanguage ja; // the accessible name is checked against the source title
     LabeledSlider row("角度", 0, 360, 244);
     row.show();
     QString toggled;

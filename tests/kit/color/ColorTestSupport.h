@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+
+namespace pictavo::test {
+
+// The output of a shell command, trailing newlines removed ("" when it cannot run).
+inline std::string commandOutput(const std::string &cmd) {
+    FILE *pipe = popen(cmd.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    pclose(pipe);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// Where the colour tests leave the PNGs they grab (PICTAVO_GALLERY_DIR, else the temp folder).
+QString colorGalleryDir();
+// Grabs a widget (laid out and shown first) to <gallery>/<name>.png; returns the path.
+QString grabToPng(QWidget *w, const QString &name);
+
+} // namespace pictavo::test
