@@ -1,8 +1,9 @@
-# pictavo_library(<folder> DEPENDS ... [EXCLUDE <regex>])
+# pictavo_library(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...])
 #   The static library pictavo_<folder>, made of every .cpp under src/<folder> (sub-folders
-#   included), so that adding a file needs no edit here.
+#   included), so that adding a file needs no edit here. PCH names the heavy headers nearly every
+#   file includes: they are parsed once into a precompiled header.
 function(pictavo_library folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -14,14 +15,20 @@ function(pictavo_library folder)
     add_library(pictavo_${folder} STATIC ${sources})
     target_include_directories(pictavo_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(pictavo_${folder} PUBLIC ${ARG_DEPENDS})
+    if(ARG_PCH)
+        target_precompile_headers(pictavo_${folder} PRIVATE ${ARG_PCH})
+    endif()
 endfunction()
 
-# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>])
+# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...])
 #   One GoogleTest binary per source folder, made of every .cpp under tests/<folder> (less those
 #   matching EXCLUDE, such as helper programs the tests run); each test is registered in ctest
-#   with the folder's name as its label (`ctest -L foundation`).
+#   with the folder's name as its label (`ctest -L foundation`). PCH as for pictavo_library;
+#   GoogleTest's header is always among them. Test sources compile with -Og: they are mostly
+#   assertions and tables, and at -O2 they took longer to compile than the libraries they test
+#   (the libraries, where the work runs, stay optimised).
 function(pictavo_tests folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -32,6 +39,8 @@ function(pictavo_tests folder)
     add_executable(${folder}_tests ${sources})
     target_link_libraries(${folder}_tests PRIVATE pictavo_testmain ${ARG_DEPENDS}
                           GTest::gtest GTest::gmock)
+    target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> ${ARG_PCH})
+    target_compile_options(${folder}_tests PRIVATE -Og)
     gtest_discover_tests(${folder}_tests
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${folder}
