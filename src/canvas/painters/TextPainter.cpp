@@ -238,7 +238,16 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
             drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
             p.fillPath(G, QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
         }
+        const PaintSource glyphPaint = PaintSource::stroke(C);
+        const bool solidGlyphs = glyphPaint.effectiveKind() == PaintSource::solid &&
+                                 !(std::abs(glyphPaint.brightness) > 0.001);
         const auto fillGlyphs = [&](const QPainterPath &clip, bool inverted) {
+            if (!inverted && solidGlyphs) {
+                // One colour fills the outlines directly: clipping a rectangle to thousands of
+                // glyph outlines costs far more than filling them.
+                paintStep(p, glyphPaint, clip, alpha, BrightnessAt::insidePaint, below);
+                return;
+            }
             p.save();
             p.setClipPath(clip, Qt::IntersectClip);
             if (inverted)
