@@ -295,13 +295,13 @@ struct LocalProcess::Channel {
                 if (n < 0 && (errno == EINTR || errno == EAGAIN))
                     continue;
                 // Linux reports the end of a pseudo-terminal whose slave side closed as EIO.
-                std::vector<std::uint8_t> data;
-                if (n > 0)
-                    data.assign(buffer.begin(), buffer.begin() + n);
+                // The bytes stay in the read buffer: the process copies them once, into its
+                // pending queue, or hands them to its delegate in place.
+                const std::span<const std::uint8_t> data(buffer.data(), n > 0 ? std::size_t(n) : 0);
                 auto process = owner.lock();
                 if (!process)
                     return;
-                process->childProcessRead(true, &data, self->generation);
+                process->childProcessRead(true, data, self->generation);
                 if (n <= 0)
                     return;
                 break;
@@ -541,7 +541,7 @@ void LocalProcess::armPtyRead() {
     channel->arm();
 }
 
-void LocalProcess::childProcessRead(bool done, const std::vector<std::uint8_t> *data,
+void LocalProcess::childProcessRead(bool done, std::span<const std::uint8_t> data,
                                     std::uint64_t generation) {
     {
         std::lock_guard lock(pendingLock_);
@@ -550,14 +550,12 @@ void LocalProcess::childProcessRead(bool done, const std::vector<std::uint8_t> *
         if (done)
             readOpInFlight_ = false;
     }
-    if (!data)
-        return;
     if (debugIO) {
-        totalRead_ += data->size();
-        std::printf("[READ] count=%zu received from host total=%llu\n", data->size(),
+        totalRead_ += data.size();
+        std::printf("[READ] count=%zu received from host total=%llu\n", data.size(),
                     static_cast<unsigned long long>(totalRead_));
     }
-    if (data->empty()) {
+    if (data.empty()) {
         childfd_ = -1;
         running_ = false;
         // Nobody reads the child's side any more: what waits to be written never will be.
@@ -567,21 +565,21 @@ void LocalProcess::childProcessRead(bool done, const std::vector<std::uint8_t> *
         return;
     }
     if (loggingDir_)
-        writeDump(*data);
+        writeDump(data);
     if (usesMainQueue()) {
-        if (enqueueReceivedData(*data, done) && done)
+        if (enqueueReceivedData(data, done) && done)
             armPtyRead();
         return;
     }
     queue_->sync([&] {
         if (auto d = delegate_.lock())
-            d->dataReceived(std::span<const std::uint8_t>(*data));
+            d->dataReceived(data);
     });
     if (done)
         armPtyRead();
 }
 
-bool LocalProcess::enqueueReceivedData(std::vector<std::uint8_t> bytes, bool opEnded) {
+bool LocalProcess::enqueueReceivedData(std::span<const std::uint8_t> bytes, bool opEnded) {
     bool paused = false;
     std::unique_lock lock(pendingLock_);
     const std::size_t count = bytes.size();
@@ -589,7 +587,7 @@ bool LocalProcess::enqueueReceivedData(std::vector<std::uint8_t> bytes, bool opE
         pendingChunks_.back().size() + count < mergeLimit)
         pendingChunks_.back().insert(pendingChunks_.back().end(), bytes.begin(), bytes.end());
     else
-        pendingChunks_.push_back(std::move(bytes));
+        pendingChunks_.emplace_back(bytes.begin(), bytes.end());
     pendingBytes_ += count;
     if (opEnded && pendingBytes_ >= pendingHighWaterBytes) {
         readSuspended_ = true;
@@ -788,7 +786,7 @@ void LocalProcess::setHostLogging(std::optional<std::string> directory) {
     loggingDir_ = std::move(directory);
 }
 
-void LocalProcess::writeDump(const std::vector<std::uint8_t> &bytes) {
+void LocalProcess::writeDump(std::span<const std::uint8_t> bytes) {
     const std::string path = *loggingDir_ + "/log-" + std::to_string(logFileCounter_);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));

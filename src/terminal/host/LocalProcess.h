@@ -140,13 +140,13 @@ private:
     LocalProcess(std::weak_ptr<LocalProcessDelegate> delegate, std::shared_ptr<SerialQueue> queue);
 
     void post(std::function<void()> work);
-    bool enqueueReceivedData(std::vector<std::uint8_t> bytes, bool opEnded);
+    bool enqueueReceivedData(std::span<const std::uint8_t> bytes, bool opEnded);
     void armPtyRead();
-    void childProcessRead(bool done, const std::vector<std::uint8_t> *data, std::uint64_t gen);
+    void childProcessRead(bool done, std::span<const std::uint8_t> data, std::uint64_t gen);
     void noteConsumed(std::size_t count);
     void drainReceivedData();
     void processTerminated(int status);
-    void writeDump(const std::vector<std::uint8_t> &bytes);
+    void writeDump(std::span<const std::uint8_t> bytes);
 
     std::weak_ptr<LocalProcessDelegate> delegate_;
     std::shared_ptr<SerialQueue> queue_;
