@@ -44,7 +44,7 @@ public:
     static constexpr const char *addTextFailedText = "テキストを追加できませんでした";
     static constexpr const char *argsNotObjectText = "引数が JSON オブジェクトではありません: ";
     static constexpr const char *captureUnavailableText =
-        "Screen capture is not available in this build of Pictavo yet";
+        "この版の Pictavo では画面キャプチャをまだ使えません";
 
     explicit ShortcutIntents(ShortcutEnvironment environment);
 

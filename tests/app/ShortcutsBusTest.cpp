@@ -146,7 +146,7 @@ TEST_F(ShortcutsBusTest, GdbusCallsReachTheActions) {
         {"CaptureArea",
          {},
          1,
-         "com.zantrel.Pictavo.Error: Screen capture is not available",
+         "com.zantrel.Pictavo.Error: この版の Pictavo では画面キャプチャをまだ使えません",
          std::nullopt},
     };
     for (const Case &c : cases) {

@@ -94,7 +94,7 @@ std::string ControlServer::respond(std::string_view line) {
     return reply;
 }
 
-bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit &emit) {
+bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit &deliver) {
     // Consecutive synchronous commands share one hop to the main thread, where they run one
     // after another in order; their replies go out together. An asynchronous command first
     // flushes the replies before it, then waits for its own.
@@ -115,7 +115,7 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
         }
         if (out.empty())
             return true;
-        const bool sent = emit(out);
+        const bool sent = deliver(out);
         out.clear();
         return sent;
     };

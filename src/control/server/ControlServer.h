@@ -55,11 +55,11 @@ public:
     // the reply exists.
     std::string respond(std::string_view line);
 
-    // The replies of several request lines, in their order, handed to `emit` in one or more
-    // pieces (a piece before each wait for a long-running command). False as soon as `emit`
+    // The replies of several request lines, in their order, handed to `deliver` in one or more
+    // pieces (a piece before each wait for a long-running command). False as soon as `deliver`
     // fails; the remaining lines are then not run.
     using Emit = std::function<bool(std::string_view replies)>;
-    bool respondAll(const std::vector<std::string> &lines, const Emit &emit);
+    bool respondAll(const std::vector<std::string> &lines, const Emit &deliver);
 
     // The synchronous dispatcher, on the main thread: the reply of one request line.
     json handle(std::string_view line);
