@@ -127,12 +127,16 @@ json sessionTimeline(const std::vector<json> &entries) {
 }
 
 json manifest(const std::string &query) {
+    return manifest(query, CommandRegistry::runs);
+}
+
+json manifest(const std::string &query, const std::function<bool(std::string_view)> &runs) {
     const std::string q = lower(query);
     const std::vector<std::string> terms = words(q);
     std::vector<const CommandEntry *> running;
     std::vector<std::string> haystacks;
     for (const CommandEntry &entry : CommandManifest::entries()) {
-        if (!CommandRegistry::runs(entry.name))
+        if (!runs(entry.name))
             continue;
         running.push_back(&entry);
         haystacks.push_back(lower(std::string(entry.name) + " " + std::string(entry.description)));

@@ -2,8 +2,10 @@
 
 #include "control/commands/CommandContext.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pictavo::SessionCommands {
@@ -18,7 +20,10 @@ nlohmann::json sessionTimeline(const std::vector<nlohmann::json> &entries);
 
 // The catalogue entries that run in this build whose name and description hold every word of
 // `query` (split at spaces and commas, lower-cased), falling back to any word when two or more
-// words match nothing: the `manifest` reply.
+// words match nothing: the `manifest` reply. `runs` says which catalogue entries run; "total"
+// counts them.
+nlohmann::json manifest(const std::string &query,
+                        const std::function<bool(std::string_view)> &runs);
 nlohmann::json manifest(const std::string &query);
 
 } // namespace pictavo::SessionCommands
