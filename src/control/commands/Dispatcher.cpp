@@ -81,6 +81,10 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     SessionCommands::add(bodies_);
 }
 
+void Dispatcher::setBody(const std::string &name, CommandBody body) {
+    bodies_[name] = std::move(body);
+}
+
 std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const json &request,
                                                      const std::string &cmd) {
     const auto session = sessionOf(request);

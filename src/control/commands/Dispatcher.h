@@ -27,6 +27,10 @@ public:
 
     json handle(std::string_view line);
 
+    // Serves `name` with `body` from now on (a family registers its commands here; the registry
+    // says whether the name runs in this build).
+    void setBody(const std::string &name, CommandBody body);
+
     // The refusal of a request of a terminal session that may not run, or none.
     static std::optional<json> terminalRoutingError(CommandHost &host, const json &request,
                                                     const std::string &cmd);

@@ -2,6 +2,7 @@
 #include "FakeCommandHost.h"
 #include "canvas/automation/SelectionOps.h"
 #include "control/commands/CommandRegistry.h"
+#include "control/commands/MessageError.h"
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/CommandLog.h"
@@ -228,6 +229,30 @@ TEST_F(DispatcherTest, ObjectIdLooksUpTheIndexAndDeletedIdsAreNotFound) {
 TEST_F(DispatcherTest, FileCommandsGoToTheFileLayer) {
     EXPECT_EQ(send(R"({"cmd":"dir_list"})"), (json{{"ok", true}, {"files", true}}));
     EXPECT_EQ(fileCommands, std::vector<std::string>{"dirList"});
+}
+
+TEST_F(DispatcherTest, EscapingFailuresBecomeRepliesAndResetTheRequestState) {
+    struct Case {
+        std::function<void()> failure;
+        json reply;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("boom"); }, errorReply("internal error in ping")},
+        {[] { throw 42; }, errorReply("internal error in ping")},
+        {[] { throw MessageError("keyframe 3 has no time"); },
+         errorReply("keyframe 3 has no time")},
+    };
+    for (const Case &c : cases) {
+        dispatcher->setBody("ping", [&](CommandContext &context) -> json {
+            EXPECT_EQ(context.host.debugCurrent(), bound);
+            EXPECT_TRUE(CanvasDocument::mcpDrivenChange);
+            c.failure();
+            return {{"ok", true}};
+        });
+        EXPECT_EQ(send(R"({"cmd":"ping","sessionId":"s1"})"), c.reply);
+        EXPECT_EQ(host.target, nullptr);
+        EXPECT_FALSE(CanvasDocument::mcpDrivenChange);
+    }
 }
 
 TEST(SessionCommandDates, WritesDropEntriesOlderThanTheBusyWindow) {
