@@ -81,6 +81,14 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     SessionCommands::add(bodies_);
 }
 
+std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
+    if (auto refusal = terminalRoutingError(host_, request, cmd))
+        return refusal;
+    if (const auto session = sessionOf(request))
+        dates_.touch(*session);
+    return std::nullopt;
+}
+
 void Dispatcher::setBody(const std::string &name, CommandBody body) {
     bodies_[name] = std::move(body);
 }

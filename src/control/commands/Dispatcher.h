@@ -31,6 +31,10 @@ public:
     // says whether the name runs in this build).
     void setBody(const std::string &name, CommandBody body);
 
+    // What the asynchronous frame applies before it starts a long-running command: the terminal
+    // routing refusal, or none, in which case a session's command date is recorded.
+    std::optional<json> admitAsync(const json &request, const std::string &cmd);
+
     // The refusal of a request of a terminal session that may not run, or none.
     static std::optional<json> terminalRoutingError(CommandHost &host, const json &request,
                                                     const std::string &cmd);

@@ -172,6 +172,12 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
         return;
     }
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    if (dispatcher_) {
+        if (auto refusal = dispatcher_->admitAsync(request, cmd)) {
+            completion(std::move(*refusal));
+            return;
+        }
+    }
     const bool haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     if (needsEditor(cmd) && !haveEditor) {
         completion(failure("no editor"));

@@ -21,5 +21,17 @@ TEST_F(TranscriptTest, SessionFamily) {
     EXPECT_EQ(editor.doneCount, 1);
 }
 
+// The frame's refusals over the socket, the long-running commands' included.
+TEST_F(TranscriptTest, FrameRefusals) {
+    FakeCommandHost host;
+    host.sessions["s1"] = &host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/frame.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+}
+
 } // namespace
 } // namespace pictavo::test
