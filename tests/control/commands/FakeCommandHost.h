@@ -22,10 +22,6 @@ public:
             list.emplace_back(Tool::rect, QPointF(i * 10, 0), QPointF(i * 10 + 5, 5),
                               Color::rgba(0, 0, 1));
         view.document().setAnnotations(std::move(list));
-        // A user edit during a command would carry the control-change flag; record what it saw.
-        view.document().onEdited = [this] {
-            sawControlChange.push_back(CanvasDocument::mcpDrivenChange);
-        };
     }
 
     CanvasView &canvas() override { return view; }
@@ -43,7 +39,6 @@ public:
     std::string key;
     bool terminalShown = false;
     int doneCount = 0;
-    std::vector<bool> sawControlChange;
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
