@@ -145,7 +145,8 @@ TEST_F(ControlServerTest, AsyncFrame) {
     editor = true;
     const json missing = respondOffMain(R"({"cmd":"addHTML"})");
     EXPECT_EQ(missing["ok"], false);
-    EXPECT_EQ(missing["error"], "addHTML is not available in this build of Pictavo yet");
+    EXPECT_EQ(missing["code"], "not_available");
+    EXPECT_EQ(missing["error"], "addHTML is not available in this build: it needs HTML objects");
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 4u);

@@ -2,6 +2,9 @@
 
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
+#include "control/commands/CommandRegistry.h"
+#include "control/commands/Dispatcher.h"
+#include "control/commands/SessionCommandDates.h"
 #include "control/server/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlListener.h"
@@ -63,6 +66,13 @@ ControlServer &ControlServer::shared() {
 
 void ControlServer::setHooks(ControlHooks hooks) {
     hooks_ = std::move(hooks);
+}
+
+void ControlServer::installDispatcher(CommandHost &host) {
+    dispatcher_ = std::make_unique<Dispatcher>(host, log_, SessionCommandDates::shared(),
+                                               [this](const json &request, const std::string &cmd) {
+                                                   return files_.handle(request, cmd);
+                                               });
 }
 
 void ControlServer::start(std::optional<std::uint16_t> port) {
@@ -138,6 +148,8 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
 }
 
 json ControlServer::handle(std::string_view line) {
+    if (dispatcher_)
+        return dispatcher_->handle(line);
     const json request = parseRequest(line);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
         return failure("invalid json");
@@ -160,6 +172,12 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
         return;
     }
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    if (dispatcher_) {
+        if (auto refusal = dispatcher_->admitAsync(request, cmd)) {
+            completion(std::move(*refusal));
+            return;
+        }
+    }
     const bool haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     if (needsEditor(cmd) && !haveEditor) {
         completion(failure("no editor"));
@@ -167,7 +185,10 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
     }
     if (hooks_.startAsync && hooks_.startAsync(cmd, request, completion))
         return;
-    completion(failure(cmd + " is not available in this build of Pictavo yet"));
+    const CommandInfo *info = CommandRegistry::find(cmd);
+    completion(info && !info->needs.empty()
+                   ? CommandRegistry::notAvailable(*info)
+                   : failure(cmd + " is not available in this build of Pictavo yet"));
 }
 
 std::string ControlServer::respondAsync(std::string_view line, const std::string &cmd) {

@@ -16,8 +16,10 @@
 
 namespace pictavo {
 
+class CommandHost;
 class CommandLog;
 class ControlAuth;
+class Dispatcher;
 class ControlListener;
 
 // The control server: request lines in, reply lines out. `respond` runs on a connection's
@@ -43,6 +45,8 @@ public:
     // Installed by the application on the main thread before `start`.
     void setHooks(ControlHooks hooks);
     const ControlHooks &hooks() const { return hooks_; }
+    // Puts the command dispatcher, reaching editors through `host`, behind `handle`.
+    void installDispatcher(CommandHost &host);
 
     // Starts listening on 127.0.0.1 at the port; no port: the server stays off. With token
     // enforcement on, the token file is made now, so a client can read it before its first
@@ -79,6 +83,7 @@ private:
     ControlHooks hooks_;
     FileCommands files_;
     std::unique_ptr<ControlListener> listener_;
+    std::unique_ptr<Dispatcher> dispatcher_;
 };
 
 // The port the control server listens on: PICTAVO_CONTROL_PORT when it reads whole as an

@@ -1,0 +1,37 @@
+#include "canvas/automation/ObjectIds.h"
+
+#include "canvas/state/CanvasDocument.h"
+
+namespace pictavo {
+
+std::int64_t ObjectIds::debugUID(std::int64_t index) {
+    const auto &list = doc_.annotations();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return 0;
+    const auto at = static_cast<std::size_t>(index);
+    const MCPIdentity *box = list[at].mcpIdentity.get();
+    bool shared = box == nullptr;
+    for (std::size_t i = 0; i < at && !shared; ++i)
+        shared = list[i].mcpIdentity.get() == box;
+    if (shared) {
+        Annotation fresh = list[at];
+        fresh.mcpIdentity = std::make_shared<MCPIdentity>();
+        doc_.replaceAnnotation(at, std::move(fresh));
+    }
+    MCPIdentity &identity = *doc_.annotations()[at].mcpIdentity;
+    if (identity.uid == 0)
+        identity.uid = nextMCPUID_++;
+    return identity.uid;
+}
+
+std::optional<std::int64_t> ObjectIds::debugIndex(std::int64_t uid) const {
+    if (uid <= 0)
+        return std::nullopt;
+    const auto &list = doc_.annotations();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].mcpIdentity && list[i].mcpIdentity->uid == uid)
+            return static_cast<std::int64_t>(i);
+    return std::nullopt;
+}
+
+} // namespace pictavo

@@ -1,0 +1,45 @@
+#include "control/args/ArgReaders.h"
+
+#include <cmath>
+
+namespace pictavo::ArgReaders {
+
+std::optional<double> boundedNumber(const json &value) {
+    if (!value.is_number())
+        return std::nullopt;
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > numberLimit)
+        return std::nullopt;
+    return v;
+}
+
+const json *find(const json &request, const char *key) {
+    if (!request.is_object())
+        return nullptr;
+    const auto it = request.find(key);
+    return it == request.end() ? nullptr : &*it;
+}
+
+std::string string(const json &request, const char *key, const std::string &fallback) {
+    const json *v = find(request, key);
+    return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+double number(const json &request, const char *key, double fallback) {
+    const json *v = find(request, key);
+    const auto n = v ? boundedNumber(*v) : std::nullopt;
+    return n ? *n : fallback;
+}
+
+std::int64_t integer(const json &request, const char *key, std::int64_t fallback) {
+    const json *v = find(request, key);
+    const auto n = v ? boundedNumber(*v) : std::nullopt;
+    return n ? static_cast<std::int64_t>(std::trunc(*n)) : fallback;
+}
+
+bool boolean(const json &request, const char *key, bool fallback) {
+    const json *v = find(request, key);
+    return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+} // namespace pictavo::ArgReaders

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace pictavo::ArgReaders {
+
+using json = nlohmann::json;
+
+// The largest magnitude any numeric argument may have. Beyond it a number is the wrong kind
+// for every reader, so that 1e308 never reaches layout as an infinite size.
+constexpr double numberLimit = 1e9;
+
+// A JSON number (not a boolean) within ±numberLimit, as a double.
+std::optional<double> boundedNumber(const json &value);
+
+// The value under `key` of an object request, or null when the key is absent.
+const json *find(const json &request, const char *key);
+
+// Lenient readers: a missing or wrongly typed value gives the default.
+std::string string(const json &request, const char *key, const std::string &fallback);
+double number(const json &request, const char *key, double fallback);
+// Truncated toward zero.
+std::int64_t integer(const json &request, const char *key, std::int64_t fallback);
+// Only JSON true and false count.
+bool boolean(const json &request, const char *key, bool fallback);
+
+} // namespace pictavo::ArgReaders

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace pictavo {
+
+class CanvasView;
+class ObjectIds;
+
+// An editor as the control commands reach it. The editor window implements it; tests fake it
+// around a real canvas.
+class CommandEditor {
+public:
+    virtual ~CommandEditor() = default;
+
+    virtual CanvasView &canvas() = 0;
+    virtual ObjectIds &objectIds() = 0;
+    // The path of the document the editor's terminal was opened for.
+    virtual std::string terminalContentKey() const = 0;
+    // Shows or hides the terminal pane, as its header button does.
+    virtual void debugToggleTerminal() = 0;
+    // The description of the open document ("ok": true, "open": true, ...).
+    virtual nlohmann::json debugCurrentFileInfo() = 0;
+    // The terminal pane's state.
+    virtual nlohmann::json debugTerminalInfo() = 0;
+    // What the editor's done button does.
+    virtual void debugDone() = 0;
+};
+
+// The editors the control commands address.
+class CommandHost {
+public:
+    virtual ~CommandHost() = default;
+
+    // The command target when one is set, else the most recently opened editor, else null.
+    virtual CommandEditor *debugCurrent() = 0;
+    // The editor that shows the document a terminal session was opened for; null when that
+    // editor is closed or shows another document now.
+    virtual CommandEditor *editorForTerminalSession(const std::string &sessionId) = 0;
+    // The editor the current command addresses (null clears it).
+    virtual void setCommandTarget(CommandEditor *editor) = 0;
+    virtual int editorCount() = 0;
+    // Editors kept alive in the background.
+    virtual int heldEditorCount() = 0;
+};
+
+} // namespace pictavo

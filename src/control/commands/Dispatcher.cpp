@@ -1,0 +1,214 @@
+#include "control/commands/Dispatcher.h"
+
+#include "canvas/CanvasView.h"
+#include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/SelectionOps.h"
+#include "control/args/ArgReaders.h"
+#include "control/args/IntList.h"
+#include "control/args/JsonDescribe.h"
+#include "control/catalogue/CommandNames.h"
+#include "control/catalogue/CommandSets.h"
+#include "control/commands/CommandHost.h"
+#include "control/commands/CommandRegistry.h"
+#include "control/commands/MessageError.h"
+#include "control/commands/SessionCommandDates.h"
+#include "control/commands/SessionCommands.h"
+#include "platform/DebugLog.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+using json = nlohmann::json;
+
+json failure(const std::string &error) {
+    return {{"ok", false}, {"error", error}};
+}
+
+const char *const unavailableText =
+    "This terminal session's document is unavailable. Reopen its original document and terminal "
+    "in Pictavo. No command was sent to the frontmost editor.";
+const char *const mismatchText =
+    "This terminal is bound to its original document and cannot replace it with another file. "
+    "Edit the current document in place (addImageObject/addVideoObject for assets). To work on "
+    "another document, select it and open its terminal in the UI. newWindow:true can open a "
+    "separate editor, but subsequent commands from this session still target the original "
+    "document.";
+
+json coded(const char *code, const char *text) {
+    return {{"ok", false}, {"code", code}, {"error", text}};
+}
+
+// The non-empty string "sessionId" of a request, or none.
+std::optional<std::string> sessionOf(const json &request) {
+    const json *v = ArgReaders::find(request, "sessionId");
+    if (!v || !v->is_string() || v->get_ref<const std::string &>().empty())
+        return std::nullopt;
+    return v->get<std::string>();
+}
+
+// A path as a standardised file URL's path: absolute, without "." and ".." segments.
+std::string standardisedPath(const std::string &path) {
+    const QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(path));
+    return QDir::cleanPath(absolute).toStdString();
+}
+
+// Resets the per-request state on every way out of a request.
+class RequestScope {
+public:
+    explicit RequestScope(CommandHost &host) : host_(host) {
+        CanvasDocument::mcpDrivenChange = true;
+    }
+    ~RequestScope() {
+        host_.setCommandTarget(nullptr);
+        CanvasDocument::mcpDrivenChange = false;
+    }
+    RequestScope(const RequestScope &) = delete;
+    RequestScope &operator=(const RequestScope &) = delete;
+
+private:
+    CommandHost &host_;
+};
+
+} // namespace
+
+Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &dates,
+                       FileOps files)
+    : host_(host), log_(log), dates_(dates), files_(std::move(files)) {
+    SessionCommands::add(bodies_);
+}
+
+std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
+    if (auto refusal = terminalRoutingError(host_, request, cmd))
+        return refusal;
+    if (const auto session = sessionOf(request))
+        dates_.touch(*session);
+    return std::nullopt;
+}
+
+void Dispatcher::setBody(const std::string &name, CommandBody body) {
+    bodies_[name] = std::move(body);
+}
+
+std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const json &request,
+                                                     const std::string &cmd) {
+    const auto session = sessionOf(request);
+    if (!session)
+        return std::nullopt;
+    CommandEditor *editor = host.editorForTerminalSession(*session);
+    if (!editor)
+        return coded("terminal_target_unavailable", unavailableText);
+    const json *nw = ArgReaders::find(request, "newWindow");
+    const bool newWindow = nw && nw->is_boolean() && nw->get<bool>();
+    if (cmd == "reviewPanel" || (!newWindow && (cmd == "openImage" || cmd == "openVideo"))) {
+        const json *path = ArgReaders::find(request, "path");
+        if (path && path->is_string() &&
+            standardisedPath(path->get<std::string>()) != editor->terminalContentKey())
+            return coded("terminal_document_mismatch", mismatchText);
+    }
+    if (cmd == "openTest" || cmd == "switchHistory" || (cmd == "blankVideo" && !newWindow))
+        return coded("terminal_document_mismatch", mismatchText);
+    return std::nullopt;
+}
+
+json Dispatcher::handle(std::string_view line) {
+    json request = json::parse(line.begin(), line.end(), nullptr, false);
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
+        return failure("invalid json");
+    const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    host_.setCommandTarget(nullptr);
+    if (auto refusal = terminalRoutingError(host_, request, cmd)) {
+        CanvasDocument::mcpDrivenChange = false;
+        return std::move(*refusal);
+    }
+    RequestScope scope(host_);
+    try {
+        return run(cmd, request);
+    } catch (const MessageError &error) {
+        return failure(error.message);
+    } catch (const std::exception &error) {
+        DebugLog::log("control: " + cmd + " failed: " + error.what());
+    } catch (...) {
+        DebugLog::log("control: " + cmd + " failed with an unknown exception");
+    }
+    return failure("internal error in " + cmd);
+}
+
+json Dispatcher::run(const std::string &cmd, json &request) {
+    if (const auto session = sessionOf(request)) {
+        dates_.touch(*session);
+        host_.setCommandTarget(host_.editorForTerminalSession(*session));
+    }
+    const CommandInfo *info = CommandRegistry::find(cmd);
+    // A command this build lacks answers so before it could select or look anything up.
+    if (info && !info->needs.empty())
+        return CommandRegistry::notAvailable(*info);
+    if (auto refusal = translateObjectId(info, request))
+        return std::move(*refusal);
+    if (CommandSets::isSelectionSetter(cmd)) {
+        if (auto refusal = selectionPreStep(host_, request))
+            return std::move(*refusal);
+    }
+    if (!info)
+        return failure(CommandNames::unknownCommandMessage(cmd));
+    if (CommandSets::isFileCommand(cmd))
+        return files_(request, cmd);
+    const auto body = bodies_.find(cmd);
+    if (body == bodies_.end()) {
+        // The registry says the command runs, yet no body serves it: a fault of this build.
+        DebugLog::log("control: no body for " + cmd);
+        return failure("internal error in " + cmd);
+    }
+    CommandContext context{cmd, request, host_, log_, dates_};
+    return body->second(context);
+}
+
+std::optional<json> Dispatcher::translateObjectId(const CommandInfo *info, json &request) {
+    const auto id = request.find("id");
+    if (id == request.end() || !id->is_number() || request.contains("index"))
+        return std::nullopt;
+    if (info && !info->indexIsAnnotation)
+        return std::nullopt;
+    CommandEditor *editor = host_.debugCurrent();
+    if (!editor)
+        return std::nullopt;
+    const auto number = ArgReaders::boundedNumber(*id);
+    const std::int64_t uid = number ? static_cast<std::int64_t>(std::trunc(*number)) : 0;
+    const auto index = number ? editor->objectIds().debugIndex(uid) : std::nullopt;
+    if (!index)
+        return failure("id " + (number ? std::to_string(uid) : describe(*id)) +
+                       " not found (deleted or in a different window)");
+    request["index"] = *index;
+    return std::nullopt;
+}
+
+std::optional<json> Dispatcher::selectionPreStep(CommandHost &host, const json &request) {
+    CommandEditor *editor = host.debugCurrent();
+    if (!editor)
+        return std::nullopt;
+    CanvasView &canvas = editor->canvas();
+    const auto n = static_cast<std::int64_t>(canvas.document().annotations().size());
+    const std::string count = std::to_string(n);
+    const auto indices = intList(ArgReaders::find(request, "indices"));
+    if (indices && !indices->empty()) {
+        for (std::int64_t v : *indices)
+            if (v < 0 || v >= n)
+                return failure("bad index " + std::to_string(v) + " in indices (annotation count " +
+                               count + ")");
+        SelectionOps::debugSelectMulti(canvas, *indices);
+        return std::nullopt;
+    }
+    const json *index = ArgReaders::find(request, "index");
+    if (!index)
+        return std::nullopt;
+    const auto v = ArgReaders::boundedNumber(*index);
+    if (!v || *v != std::trunc(*v) || *v < 0 || *v >= static_cast<double>(n))
+        return failure("bad index " + describe(*index) + " (annotation count " + count + ")");
+    SelectionOps::selectForTimeline(canvas, static_cast<std::int64_t>(*v));
+    return std::nullopt;
+}
+
+} // namespace pictavo

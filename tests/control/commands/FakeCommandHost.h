@@ -1,0 +1,72 @@
+#pragma once
+
+#include "canvas/CanvasView.h"
+#include "canvas/automation/ObjectIds.h"
+#include "control/commands/CommandHost.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pictavo::test {
+
+// An editor around a real offscreen canvas of `count` rectangles, recording what the session
+// commands ask of it.
+class FakeEditor : public CommandEditor {
+public:
+    FakeEditor(std::string contentKey, int count)
+        : view(CapturedImage::solidColor(Qt::white, QSizeF(200, 100))), ids(view.document()),
+          key(std::move(contentKey)) {
+        std::vector<Annotation> list;
+        for (int i = 0; i < count; ++i)
+            list.emplace_back(Tool::rect, QPointF(i * 10, 0), QPointF(i * 10 + 5, 5),
+                              Color::rgba(0, 0, 1));
+        view.document().setAnnotations(std::move(list));
+    }
+
+    CanvasView &canvas() override { return view; }
+    ObjectIds &objectIds() override { return ids; }
+    std::string terminalContentKey() const override { return key; }
+    void debugToggleTerminal() override { terminalShown = !terminalShown; }
+    nlohmann::json debugCurrentFileInfo() override {
+        return {{"ok", true}, {"open", true}, {"path", key}};
+    }
+    nlohmann::json debugTerminalInfo() override { return {{"ok", true}, {"shown", terminalShown}}; }
+    void debugDone() override { ++doneCount; }
+
+    CanvasView view;
+    ObjectIds ids;
+    std::string key;
+    bool terminalShown = false;
+    int doneCount = 0;
+};
+
+// Editors in opening order; a terminal session maps to the editor it was opened in, or to none
+// once that editor is gone.
+class FakeCommandHost : public CommandHost {
+public:
+    FakeEditor &open(std::string key, int count) {
+        editors.push_back(std::make_unique<FakeEditor>(std::move(key), count));
+        return *editors.back();
+    }
+
+    CommandEditor *debugCurrent() override {
+        if (target)
+            return target;
+        return editors.empty() ? nullptr : editors.back().get();
+    }
+    CommandEditor *editorForTerminalSession(const std::string &sessionId) override {
+        const auto it = sessions.find(sessionId);
+        return it == sessions.end() ? nullptr : it->second;
+    }
+    void setCommandTarget(CommandEditor *editor) override { target = editor; }
+    int editorCount() override { return static_cast<int>(editors.size()); }
+    int heldEditorCount() override { return held; }
+
+    std::vector<std::unique_ptr<FakeEditor>> editors;
+    std::map<std::string, FakeEditor *> sessions;
+    CommandEditor *target = nullptr;
+    int held = 0;
+};
+
+} // namespace pictavo::test

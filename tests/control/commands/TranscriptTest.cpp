@@ -1,0 +1,37 @@
+#include "../ControlServerFixture.h"
+#include "FakeCommandHost.h"
+
+namespace pictavo::test {
+namespace {
+
+class TranscriptTest : public ControlServerFixture {};
+
+// The session family's transcript over a real socket, against a server whose dispatcher reaches
+// one editor (its terminal session "s1") through the fake host.
+TEST_F(TranscriptTest, SessionFamily) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 3);
+    host.sessions["s1"] = &editor;
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/session.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    EXPECT_EQ(editor.doneCount, 1);
+}
+
+// The frame's refusals over the socket, the long-running commands' included.
+TEST_F(TranscriptTest, FrameRefusals) {
+    FakeCommandHost host;
+    host.sessions["s1"] = &host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/frame.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+}
+
+} // namespace
+} // namespace pictavo::test
