@@ -99,6 +99,41 @@ TEST_F(ControlServerTest, LogKeepsTheLatest4000Commands) {
     EXPECT_TRUE(entries.back()["t"].is_number());
 }
 
+// Markers are not commands, so nothing else trims them: a client marking in a loop must not grow
+// the log (or, with long labels, the process) without end.
+TEST(CommandLogMarks, MarkersAreTrimmedAndTheirLabelsBounded) {
+    double now = 0;
+    CommandLog log([&] { return now += 0.001; });
+    for (int i = 0; i < 4001; ++i)
+        log.mark("m" + std::to_string(i));
+    auto entries = log.entries();
+    ASSERT_EQ(entries.size(), CommandLog::maxEntries);
+    EXPECT_EQ(entries.front()["mark"], "m1");
+    log.record("ping2", 1, true);
+    entries = log.entries();
+    ASSERT_EQ(entries.size(), CommandLog::maxEntries);
+    EXPECT_EQ(entries.back()["cmd"], "ping2");
+
+    struct Case {
+        std::string label;
+        std::size_t kept;
+    };
+    const std::string e = "\xC3\xA9"; // two bytes
+    const Case cases[] = {
+        {std::string(5000, 'x'), CommandLog::maxLabelBytes},
+        {std::string(1023, 'x') + e, 1023}, // the character across the limit goes whole
+        {std::string(1022, 'x') + e, 1024},
+        {"short", 5},
+    };
+    for (const Case &c : cases) {
+        log.clear();
+        log.mark(c.label);
+        const std::string kept = log.entries().at(0)["mark"];
+        EXPECT_EQ(kept.size(), c.kept) << c.label.size();
+        EXPECT_EQ(kept, c.label.substr(0, c.kept));
+    }
+}
+
 TEST_F(ControlServerTest, MalformedLineGetsTheRefusalWhileTokensAreRequired) {
     userDefault = true;
     startServer();

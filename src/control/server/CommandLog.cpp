@@ -1,5 +1,7 @@
 #include "control/server/CommandLog.h"
 
+#include <algorithm>
+
 #include "control/catalogue/CommandSets.h"
 
 #include <cmath>
@@ -40,18 +42,28 @@ void CommandLog::record(const std::string &cmd, double ms, bool ok) {
                          {"cmd", cmd},
                          {"ms", roundHalfAway(ms, 1)},
                          {"ok", ok}};
+    makeRoomForOneEntry();
+    entries_.push_back(std::move(entry));
+}
+
+void CommandLog::makeRoomForOneEntry() {
     if (entries_.size() >= maxEntries) {
         // Markers count as entries here too: drop from the front until exactly the limit
         // remains with the new entry.
         entries_.erase(entries_.begin(),
                        entries_.begin() + static_cast<long>(entries_.size() - maxEntries + 1));
     }
-    entries_.push_back(std::move(entry));
 }
 
 void CommandLog::mark(const std::string &label) {
+    std::size_t keep = std::min(label.size(), maxLabelBytes);
+    // Back up over UTF-8 continuation bytes so that no character is cut in two.
+    while (keep < label.size() && keep > 0 &&
+           (static_cast<unsigned char>(label[keep]) & 0xC0) == 0x80)
+        --keep;
     std::lock_guard lock(mutex_);
-    entries_.push_back({{"t", roundHalfAway(sinceStart(), 3)}, {"mark", label}});
+    makeRoomForOneEntry();
+    entries_.push_back({{"t", roundHalfAway(sinceStart(), 3)}, {"mark", label.substr(0, keep)}});
 }
 
 void CommandLog::clear() {

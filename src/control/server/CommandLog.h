@@ -25,13 +25,17 @@ public:
 
     // Appends a command entry; the session and catalogue commands themselves are not recorded.
     void record(const std::string &cmd, double ms, bool ok);
-    // Appends a marker entry without trimming.
+    // Appends a marker entry. Markers are trimmed like commands (a client marking in a loop
+    // would otherwise grow the log without end), and a label is kept to its first
+    // `maxLabelBytes` bytes, cut at a character boundary.
+    static constexpr std::size_t maxLabelBytes = 1024;
     void mark(const std::string &label);
     void clear();
     std::vector<nlohmann::json> entries() const;
 
 private:
-    double sinceStart(); // under the lock
+    double sinceStart();        // under the lock
+    void makeRoomForOneEntry(); // under the lock
 
     Clock clock_;
     mutable std::mutex mutex_;
