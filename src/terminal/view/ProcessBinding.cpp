@@ -1,0 +1,205 @@
+#include "terminal/view/ProcessBinding.h"
+
+#include "platform/DebugLog.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/DelegateRelay.h"
+#include "terminal/host/TerminalHost.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::term {
+
+namespace {
+
+std::uint16_t clamp16(double v) {
+    if (!(v > 0))
+        return 0;
+    return std::uint16_t(std::min(std::trunc(v), 65535.0));
+}
+
+} // namespace
+
+std::shared_ptr<ProcessBinding> ProcessBinding::create(Setup setup) {
+    std::shared_ptr<ProcessBinding> binding(new ProcessBinding(std::move(setup)));
+    binding->wire();
+    return binding;
+}
+
+ProcessBinding::ProcessBinding(Setup setup) : setup_(std::move(setup)) {}
+
+void ProcessBinding::wire() {
+    host_ = TerminalHost::create(setup_.parseOffMain);
+    auto relay = host_->makeRelay(weak_from_this());
+    terminal_ = std::make_unique<Terminal>(relay, setup_.options);
+    host_->attach(*terminal_);
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    host_->bytesRunner = [weak](std::vector<std::uint8_t> bytes) {
+        if (auto self = weak.lock())
+            self->feedBytesNow(std::move(bytes));
+    };
+    process_ = LocalProcess::create(weak_from_this());
+    sizer_ = std::make_unique<GridSizer>(
+        terminal_->cols, terminal_->rows,
+        [this](const GridSizer::Submission &submission) { submitResize(submission); });
+    sizer_->setCellSize(setup_.cellSize);
+    display_ =
+        DisplayCoordinator::create({[weak] {
+                                        auto self = weak.lock();
+                                        return self && self->host_->stateLock().withLock([&] {
+                                            return self->terminal_->isSynchronizedOutputActive();
+                                        });
+                                    },
+                                    [weak] {
+                                        if (auto self = weak.lock(); self && self->onDisplay)
+                                            self->onDisplay();
+                                    }},
+                                   *setup_.clock, *setup_.queue);
+    // Publish the cell metrics the emulator answers size queries with.
+    UICacheSnapshot ui;
+    if (setup_.cellSize) {
+        ui.cellWidth = setup_.cellSize->width();
+        ui.cellHeight = setup_.cellSize->height();
+    }
+    ui.backingScale = setup_.backingScale;
+    host_->submitResize(ui, [] {});
+}
+
+ProcessBinding::~ProcessBinding() {
+    if (process_ && process_->running())
+        process_->terminate();
+    // The host stops before the terminal it feeds goes away.
+    host_->shutdown();
+}
+
+void ProcessBinding::startProcess(const std::string &executable,
+                                  const std::vector<std::string> &args,
+                                  std::optional<std::vector<std::string>> environment,
+                                  std::optional<std::string> currentDirectory) {
+    if (process_->running())
+        return;
+    process_->startProcess(executable, args, std::move(environment), std::nullopt,
+                           std::move(currentDirectory));
+}
+
+void ProcessBinding::sendInput(std::span<const std::uint8_t> bytes) {
+    display_->noteUserInput();
+    process_->send(bytes);
+}
+
+WindowSize ProcessBinding::windowSize(std::int64_t cols, std::int64_t rows,
+                                      std::optional<QSizeF> cellSize, double scale) {
+    const double cw = cellSize ? cellSize->width() : 0.0;
+    const double ch = cellSize ? cellSize->height() : 0.0;
+    return WindowSize{clamp16(double(rows)), clamp16(double(cols)),
+                      clamp16(scale * (cw * double(cols))), clamp16(scale * (ch * double(rows)))};
+}
+
+WindowSize ProcessBinding::getWindowSize() {
+    const auto [cols, rows] = host_->stateLock().withLock([&] {
+        return std::pair{terminal_->cols, terminal_->rows};
+    });
+    return windowSize(cols, rows, setup_.cellSize, setup_.backingScale);
+}
+
+void ProcessBinding::feedBytesNow(std::vector<std::uint8_t> bytes) {
+    ++feedDepth_;
+    FeedSlice::Outcome outcome;
+    host_->stateLock().withLock([&] {
+        FeedSlice slice(*terminal_);
+        terminal_->parse(ByteSpan(bytes.data(), bytes.size()));
+        outcome = slice.end(false);
+    });
+    if (outcome.scrolledTo && host_->relay())
+        host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);
+    host_->sliceEpilogue(*terminal_);
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    auto present = [weak, outcome] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->onSliceEnded)
+            self->onSliceEnded(outcome);
+        self->display_->sliceParsed(outcome.synchronizedOutputActive);
+    };
+    if (host_->isOffMain())
+        setup_.queue->post(std::move(present));
+    else
+        present();
+    --feedDepth_;
+}
+
+void ProcessBinding::submitResize(const GridSizer::Submission &submission) {
+    UICacheSnapshot ui = host_->uiCache();
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    host_->submitResize(ui, [weak, submission] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        Terminal &terminal = *self->terminal_;
+        if (submission.scrollback) {
+            terminal.normalBuffer->changeHistorySize(*submission.scrollback);
+            terminal.options.scrollback = *submission.scrollback;
+        }
+        terminal.resize(submission.cols, submission.rows, submission.armRepaintOverflow);
+        self->host_->appliedResizeGeneration = submission.generation;
+        if (self->host_->relay())
+            self->host_->relay()->sizeChanged(terminal);
+    });
+}
+
+void ProcessBinding::processTerminated(LocalProcess &, std::optional<std::int32_t> exitCode) {
+    if (onTerminated)
+        onTerminated(exitCode);
+}
+
+void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice) {
+    host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()));
+}
+
+void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice,
+                                  std::function<void()> onConsumed) {
+    host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
+                       std::move(onConsumed));
+}
+
+void ProcessBinding::send(Terminal &, std::span<const std::uint8_t> data) {
+    process_->send(data);
+}
+
+void ProcessBinding::sizeChanged(Terminal &) {
+    if (!process_->running())
+        return;
+    const WindowSize size = getWindowSize();
+    PseudoTerminalHelpers::setWinSize(process_->childfd(), size);
+    if (onSizeChanged)
+        onSizeChanged(size.cols, size.rows);
+}
+
+void ProcessBinding::clipboardCopy(Terminal &, const std::vector<std::uint8_t> &content) {
+    if (content.size() > clipboardCopyByteLimit) {
+        DebugLog::log("terminal: clipboard text over the limit ignored");
+        return;
+    }
+    const auto *begin = reinterpret_cast<const char *>(content.data());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(begin, qsizetype(content.size())));
+    if (decoder.hasError())
+        return;
+    setup_.queue->post([text = std::move(text)] {
+        if (auto *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text, QClipboard::Clipboard);
+    });
+}
+
+std::optional<std::vector<std::uint8_t>> ProcessBinding::clipboardRead(Terminal &) {
+    // Programs never read the user's clipboard.
+    return std::nullopt;
+}
+
+} // namespace pictavo::term

@@ -1,0 +1,137 @@
+#include "terminal/view/ProcessBinding.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pictavo::term;
+
+namespace {
+
+template <typename F> bool waitUntil(F &&done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string screen(ProcessBinding &binding) {
+    return binding.host().stateLock().withLock([&] {
+        Terminal &t = binding.terminal();
+        std::string out;
+        for (std::int64_t r = 0; r < t.rows; ++r)
+            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
+        return out;
+    });
+}
+
+std::shared_ptr<ProcessBinding> makeBinding() {
+    ProcessBinding::Setup setup;
+    setup.cellSize = QSizeF(7.5, 15);
+    setup.backingScale = 2;
+    return ProcessBinding::create(setup);
+}
+
+} // namespace
+
+TEST(ProcessBinding, WindowSizeOfAGrid) {
+    struct Case {
+        std::int64_t cols, rows;
+        std::optional<QSizeF> cell;
+        double scale;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {80, 25, QSizeF(7.5, 15), 2, {25, 80, 1200, 750}},
+        {80, 25, std::nullopt, 2, {25, 80, 0, 0}},
+        {70'000, 25, QSizeF(7.5, 15), 1, {25, 65535, 65535, 375}},
+        {-3, 25, QSizeF(7.5, 15), 1, {25, 0, 0, 375}},
+        {3, 2, QSizeF(7.3, 15.5), 1, {2, 3, 21, 31}},
+    };
+    for (const Case &c : cases) {
+        const WindowSize got = ProcessBinding::windowSize(c.cols, c.rows, c.cell, c.scale);
+        EXPECT_EQ(std::tuple(got.rows, got.cols, got.pixelWidth, got.pixelHeight),
+                  std::tuple(c.expected.rows, c.expected.cols, c.expected.pixelWidth,
+                             c.expected.pixelHeight))
+            << c.cols << " x " << c.rows;
+    }
+}
+
+TEST(ProcessBinding, ChildSeesTheGridAndItsResize) {
+    auto binding = makeBinding();
+    std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+    binding->onSizeChanged = [&](std::int64_t c, std::int64_t r) { sizes.emplace_back(c, r); };
+
+    // Before the child runs a resize reaches neither the pseudo-terminal nor the client.
+    binding->sizer().resize(90, 20);
+    ASSERT_TRUE(waitUntil([&] { return binding->host().appliedResizeGeneration == 1; }));
+    binding->sizer().resize(80, 25);
+    ASSERT_TRUE(waitUntil([&] { return binding->host().appliedResizeGeneration == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sizes.empty());
+
+    binding->startProcess("/bin/sh", {"-c", "stty size; read x; stty size; read y"});
+    ASSERT_TRUE(waitUntil([&] { return screen(*binding).find("25 80") != std::string::npos; }))
+        << screen(*binding);
+    binding->sizer().resize(100, 30);
+    ASSERT_TRUE(waitUntil([&] { return !sizes.empty(); }));
+    EXPECT_EQ(sizes.back(), (std::pair<std::int64_t, std::int64_t>{100, 30}));
+    const std::uint8_t newline[] = {'\n'};
+    binding->sendInput(newline);
+    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("30 100") != std::string::npos; }))
+        << screen(*binding);
+}
+
+TEST(ProcessBinding, InputBytesReachTheChild) {
+    auto binding = makeBinding();
+    binding->startProcess("/bin/sh", {"-c", "stty raw -echo; head -c 4 | od -An -tx1"});
+    // Wait for the raw mode before typing: the shell prints nothing until then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::uint8_t keys[] = {0x03, 0x1B, '[', 'A'};
+    binding->sendInput(keys);
+    EXPECT_TRUE(waitUntil([&] {
+        return screen(*binding).find("03 1b 5b 41") != std::string::npos;
+    })) << screen(*binding);
+}
+
+TEST(ProcessBinding, ClipboardTextFromTheProgramIsBounded) {
+    auto binding = makeBinding();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard);
+    clipboard->setText("before");
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> content;
+        bool accepted;
+    };
+    std::vector<std::uint8_t> atLimit(ProcessBinding::clipboardCopyByteLimit, 'x');
+    std::vector<std::uint8_t> overLimit(ProcessBinding::clipboardCopyByteLimit + 1, 'y');
+    const Case cases[] = {
+        {"invalid UTF-8", {'a', 0xC3, 0x28}, false},
+        {"one byte over", overLimit, false},
+        {"at the limit", atLimit, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = clipboard->text();
+        binding->clipboardCopy(binding->terminal(), c.content);
+        QCoreApplication::processEvents();
+        if (c.accepted)
+            EXPECT_EQ(clipboard->text().size(), qsizetype(c.content.size()));
+        else
+            EXPECT_EQ(clipboard->text(), before);
+    }
+    EXPECT_FALSE(binding->clipboardRead(binding->terminal()));
+}
