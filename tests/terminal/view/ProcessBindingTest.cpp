@@ -1,5 +1,7 @@
 #include "terminal/view/ProcessBinding.h"
 
+#include "../HostTestSupport.h"
+
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HostLock.h"
@@ -13,19 +15,9 @@
 #include <thread>
 
 using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
 
 namespace {
-
-template <typename F> bool waitUntil(F &&done, double seconds = 10.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::string screen(ProcessBinding &binding) {
     return binding.host().stateLock().withLock([&] {
