@@ -3,10 +3,13 @@
 #include "platform/DebugLog.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/view/LinkPolicy.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringDecoder>
@@ -90,6 +93,17 @@ void ProcessBinding::startProcess(const std::string &executable,
 void ProcessBinding::sendInput(std::span<const std::uint8_t> bytes) {
     display_->noteUserInput();
     process_->send(bytes);
+}
+
+void ProcessBinding::sendCursorKey(CursorKey key) {
+    const bool application =
+        host_->stateLock().withLock([&] { return terminal_->modes().applicationCursor; });
+    const auto bytes = KeyInput::cursorKey(key, application);
+    sendInput(bytes);
+}
+
+void ProcessBinding::openLink(const std::string &link) {
+    LinkPolicy::open(link, QDir::homePath().toStdString(), confirmLink);
 }
 
 WindowSize ProcessBinding::windowSize(std::int64_t cols, std::int64_t rows,

@@ -6,8 +6,10 @@
 #include "terminal/view/DisplayCoordinator.h"
 #include "terminal/view/FeedSlice.h"
 #include "terminal/view/GridSizer.h"
+#include "terminal/view/KeyInput.h"
 
 #include <QSizeF>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,13 @@ public:
     // Bytes from the user (keys, paste): sent to the child, and the interactive-echo window
     // starts.
     void sendInput(std::span<const std::uint8_t> bytes);
+    // A cursor key, in the form the program's cursor-key mode asks for.
+    void sendCursorKey(CursorKey key);
+
+    // Opens a link the user clicked, as `LinkPolicy` allows; links that could run code open only
+    // when `confirmLink` agrees.
+    void openLink(const std::string &link);
+    std::function<bool(const QUrl &)> confirmLink;
 
     // The pseudo-terminal's window size for a grid: pixel sizes at the cell size and scale,
     // every field clamped to 0…65535.

@@ -4,6 +4,7 @@
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
 
