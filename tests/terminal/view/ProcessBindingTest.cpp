@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -127,4 +128,54 @@ TEST(ProcessBinding, ClipboardTextFromTheProgramIsBounded) {
             EXPECT_EQ(clipboard->text(), before);
     }
     EXPECT_FALSE(binding->clipboardRead(binding->terminal()));
+}
+
+namespace {
+
+// What another X client reads from the clipboard; the event loop keeps running so that this
+// process can answer as the selection's owner.
+std::optional<QByteArray> readClipboardWithXclip() {
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 30.0))
+        return std::nullopt;
+    return xclip.readAllStandardOutput();
+}
+
+// A shell command that sets the clipboard to `size` bytes of "x" through the escape sequence,
+// then prints `marker`.
+std::string copyCommand(std::size_t size, const std::string &marker) {
+    return "{ printf '\\033]52;c;'; head -c " + std::to_string(size) +
+           " /dev/zero | tr '\\0' x | base64 -w0; printf '\\007'; }; echo " + marker + "; sleep 30";
+}
+
+} // namespace
+
+TEST(ProcessBinding, ProgramSetsTheClipboardOfOtherClients) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    struct Case {
+        std::size_t size;
+        bool reaches;
+    };
+    const Case cases[] = {{ProcessBinding::clipboardCopyByteLimit, true},
+                          {ProcessBinding::clipboardCopyByteLimit + 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        clipboard->setText("before");
+        ASSERT_EQ(readClipboardWithXclip(), QByteArray("before"));
+        auto binding = makeBinding();
+        binding->startProcess("/bin/sh",
+                              {"-c", copyCommand(c.size, "copied-" + std::to_string(c.size))});
+        ASSERT_TRUE(
+            waitUntil([&] { return screen(*binding).find("copied-") != std::string::npos; }, 60.0));
+        QCoreApplication::processEvents();
+        const auto seen = readClipboardWithXclip();
+        ASSERT_TRUE(seen);
+        if (c.reaches)
+            EXPECT_EQ(*seen, QByteArray(qsizetype(c.size), 'x'));
+        else
+            EXPECT_EQ(*seen, QByteArray("before"));
+    }
 }
