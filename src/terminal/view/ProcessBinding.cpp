@@ -63,6 +63,10 @@ void ProcessBinding::wire() {
                                             self->onDisplay();
                                     }},
                                    *setup_.clock, *setup_.queue);
+    style_ = std::make_unique<ViewStyle>(*terminal_, host_->stateLock(), [weak] {
+        if (auto self = weak.lock())
+            self->requestFullRedraw();
+    });
     // Publish the cell metrics the emulator answers size queries with.
     UICacheSnapshot ui;
     if (setup_.cellSize) {
@@ -209,6 +213,23 @@ void ProcessBinding::clipboardCopy(Terminal &, const std::vector<std::uint8_t> &
         if (auto *clipboard = QGuiApplication::clipboard())
             clipboard->setText(text, QClipboard::Clipboard);
     });
+}
+
+void ProcessBinding::requestFullRedraw() {
+    host_->stateLock().withLock([&] { host_->renderMailbox()->fullInvalidate = true; });
+    display_->queuePendingDisplay();
+}
+
+void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {
+    style_->colorChanged(index);
+}
+
+void ProcessBinding::setForegroundColor(Terminal &, const Color &color) {
+    style_->setForegroundColor(color);
+}
+
+void ProcessBinding::setBackgroundColor(Terminal &, const Color &color) {
+    style_->setBackgroundColor(color);
 }
 
 std::optional<std::vector<std::uint8_t>> ProcessBinding::clipboardRead(Terminal &) {

@@ -7,6 +7,7 @@
 #include "terminal/view/FeedSlice.h"
 #include "terminal/view/GridSizer.h"
 #include "terminal/view/KeyInput.h"
+#include "terminal/view/ViewStyle.h"
 
 #include <QSizeF>
 #include <QUrl>
@@ -47,6 +48,9 @@ public:
     LocalProcess &process() { return *process_; }
     GridSizer &sizer() { return *sizer_; }
     DisplayCoordinator &display() { return *display_; }
+    ViewStyle &style() { return *style_; }
+    // Everything is to be drawn again at the next display update.
+    void requestFullRedraw();
 
     void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
                       std::optional<std::vector<std::string>> environment = std::nullopt,
@@ -85,6 +89,9 @@ public:
     void sizeChanged(Terminal &source) override;
     void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
     std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
+    void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;
+    void setForegroundColor(Terminal &source, const Color &color) override;
+    void setBackgroundColor(Terminal &source, const Color &color) override;
 
 private:
     explicit ProcessBinding(Setup setup);
@@ -98,6 +105,7 @@ private:
     std::shared_ptr<LocalProcess> process_;
     std::unique_ptr<GridSizer> sizer_;
     std::shared_ptr<DisplayCoordinator> display_;
+    std::unique_ptr<ViewStyle> style_;
     int feedDepth_ = 0;
 };
 

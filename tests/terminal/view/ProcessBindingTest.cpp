@@ -179,3 +179,18 @@ TEST(ProcessBinding, ProgramSetsTheClipboardOfOtherClients) {
             EXPECT_EQ(*seen, QByteArray("before"));
     }
 }
+
+TEST(ProcessBinding, ProgramPaletteChangesRedrawInTheNewColour) {
+    auto binding = makeBinding();
+    int displays = 0;
+    binding->onDisplay = [&] { ++displays; };
+    const Attribute red(Attribute::Color::ansi256(1), Attribute::Color::defaultColor());
+    const QColor before = binding->style().styles().style(red, false).foreground;
+    const std::string osc = "\x1b]4;1;rgb:12/34/56\x1b\\";
+    binding->dataReceived(
+        std::span(reinterpret_cast<const std::uint8_t *>(osc.data()), osc.size()));
+    ASSERT_TRUE(waitUntil(
+        [&] { return binding->style().styles().style(red, false).foreground != before; }));
+    EXPECT_EQ(binding->style().styles().style(red, false).foreground, QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(waitUntil([&] { return displays > 0; }));
+}
