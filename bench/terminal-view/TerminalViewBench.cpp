@@ -1,6 +1,6 @@
 // Output throughput of the terminal view's core beside tmux, and the cost of building rows.
 //
-//   terminal_view_bench [--size-mb=N] [google benchmark flags]
+//   TERMINAL_VIEW_BENCH_MB=N terminal_view_bench [google benchmark flags]
 //
 // The first run writes an ANSI file of N MB (100 by default) to the temporary folder.
 #include "terminal/core/RenderSnapshot.h"
@@ -12,7 +12,6 @@
 #include "terminal/view/RowBuilder.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +25,13 @@ using namespace pictavo::term;
 
 namespace {
 
-std::size_t sizeMb = 100;
+std::size_t fileSizeMb() {
+    const char *env = std::getenv("TERMINAL_VIEW_BENCH_MB");
+    const long mb = env ? std::atol(env) : 0;
+    return mb > 0 ? std::size_t(mb) : 100;
+}
+
+const std::size_t sizeMb = fileSizeMb();
 
 // Coloured, wrapped text with some cursor movement: what a build log or `ls --color` prints.
 const std::filesystem::path &ansiFile() {
@@ -168,17 +173,3 @@ BENCHMARK(BM_ViewCoreCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 BENCHMARK(BM_TmuxCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RowBuildCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowBuildWarm)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--size-mb=", 0) == 0)
-            sizeMb = std::max<std::size_t>(1, std::stoul(arg.substr(10)));
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
