@@ -67,6 +67,10 @@ void ProcessBinding::wire() {
         if (auto self = weak.lock())
             self->requestFullRedraw();
     });
+    images_ = std::make_unique<ImagePlacer>(*host_);
+    if (setup_.cellSize)
+        images_->setViewSize(QSizeF(setup_.cellSize->width() * double(terminal_->cols),
+                                    setup_.cellSize->height() * double(terminal_->rows)));
     // Publish the cell metrics the emulator answers size queries with.
     UICacheSnapshot ui;
     if (setup_.cellSize) {
@@ -230,6 +234,17 @@ void ProcessBinding::setForegroundColor(Terminal &, const Color &color) {
 
 void ProcessBinding::setBackgroundColor(Terminal &, const Color &color) {
     style_->setBackgroundColor(color);
+}
+
+void ProcessBinding::createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,
+                                           std::int64_t width, std::int64_t height) {
+    images_->placeBitmap(source, bytes, width, height);
+}
+
+void ProcessBinding::createImage(Terminal &source, const std::vector<std::uint8_t> &data,
+                                 const ImageSizeRequest &width, const ImageSizeRequest &height,
+                                 bool preserveAspectRatio) {
+    images_->placeEncoded(source, data, width, height, preserveAspectRatio);
 }
 
 std::optional<std::vector<std::uint8_t>> ProcessBinding::clipboardRead(Terminal &) {

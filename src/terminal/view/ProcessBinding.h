@@ -6,6 +6,7 @@
 #include "terminal/view/DisplayCoordinator.h"
 #include "terminal/view/FeedSlice.h"
 #include "terminal/view/GridSizer.h"
+#include "terminal/view/ImagePlacer.h"
 #include "terminal/view/KeyInput.h"
 #include "terminal/view/ViewStyle.h"
 
@@ -49,6 +50,7 @@ public:
     GridSizer &sizer() { return *sizer_; }
     DisplayCoordinator &display() { return *display_; }
     ViewStyle &style() { return *style_; }
+    ImagePlacer &images() { return *images_; }
     // Everything is to be drawn again at the next display update.
     void requestFullRedraw();
 
@@ -90,6 +92,12 @@ public:
     void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
     std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
     void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;
+    // Pictures arrive on the parsing thread, inside the parse, with the host lock held.
+    void createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,
+                               std::int64_t width, std::int64_t height) override;
+    void createImage(Terminal &source, const std::vector<std::uint8_t> &data,
+                     const ImageSizeRequest &width, const ImageSizeRequest &height,
+                     bool preserveAspectRatio) override;
     void setForegroundColor(Terminal &source, const Color &color) override;
     void setBackgroundColor(Terminal &source, const Color &color) override;
 
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<GridSizer> sizer_;
     std::shared_ptr<DisplayCoordinator> display_;
     std::unique_ptr<ViewStyle> style_;
+    std::unique_ptr<ImagePlacer> images_;
     int feedDepth_ = 0;
 };
 
