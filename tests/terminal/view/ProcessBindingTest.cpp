@@ -3,6 +3,7 @@
 #include "../HostTestSupport.h"
 
 #include "terminal/buffer/Buffer.h"
+#include "terminal/core/RenderSnapshot.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/core/TerminalState.h"
 #include "terminal/host/HostLock.h"
@@ -193,4 +194,34 @@ TEST(ProcessBinding, ProgramPaletteChangesRedrawInTheNewColour) {
         [&] { return binding->style().styles().style(red, false).foreground != before; }));
     EXPECT_EQ(binding->style().styles().style(red, false).foreground, QColor(0x12, 0x34, 0x56));
     EXPECT_TRUE(waitUntil([&] { return displays > 0; }));
+}
+
+// Run under ThreadSanitizer as well: the parser thread floods the terminal while the main thread
+// resizes it, reads its text and builds rows.
+TEST(ProcessBinding, FloodWithResizesAndReads) {
+    auto binding = makeBinding();
+    bool ended = false;
+    binding->onTerminated = [&](std::optional<std::int32_t>) { ended = true; };
+    binding->startProcess("/bin/sh", {"-c", "seq 1 200000; printf '\\033[31mred\\033[0m\\n'"});
+    RenderCell x;
+    x.code = 'x';
+    x.character = std::u32string(1, U'x');
+    const std::vector<RenderCell> cells(80, x);
+    int round = 0;
+    std::size_t textRead = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ++round;
+            binding->sizer().resize(round % 2 ? 100 : 80, round % 3 ? 30 : 25);
+            textRead += binding->host().stateLock().withLock([&] {
+                Terminal &t = binding->terminal();
+                return t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow(), 0, -1).size();
+            });
+            binding->style().rows().build(0, cells, std::nullopt, 80);
+            return ended && !binding->host().isParserBusy();
+        },
+        60.0));
+    EXPECT_GT(textRead, 0u);
+    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("200000") != std::string::npos; }))
+        << screen(*binding);
 }
