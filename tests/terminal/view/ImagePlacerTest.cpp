@@ -10,6 +10,7 @@
 #include "terminal/view/ProcessBinding.h"
 
 #include <QBuffer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -30,10 +31,10 @@ protected:
 
     void feed(const std::string &bytes) {
         const std::string fenced = bytes + "\x1b[5n";
-        bool done = false;
+        std::atomic<bool> done{false};
         binding->host().submitBytes(std::vector<std::uint8_t>(fenced.begin(), fenced.end()),
                                     [&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     }
     template <typename F> auto locked(F &&body) {
         return binding->host().stateLock().withLock(std::forward<F>(body));

@@ -70,10 +70,15 @@ TEST(ProcessBinding, ChildSeesTheGridAndItsResize) {
     binding->onSizeChanged = [&](std::int64_t c, std::int64_t r) { sizes.emplace_back(c, r); };
 
     // Before the child runs a resize reaches neither the pseudo-terminal nor the client.
+    // The generation the terminal has reached is written under the host lock.
+    auto applied = [&] {
+        return binding->host().stateLock().withLock(
+            [&] { return binding->host().appliedResizeGeneration; });
+    };
     binding->sizer().resize(90, 20);
-    ASSERT_TRUE(waitUntil([&] { return binding->host().appliedResizeGeneration == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return applied() == 1; }));
     binding->sizer().resize(80, 25);
-    ASSERT_TRUE(waitUntil([&] { return binding->host().appliedResizeGeneration == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return applied() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(sizes.empty());
 
