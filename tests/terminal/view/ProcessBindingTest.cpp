@@ -176,7 +176,15 @@ TEST(ProcessBinding, ProgramSetsTheClipboardOfOtherClients) {
                               {"-c", copyCommand(c.size, "copied-" + std::to_string(c.size))});
         ASSERT_TRUE(
             waitUntil([&] { return screen(*binding).find("copied-") != std::string::npos; }, 60.0));
-        QCoreApplication::processEvents();
+        // The clipboard is set on the main thread after the slice that carried it: let those
+        // tasks run before another client asks.
+        if (c.reaches) {
+            ASSERT_TRUE(
+                waitUntil([&] { return clipboard->text().size() == qsizetype(c.size); }, 30.0));
+        } else {
+            const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            waitUntil([&] { return std::chrono::steady_clock::now() > settle; });
+        }
         const auto seen = readClipboardWithXclip();
         ASSERT_TRUE(seen);
         if (c.reaches)
