@@ -430,9 +430,7 @@ public:
     static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
     bool scrollNotificationBatching = false;
     // Whether scrolling happened while notifications were batched; clears the mark.
-    bool takeScrollNotificationPending() {
-        return std::exchange(scrollNotificationPending, false);
-    }
+    bool takeScrollNotificationPending() { return std::exchange(scrollNotificationPending, false); }
 
     PayloadStore payloadStore;
     // How many grapheme clusters have cell codes of their own (codes above the scalars).
