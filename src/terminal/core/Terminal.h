@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pictavo::term {
@@ -428,6 +429,8 @@ public:
     }
     static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
     bool scrollNotificationBatching = false;
+    // Whether scrolling happened while notifications were batched; clears the mark.
+    bool takeScrollNotificationPending() { return std::exchange(scrollNotificationPending, false); }
 
     PayloadStore payloadStore;
     // How many grapheme clusters have cell codes of their own (codes above the scalars).

@@ -1,0 +1,61 @@
+#include "terminal/view/DisplayCoordinator.h"
+
+namespace pictavo::term {
+
+std::shared_ptr<DisplayCoordinator> DisplayCoordinator::create(Hooks hooks, MonotonicClock &clock,
+                                                               MainQueue &queue) {
+    return std::shared_ptr<DisplayCoordinator>(
+        new DisplayCoordinator(std::move(hooks), clock, queue));
+}
+
+void DisplayCoordinator::noteUserInput() {
+    std::lock_guard guard(inputLock_);
+    lastUserInputNs_ = clock_.nowNs();
+}
+
+bool DisplayCoordinator::withinInputWindow() const {
+    std::uint64_t last = 0;
+    {
+        std::lock_guard guard(inputLock_);
+        last = lastUserInputNs_;
+    }
+    const std::uint64_t now = clock_.nowNs();
+    return last != 0 && now >= last && now - last <= interactiveInputWindowNs;
+}
+
+void DisplayCoordinator::sliceParsed(bool synchronizedOutputActive) {
+    if (!synchronizedOutputActive && withinInputWindow())
+        displayImmediately();
+    else
+        queuePendingDisplay();
+}
+
+void DisplayCoordinator::queuePendingDisplay() {
+    if (hooks_.synchronizedOutputActive && hooks_.synchronizedOutputActive())
+        return;
+    if (pending_.exchange(true))
+        return;
+    // The task keeps the coordinator alive until it has run.
+    queue_.postAfter(frameDelayNs, [self = shared_from_this()] { self->runUpdate(); });
+}
+
+void DisplayCoordinator::displayImmediately() {
+    if (queue_.isMainThread()) {
+        runUpdate();
+        return;
+    }
+    if (pending_.exchange(true))
+        return;
+    queue_.post([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->runUpdate();
+    });
+}
+
+void DisplayCoordinator::runUpdate() {
+    if (hooks_.updateDisplay)
+        hooks_.updateDisplay();
+    pending_.store(false);
+}
+
+} // namespace pictavo::term

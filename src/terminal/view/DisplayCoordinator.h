@@ -1,0 +1,59 @@
+#pragma once
+
+#include "terminal/view/MainQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace pictavo::term {
+
+// Turns parsed slices into display updates: bulk output is coalesced to one update per frame
+// interval, output echoed within a short window after the user's input is shown at once, and
+// nothing is drawn while the program holds synchronized output.
+class DisplayCoordinator : public std::enable_shared_from_this<DisplayCoordinator> {
+public:
+    static constexpr std::uint64_t frameDelayNs = 16'670'000;
+    static constexpr std::uint64_t interactiveInputWindowNs = 150'000'000;
+
+    struct Hooks {
+        // The terminal's synchronized-output flag, read under the host lock.
+        std::function<bool()> synchronizedOutputActive;
+        // The display update itself (main thread).
+        std::function<void()> updateDisplay;
+    };
+
+    static std::shared_ptr<DisplayCoordinator>
+    create(Hooks hooks, MonotonicClock &clock = MonotonicClock::system(),
+           MainQueue &queue = MainQueue::application());
+
+    // The user sent input now.
+    void noteUserInput();
+    // A slice was parsed; `synchronizedOutputActive` is the terminal's flag at its end. Main
+    // thread.
+    void sliceParsed(bool synchronizedOutputActive);
+    // One coalesced update, `frameDelayNs` from now; dropped while one is pending or while
+    // synchronized output holds the frame. Main thread.
+    void queuePendingDisplay();
+    // The update now on the main thread; from another thread as soon as the main thread runs.
+    void displayImmediately();
+
+    bool pendingDisplay() const { return pending_.load(); }
+
+private:
+    DisplayCoordinator(Hooks hooks, MonotonicClock &clock, MainQueue &queue)
+        : hooks_(std::move(hooks)), clock_(clock), queue_(queue) {}
+    void runUpdate();
+    bool withinInputWindow() const;
+
+    Hooks hooks_;
+    MonotonicClock &clock_;
+    MainQueue &queue_;
+    std::atomic<bool> pending_{false};
+    mutable std::mutex inputLock_;
+    std::uint64_t lastUserInputNs_ = 0;
+};
+
+} // namespace pictavo::term

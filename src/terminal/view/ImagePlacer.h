@@ -1,0 +1,68 @@
+#pragma once
+
+#include "terminal/core/OscRecords.h"
+#include "terminal/graphics/KittyImageStrip.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace pictavo::term {
+
+class Terminal;
+class TerminalHost;
+
+// One cell-high band of a placed picture, kept on its buffer line so that it scrolls with the
+// text.
+class ViewImageStrip final : public KittyImageStrip {
+public:
+    ViewImageStrip(std::int64_t width, std::int64_t height, std::int64_t col,
+                   std::int64_t stripIndex, Placement placement)
+        : KittyImageStrip(width, height, col, stripIndex, std::move(placement)) {}
+    const QImage &image() const { return image_; }
+    // Draws band `stripIndex` of `picture`, drawn `drawnHeight` points high in all, scaled to
+    // fill the strip. Done once, before the strip's line is released to the other threads.
+    void render(const QImage &picture, double drawnHeight);
+
+private:
+    QImage image_;
+};
+
+// Places pictures the program sends at the cursor. Runs on the parsing thread with the host lock
+// held, so it reads no view state: the cell size and scale come from the host's published
+// metrics and the view size from a copy the main thread keeps current.
+class ImagePlacer {
+public:
+    explicit ImagePlacer(TerminalHost &host) : host_(host) {}
+
+    // Main thread: the view's size in points.
+    void setViewSize(QSizeF size);
+    QSizeF viewSize() const;
+
+    // Encoded data (PNG, JPEG, …); false when it does not decode.
+    bool placeEncoded(Terminal &terminal, const std::vector<std::uint8_t> &data,
+                      const ImageSizeRequest &width, const ImageSizeRequest &height,
+                      bool preserveAspectRatio);
+    // Premultiplied RGBA rows; a picture wider than the view is fitted to its width.
+    bool placeBitmap(Terminal &terminal, const std::vector<std::uint8_t> &rgba, std::int64_t width,
+                     std::int64_t height);
+
+    // Premultiplied RGBA bytes as an image; null when the sizes do not match the bytes.
+    static QImage imageFromRgba(const std::vector<std::uint8_t> &rgba, std::int64_t width,
+                                std::int64_t height);
+    // The largest rectangle of the image's aspect ratio centred in `rect`.
+    static QRectF aspectFit(QSizeF image, QRectF rect);
+
+private:
+    void place(Terminal &terminal, const QImage &image, const ImageSizeRequest &width,
+               const ImageSizeRequest &height, bool preserveAspectRatio);
+
+    TerminalHost &host_;
+    mutable std::mutex viewSizeLock_;
+    QSizeF viewSize_;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,255 @@
+#include "terminal/view/ProcessBinding.h"
+
+#include "platform/DebugLog.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
+#include "terminal/host/DelegateRelay.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/LinkPolicy.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::term {
+
+namespace {
+
+std::uint16_t clamp16(double v) {
+    if (!(v > 0))
+        return 0;
+    return std::uint16_t(std::min(std::trunc(v), 65535.0));
+}
+
+} // namespace
+
+std::shared_ptr<ProcessBinding> ProcessBinding::create(Setup setup) {
+    std::shared_ptr<ProcessBinding> binding(new ProcessBinding(std::move(setup)));
+    binding->wire();
+    return binding;
+}
+
+ProcessBinding::ProcessBinding(Setup setup) : setup_(std::move(setup)) {}
+
+void ProcessBinding::wire() {
+    host_ = TerminalHost::create(setup_.parseOffMain);
+    auto relay = host_->makeRelay(weak_from_this());
+    terminal_ = std::make_unique<Terminal>(relay, setup_.options);
+    host_->attach(*terminal_);
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    host_->bytesRunner = [weak](std::vector<std::uint8_t> bytes) {
+        if (auto self = weak.lock())
+            self->feedBytesNow(std::move(bytes));
+    };
+    process_ = LocalProcess::create(weak_from_this());
+    sizer_ = std::make_unique<GridSizer>(
+        terminal_->cols, terminal_->rows,
+        [this](const GridSizer::Submission &submission) { submitResize(submission); });
+    sizer_->setCellSize(setup_.cellSize);
+    display_ =
+        DisplayCoordinator::create({[weak] {
+                                        auto self = weak.lock();
+                                        return self && self->host_->stateLock().withLock([&] {
+                                            return self->terminal_->isSynchronizedOutputActive();
+                                        });
+                                    },
+                                    [weak] {
+                                        if (auto self = weak.lock(); self && self->onDisplay)
+                                            self->onDisplay();
+                                    }},
+                                   *setup_.clock, *setup_.queue);
+    style_ = std::make_unique<ViewStyle>(*terminal_, host_->stateLock(), [weak] {
+        if (auto self = weak.lock())
+            self->requestFullRedraw();
+    });
+    images_ = std::make_unique<ImagePlacer>(*host_);
+    if (setup_.cellSize)
+        images_->setViewSize(QSizeF(setup_.cellSize->width() * double(terminal_->cols),
+                                    setup_.cellSize->height() * double(terminal_->rows)));
+    // Publish the cell metrics the emulator answers size queries with.
+    UICacheSnapshot ui;
+    if (setup_.cellSize) {
+        ui.cellWidth = setup_.cellSize->width();
+        ui.cellHeight = setup_.cellSize->height();
+    }
+    ui.backingScale = setup_.backingScale;
+    host_->submitResize(ui, [] {});
+}
+
+ProcessBinding::~ProcessBinding() {
+    if (process_ && process_->running())
+        process_->terminate();
+    // The host stops before the terminal it feeds goes away.
+    host_->shutdown();
+}
+
+void ProcessBinding::startProcess(const std::string &executable,
+                                  const std::vector<std::string> &args,
+                                  std::optional<std::vector<std::string>> environment,
+                                  std::optional<std::string> currentDirectory) {
+    if (process_->running())
+        return;
+    process_->startProcess(executable, args, std::move(environment), std::nullopt,
+                           std::move(currentDirectory));
+}
+
+void ProcessBinding::sendInput(std::span<const std::uint8_t> bytes) {
+    display_->noteUserInput();
+    process_->send(bytes);
+}
+
+void ProcessBinding::sendCursorKey(CursorKey key) {
+    const bool application =
+        host_->stateLock().withLock([&] { return terminal_->modes().applicationCursor; });
+    const auto bytes = KeyInput::cursorKey(key, application);
+    sendInput(bytes);
+}
+
+void ProcessBinding::openLink(const std::string &link) {
+    LinkPolicy::open(link, QDir::homePath().toStdString(), confirmLink);
+}
+
+WindowSize ProcessBinding::windowSize(std::int64_t cols, std::int64_t rows,
+                                      std::optional<QSizeF> cellSize, double scale) {
+    const double cw = cellSize ? cellSize->width() : 0.0;
+    const double ch = cellSize ? cellSize->height() : 0.0;
+    return WindowSize{clamp16(double(rows)), clamp16(double(cols)),
+                      clamp16(scale * (cw * double(cols))), clamp16(scale * (ch * double(rows)))};
+}
+
+WindowSize ProcessBinding::getWindowSize() {
+    const auto [cols, rows] = host_->stateLock().withLock([&] {
+        return std::pair{terminal_->cols, terminal_->rows};
+    });
+    return windowSize(cols, rows, setup_.cellSize, setup_.backingScale);
+}
+
+void ProcessBinding::feedBytesNow(std::vector<std::uint8_t> bytes) {
+    ++feedDepth_;
+    FeedSlice::Outcome outcome;
+    host_->stateLock().withLock([&] {
+        FeedSlice slice(*terminal_);
+        terminal_->parse(ByteSpan(bytes.data(), bytes.size()));
+        outcome = slice.end(false);
+    });
+    if (outcome.scrolledTo && host_->relay())
+        host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);
+    host_->sliceEpilogue(*terminal_);
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    auto present = [weak, outcome] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->onSliceEnded)
+            self->onSliceEnded(outcome);
+        self->display_->sliceParsed(outcome.synchronizedOutputActive);
+    };
+    if (host_->isOffMain())
+        setup_.queue->post(std::move(present));
+    else
+        present();
+    --feedDepth_;
+}
+
+void ProcessBinding::submitResize(const GridSizer::Submission &submission) {
+    UICacheSnapshot ui = host_->uiCache();
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    host_->submitResize(ui, [weak, submission] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        Terminal &terminal = *self->terminal_;
+        if (submission.scrollback) {
+            terminal.normalBuffer->changeHistorySize(*submission.scrollback);
+            terminal.options.scrollback = *submission.scrollback;
+        }
+        terminal.resize(submission.cols, submission.rows, submission.armRepaintOverflow);
+        self->host_->appliedResizeGeneration = submission.generation;
+        if (self->host_->relay())
+            self->host_->relay()->sizeChanged(terminal);
+    });
+}
+
+void ProcessBinding::processTerminated(LocalProcess &, std::optional<std::int32_t> exitCode) {
+    if (onTerminated)
+        onTerminated(exitCode);
+}
+
+void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice) {
+    host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()));
+}
+
+void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice,
+                                  std::function<void()> onConsumed) {
+    host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
+                       std::move(onConsumed));
+}
+
+void ProcessBinding::send(Terminal &, std::span<const std::uint8_t> data) {
+    process_->send(data);
+}
+
+void ProcessBinding::sizeChanged(Terminal &) {
+    if (!process_->running())
+        return;
+    const WindowSize size = getWindowSize();
+    PseudoTerminalHelpers::setWinSize(process_->childfd(), size);
+    if (onSizeChanged)
+        onSizeChanged(size.cols, size.rows);
+}
+
+void ProcessBinding::clipboardCopy(Terminal &, const std::vector<std::uint8_t> &content) {
+    if (content.size() > clipboardCopyByteLimit) {
+        DebugLog::log("terminal: clipboard text over the limit ignored");
+        return;
+    }
+    const auto *begin = reinterpret_cast<const char *>(content.data());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(begin, qsizetype(content.size())));
+    if (decoder.hasError())
+        return;
+    setup_.queue->post([text = std::move(text)] {
+        if (auto *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text, QClipboard::Clipboard);
+    });
+}
+
+void ProcessBinding::requestFullRedraw() {
+    host_->stateLock().withLock([&] { host_->renderMailbox()->fullInvalidate = true; });
+    display_->queuePendingDisplay();
+}
+
+void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {
+    style_->colorChanged(index);
+}
+
+void ProcessBinding::setForegroundColor(Terminal &, const Color &color) {
+    style_->setForegroundColor(color);
+}
+
+void ProcessBinding::setBackgroundColor(Terminal &, const Color &color) {
+    style_->setBackgroundColor(color);
+}
+
+void ProcessBinding::createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,
+                                           std::int64_t width, std::int64_t height) {
+    images_->placeBitmap(source, bytes, width, height);
+}
+
+void ProcessBinding::createImage(Terminal &source, const std::vector<std::uint8_t> &data,
+                                 const ImageSizeRequest &width, const ImageSizeRequest &height,
+                                 bool preserveAspectRatio) {
+    images_->placeEncoded(source, data, width, height, preserveAspectRatio);
+}
+
+std::optional<std::vector<std::uint8_t>> ProcessBinding::clipboardRead(Terminal &) {
+    // Programs never read the user's clipboard.
+    return std::nullopt;
+}
+
+} // namespace pictavo::term

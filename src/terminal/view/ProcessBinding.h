@@ -1,0 +1,121 @@
+#pragma once
+
+#include "terminal/core/TerminalDelegate.h"
+#include "terminal/core/TerminalOptions.h"
+#include "terminal/host/LocalProcess.h"
+#include "terminal/view/DisplayCoordinator.h"
+#include "terminal/view/FeedSlice.h"
+#include "terminal/view/GridSizer.h"
+#include "terminal/view/ImagePlacer.h"
+#include "terminal/view/KeyInput.h"
+#include "terminal/view/ViewStyle.h"
+
+#include <QSizeF>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace pictavo::term {
+
+class Terminal;
+class TerminalHost;
+
+// The headless core of a terminal bound to a local child process: the emulator and its host,
+// the child on its pseudo-terminal, the grid size and the display requests. Output of the child
+// is parsed through the host in slices; the terminal's replies and the user's bytes go to the
+// child; grid changes reach the pseudo-terminal once the terminal has applied them.
+class ProcessBinding final : public TerminalDelegate,
+                             public LocalProcessDelegate,
+                             public std::enable_shared_from_this<ProcessBinding> {
+public:
+    // The largest clipboard text a program may set.
+    static constexpr std::size_t clipboardCopyByteLimit = 8'388'608;
+
+    struct Setup {
+        TerminalOptions options;
+        std::optional<QSizeF> cellSize;
+        double backingScale = 1.0;
+        // Parse on the host's own thread rather than the main thread.
+        bool parseOffMain = true;
+        MonotonicClock *clock = &MonotonicClock::system();
+        MainQueue *queue = &MainQueue::application();
+    };
+
+    static std::shared_ptr<ProcessBinding> create(Setup setup);
+    ~ProcessBinding() override;
+
+    Terminal &terminal() { return *terminal_; }
+    TerminalHost &host() { return *host_; }
+    LocalProcess &process() { return *process_; }
+    GridSizer &sizer() { return *sizer_; }
+    DisplayCoordinator &display() { return *display_; }
+    ViewStyle &style() { return *style_; }
+    ImagePlacer &images() { return *images_; }
+    // Everything is to be drawn again at the next display update.
+    void requestFullRedraw();
+
+    void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
+                      std::optional<std::vector<std::string>> environment = std::nullopt,
+                      std::optional<std::string> currentDirectory = std::nullopt);
+    // Bytes from the user (keys, paste): sent to the child, and the interactive-echo window
+    // starts.
+    void sendInput(std::span<const std::uint8_t> bytes);
+    // A cursor key, in the form the program's cursor-key mode asks for.
+    void sendCursorKey(CursorKey key);
+
+    // Opens a link the user clicked, as `LinkPolicy` allows; links that could run code open only
+    // when `confirmLink` agrees.
+    void openLink(const std::string &link);
+    std::function<bool(const QUrl &)> confirmLink;
+
+    // The pseudo-terminal's window size for a grid: pixel sizes at the cell size and scale,
+    // every field clamped to 0…65535.
+    static WindowSize windowSize(std::int64_t cols, std::int64_t rows,
+                                 std::optional<QSizeF> cellSize, double scale);
+
+    // Told on the main thread.
+    std::function<void(std::int64_t cols, std::int64_t rows)> onSizeChanged;
+    std::function<void(std::optional<std::int32_t> exitCode)> onTerminated;
+    std::function<void()> onDisplay;
+    std::function<void(const FeedSlice::Outcome &)> onSliceEnded;
+
+    // LocalProcessDelegate
+    void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
+    void dataReceived(std::span<const std::uint8_t> slice) override;
+    void dataReceived(std::span<const std::uint8_t> slice,
+                      std::function<void()> onConsumed) override;
+    WindowSize getWindowSize() override;
+
+    // TerminalDelegate, delivered on the main thread through the host's relay.
+    void send(Terminal &source, std::span<const std::uint8_t> data) override;
+    void sizeChanged(Terminal &source) override;
+    void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
+    std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
+    void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;
+    // Pictures arrive on the parsing thread, inside the parse, with the host lock held.
+    void createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,
+                               std::int64_t width, std::int64_t height) override;
+    void createImage(Terminal &source, const std::vector<std::uint8_t> &data,
+                     const ImageSizeRequest &width, const ImageSizeRequest &height,
+                     bool preserveAspectRatio) override;
+    void setForegroundColor(Terminal &source, const Color &color) override;
+    void setBackgroundColor(Terminal &source, const Color &color) override;
+
+private:
+    explicit ProcessBinding(Setup setup);
+    void wire();
+    void feedBytesNow(std::vector<std::uint8_t> bytes);
+    void submitResize(const GridSizer::Submission &submission);
+
+    Setup setup_;
+    std::shared_ptr<TerminalHost> host_;
+    std::unique_ptr<Terminal> terminal_;
+    std::shared_ptr<LocalProcess> process_;
+    std::unique_ptr<GridSizer> sizer_;
+    std::shared_ptr<DisplayCoordinator> display_;
+    std::unique_ptr<ViewStyle> style_;
+    std::unique_ptr<ImagePlacer> images_;
+    int feedDepth_ = 0;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,185 @@
+#include "terminal/view/RowBuilder.h"
+
+#include "terminal/support/UnicodeUtil.h"
+#include "terminal/view/CellStyleMapper.h"
+#include "terminal/view/ColorMap.h"
+
+#include <mutex>
+
+namespace pictavo::term {
+
+namespace {
+
+bool isBoxDrawing(char32_t c) {
+    return (c >= 0x2500 && c <= 0x257F) || (c >= 0xE0B0 && c <= 0xE0B7);
+}
+
+// Every character of the Block Elements range has a rectangle layout of its own.
+bool isBlockElement(char32_t c) {
+    return c >= 0x2580 && c <= 0x259F;
+}
+
+constexpr char16_t textPresentationSelector = 0xFE0E;
+
+// One row being assembled: the open segment and the text waiting to become a run.
+struct RowAssembly {
+    ViewLineInfo info;
+    ViewLineSegment segment;
+    bool open = false;
+    QString pending;
+    TextRunStyle pendingStyle;
+
+    void flush() {
+        if (pending.isEmpty() || !open)
+            return;
+        segment.runs.push_back(TextRun{pending, pendingStyle});
+        pending.clear();
+    }
+    void closeSegment() {
+        flush();
+        if (open && !segment.runs.empty())
+            info.segments.push_back(std::move(segment));
+        segment = ViewLineSegment{};
+        open = false;
+    }
+    void appendPiece(const QString &text, const TextRunStyle &style) {
+        flush();
+        segment.runs.push_back(TextRun{text, style});
+    }
+};
+
+} // namespace
+
+std::optional<std::pair<std::int64_t, std::int64_t>>
+RowBuilder::selectedColumns(std::int64_t row, std::int64_t cols) {
+    const std::optional<SelectionSnapshot> selection =
+        selectionOverride ? selectionOverride : (liveSelection ? liveSelection() : std::nullopt);
+    if (!selection)
+        return std::nullopt;
+    return selection->columnsOn(row, cols);
+}
+
+bool RowBuilder::isLinked(const RenderCell &cell, std::int64_t row, std::int64_t col,
+                          std::int64_t span) const {
+    auto hovered = [&] {
+        if (!linkHighlight)
+            return false;
+        for (const LinkRowRange &range : *linkHighlight) {
+            if (range.row != row)
+                continue;
+            return range.start < range.end && range.start < col + span && col < range.end;
+        }
+        return false;
+    };
+    switch (linkHighlightMode) {
+    case LinkHighlightMode::hover:
+        return hovered();
+    case LinkHighlightMode::hoverWithModifier:
+        return commandActive && hovered();
+    case LinkHighlightMode::always:
+        return cell.hasPayload;
+    case LinkHighlightMode::alwaysWithModifier:
+        return cell.hasPayload && commandActive;
+    }
+    return false;
+}
+
+bool RowBuilder::prefersTextPresentation(const std::u32string &character) {
+    if (character.size() != 1)
+        return UnicodeUtil::prefersTextPresentation(character);
+    auto [it, inserted] = textPresentation_.try_emplace(character[0]);
+    if (inserted)
+        it->second = UnicodeUtil::prefersTextPresentation(character);
+    return it->second;
+}
+
+ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &cells,
+                               std::optional<BufferLine::Images> images, std::int64_t cols) {
+    std::lock_guard guard(colors_.lock());
+    const std::int64_t n = std::min<std::int64_t>(std::int64_t(cells.size()), cols);
+    RowAssembly out;
+    out.info.images = std::move(images);
+    if (n < 1)
+        return std::move(out.info);
+    const auto selected = selectedColumns(row, n);
+    const QColor nativeBackground = colors_.nativeBackground();
+
+    struct Flags {
+        Attribute attribute;
+        bool link, selected, wide;
+        bool operator==(const Flags &) const = default;
+    };
+    std::optional<Flags> previous;
+    std::optional<KittyPlaceholderCell> previousPlaceholder;
+    std::optional<Attribute> previousPlaceholderAttribute;
+
+    for (std::int64_t c = 0; c < n;) {
+        const RenderCell &cell = cells[std::size_t(c)];
+        const std::int64_t s = std::max<std::int64_t>(cell.width, 1);
+        const bool link = isLinked(cell, row, c, s);
+        TextRunStyle style = styles_.style(cell.attribute, link);
+
+        if (!out.open || out.segment.columnWidth != s) {
+            out.closeSegment();
+            out.segment.column = c;
+            out.segment.columnWidth = s;
+            out.open = true;
+        }
+        const bool isSelected = selected && selected->first < c + s && c < selected->second;
+        const char32_t code = char32_t(cell.code);
+        const bool wide = s <= 1 && hasWideFont && code >= 0x2460 && code <= 0x24FF;
+        const Flags flags{cell.attribute, link, isSelected, wide};
+        if (!previous || *previous != flags) {
+            out.flush();
+            previous = flags;
+        }
+        if (isSelected) {
+            QColor background = selectedTextBackground;
+            if (nativeBackground.alphaF() < 1)
+                background.setAlphaF(nativeBackground.alphaF());
+            style.selectionBackground = background;
+            style.foreground = selectedTextForeground;
+            if (style.underlineColor)
+                style.underlineColor = selectedTextForeground;
+            if (style.strikethroughColor)
+                style.strikethroughColor = selectedTextForeground;
+        }
+        if (hasWideFont && (wide || cell.width == 2))
+            style.face = RunFace::wide;
+        out.pendingStyle = style;
+
+        const bool box = customBlockGlyphs && isBoxDrawing(code);
+        const bool block = customBlockGlyphs && isBlockElement(code);
+        if (box || block) {
+            const QColor foreground =
+                style.foreground.isValid() ? style.foreground : colors_.nativeForeground();
+            (box ? out.info.boxItems : out.info.blockItems)
+                .push_back(CustomGlyphItem{c, s, code, foreground});
+            out.appendPiece(QStringLiteral(" "), style);
+            previousPlaceholder.reset();
+            previousPlaceholderAttribute.reset();
+            c += s;
+            continue;
+        }
+        if (auto placeholder = KittyPlaceholderDecoder::decode(cell.character, cell.attribute, row,
+                                                               c, previousPlaceholder,
+                                                               previousPlaceholderAttribute)) {
+            out.info.placeholders.push_back(*placeholder);
+            out.appendPiece(QStringLiteral(" "), style);
+            previousPlaceholder = std::move(placeholder);
+            previousPlaceholderAttribute = cell.attribute;
+        } else {
+            out.pending +=
+                QString::fromUcs4(cell.character.data(), qsizetype(cell.character.size()));
+            if (prefersTextPresentation(cell.character))
+                out.pending += QChar(textPresentationSelector);
+            previousPlaceholder.reset();
+            previousPlaceholderAttribute.reset();
+        }
+        c += s;
+    }
+    out.closeSegment();
+    return std::move(out.info);
+}
+
+} // namespace pictavo::term

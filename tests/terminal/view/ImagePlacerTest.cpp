@@ -1,0 +1,164 @@
+#include "terminal/view/ImagePlacer.h"
+
+#include "../HostTestSupport.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
+#include "terminal/graphics/KittyGraphicsState.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/ProcessBinding.h"
+
+#include <QBuffer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+// An 80 × 25 terminal with cells of 8 × 16 points at scale 1: a 640 × 400 view.
+class ImagePlacerTest : public ::testing::Test {
+protected:
+    ImagePlacerTest() {
+        ProcessBinding::Setup setup;
+        setup.cellSize = QSizeF(8, 16);
+        binding = ProcessBinding::create(setup);
+        // The published metrics arrive in order with the input.
+        feed("");
+    }
+
+    void feed(const std::string &bytes) {
+        const std::string fenced = bytes + "\x1b[5n";
+        std::atomic<bool> done{false};
+        binding->host().submitBytes(std::vector<std::uint8_t>(fenced.begin(), fenced.end()),
+                                    [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    }
+    template <typename F> auto locked(F &&body) {
+        return binding->host().stateLock().withLock(std::forward<F>(body));
+    }
+    Terminal &terminal() { return binding->terminal(); }
+    std::pair<std::int64_t, std::int64_t> cursor() {
+        return locked([&] { return std::pair{terminal().buffer->x(), terminal().buffer->y()}; });
+    }
+    // The strips on the screen rows, top to bottom: (screen row, strip).
+    std::vector<std::pair<std::int64_t, std::shared_ptr<ViewImageStrip>>> strips() {
+        return locked([&] {
+            std::vector<std::pair<std::int64_t, std::shared_ptr<ViewImageStrip>>> out;
+            Buffer &b = *terminal().buffer;
+            for (std::int64_t r = 0; r < terminal().rows; ++r) {
+                const auto &images = b.lines()[b.yBase() + r].images();
+                if (!images)
+                    continue;
+                for (const auto &image : *images)
+                    out.emplace_back(r, std::dynamic_pointer_cast<ViewImageStrip>(image));
+            }
+            return out;
+        });
+    }
+
+    std::shared_ptr<ProcessBinding> binding;
+};
+
+std::vector<std::uint8_t> solidRgba(int w, int h, std::uint8_t red) {
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < w * h; ++i)
+        out.insert(out.end(), {red, 0, 0, 255});
+    return out;
+}
+
+} // namespace
+
+TEST_F(ImagePlacerTest, TallPictureOnTheLastRowScrollsAndKeepsTheColumn) {
+    feed("\x1b[25;4H");
+    const std::int64_t yBase = locked([&] { return terminal().buffer->yBase(); });
+    auto rgba = solidRgba(16, 64, 200); // 4 cells high
+    locked([&] { binding->createImageFromBitmap(terminal(), rgba, 16, 64); });
+    EXPECT_EQ(locked([&] { return terminal().buffer->yBase(); }), yBase + 4);
+    EXPECT_EQ(cursor(), (std::pair<std::int64_t, std::int64_t>{3, 24}));
+    const auto placed = strips();
+    ASSERT_EQ(placed.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(placed[i].first, std::int64_t(20 + i));
+        ASSERT_TRUE(placed[i].second);
+        EXPECT_EQ(placed[i].second->col(), 3);
+        EXPECT_EQ(placed[i].second->image().size(), QSize(16, 16));
+        EXPECT_EQ(placed[i].second->image().pixelColor(8, 8).red(), 200);
+    }
+}
+
+TEST_F(ImagePlacerTest, SizesFromRequests) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    // The lower half green: its strips show where each band came from.
+    for (int y = 50; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            picture.setPixelColor(x, y, Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const std::vector<std::uint8_t> data(png.begin(), png.end());
+    locked([&] {
+        binding->createImage(terminal(), data, ImageSizeRequest::cells(10),
+                             ImageSizeRequest::automatic(), true);
+    });
+    // 80 points wide, 40 high: three rows of 16.
+    const auto placed = strips();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].second->pixelWidth(), 80);
+    EXPECT_EQ(placed[0].second->image().pixelColor(40, 8), QColor(Qt::blue));
+    EXPECT_EQ(placed[2].second->image().pixelColor(40, 4), QColor(Qt::green));
+
+    EXPECT_FALSE(locked([&] {
+        return binding->images().placeEncoded(terminal(), {1, 2, 3}, ImageSizeRequest::automatic(),
+                                              ImageSizeRequest::automatic(), true);
+    }));
+}
+
+TEST_F(ImagePlacerTest, BitmapWiderThanTheViewIsFittedToIt) {
+    auto rgba = solidRgba(1280, 160, 10);
+    locked([&] { binding->createImageFromBitmap(terminal(), rgba, 1280, 160); });
+    const auto placed = strips();
+    ASSERT_EQ(placed.size(), 5u); // 640 × 80 points
+    EXPECT_EQ(placed[0].second->pixelWidth(), 640);
+    auto wrongSize = solidRgba(3, 3, 1);
+    EXPECT_FALSE(
+        locked([&] { return binding->images().placeBitmap(terminal(), wrongSize, 4, 3); }));
+}
+
+TEST_F(ImagePlacerTest, GraphicsPlacementLeavesTheCursorAfterThePicture) {
+    // A 2 × 2 RGBA picture shown as image 5, placement 2 over 3 × 2 cells at column 4.
+    const std::string pixels = QByteArray(16, char(0x7f)).toBase64().toStdString();
+    feed("\x1b[3;5H\x1b_Ga=T,f=32,s=2,v=2,i=5,p=2,c=3,r=2,q=2;" + pixels + "\x1b\\");
+    EXPECT_EQ(cursor(), (std::pair<std::int64_t, std::int64_t>{7, 4}));
+    const bool recorded = locked([&] {
+        const auto &placements = terminal().kittyGraphics().state().placementsByKey;
+        return std::any_of(placements.begin(), placements.end(), [](const auto &entry) {
+            return entry.second.imageId == 5 && entry.second.placementId == 2 &&
+                   entry.second.col == 4 && entry.second.cols == 3 && entry.second.rows == 2;
+        });
+    });
+    EXPECT_TRUE(recorded);
+    const auto placed = strips();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(placed[0].second->kittyIsKitty());
+    EXPECT_EQ(placed[0].second->kittyImageId(), 5u);
+}
+
+TEST(ImagePlacer, AspectFit) {
+    struct Case {
+        QSizeF image;
+        QRectF rect, expected;
+    };
+    const Case cases[] = {
+        {QSizeF(100, 50), QRectF(0, 0, 100, 100), QRectF(0, 25, 100, 50)},
+        {QSizeF(50, 100), QRectF(10, 10, 100, 100), QRectF(35, 10, 50, 100)},
+        {QSizeF(0, 50), QRectF(0, 0, 100, 100), QRectF(0, 0, 100, 100)},
+        {QSizeF(10, 10), QRectF(0, 0, 0, 100), QRectF(0, 0, 0, 100)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImagePlacer::aspectFit(c.image, c.rect), c.expected);
+}

@@ -1,0 +1,240 @@
+#include "terminal/view/ProcessBinding.h"
+
+#include "../HostTestSupport.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+std::string screen(ProcessBinding &binding) {
+    return binding.host().stateLock().withLock([&] {
+        Terminal &t = binding.terminal();
+        std::string out;
+        for (std::int64_t r = 0; r < t.rows; ++r)
+            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
+        return out;
+    });
+}
+
+std::shared_ptr<ProcessBinding> makeBinding() {
+    ProcessBinding::Setup setup;
+    setup.cellSize = QSizeF(7.5, 15);
+    setup.backingScale = 2;
+    return ProcessBinding::create(setup);
+}
+
+} // namespace
+
+TEST(ProcessBinding, WindowSizeOfAGrid) {
+    struct Case {
+        std::int64_t cols, rows;
+        std::optional<QSizeF> cell;
+        double scale;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {80, 25, QSizeF(7.5, 15), 2, {25, 80, 1200, 750}},
+        {80, 25, std::nullopt, 2, {25, 80, 0, 0}},
+        {70'000, 25, QSizeF(7.5, 15), 1, {25, 65535, 65535, 375}},
+        {-3, 25, QSizeF(7.5, 15), 1, {25, 0, 0, 375}},
+        {3, 2, QSizeF(7.3, 15.5), 1, {2, 3, 21, 31}},
+    };
+    for (const Case &c : cases) {
+        const WindowSize got = ProcessBinding::windowSize(c.cols, c.rows, c.cell, c.scale);
+        EXPECT_EQ(std::tuple(got.rows, got.cols, got.pixelWidth, got.pixelHeight),
+                  std::tuple(c.expected.rows, c.expected.cols, c.expected.pixelWidth,
+                             c.expected.pixelHeight))
+            << c.cols << " x " << c.rows;
+    }
+}
+
+TEST(ProcessBinding, ChildSeesTheGridAndItsResize) {
+    auto binding = makeBinding();
+    std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+    binding->onSizeChanged = [&](std::int64_t c, std::int64_t r) { sizes.emplace_back(c, r); };
+
+    // Before the child runs a resize reaches neither the pseudo-terminal nor the client.
+    // The generation the terminal has reached is written under the host lock.
+    auto applied = [&] {
+        return binding->host().stateLock().withLock(
+            [&] { return binding->host().appliedResizeGeneration; });
+    };
+    binding->sizer().resize(90, 20);
+    ASSERT_TRUE(waitUntil([&] { return applied() == 1; }));
+    binding->sizer().resize(80, 25);
+    ASSERT_TRUE(waitUntil([&] { return applied() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sizes.empty());
+
+    binding->startProcess("/bin/sh", {"-c", "stty size; read x; stty size; read y"});
+    ASSERT_TRUE(waitUntil([&] { return screen(*binding).find("25 80") != std::string::npos; }))
+        << screen(*binding);
+    binding->sizer().resize(100, 30);
+    ASSERT_TRUE(waitUntil([&] { return !sizes.empty(); }));
+    EXPECT_EQ(sizes.back(), (std::pair<std::int64_t, std::int64_t>{100, 30}));
+    const std::uint8_t newline[] = {'\n'};
+    binding->sendInput(newline);
+    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("30 100") != std::string::npos; }))
+        << screen(*binding);
+}
+
+TEST(ProcessBinding, InputBytesReachTheChild) {
+    auto binding = makeBinding();
+    binding->startProcess("/bin/sh", {"-c", "stty raw -echo; head -c 4 | od -An -tx1"});
+    // Wait for the raw mode before typing: the shell prints nothing until then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::uint8_t keys[] = {0x03, 0x1B, '[', 'A'};
+    binding->sendInput(keys);
+    EXPECT_TRUE(waitUntil([&] {
+        return screen(*binding).find("03 1b 5b 41") != std::string::npos;
+    })) << screen(*binding);
+}
+
+TEST(ProcessBinding, ClipboardTextFromTheProgramIsBounded) {
+    auto binding = makeBinding();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard);
+    clipboard->setText("before");
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> content;
+        bool accepted;
+    };
+    std::vector<std::uint8_t> atLimit(ProcessBinding::clipboardCopyByteLimit, 'x');
+    std::vector<std::uint8_t> overLimit(ProcessBinding::clipboardCopyByteLimit + 1, 'y');
+    const Case cases[] = {
+        {"invalid UTF-8", {'a', 0xC3, 0x28}, false},
+        {"one byte over", overLimit, false},
+        {"at the limit", atLimit, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = clipboard->text();
+        binding->clipboardCopy(binding->terminal(), c.content);
+        QCoreApplication::processEvents();
+        if (c.accepted)
+            EXPECT_EQ(clipboard->text().size(), qsizetype(c.content.size()));
+        else
+            EXPECT_EQ(clipboard->text(), before);
+    }
+    EXPECT_FALSE(binding->clipboardRead(binding->terminal()));
+}
+
+namespace {
+
+// What another X client reads from the clipboard; the event loop keeps running so that this
+// process can answer as the selection's owner.
+std::optional<QByteArray> readClipboardWithXclip() {
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 30.0))
+        return std::nullopt;
+    return xclip.readAllStandardOutput();
+}
+
+// A shell command that sets the clipboard to `size` bytes of "x" through the escape sequence,
+// then prints `marker`.
+std::string copyCommand(std::size_t size, const std::string &marker) {
+    return "{ printf '\\033]52;c;'; head -c " + std::to_string(size) +
+           " /dev/zero | tr '\\0' x | base64 -w0; printf '\\007'; }; echo " + marker + "; sleep 30";
+}
+
+} // namespace
+
+TEST(ProcessBinding, ProgramSetsTheClipboardOfOtherClients) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    struct Case {
+        std::size_t size;
+        bool reaches;
+    };
+    const Case cases[] = {{ProcessBinding::clipboardCopyByteLimit, true},
+                          {ProcessBinding::clipboardCopyByteLimit + 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        clipboard->setText("before");
+        ASSERT_EQ(readClipboardWithXclip(), QByteArray("before"));
+        auto binding = makeBinding();
+        binding->startProcess("/bin/sh",
+                              {"-c", copyCommand(c.size, "copied-" + std::to_string(c.size))});
+        ASSERT_TRUE(
+            waitUntil([&] { return screen(*binding).find("copied-") != std::string::npos; }, 60.0));
+        // The clipboard is set on the main thread after the slice that carried it: let those
+        // tasks run before another client asks.
+        if (c.reaches) {
+            ASSERT_TRUE(
+                waitUntil([&] { return clipboard->text().size() == qsizetype(c.size); }, 30.0));
+        } else {
+            const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            waitUntil([&] { return std::chrono::steady_clock::now() > settle; });
+        }
+        const auto seen = readClipboardWithXclip();
+        ASSERT_TRUE(seen);
+        if (c.reaches)
+            EXPECT_EQ(*seen, QByteArray(qsizetype(c.size), 'x'));
+        else
+            EXPECT_EQ(*seen, QByteArray("before"));
+    }
+}
+
+TEST(ProcessBinding, ProgramPaletteChangesRedrawInTheNewColour) {
+    auto binding = makeBinding();
+    int displays = 0;
+    binding->onDisplay = [&] { ++displays; };
+    const Attribute red(Attribute::Color::ansi256(1), Attribute::Color::defaultColor());
+    const QColor before = binding->style().styles().style(red, false).foreground;
+    const std::string osc = "\x1b]4;1;rgb:12/34/56\x1b\\";
+    binding->dataReceived(
+        std::span(reinterpret_cast<const std::uint8_t *>(osc.data()), osc.size()));
+    ASSERT_TRUE(waitUntil(
+        [&] { return binding->style().styles().style(red, false).foreground != before; }));
+    EXPECT_EQ(binding->style().styles().style(red, false).foreground, QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(waitUntil([&] { return displays > 0; }));
+}
+
+// Run under ThreadSanitizer as well: the parser thread floods the terminal while the main thread
+// resizes it, reads its text and builds rows.
+TEST(ProcessBinding, FloodWithResizesAndReads) {
+    auto binding = makeBinding();
+    bool ended = false;
+    binding->onTerminated = [&](std::optional<std::int32_t>) { ended = true; };
+    binding->startProcess("/bin/sh", {"-c", "seq 1 200000; printf '\\033[31mred\\033[0m\\n'"});
+    RenderCell x;
+    x.code = 'x';
+    x.character = std::u32string(1, U'x');
+    const std::vector<RenderCell> cells(80, x);
+    int round = 0;
+    std::size_t textRead = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ++round;
+            binding->sizer().resize(round % 2 ? 100 : 80, round % 3 ? 30 : 25);
+            textRead += binding->host().stateLock().withLock([&] {
+                Terminal &t = binding->terminal();
+                return t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow(), 0, -1).size();
+            });
+            binding->style().rows().build(0, cells, std::nullopt, 80);
+            return ended && !binding->host().isParserBusy();
+        },
+        60.0));
+    EXPECT_GT(textRead, 0u);
+    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("200000") != std::string::npos; }))
+        << screen(*binding);
+}
