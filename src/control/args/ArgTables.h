@@ -10,7 +10,7 @@
 namespace pictavo::ArgTables {
 
 // Type codes of the typed check: 'n' number, 'i' integer, 'b' boolean, 's' string, 'a' array,
-// 'c' colour. A spec maps each key to its code, in key order (the order of the check).
+// 'c' colour. A key table maps each key to its code, in key order (the order of the check).
 using Spec = std::map<std::string, char>;
 using KeySet = std::set<std::string>;
 

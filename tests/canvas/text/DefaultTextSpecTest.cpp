@@ -70,7 +70,7 @@ TEST(DefaultTextSpec, FollowsWhatTheSettersWroteWithNothingSelected) {
     EXPECT_FALSE(spec.filled);
     EXPECT_EQ(spec.textBoxStyle, 3);
 
-    // With a text selected the defaults stay, and the spec never starts on a path.
+    // With a text selected the defaults stay, and the next text's defaults never start on a path.
     Canvas s;
     s.set({test::textAnnotation("x")}, {0});
     s.model.setItalic(true);

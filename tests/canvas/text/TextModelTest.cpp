@@ -184,7 +184,8 @@ TEST(TextModel, OpenEditorsFollowTheSetters) {
     EXPECT_GE(m.restyled, 1);
     EXPECT_TRUE(m.doc.undoStack.empty());
 
-    // A callout's field: the spec, the field and the selected callout change, one step.
+    // A callout's field: the next text's defaults, the field and the selected callout change, one
+    // step.
     Model c;
     Annotation callout(Tool::callout, {0, 0}, {100, 50}, Color::rgba(0, 0, 1));
     callout.fontFamily = QStringLiteral("DejaVu Serif");

@@ -14,7 +14,7 @@ struct NextAnnotationStyle;
 
 // The text setters of the canvas (family, weight, italic, alignment, spacing, underline, box,
 // path): each writes its style default while nothing is selected, then hands a one-field edit
-// to applyTextModel, which reaches the open editor's spec, every selected counter, text and
+// to applyTextModel, which reaches the open editor's text style, every selected counter, text and
 // callout, and the rest of each touched counter group.
 class TextModel {
 public:
@@ -24,7 +24,7 @@ public:
 
     std::function<void()> redisplay;
 
-    // The edit applied to the editing spec (always, first), then to the selected counters,
+    // The edit applied to the editing text's style (always, first), then to the selected counters,
     // texts and callouts in index order under one undo step (none while an inspector gesture
     // coalesces its edits: it recorded its own), each group of an edited counter taking the
     // look of its first selected member. The annotations are stored once.

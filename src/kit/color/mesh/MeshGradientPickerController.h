@@ -23,7 +23,7 @@ class MeshEditorView;
 // while the panel is active. Every edit is reported at once through `onChange`.
 class MeshGradientPickerController : public PickerPanel {
 public:
-    // A spec with fewer than two points opens the first built-in mesh's points with default
+    // A mesh with fewer than two points opens the first built-in mesh's points with default
     // settings. `clock` gives seconds for the undo coalescing (a steady clock when empty).
     explicit MeshGradientPickerController(const MeshSpec &spec, std::function<double()> clock = {});
     ~MeshGradientPickerController() override;
