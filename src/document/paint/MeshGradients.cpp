@@ -167,16 +167,7 @@ QImage renderPixels(const MeshSpec &spec, int px) {
                 }
                 const double sx = (f.c * (u - 0.5) - f.s * (v - 0.5)) / f.k + 0.5;
                 const double sy = (f.s * (u - 0.5) + f.c * (v - 0.5)) / f.k + 0.5;
-                double sw = 0, r = 0, g = 0, b = 0;
-                for (const auto &p : spec.points) {
-                    const double ex = sx - p.x, ey = sy - p.y;
-                    const double w = std::exp(-spec.sharpness * (ex * ex + ey * ey)) + 0.0001;
-                    sw += w;
-                    r += w * p.r;
-                    g += w * p.g;
-                    b += w * p.b;
-                }
-                r /= sw, g /= sw, b /= sw;
+                auto [r, g, b] = MeshGradients::blendAt(spec, sx, sy);
                 if (G > 0)
                     addGrain(G, i, j, r, g, b);
                 store(row + 4 * i, r, g, b);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,25 @@ namespace pictavo {
 // The numbers are first brought into safe ranges (see `renderable`).
 class MeshGradients {
 public:
+    // The blend step alone: the points' colours weighted at (sx, sy), unclamped. Inline, since
+    // the renderer calls it once per pixel.
+    struct Blend {
+        double r = 0, g = 0, b = 0;
+    };
+    static Blend blendAt(const MeshSpec &spec, double sx, double sy) {
+        double sw = 0;
+        Blend c;
+        for (const MeshPoint &p : spec.points) {
+            const double ex = sx - p.x, ey = sy - p.y;
+            const double w = std::exp(-spec.sharpness * (ex * ex + ey * ey)) + 0.0001;
+            sw += w;
+            c.r += w * p.r;
+            c.g += w * p.g;
+            c.b += w * p.b;
+        }
+        return {c.r / sw, c.g / sw, c.b / sw};
+    }
+
     static constexpr std::size_t cacheLimit = 80;
     // Largest bitmap edge `render` makes; the canvas sizes are 240, 320 and 560.
     static constexpr int maxPixels = 4096;

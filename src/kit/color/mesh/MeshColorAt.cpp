@@ -1,5 +1,6 @@
 #include "kit/color/mesh/MeshColorAt.h"
 
+#include "document/paint/MeshGradients.h"
 #include "kit/color/stores/ColorPalettes.h"
 
 #include <cmath>
@@ -9,19 +10,10 @@ namespace pictavo {
 Rgb meshColorAt(const MeshSpec &spec, double u, double v) {
     if (spec.points.empty())
         return RgbOps::of(ColorPalettes::systemGray());
-    double sum = 0, r = 0, g = 0, b = 0;
-    for (const MeshPoint &p : spec.points) {
-        const double du = u - p.x, dv = v - p.y;
-        const double w = std::exp(-spec.sharpness * (du * du + dv * dv)) + 0.0001;
-        sum += w;
-        r += w * p.r;
-        g += w * p.g;
-        b += w * p.b;
-    }
-    if (!(sum > 0) || !std::isfinite(sum))
+    const MeshGradients::Blend c = MeshGradients::blendAt(spec, u, v);
+    if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b))
         return RgbOps::of(ColorPalettes::systemGray());
-    return {RgbOps::clampComponent(r / sum), RgbOps::clampComponent(g / sum),
-            RgbOps::clampComponent(b / sum)};
+    return {RgbOps::clampComponent(c.r), RgbOps::clampComponent(c.g), RgbOps::clampComponent(c.b)};
 }
 
 } // namespace pictavo

@@ -5,9 +5,9 @@
 
 namespace pictavo {
 
-// The mesh's blended colour at (u, v), the weights of the renderer's blend without its effects:
-// w = e^(−sharpness·((u − x)² + (v − y)²)) + 0.0001 per point, colour = Σ w·colour / Σ w.
-// Without points: the system gray.
+// The mesh's blended colour at (u, v): the renderer's blend (MeshGradients::blendAt) without
+// its turn, zoom, swirl and grain, clamped to 0...1. Without points, or with a sum that is not
+// finite: the system gray.
 Rgb meshColorAt(const MeshSpec &spec, double u, double v);
 
 } // namespace pictavo
