@@ -12,11 +12,14 @@
 #include "document/paint/GradientStore.h"
 #include "document/paint/LinearGradients.h"
 
+#include "PaintProbe.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QVBoxLayout>
 #include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -64,15 +67,7 @@ void BM_QColorHsvField416(benchmark::State &state) {
 BENCHMARK(BM_QColorHsvField416)->Unit(benchmark::kMillisecond);
 
 // Counts the paints of every widget in the application.
-class PaintProbe : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::PaintProbe;
 
 // Runs the event loop until a pass paints nothing more after the first paint (or 2 s).
 void untilPainted(PaintProbe &probe, int before, const QElapsedTimer &t) {

@@ -6,12 +6,15 @@
 
 #include "kit/slider/LabeledSlider.h"
 
+#include "PaintProbe.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -20,16 +23,7 @@ using namespace pictavo;
 
 namespace {
 
-// Counts paints of one widget tree's window.
-class PaintProbe : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::PaintProbe;
 
 // Runs `change`, then the event loop until the window painted again; returns milliseconds.
 template <class F> double toNextPaint(QWidget *window, PaintProbe &probe, F &&change) {
