@@ -1,0 +1,107 @@
+#include "terminal/view/draw/TerminalContentsPainter.h"
+
+#include "DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::DrawnTerminal;
+
+namespace {
+
+QRgb pixelAt(const QImage &image, double xPoints, double yPoints) {
+    const double s = image.devicePixelRatio();
+    return image.pixel(int(xPoints * s), int(yPoints * s));
+}
+
+// Pixels (device) whose colour differs between two images of the same size, as a bounding box;
+// the last column, which the grid covers only in part, is left out.
+QRect differingArea(const QImage &a, const QImage &b) {
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x + 1 < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+TEST(TerminalContentsPainter, BottomStripBelowTheLastRowTakesTheNativeBackground) {
+    DrawnTerminal t(10, 3);
+    const QSizeF grid = t.viewSize();
+    const QImage image = t.render(QSizeF(grid.width(), grid.height() + 5));
+    EXPECT_EQ(pixelAt(image, 3, grid.height() + 2), DrawnTerminal::background);
+    EXPECT_EQ(pixelAt(image, grid.width() - 1, grid.height() + 4), DrawnTerminal::background);
+}
+
+TEST(TerminalContentsPainter, RowEndsInTheNativeBackgroundAfterAPaletteColouredLastCell) {
+    DrawnTerminal t(10, 3);
+    t.terminal.feed("\x1b[1;10H\x1b[44m \x1b[0m");
+    const QSizeF grid = t.viewSize();
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    const QImage image = t.render(QSizeF(grid.width() + 3 * cw, grid.height()));
+    const QRgb blue = t.colors.map(Attribute::Color::ansi256(4), false, false, true).rgba();
+    EXPECT_EQ(pixelAt(image, 9.5 * cw, ch / 2), blue);
+    // Past the last column: the native background, on this row and on a default row.
+    EXPECT_EQ(pixelAt(image, 11 * cw, ch / 2), DrawnTerminal::background);
+    EXPECT_EQ(pixelAt(image, 12.5 * cw, 1.5 * ch), DrawnTerminal::background);
+}
+
+TEST(TerminalContentsPainter, TranslucentBackgroundReplacesWhatWasThere) {
+    DrawnTerminal t(6, 2);
+    const QColor translucent = QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.5f);
+    t.colors.setNativeBackground(translucent);
+    t.painter.nativeBackground = translucent;
+    QImage image(int(t.viewSize().width()), int(t.viewSize().height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                   ContentsSource::live(t.terminal, t.rows));
+    p.end();
+    const QColor drawn = image.pixelColor(2, 2);
+    EXPECT_NEAR(drawn.alphaF(), 0.5, 0.01);
+    EXPECT_NEAR(drawn.redF(), 0.1, 0.01);
+}
+
+TEST(TerminalContentsPainter, DoubleWidthLineIsTwiceAsWide) {
+    DrawnTerminal plain(10, 2), doubled(10, 2);
+    plain.terminal.feed("AB");
+    doubled.terminal.feed("\x1b#6AB");
+    const QImage blank = DrawnTerminal(10, 2).render();
+    const QRect single = differingArea(plain.render(), blank);
+    const QRect wide = differingArea(doubled.render(), blank);
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_NEAR(wide.left(), 2 * single.left(), 2);
+    EXPECT_NEAR(wide.right(), 2 * single.right(), 3);
+    EXPECT_EQ(wide.top(), single.top());
+}
+
+TEST(TerminalContentsPainter, DoubleHeightHalvesShowTheirHalfOfTheDoubledGlyphs) {
+    DrawnTerminal t(10, 2);
+    t.terminal.feed("\x1b#3E\r\n\x1b#4E");
+    const QImage image = t.render();
+    const double ch = t.painter.cell().height();
+    const QImage blank = DrawnTerminal(10, 2).render();
+    const QRect ink = differingArea(image, blank);
+    // One letter twice as high spans both rows without a gap.
+    EXPECT_LT(ink.top(), ch * 0.6);
+    EXPECT_GT(ink.bottom(), ch * 1.4);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        bool any = false;
+        for (int x = ink.left(); x <= ink.right() && !any; ++x)
+            any = image.pixel(x, y) != blank.pixel(x, y);
+        EXPECT_TRUE(any) << "row " << y;
+    }
+}
+
+TEST(TerminalContentsPainter, WideCharacterIsUnderlinedUnderItsFirstCellOnly) {
+    DrawnTerminal plain(6, 1), underlined(6, 1);
+    plain.terminal.feed("\xe7\x95\x8c");
+    underlined.terminal.feed("\x1b[4m\xe7\x95\x8c");
+    const QRect line = differingArea(underlined.render(), plain.render());
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_EQ(line.left(), 0);
+    EXPECT_LE(line.right(), int(std::ceil(underlined.painter.cell().width())));
+}
+
+} // namespace
