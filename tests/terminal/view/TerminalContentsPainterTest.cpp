@@ -105,3 +105,20 @@ TEST(TerminalContentsPainter, WideCharacterIsUnderlinedUnderItsFirstCellOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, ColumnsAddedByWideningShowTheNativeBackground) {
+    DrawnTerminal t(80, 4);
+    t.terminal.feed("\x1b[41mred row\x1b[0m\r\n" + std::string(100, 'x') + "\r\nshort");
+    t.terminal.resize(120, 4, false);
+    const QImage image = t.render();
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    // Every pixel of columns 100 … 119 on every row is the native background.
+    for (int y = 0; y < image.height(); ++y)
+        for (double x = 100 * cw + 1; x < 120 * cw - 1; x += cw / 2)
+            ASSERT_EQ(pixelAt(image, x, y), DrawnTerminal::background)
+                << "x " << x << " y " << y << " row " << int(y / ch);
+}
+
+} // namespace
