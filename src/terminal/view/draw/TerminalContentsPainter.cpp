@@ -250,33 +250,14 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
                     if (segment.columnWidth >= 2 && wideRunNaturalFlow) {
                         draw.setX(std::min(at.x(), cw * double(runStart) + natural.x()));
                     } else if (segment.columnWidth >= 2) {
-                        const quint32 glyph = piece.glyphs[i];
-                        const QRawFont &raw = piece.font;
                         const GlyphSlotFit fit =
-                            fitter_.fit({raw.familyName() + QString::number(raw.pixelSize()) +
-                                             QString::number(int(raw.weight())) +
-                                             QString::number(int(raw.style())),
-                                         std::uint16_t(glyph), segment.columnWidth},
-                                        primary, [&] {
-                                            const QRectF b = raw.boundingRect(glyph);
-                                            const auto advances =
-                                                raw.advancesForGlyphIndexes({glyph});
-                                            return GlyphGeometry{
-                                                advances.isEmpty() ? 0 : advances[0].x(),
-                                                QRectF(b.x(), -b.bottom(), b.width(), b.height())};
-                                        });
+                            fitGlyph(piece.font, piece.glyphs[i], segment.columnWidth, primary);
                         draw += QPointF(fit.dx, -fit.dy);
                         glyphScale = fit.scale;
                     }
                     draw = QPointF(snap(draw.x()), snap(draw.y()));
                     if (glyphScale != 1) {
-                        QRawFont reduced = piece.font;
-                        reduced.setPixelSize(piece.font.pixelSize() * glyphScale);
-                        QGlyphRun one;
-                        one.setRawFont(reduced);
-                        one.setGlyphIndexes({piece.glyphs[i]});
-                        one.setPositions({draw});
-                        painter.drawGlyphRun(QPointF(), one);
+                        drawGlyph(painter, piece.font, piece.glyphs[i], draw, glyphScale);
                         continue;
                     }
                     glyphs.push_back(piece.glyphs[i]);
@@ -298,6 +279,33 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
         }
     }
     painter.restore();
+}
+
+GlyphSlotFit TerminalContentsPainter::fitGlyph(const QRawFont &font, quint32 glyph,
+                                               std::int64_t columnWidth, bool primaryFace) {
+    return fitter_.fit({font.familyName() + QString::number(font.pixelSize()) +
+                            QString::number(int(font.weight())) +
+                            QString::number(int(font.style())),
+                        std::uint16_t(glyph), columnWidth},
+                       primaryFace, [&] {
+                           const QRectF b = font.boundingRect(glyph);
+                           const auto advances = font.advancesForGlyphIndexes({glyph});
+                           // Bounds with y growing upwards from the baseline.
+                           return GlyphGeometry{advances.isEmpty() ? 0 : advances[0].x(),
+                                                QRectF(b.x(), -b.bottom(), b.width(), b.height())};
+                       });
+}
+
+void TerminalContentsPainter::drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph,
+                                        QPointF at, double glyphScale) {
+    QRawFont sized = font;
+    if (glyphScale != 1)
+        sized.setPixelSize(font.pixelSize() * glyphScale);
+    QGlyphRun one;
+    one.setRawFont(sized);
+    one.setGlyphIndexes({glyph});
+    one.setPositions({at});
+    painter.drawGlyphRun(QPointF(), one);
 }
 
 void TerminalContentsPainter::drawPlaceholders(QPainter &painter, const ViewLineInfo &info,

@@ -10,6 +10,7 @@
 #include "terminal/view/draw/TerminalFontSet.h"
 
 #include <QColor>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 #include <array>
@@ -68,6 +69,13 @@ public:
     // `viewSize` in points; `dirty` the area to redraw, which is cleared first.
     void drawTerminalContents(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
                               const ContentsSource &source);
+
+    // Where a glyph sits in a slot of `columnWidth` cells (offsets with y up, and its scale).
+    GlyphSlotFit fitGlyph(const QRawFont &font, quint32 glyph, std::int64_t columnWidth,
+                          bool primaryFace);
+    // One glyph with its origin at `at`, at `glyphScale` times the font's size.
+    static void drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph, QPointF at,
+                          double glyphScale);
 
     ShaperCache &shaper() { return shaper_; }
     GlyphSlotFitter &fitter() { return fitter_; }
