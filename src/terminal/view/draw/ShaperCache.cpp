@@ -1,5 +1,6 @@
 #include "terminal/view/draw/ShaperCache.h"
 
+#include <QFontInfo>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -19,7 +20,12 @@ void ShaperCache::clear() {
 }
 
 std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const QFont &font) {
-    Key key{text, font.key()};
+    return shape(text, font, font.key());
+}
+
+std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const QFont &font,
+                                                    const QString &fontKey) {
+    Key key{text, fontKey};
     if (auto it = runs_.find(key); it != runs_.end()) {
         ++hits_;
         return it->second;
@@ -42,9 +48,15 @@ std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const Q
                 const auto pa = a.positions(), pb = b.positions();
                 return (pa.isEmpty() ? 0 : pa.first().x()) < (pb.isEmpty() ? 0 : pb.first().x());
             });
+        const QString family = QFontInfo(font).family();
         for (const QGlyphRun &g : glyphRuns) {
             ShapedRun::Piece piece;
             piece.font = g.rawFont();
+            piece.primaryFace = piece.font.familyName() == family;
+            piece.faceKey = piece.font.familyName() + QLatin1Char('/') +
+                            QString::number(piece.font.pixelSize()) + QLatin1Char('/') +
+                            QString::number(int(piece.font.weight())) + QLatin1Char('/') +
+                            QString::number(int(piece.font.style()));
             const auto indexes = g.glyphIndexes();
             const auto positions = g.positions();
             piece.glyphs.assign(indexes.begin(), indexes.end());

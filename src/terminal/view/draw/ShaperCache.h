@@ -18,6 +18,10 @@ struct ShapedRun {
         QRawFont font;
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
+        // The font the run asked for set these glyphs (not a fallback face).
+        bool primaryFace = true;
+        // Identifies the face and size, for caches of per-glyph results.
+        QString faceKey;
     };
     std::vector<Piece> pieces;
     std::size_t glyphCount = 0;
@@ -31,6 +35,9 @@ public:
     explicit ShaperCache(std::size_t limit = defaultLimit) : limit_(limit) {}
 
     std::shared_ptr<const ShapedRun> shape(const QString &text, const QFont &font);
+    // With the font's key (QFont::key()) computed once by the caller.
+    std::shared_ptr<const ShapedRun> shape(const QString &text, const QFont &font,
+                                           const QString &fontKey);
 
     std::uint64_t hits() const { return hits_; }
     std::uint64_t misses() const { return misses_; }

@@ -70,8 +70,10 @@ ContentsSource ContentsSource::live(Terminal &terminal, RowBuilder &rows) {
 void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     fonts_ = fonts;
     for (RunFace face :
-         {RunFace::normal, RunFace::bold, RunFace::italic, RunFace::boldItalic, RunFace::wide})
+         {RunFace::normal, RunFace::bold, RunFace::italic, RunFace::boldItalic, RunFace::wide}) {
         decorations_[std::size_t(face)] = DecorationFont::of(fonts_.face(face));
+        faceKeys_[std::size_t(face)] = fonts_.face(face).key();
+    }
     const QFontMetricsF m(fonts_.normal);
     baselineRise_ = std::ceil(m.descent() + m.leading());
     shaper_.clear();
@@ -82,6 +84,10 @@ void TerminalContentsPainter::setCell(QSizeF cell, double scale) {
     cell_ = cell;
     scale_ = scale > 0 ? scale : 1;
     fitter_.setCell(cell_, baselineRise_);
+}
+
+std::shared_ptr<const ShapedRun> TerminalContentsPainter::shape(const QString &text, RunFace face) {
+    return shaper_.shape(text, fonts_.face(face), faceKeys_[std::size_t(face)]);
 }
 
 const DecorationFont &TerminalContentsPainter::decorationOf(RunFace face) const {
@@ -164,6 +170,10 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
         }
     };
 
+    rowShapes_.clear();
+    for (const ViewLineSegment &segment : info.segments)
+        for (const TextRun &run : segment.runs)
+            rowShapes_.push_back(run.text.isEmpty() ? nullptr : shape(run.text, run.style.face));
     drawBackgrounds(painter, info, rowTop, viewSize, source.cols);
     drawImages(under);
     const QPointF origin(0, rowTop);
@@ -186,13 +196,14 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double cw = cell_.width(), ch = cell_.height();
     const bool replace = nativeBackground.alphaF() < 1;
+    std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
         for (const TextRun &run : segment.runs) {
-            if (run.text.isEmpty())
+            const auto &shaped = rowShapes_[shapeIndex++];
+            if (!shaped)
                 continue;
-            const std::size_t glyphs =
-                shaper_.shape(run.text, fonts_.face(run.style.face))->glyphCount;
+            const std::size_t glyphs = shaped->glyphCount;
             const std::int64_t start = segment.column + counter * segment.columnWidth;
             const std::int64_t end = start + std::int64_t(glyphs) * segment.columnWidth;
             counter += std::int64_t(glyphs);
@@ -222,13 +233,13 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double cw = cell_.width();
     auto snap = [this](double v) { return std::round(v * scale_) / scale_; };
+    std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
         for (const TextRun &run : segment.runs) {
-            if (run.text.isEmpty())
+            const auto &shaped = rowShapes_[shapeIndex++];
+            if (!shaped)
                 continue;
-            const QFont &font = fonts_.face(run.style.face);
-            const auto shaped = shaper_.shape(run.text, font);
             const std::int64_t runStart = segment.column + counter * segment.columnWidth;
             std::vector<QPointF> grid;
             grid.reserve(shaped->glyphCount);
@@ -236,7 +247,6 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
                                                           : nativeForeground);
             std::size_t index = 0;
             for (const ShapedRun::Piece &piece : shaped->pieces) {
-                const bool primary = piece.font.familyName() == QFontInfo(font).family();
                 QList<quint32> glyphs;
                 QList<QPointF> positions;
                 for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
@@ -251,7 +261,7 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
                         draw.setX(std::min(at.x(), cw * double(runStart) + natural.x()));
                     } else if (segment.columnWidth >= 2) {
                         const GlyphSlotFit fit =
-                            fitGlyph(piece.font, piece.glyphs[i], segment.columnWidth, primary);
+                            fitGlyph(piece, piece.glyphs[i], segment.columnWidth);
                         draw += QPointF(fit.dx, -fit.dy);
                         glyphScale = fit.scale;
                     }
@@ -281,19 +291,16 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
     painter.restore();
 }
 
-GlyphSlotFit TerminalContentsPainter::fitGlyph(const QRawFont &font, quint32 glyph,
-                                               std::int64_t columnWidth, bool primaryFace) {
-    return fitter_.fit({font.familyName() + QString::number(font.pixelSize()) +
-                            QString::number(int(font.weight())) +
-                            QString::number(int(font.style())),
-                        std::uint16_t(glyph), columnWidth},
-                       primaryFace, [&] {
-                           const QRectF b = font.boundingRect(glyph);
-                           const auto advances = font.advancesForGlyphIndexes({glyph});
-                           // Bounds with y growing upwards from the baseline.
-                           return GlyphGeometry{advances.isEmpty() ? 0 : advances[0].x(),
-                                                QRectF(b.x(), -b.bottom(), b.width(), b.height())};
-                       });
+GlyphSlotFit TerminalContentsPainter::fitGlyph(const ShapedRun::Piece &piece, quint32 glyph,
+                                               std::int64_t columnWidth) {
+    const QRawFont &font = piece.font;
+    return fitter_.fit({piece.faceKey, std::uint16_t(glyph), columnWidth}, piece.primaryFace, [&] {
+        const QRectF b = font.boundingRect(glyph);
+        const auto advances = font.advancesForGlyphIndexes({glyph});
+        // Bounds with y growing upwards from the baseline.
+        return GlyphGeometry{advances.isEmpty() ? 0 : advances[0].x(),
+                             QRectF(b.x(), -b.bottom(), b.width(), b.height())};
+    });
 }
 
 void TerminalContentsPainter::drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph,

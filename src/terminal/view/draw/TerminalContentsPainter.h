@@ -71,8 +71,9 @@ public:
                               const ContentsSource &source);
 
     // Where a glyph sits in a slot of `columnWidth` cells (offsets with y up, and its scale).
-    GlyphSlotFit fitGlyph(const QRawFont &font, quint32 glyph, std::int64_t columnWidth,
-                          bool primaryFace);
+    GlyphSlotFit fitGlyph(const ShapedRun::Piece &piece, quint32 glyph, std::int64_t columnWidth);
+    // The shaped run of `text` in one of the faces.
+    std::shared_ptr<const ShapedRun> shape(const QString &text, RunFace face);
     // One glyph with its origin at `at`, at `glyphScale` times the font's size.
     static void drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph, QPointF at,
                           double glyphScale);
@@ -94,6 +95,9 @@ private:
 
     TerminalFontSet fonts_ = TerminalFontSet::of(QFont());
     std::array<DecorationFont, 5> decorations_{};
+    std::array<QString, 5> faceKeys_;
+    // The shaped runs of the row being drawn, segment by segment, run by run.
+    std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
     QSizeF cell_{8, 16};
     double scale_ = 1;
     double baselineRise_ = 4;

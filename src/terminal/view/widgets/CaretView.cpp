@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QEasingCurve>
-#include <QFontInfo>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPalette>
@@ -177,14 +176,12 @@ void CaretView::drawCursor(QPainter &painter, const QRectF &bounds, bool hasFocu
         TerminalContentsPainter &contents = *host_.contents;
         painter.setPen(caretTextColor_.value_or(contents.nativeForeground));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const QFont &font = contents.fonts().face(face_);
-        const auto shaped = contents.shaper().shape(*text_, font);
+        const auto shaped = contents.shape(*text_, face_);
         const double baseline = bounds.bottom() - contents.baselineRise();
         for (const ShapedRun::Piece &piece : shaped->pieces) {
-            const bool primary = piece.font.familyName() == QFontInfo(font).family();
             for (std::size_t i = 0; i < piece.glyphs.size(); ++i) {
                 const GlyphSlotFit fit =
-                    contents.fitGlyph(piece.font, piece.glyphs[i], glyphColumnWidth_, primary);
+                    contents.fitGlyph(piece, piece.glyphs[i], glyphColumnWidth_);
                 TerminalContentsPainter::drawGlyph(
                     painter, piece.font, piece.glyphs[i],
                     QPointF(bounds.left() + fit.dx, baseline - fit.dy), fit.scale);
