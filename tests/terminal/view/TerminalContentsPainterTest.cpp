@@ -122,3 +122,27 @@ TEST(TerminalContentsPainter, ColumnsAddedByWideningShowTheNativeBackground) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, GlyphTooLargeForItsWideSlotIsScaledIntoIt) {
+    DrawnTerminal t(6, 3);
+    TerminalFontSet fonts = t.painter.fonts();
+    QFont big("Noto Sans CJK SC");
+    big.setPointSizeF(40);
+    fonts.wide = big;
+    t.painter.setFonts(fonts);
+    t.rows.hasWideFont = true;
+    t.terminal.feed("\r\n\xe7\x95\x8c");
+    const QRect ink = differingArea(t.render(), DrawnTerminal(6, 3).render());
+    ASSERT_FALSE(ink.isEmpty());
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    // Inside its two cells of the second row.
+    EXPECT_GE(ink.left(), 0);
+    EXPECT_LE(ink.right(), int(std::ceil(2 * cw)));
+    EXPECT_GE(ink.top(), int(ch) - 1);
+    EXPECT_LE(ink.bottom(), int(std::ceil(2 * ch)));
+    EXPECT_GT(ink.width(), int(cw)); // scaled, not dropped
+}
+
+} // namespace
