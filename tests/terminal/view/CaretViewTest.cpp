@@ -2,6 +2,7 @@
 
 #include "DrawTestSupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST_F(CaretViewTest, BlockDrawsTheCharacterInTheCaretTextColour) {
     };
     caret.setCaretTextColor(QColor(Qt::yellow));
     const QImage yellow = draw(caret);
+    yellow.save(QDir::temp().filePath(QStringLiteral("caret-block.png")));
     EXPECT_GT(countOf(yellow, qRgb(255, 255, 0)), 10);
     EXPECT_GT(countOf(yellow, qRgb(0, 0, 255)), yellow.width() * yellow.height() / 2);
     // Without a text colour: the native foreground.

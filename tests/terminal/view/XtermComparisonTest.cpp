@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <chrono>
@@ -36,7 +37,9 @@ bool run(const QString &program, const QStringList &arguments, int ms = 10000) {
 }
 
 TEST(XtermComparison, SameBytesSideBySide) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+    // Only in the run on the X server's own platform, which takes turns with the other X tests.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+        qEnvironmentVariableIsEmpty("DISPLAY") ||
         QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty() ||
