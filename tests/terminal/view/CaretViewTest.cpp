@@ -2,6 +2,7 @@
 
 #include "DrawTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QVariantAnimation>
@@ -104,6 +105,32 @@ TEST_F(CaretViewTest, BlinkingIsOneLoopingAnimationThatSteadyStylesRemove) {
     EXPECT_TRUE(caret.findChildren<QVariantAnimation *>().isEmpty());
     EXPECT_EQ(caret.opacity(), 1);
     EXPECT_FALSE(caret.graphicsEffect());
+}
+
+TEST_F(CaretViewTest, BlinkingReusesTheDrawnCaret) {
+    QWidget terminal;
+    terminal.resize(100, 40);
+    CaretView *caret =
+        new CaretView(&terminal, CursorStyle::blinkBlock, {&t.painter, &t.styles, {}});
+    caret->setGeometry(10, 10, 9, 18);
+    caret->setText(cellOf(U'A'));
+    caret->updateCursorStyle();
+    terminal.show();
+    QApplication::processEvents();
+    terminal.grab();
+    const int drawn = caret->renders();
+    ASSERT_TRUE(caret->blinkAnimation());
+    caret->blinkAnimation()->pause();
+    for (int ms = 0; ms <= 1400; ms += 100) {
+        caret->blinkAnimation()->setCurrentTime(ms);
+        terminal.grab(); // composes the caret at its current opacity
+    }
+    EXPECT_NEAR(caret->opacity(), 1, 1e-9);
+    EXPECT_EQ(caret->renders(), drawn);
+    // A change of what it shows draws it again.
+    caret->setCaretColor(Qt::green);
+    terminal.grab();
+    EXPECT_EQ(caret->renders(), drawn + 1);
 }
 
 TEST_F(CaretViewTest, BlinkFadesOutAndBackWithEaseIn) {

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPalette>
 #include <QVariantAnimation>
@@ -36,7 +35,7 @@ CaretView::CaretView(QWidget *parent, CursorStyle style, Host host)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    update();
+    invalidate();
 }
 
 CaretView::~CaretView() = default;
@@ -52,19 +51,15 @@ double CaretView::blinkOpacity(double seconds) {
     return 1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(progress);
 }
 
+// Blinking only composes the caret's cached picture at another opacity.
 void CaretView::applyOpacity(double opacity) {
     opacity_ = opacity;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-    if (opacity >= 1) {
-        if (effect)
-            setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
+    QWidget::update();
+}
+
+void CaretView::invalidate() {
+    cache_ = QImage();
+    QWidget::update();
 }
 
 void CaretView::updateAnimation(bool blink) {
@@ -92,22 +87,22 @@ void CaretView::updateCursorStyle() {
         updateAnimation(true);
     else
         updateAnimation(false);
-    update();
+    invalidate();
 }
 
 void CaretView::setCaretColor(const QColor &color) {
     caretColor_ = color;
-    update();
+    invalidate();
 }
 
 void CaretView::setCaretTextColor(std::optional<QColor> color) {
     caretTextColor_ = std::move(color);
-    update();
+    invalidate();
 }
 
 void CaretView::setFocused(bool focused) {
     focused_ = focused;
-    update();
+    invalidate();
 }
 
 void CaretView::setOverlayCharacter(std::optional<char32_t> character) {
@@ -141,7 +136,7 @@ void CaretView::rebuildText() {
         face_ = host_.styles->styleWithColors(lastCh_->attribute, caretColor_, background).face;
     }
     text_ = QString::fromUcs4(text.data(), qsizetype(text.size()));
-    update();
+    invalidate();
 }
 
 void CaretView::drawCursor(QPainter &painter, const QRectF &bounds, bool hasFocus) {
@@ -192,9 +187,20 @@ void CaretView::drawCursor(QPainter &painter, const QRectF &bounds, bool hasFocu
 }
 
 void CaretView::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
     const bool focus = tracksFocus && host_.hasFocus ? host_.hasFocus() : true;
-    drawCursor(painter, QRectF(rect()), focus);
+    const double dpr = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * dpr || cachedFocus_ != focus) {
+        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter render(&cache_);
+        drawCursor(render, QRectF(rect()), focus);
+        cachedFocus_ = focus;
+        ++renders_;
+    }
+    QPainter painter(this);
+    painter.setOpacity(opacity_);
+    painter.drawImage(QPointF(), cache_);
 }
 
 } // namespace pictavo::term

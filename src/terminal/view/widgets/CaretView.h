@@ -6,6 +6,7 @@
 #include "terminal/view/TextRunStyle.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     // The running blink animation, null while steady.
     QVariantAnimation *blinkAnimation() const { return blink_; }
     double opacity() const { return opacity_; }
+    // How often the caret was drawn afresh (blinking reuses the drawn picture).
+    int renders() const { return renders_; }
 
     QColor caretColor() const { return caretColor_; }
     void setCaretColor(const QColor &color);
@@ -79,6 +82,8 @@ protected:
 
 private:
     void applyOpacity(double opacity);
+    // Drops the cached picture of the caret and repaints.
+    void invalidate();
 
     CursorStyle style_;
     Host host_;
@@ -92,6 +97,9 @@ private:
     std::int64_t glyphColumnWidth_ = 1;
     QVariantAnimation *blink_ = nullptr;
     double opacity_ = 1;
+    QImage cache_;
+    bool cachedFocus_ = false;
+    int renders_ = 0;
 };
 
 } // namespace pictavo::term
