@@ -146,3 +146,22 @@ TEST(TerminalContentsPainter, GlyphTooLargeForItsWideSlotIsScaledIntoIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, NaturalFlowSetsWideRunsAtTheirOwnAdvances) {
+    const std::string wide = "\xe7\x95\x8c\xe7\x95\x8c\xe7\x95\x8c";
+    DrawnTerminal grid(8, 1), natural(8, 1);
+    grid.terminal.feed(wide);
+    natural.terminal.feed(wide);
+    natural.painter.wideRunNaturalFlow = true;
+    const QImage blank = DrawnTerminal(8, 1).render();
+    const QRect onGrid = differingArea(grid.render(), blank);
+    const QRect flowing = differingArea(natural.render(), blank);
+    // The glyphs are narrower than their two-cell slots: in their natural flow the run ends
+    // earlier, and it never passes the grid positions.
+    EXPECT_LT(flowing.right(), onGrid.right());
+    EXPECT_LE(flowing.left(), onGrid.left());
+}
+
+} // namespace

@@ -41,6 +41,7 @@ std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const Q
     layout.endLayout();
     if (line.isValid()) {
         const double baseline = line.ascent();
+        run->advance = line.horizontalAdvance();
         auto glyphRuns = line.glyphRuns();
         // Left to right, the order the grid's slots are filled in.
         std::stable_sort(

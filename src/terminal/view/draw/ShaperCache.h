@@ -25,6 +25,8 @@ struct ShapedRun {
     };
     std::vector<Piece> pieces;
     std::size_t glyphCount = 0;
+    // The pen's advance over the whole run.
+    double advance = 0;
 };
 
 // Shaped runs by text and font, bounded: emptied when a store finds it full. Terminal rows

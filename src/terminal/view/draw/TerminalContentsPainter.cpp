@@ -236,10 +236,13 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
+        double pen = 0; // where the run starts in the segment's natural layout
         for (const TextRun &run : segment.runs) {
             const auto &shaped = rowShapes_[shapeIndex++];
             if (!shaped)
                 continue;
+            const double runPen = pen;
+            pen += shaped->advance;
             const std::int64_t runStart = segment.column + counter * segment.columnWidth;
             std::vector<QPointF> grid;
             grid.reserve(shaped->glyphCount);
@@ -258,7 +261,8 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
                     QPointF draw = at;
                     double glyphScale = 1;
                     if (segment.columnWidth >= 2 && wideRunNaturalFlow) {
-                        draw.setX(std::min(at.x(), cw * double(runStart) + natural.x()));
+                        draw.setX(
+                            std::min(at.x(), cw * double(segment.column) + runPen + natural.x()));
                     } else if (segment.columnWidth >= 2) {
                         const GlyphSlotFit fit =
                             fitGlyph(piece, piece.glyphs[i], segment.columnWidth);
