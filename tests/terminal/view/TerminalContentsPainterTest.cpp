@@ -2,6 +2,8 @@
 
 #include "DrawTestSupport.h"
 
+#include "terminal/buffer/Buffer.h"
+
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -162,6 +164,31 @@ TEST(TerminalContentsPainter, NaturalFlowSetsWideRunsAtTheirOwnAdvances) {
     // earlier, and it never passes the grid positions.
     EXPECT_LT(flowing.right(), onGrid.right());
     EXPECT_LE(flowing.left(), onGrid.left());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, CopiedRowsDrawLikeTheLiveBuffer) {
+    DrawnTerminal t(20, 3);
+    t.terminal.feed("\x1b[1;32mgreen\x1b[0m \xe2\x94\x80\xe2\x94\x80 \x1b[44mblue\x1b[0m\r\n"
+                    "\x1b#6wide\r\nlast \xe7\x95\x8c");
+    ThumbnailRows copy;
+    copy.cols = 20;
+    Buffer &buffer = *t.terminal.buffer;
+    for (std::int64_t r = 0; r < 3; ++r) {
+        const BufferLine &line = buffer.lines()[buffer.yDisp() + r];
+        copy.cells.push_back(resolveRenderCells(t.terminal, line, 20));
+        copy.modes.push_back(line.renderMode());
+    }
+    QImage fromCopy(t.render().size(), QImage::Format_ARGB32_Premultiplied);
+    fromCopy.fill(Qt::transparent);
+    QPainter p(&fromCopy);
+    t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                   ContentsSource::thumbnail(copy, t.rows));
+    p.end();
+    EXPECT_EQ(fromCopy, t.render());
 }
 
 } // namespace

@@ -67,6 +67,22 @@ ContentsSource ContentsSource::live(Terminal &terminal, RowBuilder &rows) {
     return source;
 }
 
+ContentsSource ContentsSource::thumbnail(const ThumbnailRows &thumbnail, RowBuilder &rows) {
+    ContentsSource source;
+    source.rowCount = std::int64_t(thumbnail.cells.size());
+    source.cols = thumbnail.cols;
+    source.row = [&thumbnail, &rows](std::int64_t r) -> std::optional<ContentsRow> {
+        if (r < 0 || r >= std::int64_t(thumbnail.cells.size()))
+            return std::nullopt;
+        const auto mode = std::size_t(r) < thumbnail.modes.size()
+                              ? thumbnail.modes[std::size_t(r)]
+                              : BufferLine::RenderLineMode::single;
+        return ContentsRow{
+            rows.build(r, thumbnail.cells[std::size_t(r)], std::nullopt, thumbnail.cols), mode};
+    };
+    return source;
+}
+
 void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     fonts_ = fonts;
     for (RunFace face :

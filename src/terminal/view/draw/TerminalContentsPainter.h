@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/buffer/BufferLine.h"
+#include "terminal/core/RenderSnapshot.h"
 #include "terminal/graphics/KittyGraphicsState.h"
 #include "terminal/view/GlyphSlotFitter.h"
 #include "terminal/view/ViewLineInfo.h"
@@ -31,6 +32,14 @@ struct ContentsRow {
     BufferLine::RenderLineMode mode = BufferLine::RenderLineMode::single;
 };
 
+// Rows copied out of a terminal (what the GPU path last drew): each row's resolved cells and
+// line mode. Drawn without the host lock.
+struct ThumbnailRows {
+    std::vector<std::vector<RenderCell>> cells;
+    std::vector<BufferLine::RenderLineMode> modes;
+    std::int64_t cols = 0;
+};
+
 // Where the rows come from: the live buffer (under the host lock) or a copy of rows.
 struct ContentsSource {
     std::int64_t top = 0;      // the line shown in the top row
@@ -44,6 +53,9 @@ struct ContentsSource {
     // The active buffer of `terminal`, its rows built by `rows`. The caller holds the host lock
     // while the source is drawn.
     static ContentsSource live(Terminal &terminal, RowBuilder &rows);
+    // Copied rows, the first at the top: no images and no placements. `thumbnail` is kept by
+    // reference and must outlive the source.
+    static ContentsSource thumbnail(const ThumbnailRows &thumbnail, RowBuilder &rows);
 };
 
 // Draws the terminal grid with QPainter: per row the cell backgrounds, images under the text,
