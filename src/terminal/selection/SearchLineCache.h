@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo::term {
+
+class BufferLine;
+class Terminal;
+
+// The text of the buffer's logical lines (a row and the soft-wrapped rows after it) as UTF-16
+// strings, with the offset at which each row begins, so that repeated searches do not translate
+// the same rows again. An entry remembers which line objects and which of their generations it
+// was read from and is translated again when they changed; the whole cache is dropped after 15
+// seconds, when the line count changes, and moved up when lines left the top of a full ring.
+class SearchLineCache {
+public:
+    static constexpr double maxAgeSeconds = 15.0;
+    using Clock = std::function<double()>;
+
+    struct RowStamp {
+        std::uint64_t renderID = 0;
+        std::uint64_t generation = 0;
+        bool operator==(const RowStamp &) const = default;
+    };
+    struct Entry {
+        std::u16string lineAsString;
+        // Entry k: UTF-16 units of `lineAsString` before row k of the logical line.
+        std::vector<std::int64_t> lineOffsets{0};
+        // The rows the entry was read from.
+        std::vector<RowStamp> rows;
+        // `lineAsString` with each scalar case-folded, made on first use.
+        mutable std::optional<std::u16string> folded;
+
+        const std::u16string &foldedString() const;
+    };
+
+    // Each scalar replaced by its simple case fold when that keeps its UTF-16 length, so that
+    // offsets into the folded text are offsets into the original.
+    static std::u16string fold(std::u16string_view text);
+    // Seconds of wall-clock time.
+    static double wallClock();
+
+    explicit SearchLineCache(Terminal &terminal, Clock clock = wallClock);
+
+    // Keeps, moves or drops the cache for the terminal's current buffer.
+    void initLinesCache();
+    // The logical line that begins on `row`, from the cache when still current.
+    const Entry &line(std::int64_t row);
+    Entry translateBufferLineToStringWithWrap(std::int64_t lineIndex, bool trimRight);
+    void setLineInCache(std::int64_t row, Entry entry);
+    // Empties the cache and its timestamp.
+    void reset();
+
+    double lastAccessTimestamp() const { return lastAccessTimestamp_; }
+    std::size_t slotCount() const { return linesCache_ ? linesCache_->size() : 0; }
+    bool hasEntry(std::int64_t row) const {
+        return linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size() &&
+               (*linesCache_)[std::size_t(row)] != nullptr;
+    }
+
+    // The column of the first read cell that ends after `offset` units of row `row`'s string
+    // (`ceil` false), or of the first that starts at or after it (`ceil` true); past the last
+    // cell, the column after it.
+    std::int64_t columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil);
+    // UTF-16 units of row `row`'s string read from the cells before column `col`.
+    std::int64_t offsetAtColumn(std::int64_t row, std::int64_t col);
+    // Whether `offset` units into row `row`'s string fall between two cells.
+    bool isCellBoundary(std::int64_t row, std::int64_t offset);
+
+    Terminal &terminal;
+
+private:
+    bool isCurrent(const Entry &entry, std::int64_t row);
+    RowStamp stampOf(std::int64_t row);
+    // The number of cells of a row that its string reads, and whether its last emitted cell is
+    // the blank a wide character left at the edge (which the string leaves out).
+    struct RowExtent {
+        std::int64_t length = 0;
+        bool dropsEdgeBlank = false;
+    };
+    RowExtent extentOf(std::int64_t row, bool trimRight);
+
+    Clock clock_;
+    std::optional<std::vector<std::unique_ptr<Entry>>> linesCache_;
+    double lastAccessTimestamp_ = 0;
+    std::int64_t linesTop_ = 0;
+    const void *bufferIdentity_ = nullptr;
+};
+
+} // namespace pictavo::term
