@@ -151,8 +151,10 @@ SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trim
         trimRight && !continues ? std::max<std::int64_t>(line.getTrimmedLength(), 0) : line.count();
     if (continues && line.count() > 0) {
         const CharData &last = line[line.count() - 1];
+        // Only a blank of width 1 is the gap a wrapped wide character left: a cell of width 0
+        // there is the right half of a wide character that fitted.
         extent.dropsEdgeBlank =
-            last.code() == 0 && last.width() < 2 && lines[row + 1][0].width() == 2;
+            last.code() == 0 && last.width() == 1 && lines[row + 1][0].width() == 2;
     }
     return extent;
 }
