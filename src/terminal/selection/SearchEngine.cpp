@@ -2,6 +2,7 @@
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/selection/CaseFold.h"
 #include "terminal/selection/SearchLineCache.h"
 
 #include <unicode/regex.h>
@@ -44,6 +45,8 @@ struct SearchEngine::Compiled {
     SearchOptions options;
     std::unique_ptr<icu::RegexPattern> pattern;
     std::unique_ptr<icu::RegexMatcher> matcher;
+    // A plain term as searched for: folded when the search ignores case.
+    std::u16string needle;
 };
 
 SearchEngine::SearchEngine(Terminal &terminal, SearchLineCache &lineCache)
@@ -91,6 +94,12 @@ const SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
     auto compiled = std::make_unique<Compiled>();
     compiled->term = term;
     compiled->options = options;
+    if (!options.regex) {
+        const std::u16string text = toUtf16(term);
+        compiled->needle = options.caseSensitive ? text : CaseFold::fold(text);
+        compiled_ = std::move(compiled);
+        return *compiled_;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     const uint32_t flags = options.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
@@ -141,38 +150,47 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(const Compiled &compi
     return found;
 }
 
-std::optional<SearchEngine::Match> SearchEngine::findPlain(const std::u16string &line,
-                                                           const std::u16string &term,
+std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compiled,
+                                                           const std::u16string &line,
                                                            std::int64_t row, std::int64_t from,
                                                            bool reverse, bool wholeWord) {
-    const auto termLength = std::int64_t(term.size());
-    const std::u16string_view text(line);
+    const std::u16string_view text(line), needle(compiled.needle);
+    const bool folding = !compiled.options.caseSensitive;
+    const std::size_t length = needle.size();
+    if (length == 0 || text.size() < length)
+        return std::nullopt;
     const auto &offsets = lineCache.line(row).lineOffsets;
-    auto onCellEdge = [&](std::int64_t offset) {
-        if (startsCell(text, offset))
+    auto onCellEdge = [&](std::size_t offset) {
+        if (startsCell(text, std::int64_t(offset)))
             return true;
-        const std::size_t k = rowOfOffset(offsets, offset);
-        return lineCache.isCellBoundary(row + std::int64_t(k), offset - offsets[k]);
+        const std::size_t k = rowOfOffset(offsets, std::int64_t(offset));
+        return lineCache.isCellBoundary(row + std::int64_t(k), std::int64_t(offset) - offsets[k]);
     };
-    auto accept = [&](std::int64_t s) {
-        return onCellEdge(s) && onCellEdge(s + termLength) &&
-               (!wholeWord || isWholeWord(s, text, termLength));
+    // Case-insensitive text is folded only where its first unit could start the term.
+    auto matchesAt = [&](std::size_t s) {
+        const char16_t c = text[s];
+        if (!folding)
+            return c == needle[0] && text.compare(s, length, needle) == 0;
+        if (c < 0x80 && CaseFold::foldAscii(c) != needle[0])
+            return false;
+        return CaseFold::matchesAt(text, s, needle);
     };
+    auto accept = [&](std::size_t s) {
+        return matchesAt(s) && onCellEdge(s) && onCellEdge(s + length) &&
+               (!wholeWord || isWholeWord(std::int64_t(s), text, std::int64_t(length)));
+    };
+    const std::size_t last = text.size() - length;
     if (!reverse) {
-        for (std::size_t s = text.find(term, std::size_t(from)); s != std::u16string_view::npos;
-             s = text.find(term, s + 1))
-            if (accept(std::int64_t(s)))
-                return Match{std::int64_t(s), termLength};
+        for (std::size_t s = std::size_t(from); s <= last; ++s)
+            if (accept(s))
+                return Match{std::int64_t(s), std::int64_t(length)};
         return std::nullopt;
     }
-    if (from < termLength)
+    if (std::size_t(from) < length)
         return std::nullopt;
-    for (std::size_t s = text.substr(0, std::size_t(from)).rfind(term);
-         s != std::u16string_view::npos;
-         s = s == 0 ? std::u16string_view::npos
-                    : text.substr(0, std::size_t(from)).rfind(term, s - 1))
-        if (accept(std::int64_t(s)))
-            return Match{std::int64_t(s), termLength};
+    for (std::size_t s = std::min(std::size_t(from) - length, last) + 1; s-- > 0;)
+        if (accept(s))
+            return Match{std::int64_t(s), std::int64_t(length)};
     return std::nullopt;
 }
 
@@ -219,14 +237,8 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
             found = toUtf8(std::u16string_view(entry.lineAsString)
                                .substr(std::size_t(match->start), std::size_t(match->length)));
     } else {
-        const std::u16string needle = toUtf16(term);
-        if (needle.empty())
-            return std::nullopt;
-        match =
-            options.caseSensitive
-                ? findPlain(entry.lineAsString, needle, r, p, isReverseSearch, options.wholeWord)
-                : findPlain(entry.foldedString(), SearchLineCache::fold(needle), r, p,
-                            isReverseSearch, options.wholeWord);
+        match = findPlain(compile(term, options), entry.lineAsString, r, p, isReverseSearch,
+                          options.wholeWord);
     }
     if (!match)
         return std::nullopt;

@@ -22,6 +22,8 @@ class Terminal;
 // a pattern that does not compile and an empty match all give no result.
 class SearchEngine {
 public:
+    // The compiled form of the last term (pattern or plain text), kept while the term and the
+    // options stay the same.
     // Regular-expression work per line is bounded (in ICU's steps, about milliseconds).
     static constexpr std::int32_t regexTimeLimit = 50;
 
@@ -74,7 +76,7 @@ private:
     };
 
     const Compiled &compile(const std::string &term, const SearchOptions &options);
-    std::optional<Match> findPlain(const std::u16string &line, const std::u16string &term,
+    std::optional<Match> findPlain(const Compiled &compiled, const std::u16string &line,
                                    std::int64_t row, std::int64_t from, bool reverse,
                                    bool wholeWord);
     std::optional<Match> findRegex(const Compiled &compiled, const std::u16string &line,

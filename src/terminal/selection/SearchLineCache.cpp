@@ -3,7 +3,6 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -25,55 +24,45 @@ void appendScalar(std::u16string &out, char32_t c) {
 
 // Visits the cells of a row that the search text reads, left to right, up to `length`: every
 // cell but the right half of a wide character (code 0 after a cell of width 2). `f` gets the
-// column, the columns the cell covers and its text, where code 0 reads as a space.
-template <typename F>
-void forEachReadCell(const Terminal &terminal, const BufferLine &line, std::int64_t length, F &&f) {
-    std::u16string text;
+// column, the columns the cell covers and the cell's code.
+template <typename F> void forEachReadCell(const BufferLine &line, std::int64_t length, F &&f) {
+    const CharData *cells = line.cells();
+    length = std::min(length, line.count());
     for (std::int64_t col = 0; col < length; ++col) {
-        const CharData &cell = line[col];
-        if (cell.code() == 0 && col > 0 && line[col - 1].width() == 2)
+        const CharData &cell = cells[col];
+        if (cell.code() == 0 && col > 0 && cells[col - 1].width() == 2)
             continue;
-        text.clear();
-        if (cell.code() == 0)
-            text.push_back(u' ');
-        else if (cell.code() < CharData::firstClusterCode && CharData::isScalar(cell.code()))
-            appendScalar(text, static_cast<char32_t>(cell.code()));
-        else
-            for (char32_t c : terminal.character(cell.code()))
-                appendScalar(text, c == 0 ? U' ' : c);
-        f(col, cell.width() == 2 ? std::int64_t{2} : std::int64_t{1}, std::u16string_view(text));
+        f(col, cell.width() == 2 ? std::int64_t{2} : std::int64_t{1}, cell.code());
     }
+}
+
+bool isPlainScalar(std::int32_t code) {
+    return code > 0 && code < CharData::firstClusterCode && CharData::isScalar(code);
+}
+
+// A cell's text: code 0 reads as a space, a composed character as its scalars.
+void appendCellText(const Terminal &terminal, std::u16string &out, std::int32_t code) {
+    if (code == 0)
+        out.push_back(u' ');
+    else if (isPlainScalar(code))
+        appendScalar(out, static_cast<char32_t>(code));
+    else
+        for (char32_t c : terminal.character(code))
+            appendScalar(out, c == 0 ? U' ' : c);
+}
+
+std::int64_t cellUnits(const Terminal &terminal, std::int32_t code) {
+    if (code < 0x10000)
+        return 1;
+    if (isPlainScalar(code))
+        return 2;
+    std::int64_t units = 0;
+    for (char32_t c : terminal.character(code))
+        units += c >= 0x10000 ? 2 : 1;
+    return units;
 }
 
 } // namespace
-
-std::u16string SearchLineCache::fold(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        // ASCII folds by itself; most terminal text is ASCII.
-        if (text[i] < 0x80) {
-            const char16_t c = text[i++];
-            out.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-            continue;
-        }
-        UChar32 c;
-        const std::size_t from = i;
-        U16_NEXT(text.data(), i, text.size(), c);
-        const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-        if (U16_LENGTH(f) == static_cast<int>(i - from))
-            appendScalar(out, static_cast<char32_t>(f));
-        else
-            out.append(text.substr(from, i - from));
-    }
-    return out;
-}
-
-const std::u16string &SearchLineCache::Entry::foldedString() const {
-    if (!folded)
-        folded = fold(lineAsString);
-    return *folded;
-}
 
 double SearchLineCache::wallClock() {
     using namespace std::chrono;
@@ -169,10 +158,13 @@ SearchLineCache::Entry SearchLineCache::translateBufferLineToStringWithWrap(std:
         const BufferLine &line = lines[row];
         const RowExtent extent = extentOf(row, trimRight);
         const std::size_t rowStart = entry.lineAsString.size();
-        forEachReadCell(terminal, line, extent.length,
-                        [&](std::int64_t, std::int64_t, std::u16string_view text) {
-                            entry.lineAsString.append(text);
-                        });
+        entry.lineAsString.reserve(rowStart + std::size_t(extent.length));
+        forEachReadCell(line, extent.length, [&](std::int64_t, std::int64_t, std::int32_t code) {
+            if (code > 0 && code < 0xD800)
+                entry.lineAsString.push_back(static_cast<char16_t>(code));
+            else
+                appendCellText(terminal, entry.lineAsString, code);
+        });
         if (extent.dropsEdgeBlank && entry.lineAsString.size() > rowStart)
             entry.lineAsString.pop_back();
         entry.rows.push_back(stampOf(row));
@@ -188,11 +180,11 @@ std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offs
     const BufferLine &line = terminal.buffer->lines()[row];
     std::int64_t units = 0, after = 0;
     std::optional<std::int64_t> found;
-    forEachReadCell(terminal, line, line.count(),
-                    [&](std::int64_t col, std::int64_t width, std::u16string_view text) {
+    forEachReadCell(line, line.count(),
+                    [&](std::int64_t col, std::int64_t width, std::int32_t code) {
                         if (found)
                             return;
-                        const std::int64_t next = units + std::int64_t(text.size());
+                        const std::int64_t next = units + cellUnits(terminal, code);
                         if (ceil ? units >= offset : next > offset)
                             found = col;
                         units = next;
@@ -204,10 +196,9 @@ std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offs
 std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col) {
     const BufferLine &line = terminal.buffer->lines()[row];
     std::int64_t units = 0;
-    forEachReadCell(terminal, line, std::min(col, line.count()),
-                    [&](std::int64_t, std::int64_t, std::u16string_view text) {
-                        units += std::int64_t(text.size());
-                    });
+    forEachReadCell(line, col, [&](std::int64_t, std::int64_t, std::int32_t code) {
+        units += cellUnits(terminal, code);
+    });
     return units;
 }
 
@@ -215,11 +206,10 @@ bool SearchLineCache::isCellBoundary(std::int64_t row, std::int64_t offset) {
     const BufferLine &line = terminal.buffer->lines()[row];
     std::int64_t units = 0;
     bool boundary = offset == 0;
-    forEachReadCell(terminal, line, line.count(),
-                    [&](std::int64_t, std::int64_t, std::u16string_view text) {
-                        units += std::int64_t(text.size());
-                        boundary = boundary || units == offset;
-                    });
+    forEachReadCell(line, line.count(), [&](std::int64_t, std::int64_t, std::int32_t code) {
+        units += cellUnits(terminal, code);
+        boundary = boundary || units == offset;
+    });
     return boundary || units < offset;
 }
 

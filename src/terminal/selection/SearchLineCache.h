@@ -33,15 +33,8 @@ public:
         std::vector<std::int64_t> lineOffsets{0};
         // The rows the entry was read from.
         std::vector<RowStamp> rows;
-        // `lineAsString` with each scalar case-folded, made on first use.
-        mutable std::optional<std::u16string> folded;
-
-        const std::u16string &foldedString() const;
     };
 
-    // Each scalar replaced by its simple case fold when that keeps its UTF-16 length, so that
-    // offsets into the folded text are offsets into the original.
-    static std::u16string fold(std::u16string_view text);
     // Seconds of wall-clock time.
     static double wallClock();
 
