@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <span>
 
 namespace pictavo::term {
 
@@ -28,7 +29,7 @@ std::string toUtf8(std::u16string_view text) {
 }
 
 // The row of a logical line that holds unit `offset`: the last row starting at or before it.
-std::size_t rowOfOffset(const std::vector<std::int64_t> &offsets, std::int64_t offset) {
+std::size_t rowOfOffset(std::span<const std::int64_t> offsets, std::int64_t offset) {
     const auto it = std::upper_bound(offsets.begin() + 1, offsets.end(), offset);
     return std::size_t(it - offsets.begin()) - 1;
 }
@@ -117,7 +118,7 @@ const SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
 }
 
 std::optional<SearchEngine::Match> SearchEngine::findRegex(const Compiled &compiled,
-                                                           const std::u16string &line,
+                                                           std::u16string_view line,
                                                            std::int64_t from, bool reverse,
                                                            bool wholeWord) {
     if (!compiled.matcher)
@@ -151,7 +152,7 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(const Compiled &compi
 }
 
 std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compiled,
-                                                           const std::u16string &line,
+                                                           std::u16string_view line,
                                                            std::int64_t row, std::int64_t from,
                                                            bool reverse, bool wholeWord) {
     const std::u16string_view text(line), needle(compiled.needle);
@@ -194,7 +195,7 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     return std::nullopt;
 }
 
-SearchResult SearchEngine::toResult(std::int64_t row, const std::vector<std::int64_t> &offsets,
+SearchResult SearchEngine::toResult(std::int64_t row, std::span<const std::int64_t> offsets,
                                     Match match, std::string term) {
     const std::size_t f = rowOfOffset(offsets, match.start);
     const std::int64_t endOffset = match.start + match.length;

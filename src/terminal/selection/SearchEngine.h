@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -76,13 +77,13 @@ private:
     };
 
     const Compiled &compile(const std::string &term, const SearchOptions &options);
-    std::optional<Match> findPlain(const Compiled &compiled, const std::u16string &line,
+    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view line,
                                    std::int64_t row, std::int64_t from, bool reverse,
                                    bool wholeWord);
-    std::optional<Match> findRegex(const Compiled &compiled, const std::u16string &line,
+    std::optional<Match> findRegex(const Compiled &compiled, std::u16string_view line,
                                    std::int64_t from, bool reverse, bool wholeWord);
-    SearchResult toResult(std::int64_t row, const std::vector<std::int64_t> &lineOffsets,
-                          Match match, std::string term);
+    SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,
+                          std::string term);
     std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
                                             std::int64_t lastRow,
                                             const std::optional<SearchOptions> &options);

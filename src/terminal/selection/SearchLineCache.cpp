@@ -13,7 +13,7 @@ namespace pictavo::term {
 namespace {
 
 // Appends one scalar as UTF-16.
-void appendScalar(std::u16string &out, char32_t c) {
+void appendScalar(std::pmr::u16string &out, char32_t c) {
     if (c < 0x10000) {
         out.push_back(static_cast<char16_t>(c));
     } else {
@@ -41,7 +41,7 @@ bool isPlainScalar(std::int32_t code) {
 }
 
 // A cell's text: code 0 reads as a space, a composed character as its scalars.
-void appendCellText(const Terminal &terminal, std::u16string &out, std::int32_t code) {
+void appendCellText(const Terminal &terminal, std::pmr::u16string &out, std::int32_t code) {
     if (code == 0)
         out.push_back(u' ');
     else if (isPlainScalar(code))
@@ -76,11 +76,14 @@ void SearchLineCache::initLinesCache() {
     const double now = clock_();
     const Buffer &buffer = *terminal.buffer;
     const auto count = static_cast<std::size_t>(buffer.lines().count());
-    const bool fresh = linesCache_ && now - lastAccessTimestamp_ < maxAgeSeconds &&
-                       linesCache_->size() == count && bufferIdentity_ == &buffer &&
-                       buffer.linesTop >= linesTop_;
+    const bool fresh = linesCache_ && replaced_ <= count &&
+                       now - lastAccessTimestamp_ < maxAgeSeconds && linesCache_->size() == count &&
+                       bufferIdentity_ == &buffer && buffer.linesTop >= linesTop_;
     if (!fresh) {
-        linesCache_.emplace(count);
+        linesCache_.reset();
+        arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+        linesCache_.emplace(count, nullptr);
+        replaced_ = 0;
     } else if (const auto trimmed = static_cast<std::size_t>(buffer.linesTop - linesTop_);
                trimmed > 0) {
         // A full ring dropped lines at the top: what was row r + trimmed is row r now.
@@ -96,6 +99,8 @@ void SearchLineCache::initLinesCache() {
 
 void SearchLineCache::reset() {
     linesCache_.reset();
+    arena_.reset();
+    replaced_ = 0;
     lastAccessTimestamp_ = 0;
 }
 
@@ -113,11 +118,20 @@ bool SearchLineCache::isCurrent(const Entry &entry, std::int64_t row) {
     return next >= lines.count() || !lines[next].isWrapped();
 }
 
+SearchLineCache::Entry &SearchLineCache::newEntry() {
+    std::pmr::polymorphic_allocator<Entry> allocator(arena_.get());
+    Entry *entry = allocator.allocate(1);
+    return *new (entry) Entry(arena_.get());
+}
+
 const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
     if (linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size()) {
-        auto &slot = (*linesCache_)[std::size_t(row)];
-        if (!slot || !isCurrent(*slot, row))
-            slot = std::make_unique<Entry>(translateBufferLineToStringWithWrap(row, true));
+        Entry *&slot = (*linesCache_)[std::size_t(row)];
+        if (!slot || !isCurrent(*slot, row)) {
+            replaced_ += slot ? 1 : 0;
+            slot = &newEntry();
+            translateInto(*slot, row, true);
+        }
         return *slot;
     }
     // Without a cache slot the line is read each time.
@@ -127,8 +141,13 @@ const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
 }
 
 void SearchLineCache::setLineInCache(std::int64_t row, Entry entry) {
-    if (linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size())
-        (*linesCache_)[std::size_t(row)] = std::make_unique<Entry>(std::move(entry));
+    if (!linesCache_ || row < 0 || std::size_t(row) >= linesCache_->size())
+        return;
+    Entry &stored = newEntry();
+    stored.lineAsString.assign(entry.lineAsString);
+    stored.lineOffsets.assign(entry.lineOffsets.begin(), entry.lineOffsets.end());
+    stored.rows.assign(entry.rows.begin(), entry.rows.end());
+    (*linesCache_)[std::size_t(row)] = &stored;
 }
 
 SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trimRight) {
@@ -151,9 +170,14 @@ SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trim
 SearchLineCache::Entry SearchLineCache::translateBufferLineToStringWithWrap(std::int64_t lineIndex,
                                                                             bool trimRight) {
     Entry entry;
+    translateInto(entry, lineIndex, trimRight);
+    return entry;
+}
+
+void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight) {
     auto &lines = terminal.buffer->lines();
     if (lineIndex < 0 || lineIndex >= lines.count())
-        return entry;
+        return;
     for (std::int64_t row = lineIndex; row < lines.count(); ++row) {
         const BufferLine &line = lines[row];
         const RowExtent extent = extentOf(row, trimRight);
@@ -173,7 +197,6 @@ SearchLineCache::Entry SearchLineCache::translateBufferLineToStringWithWrap(std:
             break;
         entry.lineOffsets.push_back(std::int64_t(entry.lineAsString.size()));
     }
-    return entry;
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {

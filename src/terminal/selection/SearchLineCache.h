@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +29,15 @@ public:
         bool operator==(const RowStamp &) const = default;
     };
     struct Entry {
-        std::u16string lineAsString;
+        explicit Entry(std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+            : lineAsString(memory), lineOffsets(std::size_t{1}, std::int64_t{0}, memory),
+              rows(memory) {}
+
+        std::pmr::u16string lineAsString;
         // Entry k: UTF-16 units of `lineAsString` before row k of the logical line.
-        std::vector<std::int64_t> lineOffsets{0};
+        std::pmr::vector<std::int64_t> lineOffsets;
         // The rows the entry was read from.
-        std::vector<RowStamp> rows;
+        std::pmr::vector<RowStamp> rows;
     };
 
     // Seconds of wall-clock time.
@@ -77,9 +82,17 @@ private:
         bool dropsEdgeBlank = false;
     };
     RowExtent extentOf(std::int64_t row, bool trimRight);
+    void translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight);
+    Entry &newEntry();
 
     Clock clock_;
-    std::optional<std::vector<std::unique_ptr<Entry>>> linesCache_;
+    // Entries live in one arena that is let go as a whole when the cache is dropped: a first
+    // search over a long scrollback makes one entry per line, and single allocations of that
+    // many strings cost more than reading the cells. An entry translated again leaves its old
+    // one in the arena; once as many were replaced as there are slots, the cache starts over.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    std::optional<std::vector<Entry *>> linesCache_;
+    std::size_t replaced_ = 0;
     double lastAccessTimestamp_ = 0;
     std::int64_t linesTop_ = 0;
     const void *bufferIdentity_ = nullptr;

@@ -207,6 +207,27 @@ TEST(SearchLineCache, LineStringsJoinWrapsAndMarkRowStarts) {
     cache.initLinesCache();
     const auto &entry = cache.line(0);
     EXPECT_EQ(entry.lineAsString, u"abcde\u4E00xy");
-    EXPECT_EQ(entry.lineOffsets, (std::vector<std::int64_t>{0, 4, 7}));
+    EXPECT_EQ(std::vector<std::int64_t>(entry.lineOffsets.begin(), entry.lineOffsets.end()),
+              (std::vector<std::int64_t>{0, 4, 7}));
     EXPECT_EQ(cache.line(3).lineAsString, u"z");
+}
+
+TEST(SearchLineCache, StartsOverOnceAsManyEntriesWereReplacedAsItHasSlots) {
+    TerminalRig rig(20, 5, 0);
+    rig.feed("a\r\nb\r\nc");
+    SearchLineCache cache(rig.terminal, [] { return 1.0; });
+    cache.initLinesCache();
+    for (std::int64_t row = 0; row < 5; ++row)
+        cache.line(row);
+    for (int i = 0; i < 5; ++i) {
+        rig.feed("\x1b[1;1H" + std::to_string(i));
+        EXPECT_EQ(std::u16string_view(cache.line(0).lineAsString),
+                  std::u16string(1, char16_t(u'0' + i)));
+        cache.initLinesCache();
+        EXPECT_TRUE(cache.hasEntry(2)) << i; // untouched lines stay while few were replaced
+    }
+    rig.feed("\x1b[1;1Hz");
+    cache.line(0);
+    cache.initLinesCache();
+    EXPECT_FALSE(cache.hasEntry(2));
 }
