@@ -51,6 +51,31 @@ void appendCellText(const Terminal &terminal, std::pmr::u16string &out, std::int
             appendScalar(out, c == 0 ? U' ' : c);
 }
 
+// The common row: every read cell a scalar of the basic plane (or empty), one unit each, written
+// straight into the string. False, with the string as it was, for a row that needs more.
+bool appendBmpRow(std::pmr::u16string &out, const BufferLine &line, std::int64_t length) {
+    const std::size_t start = out.size();
+    length = std::min(length, line.count());
+    out.resize(start + std::size_t(length));
+    char16_t *units = out.data() + start;
+    const CharData *cells = line.cells();
+    std::size_t n = 0;
+    for (std::int64_t col = 0; col < length; ++col) {
+        const std::int32_t code = cells[col].code();
+        if (code > 0 && code < 0xD800) {
+            units[n++] = static_cast<char16_t>(code);
+        } else if (code == 0) {
+            if (col == 0 || cells[col - 1].width() != 2)
+                units[n++] = u' ';
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    out.resize(start + n);
+    return true;
+}
+
 std::int64_t cellUnits(const Terminal &terminal, std::int32_t code) {
     if (code < 0x10000)
         return 1;
@@ -81,7 +106,7 @@ void SearchLineCache::initLinesCache() {
                        bufferIdentity_ == &buffer && buffer.linesTop >= linesTop_;
     if (!fresh) {
         linesCache_.reset();
-        arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+        startArena();
         linesCache_.emplace(count, nullptr);
         replaced_ = 0;
     } else if (const auto trimmed = static_cast<std::size_t>(buffer.linesTop - linesTop_);
@@ -100,6 +125,8 @@ void SearchLineCache::initLinesCache() {
 void SearchLineCache::reset() {
     linesCache_.reset();
     arena_.reset();
+    arenaStore_ = std::vector<std::byte>();
+    overflow_.bytes = 0;
     replaced_ = 0;
     lastAccessTimestamp_ = 0;
 }
@@ -116,6 +143,29 @@ bool SearchLineCache::isCurrent(const Entry &entry, std::int64_t row) {
             return false;
     const std::int64_t next = row + std::int64_t(entry.rows.size());
     return next >= lines.count() || !lines[next].isWrapped();
+}
+
+void *SearchLineCache::Overflow::do_allocate(std::size_t size, std::size_t alignment) {
+    bytes += size;
+    return std::pmr::new_delete_resource()->allocate(size, alignment);
+}
+
+void SearchLineCache::Overflow::do_deallocate(void *p, std::size_t size, std::size_t alignment) {
+    std::pmr::new_delete_resource()->deallocate(p, size, alignment);
+}
+
+void SearchLineCache::startArena() {
+    arena_.reset();
+    if (overflow_.bytes > 0) {
+        // The last arena outgrew the kept memory: keep as much as it needed in all.
+        const std::size_t needed = arenaStore_.size() + overflow_.bytes;
+        arenaStore_ = std::vector<std::byte>();
+        arenaStore_.resize(needed);
+        overflow_.bytes = 0;
+    }
+    arena_ = arenaStore_.empty() ? std::make_unique<std::pmr::monotonic_buffer_resource>(&overflow_)
+                                 : std::make_unique<std::pmr::monotonic_buffer_resource>(
+                                       arenaStore_.data(), arenaStore_.size(), &overflow_);
 }
 
 SearchLineCache::Entry &SearchLineCache::newEntry() {
@@ -182,13 +232,11 @@ void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool t
         const BufferLine &line = lines[row];
         const RowExtent extent = extentOf(row, trimRight);
         const std::size_t rowStart = entry.lineAsString.size();
-        entry.lineAsString.reserve(rowStart + std::size_t(extent.length));
-        forEachReadCell(line, extent.length, [&](std::int64_t, std::int64_t, std::int32_t code) {
-            if (code > 0 && code < 0xD800)
-                entry.lineAsString.push_back(static_cast<char16_t>(code));
-            else
-                appendCellText(terminal, entry.lineAsString, code);
-        });
+        if (!appendBmpRow(entry.lineAsString, line, extent.length))
+            forEachReadCell(line, extent.length,
+                            [&](std::int64_t, std::int64_t, std::int32_t code) {
+                                appendCellText(terminal, entry.lineAsString, code);
+                            });
         if (extent.dropsEdgeBlank && entry.lineAsString.size() > rowStart)
             entry.lineAsString.pop_back();
         entry.rows.push_back(stampOf(row));
