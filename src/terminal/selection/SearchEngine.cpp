@@ -48,6 +48,7 @@ struct SearchEngine::Compiled {
     std::unique_ptr<icu::RegexMatcher> matcher;
     // A plain term as searched for: folded when the search ignores case.
     std::u16string needle;
+    bool timedOut = false;
 };
 
 SearchEngine::SearchEngine(Terminal &terminal, SearchLineCache &lineCache)
@@ -88,8 +89,8 @@ std::int64_t SearchEngine::bufferColsToStringOffset(std::int64_t startRow, std::
                     rowEnd);
 }
 
-const SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
-                                                    const SearchOptions &options) {
+SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
+                                              const SearchOptions &options) {
     if (compiled_ && compiled_->term == term && compiled_->options == options)
         return *compiled_;
     auto compiled = std::make_unique<Compiled>();
@@ -117,11 +118,11 @@ const SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
     return *compiled_;
 }
 
-std::optional<SearchEngine::Match> SearchEngine::findRegex(const Compiled &compiled,
+std::optional<SearchEngine::Match> SearchEngine::findRegex(Compiled &compiled,
                                                            std::u16string_view line,
                                                            std::int64_t from, bool reverse,
                                                            bool wholeWord) {
-    if (!compiled.matcher)
+    if (!compiled.matcher || compiled.timedOut)
         return std::nullopt;
     icu::RegexMatcher &matcher = *compiled.matcher;
     const icu::UnicodeString input(false, reinterpret_cast<const UChar *>(line.data()),
@@ -146,6 +147,7 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(const Compiled &compi
             break;
     }
     matcher.reset(icu::UnicodeString());
+    compiled.timedOut = status == U_REGEX_TIME_OUT;
     if (U_FAILURE(status) || !found || found->length == 0)
         return std::nullopt;
     return found;

@@ -23,9 +23,10 @@ class Terminal;
 // a pattern that does not compile and an empty match all give no result.
 class SearchEngine {
 public:
-    // The compiled form of the last term (pattern or plain text), kept while the term and the
-    // options stay the same.
-    // Regular-expression work per line is bounded (in ICU's steps, about milliseconds).
+    // Regular-expression work per line is bounded (in ICU's steps, about milliseconds). A
+    // pattern that runs out of time once finds nothing more until the term or the options
+    // change, so that a backtracking pattern cannot hold the terminal for every line of a long
+    // scrollback in turn.
     static constexpr std::int32_t regexTimeLimit = 50;
 
     // Where a line search starts: the column may reach into the continuation rows of the
@@ -76,18 +77,20 @@ private:
         std::int64_t length = 0;
     };
 
-    const Compiled &compile(const std::string &term, const SearchOptions &options);
+    Compiled &compile(const std::string &term, const SearchOptions &options);
     std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view line,
                                    std::int64_t row, std::int64_t from, bool reverse,
                                    bool wholeWord);
-    std::optional<Match> findRegex(const Compiled &compiled, std::u16string_view line,
-                                   std::int64_t from, bool reverse, bool wholeWord);
+    std::optional<Match> findRegex(Compiled &compiled, std::u16string_view line, std::int64_t from,
+                                   bool reverse, bool wholeWord);
     SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,
                           std::string term);
     std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
                                             std::int64_t lastRow,
                                             const std::optional<SearchOptions> &options);
 
+    // The compiled form of the last term (pattern or plain text), kept while the term and the
+    // options stay the same.
     std::unique_ptr<Compiled> compiled_;
 };
 

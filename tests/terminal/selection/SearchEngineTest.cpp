@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using namespace pictavo::term;
@@ -230,4 +231,21 @@ TEST(SearchLineCache, StartsOverOnceAsManyEntriesWereReplacedAsItHasSlots) {
     cache.line(0);
     cache.initLinesCache();
     EXPECT_FALSE(cache.hasEntry(2));
+}
+
+TEST(SearchEngine, BacktrackingExpressionGivesUpInsteadOfHoldingTheTerminal) {
+    TerminalRig rig(80, 10, 3000);
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::string(40, 'a') + "\r\n";
+    rig.feed(text + "ab");
+    SearchLineCache cache(rig.terminal);
+    SearchEngine engine(rig.terminal, cache);
+    const SearchOptions regex{false, true, false};
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine.find("(a+)+c", 0, 0, regex));
+    // Each line alone may use the whole time limit; 2,000 of them in turn take half a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    // Another pattern is tried afresh.
+    EXPECT_TRUE(engine.find("a+b", 0, 0, regex));
 }
