@@ -444,3 +444,56 @@ TEST(HandleStep, TangentKnobs) {
     EXPECT_EQ(moved.vectorSubpaths[0].anchors[1], QPointF(-30, 50));
     EXPECT_EQ(moved.start.x(), -30) << "the box follows the anchors";
 }
+
+// A box handle of the text being typed in place resizes the editor, in view units, and neither
+// commits the text nor touches the document.
+TEST(HandleStep, EditorHandleDragResizesTheOpenEditor) {
+    Annotation draft = shape(Tool::text, {100, 100}, {100, 100});
+    draft.text = "Typing";
+    draft.fontSize = 20;
+    draft.textWrapWidth = 0;
+    const QRectF r = AnnotationGeometry::annotationBounds(draft);
+    // Content scale 2: the editor's sizes are twice the document's.
+    const auto edge = HandleStep::dragEditHandle(draft, 7, {r.left() + 150, r.center().y()}, 2);
+    ASSERT_TRUE(edge);
+    EXPECT_TRUE(edge->wrapOnly);
+    EXPECT_NEAR(edge->wrapWidth, 300, 1e-9);
+    EXPECT_EQ(edge->anchor, draft.start);
+    const QPointF far = r.topLeft() + (r.bottomRight() - r.topLeft()) * 3;
+    const auto corner = HandleStep::dragEditHandle(draft, 3, far, 2);
+    ASSERT_TRUE(corner);
+    EXPECT_FALSE(corner->wrapOnly);
+    EXPECT_NEAR(corner->fontSize, 2 * 60, 1e-6);
+    const auto capped =
+        HandleStep::dragEditHandle(draft, 3, r.topLeft() + (far - r.topLeft()) * 40, 2);
+    EXPECT_EQ(capped->fontSize, 1000) << "the editor's font stops at 1000";
+
+    CanvasDocument doc = bareDocument();
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    std::vector<HandleStep::EditorResize> resizes;
+    int commits = 0;
+    doc.commitTextField = [&] { return ++commits, true; };
+    pointer.editingHandleHit = [&](QPointF p, double) -> std::optional<int> {
+        return std::hypot(p.x() - r.right(), p.y() - r.center().y()) < 5 ? std::optional(7)
+                                                                         : std::nullopt;
+    };
+    pointer.editingDraft = [&] { return std::optional(draft); };
+    pointer.resizeEditor = [&](const HandleStep::EditorResize &e) { resizes.push_back(e); };
+    PointerEvent e;
+    e.doc = e.view = {r.right(), r.center().y()};
+    pointer.mouseDown(e);
+    EXPECT_EQ(pointer.editHandleIndex(), 7);
+    EXPECT_EQ(commits, 0) << "the press on the editor's handle keeps the text open";
+    e.doc = e.view = {r.left() + 90, r.center().y()};
+    pointer.mouseDragged(e);
+    ASSERT_EQ(resizes.size(), 1u);
+    EXPECT_NEAR(resizes[0].wrapWidth, 90 * doc.layout().contentScale, 1e-9);
+    pointer.mouseUp(e);
+    EXPECT_FALSE(pointer.editHandleIndex());
+    EXPECT_TRUE(doc.annotations().empty());
+    // Away from the handles the press commits the text as before.
+    e.doc = e.view = {10, 10};
+    pointer.mouseDown(e);
+    EXPECT_EQ(commits, 1);
+}
