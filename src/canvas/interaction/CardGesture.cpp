@@ -1,9 +1,9 @@
 #include "canvas/interaction/CardGesture.h"
 
 #include "canvas/interaction/CardHits.h"
-#include "canvas/interaction/handles/GroupResize.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/PointerController.h"
+#include "canvas/interaction/handles/GroupResize.h"
 #include "canvas/layout/CardAnchoring.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardPlacement.h"

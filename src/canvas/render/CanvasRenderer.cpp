@@ -2,7 +2,6 @@
 
 #include "canvas/card/CardBody.h"
 #include "canvas/geometry/AnnotationGeometry.h"
-#include "canvas/interaction/paths/PenOverlay.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
@@ -310,13 +309,9 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
         if (!(c.tool == Tool::callout && extent <= 3))
             drawAnnotation(p, c, documentRect(), std::nullopt);
     }
-    // The path being built click by click is an editing aid: never part of an export.
-    if (includeInProgress && !options_.isExporting) {
-        if (view_.buildingLeader)
-            LinePainter::drawLeaderInProgress(p, *view_.buildingLeader);
-        PenOverlay::draw(p, view_.penPoints, view_.penPreview,
-                         1 / std::max(std::max(options_.magnification, 0.05) * s, 1e-9));
-    }
+    // The leader being built click by click is not part of an export.
+    if (includeInProgress && !options_.isExporting && view_.buildingLeader)
+        LinePainter::drawLeaderInProgress(p, *view_.buildingLeader);
     p.restore();
 }
 

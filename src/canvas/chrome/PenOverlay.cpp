@@ -1,4 +1,4 @@
-#include "canvas/interaction/paths/PenOverlay.h"
+#include "canvas/chrome/PenOverlay.h"
 
 #include "canvas/chrome/SelectionChrome.h"
 
