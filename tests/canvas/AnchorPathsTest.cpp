@@ -196,6 +196,9 @@ TEST(AnchorPaths, AddToggleAndDeleteAnchors) {
     square.shapeAnchors = {{0, 0}, {120, 0}, {120, 120}, {0, 120}};
     doc.setAnnotations({square});
     doc.setSelection({0});
+    EXPECT_EQ(AnchorPaths::nearestAnchorFlat(square, {118, 3}), 1u);
+    EXPECT_EQ(AnchorPaths::nearestAnchorFlat(square, {60, 0}), 0u) << "the earlier wins a tie";
+    EXPECT_FALSE(AnchorPaths::nearestAnchorFlat(shape(Tool::rect, {0, 0}, {1, 1}), {0, 0}));
 
     // A corner anchor on a contour without tangents leaves the list empty.
     ASSERT_TRUE(commands.addAnchor({60, 130}, false));
