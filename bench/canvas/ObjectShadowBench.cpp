@@ -2,6 +2,9 @@
 // point capture at 2 pixels per point: the first draw renders every shadow, the redraw finds them
 // all in the shadow cache. No outside peer draws these shadows, so the pair of figures is the
 // comparison: a warm redraw should cost little more than the same document without shadows.
+// The same twenty under a 2x lens, cold, against the cold draw without the lens: the lens's
+// picture must not rebuild the shadows it does not show. And one shape whose long shadow
+// reaches 1,200 points, exported cold.
 #include "ExportDraw.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
@@ -32,7 +35,7 @@ QByteArray pngOf(int w, int h) {
     return bytes;
 }
 
-CanvasDocument shadowedDocument(bool shadows) {
+CanvasDocument shadowedDocument(bool shadows, bool lens = false) {
     QImage pixels(2880, 1800, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(QColor(235, 235, 240));
     CanvasDocument doc(CapturedImage{pixels, QSizeF(1440, 900), false});
@@ -57,7 +60,32 @@ CanvasDocument shadowedDocument(bool shadows) {
         }
         list.push_back(std::move(a));
     }
+    if (lens) {
+        Annotation m(Tool::magnifier, {600, 300}, {800, 500}, Color::rgba(1, 1, 1));
+        m.magnification = 2;
+        m.outlineWidth = 4;
+        list.push_back(std::move(m));
+    }
     doc.setAnnotations(std::move(list));
+    return doc;
+}
+
+CanvasDocument longShadowDocument() {
+    QImage pixels(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(235, 235, 240));
+    CanvasDocument doc(CapturedImage{pixels, QSizeF(1440, 900), false});
+    doc.framing.bgPadding = 0;
+    doc.framing.bgShadowSpecs.clear();
+    Annotation a(Tool::rect, {200, 150}, {420, 300}, Color::rgba(0.1, 0.3, 0.8));
+    a.filled = true;
+    a.fillColor = Color::rgba(0.1, 0.3, 0.8);
+    ShadowSpec s;
+    s.type = ShadowSpec::Kind::long_;
+    s.opacity = 0.5;
+    s.offsetX = 900;
+    s.offsetY = 780;
+    a.shadows = {s};
+    doc.setAnnotations({a});
     return doc;
 }
 
@@ -97,5 +125,30 @@ void BM_NoShadowsRedraw(benchmark::State &state) {
     state.SetLabel("same objects without shadows");
 }
 BENCHMARK(BM_NoShadowsRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ShadowsUnderLensFirstDraw(benchmark::State &state) {
+    const CanvasDocument doc = shadowedDocument(true, true);
+    const PainterSet painters = PainterSet::builtIn();
+    double builds = 0;
+    for (auto _ : state) {
+        RenderCaches caches;
+        drawAt2x(doc, caches, painters);
+        builds = double(caches.objectShadows.renders());
+    }
+    state.counters["shadowBuilds"] = builds;
+    state.SetLabel("the same 20 objects under a 2x lens, cold caches");
+}
+BENCHMARK(BM_ShadowsUnderLensFirstDraw)->Unit(benchmark::kMillisecond);
+
+void BM_LongShadowExport(benchmark::State &state) {
+    const CanvasDocument doc = longShadowDocument();
+    const PainterSet painters = PainterSet::builtIn();
+    for (auto _ : state) {
+        RenderCaches caches;
+        drawAt2x(doc, caches, painters);
+    }
+    state.SetLabel("one long shadow reaching 1,200 points, cold");
+}
+BENCHMARK(BM_LongShadowExport)->Unit(benchmark::kMillisecond);
 
 } // namespace

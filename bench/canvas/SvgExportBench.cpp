@@ -9,6 +9,7 @@
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasViewState.h"
 #include "canvas/svg/SvgExport.h"
+#include "document/payload/PngEncode.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,11 +27,7 @@ void BM_CanvasRenderToPNG(benchmark::State &state) {
     const PainterSet painters = PainterSet::builtIn();
     for (auto _ : state) {
         auto image = FlattenedRender::renderFlattenedImage(doc, view, painters, 2);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image->save(&buffer, "PNG");
-        benchmark::DoNotOptimize(png);
+        benchmark::DoNotOptimize(PngEncode::encode(*image));
     }
     state.SetLabel("ms per frame, 2880x1800");
 }

@@ -1,13 +1,15 @@
-// The cost of an editable PNG against a plain one. Saving a capture encodes its pixels once; an
-// editable save encodes the document with them, and is measured against a plain libpng encode
-// of the same pixels ("xPlainEncode"). Reopening finds the document again without the pixels,
-// and is measured against a full libpng decode of the plain PNG ("xPlainDecode"). Each peer runs
-// in the same iterations as what it is compared with.
+// The cost of an editable PNG against a plain one, and of a PNG export. Saving a capture encodes
+// its pixels once; an editable save encodes the document with them, and is measured against a plain
+// libpng encode of the same pixels ("xPlainEncode"). Reopening finds the document again without the
+// pixels, and is measured against a full libpng decode of the plain PNG ("xPlainDecode"). Each peer
+// runs in the same iterations as what it is compared with.
 
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
+#include "document/payload/PngEncode.h"
 #include "platform/PngText.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -194,6 +196,43 @@ void BM_Extract(benchmark::State &state) {
 
 } // namespace
 
+// An export of the same pixels as the canvas hands them over (premultiplied), kept and
+// transient, and Qt's own PNG writer on them, each against the plain libpng encode.
+const QImage &exportPixels() {
+    static const QImage image =
+        QImage(capturePixels().data(), kWidth, kHeight, kWidth * 4, QImage::Format_RGBA8888)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+void BM_ExportKept(benchmark::State &state) {
+    paired(state, "xPlainEncode", plainEncodeOnce, [] {
+        benchmark::DoNotOptimize(PngEncode::encode(exportPixels(), PngEncode::Use::kept));
+    });
+    state.counters["exportMB"] = PngEncode::encode(exportPixels())->size() / 1e6;
+}
+
+void BM_ExportTransient(benchmark::State &state) {
+    paired(state, "xPlainEncode", plainEncodeOnce, [] {
+        benchmark::DoNotOptimize(PngEncode::encode(exportPixels(), PngEncode::Use::transient));
+    });
+    state.counters["exportMB"] =
+        PngEncode::encode(exportPixels(), PngEncode::Use::transient)->size() / 1e6;
+}
+
+void BM_ExportQtWriter(benchmark::State &state) {
+    paired(state, "xPlainEncode", plainEncodeOnce, [] {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        exportPixels().save(&buffer, "PNG");
+        benchmark::DoNotOptimize(png);
+    });
+}
+
+BENCHMARK(BM_ExportKept)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportTransient)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportQtWriter)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveOnePass)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseManualTime();

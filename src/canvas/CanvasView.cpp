@@ -4,6 +4,7 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
+#include "canvas/style/SelectionStyle.h"
 #include "canvas/svg/SvgExport.h"
 
 #include <QCursor>
@@ -57,6 +58,13 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
+    // The setters and new annotations share one set of style defaults: the pointer's.
+    styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
+    styles_->redisplay = [this] { refresh(); };
+    styles_->onStyleLiveUpdate = [this] {
+        if (pointer_.onStyleLiveUpdate)
+            pointer_.onStyleLiveUpdate();
+    };
     applyWorkspaceFrame();
 }
 

@@ -20,6 +20,7 @@ namespace pictavo {
 // pixels, so what the widget shows and what an export writes agree.
 class HandleChromeView;
 class InCanvasTextEditor;
+class SelectionStyle;
 
 class CanvasView : public QWidget {
 public:
@@ -36,6 +37,8 @@ public:
     HandleChromeView *chrome() const;
     // In-canvas text editing: the editors, their rules and the text setters.
     InCanvasTextEditor &textEditor() { return *text_; }
+    // Style changes of the selection or of the next annotation; the setters take it.
+    SelectionStyle &styles() { return *styles_; }
     AutoBalance &autoBalance() { return autoBalance_; }
 
     // A point of this widget in document points, and the mouse's current one.
@@ -91,6 +94,7 @@ private:
     PointerController pointer_;
     QPointer<HandleChromeView> chrome_; // a host may take it over, and end it first
     std::unique_ptr<InCanvasTextEditor> text_;
+    std::unique_ptr<SelectionStyle> styles_; // after the text editor, whose session it uses
     bool pressed_ = false;
     int clickCount_ = 1;
 

@@ -174,7 +174,8 @@ void writePlainText(png_structp png, const std::string &keyword, std::size_t siz
 template <class Out>
 bool writeAll(Out &out, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height,
               std::size_t stride, std::vector<png_text> &compressed,
-              const std::function<void(png_structp)> &writeText, std::string *error) {
+              const std::function<void(png_structp)> &writeText, std::string *error,
+              const ImageOptions &options = {}) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, error, errorToMessage, quietWarning);
     if (!png)
@@ -189,6 +190,13 @@ bool writeAll(Out &out, const std::uint8_t *rgba, std::uint32_t width, std::uint
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!compressed.empty())
         png_set_text(png, info, compressed.data(), static_cast<int>(compressed.size()));
+    if (options.compressionLevel >= 0)
+        png_set_compression_level(png, std::min(options.compressionLevel, 9));
+    if (options.upFilterOnly)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    if (options.pixelsPerMeterX > 0 && options.pixelsPerMeterY > 0)
+        png_set_pHYs(png, info, options.pixelsPerMeterX, options.pixelsPerMeterY,
+                     PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (writeText)
         writeText(png);
@@ -318,7 +326,7 @@ std::optional<std::string> readText(std::string_view png, std::string_view keywo
 std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
                                       std::uint32_t height, std::size_t stride,
                                       const std::vector<Entry> &entries, std::string *error,
-                                      TextForm form) {
+                                      TextForm form, const ImageOptions &options) {
     auto fail = [&](const char *why) -> std::optional<std::string> {
         if (error)
             *error = why;
@@ -356,7 +364,7 @@ std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t wi
     }
     std::string out;
     reserveLarge(out, static_cast<std::size_t>(width) * height + textBytes + 1024);
-    if (!writeAll(out, rgba, width, height, stride, compressed, writeText, error))
+    if (!writeAll(out, rgba, width, height, stride, compressed, writeText, error, options))
         return std::nullopt;
     return out;
 }

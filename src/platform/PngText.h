@@ -66,14 +66,24 @@ enum class TextForm {
     plain,      // tEXt: as is; read back without inflating (the text must hold no NUL byte)
 };
 
+// How the image data is written.
+struct ImageOptions {
+    // zlib level 0–9; below 0, libpng's default.
+    int compressionLevel = -1;
+    // Every row filtered by "up" alone instead of libpng's adaptive choice among all five:
+    // several times quicker, and screenshots, flat and repetitive, compress nearly as well.
+    bool upFilterOnly = false;
+    // The physical density (a pHYs chunk) in pixels per metre; left out when either is 0.
+    std::uint32_t pixelsPerMeterX = 0, pixelsPerMeterY = 0;
+};
+
 // Encodes straight (not premultiplied) 8-bit RGBA rows as a PNG carrying `entries` as text
 // chunks of the given form ahead of the image data, in one pass. `stride` is the byte distance
 // of two rows. Absent (with `error` set) on failure.
-std::optional<std::string> encodeRgba(const std::uint8_t *rgba, std::uint32_t width,
-                                      std::uint32_t height, std::size_t stride,
-                                      const std::vector<Entry> &entries,
-                                      std::string *error = nullptr,
-                                      TextForm form = TextForm::compressed);
+std::optional<std::string>
+encodeRgba(const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height, std::size_t stride,
+           const std::vector<Entry> &entries, std::string *error = nullptr,
+           TextForm form = TextForm::compressed, const ImageOptions &options = {});
 
 // Where a streamed text goes, piece by piece.
 using TextSink = std::function<void(std::string_view)>;

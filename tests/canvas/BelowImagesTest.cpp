@@ -138,6 +138,35 @@ TEST(BelowImages, RedrawWithNothingChangedRendersNothingAgain) {
     EXPECT_EQ(caches.belowImages.renders() - before, made);
 }
 
+// A lens's source is drawn at the lens's own scale, so every shadowed shape drawn into it builds
+// its shadow again. Shapes whose drawing cannot reach the lens's target stay out of the source.
+TEST(BelowImages, ALensBuildsOnlyTheShadowsItShows) {
+    CanvasDocument doc = photoDocument(1600, 1000);
+    std::vector<Annotation> list;
+    for (int i = 0; i < 12; ++i) {
+        Annotation a = solidRect({20.0 + (i % 4) * 400, 20.0 + (i / 4) * 330, 60, 40},
+                                 Color::rgba(0.9, 0.2, 0.1));
+        a.shadowStrength = 0.5;
+        list.push_back(a);
+    }
+    const std::size_t shapes = list.size();
+    doc.setAnnotations(list);
+    RenderCaches plain;
+    drawDocument(doc, plain, 2);
+    EXPECT_EQ(plain.objectShadows.renders(), std::int64_t(shapes));
+
+    // The lens's target holds the first shape and its shadow, nothing else.
+    list.push_back(lens({10, 10, 100, 90}, 2));
+    doc.setAnnotations(list);
+    RenderCaches caches;
+    const QImage shown = drawDocument(doc, caches, 2);
+    EXPECT_EQ(caches.objectShadows.renders(), std::int64_t(shapes) + 1);
+    // The magnified shape is in the lens: its red fill at the lens's centre.
+    const QRgb centre = shown.pixel(2 * 60, 2 * 55);
+    EXPECT_GT(qRed(centre), 180);
+    EXPECT_LT(qGreen(centre), 90);
+}
+
 TEST(BelowImageCache, KeepsWithinItsPixelBudget) {
     BelowImageCache cache;
     BelowImageCache::Stamp stamp;

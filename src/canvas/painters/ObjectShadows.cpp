@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -37,6 +38,32 @@ QColor shadowColor(const ShadowSpec &spec) {
 
 // `image` drawn through `t` (pixels) onto a clear image of `size`, at `opacity`.
 QImage transformed(const QImage &image, const QTransform &t, QSize size, double opacity = 1) {
+    const double dx = t.dx(), dy = t.dy();
+    if (t.type() <= QTransform::TxTranslate && opacity >= 1 && dx == std::round(dx) &&
+        dy == std::round(dy) && std::abs(dx) < size.width() && std::abs(dy) < size.height() &&
+        image.format() == QImage::Format_ARGB32_Premultiplied && image.size() == size) {
+        // A whole-pixel move is a copy of rows: the painter would blit the same pixels.
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        if (out.isNull())
+            return out;
+        const int ox = int(dx), oy = int(dy);
+        const int x0 = std::max(0, ox), x1 = std::min(size.width(), size.width() + ox);
+        const int y0 = std::max(0, oy), y1 = std::min(size.height(), size.height() + oy);
+        const std::size_t row = std::size_t(4) * std::size_t(size.width());
+        for (int y = 0; y < size.height(); ++y) {
+            uchar *line = out.scanLine(y);
+            if (y < y0 || y >= y1) {
+                std::memset(line, 0, row);
+                continue;
+            }
+            // Only the margins the move uncovers are cleared; the rest is copied over.
+            std::memset(line, 0, std::size_t(4 * x0));
+            std::memcpy(line + 4 * x0, image.constScanLine(y - oy) + 4 * (x0 - ox),
+                        std::size_t(4 * (x1 - x0)));
+            std::memset(line + 4 * x1, 0, std::size_t(4 * (size.width() - x1)));
+        }
+        return out;
+    }
     QImage out = blank(size);
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -44,6 +71,65 @@ QImage transformed(const QImage &image, const QTransform &t, QSize size, double 
     p.setTransform(t);
     p.drawImage(0, 0, image);
     return out;
+}
+
+// The shadow colour (opaque) wherever the silhouette has alpha, weighted by it: the colour
+// composited "source in" the silhouette, in one pass and with the compositor's rounding.
+QImage tinted(const QImage &silhouette, const QColor &colour) {
+    QImage out(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const QRgb c = colour.rgba();
+    const auto scale = [](unsigned v, unsigned a) {
+        const unsigned t = v * a;
+        return (t + (t >> 8) + 0x80) >> 8;
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
+        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const unsigned a = qAlpha(in[x]);
+            row[x] = a == 0     ? 0
+                     : a == 255 ? c
+                                : qRgba(int(scale(qRed(c), a)), int(scale(qGreen(c), a)),
+                                        int(scale(qBlue(c), a)), int(a));
+        }
+    }
+    return out;
+}
+
+// The smallest rectangle holding every pixel with alpha; empty for a clear image.
+QRect opaqueBounds(const QImage &image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && qAlpha(row[first]) == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(row[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The channel-wise maximum of `from` and `into` over `area`, kept in `into`; `from` is left
+// clear there for its next use.
+void maximumInto(QImage &into, QImage &from, const QRect &area) {
+    const int width = 4 * area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar *d = into.scanLine(y) + 4 * area.x();
+        uchar *s = from.scanLine(y) + 4 * area.x();
+        for (int x = 0; x < width; ++x)
+            d[x] = std::max(d[x], s[x]);
+        std::memset(s, 0, std::size_t(width));
+    }
 }
 
 // Multiplies each row y (top-down) by factor(y), premultiplied channels and alpha alike.
@@ -163,15 +249,13 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
     // Heights measured up from the bottom edge, as the base line and fades are defined.
     const auto up = [&](int y) { return E.height() - (y + 0.5); };
 
-    QImage G = blank(E);
-    G.fill(shadowColor(spec));
     QImage S = M.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double h = rs * spec.spread;
     if (h > 0.5)
         S = Morphology::maximum(S, std::min(h, 120.0));
     else if (h < -0.5)
         S = Morphology::minimum(S, std::min(-h, 120.0));
-    const QImage C = Compositing::sourceIn(G, S);
+    const QImage C = tinted(S, shadowColor(spec));
 
     QImage out;
     switch (spec.type) {
@@ -230,7 +314,11 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
                                                   0.0);
         const QPointF V = QPointF(E.width() / 2.0, E.height() / 2.0) + u * L;
         QImage acc = C;
-        for (int i = 1; i <= n; ++i) {
+        // Each step touches only where the moved silhouette lands, not the whole padded extent.
+        const QRectF content = QRectF(opaqueBounds(C));
+        const QRect extent(QPoint(0, 0), E);
+        QImage scratch = blank(E);
+        for (int i = 1; i <= n && !content.isEmpty(); ++i) {
             const double f = double(i) / n;
             QTransform tr;
             if (t > 0.001) {
@@ -241,7 +329,23 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
                 tr = QTransform::fromTranslate(O * f, Pd * f);
             }
             const double fade = spec.type == Kind::long_ ? 1 - 0.75 * f : 1;
-            acc = Compositing::maximum(transformed(C, tr, E, fade), acc);
+            QRect target =
+                tr.mapRect(content).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(extent);
+            if (t > 0.001) // scaled spans round alike only when they start at the row's start
+                target = QRect(0, target.y(), E.width(), target.height());
+            if (target.isEmpty())
+                continue;
+            // Drawn through the same transform onto a clipped canvas of the full extent, so each
+            // step samples exactly as an unclipped draw would.
+            {
+                QPainter p(&scratch);
+                p.setClipRect(target);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setOpacity(fade);
+                p.setTransform(tr);
+                p.drawImage(0, 0, C);
+            }
+            maximumInto(acc, scratch, target);
         }
         if (t > 0.001) {
             const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);

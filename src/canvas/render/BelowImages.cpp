@@ -3,6 +3,7 @@
 #include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
+#include "canvas/render/PaintReach.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 
@@ -88,9 +89,20 @@ std::optional<QImage> BelowImages::render(const Content &c, const QRectF &region
             if (c.baseOnly || !passes_.annotation)
                 return;
             const auto &list = doc_.annotations();
+            // An annotation that cannot reach the picture is not drawn at all: under a lens,
+            // drawing every shape would rebuild each one's shadows at the lens's scale.
+            const QTransform toDevice = p.combinedTransform();
+            const QRectF picture(0, 0, p.device()->width(), p.device()->height());
+            const auto reaches = [&](const Annotation &a) {
+                if (doc_.videoTime)
+                    return true; // drawn where its keyframes put it, not where it rests
+                const std::optional<QRectF> reach = PaintReach::of(a);
+                return !reach || toDevice.mapRect(*reach).intersects(picture);
+            };
             const auto shown = [&](std::size_t i) {
                 const Tool t = list[i].tool;
-                return t != Tool::select && t != c.leaveOut && !(c.noReaders && readsBelow(t));
+                return t != Tool::select && t != c.leaveOut && !(c.noReaders && readsBelow(t)) &&
+                       reaches(list[i]);
             };
             for (std::size_t i = c.lower; i < c.upper; ++i)
                 if (shown(i)) {

@@ -12,6 +12,7 @@
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
 #include "canvas/render/FlattenedRender.h"
+#include "canvas/render/PaintReach.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/GradientSpec.h"
@@ -327,11 +328,9 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     next = last;
     QImage *device = PaintHelpers::rasterDevice(p);
     const Annotation &b = list[base];
-    const double pad = AnnotationGeometry::warpPadding(b) + b.outline2Width + 100;
-    QRectF reach = AnnotationGeometry::annotationBounds(b).adjusted(-pad, -pad, pad, pad);
-    if (b.rotation != 0 || b.flipH || b.flipV || b.yaw != 0 || b.pitch != 0 ||
-        b.tool == Tool::crop || b.tool == Tool::blur || b.tool == Tool::magnifier)
-        reach = documentRect().united(reach); // turned or whole-canvas bodies: be generous
+    // Turned or whole-canvas bodies: be generous.
+    const std::optional<QRectF> own = PaintReach::of(b);
+    const QRectF reach = own ? *own : documentRect().united(PaintReach::ownArea(b));
     const QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
     if (area.isEmpty())
         return;

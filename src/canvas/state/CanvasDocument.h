@@ -125,6 +125,9 @@ public:
 
     // --- Callbacks (installed by the editor; any may be empty)
     std::function<void()> onEdited;
+    // After a style change went through the selection (or the next annotation's style): the
+    // inspector re-reads its controls. Called once per change, also when nothing changed.
+    std::function<void()> onAnnotationEdited;
     std::function<void()> onSelectionChanged;
     std::function<void()> onChromeChanged;
     std::function<void()> onEditRestored;

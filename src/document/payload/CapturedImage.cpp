@@ -1,6 +1,7 @@
 #include "document/payload/CapturedImage.h"
 
 #include "document/payload/PNGSidecar.h"
+#include "document/payload/PngEncode.h"
 #include "platform/DebugLog.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
@@ -224,12 +225,13 @@ std::optional<QByteArray> CapturedImage::data(std::string_view format) const {
         QPainter(&flat).drawImage(0, 0, out);
         out = flat;
     }
+    if (!jpeg)
+        return PngEncode::encode(out);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
-    if (jpeg)
-        writer.setQuality(90);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
     if (!writer.write(out) || bytes.isEmpty())
         return std::nullopt;
     return bytes;

@@ -52,7 +52,7 @@ std::string Terminal::getText(Position start, Position end) {
 std::string Terminal::getText(Position start, Position end, Buffer &b) {
     if (start == end)
         return {};
-    if (end.row < start.row || (end.row == start.row && end.col < start.col))
+    if (end.isBefore(start))
         std::swap(start, end);
     const std::int64_t count = b.lines().count();
     if (start.row < 0 || start.row >= count)

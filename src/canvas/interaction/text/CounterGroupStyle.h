@@ -15,7 +15,8 @@ namespace CounterGroupStyle {
 // place, tail, number, scale, identity, group, lock, masks, keyframes and rotation among it.
 // Nothing happens unless the representative is a counter. True when a counter changed.
 bool sync(std::vector<Annotation> &list, const Annotation &representative);
-// The same on the document, stored once when anything changed; records no undo step.
+// The same on the document: each member that changes is stored on its own (the document's
+// change observer runs once per changed member); records no undo step.
 void sync(CanvasDocument &document, const Annotation &representative);
 
 } // namespace CounterGroupStyle

@@ -1,0 +1,153 @@
+// Repaints of the terminal grid with QPainter: a 200 × 60 screen of coloured text with wide
+// characters and box drawing, whole and one row at a time, at scale 1 and 2. Beside it, the
+// same rows drawn with Qt's own text drawing (QPainter::drawText per run, laid out every time).
+// Reported: p95 in ms per repaint, and the hit rate of the shaping cache.
+//
+//   terminal_draw_bench [google benchmark flags]
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/view/CellStyleMapper.h"
+#include "terminal/view/ColorMap.h"
+#include "terminal/view/RowBuilder.h"
+#include "terminal/view/draw/TerminalContentsPainter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+using namespace pictavo::term;
+
+namespace {
+
+constexpr std::int64_t cols = 200, rows = 60;
+
+std::string screenBytes() {
+    std::string s;
+    for (int r = 0; r < rows; ++r) {
+        int used = 0;
+        for (int w = 0; used + 24 < cols; ++w) {
+            s += "\x1b[" + std::to_string(31 + (r + w) % 7) + "mword" + std::to_string(w) + " ";
+            s +=
+                "\x1b[0m\xe7\x95\x8c\xe8\xaa\x9e \xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80\xe2\x94\xa4 ";
+            used += 6 + int(std::to_string(w).size()) + 5 + 5;
+        }
+        if (r + 1 < rows)
+            s += "\r\n";
+    }
+    return s;
+}
+
+struct Screen {
+    explicit Screen(double scale) : scale(scale) {
+        TerminalOptions o;
+        o.cols = cols;
+        o.rows = rows;
+        terminal = std::make_unique<Terminal>(nullptr, o);
+        colors.setPaletteSource(
+            [] { return Color::generateXtermPalette(Color::terminalAppColors()); });
+        colors.setNativeBackground(QColor(30, 30, 30));
+        colors.setNativeForeground(QColor(212, 212, 212));
+        painter.nativeBackground = QColor(30, 30, 30);
+        painter.nativeForeground = QColor(212, 212, 212);
+        QFont font("DejaVu Sans Mono");
+        font.setPointSizeF(11);
+        painter.setFonts(TerminalFontSet::of(font));
+        const QFontMetricsF m(font);
+        painter.setCell(QSizeF(m.horizontalAdvance(QLatin1Char('W')),
+                               std::ceil((m.ascent() + m.descent() + m.leading()) * scale) / scale),
+                        scale);
+        terminal->feed(screenBytes());
+        size = QSizeF(painter.cell().width() * cols, painter.cell().height() * rows);
+        image = QImage(int(size.width() * scale), int(size.height() * scale),
+                       QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+    }
+
+    double scale;
+    std::unique_ptr<Terminal> terminal;
+    ColorMap colors;
+    CellStyleMapper styles{colors};
+    RowBuilder rowBuilder{colors, styles};
+    TerminalContentsPainter painter;
+    QSizeF size;
+    QImage image;
+};
+
+void report(benchmark::State &state, std::vector<double> &samples, double hitRate) {
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty())
+        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    if (hitRate >= 0)
+        state.counters["shape_hit_rate"] = hitRate;
+}
+
+// range(0): scale; range(1): 0 = whole screen, 1 = one row.
+void BM_TerminalContentsRepaint(benchmark::State &state) {
+    Screen screen(double(state.range(0)));
+    const bool oneRow = state.range(1) == 1;
+    const double ch = screen.painter.cell().height();
+    const QRectF dirty =
+        oneRow ? QRectF(0, 30 * ch, screen.size.width(), ch) : QRectF(QPointF(), screen.size);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter p(&screen.image);
+        screen.painter.drawTerminalContents(
+            p, dirty, screen.size, ContentsSource::live(*screen.terminal, screen.rowBuilder));
+        p.end();
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    report(state, samples, screen.painter.shaper().hitRate());
+}
+BENCHMARK(BM_TerminalContentsRepaint)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"scale", "oneRow"})
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: every run laid out and drawn by QPainter::drawText, backgrounds filled per run.
+void BM_QtDrawTextRepaint(benchmark::State &state) {
+    Screen screen(double(state.range(0)));
+    const double cw = screen.painter.cell().width(), ch = screen.painter.cell().height();
+    const double rise = screen.painter.baselineRise();
+    std::vector<ViewLineInfo> infos;
+    Buffer &buffer = *screen.terminal->buffer;
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const BufferLine &line = buffer.lines()[buffer.yDisp() + r];
+        infos.push_back(screen.rowBuilder.build(r, resolveRenderCells(*screen.terminal, line, cols),
+                                                std::nullopt, cols));
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter p(&screen.image);
+        for (std::size_t r = 0; r < infos.size(); ++r)
+            for (const ViewLineSegment &segment : infos[r].segments) {
+                std::int64_t column = segment.column;
+                for (const TextRun &run : segment.runs) {
+                    const double x = cw * double(column);
+                    const double width = cw * double(run.text.size() * segment.columnWidth);
+                    p.fillRect(QRectF(x, double(r) * ch, width, ch), run.style.background);
+                    p.setFont(screen.painter.fonts().face(run.style.face));
+                    p.setPen(run.style.foreground);
+                    p.drawText(QPointF(x, double(r + 1) * ch - rise), run.text);
+                    column += run.text.size() * segment.columnWidth;
+                }
+            }
+        p.end();
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    report(state, samples, -1);
+}
+BENCHMARK(BM_QtDrawTextRepaint)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+} // namespace

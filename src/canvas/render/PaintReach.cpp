@@ -1,0 +1,40 @@
+#include "canvas/render/PaintReach.h"
+
+#include "canvas/geometry/AnnotationGeometry.h"
+#include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/ObjectSilhouette.h"
+#include "document/Annotation.h"
+
+#include <cmath>
+
+namespace pictavo::PaintReach {
+
+QRectF ownArea(const Annotation &a) {
+    const double pad = AnnotationGeometry::warpPadding(a) + a.outline2Width + 100;
+    QRectF reach = AnnotationGeometry::annotationBounds(a).adjusted(-pad, -pad, pad, pad);
+    const std::vector<ShadowSpec> specs = ObjectShadows::resolved(a);
+    if (!specs.empty())
+        reach |= ObjectSilhouette::area(a, ObjectShadows::pad(a, specs));
+    return reach;
+}
+
+std::optional<QRectF> of(const Annotation &a) {
+    if (a.rotation != 0 || a.flipH || a.flipV || a.yaw != 0 || a.pitch != 0)
+        return std::nullopt;
+    switch (a.tool) {
+    case Tool::crop:
+    case Tool::blur:
+    case Tool::magnifier:
+    case Tool::spotlight:
+        return std::nullopt;
+    default:
+        break;
+    }
+    const QRectF reach = ownArea(a);
+    if (!std::isfinite(reach.x()) || !std::isfinite(reach.y()) || !std::isfinite(reach.width()) ||
+        !std::isfinite(reach.height()))
+        return std::nullopt;
+    return reach;
+}
+
+} // namespace pictavo::PaintReach

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "terminal/selection/SearchOptions.h"
+#include "terminal/selection/SearchResult.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace pictavo::term {
+
+class SearchLineCache;
+class Terminal;
+
+// Finds a term in the terminal's current buffer, scrollback included, one logical line at a
+// time so that a match may run across a soft wrap. Plain text (case-sensitive or not), ICU
+// regular expressions with a time limit, optionally whole words; forward or backward from a
+// position, wrapping around for next and previous. Reports nothing: a term that cannot match,
+// a pattern that does not compile and an empty match all give no result.
+class SearchEngine {
+public:
+    // Regular-expression work per line is bounded (in ICU's steps, about milliseconds). A
+    // pattern that runs out of time once finds nothing more until the term or the options
+    // change, so that a backtracking pattern cannot hold the terminal for every line of a long
+    // scrollback in turn.
+    static constexpr std::int32_t regexTimeLimit = 50;
+
+    // Where a line search starts: the column may reach into the continuation rows of the
+    // logical line that begins on `row`.
+    struct SearchPosition {
+        std::int64_t startCol = 0;
+        std::int64_t startRow = 0;
+    };
+
+    SearchEngine(Terminal &terminal, SearchLineCache &lineCache);
+    ~SearchEngine();
+
+    Terminal &terminal;
+    SearchLineCache &lineCache;
+    // Space and ASCII punctuation except the underscore end a word.
+    const std::unordered_set<char16_t> nonWordCharacters;
+
+    // The first match at or after the position, to the end of the buffer without wrapping.
+    std::optional<SearchResult> find(const std::string &term, std::int64_t startRow,
+                                     std::int64_t startCol,
+                                     const std::optional<SearchOptions> &searchOptions);
+    std::optional<SearchResult>
+    findNextWithSelection(const std::string &term,
+                          const std::optional<SearchOptions> &searchOptions,
+                          const std::optional<std::string> &cachedSearchTerm,
+                          const std::optional<SearchSelection> &previousSelection);
+    std::optional<SearchResult>
+    findPreviousWithSelection(const std::string &term,
+                              const std::optional<SearchOptions> &searchOptions,
+                              const std::optional<std::string> &cachedSearchTerm,
+                              const std::optional<SearchSelection> &previousSelection);
+
+    // One logical line; a backward search from a continuation row widens the position and lets
+    // the caller move up.
+    std::optional<SearchResult> findInLine(const std::string &term, SearchPosition &searchPosition,
+                                           const std::optional<SearchOptions> &searchOptions,
+                                           bool isReverseSearch);
+    bool isWholeWord(std::int64_t searchIndex, std::u16string_view line,
+                     std::int64_t termLength) const;
+    // UTF-16 units of the logical line before column `cols` (which may reach into its
+    // continuation rows).
+    std::int64_t bufferColsToStringOffset(std::int64_t startRow, std::int64_t cols);
+
+private:
+    struct Compiled;
+    struct Match {
+        std::int64_t start = 0;
+        std::int64_t length = 0;
+    };
+
+    Compiled &compile(const std::string &term, const SearchOptions &options);
+    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view line,
+                                   std::int64_t row, std::int64_t from, bool reverse,
+                                   bool wholeWord);
+    std::optional<Match> findRegex(Compiled &compiled, std::u16string_view line, std::int64_t from,
+                                   bool reverse, bool wholeWord);
+    SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,
+                          std::string term);
+    std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
+                                            std::int64_t lastRow,
+                                            const std::optional<SearchOptions> &options);
+
+    // The compiled form of the last term (pattern or plain text), kept while the term and the
+    // options stay the same.
+    std::unique_ptr<Compiled> compiled_;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,287 @@
+#include "terminal/selection/SearchLineCache.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace pictavo::term {
+
+namespace {
+
+// Appends one scalar as UTF-16.
+void appendScalar(std::pmr::u16string &out, char32_t c) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+        out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+}
+
+// Visits the cells of a row that the search text reads, left to right, up to `length`: every
+// cell but the right half of a wide character (code 0 after a cell of width 2). `f` gets the
+// column, the columns the cell covers and the cell's code.
+template <typename F> void forEachReadCell(const BufferLine &line, std::int64_t length, F &&f) {
+    const CharData *cells = line.cells();
+    length = std::min(length, line.count());
+    for (std::int64_t col = 0; col < length; ++col) {
+        const CharData &cell = cells[col];
+        if (cell.code() == 0 && col > 0 && cells[col - 1].width() == 2)
+            continue;
+        f(col, cell.width() == 2 ? std::int64_t{2} : std::int64_t{1}, cell.code());
+    }
+}
+
+bool isPlainScalar(std::int32_t code) {
+    return code > 0 && code < CharData::firstClusterCode && CharData::isScalar(code);
+}
+
+// A cell's text: code 0 reads as a space, a composed character as its scalars.
+void appendCellText(const Terminal &terminal, std::pmr::u16string &out, std::int32_t code) {
+    if (code == 0)
+        out.push_back(u' ');
+    else if (isPlainScalar(code))
+        appendScalar(out, static_cast<char32_t>(code));
+    else
+        for (char32_t c : terminal.character(code))
+            appendScalar(out, c == 0 ? U' ' : c);
+}
+
+// The common row: every read cell a scalar of the basic plane (or empty), one unit each, written
+// straight into the string. False, with the string as it was, for a row that needs more.
+bool appendBmpRow(std::pmr::u16string &out, const BufferLine &line, std::int64_t length) {
+    const std::size_t start = out.size();
+    length = std::min(length, line.count());
+    out.resize(start + std::size_t(length));
+    char16_t *units = out.data() + start;
+    const CharData *cells = line.cells();
+    std::size_t n = 0;
+    for (std::int64_t col = 0; col < length; ++col) {
+        const std::int32_t code = cells[col].code();
+        if (code > 0 && code < 0xD800) {
+            units[n++] = static_cast<char16_t>(code);
+        } else if (code == 0) {
+            if (col == 0 || cells[col - 1].width() != 2)
+                units[n++] = u' ';
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    out.resize(start + n);
+    return true;
+}
+
+std::int64_t cellUnits(const Terminal &terminal, std::int32_t code) {
+    if (code < 0x10000)
+        return 1;
+    if (isPlainScalar(code))
+        return 2;
+    std::int64_t units = 0;
+    for (char32_t c : terminal.character(code))
+        units += c >= 0x10000 ? 2 : 1;
+    return units;
+}
+
+} // namespace
+
+double SearchLineCache::wallClock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+SearchLineCache::SearchLineCache(Terminal &terminal, Clock clock)
+    : terminal(terminal), clock_(std::move(clock)) {}
+
+void SearchLineCache::initLinesCache() {
+    const double now = clock_();
+    const Buffer &buffer = *terminal.buffer;
+    const auto count = static_cast<std::size_t>(buffer.lines().count());
+    const bool fresh = linesCache_ && replaced_ <= count &&
+                       now - lastAccessTimestamp_ < maxAgeSeconds && linesCache_->size() == count &&
+                       bufferIdentity_ == &buffer && buffer.linesTop >= linesTop_;
+    if (!fresh) {
+        linesCache_.reset();
+        startArena();
+        linesCache_.emplace(count, nullptr);
+        replaced_ = 0;
+    } else if (const auto trimmed = static_cast<std::size_t>(buffer.linesTop - linesTop_);
+               trimmed > 0) {
+        // A full ring dropped lines at the top: what was row r + trimmed is row r now.
+        auto &slots = *linesCache_;
+        const std::size_t moved = std::min(trimmed, slots.size());
+        std::move(slots.begin() + static_cast<std::ptrdiff_t>(moved), slots.end(), slots.begin());
+        std::fill(slots.end() - static_cast<std::ptrdiff_t>(moved), slots.end(), nullptr);
+    }
+    linesTop_ = buffer.linesTop;
+    bufferIdentity_ = &buffer;
+    lastAccessTimestamp_ = now;
+}
+
+void SearchLineCache::reset() {
+    linesCache_.reset();
+    arena_.reset();
+    arenaStore_ = std::vector<std::byte>();
+    overflow_.bytes = 0;
+    replaced_ = 0;
+    lastAccessTimestamp_ = 0;
+}
+
+SearchLineCache::RowStamp SearchLineCache::stampOf(std::int64_t row) {
+    const BufferLine &line = terminal.buffer->lines()[row];
+    return {line.renderID(), line.generation()};
+}
+
+bool SearchLineCache::isCurrent(const Entry &entry, std::int64_t row) {
+    auto &lines = terminal.buffer->lines();
+    for (std::size_t k = 0; k < entry.rows.size(); ++k)
+        if (stampOf(row + std::int64_t(k)) != entry.rows[k])
+            return false;
+    const std::int64_t next = row + std::int64_t(entry.rows.size());
+    return next >= lines.count() || !lines[next].isWrapped();
+}
+
+void *SearchLineCache::Overflow::do_allocate(std::size_t size, std::size_t alignment) {
+    bytes += size;
+    return std::pmr::new_delete_resource()->allocate(size, alignment);
+}
+
+void SearchLineCache::Overflow::do_deallocate(void *p, std::size_t size, std::size_t alignment) {
+    std::pmr::new_delete_resource()->deallocate(p, size, alignment);
+}
+
+void SearchLineCache::startArena() {
+    arena_.reset();
+    if (overflow_.bytes > 0) {
+        // The last arena outgrew the kept memory: keep as much as it needed in all.
+        const std::size_t needed = arenaStore_.size() + overflow_.bytes;
+        arenaStore_ = std::vector<std::byte>();
+        arenaStore_.resize(needed);
+        overflow_.bytes = 0;
+    }
+    arena_ = arenaStore_.empty() ? std::make_unique<std::pmr::monotonic_buffer_resource>(&overflow_)
+                                 : std::make_unique<std::pmr::monotonic_buffer_resource>(
+                                       arenaStore_.data(), arenaStore_.size(), &overflow_);
+}
+
+SearchLineCache::Entry &SearchLineCache::newEntry() {
+    std::pmr::polymorphic_allocator<Entry> allocator(arena_.get());
+    Entry *entry = allocator.allocate(1);
+    return *new (entry) Entry(arena_.get());
+}
+
+const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
+    if (linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size()) {
+        Entry *&slot = (*linesCache_)[std::size_t(row)];
+        if (!slot || !isCurrent(*slot, row)) {
+            replaced_ += slot ? 1 : 0;
+            slot = &newEntry();
+            translateInto(*slot, row, true);
+        }
+        return *slot;
+    }
+    // Without a cache slot the line is read each time.
+    static thread_local Entry scratch;
+    scratch = translateBufferLineToStringWithWrap(row, true);
+    return scratch;
+}
+
+void SearchLineCache::setLineInCache(std::int64_t row, Entry entry) {
+    if (!linesCache_ || row < 0 || std::size_t(row) >= linesCache_->size())
+        return;
+    Entry &stored = newEntry();
+    stored.lineAsString.assign(entry.lineAsString);
+    stored.lineOffsets.assign(entry.lineOffsets.begin(), entry.lineOffsets.end());
+    stored.rows.assign(entry.rows.begin(), entry.rows.end());
+    (*linesCache_)[std::size_t(row)] = &stored;
+}
+
+SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trimRight) {
+    auto &lines = terminal.buffer->lines();
+    const BufferLine &line = lines[row];
+    const bool continues = row + 1 < lines.count() && lines[row + 1].isWrapped();
+    RowExtent extent;
+    extent.length =
+        trimRight && !continues ? std::max<std::int64_t>(line.getTrimmedLength(), 0) : line.count();
+    if (continues && line.count() > 0) {
+        const CharData &last = line[line.count() - 1];
+        // Only a blank of width 1 is the gap a wrapped wide character left: a cell of width 0
+        // there is the right half of a wide character that fitted.
+        extent.dropsEdgeBlank =
+            last.code() == 0 && last.width() == 1 && lines[row + 1][0].width() == 2;
+    }
+    return extent;
+}
+
+SearchLineCache::Entry SearchLineCache::translateBufferLineToStringWithWrap(std::int64_t lineIndex,
+                                                                            bool trimRight) {
+    Entry entry;
+    translateInto(entry, lineIndex, trimRight);
+    return entry;
+}
+
+void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight) {
+    auto &lines = terminal.buffer->lines();
+    if (lineIndex < 0 || lineIndex >= lines.count())
+        return;
+    for (std::int64_t row = lineIndex; row < lines.count(); ++row) {
+        const BufferLine &line = lines[row];
+        const RowExtent extent = extentOf(row, trimRight);
+        const std::size_t rowStart = entry.lineAsString.size();
+        if (!appendBmpRow(entry.lineAsString, line, extent.length))
+            forEachReadCell(line, extent.length,
+                            [&](std::int64_t, std::int64_t, std::int32_t code) {
+                                appendCellText(terminal, entry.lineAsString, code);
+                            });
+        if (extent.dropsEdgeBlank && entry.lineAsString.size() > rowStart)
+            entry.lineAsString.pop_back();
+        entry.rows.push_back(stampOf(row));
+        const bool continues = row + 1 < lines.count() && lines[row + 1].isWrapped();
+        if (!continues)
+            break;
+        entry.lineOffsets.push_back(std::int64_t(entry.lineAsString.size()));
+    }
+}
+
+std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
+    const BufferLine &line = terminal.buffer->lines()[row];
+    std::int64_t units = 0, after = 0;
+    std::optional<std::int64_t> found;
+    forEachReadCell(line, line.count(),
+                    [&](std::int64_t col, std::int64_t width, std::int32_t code) {
+                        if (found)
+                            return;
+                        const std::int64_t next = units + cellUnits(terminal, code);
+                        if (ceil ? units >= offset : next > offset)
+                            found = col;
+                        units = next;
+                        after = col + width;
+                    });
+    return found.value_or(after);
+}
+
+std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col) {
+    const BufferLine &line = terminal.buffer->lines()[row];
+    std::int64_t units = 0;
+    forEachReadCell(line, col, [&](std::int64_t, std::int64_t, std::int32_t code) {
+        units += cellUnits(terminal, code);
+    });
+    return units;
+}
+
+bool SearchLineCache::isCellBoundary(std::int64_t row, std::int64_t offset) {
+    const BufferLine &line = terminal.buffer->lines()[row];
+    std::int64_t units = 0;
+    bool boundary = offset == 0;
+    forEachReadCell(line, line.count(), [&](std::int64_t, std::int64_t, std::int32_t code) {
+        units += cellUnits(terminal, code);
+        boundary = boundary || units == offset;
+    });
+    return boundary || units < offset;
+}
+
+} // namespace pictavo::term

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <memory_resource>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictavo::term {
+
+class BufferLine;
+class Terminal;
+
+// The text of the buffer's logical lines (a row and the soft-wrapped rows after it) as UTF-16
+// strings, with the offset at which each row begins, so that repeated searches do not translate
+// the same rows again. An entry remembers which line objects and which of their generations it
+// was read from and is translated again when they changed; the whole cache is dropped after 15
+// seconds, when the line count changes, and moved up when lines left the top of a full ring.
+class SearchLineCache {
+public:
+    static constexpr double maxAgeSeconds = 15.0;
+    using Clock = std::function<double()>;
+
+    struct RowStamp {
+        std::uint64_t renderID = 0;
+        std::uint64_t generation = 0;
+        bool operator==(const RowStamp &) const = default;
+    };
+    struct Entry {
+        explicit Entry(std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+            : lineAsString(memory), lineOffsets(std::size_t{1}, std::int64_t{0}, memory),
+              rows(memory) {}
+
+        std::pmr::u16string lineAsString;
+        // Entry k: UTF-16 units of `lineAsString` before row k of the logical line.
+        std::pmr::vector<std::int64_t> lineOffsets;
+        // The rows the entry was read from.
+        std::pmr::vector<RowStamp> rows;
+    };
+
+    // Seconds of wall-clock time.
+    static double wallClock();
+
+    explicit SearchLineCache(Terminal &terminal, Clock clock = wallClock);
+
+    // Keeps, moves or drops the cache for the terminal's current buffer.
+    void initLinesCache();
+    // The logical line that begins on `row`, from the cache when still current.
+    const Entry &line(std::int64_t row);
+    Entry translateBufferLineToStringWithWrap(std::int64_t lineIndex, bool trimRight);
+    void setLineInCache(std::int64_t row, Entry entry);
+    // Empties the cache and its timestamp.
+    void reset();
+
+    double lastAccessTimestamp() const { return lastAccessTimestamp_; }
+    std::size_t slotCount() const { return linesCache_ ? linesCache_->size() : 0; }
+    bool hasEntry(std::int64_t row) const {
+        return linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size() &&
+               (*linesCache_)[std::size_t(row)] != nullptr;
+    }
+
+    // The column of the first read cell that ends after `offset` units of row `row`'s string
+    // (`ceil` false), or of the first that starts at or after it (`ceil` true); past the last
+    // cell, the column after it.
+    std::int64_t columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil);
+    // UTF-16 units of row `row`'s string read from the cells before column `col`.
+    std::int64_t offsetAtColumn(std::int64_t row, std::int64_t col);
+    // Whether `offset` units into row `row`'s string fall between two cells.
+    bool isCellBoundary(std::int64_t row, std::int64_t offset);
+
+    Terminal &terminal;
+
+private:
+    bool isCurrent(const Entry &entry, std::int64_t row);
+    RowStamp stampOf(std::int64_t row);
+    // The number of cells of a row that its string reads, and whether its last emitted cell is
+    // the blank a wide character left at the edge (which the string leaves out).
+    struct RowExtent {
+        std::int64_t length = 0;
+        bool dropsEdgeBlank = false;
+    };
+    RowExtent extentOf(std::int64_t row, bool trimRight);
+    void translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight);
+    Entry &newEntry();
+
+    Clock clock_;
+    // Entries live in one arena that is let go as a whole when the cache is dropped: a first
+    // search over a long scrollback makes one entry per line, and single allocations of that
+    // many strings cost more than reading the cells. An entry translated again leaves its old
+    // one in the arena; once as many were replaced as there are slots, the cache starts over.
+    // The arena starts in memory kept from the last one, grown to what that one needed, so that
+    // a cache made again (every 15 seconds of searching) does not fault in fresh pages.
+    struct Overflow final : std::pmr::memory_resource {
+        std::size_t bytes = 0;
+        void *do_allocate(std::size_t size, std::size_t alignment) override;
+        void do_deallocate(void *p, std::size_t size, std::size_t alignment) override;
+        bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override {
+            return this == &other;
+        }
+    };
+    void startArena();
+    std::vector<std::byte> arenaStore_;
+    Overflow overflow_;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    std::optional<std::vector<Entry *>> linesCache_;
+    std::size_t replaced_ = 0;
+    double lastAccessTimestamp_ = 0;
+    std::int64_t linesTop_ = 0;
+    const void *bufferIdentity_ = nullptr;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "terminal/buffer/BufferLine.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/graphics/KittyGraphicsState.h"
+#include "terminal/view/GlyphSlotFitter.h"
+#include "terminal/view/ViewLineInfo.h"
+#include "terminal/view/draw/PlaceholderImageCache.h"
+#include "terminal/view/draw/RunDecorations.h"
+#include "terminal/view/draw/ShaperCache.h"
+#include "terminal/view/draw/TerminalFontSet.h"
+
+#include <QColor>
+#include <QRawFont>
+#include <QRectF>
+#include <QSizeF>
+#include <array>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+class QPainter;
+
+namespace pictavo::term {
+
+class RowBuilder;
+class Terminal;
+
+// One row as it is drawn: its description and its line's width and height mode.
+struct ContentsRow {
+    ViewLineInfo info;
+    BufferLine::RenderLineMode mode = BufferLine::RenderLineMode::single;
+};
+
+// Rows copied out of a terminal (what the GPU path last drew): each row's resolved cells and
+// line mode. Drawn without the host lock.
+struct ThumbnailRows {
+    std::vector<std::vector<RenderCell>> cells;
+    std::vector<BufferLine::RenderLineMode> modes;
+    std::int64_t cols = 0;
+};
+
+// Where the rows come from: the live buffer (under the host lock) or a copy of rows.
+struct ContentsSource {
+    std::int64_t top = 0;      // the line shown in the top row
+    std::int64_t rowCount = 0; // lines of the source
+    std::int64_t cols = 0;
+    std::function<std::optional<ContentsRow>(std::int64_t line)> row;
+    // Virtual placements of the shown buffer by image id, and the stored payload of an image.
+    std::unordered_map<std::uint32_t, std::vector<KittyPlacementRecord>> placements;
+    std::function<std::shared_ptr<const KittyGraphicsPayload>(std::uint32_t imageId)> payloadOf;
+
+    // The active buffer of `terminal`, its rows built by `rows`. The caller holds the host lock
+    // while the source is drawn.
+    static ContentsSource live(Terminal &terminal, RowBuilder &rows);
+    // Copied rows, the first at the top: no images and no placements. `thumbnail` is kept by
+    // reference and must outlive the source.
+    static ContentsSource thumbnail(const ThumbnailRows &thumbnail, RowBuilder &rows);
+};
+
+// Draws the terminal grid with QPainter: per row the cell backgrounds, images under the text,
+// box drawings and block elements, the text with its decorations, placeholder pictures and the
+// images over the text. The view's paint event, offscreen images and thumbnails share it. Rows
+// are laid out top-down: row r's top edge is at (r − top) × cell height.
+class TerminalContentsPainter {
+public:
+    void setFonts(const TerminalFontSet &fonts);
+    const TerminalFontSet &fonts() const { return fonts_; }
+    // Cell size in points and device pixels per point.
+    void setCell(QSizeF cell, double scale);
+    QSizeF cell() const { return cell_; }
+    double scale() const { return scale_; }
+    // Distance from a row's bottom edge up to its baseline.
+    double baselineRise() const { return baselineRise_; }
+
+    QColor nativeForeground = Qt::black;
+    QColor nativeBackground = Qt::white;
+    bool wideRunNaturalFlow = false;
+    bool antiAliasCustomBlockGlyphs = false;
+
+    // `viewSize` in points; `dirty` the area to redraw, which is cleared first.
+    void drawTerminalContents(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
+                              const ContentsSource &source);
+
+    // Where a glyph sits in a slot of `columnWidth` cells (offsets with y up, and its scale).
+    GlyphSlotFit fitGlyph(const ShapedRun::Piece &piece, quint32 glyph, std::int64_t columnWidth);
+    // The shaped run of `text` in one of the faces.
+    std::shared_ptr<const ShapedRun> shape(const QString &text, RunFace face);
+    // One glyph with its origin at `at`, at `glyphScale` times the font's size.
+    static void drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph, QPointF at,
+                          double glyphScale);
+
+    ShaperCache &shaper() { return shaper_; }
+    GlyphSlotFitter &fitter() { return fitter_; }
+    PlaceholderImageCache &placeholderImages() { return placeholderImages_; }
+
+private:
+    struct RunGlyphs;
+    void drawRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
+                 const ContentsSource &source);
+    void drawBackgrounds(QPainter &painter, const ViewLineInfo &info, double rowTop,
+                         QSizeF viewSize, std::int64_t cols);
+    void drawText(QPainter &painter, const ViewLineInfo &info, double baseline);
+    void drawPlaceholders(QPainter &painter, const ViewLineInfo &info, double rowTop,
+                          const ContentsSource &source);
+    const DecorationFont &decorationOf(RunFace face) const;
+
+    TerminalFontSet fonts_ = TerminalFontSet::of(QFont());
+    std::array<DecorationFont, 5> decorations_{};
+    std::array<QString, 5> faceKeys_;
+    // The shaped runs of the row being drawn, segment by segment, run by run.
+    std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
+    QSizeF cell_{8, 16};
+    double scale_ = 1;
+    double baselineRise_ = 4;
+    ShaperCache shaper_;
+    GlyphSlotFitter fitter_;
+    PlaceholderImageCache placeholderImages_;
+};
+
+} // namespace pictavo::term

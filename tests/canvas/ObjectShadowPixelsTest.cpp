@@ -1,0 +1,144 @@
+// The shadow builder's quick paths (one-pass tint, whole-pixel moves as row copies, the long
+// shadow's steps limited to where the silhouette lands) against the plain painter pipeline they
+// replace: the same pixels, byte for byte.
+#include "canvas/painters/ObjectShadows.h"
+#include "imaging/Compositing.h"
+#include "imaging/GaussianBlur.h"
+#include "imaging/Morphology.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pictavo;
+
+namespace {
+
+using Kind = ShadowSpec::Kind;
+
+// An antialiased rounded silhouette with a half-transparent hole, inside a clear margin.
+QImage silhouette() {
+    QImage m(180, 140, QImage::Format_ARGB32_Premultiplied);
+    m.fill(Qt::transparent);
+    QPainter p(&m);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(50.3, 40.7, 61.4, 47.2), 9, 9);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(QColor(0, 0, 0, 128));
+    p.drawEllipse(QRectF(70, 55, 17, 13));
+    return m;
+}
+
+QImage clear(QSize size) {
+    QImage i(size, QImage::Format_ARGB32_Premultiplied);
+    i.fill(Qt::transparent);
+    return i;
+}
+
+QImage painted(const QImage &image, const QTransform &t, QSize size, double opacity = 1) {
+    QImage out = clear(size);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(opacity);
+    p.setTransform(t);
+    p.drawImage(0, 0, image);
+    return out;
+}
+
+QImage colourIn(const QImage &m, const ShadowSpec &s) {
+    QImage g = clear(m.size());
+    g.fill(QColor::fromRgbF(float(s.color[0]), float(s.color[1]), float(s.color[2])));
+    return Compositing::sourceIn(g, m);
+}
+
+// The drop and hard shadows as the painter pipeline makes them.
+QImage paintedDrop(const QImage &m, const ShadowSpec &s) {
+    QImage out = painted(colourIn(m, s), QTransform::fromTranslate(s.offsetX, s.offsetY), m.size());
+    return s.type == Kind::drop ? GaussianBlur::apply(out, s.blur) : out;
+}
+
+// The long shadow as the painter pipeline makes it: every step over the whole extent.
+QImage paintedLong(const QImage &m, const ShadowSpec &s, double padPx) {
+    const QSize E = m.size();
+    const QImage C = colourIn(m, s);
+    const double O = s.offsetX, Pd = s.offsetY, dist = std::hypot(O, Pd);
+    const double t = std::clamp(s.taper, 0.0, 1.0);
+    const double diag = std::hypot(E.width(), E.height());
+    const int n = std::clamp(int(std::max((dist + t * diag / 2) / 1.5, dist / 2)), 6, 220);
+    const QPointF u(O / dist, Pd / dist);
+    const double L =
+        dist / std::max(t, 0.0001) + std::max(std::abs(u.x()) * (E.width() / 2.0 - padPx) +
+                                                  std::abs(u.y()) * (E.height() / 2.0 - padPx),
+                                              0.0);
+    const QPointF V = QPointF(E.width() / 2.0, E.height() / 2.0) + u * L;
+    QImage acc = C;
+    for (int i = 1; i <= n; ++i) {
+        const double f = double(i) / n;
+        QTransform tr;
+        if (t > 0.001) {
+            const double sc = std::max(1 - t * f, 0.02);
+            tr = QTransform::fromTranslate(-V.x(), -V.y()) * QTransform::fromScale(sc, sc) *
+                 QTransform::fromTranslate(V.x(), V.y());
+        } else {
+            tr = QTransform::fromTranslate(O * f, Pd * f);
+        }
+        acc =
+            Compositing::maximum(painted(C, tr, E, s.type == Kind::long_ ? 1 - 0.75 * f : 1), acc);
+    }
+    if (t > 0.001) {
+        const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
+        acc = Morphology::minimum(Morphology::maximum(acc, r), r);
+    }
+    return acc;
+}
+
+ShadowSpec shadow(Kind kind, double dx, double dy, double blur, double taper = 0) {
+    ShadowSpec s;
+    s.type = kind;
+    s.color = {0.2, 0.35, 0.8};
+    s.offsetX = dx;
+    s.offsetY = dy;
+    s.blur = blur;
+    s.taper = taper;
+    return s;
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(ObjectShadowPixels, QuickPathsGiveThePaintersPixels) {
+    const QImage m = silhouette();
+    const double pad = 40;
+    struct Case {
+        const char *name;
+        ShadowSpec spec;
+        bool isLong;
+    };
+    const Case cases[] = {
+        {"drop, whole-pixel offset", shadow(Kind::drop, 0, 12, 6), false},
+        {"drop, fractional offset", shadow(Kind::drop, 3.5, 7.25, 4), false},
+        {"hard, negative whole-pixel offset", shadow(Kind::hard, -9, -4, 0), false},
+        {"long", shadow(Kind::long_, 23.3, 17.9, 0), true},
+        {"long solid", shadow(Kind::longSolid, -30, 20, 0), true},
+        {"long solid, tapered", shadow(Kind::longSolid, 20, 25, 0, 0.5), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage built = ObjectShadows::build(m, 1, c.spec, 47.2, pad);
+        QImage expected = c.isLong ? paintedLong(m, c.spec, pad) : paintedDrop(m, c.spec);
+        EXPECT_EQ(differingPixels(built, expected), 0);
+    }
+}

@@ -1,0 +1,155 @@
+// Property check of the search against Python's regular expressions: random buffers with soft
+// wraps, wide characters and composed characters are searched with `findAll`; every range read
+// back is the term, and the count equals `re.finditer` over the same logical lines. The logical
+// lines and terms are written to a temporary file and python3 counts them at run time.
+#include "terminal/selection/SearchService.h"
+
+#include "SelectionTestSupport.h"
+#include "terminal/buffer/Buffer.h"
+
+#include <gtest/gtest.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace pictavo::term;
+using pictavo::term::test::TerminalRig;
+
+namespace {
+
+// Case-folded UTF-8, to compare text case-insensitively.
+std::string folded(const std::string &text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).foldCase().toUTF8String(out);
+    return out;
+}
+
+// The python side: for each case, the number of non-overlapping case-insensitive matches of
+// each term in each logical line; a match may not end inside a composed character.
+constexpr const char *oracleScript = R"py(
+import json, re, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+for case in data:
+    for term in case["terms"]:
+        pattern = re.compile(re.escape(term) + "(?![\u0300-\u036f])", re.IGNORECASE)
+        print(sum(len(list(pattern.finditer(line))) for line in case["lines"]))
+)py";
+
+std::string jsonString(const std::string &utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct OracleCase {
+    std::int64_t cols;
+    std::vector<std::string> lines;
+};
+
+OracleCase randomCase(unsigned seed) {
+    static const char *glyphs[] = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+    std::mt19937 rng(seed);
+    const std::int64_t widths[] = {5, 7, 11, 13};
+    OracleCase c{widths[rng() % 4], {}};
+    const int lineCount = 5 + int(rng() % 30);
+    for (int i = 0; i < lineCount; ++i) {
+        std::string line;
+        const int length = int(rng() % 40);
+        for (int k = 0; k < length; ++k)
+            line += glyphs[rng() % std::size(glyphs)];
+        c.lines.push_back(line);
+    }
+    return c;
+}
+
+std::vector<std::int64_t> pythonCounts(const std::vector<OracleCase> &cases,
+                                       const std::vector<std::string> &terms) {
+    const std::filesystem::path dir = testing::TempDir();
+    const auto data = dir / "search-oracle.json", script = dir / "search-oracle.py";
+    std::ofstream(script) << oracleScript;
+    std::ofstream out(data);
+    out << "[";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        out << (i ? "," : "") << "{\"lines\":[";
+        for (std::size_t k = 0; k < cases[i].lines.size(); ++k)
+            out << (k ? "," : "") << jsonString(cases[i].lines[k]);
+        out << "],\"terms\":[";
+        for (std::size_t k = 0; k < terms.size(); ++k)
+            out << (k ? "," : "") << jsonString(terms[k]);
+        out << "]}";
+    }
+    out << "]";
+    out.close();
+    const std::string command = "python3 '" + script.string() + "' '" + data.string() + "'";
+    std::vector<std::int64_t> counts;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        long long n;
+        while (std::fscanf(pipe, "%lld", &n) == 1)
+            counts.push_back(n);
+        pclose(pipe);
+    }
+    return counts;
+}
+
+// The cells a match covers, ending on the row of its last cell: read back with `getText`, they
+// hold the match and nothing after it.
+std::pair<Position, Position> matchCells(const SearchResult &r, std::int64_t cols) {
+    const std::int64_t after = r.row * cols + r.col + r.size;
+    if (after % cols == 0)
+        return {{r.col, r.row}, {cols, after / cols - 1}};
+    return {{r.col, r.row}, {after % cols, after / cols}};
+}
+
+} // namespace
+
+TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
+    const std::vector<std::string> terms = {"a",
+                                            "ab",
+                                            "BA",
+                                            "a b",
+                                            "\xE4\xB8\x80"
+                                            "a",
+                                            "e",
+                                            "E\xCC\x81",
+                                            "b-",
+                                            "\xF0\x9F\x98\x80"
+                                            "b",
+                                            "aa"};
+    std::vector<OracleCase> cases;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        cases.push_back(randomCase(seed));
+    const auto expected = pythonCounts(cases, terms);
+    ASSERT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
+
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const OracleCase &c = cases[i];
+        TerminalRig rig(c.cols, 6, 2000);
+        std::string text;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+            text += (k ? "\r\n" : "") + c.lines[k];
+        rig.feed(text);
+        SearchService service(rig.terminal);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            SCOPED_TRACE("seed " + std::to_string(i + 1) + " term " + terms[t]);
+            const auto found = service.findAll(terms[t], {}, 100000);
+            EXPECT_EQ(std::int64_t(found.size()), expected[i * terms.size() + t]);
+            total += std::int64_t(found.size());
+            for (const SearchResult &r : found) {
+                const auto [start, end] = matchCells(r, c.cols);
+                EXPECT_EQ(folded(rig.terminal.getText(start, end)), folded(terms[t]))
+                    << "at col " << r.col << " row " << r.row;
+            }
+        }
+    }
+    EXPECT_GT(total, 1000); // the random buffers do hold matches
+}

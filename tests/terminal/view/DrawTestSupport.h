@@ -1,0 +1,136 @@
+#pragma once
+
+#include "terminal/core/Terminal.h"
+#include "terminal/view/CellStyleMapper.h"
+#include "terminal/view/ColorMap.h"
+#include "terminal/view/RowBuilder.h"
+#include "terminal/view/draw/TerminalContentsPainter.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace pictavo::term::test {
+
+// DejaVu Sans Mono at a fixed size: the goldens depend on it.
+inline QFont dejaVuMono(double pointSize = 11) {
+    QFont font("DejaVu Sans Mono");
+    font.setPointSizeF(pointSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// A terminal and the view-side state that draws it: dark background, light text.
+struct DrawnTerminal {
+    static constexpr QRgb background = 0xff1e1e1e;
+    static constexpr QRgb foreground = 0xffd4d4d4;
+
+    explicit DrawnTerminal(std::int64_t cols = 40, std::int64_t rows = 8, double scale = 1)
+        : terminal(nullptr, options(cols, rows)) {
+        colors.setPaletteSource(
+            [] { return Color::generateXtermPalette(Color::terminalAppColors()); });
+        colors.setNativeBackground(QColor::fromRgba(background));
+        colors.setNativeForeground(QColor::fromRgba(foreground));
+        painter.nativeBackground = QColor::fromRgba(background);
+        painter.nativeForeground = QColor::fromRgba(foreground);
+        painter.setFonts(TerminalFontSet::of(dejaVuMono()));
+        // The cell of the font, whole device pixels high.
+        const QFontMetricsF m(painter.fonts().normal);
+        const double height = std::ceil((m.ascent() + m.descent() + m.leading()) * scale) / scale;
+        painter.setCell(QSizeF(m.horizontalAdvance(QLatin1Char('W')), height), scale);
+        this->scale = scale;
+    }
+
+    static TerminalOptions options(std::int64_t cols, std::int64_t rows) {
+        TerminalOptions o;
+        o.cols = cols;
+        o.rows = rows;
+        return o;
+    }
+
+    QSizeF viewSize() const {
+        return QSizeF(painter.cell().width() * double(terminal.cols),
+                      painter.cell().height() * double(terminal.rows));
+    }
+
+    // The whole view drawn into an image of `size` (points; the grid's size when absent).
+    QImage render(std::optional<QSizeF> size = std::nullopt) {
+        const QSizeF points = size.value_or(viewSize());
+        // Whole device pixels: a partly covered last column would stay transparent.
+        QImage image(int(points.width() * scale), int(std::ceil(points.height() * scale)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.drawTerminalContents(p, QRectF(QPointF(0, 0), points), points,
+                                     ContentsSource::live(terminal, rows));
+        p.end();
+        return image;
+    }
+
+    Terminal terminal;
+    ColorMap colors;
+    CellStyleMapper styles{colors};
+    RowBuilder rows{colors, styles};
+    TerminalContentsPainter painter;
+    double scale = 1;
+};
+
+// tests/fixtures/terminal-draw, found from this source file or PICTAVO_SOURCE_DIR.
+inline std::filesystem::path drawFixtureDir() {
+    std::vector<std::filesystem::path> starts;
+    if (const char *root = std::getenv("PICTAVO_SOURCE_DIR"))
+        starts.emplace_back(root);
+    starts.emplace_back(std::filesystem::path(__FILE__).parent_path());
+    for (std::filesystem::path dir : starts) {
+        while (!dir.empty()) {
+            if (std::filesystem::is_directory(dir / "tests/fixtures"))
+                return dir / "tests/fixtures/terminal-draw";
+            if (dir == dir.root_path())
+                break;
+            dir = dir.parent_path();
+        }
+    }
+    return {};
+}
+
+// Compares `image` with the golden PNG `name`: at most 0.5 % of the pixels may differ by more
+// than 24 in a channel (font rasterisers vary a little). PICTAVO_UPDATE_GOLDENS=1 writes the
+// golden instead; a missing golden is written and reported as a failure.
+inline void expectMatchesGolden(const QImage &image, const std::string &name) {
+    const std::filesystem::path dir = drawFixtureDir();
+    ASSERT_FALSE(dir.empty()) << "tests/fixtures not found; set PICTAVO_SOURCE_DIR";
+    const std::filesystem::path path = dir / (name + ".png");
+    const bool update = std::getenv("PICTAVO_UPDATE_GOLDENS") != nullptr;
+    if (update || !std::filesystem::exists(path)) {
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
+        if (!update)
+            ADD_FAILURE() << "golden written, look at it: " << path;
+        return;
+    }
+    const QImage golden =
+        QImage(QString::fromStdString(path.string())).convertToFormat(image.format());
+    ASSERT_EQ(golden.size(), image.size()) << path;
+    std::int64_t differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+                std::abs(qBlue(a) - qBlue(b)) > 24 || std::abs(qAlpha(a) - qAlpha(b)) > 24)
+                ++differing;
+        }
+    EXPECT_LE(differing, std::int64_t(image.width()) * image.height() / 200)
+        << name << ": " << differing << " pixels differ";
+    if (differing > std::int64_t(image.width()) * image.height() / 200)
+        image.save(QString::fromStdString(
+            (std::filesystem::temp_directory_path() / (name + ".actual.png")).string()));
+}
+
+} // namespace pictavo::term::test

@@ -1,0 +1,194 @@
+#include "terminal/view/draw/TerminalContentsPainter.h"
+
+#include "DrawTestSupport.h"
+
+#include "terminal/buffer/Buffer.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::DrawnTerminal;
+
+namespace {
+
+QRgb pixelAt(const QImage &image, double xPoints, double yPoints) {
+    const double s = image.devicePixelRatio();
+    return image.pixel(int(xPoints * s), int(yPoints * s));
+}
+
+// Pixels (device) whose colour differs between two images of the same size, as a bounding box;
+// the last column, which the grid covers only in part, is left out.
+QRect differingArea(const QImage &a, const QImage &b) {
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x + 1 < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+TEST(TerminalContentsPainter, BottomStripBelowTheLastRowTakesTheNativeBackground) {
+    DrawnTerminal t(10, 3);
+    const QSizeF grid = t.viewSize();
+    const QImage image = t.render(QSizeF(grid.width(), grid.height() + 5));
+    EXPECT_EQ(pixelAt(image, 3, grid.height() + 2), DrawnTerminal::background);
+    EXPECT_EQ(pixelAt(image, grid.width() - 1, grid.height() + 4), DrawnTerminal::background);
+}
+
+TEST(TerminalContentsPainter, RowEndsInTheNativeBackgroundAfterAPaletteColouredLastCell) {
+    DrawnTerminal t(10, 3);
+    t.terminal.feed("\x1b[1;10H\x1b[44m \x1b[0m");
+    const QSizeF grid = t.viewSize();
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    const QImage image = t.render(QSizeF(grid.width() + 3 * cw, grid.height()));
+    const QRgb blue = t.colors.map(Attribute::Color::ansi256(4), false, false, true).rgba();
+    EXPECT_EQ(pixelAt(image, 9.5 * cw, ch / 2), blue);
+    // Past the last column: the native background, on this row and on a default row.
+    EXPECT_EQ(pixelAt(image, 11 * cw, ch / 2), DrawnTerminal::background);
+    EXPECT_EQ(pixelAt(image, 12.5 * cw, 1.5 * ch), DrawnTerminal::background);
+}
+
+TEST(TerminalContentsPainter, TranslucentBackgroundReplacesWhatWasThere) {
+    DrawnTerminal t(6, 2);
+    const QColor translucent = QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.5f);
+    t.colors.setNativeBackground(translucent);
+    t.painter.nativeBackground = translucent;
+    QImage image(int(t.viewSize().width()), int(t.viewSize().height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                   ContentsSource::live(t.terminal, t.rows));
+    p.end();
+    const QColor drawn = image.pixelColor(2, 2);
+    EXPECT_NEAR(drawn.alphaF(), 0.5, 0.01);
+    EXPECT_NEAR(drawn.redF(), 0.1, 0.01);
+}
+
+TEST(TerminalContentsPainter, DoubleWidthLineIsTwiceAsWide) {
+    DrawnTerminal plain(10, 2), doubled(10, 2);
+    plain.terminal.feed("AB");
+    doubled.terminal.feed("\x1b#6AB");
+    const QImage blank = DrawnTerminal(10, 2).render();
+    const QRect single = differingArea(plain.render(), blank);
+    const QRect wide = differingArea(doubled.render(), blank);
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_NEAR(wide.left(), 2 * single.left(), 2);
+    EXPECT_NEAR(wide.right(), 2 * single.right(), 3);
+    EXPECT_EQ(wide.top(), single.top());
+}
+
+TEST(TerminalContentsPainter, DoubleHeightHalvesShowTheirHalfOfTheDoubledGlyphs) {
+    DrawnTerminal t(10, 2);
+    t.terminal.feed("\x1b#3E\r\n\x1b#4E");
+    const QImage image = t.render();
+    const double ch = t.painter.cell().height();
+    const QImage blank = DrawnTerminal(10, 2).render();
+    const QRect ink = differingArea(image, blank);
+    // One letter twice as high spans both rows without a gap.
+    EXPECT_LT(ink.top(), ch * 0.6);
+    EXPECT_GT(ink.bottom(), ch * 1.4);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        bool any = false;
+        for (int x = ink.left(); x <= ink.right() && !any; ++x)
+            any = image.pixel(x, y) != blank.pixel(x, y);
+        EXPECT_TRUE(any) << "row " << y;
+    }
+}
+
+TEST(TerminalContentsPainter, WideCharacterIsUnderlinedUnderItsFirstCellOnly) {
+    DrawnTerminal plain(6, 1), underlined(6, 1);
+    plain.terminal.feed("\xe7\x95\x8c");
+    underlined.terminal.feed("\x1b[4m\xe7\x95\x8c");
+    const QRect line = differingArea(underlined.render(), plain.render());
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_EQ(line.left(), 0);
+    EXPECT_LE(line.right(), int(std::ceil(underlined.painter.cell().width())));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, ColumnsAddedByWideningShowTheNativeBackground) {
+    DrawnTerminal t(80, 4);
+    t.terminal.feed("\x1b[41mred row\x1b[0m\r\n" + std::string(100, 'x') + "\r\nshort");
+    t.terminal.resize(120, 4, false);
+    const QImage image = t.render();
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    // Every pixel of columns 100 … 119 on every row is the native background.
+    for (int y = 0; y < image.height(); ++y)
+        for (double x = 100 * cw + 1; x < 120 * cw - 1; x += cw / 2)
+            ASSERT_EQ(pixelAt(image, x, y), DrawnTerminal::background)
+                << "x " << x << " y " << y << " row " << int(y / ch);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, GlyphTooLargeForItsWideSlotIsScaledIntoIt) {
+    DrawnTerminal t(6, 3);
+    TerminalFontSet fonts = t.painter.fonts();
+    QFont big("Noto Sans CJK SC");
+    big.setPointSizeF(40);
+    fonts.wide = big;
+    t.painter.setFonts(fonts);
+    t.rows.hasWideFont = true;
+    t.terminal.feed("\r\n\xe7\x95\x8c");
+    const QRect ink = differingArea(t.render(), DrawnTerminal(6, 3).render());
+    ASSERT_FALSE(ink.isEmpty());
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    // Inside its two cells of the second row.
+    EXPECT_GE(ink.left(), 0);
+    EXPECT_LE(ink.right(), int(std::ceil(2 * cw)));
+    EXPECT_GE(ink.top(), int(ch) - 1);
+    EXPECT_LE(ink.bottom(), int(std::ceil(2 * ch)));
+    EXPECT_GT(ink.width(), int(cw)); // scaled, not dropped
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, NaturalFlowSetsWideRunsAtTheirOwnAdvances) {
+    const std::string wide = "\xe7\x95\x8c\xe7\x95\x8c\xe7\x95\x8c";
+    DrawnTerminal grid(8, 1), natural(8, 1);
+    grid.terminal.feed(wide);
+    natural.terminal.feed(wide);
+    natural.painter.wideRunNaturalFlow = true;
+    const QImage blank = DrawnTerminal(8, 1).render();
+    const QRect onGrid = differingArea(grid.render(), blank);
+    const QRect flowing = differingArea(natural.render(), blank);
+    // The glyphs are narrower than their two-cell slots: in their natural flow the run ends
+    // earlier, and it never passes the grid positions.
+    EXPECT_LT(flowing.right(), onGrid.right());
+    EXPECT_LE(flowing.left(), onGrid.left());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminalContentsPainter, CopiedRowsDrawLikeTheLiveBuffer) {
+    DrawnTerminal t(20, 3);
+    t.terminal.feed("\x1b[1;32mgreen\x1b[0m \xe2\x94\x80\xe2\x94\x80 \x1b[44mblue\x1b[0m\r\n"
+                    "\x1b#6wide\r\nlast \xe7\x95\x8c");
+    ThumbnailRows copy;
+    copy.cols = 20;
+    Buffer &buffer = *t.terminal.buffer;
+    for (std::int64_t r = 0; r < 3; ++r) {
+        const BufferLine &line = buffer.lines()[buffer.yDisp() + r];
+        copy.cells.push_back(resolveRenderCells(t.terminal, line, 20));
+        copy.modes.push_back(line.renderMode());
+    }
+    QImage fromCopy(t.render().size(), QImage::Format_ARGB32_Premultiplied);
+    fromCopy.fill(Qt::transparent);
+    QPainter p(&fromCopy);
+    t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                   ContentsSource::thumbnail(copy, t.rows));
+    p.end();
+    EXPECT_EQ(fromCopy, t.render());
+}
+
+} // namespace
