@@ -1,8 +1,8 @@
 #pragma once
 
-// The mixed 200-annotation document the canvas benchmarks render: a 1440 x 900 point capture
-// at 2 pixels per point, rectangles, arrows, texts, counters, image objects, ellipses, pencils
-// and highlights in turn, a knockout every 25, and a crop veil on top.
+// The mixed document (200 annotations unless asked) the canvas benchmarks render: a 1440 x 900
+// point capture at 2 pixels per point, rectangles, arrows, texts, counters, image objects,
+// ellipses, pencils and highlights in turn, a knockout every 25, and a crop veil on top.
 #include "canvas/state/CanvasDocument.h"
 
 #include <QBuffer>
@@ -21,7 +21,7 @@ inline QByteArray pngOf(int w, int h, QColor c) {
     return bytes;
 }
 
-inline CanvasDocument mixedDocument() {
+inline CanvasDocument mixedDocument(int count = 200) {
     QImage pixels(2880, 1800, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(QColor(60, 110, 200));
     CanvasDocument doc(CapturedImage{pixels, QSizeF(1440, 900), false});
@@ -31,7 +31,7 @@ inline CanvasDocument mixedDocument() {
     const Tool tools[] = {Tool::rect,   Tool::arrow,   Tool::text,   Tool::counter,
                           Tool::object, Tool::ellipse, Tool::pencil, Tool::highlight};
     std::vector<Annotation> list;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
         const double x = (i * 97) % 1300, y = (i * 53) % 800;
         Annotation a(tools[i % 8], {x, y}, {x + 120, y + 80}, Color::rgba(0.9, 0.2, 0.2));
         if (a.tool == Tool::text)

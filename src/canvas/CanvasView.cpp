@@ -57,6 +57,7 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
             chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
+    installEditorHandles();
     // The setters and new annotations share one set of style defaults: the pointer's.
     styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
     styles_->redisplay = [this] { refresh(); };
@@ -153,6 +154,11 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     pointer_.magnification = sizer_.magnification();
+    // A leader or pen path being built follows the pointer with its rubber band.
+    if (pointer_.hoverPath(imagePoint(event->position()))) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
     setCursor(cursorShape(pointer_.hoverCursor(imagePoint(event->position()))));
     if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
         chrome_->update(); // the size badge follows the mouse

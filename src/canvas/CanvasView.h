@@ -99,6 +99,8 @@ private:
     int clickCount_ = 1;
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
+    // The box handles around the text being typed in place resize its editor.
+    void installEditorHandles();
     void refresh();
 };
 

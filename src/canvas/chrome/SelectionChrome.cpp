@@ -1,5 +1,6 @@
 #include "canvas/chrome/SelectionChrome.h"
 
+#include "canvas/chrome/PenOverlay.h"
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/LiveCorners.h"
@@ -497,6 +498,7 @@ void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerCont
     if (const auto &band = pointer.marqueeRect())
         drawMarquee(p, *band, mag * k);
     drawSnapGuides(p, doc, pointer, m);
+    PenOverlay::draw(p, view.penPoints, view.penPreview, 1 / m);
     p.restore();
 }
 

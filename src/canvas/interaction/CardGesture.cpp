@@ -3,6 +3,7 @@
 #include "canvas/interaction/CardHits.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/PointerController.h"
+#include "canvas/interaction/handles/GroupResize.h"
 #include "canvas/layout/CardAnchoring.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardPlacement.h"
@@ -91,13 +92,9 @@ bool CardGesture::pressKnobs(const PointerEvent &e) {
         m.aux = card.center();
     } else {
         m.anchor = hit->anchor;
-        const QPointF anchor = CardHits::turned(hit->anchor, card.center(), f.bgRotation);
-        const QPointF u = CardHits::turned(v, anchor, -f.bgRotation);
-        const int k = hit->corner;
-        const double dx = (k == 0 || k == 2) ? anchor.x() - u.x() : u.x() - anchor.x();
-        const double dy = (k == 0 || k == 1) ? anchor.y() - u.y() : u.y() - anchor.y();
-        m.startMeasure =
-            QPointF(std::max(1.0, std::max(0.0, dx)), std::max(1.0, std::max(0.0, dy)));
+        const auto reach =
+            GroupResize::cardResizeMeasure(v, hit->anchor, card.size(), hit->corner, f.bgRotation);
+        m.startMeasure = QPointF(std::max(1.0, reach.dw), std::max(1.0, reach.dh));
     }
     return arm(std::move(m));
 }

@@ -19,18 +19,6 @@ namespace {
 
 using gesture_math::spanned;
 
-double sign(double v) {
-    return v < 0 ? -1 : 1;
-}
-
-// An object box keeps the image's aspect `aspect` from the unconstrained drag d.
-QPointF aspectEnd(QPointF s, QPointF d, double aspect) {
-    const double w = std::max(std::abs(d.x()), std::abs(d.y()) * aspect);
-    const double h =
-        std::abs(d.y()) * aspect <= std::abs(d.x()) ? std::abs(d.x()) / aspect : std::abs(d.y());
-    return s + QPointF(sign(d.x()) * w, sign(d.y()) * h);
-}
-
 } // namespace
 
 void CreateGesture::press(const PointerEvent &e) {
@@ -79,7 +67,7 @@ void CreateGesture::press(const PointerEvent &e) {
 
 QPointF CreateGesture::constrainedEnd(const Annotation &a, QPointF p, bool shift) const {
     if (a.tool == Tool::object && p_.objectDragAspect_)
-        return aspectEnd(a.start, p - a.start, *p_.objectDragAspect_);
+        return gesture_math::aspectPoint(a.start, p, *p_.objectDragAspect_);
     return DragGeometry::constrained(p, a.start, shift, a.tool);
 }
 

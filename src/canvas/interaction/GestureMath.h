@@ -31,4 +31,14 @@ inline QPointF dominantAxis(QPointF d, bool shift) {
     return std::abs(d.y()) < std::abs(d.x()) ? QPointF(d.x(), 0) : QPointF(0, d.y());
 }
 
+// The point that keeps the aspect `aspect` (width over height) from `from`, following the
+// larger reach of the unconstrained drag d = `point` - `from`, signs kept.
+inline QPointF aspectPoint(QPointF from, QPointF point, double aspect) {
+    const QPointF d = point - from;
+    const double w = std::max(std::abs(d.x()), std::abs(d.y()) * aspect);
+    const double h =
+        std::abs(d.y()) * aspect <= std::abs(d.x()) ? std::abs(d.x()) / aspect : std::abs(d.y());
+    return from + QPointF(d.x() < 0 ? -w : w, d.y() < 0 ? -h : h);
+}
+
 } // namespace pictavo::gesture_math

@@ -1,10 +1,12 @@
 #include "canvas/interaction/HandleGesture.h"
 
+#include "canvas/interaction/GestureMath.h"
 #include "canvas/interaction/HitTesting.h"
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/RotateGesture.h"
 #include "canvas/interaction/Snapping.h"
+#include "canvas/interaction/handles/HandleStep.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/transform/DragGeometry.h"
 #include "document/transform/HandleGeometry.h"
@@ -115,8 +117,23 @@ void HandleGesture::step(const drag::Handle &m, const PointerEvent &e) {
     // Shape handles reshape through the handle side; without it they stay.
     if (!p_.applyHandle || !p_.handleAnchor)
         return;
+    // Back at the press point the drag has moved nothing: the annotation is the original again,
+    // bit for bit, so the release drops the undo step.
+    if (p == p_.dragStartPoint_) {
+        p_.snapV_.clear();
+        p_.snapH_.clear();
+        doc.replaceAnnotation(std::size_t(i), original);
+        return;
+    }
     const QPointF anchor = p_.handleAnchor(original, m.handle);
-    p = DragGeometry::constrained(p, anchor, e.shift, original.tool);
+    // Shift on a corner of an image object keeps the picture's (or its crop's) aspect.
+    const std::optional<double> aspect = e.shift && m.handle >= 0 && m.handle <= 3
+                                             ? HandleStep::imageAspect(original)
+                                             : std::nullopt;
+    if (aspect)
+        p = gesture_math::aspectPoint(anchor, p, *aspect);
+    else
+        p = DragGeometry::constrained(p, anchor, e.shift, original.tool);
     p_.snapV_.clear();
     p_.snapH_.clear();
     if (original.rotation == 0 && original.yaw == 0 && original.pitch == 0 && !e.shift) {

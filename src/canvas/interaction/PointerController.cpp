@@ -21,7 +21,9 @@
 namespace pictavo {
 
 PointerController::PointerController(CanvasDocument &document, CanvasViewState &view)
-    : doc_(document), view_(view) {}
+    : doc_(document), view_(view) {
+    installHandleSteps();
+}
 
 double PointerController::viewScale() const {
     return std::max(magnification, 0.05) * doc_.layout().contentScale;
@@ -120,6 +122,8 @@ void PointerController::mouseDown(const PointerEvent &e) {
     const QPointF p = e.doc;
     if (doc_.videoTime)
         doc_.bakeKeyframedToCurrentTime();
+    if (pressEditHandle(e))
+        return;
     if (doc_.commitTextField && doc_.commitTextField()) {
         redraw();
         if (hitTester().hitIndex(p, tool != Tool::select))
@@ -140,7 +144,7 @@ void PointerController::mouseDown(const PointerEvent &e) {
             penPress(e);
         return;
     case Tool::leader:
-        if (!grabExisting(e) && leaderPress)
+        if ((view_.buildingLeader || !grabExisting(e)) && leaderPress)
             leaderPress(e);
         return;
     case Tool::select:
@@ -235,6 +239,13 @@ void PointerController::mouseDragged(const PointerEvent &e) {
             panBy(panAnchor_ - e.view);
         return;
     }
+    if (editHandleIndex_ && editHandleOriginal_) {
+        if (resizeEditor)
+            if (const auto r = HandleStep::dragEditHandle(*editHandleOriginal_, *editHandleIndex_,
+                                                          e.doc, doc_.layout().contentScale))
+                resizeEditor(*r);
+        return;
+    }
     if (!dragMode_) {
         if (view_.current)
             CreateGesture(*this).step(e);
@@ -279,7 +290,10 @@ void PointerController::mouseUp(const PointerEvent &e) {
         panning_ = false;
         return;
     }
-    if (!dragMode_) {
+    if (editHandleIndex_) {
+        editHandleIndex_.reset();
+        editHandleOriginal_.reset();
+    } else if (!dragMode_) {
         snapV_.clear();
         snapH_.clear();
         if (view_.current)

@@ -2,6 +2,8 @@
 
 #include "canvas/interaction/DragMode.h"
 #include "canvas/interaction/HitTesting.h"
+#include "canvas/interaction/handles/HandleStep.h"
+#include "canvas/interaction/paths/PathTools.h"
 #include "document/Annotation.h"
 #include "document/presets/NextAnnotationStyle.h"
 
@@ -147,6 +149,23 @@ public:
     // Gives every counter of the group of the counter at `index` that counter's look.
     std::function<void(std::size_t index)> syncCounterGroupStyle;
 
+    // --- Handles, leader and pen, tool changes
+    // Makes `next` the tool: commits an open text entry, finishes a leader being built, drops
+    // pen points when leaving the pen, and leaves crop mode.
+    void setTool(Tool next);
+    std::function<void(Tool)> onToolShortcut; // the tool changed from the canvas (the tool strip)
+    PathTools &paths() { return paths_; }
+    const PathTools &paths() const { return paths_; }
+    // The pointer resting at `p` (no button down) moves the leader's and the pen's rubber band;
+    // true when one moved.
+    bool hoverPath(QPointF p) { return paths_.hover(p); }
+    // The in-place text editor's box handles: the handle near a document point (at the given
+    // view scale), the text as drawn, and the resize the drag asks of the editor.
+    std::function<std::optional<int>(QPointF p, double viewScale)> editingHandleHit;
+    std::function<std::optional<Annotation>()> editingDraft;
+    std::function<void(const HandleStep::EditorResize &)> resizeEditor;
+    const std::optional<int> &editHandleIndex() const { return editHandleIndex_; }
+
 private:
     friend class CreateGesture;
     friend class MoveGesture;
@@ -180,6 +199,13 @@ private:
     bool showVCenterGuide_ = false, showHCenterGuide_ = false;
     QPointF panAnchor_;
     std::optional<double> objectDragAspect_;
+
+    // Handles, leader and pen
+    void installHandleSteps();
+    bool pressEditHandle(const PointerEvent &e);
+    PathTools paths_{doc_, view_, *this};
+    std::optional<int> editHandleIndex_;
+    std::optional<Annotation> editHandleOriginal_;
 };
 
 } // namespace pictavo

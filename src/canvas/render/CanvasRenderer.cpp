@@ -6,6 +6,7 @@
 #include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
+#include "canvas/painters/LinePainter.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
@@ -309,6 +310,9 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
         if (!(c.tool == Tool::callout && extent <= 3))
             drawAnnotation(p, c, documentRect(), std::nullopt);
     }
+    // The leader being built click by click is not part of an export.
+    if (includeInProgress && !options_.isExporting && view_.buildingLeader)
+        LinePainter::drawLeaderInProgress(p, *view_.buildingLeader);
     p.restore();
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace pictavo {
 
@@ -23,6 +24,11 @@ struct CanvasViewState {
     std::map<std::int64_t, QImage> videoObjectFrames; // current frame of each video object
     std::set<std::int64_t> gpuClipIndices;            // clips the GPU playback shows itself
     std::optional<std::int64_t> gpuFrontSplit;        // first index the front overlay draws
+    // Built click by click (PathTools): the leader whose `end` follows the pointer, and the pen's
+    // anchor points with the end of its rubber band.
+    std::optional<Annotation> buildingLeader;
+    std::vector<QPointF> penPoints;
+    std::optional<QPointF> penPreview;
 };
 
 } // namespace pictavo

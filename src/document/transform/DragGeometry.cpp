@@ -5,10 +5,7 @@
 
 namespace pictavo {
 
-namespace {
-
-// The tools drawn as a box: the shapes, the area tools, the magnifier, crop and object.
-bool keepsSquare(Tool t) {
+bool DragGeometry::boxShaped(Tool t) {
     if (ToolInfo::isShape(t))
         return true;
     switch (t) {
@@ -23,8 +20,6 @@ bool keepsSquare(Tool t) {
         return false;
     }
 }
-
-} // namespace
 
 std::optional<DragGeometry::Snap> DragGeometry::bestSnap(const std::vector<double> &candidates,
                                                          const std::vector<double> &guides,
@@ -47,7 +42,7 @@ QPointF DragGeometry::constrained(QPointF point, QPointF from, bool shift, Tool 
         return point;
     const double dx = point.x() - from.x();
     const double dy = point.y() - from.y();
-    if (keepsSquare(tool)) {
+    if (boxShaped(tool)) {
         const double side = std::max(std::abs(dx), std::abs(dy));
         return from + QPointF(dx < 0 ? -side : side, dy < 0 ? -side : side);
     }

@@ -21,6 +21,8 @@ struct DragGeometry {
     // earlier pair (candidate order, then guide order).
     static std::optional<Snap> bestSnap(const std::vector<double> &candidates,
                                         const std::vector<double> &guides, double tol);
+    // The tools drawn as a box: the shapes, the area tools, the magnifier, crop and object.
+    static bool boxShaped(Tool t);
     // With Shift: boxes become squares (side = the larger drag component), lines turn to the
     // nearest multiple of 45 degrees keeping their length; other tools and no Shift: `point`.
     static QPointF constrained(QPointF point, QPointF from, bool shift, Tool tool);
