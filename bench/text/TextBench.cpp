@@ -114,7 +114,7 @@ void LayoutOursFirstTime(benchmark::State &state) {
     std::int64_t serial = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        a.text = freshText(2000, ++serial);
+        a.text = freshText(int(state.range(0)), ++serial);
         state.ResumeTiming();
         benchmark::DoNotOptimize(TextLayout::computeTextMetrics(a).lines.size());
     }
@@ -134,7 +134,7 @@ void OutlinesOursFirstTime(benchmark::State &state) {
 
 void ShapeHarfBuzz(benchmark::State &state) {
     HarfBuzzFont hb;
-    const QByteArray utf8 = sampleText(2000).toUtf8();
+    const QByteArray utf8 = sampleText(int(state.range(0))).toUtf8();
     for (auto _ : state) {
         hb_buffer_t *buffer = shape(hb.font, utf8);
         benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
@@ -148,8 +148,8 @@ BENCHMARK(OutlinesOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OutlinesOursFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OutlinesHarfBuzz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LayoutOursFirstTime)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ShapeHarfBuzz)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutOursFirstTime)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(8000);
+BENCHMARK(ShapeHarfBuzz)->Unit(benchmark::kMicrosecond)->Arg(500)->Arg(2000)->Arg(8000);
 
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <deque>
 #include <hb.h>
 #include <mutex>
 #include <unicode/ubidi.h>
@@ -414,6 +415,10 @@ const std::vector<int> &ShapedLine::breakOpportunities() const {
 
 namespace {
 QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
+// Keys in the order they came in: the oldest lines leave first, a few at a time, so the memory
+// they free is what the next lines are shaped into (clearing everything at once handed the
+// whole heap back and made every new line fault its pages in again).
+std::deque<LineKey> arrivals;
 void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line);
 } // namespace
 
@@ -440,14 +445,16 @@ namespace {
 
 void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line) {
     std::lock_guard lock(cacheMutex);
-    if (cachedUnits + key.text.size() > maxCachedUnits) {
-        cache.clear();
-        cachedUnits = 0;
+    if (cache.contains(key))
+        return;
+    while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
+        cachedUnits -= arrivals.front().text.size();
+        cache.remove(arrivals.front());
+        arrivals.pop_front();
     }
-    if (!cache.contains(key)) {
-        cache.insert(key, std::move(line));
-        cachedUnits += key.text.size();
-    }
+    cache.insert(key, std::move(line));
+    arrivals.push_back(key);
+    cachedUnits += key.text.size();
 }
 
 std::shared_ptr<const ShapedLine> cached(const LineKey &key) {
@@ -521,6 +528,7 @@ void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<in
 void clearCache() {
     std::lock_guard lock(cacheMutex);
     cache.clear();
+    arrivals.clear();
     cachedUnits = 0;
 }
 

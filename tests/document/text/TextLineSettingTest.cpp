@@ -3,6 +3,7 @@
 #include "document/text/AnnotationFont.h"
 #include "document/text/GlyphFace.h"
 #include "document/text/TextLayout.h"
+#include "document/text/TextShaping.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -231,4 +232,27 @@ TEST(TextLineSetting, ConcurrentSettingAgrees) {
     for (auto &th : threads)
         th.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// The shaped-line cache is bounded by the text it holds. When a new line does not fit, the
+// oldest lines leave, not every line: a line shaped just before is still there afterwards.
+TEST(TextShapingCache, OldestLinesLeaveFirst) {
+    TextShaping::clearCache();
+    const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
+    const auto shape = [&](const QString &text) {
+        return TextShaping::shapeLine(text, {{0, int(text.size()), font, true}});
+    };
+    const auto line = [](int serial, int units) {
+        return QString::number(serial).rightJustified(8, QLatin1Char('0')) +
+               QString(units - 8, QLatin1Char('a'));
+    };
+    const auto first = shape(line(0, 200'000));
+    EXPECT_EQ(shape(line(0, 200'000)), first) << "a line shaped again comes from the cache";
+    for (int i = 1; i <= 4; ++i)
+        shape(line(i, 200'000));
+    const auto recent = shape(line(4, 200'000));
+    shape(line(5, 200'000)); // 1,200,000 units in all: more than the cache holds
+    EXPECT_NE(shape(line(0, 200'000)), first) << "the oldest line left";
+    EXPECT_EQ(shape(line(4, 200'000)), recent) << "a recent line stayed";
+    TextShaping::clearCache();
 }
