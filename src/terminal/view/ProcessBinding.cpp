@@ -224,6 +224,32 @@ void ProcessBinding::requestFullRedraw() {
     display_->queuePendingDisplay();
 }
 
+void ProcessBinding::setCellSize(QSizeF cell, double backingScale) {
+    setup_.cellSize = cell;
+    setup_.backingScale = backingScale;
+    sizer_->setCellSize(cell);
+    UICacheSnapshot ui = host_->uiCache();
+    ui.cellWidth = cell.width();
+    ui.cellHeight = cell.height();
+    ui.backingScale = backingScale;
+    host_->submitResize(ui, [] {});
+}
+
+void ProcessBinding::scrolled(Terminal &, std::int64_t) {
+    if (onScrolled)
+        onScrolled();
+}
+
+void ProcessBinding::bell(Terminal &) {
+    if (onBell)
+        onBell();
+}
+
+void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
+    if (onTitle)
+        onTitle(title);
+}
+
 void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {
     style_->colorChanged(index);
 }

@@ -1,0 +1,263 @@
+#include "terminal/view/widget/TerminalView.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/CellMetrics.h"
+#include "terminal/view/ProcessBinding.h"
+#include "terminal/view/ViewColor.h"
+#include "terminal/view/widgets/CaretView.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::term {
+
+namespace {
+
+// The scroll bar's range: positions 0…1 in these steps.
+constexpr int scrollerSteps = 10'000;
+
+QFont defaultTerminalFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
+    : QWidget(parent), font_(defaultTerminalFont()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(true);
+
+    scale_ = devicePixelRatioF();
+    contents_.setFonts(TerminalFontSet::of(font_));
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    contents_.setCell(cell_, scale_);
+
+    ProcessBinding::Setup setup;
+    setup.options = options;
+    setup.cellSize = cell_;
+    setup.backingScale = scale_;
+    binding_ = ProcessBinding::create(setup);
+
+    const QColor fg = ViewColor::fromTerminal(Color::defaultForeground());
+    const QColor bg = ViewColor::fromTerminal(Color::defaultBackground());
+    binding_->style().colors().setNativeForeground(fg);
+    binding_->style().colors().setNativeBackground(bg);
+    contents_.nativeForeground = fg;
+    contents_.nativeBackground = bg;
+
+    viewport_ = std::make_unique<Viewport>(
+        binding_->terminal(), binding_->host().stateLock(),
+        Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { binding_->sendInput(bytes); },
+                        [this](bool) { displayUpdate(); }, [this](double) { updateScroller(); },
+                        [this] { binding_->display().queuePendingDisplay(); }});
+
+    scroller_ = new QScrollBar(Qt::Vertical, this);
+    scroller_->setRange(0, scrollerSteps);
+    scroller_->setEnabled(false);
+    connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
+
+    caret_ = new CaretView(this, options.cursorStyle,
+                           {&contents_, &binding_->style().styles(), [this] { return hasFocus_; }});
+    caret_->resize(cell_.toSize());
+
+    binding_->onDisplay = [this] { displayUpdate(); };
+    binding_->onScrolled = [this] { updateScroller(); };
+    binding_->onSizeChanged = [this](std::int64_t, std::int64_t) {
+        updateScroller();
+        update();
+    };
+    binding_->onBell = [] { QApplication::beep(); };
+    binding_->onTitle = [this](const std::string &title) {
+        if (onTitle)
+            onTitle(QString::fromStdString(title));
+    };
+    layoutScroller();
+}
+
+TerminalView::~TerminalView() {
+    // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
+    binding_->onDisplay = nullptr;
+    binding_->onScrolled = nullptr;
+    binding_->onSizeChanged = nullptr;
+    binding_->onTitle = nullptr;
+}
+
+Terminal &TerminalView::terminal() {
+    return binding_->terminal();
+}
+
+void TerminalView::startProcess(const std::string &executable, const std::vector<std::string> &args,
+                                std::optional<std::vector<std::string>> environment,
+                                std::optional<std::string> currentDirectory) {
+    binding_->startProcess(executable, args, std::move(environment), std::move(currentDirectory));
+}
+
+void TerminalView::setTerminalFont(const QFont &font) {
+    font_ = font;
+    contents_.setFonts(TerminalFontSet::of(font_));
+    measureCells();
+}
+
+void TerminalView::measureCells() {
+    scale_ = devicePixelRatioF();
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    contents_.setCell(cell_, scale_);
+    binding_->setCellSize(cell_, scale_);
+    caret_->resize(cell_.toSize());
+    caret_->rebuildText();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    binding_->requestFullRedraw();
+    update();
+}
+
+double TerminalView::scrollerWidth() const {
+    if (scrollerStyle_ == ScrollerStyle::overlay || (scroller_ && scroller_->isHidden()))
+        return 0;
+    return double(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_));
+}
+
+double TerminalView::getEffectiveWidth(QSizeF size) const {
+    return std::max(0.0, size.width() - scrollerWidth());
+}
+
+QSize TerminalView::getOptimalFrameSize() const {
+    const double w = cell_.width() * double(binding_->sizer().requestedCols()) + scrollerWidth();
+    const double h = cell_.height() * double(binding_->sizer().requestedRows());
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+void TerminalView::setScrollerStyle(ScrollerStyle style) {
+    if (style == scrollerStyle_)
+        return;
+    scrollerStyle_ = style;
+    layoutScroller();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    update();
+}
+
+void TerminalView::layoutScroller() {
+    const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    scroller_->setGeometry(width() - w, 0, w, height());
+    scroller_->raise();
+}
+
+void TerminalView::updateScroller() {
+    const bool can = viewport_->canScroll();
+    const int value = int(std::lround(viewport_->scrollPosition() * scrollerSteps));
+    const int page = std::max(1, int(std::lround(viewport_->thumbSize() * scrollerSteps)));
+    updatingScroller_ = true;
+    if (scroller_->isEnabled() != can)
+        scroller_->setEnabled(can);
+    if (scroller_->pageStep() != page)
+        scroller_->setPageStep(page);
+    if (scroller_->value() != value)
+        scroller_->setValue(value);
+    updatingScroller_ = false;
+}
+
+void TerminalView::scrollerMoved(int value) {
+    if (updatingScroller_)
+        return;
+    viewport_->scrollToPosition(double(value) / scrollerSteps);
+}
+
+void TerminalView::displayUpdate() {
+    updateCaret();
+    update();
+}
+
+void TerminalView::updateCaret() {
+    struct CaretPlace {
+        bool shown;
+        std::int64_t x, row;
+        std::optional<RenderCell> cell;
+    };
+    const CaretPlace place = binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        Buffer &b = *t.buffer;
+        CaretPlace p{!t.modes().cursorHidden, b.x(), b.yBase() + b.y() - b.yDisp(), std::nullopt};
+        const std::int64_t line = b.yBase() + b.y();
+        if (line >= 0 && line < b.lines().count()) {
+            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
+            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
+            if (x >= 0)
+                p.cell = cells[std::size_t(x)];
+        }
+        return p;
+    });
+    const bool visible = place.shown && place.row >= 0 && place.row < terminal().rows;
+    caret_->setVisible(visible);
+    if (!visible)
+        return;
+    caret_->move(int(std::lround(double(place.x) * cell_.width())),
+                 int(std::lround(double(place.row) * cell_.height())));
+    if (place.cell)
+        caret_->setText(*place.cell);
+}
+
+void TerminalView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    binding_->host().stateLock().withLock([&] {
+        contents_.drawTerminalContents(
+            painter, event->rect(), size(),
+            ContentsSource::live(binding_->terminal(), binding_->style().rows()));
+    });
+}
+
+void TerminalView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutScroller();
+    if (!qFuzzyCompare(devicePixelRatioF(), scale_))
+        measureCells();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    updateScroller();
+    update();
+}
+
+void TerminalView::setFocusState(bool focused) {
+    hasFocus_ = focused;
+    caret_->setFocused(focused);
+    caret_->update();
+    binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        t.modes().reportedFocusState = focused;
+        if (t.modes().sendFocus)
+            t.sendFocusReport();
+    });
+}
+
+void TerminalView::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    caret_->updateCursorStyle();
+    setFocusState(true);
+}
+
+void TerminalView::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    setFocusState(false);
+}
+
+void TerminalView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The screen decides the backing scale the cells are rounded to.
+    if (!qFuzzyCompare(devicePixelRatioF(), scale_))
+        measureCells();
+}
+
+} // namespace pictavo::term
