@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -141,9 +144,9 @@ TEST(TerminalView, ProgramColoursExactlyTheCellsItWrote) {
 }
 
 TEST(TerminalView, FocusChangesAreReportedOnceEach) {
+    // Not shown: the window system's own focus changes would report as well.
     TerminalView view;
     view.resize(400, 200);
-    view.show();
     view.startProcess(
         "/bin/sh", {"-c", "stty raw -echo; printf '\\033[?1004hready'; head -c 6 | od -An -tx1"});
     ASSERT_TRUE(shows(view, "ready"));
@@ -171,4 +174,72 @@ TEST(TerminalView, ScrollerFollowsTheScrollback) {
     EXPECT_TRUE(waitUntil([&] { return screenOf(view).rfind("1\n2\n", 0) == 0; }))
         << screenOf(view);
     EXPECT_TRUE(view.viewport().userScrolling());
+}
+
+namespace {
+
+// The hex digits the screen shows after the line "go", without spaces and line breaks.
+std::string hexStream(TerminalView &view) {
+    const std::string screen = screenOf(view);
+    const auto start = screen.find("go\n");
+    std::string out;
+    if (start == std::string::npos)
+        return out;
+    for (char c : screen.substr(start + 3))
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+bool xdotool(const QStringList &args) {
+    QProcess p;
+    p.start("xdotool", args);
+    return p.waitForFinished(10'000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+// Real X key events through the X server, read back by the program as raw bytes.
+TEST(TerminalView, TypedKeysReachTheProgramAsXtermBytes) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    view.resize(700, 300);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    view.startProcess("/bin/sh", {"-c", "stty raw -echo opost onlcr; echo go; "
+                                        "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; "
+                                        "done"});
+    ASSERT_TRUE(shows(view, "go"));
+    struct Case {
+        const char *key;
+        const char *hex;
+    };
+    const Case cases[] = {
+        {"ctrl+a", "01"},
+        {"ctrl+space", "00"},
+        {"ctrl+6", "1e"},
+        {"ctrl+Left", "1b5b313b3544"},
+        {"ctrl+Up", "1b5b313b3541"},
+        {"alt+x", "1b78"},
+        {"alt+Left", "1b62"},
+        {"shift+F5", "1b5b31357e"},
+        {"Home", "1b5b48"},
+        {"BackSpace", "7f"},
+        {"Return", "0d"},
+        {"Tab", "09"},
+        {"shift+Tab", "1b5b5a"},
+    };
+    std::string expected;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", c.key})) << c.key;
+        expected += c.hex;
+        EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(expected); }))
+            << c.key << ": expected " << expected << "\nscreen:\n"
+            << screenOf(view);
+        // Whatever arrived, go on from what the screen shows.
+        expected = hexStream(view);
+    }
 }

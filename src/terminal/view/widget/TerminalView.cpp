@@ -9,10 +9,12 @@
 #include "terminal/view/CellMetrics.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/ViewColor.h"
+#include "terminal/view/widget/LegacyKeyEncoder.h"
 #include "terminal/view/widgets/CaretView.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -258,6 +260,73 @@ void TerminalView::showEvent(QShowEvent *event) {
     // The screen decides the backing scale the cells are rounded to.
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))
         measureCells();
+}
+
+void TerminalView::send(std::span<const std::uint8_t> bytes) {
+    binding_->sendInput(bytes);
+    ensureCaretIsVisible();
+}
+
+void TerminalView::insertText(const QString &text) {
+    const QByteArray utf8 = text.normalized(QString::NormalizationForm_C).toUtf8();
+    if (!utf8.isEmpty())
+        send(std::span(reinterpret_cast<const std::uint8_t *>(utf8.constData()),
+                       std::size_t(utf8.size())));
+}
+
+void TerminalView::ensureCaretIsVisible() {
+    const auto target = binding_->host().stateLock().withLock([&]() -> std::optional<std::int64_t> {
+        Terminal &t = binding_->terminal();
+        if (t.isSynchronizedOutputActive())
+            return std::nullopt;
+        const Buffer &b = *t.buffer;
+        const std::int64_t row = b.yBase() + b.y();
+        if (row >= b.yDisp() && row < b.yDisp() + t.rows)
+            return std::nullopt;
+        return b.yBase();
+    });
+    if (target)
+        viewport_->scrollTo(*target);
+}
+
+void TerminalView::keyPressEvent(QKeyEvent *event) {
+    LegacyKeyEncoder::Modes modes;
+    modes.optionAsMeta = optionAsMetaKey;
+    modes.backspaceSendsControlH = backspaceSendsControlH;
+    modes.applicationCursor = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().applicationCursor; });
+    const KeyOutcome outcome =
+        LegacyKeyEncoder::encode({event->key(), event->modifiers(), event->text()}, modes);
+    switch (outcome.kind) {
+    case KeyOutcome::Kind::send:
+        for (const std::string &write : outcome.writes)
+            send(std::span(reinterpret_cast<const std::uint8_t *>(write.data()), write.size()));
+        break;
+    case KeyOutcome::Kind::text:
+        insertText(outcome.text);
+        break;
+    case KeyOutcome::Kind::pageUp:
+        viewport_->pageUp();
+        break;
+    case KeyOutcome::Kind::pageDown:
+        viewport_->pageDown();
+        break;
+    case KeyOutcome::Kind::toggleMeta:
+        optionAsMetaKey = !optionAsMetaKey;
+        break;
+    case KeyOutcome::Kind::nothing:
+        break;
+    }
+    event->accept();
+}
+
+bool TerminalView::event(QEvent *event) {
+    // Every key belongs to the program: window shortcuts do not take them first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace pictavo::term

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ public:
     CaretView *caretView() const { return caret_; }
     Viewport &viewport() { return *viewport_; }
 
+    // Alt acts as Meta: Alt with a character key sends ESC and the character.
+    bool optionAsMetaKey = true;
+    // Backspace sends 08 instead of 7F.
+    bool backspaceSendsControlH = false;
+
+    // Bytes from the user: sent to the program, and the live screen comes into view.
+    void send(std::span<const std::uint8_t> bytes);
+    // Typed or committed text, in composed form (NFC), as UTF-8.
+    void insertText(const QString &text);
+
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
@@ -61,6 +72,10 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    // Tab and Shift+Tab are keys for the program, not focus moves.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void measureCells();
@@ -71,6 +86,7 @@ private:
     void displayUpdate();
     void updateCaret();
     void setFocusState(bool focused);
+    void ensureCaretIsVisible();
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
