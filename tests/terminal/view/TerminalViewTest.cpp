@@ -2,9 +2,11 @@
 
 #include "../HostTestSupport.h"
 
+#include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SelectionService.h"
 #include "terminal/view/ProcessBinding.h"
 
 #include <QApplication>
@@ -43,13 +45,18 @@ bool isRed(QRgb c) {
     return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60;
 }
 
+// Shows `view` at `size` running `command` in sh.
+void open(TerminalView &view, const std::string &command, QSize size) {
+    view.resize(size);
+    view.show();
+    view.startProcess("/bin/sh", {"-c", command});
+}
+
 } // namespace
 
 TEST(TerminalView, PseudoTerminalFollowsTheWindowSize) {
     TerminalView view;
-    view.resize(500, 300);
-    view.show();
-    view.startProcess("/bin/sh", {"-c", "while read x; do stty size; done"});
+    open(view, "while read x; do stty size; done", {500, 300});
     const QSizeF cell = view.cellDimension();
     ASSERT_GT(cell.width(), 0);
     const QSize sizes[] = {{500, 300}, {333, 211}, {801, 95}};
@@ -115,9 +122,7 @@ TEST(TerminalView, ScrollerColumnNarrowsTheGrid) {
 
 TEST(TerminalView, ProgramColoursExactlyTheCellsItWrote) {
     TerminalView view;
-    view.resize(400, 200);
-    view.show();
-    view.startProcess("/bin/sh", {"-c", "printf 'x\\033[41m  \\033[0m'; sleep 30"});
+    open(view, "printf 'x\\033[41m  \\033[0m'; sleep 30", {400, 200});
     ASSERT_TRUE(shows(view, "x  "));
     const QSizeF cell = view.cellDimension();
     QImage image;
@@ -164,9 +169,7 @@ TEST(TerminalView, FocusChangesAreReportedOnceEach) {
 
 TEST(TerminalView, ScrollerFollowsTheScrollback) {
     TerminalView view;
-    view.resize(400, 200);
-    view.show();
-    view.startProcess("/bin/sh", {"-c", "seq 1 300; sleep 30"});
+    open(view, "seq 1 300; sleep 30", {400, 200});
     ASSERT_TRUE(shows(view, "300"));
     QScrollBar *bar = view.scroller();
     ASSERT_TRUE(waitUntil([&] { return bar->isEnabled() && bar->value() == bar->maximum(); }));
@@ -241,5 +244,178 @@ TEST(TerminalView, TypedKeysReachTheProgramAsXtermBytes) {
             << screenOf(view);
         // Whatever arrived, go on from what the screen shows.
         expected = hexStream(view);
+    }
+}
+
+namespace {
+
+// A point in the middle of a cell of the view.
+QPointF cellCentre(TerminalView &view, double col, double row) {
+    return QPointF((col + 0.5) * view.cellDimension().width(),
+                   (row + 0.5) * view.cellDimension().height());
+}
+
+void mouse(TerminalView &view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier, ulong timestamp = 0) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, modifiers);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(&view, &event);
+}
+
+std::string selectedText(TerminalView &view) {
+    std::string text;
+    waitUntil([&] {
+        text = view.binding().host().stateLock().withLock(
+            [&] { return view.selection().active() ? view.selection().getSelectedText() : ""; });
+        return !text.empty();
+    });
+    return text;
+}
+
+std::int64_t yDisp(TerminalView &view) {
+    return view.binding().host().stateLock().withLock(
+        [&] { return view.terminal().buffer->yDisp(); });
+}
+
+} // namespace
+
+TEST(TerminalView, DragsAndClicksSelectText) {
+    TerminalView view;
+    open(view, "printf 'hello world\\nsecond row'; sleep 30", {600, 200});
+    ASSERT_TRUE(shows(view, "second row"));
+
+    mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 3, 0), Qt::LeftButton);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 4.6, 0), Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 4.6, 0), Qt::NoButton);
+    EXPECT_EQ(selectedText(view), "hello");
+
+    // A key press ends the selection.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &key);
+    EXPECT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock(
+            [&] { return !view.selection().active(); });
+    }));
+
+    // Two quick clicks select a word, a third the row.
+    const QPointF word = cellCentre(view, 8, 0);
+    mouse(view, QEvent::MouseButtonPress, word, Qt::LeftButton, {}, 5000);
+    mouse(view, QEvent::MouseButtonRelease, word, Qt::NoButton, {}, 5010);
+    mouse(view, QEvent::MouseButtonPress, word, Qt::LeftButton, {}, 5100);
+    mouse(view, QEvent::MouseButtonRelease, word, Qt::NoButton, {}, 5110);
+    EXPECT_EQ(selectedText(view), "world");
+    const QPointF row = cellCentre(view, 2, 1);
+    for (ulong t : {9000, 9100, 9200}) {
+        mouse(view, QEvent::MouseButtonPress, row, Qt::LeftButton, {}, t);
+        mouse(view, QEvent::MouseButtonRelease, row, Qt::NoButton, {}, t + 10);
+    }
+    EXPECT_EQ(selectedText(view), "second row");
+}
+
+TEST(TerminalView, SelectionDraggedBelowTheGridScrollsTenLinesPerTick) {
+    TerminalView view;
+    open(view, "seq 1 500; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "500"));
+    view.viewport().scrollTo(0);
+    ASSERT_EQ(yDisp(view), 0);
+    const std::int64_t rows = view.terminal().rows;
+    mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, 1), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock(
+            [&] { return view.selection().active(); });
+    }));
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, double(rows + 7)), Qt::LeftButton);
+    EXPECT_EQ(view.autoScrollDelta(), 10);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return yDisp(view) >= 30; }));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(yDisp(view) % 10, 0);
+    EXPECT_GE(seconds, 0.12) << "three ticks of 0.05 s";
+    // Back inside the grid the scrolling stops.
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, 2), Qt::LeftButton);
+    EXPECT_EQ(view.autoScrollDelta(), 0);
+    const std::int64_t stopped = yDisp(view);
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(yDisp(view), stopped);
+    mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 2), Qt::NoButton);
+    EXPECT_NE(selectedText(view).find("\n"), std::string::npos);
+}
+
+TEST(TerminalView, WheelOnTheAlternateScreenSendsCursorKeys) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[?1049h\\033[?1h"
+         "go\\n'; head -c 9 | od -An -tx1; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const QPointF at = cellCentre(view, 1, 1);
+    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_TRUE(shows(view, "1b 4f 41 1b 4f 41 1b 4f 41")) << screenOf(view);
+    EXPECT_EQ(yDisp(view), 0);
+}
+
+TEST(TerminalView, MouseReportsFollowTheProgramsMode) {
+    struct Case {
+        const char *name;
+        const char *modes;
+        Qt::KeyboardModifiers modifiers;
+        bool allow;
+        enum { click, drag, motion } gesture;
+        // What the program reads, then the "z" typed after the gesture.
+        const char *hex;
+    };
+    const Case cases[] = {
+        {"SGR press and release", "\\033[?1000h\\033[?1006h", Qt::NoModifier, true, Case::click,
+         "1b5b3c303b333b324d"
+         "1b5b3c303b333b326d"
+         "7a"},
+        {"Alt+Ctrl in vt200", "\\033[?1000h\\033[?1006h", Qt::AltModifier | Qt::ControlModifier,
+         true, Case::click, "1b5b3c32343b333b324d"},
+        {"button-event drag", "\\033[?1002h\\033[?1006h", Qt::NoModifier, true, Case::drag,
+         "1b5b3c303b333b324d"
+         "1b5b3c33323b343b324d"},
+        {"x10 press goes to the selection", "\\033[?9h\\033[?1006h", Qt::NoModifier, true,
+         Case::click, "7a"},
+        {"any-event motion", "\\033[?1003h\\033[?1006h", Qt::NoModifier, true, Case::motion,
+         "1b5b3c33353b343b324d"},
+        {"any-event motion while reporting is off", "\\033[?1003h\\033[?1006h", Qt::NoModifier,
+         false, Case::motion, "7a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalView v;
+        v.resize(400, 200);
+        v.show();
+        v.allowMouseReporting = c.allow;
+        const std::string expected = c.hex;
+        v.startProcess("/bin/sh",
+                       {"-c", std::string("stty raw -echo opost onlcr; printf '") + c.modes +
+                                  "go\\n'; head -c " + std::to_string(expected.size() / 2) +
+                                  " | od -An -tx1; sleep 30"});
+        ASSERT_TRUE(shows(v, "go"));
+        switch (c.gesture) {
+        case Case::click:
+            mouse(v, QEvent::MouseButtonPress, cellCentre(v, 2, 1), Qt::LeftButton, c.modifiers);
+            mouse(v, QEvent::MouseButtonRelease, cellCentre(v, 2, 1), Qt::NoButton, c.modifiers);
+            break;
+        case Case::drag:
+            mouse(v, QEvent::MouseButtonPress, cellCentre(v, 2, 1), Qt::LeftButton, c.modifiers);
+            mouse(v, QEvent::MouseMove, cellCentre(v, 3, 1), Qt::LeftButton, c.modifiers);
+            break;
+        case Case::motion:
+            mouse(v, QEvent::MouseMove, cellCentre(v, 3, 1), Qt::NoButton, c.modifiers);
+            break;
+        }
+        const std::uint8_t z[] = {'z'};
+        v.send(z);
+        EXPECT_TRUE(waitUntil([&] { return hexStream(v).starts_with(expected); }))
+            << hexStream(v) << "\n"
+            << screenOf(v);
     }
 }

@@ -6,8 +6,11 @@
 #include "terminal/core/TerminalState.h"
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SelectionService.h"
 #include "terminal/view/CellMetrics.h"
+#include "terminal/view/KeyInput.h"
 #include "terminal/view/ProcessBinding.h"
+#include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
 #include "terminal/view/widgets/CaretView.h"
@@ -15,12 +18,17 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace pictavo::term {
 
@@ -73,6 +81,16 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     scroller_->setEnabled(false);
     connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
 
+    selection_ = std::make_unique<SelectionService>(binding_->terminal());
+    // Read while a row is built, under the host lock.
+    binding_->style().rows().liveSelection = [this]() -> std::optional<SelectionSnapshot> {
+        return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
+                                 binding_->terminal().cols};
+    };
+    autoScrollTimer_ = new QTimer(this);
+    autoScrollTimer_->setInterval(50);
+    connect(autoScrollTimer_, &QTimer::timeout, this, [this] { autoScrollTick(); });
+
     caret_ = new CaretView(this, options.cursorStyle,
                            {&contents_, &binding_->style().styles(), [this] { return hasFocus_; }});
     caret_->resize(cell_.toSize());
@@ -92,6 +110,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    binding_->style().rows().liveSelection = nullptr;
     // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
     binding_->onDisplay = nullptr;
     binding_->onScrolled = nullptr;
@@ -290,6 +309,9 @@ void TerminalView::ensureCaretIsVisible() {
 }
 
 void TerminalView::keyPressEvent(QKeyEvent *event) {
+    // Every key press ends the selection, also one that sends nothing.
+    binding_->host().submitUser([this] { selection_->setActive(false); });
+    update();
     LegacyKeyEncoder::Modes modes;
     modes.optionAsMeta = optionAsMetaKey;
     modes.backspaceSendsControlH = backspaceSendsControlH;
@@ -327,6 +349,210 @@ bool TerminalView::event(QEvent *event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+TerminalView::MouseHit TerminalView::calculateMouseHit(QPointF point) {
+    return binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        const Buffer &b = *t.buffer;
+        MouseHit hit;
+        const auto col = std::int64_t(std::trunc(point.x() / cell_.width()));
+        hit.grid.col = std::clamp<std::int64_t>(col, 0, std::max<std::int64_t>(t.cols - 1, 0));
+        const auto row = std::int64_t(std::trunc(point.y() / cell_.height())) + b.yDisp();
+        hit.grid.row =
+            std::clamp<std::int64_t>(row, 0, std::max<std::int64_t>(b.lines().count() - 1, 0));
+        hit.screenRow = std::clamp<std::int64_t>(hit.grid.row - b.yDisp(), 0,
+                                                 std::max<std::int64_t>(t.rows - 1, 0));
+        hit.pixels = QPoint(int(std::clamp(point.x(), 0.0, double(width()))),
+                            int(std::clamp(point.y(), 0.0, double(height()))));
+        return hit;
+    });
+}
+
+MouseMode TerminalView::mouseMode() {
+    return binding_->host().stateLock().withLock([&] { return binding_->terminal().mouseMode(); });
+}
+
+void TerminalView::report(int code, const MouseHit &hit) {
+    binding_->host().stateLock().withLock([&] {
+        binding_->terminal().sendEvent(code, hit.grid.col, hit.screenRow, hit.pixels.x(),
+                                       hit.pixels.y());
+    });
+}
+
+void TerminalView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF point = event->position();
+    const MouseHit hit = calculateMouseHit(point);
+    didSelectionDrag_ = false;
+    const auto mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier;
+    const MouseMode mode = mouseMode();
+    const bool shiftCaptured = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().mouseShiftCapture; });
+    if (allowMouseReporting && sendsModifiers(mode) && (!shift || shiftCaptured)) {
+        leftMouseRoute_ = LeftMouseRoute::application;
+        report(MouseInput::buttonCode(Qt::LeftButton, false, mods, mode), hit);
+        return;
+    }
+    leftMouseRoute_ = LeftMouseRoute::local;
+    // Clicks in quick succession at one place count up: a word, then a row.
+    const auto now = std::uint64_t(event->timestamp());
+    const bool again = clickCount_ > 0 &&
+                       now - lastPressMs_ <= std::uint64_t(QApplication::doubleClickInterval()) &&
+                       QLineF(point, lastPressPoint_).length() < cell_.width();
+    clickCount_ = again ? clickCount_ + 1 : 1;
+    lastPressMs_ = now;
+    lastPressPoint_ = point;
+    pressHit_ = hit;
+    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
+    const int clicks = clickCount_;
+    binding_->host().submitUser([this, clicks, shift, hit] {
+        SelectionService &s = *selection_;
+        if (clicks == 2) {
+            s.selectWordOrExpression(hit.grid, *binding_->terminal().buffer);
+        } else if (clicks == 1) {
+            if (s.active()) {
+                if (shift)
+                    s.shiftExtend(hit.grid);
+                else
+                    s.setActive(false);
+            }
+        } else {
+            s.select(hit.grid.row);
+        }
+    });
+    update();
+}
+
+void TerminalView::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        // Plain motion: reported in any-event mode, when reporting is allowed at all.
+        if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
+            report(MouseInput::buttonCode(Qt::NoButton, true, event->modifiers(),
+                                          MouseMode::anyEvent) +
+                       32,
+                   calculateMouseHit(point));
+        return;
+    }
+    const MouseHit hit = calculateMouseHit(point);
+    if (*leftMouseRoute_ == LeftMouseRoute::application) {
+        const MouseMode mode = mouseMode();
+        if (mode == MouseMode::buttonEventTracking || mode == MouseMode::anyEvent)
+            report(MouseInput::buttonCode(Qt::LeftButton, false, event->modifiers(), mode) + 32,
+                   hit);
+        return;
+    }
+    // Drags queued behind a busy parser collapse into the newest one, so a new selection
+    // starts where the button went down rather than at the first drag that got through.
+    binding_->host().submitSelectionDrag(currentSelectionGesture_,
+                                         [this, hit, press = pressHit_.grid] {
+                                             SelectionService &s = *selection_;
+                                             if (!s.active()) {
+                                                 s.setSoftStart(press);
+                                                 s.startSelection();
+                                             }
+                                             s.dragExtend(hit.grid);
+                                         });
+    didSelectionDrag_ = true;
+    lastSelectionDragPoint_ = point;
+    autoScrollDelta_ = 0;
+    const auto [active, bufferRows, rows] = binding_->host().stateLock().withLock([&] {
+        return std::tuple(selection_->active(), binding_->terminal().buffer->rows(),
+                          binding_->terminal().rows);
+    });
+    const std::int64_t step =
+        active ? MouseInput::autoScrollStep(std::int64_t(std::trunc(point.y() / cell_.height())),
+                                            bufferRows, rows)
+               : 0;
+    if (step != 0) {
+        autoScrollDelta_ = step;
+        if (!autoScrollTimer_->isActive())
+            autoScrollTimer_->start();
+    } else {
+        autoScrollTimer_->stop();
+    }
+    update();
+}
+
+void TerminalView::autoScrollTick() {
+    if (autoScrollDelta_ == 0)
+        return;
+    if (autoScrollDelta_ > 0)
+        viewport_->scrollDown(autoScrollDelta_);
+    else
+        viewport_->scrollUp(-autoScrollDelta_);
+    if (lastSelectionDragPoint_) {
+        const MouseHit hit = calculateMouseHit(*lastSelectionDragPoint_);
+        binding_->host().stateLock().withLock([&] {
+            if (selection_->active())
+                selection_->dragExtend(hit.grid);
+        });
+    }
+    update();
+}
+
+void TerminalView::stopAutoScroll() {
+    autoScrollTimer_->stop();
+    autoScrollDelta_ = 0;
+    lastSelectionDragPoint_.reset();
+}
+
+void TerminalView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    stopAutoScroll();
+    const MouseHit hit = calculateMouseHit(event->position());
+    if (leftMouseRoute_ == LeftMouseRoute::local) {
+        binding_->host().finishSelectionGesture(currentSelectionGesture_, [] {});
+    } else if (leftMouseRoute_ == LeftMouseRoute::application) {
+        const MouseMode mode = mouseMode();
+        if (mode != MouseMode::off)
+            report(MouseInput::buttonCode(Qt::LeftButton, true, event->modifiers(), mode), hit);
+    }
+    leftMouseRoute_.reset();
+    didSelectionDrag_ = false;
+    update();
+}
+
+void TerminalView::wheelEvent(QWheelEvent *event) {
+    const bool precise = !event->pixelDelta().isNull();
+    const double delta =
+        precise ? double(event->pixelDelta().y()) : double(event->angleDelta().y()) / 120.0;
+    const std::int64_t n = wheel_.lines(delta, precise, cell_.height());
+    event->accept();
+    if (n == 0)
+        return;
+    const auto mods = event->modifiers();
+    const MouseMode mode = mouseMode();
+    const auto [shiftCaptured, alternate, applicationCursor] =
+        binding_->host().stateLock().withLock([&] {
+            Terminal &t = binding_->terminal();
+            return std::tuple(t.modes().mouseShiftCapture, t.isCurrentBufferAlternate(),
+                              t.modes().applicationCursor);
+        });
+    const std::int64_t count = n > 0 ? n : -n;
+    if (allowMouseReporting && mode != MouseMode::off &&
+        (!(mods & Qt::ShiftModifier) || shiftCaptured)) {
+        const MouseHit hit = calculateMouseHit(event->position());
+        for (std::int64_t i = 0; i < count; ++i)
+            report(MouseInput::wheelCode(n > 0, mods, mode), hit);
+        return;
+    }
+    if (!alternate) {
+        if (n > 0)
+            viewport_->scrollUp(count);
+        else
+            viewport_->scrollDown(count);
+        return;
+    }
+    // The alternate screen has no scrollback: the program gets cursor keys instead.
+    const auto key =
+        KeyInput::cursorKey(n > 0 ? CursorKey::up : CursorKey::down, applicationCursor);
+    for (std::int64_t i = 0; i < count; ++i)
+        send(key);
 }
 
 } // namespace pictavo::term

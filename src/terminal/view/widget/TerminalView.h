@@ -1,8 +1,10 @@
 #pragma once
 
 #include "terminal/core/TerminalOptions.h"
+#include "terminal/support/Position.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
+#include "terminal/view/widget/MouseInput.h"
 
 #include <QFont>
 #include <QWidget>
@@ -13,11 +15,13 @@
 #include <vector>
 
 class QScrollBar;
+class QTimer;
 
 namespace pictavo::term {
 
 class CaretView;
 class ProcessBinding;
+class SelectionService;
 class Terminal;
 
 // A live terminal in a widget: draws the grid of its emulator, runs a child process on a
@@ -63,6 +67,22 @@ public:
     // Typed or committed text, in composed form (NFC), as UTF-8.
     void insertText(const QString &text);
 
+    // Mouse presses, drags, releases and the wheel may be reported to the program when it asks.
+    bool allowMouseReporting = true;
+    WheelAccumulator &wheel() { return wheel_; }
+
+    // A point in the widget: the buffer cell (row counted in the buffer), the pixel from the
+    // top left, and the screen row the program is told.
+    struct MouseHit {
+        Position grid;
+        QPoint pixels;
+        std::int64_t screenRow = 0;
+    };
+    MouseHit calculateMouseHit(QPointF point);
+    SelectionService &selection() { return *selection_; }
+    // The repeating auto-scroll of a selection dragged past the grid, 0 while none runs.
+    std::int64_t autoScrollDelta() const { return autoScrollDelta_; }
+
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
@@ -74,6 +94,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     // Tab and Shift+Tab are keys for the program, not focus moves.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -87,6 +111,12 @@ private:
     void updateCaret();
     void setFocusState(bool focused);
     void ensureCaretIsVisible();
+    void report(int code, const MouseHit &hit);
+    MouseMode mouseMode();
+    void autoScrollTick();
+    void stopAutoScroll();
+
+    enum class LeftMouseRoute { local, application };
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
@@ -99,6 +129,18 @@ private:
     bool updatingScroller_ = false;
     CaretView *caret_ = nullptr;
     bool hasFocus_ = false;
+    std::unique_ptr<SelectionService> selection_;
+    WheelAccumulator wheel_;
+    std::optional<LeftMouseRoute> leftMouseRoute_;
+    std::uint64_t currentSelectionGesture_ = 0;
+    bool didSelectionDrag_ = false;
+    std::int64_t autoScrollDelta_ = 0;
+    QTimer *autoScrollTimer_ = nullptr;
+    std::optional<QPointF> lastSelectionDragPoint_;
+    int clickCount_ = 0;
+    std::uint64_t lastPressMs_ = 0;
+    QPointF lastPressPoint_;
+    MouseHit pressHit_;
 };
 
 } // namespace pictavo::term
