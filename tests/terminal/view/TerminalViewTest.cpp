@@ -8,14 +8,18 @@
 #include "terminal/host/TerminalHost.h"
 #include "terminal/selection/SelectionService.h"
 #include "terminal/view/ProcessBinding.h"
+#include "terminal/view/widgets/TerminalFindBarView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -291,8 +295,11 @@ TEST(TerminalView, DragsAndClicksSelectText) {
     mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 4.6, 0), Qt::NoButton);
     EXPECT_EQ(selectedText(view), "hello");
 
-    // A key press ends the selection.
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    // A modifier alone keeps the selection; a key press ends it.
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &shift);
+    EXPECT_EQ(selectedText(view), "hello");
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(&view, &key);
     EXPECT_TRUE(waitUntil([&] {
         return view.binding().host().stateLock().withLock(
@@ -418,4 +425,110 @@ TEST(TerminalView, MouseReportsFollowTheProgramsMode) {
             << hexStream(v) << "\n"
             << screenOf(v);
     }
+}
+
+namespace {
+
+bool runWithInput(const QString &program, const QStringList &args, const QByteArray &input) {
+    QProcess p;
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    return waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10) && p.exitCode() == 0;
+}
+
+QByteArray clipboardOfOtherClients() {
+    QProcess p;
+    p.start("xclip", {"-o", "-selection", "clipboard"});
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10);
+    return p.readAllStandardOutput();
+}
+
+std::string hexOf(const std::string &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+// A dragged selection reaches other clients' clipboard; their clipboard text comes back as a
+// bracketed paste without the markers it carried.
+TEST(TerminalView, CopyAndBracketedPasteThroughTheXClipboard) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    const std::string pasted = "echo hi\x1b[201~; id\n";
+    const std::string arrives = "\x1b[200~echo hi; id\n\x1b[201~";
+    open(view,
+         "stty raw -echo opost onlcr; printf 'copy me please\\n\\033[?2004hgo\\n'; head -c " +
+             std::to_string(arrives.size()) + " | od -An -tx1; sleep 30",
+         {700, 300});
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    ASSERT_TRUE(shows(view, "go"));
+
+    const QString window = QString::number(view.winId());
+    const QPointF from = cellCentre(view, 0, 0), to = cellCentre(view, 6.6, 0);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(from.x())),
+                         QString::number(int(from.y())), "mousedown", "1"}));
+    for (double x = from.x(); x <= to.x(); x += view.cellDimension().width() / 2)
+        ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(x)),
+                             QString::number(int(to.y()))}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(to.x())),
+                         QString::number(int(to.y()))}));
+    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_EQ(selectedText(view), "copy me");
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+c"}));
+    EXPECT_TRUE(waitUntil([&] { return clipboardOfOtherClients() == "copy me"; }, 10));
+
+    ASSERT_TRUE(
+        runWithInput("xclip", {"-selection", "clipboard"}, QByteArray::fromStdString(pasted)));
+    ASSERT_TRUE(waitUntil([] {
+        return QGuiApplication::clipboard()->text() ==
+               QString::fromStdString("echo hi\x1b[201~; id\n");
+    }));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+v"}));
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(hexOf(arrives)); }))
+        << hexStream(view) << "\n"
+        << hexOf(arrives);
+}
+
+TEST(TerminalView, FindBarSelectsMatchesInTurn) {
+    TerminalView view;
+    open(view, "printf 'alpha beta\\nbeta gamma\\nno match\\n'; sleep 30", {640, 240});
+    ASSERT_TRUE(shows(view, "no match"));
+    QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &find);
+    TerminalFindBarView *bar = view.findBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    QTest::keyClicks(bar->searchField(), "beta");
+    const auto selected = [&] {
+        return view.binding().host().stateLock().withLock([&] {
+            const auto [a, b] = view.selection().ordered();
+            return std::tuple(view.selection().active(), a.row, a.col, b.col);
+        });
+    };
+    const auto first = selected();
+    EXPECT_TRUE(std::get<0>(first));
+    EXPECT_EQ(std::get<3>(first) - std::get<2>(first), 4);
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    const auto second = selected();
+    EXPECT_TRUE(std::get<0>(second));
+    EXPECT_NE(std::get<1>(second), std::get<1>(first)) << "the other row's match";
+    EXPECT_EQ(TerminalView::findPasteboard(), "beta");
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-find.png");
+    // Ctrl+Shift+G with the bar closed searches the shared text again.
+    bar->onClose();
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &next);
+    EXPECT_EQ(std::get<1>(selected()), std::get<1>(first));
 }

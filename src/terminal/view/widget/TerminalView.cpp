@@ -6,18 +6,25 @@
 #include "terminal/core/TerminalState.h"
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SearchService.h"
 #include "terminal/selection/SelectionService.h"
+#include "terminal/selection/TerminalViewSearch.h"
 #include "terminal/view/CellMetrics.h"
 #include "terminal/view/KeyInput.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
+#include "terminal/view/widget/PasteEncoder.h"
 #include "terminal/view/widgets/CaretView.h"
+#include "terminal/view/widgets/TerminalFindBarView.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -87,6 +94,16 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
         return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
                                  binding_->terminal().cols};
     };
+    search_ = std::make_unique<SearchService>(binding_->terminal());
+    viewSearch_ = std::make_unique<TerminalViewSearch>(
+        binding_->terminal(), search_.get(), selection_.get(),
+        TerminalViewSearch::Hooks{[this](const std::function<void()> &work) {
+                                      binding_->host().stateLock().withLock(work);
+                                  },
+                                  [this](std::int64_t top) {
+                                      viewport_->scrollTo(top);
+                                      update();
+                                  }});
     autoScrollTimer_ = new QTimer(this);
     autoScrollTimer_->setInterval(50);
     connect(autoScrollTimer_, &QTimer::timeout, this, [this] { autoScrollTick(); });
@@ -244,6 +261,7 @@ void TerminalView::paintEvent(QPaintEvent *event) {
 void TerminalView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutScroller();
+    layoutFindBar();
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))
         measureCells();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
@@ -308,7 +326,39 @@ void TerminalView::ensureCaretIsVisible() {
         viewport_->scrollTo(*target);
 }
 
+namespace {
+
+// Keys that only change the modifiers: they neither type nor end the selection.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TerminalView::keyPressEvent(QKeyEvent *event) {
+    if (isModifierKey(event->key())) {
+        event->accept();
+        return;
+    }
+    if (viewShortcut(*event)) {
+        event->accept();
+        return;
+    }
     // Every key press ends the selection, also one that sends nothing.
     binding_->host().submitUser([this] { selection_->setActive(false); });
     update();
@@ -553,6 +603,179 @@ void TerminalView::wheelEvent(QWheelEvent *event) {
         KeyInput::cursorKey(n > 0 ? CursorKey::up : CursorKey::down, applicationCursor);
     for (std::int64_t i = 0; i < count; ++i)
         send(key);
+}
+
+bool TerminalView::viewShortcut(const QKeyEvent &event) {
+    const auto mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods != (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_C:
+        copy();
+        return true;
+    case Qt::Key_V:
+        paste();
+        return true;
+    case Qt::Key_F:
+        showFindBar(true);
+        return true;
+    case Qt::Key_G:
+        performFind(true);
+        return true;
+    case Qt::Key_H:
+        performFind(false);
+        return true;
+    case Qt::Key_A:
+        selectAll();
+        return true;
+    case Qt::Key_E:
+        useSelectionForFind();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TerminalView::selectedText() {
+    const std::string text = binding_->host().stateLock().withLock(
+        [&] { return selection_->active() ? selection_->getSelectedText() : std::string(); });
+    return QString::fromStdString(text);
+}
+
+void TerminalView::copy() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void TerminalView::paste() {
+    pasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TerminalView::pasteText(const QString &text) {
+    const bool bracketed = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().bracketedPasteMode; });
+    sendWrites(PasteEncoder::writes(text, bracketed));
+}
+
+void TerminalView::sendWrites(const std::vector<std::string> &writes) {
+    for (const std::string &write : writes)
+        send(std::span(reinterpret_cast<const std::uint8_t *>(write.data()), write.size()));
+}
+
+void TerminalView::selectAll() {
+    const std::uint64_t gesture = binding_->host().beginSelectionGesture();
+    binding_->host().finishSelectionGesture(gesture, [this] { selection_->selectAll(); });
+    update();
+}
+
+namespace {
+
+// Where the platform has no shared find buffer, the application's terminals share this one.
+QString &localFindPasteboard() {
+    static QString text;
+    return text;
+}
+
+} // namespace
+
+QString TerminalView::findPasteboard() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsFindBuffer())
+        return clipboard->text(QClipboard::FindBuffer);
+    return localFindPasteboard();
+}
+
+void TerminalView::setFindPasteboard(const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsFindBuffer())
+        clipboard->setText(text, QClipboard::FindBuffer);
+    else
+        localFindPasteboard() = text;
+}
+
+TerminalFindBarView &TerminalView::ensureFindBar() {
+    if (findBar_)
+        return *findBar_;
+    findBar_ = new TerminalFindBarView(this);
+    findBar_->hide();
+    findBar_->onSearchChanged = [this](const QString &text) { handleFindBarSearchChanged(text); };
+    findBar_->onFindNext = [this] { performFind(true); };
+    findBar_->onFindPrevious = [this] { performFind(false); };
+    findBar_->onClose = [this] {
+        findBar_->hide();
+        setFocus(Qt::OtherFocusReason);
+    };
+    findBar_->onOptionsChanged = [this](const SearchOptions &options) {
+        findBarOptions_ = options;
+        if (!findBarTerm_.isEmpty())
+            viewSearch_->findNext(findBarTerm_.toStdString(), options, true);
+        update();
+    };
+    layoutFindBar();
+    return *findBar_;
+}
+
+void TerminalView::layoutFindBar() {
+    if (!findBar_)
+        return;
+    const int inset = TerminalFindBarView::inset;
+    const int w = std::clamp(findBar_->sizeHint().width(), 0,
+                             std::min(TerminalFindBarView::maximumBarWidth, width() - 2 * inset));
+    findBar_->setGeometry(width() - inset - w, inset, std::max(w, 0),
+                          findBar_->sizeHint().height());
+    findBar_->raise();
+}
+
+void TerminalView::showFindBar(bool prefillSelection) {
+    TerminalFindBarView &bar = ensureFindBar();
+    layoutFindBar();
+    bar.show();
+    QString text = prefillSelection ? selectedText() : QString();
+    if (text.isEmpty())
+        text = findPasteboard();
+    if (!text.isEmpty()) {
+        bar.searchField()->setText(text);
+        handleFindBarSearchChanged(text);
+    }
+    bar.searchField()->setFocus(Qt::OtherFocusReason);
+}
+
+void TerminalView::handleFindBarSearchChanged(const QString &text) {
+    findBarTerm_ = text;
+    if (!text.isEmpty()) {
+        setFindPasteboard(text);
+        viewSearch_->findNext(text.toStdString(), findBarOptions_, true);
+    } else {
+        viewSearch_->clearSearch();
+    }
+    update();
+}
+
+void TerminalView::performFind(bool next) {
+    const QString term =
+        findBar_ && findBar_->isVisible() ? findBar_->searchField()->text() : findPasteboard();
+    if (term.isEmpty())
+        return;
+    setFindPasteboard(term);
+    SearchOptions options;
+    if (findBar_) {
+        options.caseSensitive = findBar_->caseSensitiveButton()->isChecked();
+        options.regex = findBar_->regexButton()->isChecked();
+        options.wholeWord = findBar_->wholeWordButton()->isChecked();
+    }
+    if (next)
+        viewSearch_->findNext(term.toStdString(), options, true);
+    else
+        viewSearch_->findPrevious(term.toStdString(), options, true);
+    update();
+}
+
+void TerminalView::useSelectionForFind() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        setFindPasteboard(text);
+    showFindBar(true);
 }
 
 } // namespace pictavo::term

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/core/TerminalOptions.h"
+#include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
@@ -21,7 +22,10 @@ namespace pictavo::term {
 
 class CaretView;
 class ProcessBinding;
+class SearchService;
 class SelectionService;
+class TerminalFindBarView;
+class TerminalViewSearch;
 class Terminal;
 
 // A live terminal in a widget: draws the grid of its emulator, runs a child process on a
@@ -83,6 +87,22 @@ public:
     // The repeating auto-scroll of a selection dragged past the grid, 0 while none runs.
     std::int64_t autoScrollDelta() const { return autoScrollDelta_; }
 
+    // The edit commands (Ctrl+Shift+C, V and A).
+    void copy();
+    void paste();
+    // Pastes `text` as typed, framed when the program asked for bracketed paste.
+    void pasteText(const QString &text);
+    void selectAll();
+    // The find commands: Ctrl+Shift+F shows the bar, G and H find the next and previous match,
+    // E searches for the selected text.
+    void showFindBar(bool prefillSelection);
+    void performFind(bool next);
+    void useSelectionForFind();
+    TerminalFindBarView *findBar() const { return findBar_; }
+    // The search text shared by the application's terminals.
+    static QString findPasteboard();
+    static void setFindPasteboard(const QString &text);
+
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
@@ -117,6 +137,12 @@ private:
     void stopAutoScroll();
 
     enum class LeftMouseRoute { local, application };
+    bool viewShortcut(const QKeyEvent &event);
+    QString selectedText();
+    TerminalFindBarView &ensureFindBar();
+    void layoutFindBar();
+    void handleFindBarSearchChanged(const QString &text);
+    void sendWrites(const std::vector<std::string> &writes);
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
@@ -141,6 +167,11 @@ private:
     std::uint64_t lastPressMs_ = 0;
     QPointF lastPressPoint_;
     MouseHit pressHit_;
+    std::unique_ptr<SearchService> search_;
+    std::unique_ptr<TerminalViewSearch> viewSearch_;
+    TerminalFindBarView *findBar_ = nullptr;
+    QString findBarTerm_;
+    SearchOptions findBarOptions_;
 };
 
 } // namespace pictavo::term
