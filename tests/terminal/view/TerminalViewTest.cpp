@@ -8,6 +8,8 @@
 #include "terminal/host/TerminalHost.h"
 #include "terminal/selection/SelectionService.h"
 #include "terminal/view/ProcessBinding.h"
+#include "terminal/view/widget/MarkedTextOverlay.h"
+#include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -531,4 +534,31 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     QKeyEvent next(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(&view, &next);
     EXPECT_EQ(std::get<1>(selected()), std::get<1>(first));
+}
+
+TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
+    TerminalView view;
+    open(view, "stty raw -echo; printf 'go\\n'; head -c 6 | od -An -tx1; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    ASSERT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+
+    QInputMethodEvent preedit(QString::fromUtf8("にほん"), {});
+    QApplication::sendEvent(&view, &preedit);
+    ASSERT_TRUE(view.markedTextOverlay());
+    EXPECT_TRUE(view.markedTextOverlay()->isVisible());
+    EXPECT_FALSE(view.caretView()->isVisible());
+    EXPECT_EQ(view.markedTextOverlay()->pos(), view.caretView()->pos());
+    EXPECT_EQ(view.markedTextOverlay()->layout().slotWidth, 6 * view.cellDimension().width());
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft(),
+              view.caretView()->pos());
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-preedit.png");
+
+    // The program reads exactly the six bytes of the commit, nothing of the composition.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本"));
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_FALSE(view.markedTextOverlay()->isVisible());
+    EXPECT_TRUE(shows(view, "e6 97 a5 e6 9c ac")) << screenOf(view);
+    EXPECT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
 }

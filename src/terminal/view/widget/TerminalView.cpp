@@ -15,6 +15,7 @@
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
+#include "terminal/view/widget/MarkedTextOverlay.h"
 #include "terminal/view/widget/PasteEncoder.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineF>
@@ -238,13 +240,13 @@ void TerminalView::updateCaret() {
         }
         return p;
     });
-    const bool visible = place.shown && place.row >= 0 && place.row < terminal().rows;
-    caret_->setVisible(visible);
-    if (!visible)
-        return;
+    const bool visible =
+        place.shown && place.row >= 0 && place.row < terminal().rows && markedText_.isEmpty();
+    // Placed also while hidden: a composition is shown where the caret is.
     caret_->move(int(std::lround(double(place.x) * cell_.width())),
                  int(std::lround(double(place.row) * cell_.height())));
-    if (place.cell)
+    caret_->setVisible(visible);
+    if (visible && place.cell)
         caret_->setText(*place.cell);
 }
 
@@ -776,6 +778,61 @@ void TerminalView::useSelectionForFind() {
     if (!text.isEmpty())
         setFindPasteboard(text);
     showFindBar(true);
+}
+
+void TerminalView::inputMethodEvent(QInputMethodEvent *event) {
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        unmarkText();
+        insertText(commit);
+    }
+    if (!event->preeditString().isEmpty())
+        setMarkedText(event->preeditString());
+    else if (commit.isEmpty())
+        unmarkText();
+    event->accept();
+}
+
+void TerminalView::setMarkedText(const QString &text) {
+    markedText_ = text;
+    updateMarkedTextOverlay();
+}
+
+void TerminalView::unmarkText() {
+    markedText_.clear();
+    updateMarkedTextOverlay();
+}
+
+void TerminalView::updateMarkedTextOverlay() {
+    if (markedText_.isEmpty()) {
+        if (markedOverlay_)
+            markedOverlay_->hide();
+        updateCaret();
+        return;
+    }
+    updateCaret(); // places the caret, hidden while composing
+    if (!markedOverlay_)
+        markedOverlay_ = new MarkedTextOverlay(this);
+    markedOverlay_->show(markedText_, cell_, QPointF(caret_->pos()), font_, wideFont,
+                         contents_.nativeForeground, contents_.nativeBackground);
+    if (auto *im = QGuiApplication::inputMethod())
+        im->update(Qt::ImCursorRectangle);
+}
+
+QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        // The candidate window opens at the caret's cell.
+        return QRect(caret_->pos(), cell_.toSize());
+    case Qt::ImFont:
+        return font_;
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
 }
 
 } // namespace pictavo::term

@@ -21,6 +21,7 @@ class QTimer;
 namespace pictavo::term {
 
 class CaretView;
+class MarkedTextOverlay;
 class ProcessBinding;
 class SearchService;
 class SelectionService;
@@ -103,6 +104,16 @@ public:
     static QString findPasteboard();
     static void setFindPasteboard(const QString &text);
 
+    // The input method's composition, shown over the caret while it lasts.
+    bool hasMarkedText() const { return !markedText_.isEmpty(); }
+    void setMarkedText(const QString &text);
+    void unmarkText();
+    MarkedTextOverlay *markedTextOverlay() const { return markedOverlay_; }
+    // A font for double-width characters; the normal face when absent.
+    std::optional<QFont> wideFont;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
@@ -118,6 +129,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     // Tab and Shift+Tab are keys for the program, not focus moves.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -143,6 +155,7 @@ private:
     void layoutFindBar();
     void handleFindBarSearchChanged(const QString &text);
     void sendWrites(const std::vector<std::string> &writes);
+    void updateMarkedTextOverlay();
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
@@ -172,6 +185,8 @@ private:
     TerminalFindBarView *findBar_ = nullptr;
     QString findBarTerm_;
     SearchOptions findBarOptions_;
+    QString markedText_;
+    MarkedTextOverlay *markedOverlay_ = nullptr;
 };
 
 } // namespace pictavo::term
