@@ -48,6 +48,19 @@ bool shows(TerminalView &view, const std::string &text, double seconds = 10) {
     return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, seconds);
 }
 
+// The hex digits the screen shows after the line "go", without spaces and line breaks.
+std::string hexStream(TerminalView &view) {
+    const std::string screen = screenOf(view);
+    const auto start = screen.find("go\n");
+    std::string out;
+    if (start == std::string::npos)
+        return out;
+    for (char c : screen.substr(start + 3))
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
 bool isRed(QRgb c) {
     return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60;
 }
@@ -159,19 +172,21 @@ TEST(TerminalView, FocusChangesAreReportedOnceEach) {
     // Not shown: the window system's own focus changes would report as well.
     TerminalView view;
     view.resize(400, 200);
-    view.startProcess(
-        "/bin/sh", {"-c", "stty raw -echo; printf '\\033[?1004hready'; head -c 6 | od -An -tx1"});
-    ASSERT_TRUE(shows(view, "ready"));
+    view.startProcess("/bin/sh", {"-c", "stty raw -echo opost onlcr; printf '\\033[?1004hgo\\n'; "
+                                        "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; "
+                                        "done"});
+    ASSERT_TRUE(shows(view, "go"));
+    // Switching reports on answers the current state at once: not focused.
+    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f"; })) << screenOf(view);
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(&view, &in);
     EXPECT_TRUE(view.hasFocusState());
+    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b49"; })) << screenOf(view);
     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
     QApplication::sendEvent(&view, &out);
     EXPECT_FALSE(view.hasFocusState());
-    // A duplicate report would make the first six bytes differ.
-    QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
-    QApplication::sendEvent(&view, &again);
-    EXPECT_TRUE(shows(view, "1b 5b 49 1b 5b 4f")) << screenOf(view);
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b491b5b4f"; }))
+        << screenOf(view);
 }
 
 TEST(TerminalView, ScrollerFollowsTheScrollback) {
@@ -187,19 +202,6 @@ TEST(TerminalView, ScrollerFollowsTheScrollback) {
 }
 
 namespace {
-
-// The hex digits the screen shows after the line "go", without spaces and line breaks.
-std::string hexStream(TerminalView &view) {
-    const std::string screen = screenOf(view);
-    const auto start = screen.find("go\n");
-    std::string out;
-    if (start == std::string::npos)
-        return out;
-    for (char c : screen.substr(start + 3))
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            out += c;
-    return out;
-}
 
 bool xdotool(const QStringList &args) {
     QProcess p;
@@ -289,7 +291,7 @@ std::int64_t yDisp(TerminalView &view) {
 
 TEST(TerminalView, DragsAndClicksSelectText) {
     TerminalView view;
-    open(view, "printf 'hello world\\nsecond row'; sleep 30", {600, 200});
+    open(view, "stty -echo; printf 'hello world\\nsecond row'; sleep 30", {600, 200});
     ASSERT_TRUE(shows(view, "second row"));
 
     mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);

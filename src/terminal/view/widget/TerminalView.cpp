@@ -126,6 +126,9 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
             onTitle(QString::fromStdString(title));
     };
     layoutScroller();
+    // The view starts without focus: a program that asks for focus reports hears so.
+    binding_->host().stateLock().withLock(
+        [&] { binding_->terminal().modes().reportedFocusState = false; });
 }
 
 TerminalView::~TerminalView() {
