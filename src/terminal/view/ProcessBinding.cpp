@@ -7,6 +7,7 @@
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/LinkPolicy.h"
+#include "terminal/view/WindowReports.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -248,6 +249,19 @@ void ProcessBinding::bell(Terminal &) {
 void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
     if (onTitle)
         onTitle(title);
+}
+
+std::optional<std::vector<std::uint8_t>>
+ProcessBinding::windowCommand(Terminal &source, const WindowManipulationCommand &command) {
+    const auto reply = WindowReports::answer(command, host_->uiCache(), source.cols, source.rows,
+                                             source.csiIntroducer());
+    if (!reply)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(reply->begin(), reply->end());
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> ProcessBinding::cellSizeInPixels(Terminal &) {
+    return host_->uiCache().cellSizePx();
 }
 
 void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {

@@ -100,6 +100,11 @@ public:
     void scrolled(Terminal &source, std::int64_t yDisp) override;
     void bell(Terminal &source) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
+    // Answered on the parsing thread, from the metrics published for it.
+    std::optional<std::vector<std::uint8_t>>
+    windowCommand(Terminal &source, const WindowManipulationCommand &command) override;
+    std::optional<std::pair<std::int64_t, std::int64_t>>
+    cellSizeInPixels(Terminal &source) override;
     void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
     std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
     void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;

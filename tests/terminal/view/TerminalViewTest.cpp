@@ -61,6 +61,16 @@ std::string hexStream(TerminalView &view) {
     return out;
 }
 
+std::string hexOf(const std::string &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 bool isRed(QRgb c) {
     return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60;
 }
@@ -449,16 +459,6 @@ QByteArray clipboardOfOtherClients() {
     return p.readAllStandardOutput();
 }
 
-std::string hexOf(const std::string &bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 } // namespace
 
 // A dragged selection reaches other clients' clipboard; their clipboard text comes back as a
@@ -563,4 +563,24 @@ TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
     EXPECT_FALSE(view.markedTextOverlay()->isVisible());
     EXPECT_TRUE(shows(view, "e6 97 a5 e6 9c ac")) << screenOf(view);
     EXPECT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+}
+
+TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[16t\\033[14tgo\\n'; "
+         "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; done",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const double scale = view.devicePixelRatioF();
+    const QSizeF cell = view.cellDimension();
+    const std::int64_t cols = view.terminal().cols, rows = view.terminal().rows;
+    const std::string expected =
+        "\x1b[6;" + std::to_string(std::int64_t(cell.height() * scale)) + ";" +
+        std::to_string(std::int64_t(cell.width() * scale)) + "t" + "\x1b[4;" +
+        std::to_string(std::llround(cell.height() * scale * double(rows))) + ";" +
+        std::to_string(std::llround(cell.width() * scale * double(cols))) + "t";
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+        << hexStream(view) << "\n"
+        << hexOf(expected);
 }
