@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -583,4 +585,79 @@ TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
     EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
         << hexStream(view) << "\n"
         << hexOf(expected);
+}
+
+namespace {
+
+// Types `text`; a trailing newline is pressed as Return.
+void typeText(QString text) {
+    const bool enter = text.endsWith('\n');
+    if (enter)
+        text.chop(1);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+    if (enter)
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+}
+
+void pressKeys(const QString &keys) {
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", keys}));
+}
+
+void saveGrab(TerminalView &view, const QString &name) {
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
+
+} // namespace
+
+// A shell driven like a user: coloured listing, vim editing and saving a file, htop quitting on
+// q, and vim redrawing after the window changed size.
+TEST(TerminalView, BashVimAndHtopRunInTheView) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    QDir(home).mkpath("work");
+    QFile(home + "/work/listed.txt").open(QIODevice::WriteOnly);
+    TerminalView view;
+    view.resize(800, 480);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    view.startProcess("/bin/bash", {"--norc", "--noprofile"},
+                      std::vector<std::string>{"TERM=xterm-256color", "HOME=" + home.toStdString(),
+                                               "PATH=/usr/bin:/bin", "PS1=$ "},
+                      (home + "/work").toStdString());
+    ASSERT_TRUE(shows(view, "$ "));
+
+    typeText("ls --color\n");
+    ASSERT_TRUE(shows(view, "listed.txt")) << screenOf(view);
+    saveGrab(view, "terminal-view-bash");
+
+    typeText("vim -u NONE -N notes.txt\n");
+    ASSERT_TRUE(shows(view, "notes.txt"));
+    typeText("ihello from the view");
+    pressKeys("Escape");
+    ASSERT_TRUE(shows(view, "hello from the view"));
+    view.resize(640, 360);
+    // After the resize vim draws its screen again at the new size.
+    ASSERT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols; }) ==
+               std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) /
+                            view.cellDimension().width());
+    }));
+    pressKeys("ctrl+l");
+    EXPECT_TRUE(shows(view, "hello from the view"));
+    saveGrab(view, "terminal-view-vim");
+    typeText(":wq\n");
+    ASSERT_TRUE(shows(view, "$ "));
+    QFile saved(home + "/work/notes.txt");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "hello from the view\n");
+
+    typeText("htop; echo htop-ended\n");
+    ASSERT_TRUE(shows(view, "F10Quit", 15));
+    saveGrab(view, "terminal-view-htop");
+    pressKeys("q");
+    EXPECT_TRUE(shows(view, "htop-ended", 15)) << screenOf(view);
 }
