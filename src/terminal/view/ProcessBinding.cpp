@@ -246,6 +246,11 @@ void ProcessBinding::bell(Terminal &) {
         onBell();
 }
 
+void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {
+    if (onProgress)
+        onProgress(report);
+}
+
 void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
     if (onTitle)
         onTitle(title);

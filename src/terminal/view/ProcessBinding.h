@@ -86,6 +86,7 @@ public:
     std::function<void()> onScrolled;
     std::function<void()> onBell;
     std::function<void(const std::string &title)> onTitle;
+    std::function<void(const ProgressReport &)> onProgress;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -99,6 +100,7 @@ public:
     void sizeChanged(Terminal &source) override;
     void scrolled(Terminal &source, std::int64_t yDisp) override;
     void bell(Terminal &source) override;
+    void progressReport(Terminal &source, const ProgressReport &report) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
     // Answered on the parsing thread, from the metrics published for it.
     std::optional<std::vector<std::uint8_t>>

@@ -11,6 +11,7 @@
 #include "terminal/view/widget/MarkedTextOverlay.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
+#include "terminal/view/widgets/TerminalProgressBarView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -595,8 +596,9 @@ void typeText(QString text) {
     if (enter)
         text.chop(1);
     ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
-    if (enter)
+    if (enter) {
         ASSERT_TRUE(xdotool({"key", "Return"}));
+    }
 }
 
 void pressKeys(const QString &keys) {
@@ -660,4 +662,20 @@ TEST(TerminalView, BashVimAndHtopRunInTheView) {
     saveGrab(view, "terminal-view-htop");
     pressKeys("q");
     EXPECT_TRUE(shows(view, "htop-ended", 15)) << screenOf(view);
+}
+
+TEST(TerminalView, ProgressReportsShowABarUntilTheyStop) {
+    TerminalView view;
+    view.progressTimeoutMs = 300;
+    open(view, "printf '\\033]9;4;1;40\\007'; sleep 0.1; printf '\\033]9;4;2\\007go'; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    TerminalProgressBarView *bar = view.progressBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->state() == ProgressReport::State::error; }));
+    EXPECT_EQ(bar->progress(), std::optional<std::uint8_t>(40));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, view.width(), 2));
+    saveGrab(view, "terminal-view-progress");
+    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }, 3));
+    EXPECT_EQ(bar->state(), ProgressReport::State::remove);
 }

@@ -19,6 +19,7 @@
 #include "terminal/view/widget/PasteEncoder.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
+#include "terminal/view/widgets/TerminalProgressBarView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +126,14 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
         if (onTitle)
             onTitle(QString::fromStdString(title));
     };
+    progressBar_ = new TerminalProgressBarView(this);
+    progressBar_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setSingleShot(true);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        handleProgressReport({ProgressReport::State::remove, std::nullopt});
+    });
+    binding_->onProgress = [this](const ProgressReport &report) { handleProgressReport(report); };
     layoutScroller();
     // The view starts without focus: a program that asks for focus reports hears so.
     binding_->host().stateLock().withLock(
@@ -138,6 +147,7 @@ TerminalView::~TerminalView() {
     binding_->onScrolled = nullptr;
     binding_->onSizeChanged = nullptr;
     binding_->onTitle = nullptr;
+    binding_->onProgress = nullptr;
 }
 
 Terminal &TerminalView::terminal() {
@@ -197,6 +207,8 @@ void TerminalView::layoutScroller() {
     const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
     scroller_->setGeometry(width() - w, 0, w, height());
     scroller_->raise();
+    progressBar_->setGeometry(0, 0, width(), 2);
+    progressBar_->raise();
 }
 
 void TerminalView::updateScroller() {
@@ -836,6 +848,15 @@ QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
     default:
         return QWidget::inputMethodQuery(query);
     }
+}
+
+void TerminalView::handleProgressReport(const ProgressReport &report) {
+    const ProgressReportState::Shown shown = progress_.handle(report);
+    progressBar_->apply(shown.state, shown.progress);
+    if (report.state == ProgressReport::State::remove)
+        progressTimer_->stop();
+    else
+        progressTimer_->start(progressTimeoutMs);
 }
 
 } // namespace pictavo::term

@@ -6,6 +6,7 @@
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/widget/MouseInput.h"
+#include "terminal/view/widget/ProgressReportState.h"
 
 #include <QFont>
 #include <QWidget>
@@ -26,6 +27,7 @@ class ProcessBinding;
 class SearchService;
 class SelectionService;
 class TerminalFindBarView;
+class TerminalProgressBarView;
 class TerminalViewSearch;
 class Terminal;
 
@@ -114,6 +116,13 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The program's progress (OSC 9;4) as a strip along the top edge, gone a while after the
+    // last report.
+    TerminalProgressBarView *progressBar() const { return progressBar_; }
+    void handleProgressReport(const ProgressReport &report);
+    // After the last report; `ProgressReportState::timeoutMs` unless a test shortens it.
+    int progressTimeoutMs = ProgressReportState::timeoutMs;
+
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
@@ -186,6 +195,9 @@ private:
     QString findBarTerm_;
     SearchOptions findBarOptions_;
     QString markedText_;
+    TerminalProgressBarView *progressBar_ = nullptr;
+    ProgressReportState progress_;
+    QTimer *progressTimer_ = nullptr;
     MarkedTextOverlay *markedOverlay_ = nullptr;
 };
 
