@@ -679,3 +679,31 @@ TEST(TerminalView, ProgressReportsShowABarUntilTheyStop) {
     EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }, 3));
     EXPECT_EQ(bar->state(), ProgressReport::State::remove);
 }
+
+// The program asks for the enhanced keyboard protocol and reads the events the view sends.
+TEST(TerminalView, EnhancedKeyboardEventsReachTheProgram) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[>11ugo\\n'; "
+         "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; done",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers m, const char *text,
+                         quint32 code) {
+        QKeyEvent event(type, k, m, code, 0, 0, QString::fromUtf8(text));
+        QApplication::sendEvent(&view, &event);
+    };
+    // As the X server reports a modifier key: with the state before it; Qt then gives the
+    // state after it.
+    key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, "", 50);
+    key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A", 38);
+    key(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, "A", 38);
+    key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, "", 50);
+    const std::string expected = "\x1b[57441;2u"
+                                 "\x1b[97;2u"
+                                 "\x1b[97;2:3u"
+                                 "\x1b[57441;1:3u";
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+        << hexStream(view) << "\n"
+        << hexOf(expected);
+}

@@ -14,6 +14,7 @@
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
+#include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
 #include "terminal/view/widget/MarkedTextOverlay.h"
 #include "terminal/view/widget/PasteEncoder.h"
@@ -367,18 +368,51 @@ bool isModifierKey(int key) {
 
 } // namespace
 
+bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
+    const auto [flags, applicationCursor] = binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        return std::pair(t.keyboardEnhancementFlags(), t.modes().applicationCursor);
+    });
+    if (flags.rawValue == 0)
+        return false;
+    // While a composition is shown, keys belong to the input method.
+    if (!markedText_.isEmpty())
+        return true;
+    const EnhancedKeyStroke stroke{event->key(),          event->modifiers(),
+                                   event->text(),         event->nativeScanCode(),
+                                   event->isAutoRepeat(), release};
+    if (const auto bytes = EnhancedKeyEvents::encode(stroke, flags, applicationCursor,
+                                                     backspaceSendsControlH, optionAsMetaKey))
+        send(std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
+    else if (!release && !isModifierKey(event->key()) && !event->text().isEmpty() &&
+             event->text().front().unicode() >= 0x20 && event->text().front().unicode() != 0x7f)
+        insertText(event->text());
+    return true;
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent *event) {
+    enhancedKey(event, true);
+    event->accept();
+}
+
 void TerminalView::keyPressEvent(QKeyEvent *event) {
+    if (!isModifierKey(event->key()) && viewShortcut(*event)) {
+        event->accept();
+        return;
+    }
+    // Every key press ends the selection, also one that sends nothing; modifiers alone do not.
+    if (!isModifierKey(event->key())) {
+        binding_->host().submitUser([this] { selection_->setActive(false); });
+        update();
+    }
+    if (enhancedKey(event, false)) {
+        event->accept();
+        return;
+    }
     if (isModifierKey(event->key())) {
         event->accept();
         return;
     }
-    if (viewShortcut(*event)) {
-        event->accept();
-        return;
-    }
-    // Every key press ends the selection, also one that sends nothing.
-    binding_->host().submitUser([this] { selection_->setActive(false); });
-    update();
     LegacyKeyEncoder::Modes modes;
     modes.optionAsMeta = optionAsMetaKey;
     modes.backspaceSendsControlH = backspaceSendsControlH;

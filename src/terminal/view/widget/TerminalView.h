@@ -133,6 +133,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -159,6 +160,8 @@ private:
 
     enum class LeftMouseRoute { local, application };
     bool viewShortcut(const QKeyEvent &event);
+    // The key in the enhanced keyboard protocol; false while the program asked for none.
+    bool enhancedKey(QKeyEvent *event, bool release);
     QString selectedText();
     TerminalFindBarView &ensureFindBar();
     void layoutFindBar();
