@@ -7,6 +7,7 @@
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/LinkPolicy.h"
+#include "terminal/view/WindowReports.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -222,6 +223,50 @@ void ProcessBinding::clipboardCopy(Terminal &, const std::vector<std::uint8_t> &
 void ProcessBinding::requestFullRedraw() {
     host_->stateLock().withLock([&] { host_->renderMailbox()->fullInvalidate = true; });
     display_->queuePendingDisplay();
+}
+
+void ProcessBinding::setCellSize(QSizeF cell, double backingScale) {
+    setup_.cellSize = cell;
+    setup_.backingScale = backingScale;
+    sizer_->setCellSize(cell);
+    UICacheSnapshot ui = host_->uiCache();
+    ui.cellWidth = cell.width();
+    ui.cellHeight = cell.height();
+    ui.backingScale = backingScale;
+    host_->submitResize(ui, [] {});
+}
+
+void ProcessBinding::scrolled(Terminal &, std::int64_t) {
+    if (onScrolled)
+        onScrolled();
+}
+
+void ProcessBinding::bell(Terminal &) {
+    if (onBell)
+        onBell();
+}
+
+void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {
+    if (onProgress)
+        onProgress(report);
+}
+
+void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
+    if (onTitle)
+        onTitle(title);
+}
+
+std::optional<std::vector<std::uint8_t>>
+ProcessBinding::windowCommand(Terminal &source, const WindowManipulationCommand &command) {
+    const auto reply = WindowReports::answer(command, host_->uiCache(), source.cols, source.rows,
+                                             source.csiIntroducer());
+    if (!reply)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(reply->begin(), reply->end());
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> ProcessBinding::cellSizeInPixels(Terminal &) {
+    return host_->uiCache().cellSizePx();
 }
 
 void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {

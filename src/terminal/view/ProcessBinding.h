@@ -53,6 +53,11 @@ public:
     ImagePlacer &images() { return *images_; }
     // Everything is to be drawn again at the next display update.
     void requestFullRedraw();
+    // A new cell size (after a font change or a move to a screen of another scale): size
+    // reports and the pseudo-terminal's pixel size follow it.
+    void setCellSize(QSizeF cell, double backingScale);
+    std::optional<QSizeF> cellSize() const { return setup_.cellSize; }
+    double backingScale() const { return setup_.backingScale; }
 
     void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
                       std::optional<std::vector<std::string>> environment = std::nullopt,
@@ -78,6 +83,10 @@ public:
     std::function<void(std::optional<std::int32_t> exitCode)> onTerminated;
     std::function<void()> onDisplay;
     std::function<void(const FeedSlice::Outcome &)> onSliceEnded;
+    std::function<void()> onScrolled;
+    std::function<void()> onBell;
+    std::function<void(const std::string &title)> onTitle;
+    std::function<void(const ProgressReport &)> onProgress;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -89,6 +98,15 @@ public:
     // TerminalDelegate, delivered on the main thread through the host's relay.
     void send(Terminal &source, std::span<const std::uint8_t> data) override;
     void sizeChanged(Terminal &source) override;
+    void scrolled(Terminal &source, std::int64_t yDisp) override;
+    void bell(Terminal &source) override;
+    void progressReport(Terminal &source, const ProgressReport &report) override;
+    void setTerminalTitle(Terminal &source, const std::string &title) override;
+    // Answered on the parsing thread, from the metrics published for it.
+    std::optional<std::vector<std::uint8_t>>
+    windowCommand(Terminal &source, const WindowManipulationCommand &command) override;
+    std::optional<std::pair<std::int64_t, std::int64_t>>
+    cellSizeInPixels(Terminal &source) override;
     void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
     std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
     void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/selection/SearchOptions.h"
+
 #include <QFrame>
 #include <QString>
 #include <functional>
@@ -9,15 +11,6 @@ class QLineEdit;
 class QToolButton;
 
 namespace pictavo::term {
-
-// The options a terminal search runs with.
-struct SearchOptions {
-    bool caseSensitive = false;
-    bool regex = false;
-    bool wholeWord = false;
-
-    bool operator==(const SearchOptions &) const = default;
-};
 
 // The compact find bar that floats over a terminal's top right corner: a search field, previous
 // and next, three option toggles and close. It searches nothing itself: it reports what the

@@ -1,0 +1,896 @@
+#include "terminal/view/widget/TerminalView.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/core/TerminalState.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SearchService.h"
+#include "terminal/selection/SelectionService.h"
+#include "terminal/selection/TerminalViewSearch.h"
+#include "terminal/view/CellMetrics.h"
+#include "terminal/view/KeyInput.h"
+#include "terminal/view/ProcessBinding.h"
+#include "terminal/view/SelectionSnapshot.h"
+#include "terminal/view/ViewColor.h"
+#include "terminal/view/widget/EnhancedKeyEvents.h"
+#include "terminal/view/widget/LegacyKeyEncoder.h"
+#include "terminal/view/widget/MarkedTextOverlay.h"
+#include "terminal/view/widget/PasteEncoder.h"
+#include "terminal/view/widgets/CaretView.h"
+#include "terminal/view/widgets/TerminalFindBarView.h"
+#include "terminal/view/widgets/TerminalProgressBarView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace pictavo::term {
+
+namespace {
+
+// The scroll bar's range: positions 0…1 in these steps.
+constexpr int scrollerSteps = 10'000;
+
+QFont defaultTerminalFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
+    : QWidget(parent), font_(defaultTerminalFont()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(true);
+
+    scale_ = devicePixelRatioF();
+    contents_.setFonts(TerminalFontSet::of(font_));
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    contents_.setCell(cell_, scale_);
+
+    ProcessBinding::Setup setup;
+    setup.options = options;
+    setup.cellSize = cell_;
+    setup.backingScale = scale_;
+    binding_ = ProcessBinding::create(setup);
+
+    const QColor fg = ViewColor::fromTerminal(Color::defaultForeground());
+    const QColor bg = ViewColor::fromTerminal(Color::defaultBackground());
+    binding_->style().colors().setNativeForeground(fg);
+    binding_->style().colors().setNativeBackground(bg);
+    contents_.nativeForeground = fg;
+    contents_.nativeBackground = bg;
+
+    viewport_ = std::make_unique<Viewport>(
+        binding_->terminal(), binding_->host().stateLock(),
+        Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { binding_->sendInput(bytes); },
+                        [this](bool) { displayUpdate(); }, [this](double) { updateScroller(); },
+                        [this] { binding_->display().queuePendingDisplay(); }});
+
+    scroller_ = new QScrollBar(Qt::Vertical, this);
+    scroller_->setRange(0, scrollerSteps);
+    scroller_->setEnabled(false);
+    connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
+
+    selection_ = std::make_unique<SelectionService>(binding_->terminal());
+    // Read while a row is built, under the host lock.
+    binding_->style().rows().liveSelection = [this]() -> std::optional<SelectionSnapshot> {
+        return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
+                                 binding_->terminal().cols};
+    };
+    search_ = std::make_unique<SearchService>(binding_->terminal());
+    viewSearch_ = std::make_unique<TerminalViewSearch>(
+        binding_->terminal(), search_.get(), selection_.get(),
+        TerminalViewSearch::Hooks{[this](const std::function<void()> &work) {
+                                      binding_->host().stateLock().withLock(work);
+                                  },
+                                  [this](std::int64_t top) {
+                                      viewport_->scrollTo(top);
+                                      update();
+                                  }});
+    autoScrollTimer_ = new QTimer(this);
+    autoScrollTimer_->setInterval(50);
+    connect(autoScrollTimer_, &QTimer::timeout, this, [this] { autoScrollTick(); });
+
+    caret_ = new CaretView(this, options.cursorStyle,
+                           {&contents_, &binding_->style().styles(), [this] { return hasFocus_; }});
+    caret_->resize(cell_.toSize());
+
+    binding_->onDisplay = [this] { displayUpdate(); };
+    binding_->onScrolled = [this] { updateScroller(); };
+    binding_->onSizeChanged = [this](std::int64_t, std::int64_t) {
+        updateScroller();
+        update();
+    };
+    binding_->onBell = [] { QApplication::beep(); };
+    binding_->onTitle = [this](const std::string &title) {
+        if (onTitle)
+            onTitle(QString::fromStdString(title));
+    };
+    progressBar_ = new TerminalProgressBarView(this);
+    progressBar_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setSingleShot(true);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        handleProgressReport({ProgressReport::State::remove, std::nullopt});
+    });
+    binding_->onProgress = [this](const ProgressReport &report) { handleProgressReport(report); };
+    layoutScroller();
+    // The view starts without focus: a program that asks for focus reports hears so.
+    binding_->host().stateLock().withLock(
+        [&] { binding_->terminal().modes().reportedFocusState = false; });
+}
+
+TerminalView::~TerminalView() {
+    binding_->style().rows().liveSelection = nullptr;
+    // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
+    binding_->onDisplay = nullptr;
+    binding_->onScrolled = nullptr;
+    binding_->onSizeChanged = nullptr;
+    binding_->onTitle = nullptr;
+    binding_->onProgress = nullptr;
+}
+
+Terminal &TerminalView::terminal() {
+    return binding_->terminal();
+}
+
+void TerminalView::startProcess(const std::string &executable, const std::vector<std::string> &args,
+                                std::optional<std::vector<std::string>> environment,
+                                std::optional<std::string> currentDirectory) {
+    binding_->startProcess(executable, args, std::move(environment), std::move(currentDirectory));
+}
+
+void TerminalView::setTerminalFont(const QFont &font) {
+    font_ = font;
+    contents_.setFonts(TerminalFontSet::of(font_));
+    measureCells();
+}
+
+void TerminalView::measureCells() {
+    scale_ = devicePixelRatioF();
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    contents_.setCell(cell_, scale_);
+    binding_->setCellSize(cell_, scale_);
+    caret_->resize(cell_.toSize());
+    caret_->rebuildText();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    binding_->requestFullRedraw();
+    update();
+}
+
+double TerminalView::scrollerWidth() const {
+    if (scrollerStyle_ == ScrollerStyle::overlay || (scroller_ && scroller_->isHidden()))
+        return 0;
+    return double(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_));
+}
+
+double TerminalView::getEffectiveWidth(QSizeF size) const {
+    return std::max(0.0, size.width() - scrollerWidth());
+}
+
+QSize TerminalView::getOptimalFrameSize() const {
+    const double w = cell_.width() * double(binding_->sizer().requestedCols()) + scrollerWidth();
+    const double h = cell_.height() * double(binding_->sizer().requestedRows());
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+void TerminalView::setScrollerStyle(ScrollerStyle style) {
+    if (style == scrollerStyle_)
+        return;
+    scrollerStyle_ = style;
+    layoutScroller();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    update();
+}
+
+void TerminalView::layoutScroller() {
+    const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    scroller_->setGeometry(width() - w, 0, w, height());
+    scroller_->raise();
+    progressBar_->setGeometry(0, 0, width(), 2);
+    progressBar_->raise();
+}
+
+void TerminalView::updateScroller() {
+    const bool can = viewport_->canScroll();
+    const int value = int(std::lround(viewport_->scrollPosition() * scrollerSteps));
+    const int page = std::max(1, int(std::lround(viewport_->thumbSize() * scrollerSteps)));
+    updatingScroller_ = true;
+    if (scroller_->isEnabled() != can)
+        scroller_->setEnabled(can);
+    if (scroller_->pageStep() != page)
+        scroller_->setPageStep(page);
+    if (scroller_->value() != value)
+        scroller_->setValue(value);
+    updatingScroller_ = false;
+}
+
+void TerminalView::scrollerMoved(int value) {
+    if (updatingScroller_)
+        return;
+    viewport_->scrollToPosition(double(value) / scrollerSteps);
+}
+
+void TerminalView::displayUpdate() {
+    updateCaret();
+    update();
+}
+
+void TerminalView::updateCaret() {
+    struct CaretPlace {
+        bool shown;
+        std::int64_t x, row;
+        std::optional<RenderCell> cell;
+    };
+    const CaretPlace place = binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        Buffer &b = *t.buffer;
+        CaretPlace p{!t.modes().cursorHidden, b.x(), b.yBase() + b.y() - b.yDisp(), std::nullopt};
+        const std::int64_t line = b.yBase() + b.y();
+        if (line >= 0 && line < b.lines().count()) {
+            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
+            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
+            if (x >= 0)
+                p.cell = cells[std::size_t(x)];
+        }
+        return p;
+    });
+    const bool visible =
+        place.shown && place.row >= 0 && place.row < terminal().rows && markedText_.isEmpty();
+    // Placed also while hidden: a composition is shown where the caret is.
+    caret_->move(int(std::lround(double(place.x) * cell_.width())),
+                 int(std::lround(double(place.row) * cell_.height())));
+    caret_->setVisible(visible);
+    if (visible && place.cell)
+        caret_->setText(*place.cell);
+}
+
+void TerminalView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    binding_->host().stateLock().withLock([&] {
+        contents_.drawTerminalContents(
+            painter, event->rect(), size(),
+            ContentsSource::live(binding_->terminal(), binding_->style().rows()));
+    });
+}
+
+void TerminalView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutScroller();
+    layoutFindBar();
+    if (!qFuzzyCompare(devicePixelRatioF(), scale_))
+        measureCells();
+    binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
+    updateScroller();
+    update();
+}
+
+void TerminalView::setFocusState(bool focused) {
+    hasFocus_ = focused;
+    caret_->setFocused(focused);
+    caret_->update();
+    binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        t.modes().reportedFocusState = focused;
+        if (t.modes().sendFocus)
+            t.sendFocusReport();
+    });
+}
+
+void TerminalView::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    caret_->updateCursorStyle();
+    setFocusState(true);
+}
+
+void TerminalView::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    setFocusState(false);
+}
+
+void TerminalView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The screen decides the backing scale the cells are rounded to.
+    if (!qFuzzyCompare(devicePixelRatioF(), scale_))
+        measureCells();
+}
+
+void TerminalView::send(std::span<const std::uint8_t> bytes) {
+    binding_->sendInput(bytes);
+    ensureCaretIsVisible();
+}
+
+void TerminalView::insertText(const QString &text) {
+    const QByteArray utf8 = text.normalized(QString::NormalizationForm_C).toUtf8();
+    if (!utf8.isEmpty())
+        send(std::span(reinterpret_cast<const std::uint8_t *>(utf8.constData()),
+                       std::size_t(utf8.size())));
+}
+
+void TerminalView::ensureCaretIsVisible() {
+    const auto target = binding_->host().stateLock().withLock([&]() -> std::optional<std::int64_t> {
+        Terminal &t = binding_->terminal();
+        if (t.isSynchronizedOutputActive())
+            return std::nullopt;
+        const Buffer &b = *t.buffer;
+        const std::int64_t row = b.yBase() + b.y();
+        if (row >= b.yDisp() && row < b.yDisp() + t.rows)
+            return std::nullopt;
+        return b.yBase();
+    });
+    if (target)
+        viewport_->scrollTo(*target);
+}
+
+namespace {
+
+// Keys that only change the modifiers: they neither type nor end the selection.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
+    const auto [flags, applicationCursor] = binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        return std::pair(t.keyboardEnhancementFlags(), t.modes().applicationCursor);
+    });
+    if (flags.rawValue == 0)
+        return false;
+    // While a composition is shown, keys belong to the input method.
+    if (!markedText_.isEmpty())
+        return true;
+    const EnhancedKeyStroke stroke{event->key(),          event->modifiers(),
+                                   event->text(),         event->nativeScanCode(),
+                                   event->isAutoRepeat(), release};
+    if (const auto bytes = EnhancedKeyEvents::encode(stroke, flags, applicationCursor,
+                                                     backspaceSendsControlH, optionAsMetaKey))
+        send(std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
+    else if (!release && !isModifierKey(event->key()) && !event->text().isEmpty() &&
+             event->text().front().unicode() >= 0x20 && event->text().front().unicode() != 0x7f)
+        insertText(event->text());
+    return true;
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent *event) {
+    enhancedKey(event, true);
+    event->accept();
+}
+
+void TerminalView::keyPressEvent(QKeyEvent *event) {
+    if (!isModifierKey(event->key()) && viewShortcut(*event)) {
+        event->accept();
+        return;
+    }
+    // Every key press ends the selection, also one that sends nothing; modifiers alone do not.
+    if (!isModifierKey(event->key())) {
+        binding_->host().submitUser([this] { selection_->setActive(false); });
+        update();
+    }
+    if (enhancedKey(event, false)) {
+        event->accept();
+        return;
+    }
+    if (isModifierKey(event->key())) {
+        event->accept();
+        return;
+    }
+    LegacyKeyEncoder::Modes modes;
+    modes.optionAsMeta = optionAsMetaKey;
+    modes.backspaceSendsControlH = backspaceSendsControlH;
+    modes.applicationCursor = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().applicationCursor; });
+    const KeyOutcome outcome =
+        LegacyKeyEncoder::encode({event->key(), event->modifiers(), event->text()}, modes);
+    switch (outcome.kind) {
+    case KeyOutcome::Kind::send:
+        for (const std::string &write : outcome.writes)
+            send(std::span(reinterpret_cast<const std::uint8_t *>(write.data()), write.size()));
+        break;
+    case KeyOutcome::Kind::text:
+        insertText(outcome.text);
+        break;
+    case KeyOutcome::Kind::pageUp:
+        viewport_->pageUp();
+        break;
+    case KeyOutcome::Kind::pageDown:
+        viewport_->pageDown();
+        break;
+    case KeyOutcome::Kind::toggleMeta:
+        optionAsMetaKey = !optionAsMetaKey;
+        break;
+    case KeyOutcome::Kind::nothing:
+        break;
+    }
+    event->accept();
+}
+
+bool TerminalView::event(QEvent *event) {
+    // Every key belongs to the program: window shortcuts do not take them first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+TerminalView::MouseHit TerminalView::calculateMouseHit(QPointF point) {
+    return binding_->host().stateLock().withLock([&] {
+        Terminal &t = binding_->terminal();
+        const Buffer &b = *t.buffer;
+        MouseHit hit;
+        const auto col = std::int64_t(std::trunc(point.x() / cell_.width()));
+        hit.grid.col = std::clamp<std::int64_t>(col, 0, std::max<std::int64_t>(t.cols - 1, 0));
+        const auto row = std::int64_t(std::trunc(point.y() / cell_.height())) + b.yDisp();
+        hit.grid.row =
+            std::clamp<std::int64_t>(row, 0, std::max<std::int64_t>(b.lines().count() - 1, 0));
+        hit.screenRow = std::clamp<std::int64_t>(hit.grid.row - b.yDisp(), 0,
+                                                 std::max<std::int64_t>(t.rows - 1, 0));
+        hit.pixels = QPoint(int(std::clamp(point.x(), 0.0, double(width()))),
+                            int(std::clamp(point.y(), 0.0, double(height()))));
+        return hit;
+    });
+}
+
+MouseMode TerminalView::mouseMode() {
+    return binding_->host().stateLock().withLock([&] { return binding_->terminal().mouseMode(); });
+}
+
+void TerminalView::report(int code, const MouseHit &hit) {
+    binding_->host().stateLock().withLock([&] {
+        binding_->terminal().sendEvent(code, hit.grid.col, hit.screenRow, hit.pixels.x(),
+                                       hit.pixels.y());
+    });
+}
+
+void TerminalView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF point = event->position();
+    const MouseHit hit = calculateMouseHit(point);
+    didSelectionDrag_ = false;
+    const auto mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier;
+    const MouseMode mode = mouseMode();
+    const bool shiftCaptured = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().mouseShiftCapture; });
+    if (allowMouseReporting && sendsModifiers(mode) && (!shift || shiftCaptured)) {
+        leftMouseRoute_ = LeftMouseRoute::application;
+        report(MouseInput::buttonCode(Qt::LeftButton, false, mods, mode), hit);
+        return;
+    }
+    leftMouseRoute_ = LeftMouseRoute::local;
+    // Clicks in quick succession at one place count up: a word, then a row.
+    const auto now = std::uint64_t(event->timestamp());
+    const bool again = clickCount_ > 0 &&
+                       now - lastPressMs_ <= std::uint64_t(QApplication::doubleClickInterval()) &&
+                       QLineF(point, lastPressPoint_).length() < cell_.width();
+    clickCount_ = again ? clickCount_ + 1 : 1;
+    lastPressMs_ = now;
+    lastPressPoint_ = point;
+    pressHit_ = hit;
+    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
+    const int clicks = clickCount_;
+    binding_->host().submitUser([this, clicks, shift, hit] {
+        SelectionService &s = *selection_;
+        if (clicks == 2) {
+            s.selectWordOrExpression(hit.grid, *binding_->terminal().buffer);
+        } else if (clicks == 1) {
+            if (s.active()) {
+                if (shift)
+                    s.shiftExtend(hit.grid);
+                else
+                    s.setActive(false);
+            }
+        } else {
+            s.select(hit.grid.row);
+        }
+    });
+    update();
+}
+
+void TerminalView::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        // Plain motion: reported in any-event mode, when reporting is allowed at all.
+        if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
+            report(MouseInput::buttonCode(Qt::NoButton, true, event->modifiers(),
+                                          MouseMode::anyEvent) +
+                       32,
+                   calculateMouseHit(point));
+        return;
+    }
+    const MouseHit hit = calculateMouseHit(point);
+    if (*leftMouseRoute_ == LeftMouseRoute::application) {
+        const MouseMode mode = mouseMode();
+        if (mode == MouseMode::buttonEventTracking || mode == MouseMode::anyEvent)
+            report(MouseInput::buttonCode(Qt::LeftButton, false, event->modifiers(), mode) + 32,
+                   hit);
+        return;
+    }
+    // Drags queued behind a busy parser collapse into the newest one, so a new selection
+    // starts where the button went down rather than at the first drag that got through.
+    binding_->host().submitSelectionDrag(currentSelectionGesture_,
+                                         [this, hit, press = pressHit_.grid] {
+                                             SelectionService &s = *selection_;
+                                             if (!s.active()) {
+                                                 s.setSoftStart(press);
+                                                 s.startSelection();
+                                             }
+                                             s.dragExtend(hit.grid);
+                                         });
+    didSelectionDrag_ = true;
+    lastSelectionDragPoint_ = point;
+    autoScrollDelta_ = 0;
+    const auto [active, bufferRows, rows] = binding_->host().stateLock().withLock([&] {
+        return std::tuple(selection_->active(), binding_->terminal().buffer->rows(),
+                          binding_->terminal().rows);
+    });
+    const std::int64_t step =
+        active ? MouseInput::autoScrollStep(std::int64_t(std::trunc(point.y() / cell_.height())),
+                                            bufferRows, rows)
+               : 0;
+    if (step != 0) {
+        autoScrollDelta_ = step;
+        if (!autoScrollTimer_->isActive())
+            autoScrollTimer_->start();
+    } else {
+        autoScrollTimer_->stop();
+    }
+    update();
+}
+
+void TerminalView::autoScrollTick() {
+    if (autoScrollDelta_ == 0)
+        return;
+    if (autoScrollDelta_ > 0)
+        viewport_->scrollDown(autoScrollDelta_);
+    else
+        viewport_->scrollUp(-autoScrollDelta_);
+    if (lastSelectionDragPoint_) {
+        const MouseHit hit = calculateMouseHit(*lastSelectionDragPoint_);
+        binding_->host().stateLock().withLock([&] {
+            if (selection_->active())
+                selection_->dragExtend(hit.grid);
+        });
+    }
+    update();
+}
+
+void TerminalView::stopAutoScroll() {
+    autoScrollTimer_->stop();
+    autoScrollDelta_ = 0;
+    lastSelectionDragPoint_.reset();
+}
+
+void TerminalView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    stopAutoScroll();
+    const MouseHit hit = calculateMouseHit(event->position());
+    if (leftMouseRoute_ == LeftMouseRoute::local) {
+        binding_->host().finishSelectionGesture(currentSelectionGesture_, [] {});
+    } else if (leftMouseRoute_ == LeftMouseRoute::application) {
+        const MouseMode mode = mouseMode();
+        if (mode != MouseMode::off)
+            report(MouseInput::buttonCode(Qt::LeftButton, true, event->modifiers(), mode), hit);
+    }
+    leftMouseRoute_.reset();
+    didSelectionDrag_ = false;
+    update();
+}
+
+void TerminalView::wheelEvent(QWheelEvent *event) {
+    const bool precise = !event->pixelDelta().isNull();
+    const double delta =
+        precise ? double(event->pixelDelta().y()) : double(event->angleDelta().y()) / 120.0;
+    const std::int64_t n = wheel_.lines(delta, precise, cell_.height());
+    event->accept();
+    if (n == 0)
+        return;
+    const auto mods = event->modifiers();
+    const MouseMode mode = mouseMode();
+    const auto [shiftCaptured, alternate, applicationCursor] =
+        binding_->host().stateLock().withLock([&] {
+            Terminal &t = binding_->terminal();
+            return std::tuple(t.modes().mouseShiftCapture, t.isCurrentBufferAlternate(),
+                              t.modes().applicationCursor);
+        });
+    const std::int64_t count = n > 0 ? n : -n;
+    if (allowMouseReporting && mode != MouseMode::off &&
+        (!(mods & Qt::ShiftModifier) || shiftCaptured)) {
+        const MouseHit hit = calculateMouseHit(event->position());
+        for (std::int64_t i = 0; i < count; ++i)
+            report(MouseInput::wheelCode(n > 0, mods, mode), hit);
+        return;
+    }
+    if (!alternate) {
+        if (n > 0)
+            viewport_->scrollUp(count);
+        else
+            viewport_->scrollDown(count);
+        return;
+    }
+    // The alternate screen has no scrollback: the program gets cursor keys instead.
+    const auto key =
+        KeyInput::cursorKey(n > 0 ? CursorKey::up : CursorKey::down, applicationCursor);
+    for (std::int64_t i = 0; i < count; ++i)
+        send(key);
+}
+
+bool TerminalView::viewShortcut(const QKeyEvent &event) {
+    const auto mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods != (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_C:
+        copy();
+        return true;
+    case Qt::Key_V:
+        paste();
+        return true;
+    case Qt::Key_F:
+        showFindBar(true);
+        return true;
+    case Qt::Key_G:
+        performFind(true);
+        return true;
+    case Qt::Key_H:
+        performFind(false);
+        return true;
+    case Qt::Key_A:
+        selectAll();
+        return true;
+    case Qt::Key_E:
+        useSelectionForFind();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TerminalView::selectedText() {
+    const std::string text = binding_->host().stateLock().withLock(
+        [&] { return selection_->active() ? selection_->getSelectedText() : std::string(); });
+    return QString::fromStdString(text);
+}
+
+void TerminalView::copy() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void TerminalView::paste() {
+    pasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TerminalView::pasteText(const QString &text) {
+    const bool bracketed = binding_->host().stateLock().withLock(
+        [&] { return binding_->terminal().modes().bracketedPasteMode; });
+    sendWrites(PasteEncoder::writes(text, bracketed));
+}
+
+void TerminalView::sendWrites(const std::vector<std::string> &writes) {
+    for (const std::string &write : writes)
+        send(std::span(reinterpret_cast<const std::uint8_t *>(write.data()), write.size()));
+}
+
+void TerminalView::selectAll() {
+    const std::uint64_t gesture = binding_->host().beginSelectionGesture();
+    binding_->host().finishSelectionGesture(gesture, [this] { selection_->selectAll(); });
+    update();
+}
+
+namespace {
+
+// Where the platform has no shared find buffer, the application's terminals share this one.
+QString &localFindPasteboard() {
+    static QString text;
+    return text;
+}
+
+} // namespace
+
+QString TerminalView::findPasteboard() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsFindBuffer())
+        return clipboard->text(QClipboard::FindBuffer);
+    return localFindPasteboard();
+}
+
+void TerminalView::setFindPasteboard(const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsFindBuffer())
+        clipboard->setText(text, QClipboard::FindBuffer);
+    else
+        localFindPasteboard() = text;
+}
+
+TerminalFindBarView &TerminalView::ensureFindBar() {
+    if (findBar_)
+        return *findBar_;
+    findBar_ = new TerminalFindBarView(this);
+    findBar_->hide();
+    findBar_->onSearchChanged = [this](const QString &text) { handleFindBarSearchChanged(text); };
+    findBar_->onFindNext = [this] { performFind(true); };
+    findBar_->onFindPrevious = [this] { performFind(false); };
+    findBar_->onClose = [this] {
+        findBar_->hide();
+        setFocus(Qt::OtherFocusReason);
+    };
+    findBar_->onOptionsChanged = [this](const SearchOptions &options) {
+        findBarOptions_ = options;
+        if (!findBarTerm_.isEmpty())
+            viewSearch_->findNext(findBarTerm_.toStdString(), options, true);
+        update();
+    };
+    layoutFindBar();
+    return *findBar_;
+}
+
+void TerminalView::layoutFindBar() {
+    if (!findBar_)
+        return;
+    const int inset = TerminalFindBarView::inset;
+    const int w = std::clamp(findBar_->sizeHint().width(), 0,
+                             std::min(TerminalFindBarView::maximumBarWidth, width() - 2 * inset));
+    findBar_->setGeometry(width() - inset - w, inset, std::max(w, 0),
+                          findBar_->sizeHint().height());
+    findBar_->raise();
+}
+
+void TerminalView::showFindBar(bool prefillSelection) {
+    TerminalFindBarView &bar = ensureFindBar();
+    layoutFindBar();
+    bar.show();
+    QString text = prefillSelection ? selectedText() : QString();
+    if (text.isEmpty())
+        text = findPasteboard();
+    if (!text.isEmpty()) {
+        bar.searchField()->setText(text);
+        handleFindBarSearchChanged(text);
+    }
+    bar.searchField()->setFocus(Qt::OtherFocusReason);
+}
+
+void TerminalView::handleFindBarSearchChanged(const QString &text) {
+    findBarTerm_ = text;
+    if (!text.isEmpty()) {
+        setFindPasteboard(text);
+        viewSearch_->findNext(text.toStdString(), findBarOptions_, true);
+    } else {
+        viewSearch_->clearSearch();
+    }
+    update();
+}
+
+void TerminalView::performFind(bool next) {
+    const QString term =
+        findBar_ && findBar_->isVisible() ? findBar_->searchField()->text() : findPasteboard();
+    if (term.isEmpty())
+        return;
+    setFindPasteboard(term);
+    SearchOptions options;
+    if (findBar_) {
+        options.caseSensitive = findBar_->caseSensitiveButton()->isChecked();
+        options.regex = findBar_->regexButton()->isChecked();
+        options.wholeWord = findBar_->wholeWordButton()->isChecked();
+    }
+    if (next)
+        viewSearch_->findNext(term.toStdString(), options, true);
+    else
+        viewSearch_->findPrevious(term.toStdString(), options, true);
+    update();
+}
+
+void TerminalView::useSelectionForFind() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        setFindPasteboard(text);
+    showFindBar(true);
+}
+
+void TerminalView::inputMethodEvent(QInputMethodEvent *event) {
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        unmarkText();
+        insertText(commit);
+    }
+    if (!event->preeditString().isEmpty())
+        setMarkedText(event->preeditString());
+    else if (commit.isEmpty())
+        unmarkText();
+    event->accept();
+}
+
+void TerminalView::setMarkedText(const QString &text) {
+    markedText_ = text;
+    updateMarkedTextOverlay();
+}
+
+void TerminalView::unmarkText() {
+    markedText_.clear();
+    updateMarkedTextOverlay();
+}
+
+void TerminalView::updateMarkedTextOverlay() {
+    if (markedText_.isEmpty()) {
+        if (markedOverlay_)
+            markedOverlay_->hide();
+        updateCaret();
+        return;
+    }
+    updateCaret(); // places the caret, hidden while composing
+    if (!markedOverlay_)
+        markedOverlay_ = new MarkedTextOverlay(this);
+    markedOverlay_->show(markedText_, cell_, QPointF(caret_->pos()), font_, wideFont,
+                         contents_.nativeForeground, contents_.nativeBackground);
+    if (auto *im = QGuiApplication::inputMethod())
+        im->update(Qt::ImCursorRectangle);
+}
+
+QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        // The candidate window opens at the caret's cell.
+        return QRect(caret_->pos(), cell_.toSize());
+    case Qt::ImFont:
+        return font_;
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TerminalView::handleProgressReport(const ProgressReport &report) {
+    const ProgressReportState::Shown shown = progress_.handle(report);
+    progressBar_->apply(shown.state, shown.progress);
+    if (report.state == ProgressReport::State::remove)
+        progressTimer_->stop();
+    else
+        progressTimer_->start(progressTimeoutMs);
+}
+
+} // namespace pictavo::term

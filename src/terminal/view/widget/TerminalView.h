@@ -1,0 +1,207 @@
+#pragma once
+
+#include "terminal/core/TerminalOptions.h"
+#include "terminal/selection/SearchOptions.h"
+#include "terminal/support/Position.h"
+#include "terminal/view/Viewport.h"
+#include "terminal/view/draw/TerminalContentsPainter.h"
+#include "terminal/view/widget/MouseInput.h"
+#include "terminal/view/widget/ProgressReportState.h"
+
+#include <QFont>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QScrollBar;
+class QTimer;
+
+namespace pictavo::term {
+
+class CaretView;
+class MarkedTextOverlay;
+class ProcessBinding;
+class SearchService;
+class SelectionService;
+class TerminalFindBarView;
+class TerminalProgressBarView;
+class TerminalViewSearch;
+class Terminal;
+
+// A live terminal in a widget: draws the grid of its emulator, runs a child process on a
+// pseudo-terminal, keeps the grid in step with its size and takes the user's keys.
+class TerminalView : public QWidget {
+public:
+    // How the scroll bar sits beside the cells: over them, or in a column of its own.
+    enum class ScrollerStyle { overlay, legacy };
+
+    explicit TerminalView(QWidget *parent = nullptr, TerminalOptions options = {});
+    ~TerminalView() override;
+
+    ProcessBinding &binding() { return *binding_; }
+    Terminal &terminal();
+    void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
+                      std::optional<std::vector<std::string>> environment = std::nullopt,
+                      std::optional<std::string> currentDirectory = std::nullopt);
+
+    QFont font() const { return font_; }
+    // A new face: the cells are measured again and the grid follows.
+    void setTerminalFont(const QFont &font);
+    QSizeF cellDimension() const { return cell_; }
+
+    ScrollerStyle scrollerStyle() const { return scrollerStyle_; }
+    void setScrollerStyle(ScrollerStyle style);
+    QScrollBar *scroller() const { return scroller_; }
+    // The width the cells may use in a view `size` wide: what the scroll bar leaves, at least 0.
+    double getEffectiveWidth(QSizeF size) const;
+    // The widget size that shows the requested grid exactly.
+    QSize getOptimalFrameSize() const;
+
+    bool hasFocusState() const { return hasFocus_; }
+    CaretView *caretView() const { return caret_; }
+    Viewport &viewport() { return *viewport_; }
+
+    // Alt acts as Meta: Alt with a character key sends ESC and the character.
+    bool optionAsMetaKey = true;
+    // Backspace sends 08 instead of 7F.
+    bool backspaceSendsControlH = false;
+
+    // Bytes from the user: sent to the program, and the live screen comes into view.
+    void send(std::span<const std::uint8_t> bytes);
+    // Typed or committed text, in composed form (NFC), as UTF-8.
+    void insertText(const QString &text);
+
+    // Mouse presses, drags, releases and the wheel may be reported to the program when it asks.
+    bool allowMouseReporting = true;
+    WheelAccumulator &wheel() { return wheel_; }
+
+    // A point in the widget: the buffer cell (row counted in the buffer), the pixel from the
+    // top left, and the screen row the program is told.
+    struct MouseHit {
+        Position grid;
+        QPoint pixels;
+        std::int64_t screenRow = 0;
+    };
+    MouseHit calculateMouseHit(QPointF point);
+    SelectionService &selection() { return *selection_; }
+    // The repeating auto-scroll of a selection dragged past the grid, 0 while none runs.
+    std::int64_t autoScrollDelta() const { return autoScrollDelta_; }
+
+    // The edit commands (Ctrl+Shift+C, V and A).
+    void copy();
+    void paste();
+    // Pastes `text` as typed, framed when the program asked for bracketed paste.
+    void pasteText(const QString &text);
+    void selectAll();
+    // The find commands: Ctrl+Shift+F shows the bar, G and H find the next and previous match,
+    // E searches for the selected text.
+    void showFindBar(bool prefillSelection);
+    void performFind(bool next);
+    void useSelectionForFind();
+    TerminalFindBarView *findBar() const { return findBar_; }
+    // The search text shared by the application's terminals.
+    static QString findPasteboard();
+    static void setFindPasteboard(const QString &text);
+
+    // The input method's composition, shown over the caret while it lasts.
+    bool hasMarkedText() const { return !markedText_.isEmpty(); }
+    void setMarkedText(const QString &text);
+    void unmarkText();
+    MarkedTextOverlay *markedTextOverlay() const { return markedOverlay_; }
+    // A font for double-width characters; the normal face when absent.
+    std::optional<QFont> wideFont;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The program's progress (OSC 9;4) as a strip along the top edge, gone a while after the
+    // last report.
+    TerminalProgressBarView *progressBar() const { return progressBar_; }
+    void handleProgressReport(const ProgressReport &report);
+    // After the last report; `ProgressReportState::timeoutMs` unless a test shortens it.
+    int progressTimeoutMs = ProgressReportState::timeoutMs;
+
+    // Told on the main thread.
+    std::function<void(const QString &title)> onTitle;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    // Tab and Shift+Tab are keys for the program, not focus moves.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    void measureCells();
+    double scrollerWidth() const;
+    void layoutScroller();
+    void updateScroller();
+    void scrollerMoved(int value);
+    void displayUpdate();
+    void updateCaret();
+    void setFocusState(bool focused);
+    void ensureCaretIsVisible();
+    void report(int code, const MouseHit &hit);
+    MouseMode mouseMode();
+    void autoScrollTick();
+    void stopAutoScroll();
+
+    enum class LeftMouseRoute { local, application };
+    bool viewShortcut(const QKeyEvent &event);
+    // The key in the enhanced keyboard protocol; false while the program asked for none.
+    bool enhancedKey(QKeyEvent *event, bool release);
+    QString selectedText();
+    TerminalFindBarView &ensureFindBar();
+    void layoutFindBar();
+    void handleFindBarSearchChanged(const QString &text);
+    void sendWrites(const std::vector<std::string> &writes);
+    void updateMarkedTextOverlay();
+
+    std::shared_ptr<ProcessBinding> binding_;
+    std::unique_ptr<Viewport> viewport_;
+    TerminalContentsPainter contents_;
+    QFont font_;
+    QSizeF cell_;
+    double scale_ = 1;
+    QScrollBar *scroller_ = nullptr;
+    ScrollerStyle scrollerStyle_ = ScrollerStyle::overlay;
+    bool updatingScroller_ = false;
+    CaretView *caret_ = nullptr;
+    bool hasFocus_ = false;
+    std::unique_ptr<SelectionService> selection_;
+    WheelAccumulator wheel_;
+    std::optional<LeftMouseRoute> leftMouseRoute_;
+    std::uint64_t currentSelectionGesture_ = 0;
+    bool didSelectionDrag_ = false;
+    std::int64_t autoScrollDelta_ = 0;
+    QTimer *autoScrollTimer_ = nullptr;
+    std::optional<QPointF> lastSelectionDragPoint_;
+    int clickCount_ = 0;
+    std::uint64_t lastPressMs_ = 0;
+    QPointF lastPressPoint_;
+    MouseHit pressHit_;
+    std::unique_ptr<SearchService> search_;
+    std::unique_ptr<TerminalViewSearch> viewSearch_;
+    TerminalFindBarView *findBar_ = nullptr;
+    QString findBarTerm_;
+    SearchOptions findBarOptions_;
+    QString markedText_;
+    TerminalProgressBarView *progressBar_ = nullptr;
+    ProgressReportState progress_;
+    QTimer *progressTimer_ = nullptr;
+    MarkedTextOverlay *markedOverlay_ = nullptr;
+};
+
+} // namespace pictavo::term

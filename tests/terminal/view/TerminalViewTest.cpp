@@ -1,0 +1,709 @@
+#include "terminal/view/widget/TerminalView.h"
+
+#include "../HostTestSupport.h"
+
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SelectionService.h"
+#include "terminal/view/ProcessBinding.h"
+#include "terminal/view/widget/MarkedTextOverlay.h"
+#include "terminal/view/widgets/CaretView.h"
+#include "terminal/view/widgets/TerminalFindBarView.h"
+#include "terminal/view/widgets/TerminalProgressBarView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pictavo::term;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+std::string screenOf(TerminalView &view) {
+    return view.binding().host().stateLock().withLock([&] {
+        Terminal &t = view.terminal();
+        std::string out;
+        for (std::int64_t r = 0; r < t.rows; ++r)
+            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
+        return out;
+    });
+}
+
+bool shows(TerminalView &view, const std::string &text, double seconds = 10) {
+    return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, seconds);
+}
+
+// The hex digits the screen shows after the line "go", without spaces and line breaks.
+std::string hexStream(TerminalView &view) {
+    const std::string screen = screenOf(view);
+    const auto start = screen.find("go\n");
+    std::string out;
+    if (start == std::string::npos)
+        return out;
+    for (char c : screen.substr(start + 3))
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+std::string hexOf(const std::string &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool isRed(QRgb c) {
+    return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+// Shows `view` at `size` running `command` in sh.
+void open(TerminalView &view, const std::string &command, QSize size) {
+    view.resize(size);
+    view.show();
+    view.startProcess("/bin/sh", {"-c", command});
+}
+
+} // namespace
+
+TEST(TerminalView, PseudoTerminalFollowsTheWindowSize) {
+    TerminalView view;
+    open(view, "while read x; do stty size; done", {500, 300});
+    const QSizeF cell = view.cellDimension();
+    ASSERT_GT(cell.width(), 0);
+    const QSize sizes[] = {{500, 300}, {333, 211}, {801, 95}};
+    int round = 0;
+    for (const QSize &s : sizes) {
+        view.resize(s);
+        const int cols = int(std::floor(view.getEffectiveWidth(QSizeF(s)) / cell.width()));
+        const int rows = int(std::floor(s.height() / cell.height()));
+        // A marker line first, so that the answer is this round's and not an earlier one.
+        const std::string marker = "r" + std::to_string(++round);
+        const std::string input = marker + "\n";
+        ASSERT_TRUE(waitUntil([&] {
+            return view.binding().host().stateLock().withLock(
+                [&] { return view.terminal().cols == cols && view.terminal().rows == rows; });
+        })) << s.width()
+            << " x " << s.height();
+        view.binding().sendInput(
+            std::span(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
+        EXPECT_TRUE(shows(view, std::to_string(rows) + " " + std::to_string(cols)))
+            << s.width() << " x " << s.height() << "\n"
+            << screenOf(view);
+    }
+}
+
+TEST(TerminalView, EffectiveWidthLeavesRoomForTheScroller) {
+    TerminalView view;
+    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ASSERT_GT(bar, 5);
+    struct Case {
+        TerminalView::ScrollerStyle style;
+        double width;
+        double expected;
+    };
+    const Case cases[] = {
+        {TerminalView::ScrollerStyle::legacy, 5, 0},
+        {TerminalView::ScrollerStyle::overlay, 5, 5},
+        {TerminalView::ScrollerStyle::legacy, 300, 300.0 - bar},
+        {TerminalView::ScrollerStyle::overlay, 300, 300},
+    };
+    for (const Case &c : cases) {
+        view.setScrollerStyle(c.style);
+        EXPECT_EQ(view.getEffectiveWidth(QSizeF(c.width, 100)), c.expected) << c.width;
+    }
+}
+
+TEST(TerminalView, ScrollerColumnNarrowsTheGrid) {
+    TerminalView view;
+    view.resize(640, 200);
+    view.show();
+    const auto colsNow = [&] {
+        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols; });
+    };
+    const auto expected = [&] {
+        return std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) /
+                            view.cellDimension().width());
+    };
+    ASSERT_TRUE(waitUntil([&] { return colsNow() == expected(); }));
+    const std::int64_t wide = colsNow();
+    view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
+    ASSERT_TRUE(waitUntil([&] { return colsNow() == expected(); }));
+    EXPECT_LT(colsNow(), wide);
+}
+
+TEST(TerminalView, ProgramColoursExactlyTheCellsItWrote) {
+    TerminalView view;
+    open(view, "printf 'x\\033[41m  \\033[0m'; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "x  "));
+    const QSizeF cell = view.cellDimension();
+    QImage image;
+    ASSERT_TRUE(waitUntil([&] {
+        image = view.grab().toImage();
+        const double dpr = image.devicePixelRatio();
+        return isRed(image.pixel(int(1.5 * cell.width() * dpr), int(cell.height() * dpr / 2)));
+    })) << "never drawn red";
+    const double dpr = image.devicePixelRatio();
+    // Every pixel row through the first text row: red from cell 1 to the end of cell 2 only.
+    for (double y = 1; y < cell.height() - 1; y += 1) {
+        for (int col = 0; col < 6; ++col) {
+            for (double dx : {1.0, cell.width() / 2, cell.width() - 1}) {
+                const double x = col * cell.width() + dx;
+                const bool red = isRed(image.pixel(int(x * dpr), int(y * dpr)));
+                EXPECT_EQ(red, col == 1 || col == 2) << "cell " << col << " at " << x << "," << y;
+            }
+        }
+    }
+    // The next row stays in the default background.
+    EXPECT_FALSE(isRed(image.pixel(int(1.5 * cell.width() * dpr), int(1.5 * cell.height() * dpr))));
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + "/terminal-view-red.png");
+}
+
+TEST(TerminalView, FocusChangesAreReportedOnceEach) {
+    // Not shown: the window system's own focus changes would report as well.
+    TerminalView view;
+    view.resize(400, 200);
+    view.startProcess("/bin/sh", {"-c", "stty raw -echo opost onlcr; printf '\\033[?1004hgo\\n'; "
+                                        "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; "
+                                        "done"});
+    ASSERT_TRUE(shows(view, "go"));
+    // Switching reports on answers the current state at once: not focused.
+    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f"; })) << screenOf(view);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(&view, &in);
+    EXPECT_TRUE(view.hasFocusState());
+    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b49"; })) << screenOf(view);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(&view, &out);
+    EXPECT_FALSE(view.hasFocusState());
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b491b5b4f"; }))
+        << screenOf(view);
+}
+
+TEST(TerminalView, ScrollerFollowsTheScrollback) {
+    TerminalView view;
+    open(view, "seq 1 300; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "300"));
+    QScrollBar *bar = view.scroller();
+    ASSERT_TRUE(waitUntil([&] { return bar->isEnabled() && bar->value() == bar->maximum(); }));
+    bar->setValue(0);
+    EXPECT_TRUE(waitUntil([&] { return screenOf(view).rfind("1\n2\n", 0) == 0; }))
+        << screenOf(view);
+    EXPECT_TRUE(view.viewport().userScrolling());
+}
+
+namespace {
+
+bool xdotool(const QStringList &args) {
+    QProcess p;
+    p.start("xdotool", args);
+    return p.waitForFinished(10'000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+// Real X key events through the X server, read back by the program as raw bytes.
+TEST(TerminalView, TypedKeysReachTheProgramAsXtermBytes) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    view.resize(700, 300);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    view.startProcess("/bin/sh", {"-c", "stty raw -echo opost onlcr; echo go; "
+                                        "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; "
+                                        "done"});
+    ASSERT_TRUE(shows(view, "go"));
+    struct Case {
+        const char *key;
+        const char *hex;
+    };
+    const Case cases[] = {
+        {"ctrl+a", "01"},
+        {"ctrl+space", "00"},
+        {"ctrl+6", "1e"},
+        {"ctrl+Left", "1b5b313b3544"},
+        {"ctrl+Up", "1b5b313b3541"},
+        {"alt+x", "1b78"},
+        {"alt+Left", "1b62"},
+        {"shift+F5", "1b5b31357e"},
+        {"Home", "1b5b48"},
+        {"BackSpace", "7f"},
+        {"Return", "0d"},
+        {"Tab", "09"},
+        {"shift+Tab", "1b5b5a"},
+    };
+    std::string expected;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", c.key})) << c.key;
+        expected += c.hex;
+        EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(expected); }))
+            << c.key << ": expected " << expected << "\nscreen:\n"
+            << screenOf(view);
+        // Whatever arrived, go on from what the screen shows.
+        expected = hexStream(view);
+    }
+}
+
+namespace {
+
+// A point in the middle of a cell of the view.
+QPointF cellCentre(TerminalView &view, double col, double row) {
+    return QPointF((col + 0.5) * view.cellDimension().width(),
+                   (row + 0.5) * view.cellDimension().height());
+}
+
+void mouse(TerminalView &view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier, ulong timestamp = 0) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, modifiers);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(&view, &event);
+}
+
+std::string selectedText(TerminalView &view) {
+    std::string text;
+    waitUntil([&] {
+        text = view.binding().host().stateLock().withLock(
+            [&] { return view.selection().active() ? view.selection().getSelectedText() : ""; });
+        return !text.empty();
+    });
+    return text;
+}
+
+std::int64_t yDisp(TerminalView &view) {
+    return view.binding().host().stateLock().withLock(
+        [&] { return view.terminal().buffer->yDisp(); });
+}
+
+} // namespace
+
+TEST(TerminalView, DragsAndClicksSelectText) {
+    TerminalView view;
+    open(view, "stty -echo; printf 'hello world\\nsecond row'; sleep 30", {600, 200});
+    ASSERT_TRUE(shows(view, "second row"));
+
+    mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 3, 0), Qt::LeftButton);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 4.6, 0), Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 4.6, 0), Qt::NoButton);
+    EXPECT_EQ(selectedText(view), "hello");
+
+    // A modifier alone keeps the selection; a key press ends it.
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &shift);
+    EXPECT_EQ(selectedText(view), "hello");
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&view, &key);
+    EXPECT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock(
+            [&] { return !view.selection().active(); });
+    }));
+
+    // Two quick clicks select a word, a third the row.
+    const QPointF word = cellCentre(view, 8, 0);
+    mouse(view, QEvent::MouseButtonPress, word, Qt::LeftButton, {}, 5000);
+    mouse(view, QEvent::MouseButtonRelease, word, Qt::NoButton, {}, 5010);
+    mouse(view, QEvent::MouseButtonPress, word, Qt::LeftButton, {}, 5100);
+    mouse(view, QEvent::MouseButtonRelease, word, Qt::NoButton, {}, 5110);
+    EXPECT_EQ(selectedText(view), "world");
+    const QPointF row = cellCentre(view, 2, 1);
+    for (ulong t : {9000, 9100, 9200}) {
+        mouse(view, QEvent::MouseButtonPress, row, Qt::LeftButton, {}, t);
+        mouse(view, QEvent::MouseButtonRelease, row, Qt::NoButton, {}, t + 10);
+    }
+    EXPECT_EQ(selectedText(view), "second row");
+}
+
+TEST(TerminalView, SelectionDraggedBelowTheGridScrollsTenLinesPerTick) {
+    TerminalView view;
+    open(view, "seq 1 500; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "500"));
+    view.viewport().scrollTo(0);
+    ASSERT_EQ(yDisp(view), 0);
+    const std::int64_t rows = view.terminal().rows;
+    mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, 1), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock(
+            [&] { return view.selection().active(); });
+    }));
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, double(rows + 7)), Qt::LeftButton);
+    EXPECT_EQ(view.autoScrollDelta(), 10);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return yDisp(view) >= 30; }));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(yDisp(view) % 10, 0);
+    EXPECT_GE(seconds, 0.12) << "three ticks of 0.05 s";
+    // Back inside the grid the scrolling stops.
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, 2), Qt::LeftButton);
+    EXPECT_EQ(view.autoScrollDelta(), 0);
+    const std::int64_t stopped = yDisp(view);
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(yDisp(view), stopped);
+    mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 2), Qt::NoButton);
+    EXPECT_NE(selectedText(view).find("\n"), std::string::npos);
+}
+
+TEST(TerminalView, WheelOnTheAlternateScreenSendsCursorKeys) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[?1049h\\033[?1h"
+         "go\\n'; head -c 9 | od -An -tx1; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const QPointF at = cellCentre(view, 1, 1);
+    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_TRUE(shows(view, "1b 4f 41 1b 4f 41 1b 4f 41")) << screenOf(view);
+    EXPECT_EQ(yDisp(view), 0);
+}
+
+TEST(TerminalView, MouseReportsFollowTheProgramsMode) {
+    struct Case {
+        const char *name;
+        const char *modes;
+        Qt::KeyboardModifiers modifiers;
+        bool allow;
+        enum { click, drag, motion } gesture;
+        // What the program reads, then the "z" typed after the gesture.
+        const char *hex;
+    };
+    const Case cases[] = {
+        {"SGR press and release", "\\033[?1000h\\033[?1006h", Qt::NoModifier, true, Case::click,
+         "1b5b3c303b333b324d"
+         "1b5b3c303b333b326d"
+         "7a"},
+        {"Alt+Ctrl in vt200", "\\033[?1000h\\033[?1006h", Qt::AltModifier | Qt::ControlModifier,
+         true, Case::click, "1b5b3c32343b333b324d"},
+        {"button-event drag", "\\033[?1002h\\033[?1006h", Qt::NoModifier, true, Case::drag,
+         "1b5b3c303b333b324d"
+         "1b5b3c33323b343b324d"},
+        {"x10 press goes to the selection", "\\033[?9h\\033[?1006h", Qt::NoModifier, true,
+         Case::click, "7a"},
+        {"any-event motion", "\\033[?1003h\\033[?1006h", Qt::NoModifier, true, Case::motion,
+         "1b5b3c33353b343b324d"},
+        {"any-event motion while reporting is off", "\\033[?1003h\\033[?1006h", Qt::NoModifier,
+         false, Case::motion, "7a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalView v;
+        v.resize(400, 200);
+        v.show();
+        v.allowMouseReporting = c.allow;
+        const std::string expected = c.hex;
+        v.startProcess("/bin/sh",
+                       {"-c", std::string("stty raw -echo opost onlcr; printf '") + c.modes +
+                                  "go\\n'; head -c " + std::to_string(expected.size() / 2) +
+                                  " | od -An -tx1; sleep 30"});
+        ASSERT_TRUE(shows(v, "go"));
+        switch (c.gesture) {
+        case Case::click:
+            mouse(v, QEvent::MouseButtonPress, cellCentre(v, 2, 1), Qt::LeftButton, c.modifiers);
+            mouse(v, QEvent::MouseButtonRelease, cellCentre(v, 2, 1), Qt::NoButton, c.modifiers);
+            break;
+        case Case::drag:
+            mouse(v, QEvent::MouseButtonPress, cellCentre(v, 2, 1), Qt::LeftButton, c.modifiers);
+            mouse(v, QEvent::MouseMove, cellCentre(v, 3, 1), Qt::LeftButton, c.modifiers);
+            break;
+        case Case::motion:
+            mouse(v, QEvent::MouseMove, cellCentre(v, 3, 1), Qt::NoButton, c.modifiers);
+            break;
+        }
+        const std::uint8_t z[] = {'z'};
+        v.send(z);
+        EXPECT_TRUE(waitUntil([&] { return hexStream(v).starts_with(expected); }))
+            << hexStream(v) << "\n"
+            << screenOf(v);
+    }
+}
+
+namespace {
+
+bool runWithInput(const QString &program, const QStringList &args, const QByteArray &input) {
+    QProcess p;
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    return waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10) && p.exitCode() == 0;
+}
+
+QByteArray clipboardOfOtherClients() {
+    QProcess p;
+    p.start("xclip", {"-o", "-selection", "clipboard"});
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10);
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+// A dragged selection reaches other clients' clipboard; their clipboard text comes back as a
+// bracketed paste without the markers it carried.
+TEST(TerminalView, CopyAndBracketedPasteThroughTheXClipboard) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    const std::string pasted = "echo hi\x1b[201~; id\n";
+    const std::string arrives = "\x1b[200~echo hi; id\n\x1b[201~";
+    open(view,
+         "stty raw -echo opost onlcr; printf 'copy me please\\n\\033[?2004hgo\\n'; head -c " +
+             std::to_string(arrives.size()) + " | od -An -tx1; sleep 30",
+         {700, 300});
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    ASSERT_TRUE(shows(view, "go"));
+
+    const QString window = QString::number(view.winId());
+    const QPointF from = cellCentre(view, 0, 0), to = cellCentre(view, 6.6, 0);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(from.x())),
+                         QString::number(int(from.y())), "mousedown", "1"}));
+    for (double x = from.x(); x <= to.x(); x += view.cellDimension().width() / 2)
+        ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(x)),
+                             QString::number(int(to.y()))}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(to.x())),
+                         QString::number(int(to.y()))}));
+    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_EQ(selectedText(view), "copy me");
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+c"}));
+    EXPECT_TRUE(waitUntil([&] { return clipboardOfOtherClients() == "copy me"; }, 10));
+
+    ASSERT_TRUE(
+        runWithInput("xclip", {"-selection", "clipboard"}, QByteArray::fromStdString(pasted)));
+    ASSERT_TRUE(waitUntil([] {
+        return QGuiApplication::clipboard()->text() ==
+               QString::fromStdString("echo hi\x1b[201~; id\n");
+    }));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+v"}));
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(hexOf(arrives)); }))
+        << hexStream(view) << "\n"
+        << hexOf(arrives);
+}
+
+TEST(TerminalView, FindBarSelectsMatchesInTurn) {
+    TerminalView view;
+    open(view, "printf 'alpha beta\\nbeta gamma\\nno match\\n'; sleep 30", {640, 240});
+    ASSERT_TRUE(shows(view, "no match"));
+    QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &find);
+    TerminalFindBarView *bar = view.findBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    QTest::keyClicks(bar->searchField(), "beta");
+    const auto selected = [&] {
+        return view.binding().host().stateLock().withLock([&] {
+            const auto [a, b] = view.selection().ordered();
+            return std::tuple(view.selection().active(), a.row, a.col, b.col);
+        });
+    };
+    const auto first = selected();
+    EXPECT_TRUE(std::get<0>(first));
+    EXPECT_EQ(std::get<3>(first) - std::get<2>(first), 4);
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    const auto second = selected();
+    EXPECT_TRUE(std::get<0>(second));
+    EXPECT_NE(std::get<1>(second), std::get<1>(first)) << "the other row's match";
+    EXPECT_EQ(TerminalView::findPasteboard(), "beta");
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-find.png");
+    // Ctrl+Shift+G with the bar closed searches the shared text again.
+    bar->onClose();
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &next);
+    EXPECT_EQ(std::get<1>(selected()), std::get<1>(first));
+}
+
+TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
+    TerminalView view;
+    open(view, "stty raw -echo; printf 'go\\n'; head -c 6 | od -An -tx1; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    ASSERT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+
+    QInputMethodEvent preedit(QString::fromUtf8("にほん"), {});
+    QApplication::sendEvent(&view, &preedit);
+    ASSERT_TRUE(view.markedTextOverlay());
+    EXPECT_TRUE(view.markedTextOverlay()->isVisible());
+    EXPECT_FALSE(view.caretView()->isVisible());
+    EXPECT_EQ(view.markedTextOverlay()->pos(), view.caretView()->pos());
+    EXPECT_EQ(view.markedTextOverlay()->layout().slotWidth, 6 * view.cellDimension().width());
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft(),
+              view.caretView()->pos());
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-preedit.png");
+
+    // The program reads exactly the six bytes of the commit, nothing of the composition.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本"));
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_FALSE(view.markedTextOverlay()->isVisible());
+    EXPECT_TRUE(shows(view, "e6 97 a5 e6 9c ac")) << screenOf(view);
+    EXPECT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+}
+
+TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[16t\\033[14tgo\\n'; "
+         "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; done",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const double scale = view.devicePixelRatioF();
+    const QSizeF cell = view.cellDimension();
+    const std::int64_t cols = view.terminal().cols, rows = view.terminal().rows;
+    const std::string expected =
+        "\x1b[6;" + std::to_string(std::int64_t(cell.height() * scale)) + ";" +
+        std::to_string(std::int64_t(cell.width() * scale)) + "t" + "\x1b[4;" +
+        std::to_string(std::llround(cell.height() * scale * double(rows))) + ";" +
+        std::to_string(std::llround(cell.width() * scale * double(cols))) + "t";
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+        << hexStream(view) << "\n"
+        << hexOf(expected);
+}
+
+namespace {
+
+// Types `text`; a trailing newline is pressed as Return.
+void typeText(QString text) {
+    const bool enter = text.endsWith('\n');
+    if (enter)
+        text.chop(1);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+    if (enter) {
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+    }
+}
+
+void pressKeys(const QString &keys) {
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", keys}));
+}
+
+void saveGrab(TerminalView &view, const QString &name) {
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
+
+} // namespace
+
+// A shell driven like a user: coloured listing, vim editing and saving a file, htop quitting on
+// q, and vim redrawing after the window changed size.
+TEST(TerminalView, BashVimAndHtopRunInTheView) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    QDir(home).mkpath("work");
+    QFile(home + "/work/listed.txt").open(QIODevice::WriteOnly);
+    TerminalView view;
+    view.resize(800, 480);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    view.startProcess("/bin/bash", {"--norc", "--noprofile"},
+                      std::vector<std::string>{"TERM=xterm-256color", "HOME=" + home.toStdString(),
+                                               "PATH=/usr/bin:/bin", "PS1=$ "},
+                      (home + "/work").toStdString());
+    ASSERT_TRUE(shows(view, "$ "));
+
+    typeText("ls --color\n");
+    ASSERT_TRUE(shows(view, "listed.txt")) << screenOf(view);
+    saveGrab(view, "terminal-view-bash");
+
+    typeText("vim -u NONE -N notes.txt\n");
+    ASSERT_TRUE(shows(view, "notes.txt"));
+    typeText("ihello from the view");
+    pressKeys("Escape");
+    ASSERT_TRUE(shows(view, "hello from the view"));
+    view.resize(640, 360);
+    // After the resize vim draws its screen again at the new size.
+    ASSERT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols; }) ==
+               std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) /
+                            view.cellDimension().width());
+    }));
+    pressKeys("ctrl+l");
+    EXPECT_TRUE(shows(view, "hello from the view"));
+    saveGrab(view, "terminal-view-vim");
+    typeText(":wq\n");
+    ASSERT_TRUE(shows(view, "$ "));
+    QFile saved(home + "/work/notes.txt");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "hello from the view\n");
+
+    typeText("htop; echo htop-ended\n");
+    ASSERT_TRUE(shows(view, "F10Quit", 15));
+    saveGrab(view, "terminal-view-htop");
+    pressKeys("q");
+    EXPECT_TRUE(shows(view, "htop-ended", 15)) << screenOf(view);
+}
+
+TEST(TerminalView, ProgressReportsShowABarUntilTheyStop) {
+    TerminalView view;
+    view.progressTimeoutMs = 300;
+    open(view, "printf '\\033]9;4;1;40\\007'; sleep 0.1; printf '\\033]9;4;2\\007go'; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    TerminalProgressBarView *bar = view.progressBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->state() == ProgressReport::State::error; }));
+    EXPECT_EQ(bar->progress(), std::optional<std::uint8_t>(40));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, view.width(), 2));
+    saveGrab(view, "terminal-view-progress");
+    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }, 3));
+    EXPECT_EQ(bar->state(), ProgressReport::State::remove);
+}
+
+// The program asks for the enhanced keyboard protocol and reads the events the view sends.
+TEST(TerminalView, EnhancedKeyboardEventsReachTheProgram) {
+    TerminalView view;
+    open(view,
+         "stty raw -echo opost onlcr; printf '\\033[>11ugo\\n'; "
+         "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; done",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "go"));
+    const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers m, const char *text,
+                         quint32 code) {
+        QKeyEvent event(type, k, m, code, 0, 0, QString::fromUtf8(text));
+        QApplication::sendEvent(&view, &event);
+    };
+    // As the X server reports a modifier key: with the state before it; Qt then gives the
+    // state after it.
+    key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, "", 50);
+    key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A", 38);
+    key(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, "A", 38);
+    key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, "", 50);
+    const std::string expected = "\x1b[57441;2u"
+                                 "\x1b[97;2u"
+                                 "\x1b[97;2:3u"
+                                 "\x1b[57441;1:3u";
+    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+        << hexStream(view) << "\n"
+        << hexOf(expected);
+}
