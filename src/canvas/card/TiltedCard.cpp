@@ -60,9 +60,8 @@ std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f) {
     return std::nullopt;
 }
 
-void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f, QSizeF canvas,
-                     double ppp) {
-    const QRectF target(QPointF(0, 0), canvas);
+void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f,
+                     const QRectF &target, double ppp) {
     if (const auto layer = compositionShadow(f)) {
         ShadowSpec spec;
         spec.type = ShadowSpec::Kind::drop;
@@ -286,18 +285,43 @@ bool draw3DCard(QPainter &p, const Context &c) {
         DeviceFaces::paintFaces(p, faces);
         return true;
     }
+    // Only the part of the canvas the body and its shadow can reach is composed: the projected
+    // box of the body (the buttons stand out to the sides, the camera out of the back), grown by
+    // the shadow's reach, in whole points.
+    const double reach =
+        isDeviceFrame(f.bgFrame) ? std::max(0.08 * depth, 0.18 * screenLocal.top()) : 0;
+    const double back = f.bgFrame == FrameStyle::iphone ? 1.6 * depth : depth;
+    QRectF area;
+    for (const double x : {-W / 2 - reach, W / 2 + reach})
+        for (const double y : {-H / 2, H / 2})
+            for (const double z : {0.0, -back}) {
+                const QPointF q = pr.vertex(x, y, z).p;
+                area |= QRectF(q, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5);
+            }
+    area |= QRectF(cc + warped->rect.topLeft(), warped->rect.size());
+    double margin = 3;
+    if (const auto layer = compositionShadow(f))
+        margin += 3 * std::max(layer->blur, 0.0) + std::abs(layer->offsetY);
+    area = area.adjusted(-margin, -margin, margin, margin);
+    const QRectF whole(QPointF(0, 0), canvas);
+    area = std::isfinite(area.width()) && std::isfinite(area.height())
+               ? QRectF(area.toAlignedRect()).intersected(whole)
+               : whole;
+    if (area.isEmpty())
+        return true;
+
     const auto paint = [&](QPainter &q) { DeviceFaces::paintFaces(q, faces); };
-    auto composed = FlattenedRender::renderOffscreenPPP(canvas, QPointF(0, 0), ppp, paint);
+    auto composed = FlattenedRender::renderOffscreenPPP(area.size(), area.topLeft(), ppp, paint);
     double composedScale = ppp;
     if (!composed) {
-        composed = FlattenedRender::renderOffscreenPPP(canvas, QPointF(0, 0), 1, paint);
+        composed = FlattenedRender::renderOffscreenPPP(area.size(), area.topLeft(), 1, paint);
         composedScale = 1;
     }
     if (!composed) {
         DeviceFaces::paintFaces(p, faces);
         return true;
     }
-    drawComposition(p, *composed, f, canvas, composedScale);
+    drawComposition(p, *composed, f, area, composedScale);
     return true;
 }
 
