@@ -1,5 +1,6 @@
 #include "canvas/card/TiltedCard.h"
 
+#include "canvas/card/DesktopStand.h"
 #include "canvas/card/DeviceNumbers.h"
 #include "canvas/card/PhoneFaces.h"
 #include "canvas/layout/CardLayout.h"
@@ -272,6 +273,12 @@ bool draw3DCard(QPainter &p, const Context &c) {
         faces.insert(faces.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
     };
+    if (f.bgFrame == FrameStyle::imac) {
+        const auto finish = deviceFrameColor(f);
+        faces.push_back(
+            DesktopStand::face(pr, screenLocal, depth, lay.canvas,
+                               finish ? std::optional<Color>(finish->body) : std::nullopt));
+    }
     if (f.bgFrame == FrameStyle::iphone || f.bgFrame == FrameStyle::android) {
         const PhoneFaces::Input phone{f.bgFrame, pr, depth, side};
         append(PhoneFaces::sideButtonFaces(phone, screenLocal.top()));
@@ -290,11 +297,16 @@ bool draw3DCard(QPainter &p, const Context &c) {
     // the shadow's reach, in whole points.
     const double reach =
         isDeviceFrame(f.bgFrame) ? std::max(0.08 * depth, 0.18 * screenLocal.top()) : 0;
-    const double back = f.bgFrame == FrameStyle::iphone ? 1.6 * depth : depth;
+    // The desktop's foot reaches out in front of the panel and its neck behind it.
+    const bool stand = f.bgFrame == FrameStyle::imac;
+    const double back = f.bgFrame == FrameStyle::iphone ? 1.6 * depth
+                        : stand                         ? depth + 0.25 * W
+                                                        : depth;
+    const double ahead = stand ? 0.25 * W : 0;
     QRectF area;
     for (const double x : {-W / 2 - reach, W / 2 + reach})
         for (const double y : {-H / 2, H / 2})
-            for (const double z : {0.0, -back}) {
+            for (const double z : {ahead, -back}) {
                 const QPointF q = pr.vertex(x, y, z).p;
                 area |= QRectF(q, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5);
             }
