@@ -256,6 +256,7 @@ void CanvasView::paintEvent(QPaintEvent *event) {
         CanvasRenderer renderer(document_, view_, caches_, painters_);
         CanvasRenderer::Options options;
         options.magnification = m;
+        options.backingScale = dpr;
         options.viewBounds = QRectF(QPointF(area.topLeft()) / m - origin, QSizeF(area.size()) / m);
         renderer.draw(p, options);
         text_->drawEditingDecor(p);

@@ -239,8 +239,13 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
 
 void CanvasRenderer::drawCard(QPainter &p) {
     const CanvasFraming &f = doc_.framing;
-    if (isDeviceFrame(f.bgFrame) || std::abs(f.bgYaw) > 1e-4 || std::abs(f.bgPitch) > 1e-4)
-        noteSkippedFamily(PaintFamily::card3D); // drawn flat until the 3D card lands
+    if (TiltedCard::wanted(f) &&
+        TiltedCard::draw3DCard(
+            p, TiltedCard::Context{doc_, view_, layout_,
+                                   [this](QPainter &q, bool shadow) { drawCardBody(q, shadow); },
+                                   caches_.cachedBodyCG, options_.isExporting,
+                                   options_.backingScale, options_.magnification}))
+        return;
     if (f.bgRotation != 0) {
         const QPointF c = layout_.card.center();
         p.save();
@@ -254,11 +259,11 @@ void CanvasRenderer::drawCard(QPainter &p) {
     }
 }
 
-void CanvasRenderer::drawCardBody(QPainter &p) {
+void CanvasRenderer::drawCardBody(QPainter &p, bool drawShadow) {
     CardBody::drawCardBody(p,
                            CardBody::Context{doc_, view_, layout_, caches_.cardImages,
                                              caches_.cardShadows, options_.isExporting, false},
-                           true);
+                           drawShadow);
 }
 
 // --- Annotation passes

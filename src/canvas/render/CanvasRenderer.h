@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/card/CardImages.h"
+#include "canvas/card/TiltedCard.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
@@ -35,6 +36,7 @@ struct RenderCaches {
     TextRasterCache textRaster;
     SilhouetteLook silhouettes;  // image objects drawn as a colour or gradient silhouette
     BelowImageCache belowImages; // under blur boxes and magnifiers, by document revision
+    std::optional<TiltedCard::BodyCache> cachedBodyCG; // the tilted device card's flat body
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -47,6 +49,7 @@ public:
         bool isExporting = false; // no editor-only drawing; passes clip to the canvas
         double magnification = 1; // view pixels per canvas point (hairline width)
         QRectF viewBounds;        // the view's area in canvas points (empty: the canvas)
+        double backingScale = 0;  // device pixels per view pixel; 0 without a window
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -86,7 +89,7 @@ private:
     bool wantsBackgroundFill() const;
     void drawBackgroundFill(QPainter &p, const QRectF &rect);
     void drawCard(QPainter &p);
-    void drawCardBody(QPainter &p);
+    void drawCardBody(QPainter &p, bool drawShadow = true);
     void drawFront(QPainter &p, std::size_t from, const QRectF &rect);
     void drawVeil(QPainter &p, const QRectF &rect);
     void drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper, bool includeInProgress);

@@ -1,0 +1,96 @@
+#include "canvas/card/DeviceFaces.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo::DeviceFaces {
+
+Vertex Projection::vertex(double x, double y, double z) const {
+    const QPointF q = proj.map(QPointF(x, y), z);
+    return {QPointF(centre.x() + q.x(), centre.y() - q.y()), facing(x, y, z)};
+}
+
+Vertex Projection::local(double lx, double ly, double z) const {
+    return vertex(lx - width / 2, height / 2 - ly, z);
+}
+
+double Projection::facing(double nx, double ny, double nz) const {
+    // The projector's own rotation (rollSin holds -sin(roll)), without the camera.
+    const double x1 = nx * proj.rollCos - ny * proj.rollSin;
+    const double y1 = ny * proj.rollCos + nx * proj.rollSin;
+    const double z2 = nz * proj.pitchCos + y1 * proj.pitchSin;
+    return z2 * proj.yawCos - x1 * proj.yawSin;
+}
+
+Projection projection(double width, double height, QPointF centre, double yaw, double pitch,
+                      double roll) {
+    return {Perspective3D::projector(QSizeF(width, height), yaw, pitch, roll), centre, width,
+            height};
+}
+
+double meanDepth(const std::vector<Vertex> &vertices) {
+    if (vertices.empty())
+        return 0;
+    double sum = 0;
+    for (const Vertex &v : vertices)
+        sum += v.z;
+    return sum / double(vertices.size());
+}
+
+double signedArea(const std::vector<Vertex> &vertices) {
+    double sum = 0;
+    const std::size_t n = vertices.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = vertices[i].p;
+        const QPointF b = vertices[(i + 1) % n].p;
+        sum += a.x() * b.y() - a.y() * b.x();
+    }
+    return sum;
+}
+
+Color shade(const Color &c, double factor) {
+    return Color::rgba(c.red * factor, c.green * factor, c.blue * factor, 1);
+}
+
+QColor qColor(const Color &c) {
+    return QColor::fromRgbF(
+        float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
+        float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha, 0.0, 1.0)));
+}
+
+void fill(QPainter &p, const std::vector<Vertex> &vertices, const Color &c, bool stroke) {
+    if (vertices.empty())
+        return;
+    QPainterPath path(vertices.front().p);
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        path.lineTo(vertices[i].p);
+    path.closeSubpath();
+    const QColor colour = qColor(c);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, colour);
+    if (stroke)
+        p.strokePath(path, QPen(colour, 1));
+    p.restore();
+}
+
+Face fillFace(double z, std::vector<Vertex> vertices, Color c, bool stroke) {
+    return {z, [vertices = std::move(vertices), c, stroke](QPainter &p) {
+                fill(p, vertices, c, stroke);
+            }};
+}
+
+void sortFaces(FaceList &faces) {
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const Face &a, const Face &b) { return a.z < b.z; });
+}
+
+void paintFaces(QPainter &p, const FaceList &faces) {
+    for (const Face &f : faces)
+        if (f.draw)
+            f.draw(p);
+}
+
+} // namespace pictavo::DeviceFaces

@@ -1,0 +1,65 @@
+#include "document/transform/Perspective3D.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+namespace pictavo {
+namespace {
+
+// Bands and a ring: edges in every direction for the resampler to get right.
+QImage texture(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int x = 0; x < w; x += 20)
+        p.fillRect(QRect(x, 0, 10, h), QColor(40 + x % 200, 90, 200 - x % 150));
+    p.fillRect(QRect(0, h / 3, w, h / 6), QColor(250, 240, 60));
+    p.setPen(QPen(QColor(20, 20, 20), 6));
+    p.drawEllipse(QRectF(w * 0.2, h * 0.2, w * 0.5, h * 0.6));
+    return img;
+}
+
+// The card's front warp against OpenCV's perspective warp of the same picture onto the same quad.
+TEST(PerspectiveWarpPeer, MatchesOpenCvWarpPerspective) {
+    struct Pose {
+        double yaw, pitch, roll;
+    };
+    const Pose poses[] = {{0.5, 0, 0}, {-0.9, 0.3, 0.2}, {0.2, -0.6, -0.4}};
+    const QImage src = texture(300, 200);
+    for (const Pose &pose : poses) {
+        SCOPED_TRACE(testing::Message() << pose.yaw << " " << pose.pitch << " " << pose.roll);
+        const auto q = Perspective3D::projectQuad(src.size(), pose.yaw, pose.pitch, pose.roll);
+        // The projection is y-up: the image's top-left goes to the quad's top-left (q[3]).
+        const std::vector<QPointF> quad{QPointF(q[3].x(), -q[3].y()), QPointF(q[2].x(), -q[2].y()),
+                                        QPointF(q[1].x(), -q[1].y()), QPointF(q[0].x(), -q[0].y())};
+        const auto warped = Perspective3D::warp(src, QSizeF(src.size()), quad);
+        ASSERT_TRUE(warped);
+        const QImage ours = warped->image;
+        const QPointF origin = warped->rect.topLeft();
+
+        // OpenCV's pixel centres are at whole coordinates, ours at halves.
+        const float w = src.width(), h = src.height();
+        const cv::Point2f from[4] = {
+            {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
+        cv::Point2f to[4];
+        for (int i = 0; i < 4; ++i)
+            to[i] = cv::Point2f(float(quad[i].x() - origin.x() - 0.5),
+                                float(quad[i].y() - origin.y() - 0.5));
+        const cv::Mat srcMat(src.height(), src.width(), CV_8UC4,
+                             const_cast<uchar *>(src.constBits()), src.bytesPerLine());
+        cv::Mat theirs;
+        cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
+                            cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
+        const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
+                              const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
+        const double psnr = cv::PSNR(oursMat, theirs);
+        EXPECT_GE(psnr, 35) << "PSNR " << psnr;
+    }
+}
+
+} // namespace
+} // namespace pictavo
