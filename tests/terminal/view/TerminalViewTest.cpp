@@ -570,13 +570,25 @@ TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
 
 TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
     TerminalView view;
+    // The program asks only once the view has settled at its size (a byte from the test), so
+    // the answer is about that size and not the one the window opened with.
     open(view,
-         "stty raw -echo opost onlcr; printf '\\033[16t\\033[14tgo\\n'; "
+         "stty raw -echo opost onlcr; printf 'ready\\n'; dd bs=1 count=1 2>/dev/null >/dev/null; "
+         "printf '\\033[16t\\033[14tgo\\n'; "
          "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; done",
          {400, 200});
+    ASSERT_TRUE(shows(view, "ready"));
+    const QSizeF cell = view.cellDimension();
+    const int wantCols = int(std::floor(view.getEffectiveWidth(QSizeF(400, 200)) / cell.width()));
+    const int wantRows = int(std::floor(200 / cell.height()));
+    ASSERT_TRUE(waitUntil([&] {
+        return view.binding().host().stateLock().withLock(
+            [&] { return view.terminal().cols == wantCols && view.terminal().rows == wantRows; });
+    }));
+    const std::uint8_t go = 'g';
+    view.binding().sendInput(std::span(&go, 1));
     ASSERT_TRUE(shows(view, "go"));
     const double scale = view.devicePixelRatioF();
-    const QSizeF cell = view.cellDimension();
     const std::int64_t cols = view.terminal().cols, rows = view.terminal().rows;
     const std::string expected =
         "\x1b[6;" + std::to_string(std::int64_t(cell.height() * scale)) + ";" +
