@@ -87,6 +87,10 @@ inline std::filesystem::path drawFixtureDir() {
     std::vector<std::filesystem::path> starts;
     if (const char *root = std::getenv("PICTAVO_SOURCE_DIR"))
         starts.emplace_back(root);
+#ifdef PICTAVO_TERMINAL_FIXTURES
+    starts.emplace_back(
+        std::filesystem::path(PICTAVO_TERMINAL_FIXTURES).parent_path().parent_path());
+#endif
     starts.emplace_back(std::filesystem::path(__FILE__).parent_path());
     for (std::filesystem::path dir : starts) {
         while (!dir.empty()) {
