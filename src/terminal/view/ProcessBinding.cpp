@@ -73,13 +73,19 @@ void ProcessBinding::wire() {
         images_->setViewSize(QSizeF(setup_.cellSize->width() * double(terminal_->cols),
                                     setup_.cellSize->height() * double(terminal_->rows)));
     // Publish the cell metrics the emulator answers size queries with.
+    host_->submitResize(uiSnapshot(), [] {});
+}
+
+UICacheSnapshot ProcessBinding::uiSnapshot() const {
+    // Built from the view's own settings, never read back from the host: the host's copy lags
+    // behind submissions still queued, and writing it back would undo them.
     UICacheSnapshot ui;
     if (setup_.cellSize) {
         ui.cellWidth = setup_.cellSize->width();
         ui.cellHeight = setup_.cellSize->height();
     }
     ui.backingScale = setup_.backingScale;
-    host_->submitResize(ui, [] {});
+    return ui;
 }
 
 ProcessBinding::~ProcessBinding() {
@@ -158,9 +164,8 @@ void ProcessBinding::feedBytesNow(std::vector<std::uint8_t> bytes) {
 }
 
 void ProcessBinding::submitResize(const GridSizer::Submission &submission) {
-    UICacheSnapshot ui = host_->uiCache();
     std::weak_ptr<ProcessBinding> weak = weak_from_this();
-    host_->submitResize(ui, [weak, submission] {
+    host_->submitResize(uiSnapshot(), [weak, submission] {
         auto self = weak.lock();
         if (!self)
             return;
@@ -229,11 +234,7 @@ void ProcessBinding::setCellSize(QSizeF cell, double backingScale) {
     setup_.cellSize = cell;
     setup_.backingScale = backingScale;
     sizer_->setCellSize(cell);
-    UICacheSnapshot ui = host_->uiCache();
-    ui.cellWidth = cell.width();
-    ui.cellHeight = cell.height();
-    ui.backingScale = backingScale;
-    host_->submitResize(ui, [] {});
+    host_->submitResize(uiSnapshot(), [] {});
 }
 
 void ProcessBinding::scrolled(Terminal &, std::int64_t) {

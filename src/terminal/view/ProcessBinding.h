@@ -19,6 +19,7 @@ namespace pictavo::term {
 
 class Terminal;
 class TerminalHost;
+struct UICacheSnapshot;
 
 // The headless core of a terminal bound to a local child process: the emulator and its host,
 // the child on its pseudo-terminal, the grid size and the display requests. Output of the child
@@ -124,6 +125,7 @@ private:
     void wire();
     void feedBytesNow(std::vector<std::uint8_t> bytes);
     void submitResize(const GridSizer::Submission &submission);
+    UICacheSnapshot uiSnapshot() const;
 
     Setup setup_;
     std::shared_ptr<TerminalHost> host_;

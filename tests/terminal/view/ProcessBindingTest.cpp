@@ -238,3 +238,25 @@ TEST(ProcessBinding, FloodWithResizesAndReads) {
     EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("200000") != std::string::npos; }))
         << screen(*binding);
 }
+
+// A cell size set just before a resize survives it: each submission to the parser thread carries
+// the view's own metrics, so the later one cannot write back the host's older copy.
+TEST(ProcessBinding, CellSizeSurvivesAResizeRightAfterIt) {
+    ProcessBinding::Setup setup;
+    auto binding = ProcessBinding::create(setup);
+    auto applied = [&] {
+        return binding->host().stateLock().withLock(
+            [&] { return binding->host().appliedResizeGeneration; });
+    };
+    for (int round = 1; round <= 20; ++round) {
+        const QSizeF cell(7 + round % 3, 14 + round % 2);
+        binding->setCellSize(cell, 2);
+        binding->sizer().resize(80 + round, 25);
+        ASSERT_TRUE(waitUntil([&] { return applied() == std::uint64_t(round); }));
+        const auto px = binding->host().uiCache().cellSizePx();
+        ASSERT_TRUE(px.has_value()) << "round " << round;
+        EXPECT_EQ(*px, (std::pair<std::int64_t, std::int64_t>{std::int64_t(cell.width() * 2),
+                                                               std::int64_t(cell.height() * 2)}))
+            << "round " << round;
+    }
+}
