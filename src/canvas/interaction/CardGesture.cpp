@@ -51,7 +51,9 @@ bool CardGesture::pressKnobs(const PointerEvent &e) {
     if (std::hypot(knob.x() - v.x(), knob.y() - v.y()) <= 13 / mag) {
         doc.recordUndo();
         p_.cardDidDrag = false;
-        return arm(drag::CardRotate{});
+        const QPointF centre = card.center();
+        return arm(drag::CardRotate{centre, std::atan2(v.x() - centre.x(), centre.y() - v.y()),
+                                    f.bgRotation});
     }
     if (CardHits::cardLiveCornersActive(doc)) {
         const QPointF back = CardHits::turned(v, card.center(), -f.bgRotation);

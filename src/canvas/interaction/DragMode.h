@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <variant>
+#include <vector>
 
 namespace pictavo {
 
@@ -52,11 +53,24 @@ struct CardResize {
     QPointF startMeasure; // the pointer's reach from the anchor
     QPointF aux;          // the card centre of a 3D card
 };
-struct CardRotate {};
+// The card's rotation knob: the card centre and the pointer's angle about it at the press (view
+// coordinates), and the card's rotation then.
+struct CardRotate {
+    QPointF centre;
+    double startAngle = 0;
+    double startRotation = 0;
+};
 struct CardCornerRadius {
     int corner = 0;
 };
-struct Crop {};
+// A crop handle (0...7, HandleGeometry's numbers) of the card or of an image object: the
+// uncropped frame (view coordinates for the card, document points for an object) and the crop at
+// the press, [top, bottom, left, right] margins for the card, [x, y, w, h] kept for an object.
+struct Crop {
+    int handle = 0;
+    QRectF full;
+    std::vector<double> startCrop;
+};
 // The lens or the monitor of a scoped magnifier.
 struct MagnifierScopeMove {
     std::size_t index = 0;

@@ -1,5 +1,6 @@
 #include "canvas/interaction/PointerController.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/CardGesture.h"
 #include "canvas/interaction/CreateGesture.h"
 #include "canvas/interaction/HandleGesture.h"
@@ -8,7 +9,6 @@
 #include "canvas/interaction/RubberBandGesture.h"
 #include "canvas/interaction/Snapping.h"
 #include "canvas/interaction/TextGesture.h"
-#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -131,8 +131,10 @@ void PointerController::mouseDown(const PointerEvent &e) {
         return;
     }
     if (cropMode) {
-        if (startCropDrag && startCropDrag(e))
+        if (std::optional<drag::Crop> crop = startCropDrag ? startCropDrag(e) : std::nullopt) {
+            arm(std::move(*crop));
             return;
+        }
         if (exitCropMode)
             exitCropMode();
         else

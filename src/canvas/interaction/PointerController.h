@@ -144,7 +144,8 @@ public:
         applyGroupResize;
     std::function<void(const DragMode &, const PointerEvent &)> cardDragStep;
     std::function<void(const PointerEvent &)> leaderPress, penPress;
-    std::function<bool(const PointerEvent &)> startCropDrag; // true when a crop handle was taken
+    // The crop drag a press on a crop handle starts; none when no handle was taken.
+    std::function<std::optional<drag::Crop>(const PointerEvent &)> startCropDrag;
     std::function<void()> exitCropMode;
     // Gives every counter of the group of the counter at `index` that counter's look.
     std::function<void(std::size_t index)> syncCounterGroupStyle;
