@@ -82,6 +82,22 @@ Face fillFace(double z, std::vector<Vertex> vertices, Color c, bool stroke) {
             }};
 }
 
+void drawPlaced(QPainter &p, const Perspective3D::Warped &placed, QPointF cc) {
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(cc + placed.rect.topLeft(), placed.rect.size()), placed.image);
+    p.restore();
+}
+
+std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF sourcePointSize,
+                                              const Projection &pr,
+                                              const std::array<Vertex, 4> &corners) {
+    std::vector<QPointF> quad;
+    for (const Vertex &v : corners)
+        quad.push_back(v.p - pr.centre);
+    return Perspective3D::warp(image, sourcePointSize, quad);
+}
+
 void sortFaces(FaceList &faces) {
     std::stable_sort(faces.begin(), faces.end(),
                      [](const Face &a, const Face &b) { return a.z < b.z; });

@@ -1,5 +1,7 @@
 #include "canvas/card/TiltedCard.h"
 
+#include "canvas/card/DeckFaces.h"
+#include "canvas/card/DeckImage.h"
 #include "canvas/card/DesktopStand.h"
 #include "canvas/card/DeviceNumbers.h"
 #include "canvas/card/PhoneFaces.h"
@@ -273,6 +275,14 @@ bool draw3DCard(QPainter &p, const Context &c) {
         faces.insert(faces.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
     };
+    if (parts.deck) {
+        const auto finish = deviceFrameColor(f);
+        const Color base = finish ? finish->body : DeckImage::defaultBase();
+        const DeviceNumbers::Deck &deck = *parts.deck;
+        append(DeckFaces::faces({deck, pr,
+                                 DeckImage::paint(deck.width, deck.depth, deck.corner, base, ppp),
+                                 side, base, f.bgFrame == FrameStyle::macbook}));
+    }
     if (f.bgFrame == FrameStyle::imac) {
         const auto finish = deviceFrameColor(f);
         faces.push_back(
@@ -302,7 +312,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
     const double back = f.bgFrame == FrameStyle::iphone ? 1.6 * depth
                         : stand                         ? depth + 0.25 * W
                                                         : depth;
-    const double ahead = stand ? 0.25 * W : 0;
+    // The laptop's deck folds out towards the viewer by its depth.
+    const double ahead = stand ? 0.25 * W : parts.deck ? parts.deck->depth : 0;
     QRectF area;
     for (const double x : {-W / 2 - reach, W / 2 + reach})
         for (const double y : {-H / 2, H / 2})
