@@ -74,7 +74,19 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
         spec.offsetY = std::isfinite(layer->offsetY) ? layer->offsetY : 0;
         spec.blur = std::isfinite(layer->blur) ? std::max(layer->blur, 0.0) : 0;
         spec.spread = 0;
-        const QImage shadow = ObjectShadows::build(composed, ppp, spec, composed.height(), 0);
+        // A wide blur leaves no detail finer than a fraction of its width, so the shadow is
+        // built from a reduced copy (sigma about four pixels there) and enlarged when drawn:
+        // the cost no longer follows the canvas's pixel count.
+        double scale = ppp;
+        if (spec.blur > 0)
+            scale = std::clamp(4.0 / spec.blur, std::min(ppp, 0.25), ppp);
+        QImage source = composed;
+        if (scale < ppp) {
+            const QSize reduced(std::max(1, int(std::lround(composed.width() * scale / ppp))),
+                                std::max(1, int(std::lround(composed.height() * scale / ppp))));
+            source = composed.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        const QImage shadow = ObjectShadows::build(source, scale, spec, source.height(), 0);
         if (!shadow.isNull()) {
             p.save();
             p.setOpacity(p.opacity() * std::clamp(spec.opacity, 0.0, 1.0));
