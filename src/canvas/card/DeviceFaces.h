@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QTransform>
 #include <array>
 #include <functional>
 #include <optional>
@@ -77,6 +78,14 @@ void drawPlaced(QPainter &p, const Perspective3D::Warped &placed, QPointF cc);
 std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF sourcePointSize,
                                               const Projection &pr,
                                               const std::array<Vertex, 4> &corners);
+
+// The projective map of a `source` rectangle (origin top-left) onto the canvas quad given as its
+// top-left, top-right, bottom-right and bottom-left corners; nothing when the quad is degenerate
+// or any corner lies on or behind the horizon, where a painter transform cannot stand in for
+// the warp.
+std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF, 4> &quad);
+// The image, which represents `source` points, drawn through the map with smooth sampling.
+void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map);
 
 // The list sorted by ascending key; equal keys keep their order.
 void sortFaces(FaceList &faces);

@@ -233,9 +233,16 @@ bool draw3DCard(QPainter &p, const Context &c) {
                                       at(F.right(), F.top(), 0), at(F.left(), F.top(), 0)};
     const std::vector<QPointF> quad{corners[3].p - cc, corners[2].p - cc, corners[1].p - cc,
                                     corners[0].p - cc};
-    const auto warped = Perspective3D::warp(front, F.size(), quad);
-    if (!warped)
-        return false;
+    // The front is drawn through the painter's projective map where it can stand in for the
+    // warp (every corner in front of the horizon): no warped copy is made per redraw.
+    const auto frontMap = DeviceFaces::quadTransform(
+        F.size(), {corners[3].p, corners[2].p, corners[1].p, corners[0].p});
+    std::optional<Perspective3D::Warped> warped;
+    if (!frontMap) {
+        warped = Perspective3D::warp(front, F.size(), quad);
+        if (!warped)
+            return false;
+    }
 
     // The outline of the front face at depth 0 and at the back of the body.
     std::vector<QPointF> frontRing, backRing;
@@ -272,16 +279,16 @@ bool draw3DCard(QPainter &p, const Context &c) {
              at(F.right(), F.top(), -depth), at(F.left(), F.top(), -depth)});
 
     FaceList faces;
-    const Perspective3D::Warped shown = backImage ? *backImage : *warped;
+    const std::optional<Perspective3D::Warped> shown = backImage ? backImage : warped;
     const bool slab = depth > 0.5 && framed;
+    const QSizeF frontSize = F.size();
     faces.push_back(Face{sortKey, [=](QPainter &q) {
                              if (slab)
                                  fillSlabSide(q, frontRing, backRing, side);
-                             q.save();
-                             q.setRenderHint(QPainter::SmoothPixmapTransform);
-                             q.drawImage(QRectF(cc + shown.rect.topLeft(), shown.rect.size()),
-                                         shown.image);
-                             q.restore();
+                             if (shown)
+                                 DeviceFaces::drawPlaced(q, *shown, cc);
+                             else if (frontMap)
+                                 DeviceFaces::drawMapped(q, front, frontSize, *frontMap);
                          }});
     const auto append = [&faces](FaceList more) {
         faces.insert(faces.end(), std::make_move_iterator(more.begin()),
@@ -333,7 +340,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
                 const QPointF q = pr.vertex(x, y, z).p;
                 area |= QRectF(q, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5);
             }
-    area |= QRectF(cc + warped->rect.topLeft(), warped->rect.size());
+    for (const Vertex &v : corners)
+        area |= QRectF(v.p, QSizeF(0, 0)).adjusted(-1, -1, 1, 1);
     double margin = 3;
     if (const auto layer = compositionShadow(f))
         margin += 3 * std::max(layer->blur, 0.0) + std::abs(layer->offsetY);
