@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -23,6 +24,28 @@ QImage texture(int w, int h) {
     return img;
 }
 
+// PSNR of `ours` against OpenCV's perspective warp of `src` whose corners (top-left, top-right,
+// bottom-right, bottom-left) land on `quad`, given in the pixel space of `ours`.
+double psnrAgainstOpenCv(const QImage &src, const QImage &ours,
+                         const std::array<QPointF, 4> &quad) {
+    // OpenCV's pixel centres are at whole coordinates, ours at halves.
+    const float w = src.width(), h = src.height();
+    const cv::Point2f from[4] = {
+        {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
+    cv::Point2f to[4];
+    for (int i = 0; i < 4; ++i)
+        to[i] = cv::Point2f(float(quad[i].x() - 0.5), float(quad[i].y() - 0.5));
+    const cv::Mat srcMat(src.height(), src.width(), CV_8UC4, const_cast<uchar *>(src.constBits()),
+                         src.bytesPerLine());
+    cv::Mat theirs;
+    cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
+                        cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
+    const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
+                          const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
+    return cv::PSNR(oursMat, theirs);
+}
+
 // The card's front warp against OpenCV's perspective warp of the same picture onto the same quad.
 TEST(PerspectiveWarpPeer, MatchesOpenCvWarpPerspective) {
     struct Pose {
@@ -41,23 +64,10 @@ TEST(PerspectiveWarpPeer, MatchesOpenCvWarpPerspective) {
         const QImage ours = warped->image;
         const QPointF origin = warped->rect.topLeft();
 
-        // OpenCV's pixel centres are at whole coordinates, ours at halves.
-        const float w = src.width(), h = src.height();
-        const cv::Point2f from[4] = {
-            {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
-        cv::Point2f to[4];
+        std::array<QPointF, 4> local;
         for (int i = 0; i < 4; ++i)
-            to[i] = cv::Point2f(float(quad[i].x() - origin.x() - 0.5),
-                                float(quad[i].y() - origin.y() - 0.5));
-        const cv::Mat srcMat(src.height(), src.width(), CV_8UC4,
-                             const_cast<uchar *>(src.constBits()), src.bytesPerLine());
-        cv::Mat theirs;
-        cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
-                            cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
-                              const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
-        const double psnr = cv::PSNR(oursMat, theirs);
+            local[i] = quad[i] - origin;
+        const double psnr = psnrAgainstOpenCv(src, ours, local);
         EXPECT_GE(psnr, 35) << "PSNR " << psnr;
     }
 }
@@ -86,21 +96,7 @@ TEST(PerspectiveWarpPeer, PainterMapMatchesOpenCvWarpPerspective) {
             QPainter p(&ours);
             DeviceFaces::drawMapped(p, src, QSizeF(src.size()), *map);
         }
-        const float w = src.width(), h = src.height();
-        const cv::Point2f from[4] = {
-            {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
-        cv::Point2f to[4];
-        for (int i = 0; i < 4; ++i)
-            to[i] = cv::Point2f(float(quad[i].x() - 0.5), float(quad[i].y() - 0.5));
-        const cv::Mat srcMat(src.height(), src.width(), CV_8UC4,
-                             const_cast<uchar *>(src.constBits()), src.bytesPerLine());
-        cv::Mat theirs;
-        cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
-                            cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
-                              const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
-        const double psnr = cv::PSNR(oursMat, theirs);
+        const double psnr = psnrAgainstOpenCv(src, ours, quad);
         EXPECT_GE(psnr, 35) << "PSNR " << psnr;
     }
 }
