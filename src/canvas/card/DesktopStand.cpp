@@ -18,8 +18,8 @@ struct Point3 {
 
 } // namespace
 
-DeviceFaces::Face face(const DeviceFaces::Projection &pr, const QRectF &S, double Pd,
-                       QSizeF canvasSize, const std::optional<Color> &finish) {
+Solid solid(const DeviceFaces::Projection &pr, const QRectF &S, double Pd,
+            const std::optional<Color> &finish) {
     using FrameHelpers::frameShade;
     const double W = pr.width, H = pr.height;
     const double b = std::max(1.0, S.top());
@@ -83,9 +83,15 @@ DeviceFaces::Face face(const DeviceFaces::Projection &pr, const QRectF &S, doubl
         polygon({fTL, fTR, bTR, bTL}, none), polygon({fBL, fBR, bBR, bBL}, none),
         polygon({fTL, fBL, bBL, bTL}, none), polygon({fTR, fBR, bBR, bTR}, none)};
 
+    return {std::move(faces), std::move(seed)};
+}
+
+DeviceFaces::Face face(const DeviceFaces::Projection &pr, const QRectF &screenLocal, double Pd,
+                       QSizeF canvasSize, const std::optional<Color> &finish) {
     return {std::numeric_limits<double>::max(),
-            [faces = std::move(faces), seed = std::move(seed), canvasSize](QPainter &p) {
-                if (const auto raster = StandRaster::rasterize(faces, seed, canvasSize, 2))
+            [stand = solid(pr, screenLocal, Pd, finish), canvasSize](QPainter &p) {
+                if (const auto raster =
+                        StandRaster::rasterize(stand.faces, stand.seed, canvasSize, 2))
                     StandRaster::draw(p, *raster);
             }};
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +81,51 @@ Face fillFace(double z, std::vector<Vertex> vertices, Color c, bool stroke) {
     return {z, [vertices = std::move(vertices), c, stroke](QPainter &p) {
                 fill(p, vertices, c, stroke);
             }};
+}
+
+void drawPlaced(QPainter &p, const Perspective3D::Warped &placed, QPointF cc) {
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(cc + placed.rect.topLeft(), placed.rect.size()), placed.image);
+    p.restore();
+}
+
+std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF sourcePointSize,
+                                              const Projection &pr,
+                                              const std::array<Vertex, 4> &corners) {
+    std::vector<QPointF> quad;
+    for (const Vertex &v : corners)
+        quad.push_back(v.p - pr.centre);
+    return Perspective3D::warp(image, sourcePointSize, quad);
+}
+
+std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF, 4> &quad) {
+    if (!(source.width() > 0.5) || !(source.height() > 0.5))
+        return std::nullopt;
+    const QPolygonF from{QPointF(0, 0), QPointF(source.width(), 0),
+                         QPointF(source.width(), source.height()), QPointF(0, source.height())};
+    const QPolygonF to{quad[0], quad[1], quad[2], quad[3]};
+    for (const QPointF &q : quad)
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+            return std::nullopt;
+    QTransform map;
+    if (!QTransform::quadToQuad(from, to, map) || !map.isInvertible())
+        return std::nullopt;
+    // Every corner in front of the horizon, all on the same side.
+    for (const QPointF &c : from) {
+        const double w = map.m13() * c.x() + map.m23() * c.y() + map.m33();
+        if (!(w * map.m33() > 1e-9 * map.m33() * map.m33()))
+            return std::nullopt;
+    }
+    return map;
+}
+
+void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map) {
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(map, true);
+    p.drawImage(QRectF(QPointF(0, 0), source), image);
+    p.restore();
 }
 
 void sortFaces(FaceList &faces) {

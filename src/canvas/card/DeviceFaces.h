@@ -5,7 +5,10 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QTransform>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -67,6 +70,22 @@ QColor qColor(const Color &c);
 void fill(QPainter &p, const std::vector<Vertex> &vertices, const Color &c, bool stroke = true);
 // A face that fills `vertices` with `c` when drawn.
 Face fillFace(double z, std::vector<Vertex> vertices, Color c, bool stroke = true);
+
+// A warped image placed on the canvas: its rectangle is relative to the card centre `cc`.
+void drawPlaced(QPainter &p, const Perspective3D::Warped &placed, QPointF cc);
+// The image warped so that its top-left, top-right, bottom-right and bottom-left corners land on
+// the four vertices; nothing when the warp fails.
+std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF sourcePointSize,
+                                              const Projection &pr,
+                                              const std::array<Vertex, 4> &corners);
+
+// The projective map of a `source` rectangle (origin top-left) onto the canvas quad given as its
+// top-left, top-right, bottom-right and bottom-left corners; nothing when the quad is degenerate
+// or any corner lies on or behind the horizon, where a painter transform cannot stand in for
+// the warp.
+std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF, 4> &quad);
+// The image, which represents `source` points, drawn through the map with smooth sampling.
+void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map);
 
 // The list sorted by ascending key; equal keys keep their order.
 void sortFaces(FaceList &faces);

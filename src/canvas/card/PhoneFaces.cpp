@@ -249,11 +249,7 @@ FaceList backFaces(const Input &in, double screenKey) {
         if (const auto placed = Perspective3D::warp(mark, QSizeF(mark.size()), quad)) {
             const QPointF cc = pr.centre;
             faces.push_back({meanDepth(corners) + 0.05, [placed = *placed, cc](QPainter &p) {
-                                 p.save();
-                                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                                 p.drawImage(QRectF(cc + placed.rect.topLeft(), placed.rect.size()),
-                                             placed.image);
-                                 p.restore();
+                                 DeviceFaces::drawPlaced(p, placed, cc);
                              }});
         }
     }

@@ -1,5 +1,7 @@
 #include "canvas/card/TiltedCard.h"
 
+#include "canvas/card/DeckFaces.h"
+#include "canvas/card/DeckImage.h"
 #include "canvas/card/DesktopStand.h"
 #include "canvas/card/DeviceNumbers.h"
 #include "canvas/card/PhoneFaces.h"
@@ -72,7 +74,19 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
         spec.offsetY = std::isfinite(layer->offsetY) ? layer->offsetY : 0;
         spec.blur = std::isfinite(layer->blur) ? std::max(layer->blur, 0.0) : 0;
         spec.spread = 0;
-        const QImage shadow = ObjectShadows::build(composed, ppp, spec, composed.height(), 0);
+        // A wide blur leaves no detail finer than a fraction of its width, so the shadow is
+        // built from a reduced copy (sigma about four pixels there) and enlarged when drawn:
+        // the cost no longer follows the canvas's pixel count.
+        double scale = ppp;
+        if (spec.blur > 0)
+            scale = std::clamp(4.0 / spec.blur, std::min(ppp, 0.25), ppp);
+        QImage source = composed;
+        if (scale < ppp) {
+            const QSize reduced(std::max(1, int(std::lround(composed.width() * scale / ppp))),
+                                std::max(1, int(std::lround(composed.height() * scale / ppp))));
+            source = composed.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        const QImage shadow = ObjectShadows::build(source, scale, spec, source.height(), 0);
         if (!shadow.isNull()) {
             p.save();
             p.setOpacity(p.opacity() * std::clamp(spec.opacity, 0.0, 1.0));
@@ -219,9 +233,16 @@ bool draw3DCard(QPainter &p, const Context &c) {
                                       at(F.right(), F.top(), 0), at(F.left(), F.top(), 0)};
     const std::vector<QPointF> quad{corners[3].p - cc, corners[2].p - cc, corners[1].p - cc,
                                     corners[0].p - cc};
-    const auto warped = Perspective3D::warp(front, F.size(), quad);
-    if (!warped)
-        return false;
+    // The front is drawn through the painter's projective map where it can stand in for the
+    // warp (every corner in front of the horizon): no warped copy is made per redraw.
+    const auto frontMap = DeviceFaces::quadTransform(
+        F.size(), {corners[3].p, corners[2].p, corners[1].p, corners[0].p});
+    std::optional<Perspective3D::Warped> warped;
+    if (!frontMap) {
+        warped = Perspective3D::warp(front, F.size(), quad);
+        if (!warped)
+            return false;
+    }
 
     // The outline of the front face at depth 0 and at the back of the body.
     std::vector<QPointF> frontRing, backRing;
@@ -258,21 +279,29 @@ bool draw3DCard(QPainter &p, const Context &c) {
              at(F.right(), F.top(), -depth), at(F.left(), F.top(), -depth)});
 
     FaceList faces;
-    const Perspective3D::Warped shown = backImage ? *backImage : *warped;
+    const std::optional<Perspective3D::Warped> shown = backImage ? backImage : warped;
     const bool slab = depth > 0.5 && framed;
+    const QSizeF frontSize = F.size();
     faces.push_back(Face{sortKey, [=](QPainter &q) {
                              if (slab)
                                  fillSlabSide(q, frontRing, backRing, side);
-                             q.save();
-                             q.setRenderHint(QPainter::SmoothPixmapTransform);
-                             q.drawImage(QRectF(cc + shown.rect.topLeft(), shown.rect.size()),
-                                         shown.image);
-                             q.restore();
+                             if (shown)
+                                 DeviceFaces::drawPlaced(q, *shown, cc);
+                             else if (frontMap)
+                                 DeviceFaces::drawMapped(q, front, frontSize, *frontMap);
                          }});
     const auto append = [&faces](FaceList more) {
         faces.insert(faces.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
     };
+    if (parts.deck) {
+        const auto finish = deviceFrameColor(f);
+        const Color base = finish ? finish->body : DeckImage::defaultBase();
+        const DeviceNumbers::Deck &deck = *parts.deck;
+        append(DeckFaces::faces({deck, pr,
+                                 DeckImage::paint(deck.width, deck.depth, deck.corner, base, ppp),
+                                 side, base, f.bgFrame == FrameStyle::macbook}));
+    }
     if (f.bgFrame == FrameStyle::imac) {
         const auto finish = deviceFrameColor(f);
         faces.push_back(
@@ -302,7 +331,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
     const double back = f.bgFrame == FrameStyle::iphone ? 1.6 * depth
                         : stand                         ? depth + 0.25 * W
                                                         : depth;
-    const double ahead = stand ? 0.25 * W : 0;
+    // The laptop's deck folds out towards the viewer by its depth.
+    const double ahead = stand ? 0.25 * W : parts.deck ? parts.deck->depth : 0;
     QRectF area;
     for (const double x : {-W / 2 - reach, W / 2 + reach})
         for (const double y : {-H / 2, H / 2})
@@ -310,7 +340,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
                 const QPointF q = pr.vertex(x, y, z).p;
                 area |= QRectF(q, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5);
             }
-    area |= QRectF(cc + warped->rect.topLeft(), warped->rect.size());
+    for (const Vertex &v : corners)
+        area |= QRectF(v.p, QSizeF(0, 0)).adjusted(-1, -1, 1, 1);
     double margin = 3;
     if (const auto layer = compositionShadow(f))
         margin += 3 * std::max(layer->blur, 0.0) + std::abs(layer->offsetY);

@@ -1,7 +1,9 @@
+#include "canvas/card/DeviceFaces.h"
 #include "document/transform/Perspective3D.h"
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -22,6 +24,28 @@ QImage texture(int w, int h) {
     return img;
 }
 
+// PSNR of `ours` against OpenCV's perspective warp of `src` whose corners (top-left, top-right,
+// bottom-right, bottom-left) land on `quad`, given in the pixel space of `ours`.
+double psnrAgainstOpenCv(const QImage &src, const QImage &ours,
+                         const std::array<QPointF, 4> &quad) {
+    // OpenCV's pixel centres are at whole coordinates, ours at halves.
+    const float w = src.width(), h = src.height();
+    const cv::Point2f from[4] = {
+        {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
+    cv::Point2f to[4];
+    for (int i = 0; i < 4; ++i)
+        to[i] = cv::Point2f(float(quad[i].x() - 0.5), float(quad[i].y() - 0.5));
+    const cv::Mat srcMat(src.height(), src.width(), CV_8UC4, const_cast<uchar *>(src.constBits()),
+                         src.bytesPerLine());
+    cv::Mat theirs;
+    cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
+                        cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
+    const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
+                          const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
+    return cv::PSNR(oursMat, theirs);
+}
+
 // The card's front warp against OpenCV's perspective warp of the same picture onto the same quad.
 TEST(PerspectiveWarpPeer, MatchesOpenCvWarpPerspective) {
     struct Pose {
@@ -40,25 +64,54 @@ TEST(PerspectiveWarpPeer, MatchesOpenCvWarpPerspective) {
         const QImage ours = warped->image;
         const QPointF origin = warped->rect.topLeft();
 
-        // OpenCV's pixel centres are at whole coordinates, ours at halves.
-        const float w = src.width(), h = src.height();
-        const cv::Point2f from[4] = {
-            {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
-        cv::Point2f to[4];
+        std::array<QPointF, 4> local;
         for (int i = 0; i < 4; ++i)
-            to[i] = cv::Point2f(float(quad[i].x() - origin.x() - 0.5),
-                                float(quad[i].y() - origin.y() - 0.5));
-        const cv::Mat srcMat(src.height(), src.width(), CV_8UC4,
-                             const_cast<uchar *>(src.constBits()), src.bytesPerLine());
-        cv::Mat theirs;
-        cv::warpPerspective(srcMat, theirs, cv::getPerspectiveTransform(from, to),
-                            cv::Size(ours.width(), ours.height()), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        const cv::Mat oursMat(ours.height(), ours.width(), CV_8UC4,
-                              const_cast<uchar *>(ours.constBits()), ours.bytesPerLine());
-        const double psnr = cv::PSNR(oursMat, theirs);
+            local[i] = quad[i] - origin;
+        const double psnr = psnrAgainstOpenCv(src, ours, local);
         EXPECT_GE(psnr, 35) << "PSNR " << psnr;
     }
+}
+
+// The card's front drawn through the painter's projective map, against OpenCV's perspective warp
+// of the same picture onto the same quad.
+TEST(PerspectiveWarpPeer, PainterMapMatchesOpenCvWarpPerspective) {
+    struct Pose {
+        double yaw, pitch, roll;
+    };
+    const Pose poses[] = {{0.5, 0, 0}, {-0.9, 0.3, 0.2}, {0.2, -0.6, -0.4}, {1.2, 0.1, 0}};
+    const QImage src = texture(300, 200);
+    for (const Pose &pose : poses) {
+        SCOPED_TRACE(testing::Message() << pose.yaw << " " << pose.pitch << " " << pose.roll);
+        const auto q = Perspective3D::projectQuad(src.size(), pose.yaw, pose.pitch, pose.roll);
+        // Placed on an image 400 x 300 around its centre, y downwards.
+        const QPointF c(200, 150);
+        const std::array<QPointF, 4> quad{
+            c + QPointF(q[3].x(), -q[3].y()), c + QPointF(q[2].x(), -q[2].y()),
+            c + QPointF(q[1].x(), -q[1].y()), c + QPointF(q[0].x(), -q[0].y())};
+        const auto map = DeviceFaces::quadTransform(QSizeF(src.size()), quad);
+        ASSERT_TRUE(map);
+        QImage ours(400, 300, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::transparent);
+        {
+            QPainter p(&ours);
+            DeviceFaces::drawMapped(p, src, QSizeF(src.size()), *map);
+        }
+        const double psnr = psnrAgainstOpenCv(src, ours, quad);
+        EXPECT_GE(psnr, 35) << "PSNR " << psnr;
+    }
+}
+
+TEST(PerspectiveWarpPeer, PainterMapRefusesQuadsItCannotStandInFor) {
+    const QSizeF size(300, 200);
+    // A quad folded over itself and one collapsed to a line.
+    EXPECT_FALSE(DeviceFaces::quadTransform(
+        size, {QPointF(0, 0), QPointF(100, 0), QPointF(0, 100), QPointF(100, 100)}));
+    EXPECT_FALSE(DeviceFaces::quadTransform(
+        size, {QPointF(0, 0), QPointF(100, 0), QPointF(200, 0), QPointF(300, 0)}));
+    EXPECT_FALSE(DeviceFaces::quadTransform(
+        size, {QPointF(0, 0), QPointF(NAN, 0), QPointF(100, 100), QPointF(0, 100)}));
+    EXPECT_TRUE(DeviceFaces::quadTransform(
+        size, {QPointF(0, 0), QPointF(100, 10), QPointF(110, 90), QPointF(-5, 100)}));
 }
 
 } // namespace
