@@ -1,4 +1,5 @@
 #include "terminal/view/gpu/GlCellPipelines.h"
+#include "FrameComparison.h"
 #include "GlTestContext.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/gpu/GlAtlasTexture.h"
@@ -106,21 +107,8 @@ TEST(GlCellPipelines, CustomGlyphRowEqualsThePainterFrame) {
             const QImage expected = painterRow(row, scale, antiAlias);
             const QImage actual = gpuRow(*context.gl(), row, scale, antiAlias);
             ASSERT_EQ(actual.size(), expected.size());
-            int worst = 0, differing = 0;
-            for (int y = 0; y < expected.height(); ++y)
-                for (int x = 0; x < expected.width(); ++x) {
-                    const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-                    const int d =
-                        std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                  std::abs(qBlue(a) - qBlue(e))});
-                    worst = std::max(worst, d);
-                    differing += d != 0;
-                }
             const QString name = QStringLiteral("gpu-row-s%1-aa%2").arg(scale).arg(antiAlias);
-            if (const QByteArray dir = qgetenv("PICTAVO_PNG_DIR"); !dir.isEmpty()) {
-                expected.save(QString::fromUtf8(dir) + "/" + name + "-painter.png");
-                actual.save(QString::fromUtf8(dir) + "/" + name + "-gl.png");
-            }
+            const auto [worst, differing] = test::compareFrames(expected, actual, name);
             // Partial coverage (antialiased block edges, shades) blends in floating point on the
             // GPU and in 8-bit steps in the painter: at most 1/255 apart. Hard edges are exact.
             EXPECT_LE(worst, antiAlias ? 1 : 0) << name.toStdString() << " " << differing;

@@ -9,7 +9,7 @@
 namespace pictavo::term {
 
 std::size_t GlyphEntryCache::GlyphKeyHash::operator()(const GlyphKey &k) const {
-    return std::size_t(qHash(k.face)) * 31u + k.glyph;
+    return (std::size_t(qHash(k.face)) * 31u + k.glyph) * 31u + std::hash<double>()(k.scale);
 }
 
 std::size_t GlyphEntryCache::CustomKeyHash::operator()(const CustomGlyphKey &k) const {
@@ -39,11 +39,11 @@ std::optional<AtlasRegion> GlyphEntryCache::place(GlyphAtlas &atlas, std::int64_
 }
 
 std::optional<GlyphEntry> GlyphEntryCache::glyph(const QRawFont &font, const QString &faceKey,
-                                                 quint32 glyph) {
-    const GlyphKey key{faceKey, glyph};
+                                                 quint32 glyph, double scale) {
+    const GlyphKey key{faceKey, glyph, scale};
     if (const auto hit = glyphs_.find(key); hit != glyphs_.end())
         return hit->second;
-    const auto bitmap = GlyphRasterizer::rasterize(font, glyph);
+    const auto bitmap = GlyphRasterizer::rasterize(font, glyph, scale);
     if (!bitmap)
         return std::nullopt;
     GlyphAtlas &atlas = bitmap->isColor ? color_ : grayscale_;

@@ -28,9 +28,11 @@ class GlyphEntryCache {
 public:
     GlyphEntryCache(GlyphAtlas &grayscale, GlyphAtlas &color);
 
-    // `faceKey` names the face and pixel size of `font` (QRawFont has no cheap identity). Nothing
-    // for blank glyphs or when no atlas room is found; failures are not cached.
-    std::optional<GlyphEntry> glyph(const QRawFont &font, const QString &faceKey, quint32 glyph);
+    // `faceKey` names the face and pixel size of `font` (QRawFont has no cheap identity); the
+    // glyph is rasterised at `scale` device pixels per font pixel. Nothing for blank glyphs or
+    // when no atlas room is found; failures are not cached.
+    std::optional<GlyphEntry> glyph(const QRawFont &font, const QString &faceKey, quint32 glyph,
+                                    double scale = 1);
     std::optional<CustomGlyphEntry> custom(const CustomGlyphKey &key);
 
     // An atlas grew or was wiped since the flag was last cleared.
@@ -44,6 +46,7 @@ private:
     struct GlyphKey {
         QString face;
         quint32 glyph = 0;
+        double scale = 1;
         bool operator==(const GlyphKey &) const = default;
     };
     struct GlyphKeyHash {

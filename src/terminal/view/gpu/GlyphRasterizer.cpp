@@ -11,10 +11,13 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "premultiplied ARGB32 is read as 
 
 namespace pictavo::term {
 
-std::optional<GlyphBitmap> GlyphRasterizer::rasterize(const QRawFont &font, quint32 glyph) {
-    if (!font.isValid())
+std::optional<GlyphBitmap> GlyphRasterizer::rasterize(const QRawFont &font, quint32 glyph,
+                                                      double scale) {
+    if (!font.isValid() || !(scale > 0))
         return std::nullopt;
-    const QRectF box = font.boundingRect(glyph); // y down, relative to the pen on the baseline
+    // y down, relative to the pen on the baseline, in device pixels
+    const QRectF points = font.boundingRect(glyph);
+    const QRectF box(points.topLeft() * scale, points.size() * scale);
     if (!(box.width() > 0) || !(box.height() > 0))
         return std::nullopt;
     const double left = std::floor(box.left());
@@ -28,11 +31,12 @@ std::optional<GlyphBitmap> GlyphRasterizer::rasterize(const QRawFont &font, quin
     if (image.isNull())
         return std::nullopt;
     image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
     {
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(-left, -top)});
+        run.setPositions({QPointF(-left / scale, -top / scale)});
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
