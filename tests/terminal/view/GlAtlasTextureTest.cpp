@@ -1,5 +1,6 @@
 #include "terminal/view/gpu/GlAtlasTexture.h"
 #include "GlTestContext.h"
+#include "terminal/view/gpu/GlDebugLog.h"
 #include "terminal/view/gpu/GlyphAtlas.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ std::vector<std::uint8_t> pattern(std::int64_t width, std::int64_t height, int s
 TEST(GlAtlasTexture, TextureEqualsTheCpuCopyThroughWritesGrowthAndWipe) {
     test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
+    GlDebugLog glErrors;
     auto &gl = *context.gl();
     for (const auto format : {GlyphAtlasFormat::grayscale, GlyphAtlasFormat::bgra}) {
         auto owned = std::make_unique<GlAtlasTexture>(gl, format);
@@ -58,11 +60,13 @@ TEST(GlAtlasTexture, TextureEqualsTheCpuCopyThroughWritesGrowthAndWipe) {
         check("after wipe");
         EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
     }
+    EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
 }
 
 TEST(GlAtlasTexture, RefusesASideAboveTheDeviceLimit) {
     test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
+    GlDebugLog glErrors;
     GLint limit = 0;
     context.gl()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     GlAtlasTexture texture(*context.gl(), GlyphAtlasFormat::grayscale);
@@ -71,6 +75,7 @@ TEST(GlAtlasTexture, RefusesASideAboveTheDeviceLimit) {
     EXPECT_FALSE(texture.allocate(std::int64_t(limit) * 2));
     EXPECT_EQ(texture.id(), id);
     EXPECT_EQ(texture.side(), 256);
+    EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
 }
 
 } // namespace

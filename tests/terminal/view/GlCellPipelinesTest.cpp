@@ -3,6 +3,7 @@
 #include "GlTestContext.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/gpu/GlAtlasTexture.h"
+#include "terminal/view/gpu/GlDebugLog.h"
 #include "terminal/view/gpu/RowCustomGlyphs.h"
 
 #include <QOpenGLFramebufferObject>
@@ -101,6 +102,7 @@ QImage gpuRow(QOpenGLFunctions_3_3_Core &gl, const RowContent &row, double scale
 TEST(GlCellPipelines, CustomGlyphRowEqualsThePainterFrame) {
     test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
+    GlDebugLog glErrors;
     const RowContent row = sampleRow();
     for (const double scale : {1.0, 2.0})
         for (const bool antiAlias : {false, true}) {
@@ -113,6 +115,7 @@ TEST(GlCellPipelines, CustomGlyphRowEqualsThePainterFrame) {
             // GPU and in 8-bit steps in the painter: at most 1/255 apart. Hard edges are exact.
             EXPECT_LE(worst, antiAlias ? 1 : 0) << name.toStdString() << " " << differing;
         }
+    EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
 }
 
 } // namespace

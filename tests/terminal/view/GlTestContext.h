@@ -18,6 +18,8 @@ public:
         format.setRenderableType(QSurfaceFormat::OpenGL);
         format.setVersion(3, 3);
         format.setProfile(QSurfaceFormat::CoreProfile);
+        // KHR_debug reports every GL error the test causes (GlDebugLog).
+        format.setOption(QSurfaceFormat::DebugContext);
         surface_.setFormat(format);
         surface_.create();
         context_.setFormat(format);

@@ -3,6 +3,7 @@
 #include "GlTestContext.h"
 #include "terminal/view/gpu/GlAtlasTexture.h"
 #include "terminal/view/gpu/GlCellPipelines.h"
+#include "terminal/view/gpu/GlDebugLog.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
@@ -88,6 +89,7 @@ QImage painterRow(const Row &row, double scale, const QColor &nativeForeground) 
 TEST(RowTextGlyphs, TextRowEqualsThePainterFrameWithinOneStep) {
     test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
+    GlDebugLog glErrors;
     auto &gl = *context.gl();
     ShaperCache shaper;
     const Row row = sampleRow(shaper);
@@ -141,6 +143,7 @@ TEST(RowTextGlyphs, TextRowEqualsThePainterFrameWithinOneStep) {
         const auto [worst, differing] = test::compareFrames(expected, actual, name);
         EXPECT_LE(worst, 1) << name.toStdString() << ": " << differing << " pixels differ";
     }
+    EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
 }
 
 } // namespace
