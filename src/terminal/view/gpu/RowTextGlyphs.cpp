@@ -1,0 +1,64 @@
+#include "terminal/view/gpu/RowTextGlyphs.h"
+
+#include <cmath>
+
+namespace pictavo::term {
+
+void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
+                           const std::vector<std::shared_ptr<const ShapedRun>> &shapes,
+                           const RowTextPlacement &placement, const RowQuadGeometry &geometry,
+                           GlyphEntryCache &cache, const GlyphAtlas &grayscale,
+                           const GlyphAtlas &color, std::vector<TextCell> &grayOut,
+                           std::vector<TextCell> &colorOut) {
+    const double scale = placement.scale;
+    std::size_t shapeIndex = 0;
+    for (const ViewLineSegment &segment : segments) {
+        std::int64_t counter = 0;
+        for (const TextRun &run : segment.runs) {
+            if (shapeIndex >= shapes.size())
+                return;
+            const auto &shaped = shapes[shapeIndex++];
+            if (!shaped)
+                continue;
+            const QColor ink =
+                run.style.foreground.isValid() ? run.style.foreground : placement.nativeForeground;
+            const std::int64_t runStart = segment.column + counter * segment.columnWidth;
+            std::size_t index = 0;
+            for (const ShapedRun::Piece &piece : shaped->pieces) {
+                for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
+                    const auto entry =
+                        cache.glyph(piece.font, piece.faceKey, piece.glyphs[i], scale);
+                    if (!entry || entry->size.width() <= 0 || entry->size.height() <= 0)
+                        continue;
+                    const double column =
+                        double(runStart + std::int64_t(index) * segment.columnWidth);
+                    // The pen in device pixels, y down from the view's top, as the painter snaps
+                    // it.
+                    const double penX = std::round(scale * placement.cellWidth * column);
+                    const double penY =
+                        std::round(scale * (placement.baseline + piece.positions[i].y()));
+                    const double x0 = penX + entry->bearing.x();
+                    const double y0 = placement.viewHeightPx - penY + entry->bearing.y();
+                    const bool inColor = entry->atlasKind == GlyphAtlasKind::color;
+                    const GlyphAtlas &atlas = inColor ? color : grayscale;
+                    const auto side = float(atlas.size());
+                    const AtlasRegion &r = entry->region;
+                    const TexRect tex{float(r.x) / side, float(r.y) / side,
+                                      float(r.x + r.width) / side, float(r.y + r.height) / side};
+                    const auto placed =
+                        geometry.clipTextured(geometry.transform(x0, y0, x0 + entry->size.width(),
+                                                                 y0 + entry->size.height()),
+                                              tex);
+                    if (!placed)
+                        continue;
+                    (inColor ? colorOut : grayOut)
+                        .push_back(textCell(placed->first, placed->second,
+                                            entry->isColor ? QColor(Qt::white) : ink));
+                }
+            }
+            counter += std::int64_t(shaped->glyphCount);
+        }
+    }
+}
+
+} // namespace pictavo::term
