@@ -8,11 +8,8 @@
 # the configure step while the build folder is configured.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
-# ccache hits across clones (CI builds a fresh clone in another folder); the precompiled
-# headers need the sloppiness, or ccache refuses every file compiled with one.
-export CCACHE_BASEDIR := $(CURDIR)
-export CCACHE_NOHASHDIR := 1
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The compiler cache's settings (shared across clones, precompiled headers accepted) come with
+# the build folder: CMakeLists.txt sets them on every compile.
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
