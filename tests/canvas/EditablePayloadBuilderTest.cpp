@@ -27,6 +27,7 @@ CapturedImage capture(bool blank = false) {
 
 // Every key of the payload; the optional ones only appear when the canvas holds something that
 // is not neutral. Readers look keys up by name, so the order of the text is free.
+// clang-format off
 const std::vector<std::string> kKeys = {"version",
                                             "baseImagePNG",
                                             "basePointWidth",
