@@ -75,6 +75,7 @@ TEST(AlignSectionX, RightAlignClickOnTheRealServer) {
     CanvasView *view = canvas.release();
     view->setParent(&window);
     view->applyWorkspaceFrame();
+    view->setFixedSize(view->size()); // the canvas's own size inside the row
     auto *section = new AlignSection(header, &window);
     row->addWidget(view);
     row->addWidget(section, 0, Qt::AlignTop);
