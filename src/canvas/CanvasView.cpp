@@ -1,9 +1,13 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/interaction/CardDragSteps.h"
+#include "canvas/interaction/StylePresetApply.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardShadows.h"
 #include "canvas/render/FlattenedRender.h"
+#include "canvas/state/EditablePayloadBuilder.h"
 #include "canvas/style/SelectionStyle.h"
 #include "canvas/svg/SvgExport.h"
 
@@ -214,6 +218,60 @@ std::optional<QImage> CanvasView::exportRep() {
 
 std::optional<QByteArray> CanvasView::exportSVG(bool selectionOnly) {
     return SvgExport::exportSVG(document_, view_, painters_, selectionOnly);
+}
+
+EditablePayload CanvasView::editablePayload() const {
+    return EditablePayloadBuilder::build(document_);
+}
+
+std::int64_t CanvasView::align(Alignment::Mode mode, std::optional<QRectF> referenceRect) {
+    const int moved = Alignment::align(document_, mode, referenceRect);
+    if (moved > 0)
+        refresh();
+    return moved;
+}
+
+void CanvasView::refreshCard(CardRefresh r) {
+    if (r == CardRefresh::none)
+        return;
+    if (r == CardRefresh::relayout)
+        applyWorkspaceFrame();
+    refresh();
+    if (r == CardRefresh::relayout && onContentResized)
+        onContentResized();
+}
+
+void CanvasView::keepingAnnotationsAnchored(const std::function<void()> &body) {
+    CardDragSteps::anchored(document_, body);
+}
+
+void CanvasView::setBgShadowOpacity(double opacity) {
+    refreshCard(CardShadows::setBgShadowOpacity(document_.framing, opacity));
+}
+
+void CanvasView::setBgShadowSpecsDirect(std::vector<ShadowSpec> specs) {
+    refreshCard(CardShadows::setBgShadowSpecsDirect(document_.framing, std::move(specs)));
+}
+
+void CanvasView::setBgShadowsOn(bool on, bool ensureVisible) {
+    refreshCard(CardShadows::setBgShadowsOn(document_.framing, on, ensureVisible));
+    refresh();
+}
+
+Annotation CanvasView::currentAnnoStyle(Tool tool) const {
+    return StylePresetApply::currentAnnoStyle(pointer_, queries().selectedAnnotation(), tool);
+}
+
+void CanvasView::applyShapeStyle(const ShapeStyle &style) {
+    StylePresetApply::applyShapeStyle(document_, pointer_, style);
+}
+
+void CanvasView::applyLineStyle(const LineStyle &style) {
+    StylePresetApply::applyLineStyle(document_, pointer_, style);
+}
+
+void CanvasView::applyAnnoPreset(const Annotation &preset, Tool tool) {
+    StylePresetApply::applyAnnoPreset(document_, pointer_, preset, tool);
 }
 
 std::optional<QImage> CanvasView::renderFlattenedImage(double pxScale) const {

@@ -2,16 +2,22 @@
 
 #include "canvas/WorkspaceSizer.h"
 #include "canvas/card/AutoBalance.h"
+#include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/PointerController.h"
+#include "canvas/interaction/SelectionQueries.h"
+#include "canvas/layout/CardPlacement.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "document/payload/EditablePayload.h"
 
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace pictavo {
 
@@ -21,6 +27,8 @@ namespace pictavo {
 class HandleChromeView;
 class InCanvasTextEditor;
 class SelectionStyle;
+struct LineStyle;
+struct ShapeStyle;
 
 class CanvasView : public QWidget {
 public:
@@ -56,6 +64,47 @@ public:
     std::optional<QImage> renderFlattenedImage(double pxScale) const;
     // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
     std::optional<QByteArray> exportSVG(bool selectionOnly);
+
+    // The editable record of the document as it is now (see EditablePayloadBuilder).
+    EditablePayload editablePayload() const;
+
+    // Set by the inspector while it refreshes its controls for a multiple selection.
+    std::optional<Annotation> inspectorRepresentativeOverride;
+    // What the inspector shows and acts on (see SelectionQueries).
+    SelectionQueries queries() const {
+        return SelectionQueries(document_.annotations(), document_.selection(),
+                                inspectorRepresentativeOverride);
+    }
+    // The annotation `tool` would draw next at `point` (see StyleProxy).
+    Annotation styleProxy(Tool tool, QPointF point) const {
+        return pointer_.styleProxy(tool, point);
+    }
+    // Style presets onto the selection or the next annotation's style (see StylePresetApply).
+    Annotation currentAnnoStyle(Tool tool) const;
+    void applyShapeStyle(const ShapeStyle &style);
+    void applyLineStyle(const LineStyle &style);
+    void applyAnnoPreset(const Annotation &preset, Tool tool);
+
+    // Aligns or distributes the selection (see Alignment) and redraws when something moved;
+    // the number of annotations moved.
+    std::int64_t align(Alignment::Mode mode, std::optional<QRectF> referenceRect = std::nullopt);
+
+    // --- The card
+    // After the framed canvas changed size (installed by the editor; may be empty).
+    std::function<void()> onContentResized;
+    // Light and gloss of the 3D device models; a framing preset carries them.
+    double lightBrightness = 0;
+    double glossiness = 0;
+    // What a card change asks: a redraw, or a relayout (the workspace resized to the new
+    // canvas, a redraw, onContentResized).
+    void refreshCard(CardRefresh refresh);
+    // Runs `body`, a change of the card's placement, and then moves the annotations so that
+    // each stays on its spot of the canvas (each moved one is stored on its own).
+    void keepingAnnotationsAnchored(const std::function<void()> &body);
+    // The card's shadows (see CardShadows), each followed by its refresh.
+    void setBgShadowOpacity(double opacity);
+    void setBgShadowSpecsDirect(std::vector<ShadowSpec> specs);
+    void setBgShadowsOn(bool on, bool ensureVisible);
 
     // --- What the canvas host asks (see CanvasViewHosting.cpp)
     // Whether a handle of the current selection lies at a point in this widget's window

@@ -162,7 +162,7 @@ TEST(Alignment, DistributionKeepsTheEndsAndEvensTheGaps) {
     doc.setAnnotations({shape(Tool::rect, {0, 0}, {10, 10}), shape(Tool::rect, {15, 0}, {35, 10}),
                         shape(Tool::rect, {90, 0}, {100, 10})});
     doc.setSelection({0, 1, 2});
-    EXPECT_EQ(Alignment::align(doc, Alignment::Mode::distributeX), 1);
+    EXPECT_EQ(Alignment::align(doc, Alignment::Mode::distributeH), 1);
     EXPECT_EQ(doc.annotations()[0].start.x(), 0);
     EXPECT_EQ(doc.annotations()[2].start.x(), 90);
     EXPECT_NEAR(doc.annotations()[1].start.x(), 40, 1e-9); // gaps of 30 either side

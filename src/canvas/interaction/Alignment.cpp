@@ -83,7 +83,7 @@ QRectF visualBounds(const Annotation &a) {
 
 int align(CanvasDocument &doc, Mode mode, std::optional<QRectF> reference) {
     std::vector<Unit> units = unitsOf(doc);
-    const bool distributes = mode == Mode::distributeX || mode == Mode::distributeY;
+    const bool distributes = mode == Mode::distributeH || mode == Mode::distributeV;
     if (units.size() < (distributes ? 3u : 2u))
         return 0;
     QRectF r = units.front().box;
@@ -93,7 +93,7 @@ int align(CanvasDocument &doc, Mode mode, std::optional<QRectF> reference) {
         r = *reference;
     std::vector<QPointF> offsets(units.size());
     if (distributes) {
-        distribute(units, offsets, mode == Mode::distributeX, reference);
+        distribute(units, offsets, mode == Mode::distributeH, reference);
     } else {
         for (std::size_t k = 0; k < units.size(); ++k) {
             const QRectF &u = units[k].box;
@@ -149,8 +149,8 @@ std::optional<Mode> modeFromString(const QString &name) {
         {Mode::top, {"top"}},
         {Mode::centerY, {"middleY", "centerY", "middle", "vcenter"}},
         {Mode::bottom, {"bottom"}},
-        {Mode::distributeX, {"distributeX", "distributeH", "hdistribute"}},
-        {Mode::distributeY, {"distributeY", "distributeV", "vdistribute"}},
+        {Mode::distributeH, {"distributeX", "distributeH", "hdistribute"}},
+        {Mode::distributeV, {"distributeY", "distributeV", "vdistribute"}},
     };
     for (const auto &[mode, accepted] : names)
         for (const char *n : accepted)

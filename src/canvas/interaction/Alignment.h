@@ -15,7 +15,7 @@ struct Annotation;
 // annotations stay where they are. A text without a box lines up by its ink.
 namespace Alignment {
 
-enum class Mode { left, centerX, right, top, centerY, bottom, distributeX, distributeY };
+enum class Mode { left, centerX, right, top, centerY, bottom, distributeH, distributeV };
 
 // The bounds alignment uses: the glyph outline of an unboxed, non-empty text, else the frame.
 QRectF visualBounds(const Annotation &a);

@@ -15,8 +15,6 @@
 
 namespace pictavo::CardDragSteps {
 
-namespace {
-
 void anchored(CanvasDocument &doc, const std::function<void()> &change) {
     keepingAnnotationsAnchored(
         std::vector<Annotation>(doc.annotations()),
@@ -25,6 +23,8 @@ void anchored(CanvasDocument &doc, const std::function<void()> &change) {
         },
         change, [&](std::size_t i, Annotation &&a) { doc.replaceAnnotation(i, std::move(a)); });
 }
+
+namespace {
 
 QSizeF canvasSize(const CanvasDocument &doc) {
     return doc.framing.bgCanvasSize.value_or(doc.layout().canvas);

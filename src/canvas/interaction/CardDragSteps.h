@@ -21,6 +21,9 @@ void resize(CanvasDocument &doc, const drag::CardResize &m, QPointF view);
 // Turns the card by the pointer's turn about its centre since the press; `shift` rounds to
 // 15 degrees. Annotations keep their place on the canvas.
 void rotate(CanvasDocument &doc, const drag::CardRotate &m, QPointF view, bool shift);
+// Runs `change`, a change of the card's placement, with the annotations kept on their spots of
+// the canvas (see keepingAnnotationsAnchored).
+void anchored(CanvasDocument &doc, const std::function<void()> &change);
 // The card's roll, kept within (-pi, pi], with the annotations anchored to the canvas.
 void setBgRotation(CanvasDocument &doc, double angle);
 

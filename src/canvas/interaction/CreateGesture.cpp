@@ -4,6 +4,7 @@
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/ScopeMonitor.h"
 #include "canvas/interaction/Snapping.h"
+#include "canvas/interaction/StyleProxy.h"
 #include "canvas/interaction/TextGesture.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -28,8 +29,7 @@ void CreateGesture::press(const PointerEvent &e) {
     switch (p_.tool) {
     case Tool::counter: {
         doc.recordUndo();
-        Annotation a = p_.styleProxy(Tool::counter, p);
-        a.number = 0;
+        Annotation a = StyleProxy::newCounter(p, p_.color, p_.strokeWidth, p_.style);
         std::vector<Annotation> next = doc.annotations();
         // The first counter of the same group sets the group's look.
         const auto leader = std::find_if(next.begin(), next.end(), [&](const Annotation &o) {
@@ -55,9 +55,7 @@ void CreateGesture::press(const PointerEvent &e) {
         return;
     }
     case Tool::pencil: {
-        Annotation a = p_.styleProxy(Tool::pencil, p);
-        a.points = {p};
-        current = std::move(a);
+        current = StyleProxy::newPencil(p, p_.color, p_.strokeWidth, p_.style);
         return;
     }
     default:

@@ -8,11 +8,11 @@
 #include "canvas/interaction/RotateGesture.h"
 #include "canvas/interaction/RubberBandGesture.h"
 #include "canvas/interaction/Snapping.h"
+#include "canvas/interaction/StyleProxy.h"
 #include "canvas/interaction/TextGesture.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
-#include "document/presets/NextAnnotationStyleFields.h"
 #include "document/transform/AnnotationTransform.h"
 
 #include <cmath>
@@ -80,13 +80,7 @@ void PointerController::redraw() {
 }
 
 Annotation PointerController::styleProxy(Tool t, QPointF p) const {
-    Annotation a(t, p, p, color);
-    next_annotation_style_fields::forEach([&](const char *, auto styleMember, auto annoMember) {
-        a.*annoMember = style.*styleMember;
-    });
-    a.lineWidth = strokeWidth;
-    a.dashed = a.dashStyle == 1;
-    return a;
+    return StyleProxy::build(t, p, color, strokeWidth, style);
 }
 
 Annotation PointerController::defaultTextSpec() const {

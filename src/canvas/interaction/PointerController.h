@@ -112,7 +112,7 @@ public:
     // tool or the arrow for the select tool.
     HoverCursor hoverCursor(QPointF p) const;
 
-    // A new annotation of `t` at `p` carrying the canvas colour, stroke width and style.
+    // The annotation `t` would draw next at `p` (see StyleProxy).
     Annotation styleProxy(Tool t, QPointF p) const;
     // The text a new text box starts from: the canvas colour and the text, box, fill, stroke,
     // outline, shadow and halftone defaults; every other field fixed (empty text, size 24).

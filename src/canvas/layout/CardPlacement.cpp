@@ -31,13 +31,12 @@ void addToOffset(CanvasFraming &f, QPointF d) {
     f.bgOffsetY = bounded(f.bgOffsetY + d.y(), f.bgOffsetY);
 }
 
-// A turn or tilt leaves a fixed canvas size alone; an automatic canvas follows the card again.
+} // namespace
+
 void releaseCanvasSize(CanvasFraming &f) {
     if (!f.bgSizeMode)
         f.bgCanvasSize.reset();
 }
-
-} // namespace
 
 CardRefresh setBgScale(CanvasFraming &f, double scale) {
     if (!std::isfinite(scale))

@@ -22,6 +22,10 @@ enum class CardRefresh { none, redraw, relayout };
 // (nothing changes) and finite ones are clamped to what the card can use.
 namespace CardPlacement {
 
+// Drops the fixed canvas size unless the size mode keeps it: after a turn, a tilt or a shadow
+// change an automatic canvas follows the card again.
+void releaseCanvasSize(CanvasFraming &f);
+
 // The card scale, kept within 0.1...8.
 CardRefresh setBgScale(CanvasFraming &f, double scale);
 
