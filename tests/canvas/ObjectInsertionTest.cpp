@@ -2,6 +2,7 @@
 
 #include "InteractionTestSupport.h"
 #include "canvas/painters/EmojiSet.h"
+#include "platform/DebugLog.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -107,17 +108,25 @@ QByteArray claimingPNG(quint32 w, quint32 h) {
 }
 
 TEST_F(InsertFixture, UnreadableOrOversizedImagesAreRefusedWithTheToast) {
-    const QByteArray inputs[] = {
-        QByteArray("not an image at all"),
-        pngOf({40, 40}).left(60),    // cut short
-        claimingPNG(20'000, 20'000), // 400 megapixels
-        claimingPNG(1'000'000, 1'000'000),
+    struct Case {
+        QByteArray bytes;
+        const char *reason; // the diagnostic line
     };
-    for (const QByteArray &bytes : inputs) {
+    const Case cases[] = {
+        {QByteArray("not an image at all"), "not a decodable image"},
+        {pngOf({40, 40}).left(60), "not a decodable image"}, // cut short
+        // Above the object limit though below a capture's: refused from the header alone.
+        {claimingPNG(12'000, 10'000), "image claims 12000x10000 pixels"},
+        {claimingPNG(1'000'000, 1'000'000), "image claims 1000000x1000000 pixels"},
+    };
+    for (const Case &c : cases) {
         toasts.clear();
-        EXPECT_FALSE(insertion.addImageAnnotation(bytes, {10, 10}));
+        EXPECT_FALSE(insertion.addImageAnnotation(c.bytes, {10, 10}));
         ASSERT_EQ(toasts.size(), 1u);
         EXPECT_EQ(toasts[0], QString::fromUtf8("画像を読み込めませんでした"));
+        EXPECT_NE(DebugLog::tail().find(std::string("insert image: ") + c.reason),
+                  std::string::npos)
+            << c.reason;
     }
     EXPECT_TRUE(doc.annotations().empty());
     EXPECT_TRUE(doc.undoStack.empty());
