@@ -23,22 +23,22 @@ namespace {
 
 using test::bareDocument;
 
-QImage filled(QSize size, QColor c) {
+QImage filledImage(QSize size, QColor c) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(c);
     return image;
 }
 
 // PNG bytes at `dpi`: 72 dpi lays a pixel out as a point, 144 dpi as half a point.
-QByteArray encoded(QSize size, double dpi = 72) {
-    QImage image = filled(size, Qt::green);
+QByteArray encodedPNG(QSize size, double dpi = 72) {
+    QImage image = filledImage(size, Qt::green);
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     return test::pngBytes(image);
 }
 
-// Files in a temporary folder: plain PNGs and editable PNGs whose objects link to other files.
-struct Files {
+// DropFiles in a temporary folder: plain PNGs and editable PNGs whose objects link to other files.
+struct DropFiles {
     QTemporaryDir dir;
     std::filesystem::path path(const char *name) const {
         return std::filesystem::path(dir.path().toStdString()) / name;
@@ -49,14 +49,14 @@ struct Files {
         f.write(bytes);
     }
     std::filesystem::path png(const char *name, QSize size, double dpi = 72) const {
-        write(path(name), encoded(size, dpi));
+        write(path(name), encodedPNG(size, dpi));
         return path(name);
     }
     // An editable PNG whose objects link to `links` (smart objects) and `movies`.
     std::filesystem::path editable(const char *name, std::vector<std::filesystem::path> links,
                                    std::vector<std::filesystem::path> movies = {}) const {
         EditablePayload payload;
-        const QImage image = filled({64, 32}, Qt::yellow);
+        const QImage image = filledImage({64, 32}, Qt::yellow);
         payload.basePointWidth = 64;
         payload.basePointHeight = 32;
         payload.baseImagePNG = test::pngBytes(image);
@@ -81,7 +81,7 @@ struct DropFixture : ::testing::Test {
     PointerController pointer{doc, view};
     ObjectInsertion insertion{doc, pointer};
     CanvasDrop drop{insertion};
-    Files files;
+    DropFiles files;
     std::vector<QString> alerts, toasts;
     std::optional<std::filesystem::path> document;
 
@@ -223,7 +223,7 @@ TEST_F(DropFixture, AWholeDropTakesEveryFileOrFallsBackToTheImageData) {
 
     // No files: the dragged image data.
     QMimeData image;
-    image.setData(QStringLiteral("image/png"), encoded({30, 20}));
+    image.setData(QStringLiteral("image/png"), encodedPNG({30, 20}));
     EXPECT_TRUE(CanvasDrop::canAccept(image));
     ASSERT_TRUE(drop.performDrop(image, {10, 10}));
     EXPECT_EQ(QRectF(doc.annotations()[2].start, doc.annotations()[2].end), QRectF(-5, 0, 30, 20));
@@ -261,7 +261,7 @@ TEST(CanvasDropWidget, TheWidgetTakesADropAtThePointerAsOneUndoStep) {
     canvas.document().framing = test::bareFraming();
     canvas.resize(400, 300);
     canvas.applyWorkspaceFrame();
-    Files files;
+    DropFiles files;
     const auto file = files.png("drop.png", {40, 20});
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});

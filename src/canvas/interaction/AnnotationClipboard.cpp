@@ -13,13 +13,13 @@ namespace pictavo::AnnotationClipboard {
 
 namespace {
 
-struct Store {
+struct ClipboardStore {
     std::vector<Annotation> annotations;
     std::uint64_t changeCount = 0;
 };
 
-Store &store() {
-    static Store s;
+ClipboardStore &clipboardStore() {
+    static ClipboardStore s;
     return s;
 }
 
@@ -29,16 +29,16 @@ constexpr double kTimeShiftTolerance = 0.01;
 } // namespace
 
 const std::vector<Annotation> &contents() {
-    return store().annotations;
+    return clipboardStore().annotations;
 }
 
 std::uint64_t noted() {
-    return store().changeCount;
+    return clipboardStore().changeCount;
 }
 
 void set(std::vector<Annotation> annotations) {
-    store().annotations = std::move(annotations);
-    store().changeCount = Clipboard::changeCount();
+    clipboardStore().annotations = std::move(annotations);
+    clipboardStore().changeCount = Clipboard::changeCount();
 }
 
 void copySelection(const CanvasDocument &doc) {
@@ -52,7 +52,8 @@ void copySelection(const CanvasDocument &doc) {
 }
 
 bool desktopImageFirst() {
-    return store().annotations.empty() || Clipboard::changeCount() != store().changeCount;
+    return clipboardStore().annotations.empty() ||
+           Clipboard::changeCount() != clipboardStore().changeCount;
 }
 
 std::vector<Annotation> pastedCopies(const std::vector<Annotation> &clipboard,

@@ -22,7 +22,7 @@ bool CanvasDrop::debugLastDropRejectedCycle = false;
 namespace {
 
 // The file's bytes when it is a regular file no larger than an image object may be read from.
-std::optional<QByteArray> readImageFile(const std::filesystem::path &file) {
+std::optional<QByteArray> readDroppedImageFile(const std::filesystem::path &file) {
     const QString path = QString::fromStdString(file.string());
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -87,7 +87,7 @@ bool CanvasDrop::handleDroppedURL(const std::filesystem::path &file, QPointF at)
         onDropAudio(file);
         return true;
     }
-    const std::optional<QByteArray> bytes = readImageFile(file);
+    const std::optional<QByteArray> bytes = readDroppedImageFile(file);
     if (!bytes)
         return false;
     // An editable PNG links back to its file and carries its document.

@@ -21,9 +21,9 @@ namespace pictavo {
 namespace {
 
 // The picture a stamp's proportions are read from is drawn at this size.
-constexpr double kPictureSize = 96;
+constexpr double kStampPictureSize = 96;
 
-double baseSize(ObjectSource source) {
+double stampBaseSize(ObjectSource source) {
     switch (source) {
     case ObjectSource::cursor:
         return 40;
@@ -36,14 +36,14 @@ double baseSize(ObjectSource source) {
     return 48;
 }
 
-struct Decoded {
+struct InsertableImage {
     QImage pixels;
     QSizeF points;
 };
 
 // The image of the bytes, refused before decoding when it claims more pixels than an image
 // object may hold.
-std::optional<Decoded> decodeInsertable(const QByteArray &encoded, std::string *why) {
+std::optional<InsertableImage> decodeInsertable(const QByteArray &encoded, std::string *why) {
     QBuffer buffer;
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
@@ -67,7 +67,7 @@ std::optional<Decoded> decodeInsertable(const QByteArray &encoded, std::string *
         *why = "image too large";
         return std::nullopt;
     }
-    return Decoded{std::move(capture->cgImage), capture->pointSize};
+    return InsertableImage{std::move(capture->cgImage), capture->pointSize};
 }
 
 } // namespace
@@ -156,7 +156,7 @@ bool ObjectInsertion::addImageAnnotation(const QByteArray &encoded, QPointF at,
                                          const std::optional<EditablePayload> &editable,
                                          bool reportFailure) {
     std::string why;
-    std::optional<Decoded> decoded = decodeInsertable(encoded, &why);
+    std::optional<InsertableImage> decoded = decodeInsertable(encoded, &why);
     std::optional<QByteArray> png;
     if (decoded) {
         QImage pixels = decoded->pixels;
@@ -216,14 +216,14 @@ std::int64_t ObjectInsertion::cursorKind(const QString &name, std::int64_t fallb
 QImage ObjectInsertion::objectPicture(ObjectSource source, const QString &id, std::int64_t kind) {
     switch (source) {
     case ObjectSource::lucide:
-        return IconLibrary::lucide(id, Qt::white, kPictureSize);
+        return IconLibrary::lucide(id, Qt::white, kStampPictureSize);
     case ObjectSource::emoji:
-        return EmojiSet::image(id, kPictureSize);
+        return EmojiSet::image(id, kStampPictureSize);
     case ObjectSource::sfSymbol:
-        return IconLibrary::symbolImage(id, Qt::white, kPictureSize);
+        return IconLibrary::symbolImage(id, Qt::white, kStampPictureSize);
     case ObjectSource::cursor:
         if (const auto icon = IconLibrary::cursorIcon(QString(), cursorKind(id, kind)))
-            return IconLibrary::lucide(*icon, Qt::white, kPictureSize);
+            return IconLibrary::lucide(*icon, Qt::white, kStampPictureSize);
         return {};
     }
     return {};
@@ -240,7 +240,7 @@ std::int64_t ObjectInsertion::placeObject(ObjectSource source, const QString &id
     lastObjectID = id;
     lastObjectKind = kind;
     doc_.recordUndo();
-    const double base = baseSize(source);
+    const double base = stampBaseSize(source);
     const double scale = base / std::max(picture.width(), picture.height());
     const QSizeF size(std::max(picture.width() * scale, 8.0),
                       std::max(picture.height() * scale, 8.0));
@@ -268,7 +268,7 @@ std::int64_t ObjectInsertion::placeObject(ObjectSource source, const QString &id
 std::int64_t ObjectInsertion::addObjectAtCenter(ObjectSource source, const QString &id,
                                                 std::int64_t kind) {
     const QSizeF size = doc_.image().pointSize;
-    const double b = baseSize(source) / 2;
+    const double b = stampBaseSize(source) / 2;
     return placeObject(source, id, kind, QPointF(size.width() / 2 - b, size.height() / 2 - b));
 }
 

@@ -19,11 +19,11 @@ namespace pictavo::SmartObjectRefs {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kVideoExts{"mp4", "mov", "m4v", "avi", "mkv"};
-constexpr std::array<std::string_view, 7> kAudioExts{"mp3",  "wav", "m4a", "aac",
-                                                     "aiff", "aif", "caf"};
+constexpr std::array<std::string_view, 5> kMovieDropExts{"mp4", "mov", "m4v", "avi", "mkv"};
+constexpr std::array<std::string_view, 7> kSoundDropExts{"mp3",  "wav", "m4a", "aac",
+                                                         "aiff", "aif", "caf"};
 
-std::string lowerExtension(const std::filesystem::path &file) {
+std::string lowerCasedExtension(const std::filesystem::path &file) {
     std::string ext = file.extension().string();
     if (!ext.empty())
         ext.erase(0, 1);
@@ -33,15 +33,16 @@ std::string lowerExtension(const std::filesystem::path &file) {
 }
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N> &exts, const std::filesystem::path &file) {
-    const std::string ext = lowerExtension(file);
+bool hasExtensionAmong(const std::array<std::string_view, N> &exts,
+                       const std::filesystem::path &file) {
+    const std::string ext = lowerCasedExtension(file);
     return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
 
 // The bytes of a regular file of at most maxFileBytes. The file is opened without waiting (a
 // FIFO opened for reading would wait for a writer) and checked on the open descriptor, so a
 // link swapped in between cannot lead elsewhere.
-std::optional<QByteArray> readRegularFile(const std::filesystem::path &file) {
+std::optional<QByteArray> readLinkedRegularFile(const std::filesystem::path &file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -66,11 +67,11 @@ std::optional<QByteArray> readRegularFile(const std::filesystem::path &file) {
 
 // The annotations the document at `file` holds: a movie's project sidecar, or the document an
 // editable PNG carries. None for anything unreadable.
-std::vector<Annotation> annotationsOf(const std::filesystem::path &file) {
+std::vector<Annotation> linkedDocumentAnnotations(const std::filesystem::path &file) {
     if (isVideoExtension(file)) {
         const std::filesystem::path sidecar =
             file.parent_path() / CaptureFiles::sidecarName(file.filename().string(), "pvproj");
-        const std::optional<QByteArray> bytes = readRegularFile(sidecar);
+        const std::optional<QByteArray> bytes = readLinkedRegularFile(sidecar);
         if (!bytes)
             return {};
         std::vector<Annotation> out;
@@ -91,15 +92,15 @@ std::vector<Annotation> annotationsOf(const std::filesystem::path &file) {
         }
         return out;
     }
-    const std::optional<QByteArray> bytes = readRegularFile(file);
+    const std::optional<QByteArray> bytes = readLinkedRegularFile(file);
     if (!bytes)
         return {};
     std::optional<EditablePayload> payload = PNGSidecar::extract(*bytes);
     return payload ? std::move(payload->annotations) : std::vector<Annotation>{};
 }
 
-void walk(const std::filesystem::path &file, std::set<std::string> &refs,
-          std::set<std::string> &visited, int depth, int *readCount) {
+void walkSmartObjectRefs(const std::filesystem::path &file, std::set<std::string> &refs,
+                         std::set<std::string> &visited, int depth, int *readCount) {
     if (!visited.insert(standardized(file)).second)
         return;
     if (depth >= maxDepth) {
@@ -108,7 +109,7 @@ void walk(const std::filesystem::path &file, std::set<std::string> &refs,
     }
     if (readCount)
         ++*readCount;
-    for (const Annotation &a : annotationsOf(file)) {
+    for (const Annotation &a : linkedDocumentAnnotations(file)) {
         if (a.tool != Tool::object)
             continue;
         for (const QString *link : {&a.linkedSourceURL, &a.videoObjectPath}) {
@@ -116,7 +117,7 @@ void walk(const std::filesystem::path &file, std::set<std::string> &refs,
                 continue;
             const std::filesystem::path target(link->toStdString());
             refs.insert(standardized(target));
-            walk(target, refs, visited, depth + 1, readCount);
+            walkSmartObjectRefs(target, refs, visited, depth + 1, readCount);
         }
     }
 }
@@ -124,11 +125,11 @@ void walk(const std::filesystem::path &file, std::set<std::string> &refs,
 } // namespace
 
 bool isVideoExtension(const std::filesystem::path &file) {
-    return among(kVideoExts, file);
+    return hasExtensionAmong(kMovieDropExts, file);
 }
 
 bool isAudioExtension(const std::filesystem::path &file) {
-    return among(kAudioExts, file);
+    return hasExtensionAmong(kSoundDropExts, file);
 }
 
 std::string standardized(const std::filesystem::path &file) {
@@ -141,7 +142,7 @@ std::string standardized(const std::filesystem::path &file) {
 
 void collect(const std::filesystem::path &file, std::set<std::string> &refs,
              std::set<std::string> &visited, int *readCount) {
-    walk(file, refs, visited, 0, readCount);
+    walkSmartObjectRefs(file, refs, visited, 0, readCount);
 }
 
 bool wouldCreateCycle(const std::filesystem::path &dropped,
