@@ -15,21 +15,21 @@ namespace pictavo::Clipboard {
 
 namespace {
 
-std::uint64_t changes = 0;
+std::uint64_t clipboardChanges = 0;
 
 // Counts every change from the first call on: X11 tells the owner-changed event to every client.
-void watch() {
+void watchClipboard() {
     static bool watching = false;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (watching || !clipboard)
         return;
     watching = true;
-    QObject::connect(clipboard, &QClipboard::dataChanged, [] { ++changes; });
+    QObject::connect(clipboard, &QClipboard::dataChanged, [] { ++clipboardChanges; });
 }
 
 // The file's bytes when it is a regular file of at most `maxBytes` whose content is an image.
 // A FIFO or a device is never opened: reading one could block or never end.
-std::optional<QByteArray> imageFile(const QString &path, qint64 maxBytes) {
+std::optional<QByteArray> regularImageFileBytes(const QString &path, qint64 maxBytes) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > maxBytes)
         return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<QByteArray> imageFile(const QString &path, qint64 maxBytes) {
 } // namespace
 
 void copyPNG(std::string_view png) {
-    watch();
+    watchClipboard();
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
@@ -60,8 +60,8 @@ void copyPNG(std::string_view png) {
 }
 
 std::uint64_t changeCount() {
-    watch();
-    return changes;
+    watchClipboard();
+    return clipboardChanges;
 }
 
 std::optional<QByteArray> imageBytes(const QMimeData &mime, qint64 maxBytes) {
@@ -69,7 +69,7 @@ std::optional<QByteArray> imageBytes(const QMimeData &mime, qint64 maxBytes) {
         for (const QUrl &url : mime.urls()) {
             if (!url.isLocalFile())
                 continue;
-            if (auto bytes = imageFile(url.toLocalFile(), maxBytes))
+            if (auto bytes = regularImageFileBytes(url.toLocalFile(), maxBytes))
                 return bytes;
         }
     }
@@ -107,7 +107,7 @@ std::optional<QByteArray> imageBytes(const QMimeData &mime, qint64 maxBytes) {
 }
 
 std::optional<QByteArray> imageBytes(qint64 maxBytes) {
-    watch();
+    watchClipboard();
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     return mime ? imageBytes(*mime, maxBytes) : std::nullopt;
