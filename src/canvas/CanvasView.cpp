@@ -12,6 +12,7 @@
 #include "canvas/svg/SvgExport.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -69,6 +70,13 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
         if (pointer_.onStyleLiveUpdate)
             pointer_.onStyleLiveUpdate();
     };
+    insertion_ = std::make_unique<ObjectInsertion>(document_, pointer_);
+    insertion_->visibleImageCenter = [this] { return visibleImageCenter(); };
+    insertion_->onRedraw = [this] { refresh(); };
+    insertion_->installPointerHooks();
+    drop_ = std::make_unique<CanvasDrop>(*insertion_);
+    drop_->alertParent = this;
+    setAcceptDrops(true);
     applyWorkspaceFrame();
 }
 
@@ -203,6 +211,41 @@ void CanvasView::keyReleaseEvent(QKeyEvent *event) {
         return;
     }
     QWidget::keyReleaseEvent(event);
+}
+
+bool CanvasView::pasteAnnotations() {
+    return insertion_->pasteAnnotations();
+}
+
+QPointF CanvasView::visibleImageCenter() const {
+    QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        visible = rect();
+    return imagePoint(QRectF(visible).center());
+}
+
+void CanvasView::dragEnterEvent(QDragEnterEvent *event) {
+    dragMoveEvent(event);
+}
+
+void CanvasView::dragMoveEvent(QDragMoveEvent *event) {
+    if (event->mimeData() && CanvasDrop::canAccept(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CanvasView::dropEvent(QDropEvent *event) {
+    if (!event->mimeData() ||
+        !drop_->performDrop(*event->mimeData(), imagePoint(event->position()))) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CanvasView::applyWorkspaceFrame() {

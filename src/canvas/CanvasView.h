@@ -3,6 +3,8 @@
 #include "canvas/WorkspaceSizer.h"
 #include "canvas/card/AutoBalance.h"
 #include "canvas/interaction/Alignment.h"
+#include "canvas/interaction/CanvasDrop.h"
+#include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/SelectionQueries.h"
 #include "canvas/layout/CardPlacement.h"
@@ -48,6 +50,15 @@ public:
     // Style changes of the selection or of the next annotation; the setters take it.
     SelectionStyle &styles() { return *styles_; }
     AutoBalance &autoBalance() { return autoBalance_; }
+    // Pasting, image and stamp objects, and what is dropped onto the canvas.
+    ObjectInsertion &insertion() { return *insertion_; }
+    CanvasDrop &drops() { return *drop_; }
+
+    // The canvas's paste: the desktop clipboard's image or the copied annotations, as one undo
+    // step. True when something was inserted.
+    bool pasteAnnotations();
+    // The centre of the part of the document in sight, in document points.
+    QPointF visibleImageCenter() const;
 
     // A point of this widget in document points, and the mouse's current one.
     QPointF imagePoint(QPointF widgetPoint) const;
@@ -132,6 +143,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     CanvasDocument document_;
@@ -144,6 +158,8 @@ private:
     QPointer<HandleChromeView> chrome_; // a host may take it over, and end it first
     std::unique_ptr<InCanvasTextEditor> text_;
     std::unique_ptr<SelectionStyle> styles_; // after the text editor, whose session it uses
+    std::unique_ptr<ObjectInsertion> insertion_;
+    std::unique_ptr<CanvasDrop> drop_;
     bool pressed_ = false;
     int clickCount_ = 1;
 

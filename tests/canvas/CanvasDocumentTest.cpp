@@ -8,7 +8,7 @@ using namespace pictavo;
 
 namespace {
 
-CapturedImage capture(int w = 200, int h = 100, bool blank = false) {
+CapturedImage documentCapture(int w = 200, int h = 100, bool blank = false) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return {image, QSizeF(w, h), blank};
@@ -38,7 +38,7 @@ EditSnapshot snapshotWith(std::vector<QByteArray> payloads) {
 } // namespace
 
 TEST(CanvasDocumentUndo, RecordUndoRedoAndTheStackLimit) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     int restored = 0;
     doc.onEditRestored = [&] { ++restored; };
     for (int i = 0; i < 105; ++i) {
@@ -65,7 +65,7 @@ TEST(CanvasDocumentUndo, RecordUndoRedoAndTheStackLimit) {
 }
 
 TEST(CanvasDocumentUndo, EmptyStacksHandOverToTheHooksAndTextIsCommittedFirst) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     int beyondUndo = 0, beyondRedo = 0;
     EXPECT_FALSE(doc.undo()); // no hook: nothing happens
     doc.onUndoBeyondStack = [&] { return ++beyondUndo, true; };
@@ -91,7 +91,7 @@ TEST(CanvasDocumentUndo, EmptyStacksHandOverToTheHooksAndTextIsCommittedFirst) {
 }
 
 TEST(CanvasDocumentUndo, RestoreDropsInvalidSelectionAndAppliesExternalStateOnlyWhenPresent) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     std::vector<QByteArray> applied;
     doc.applyExternalState = [&](const QByteArray &b) { applied.push_back(b); };
     EditSnapshot s;
@@ -156,7 +156,7 @@ TEST(CanvasDocumentUndo, MemoryTrimCases) {
         cases.push_back(std::move(c));
     }
     for (Case &c : cases) {
-        CanvasDocument doc(capture());
+        CanvasDocument doc(documentCapture());
         // Tag each snapshot so that we can tell which ones survived.
         for (std::size_t i = 0; i < c.stack.size(); ++i)
             c.stack[i].counterStarts = {std::int64_t(i)};
@@ -169,7 +169,7 @@ TEST(CanvasDocumentUndo, MemoryTrimCases) {
 }
 
 TEST(CanvasDocumentState, ObserversAndSelectionRules) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     int edited = 0, selectionChanged = 0, chrome = 0;
     doc.onEdited = [&] { ++edited; };
     doc.onSelectionChanged = [&] { ++selectionChanged; };
@@ -194,7 +194,7 @@ TEST(CanvasDocumentState, ObserversAndSelectionRules) {
     EXPECT_TRUE(doc.cardSelected());
     EXPECT_EQ(chrome, 2);
 
-    CanvasDocument blank(capture(100, 100, true));
+    CanvasDocument blank(documentCapture(100, 100, true));
     int blankChrome = 0;
     blank.onChromeChanged = [&] { ++blankChrome; };
     blank.setCardSelected(true);
@@ -203,7 +203,7 @@ TEST(CanvasDocumentState, ObserversAndSelectionRules) {
 }
 
 TEST(CanvasDocumentState, TimelineTargetsAndDisplayAnnotation) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     doc.setAnnotations({rectAt(0), rectAt(1), rectAt(2), rectAt(3), rectAt(4), rectAt(5)});
     struct Case {
         std::set<std::int64_t> selection;
@@ -220,7 +220,7 @@ TEST(CanvasDocumentState, TimelineTargetsAndDisplayAnnotation) {
 }
 
 TEST(CanvasDocumentState, NewAnnotationsInVideoModeGetATimeWindow) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     doc.setAnnotations({rectAt(0)});
     doc.videoTime = 4.0;
     Annotation windowed = rectAt(2);
@@ -243,7 +243,7 @@ TEST(CanvasDocumentState, NewAnnotationsInVideoModeGetATimeWindow) {
 }
 
 TEST(CanvasDocumentState, SavingNotRenderingMakesTheDocumentClean) {
-    CanvasDocument doc(capture());
+    CanvasDocument doc(documentCapture());
     doc.setAnnotations({rectAt(0)});
     EXPECT_TRUE(doc.isDirty());
     doc.markSaved();

@@ -314,6 +314,15 @@ TEST(PointerMove, ShiftTogglesGroupsAndAltDuplicates) {
     EXPECT_EQ(cv.doc.annotations()[3].start, QPointF(250, 200)) << "the copy moves";
     EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{3}));
     EXPECT_EQ(cv.doc.annotations()[3].number, 2) << "copies are renumbered";
+    EXPECT_EQ(cv.doc.annotations()[3].groupID, 0) << "an ungrouped copy stays ungrouped";
+
+    // A duplicated group becomes a group of its own, apart from its source.
+    cv.click({20, 20});
+    cv.gesture({20, 20}, {20, 80}, 2, false, true);
+    ASSERT_EQ(cv.doc.annotations().size(), 6u);
+    EXPECT_EQ(cv.doc.annotations()[4].groupID, cv.doc.annotations()[5].groupID);
+    EXPECT_EQ(cv.doc.annotations()[4].groupID, 2);
+    EXPECT_EQ(cv.doc.annotations()[0].groupID, 1);
 }
 
 TEST(PointerSelect, RubberBandSelectsWhatItTouchesAndUndoDropsVanishedIndices) {

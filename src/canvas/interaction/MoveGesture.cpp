@@ -1,10 +1,11 @@
 #include "canvas/interaction/MoveGesture.h"
 
+#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/GestureMath.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/Snapping.h"
-#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/state/CanvasDocument.h"
+#include "document/payload/GroupIDRemap.h"
 #include "document/shapes/CalloutGeometry.h"
 #include "document/transform/AnnotationTransform.h"
 #include "document/transform/HandleGeometry.h"
@@ -25,6 +26,8 @@ void MoveGesture::pressDuplicate() {
     const auto &list = doc.annotations();
     std::vector<Annotation> next = list;
     std::set<std::int64_t> copies;
+    // The copies of a group form a new group of their own, as pasted copies do.
+    GroupIDRemap groups(list);
     for (std::int64_t k : doc.selection()) {
         if (k < 0 || std::size_t(k) >= list.size())
             continue;
@@ -32,6 +35,7 @@ void MoveGesture::pressDuplicate() {
         copy.mcpIdentity = std::make_shared<MCPIdentity>();
         copy.number = 0;
         copy.locked = false;
+        copy.groupID = groups.remap(copy.groupID);
         copies.insert(std::int64_t(next.size()));
         next.push_back(std::move(copy));
     }

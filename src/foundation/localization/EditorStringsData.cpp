@@ -56,6 +56,106 @@ constexpr Row kRows[] = {
         .pl = "🔒 Zablokowane",
         .tr = "🔒 Kilitli",
     },
+    // Canvas: an image pasted or dropped onto the canvas could not be read.
+    {
+        .ja = "画像を読み込めませんでした",
+        .en = "Couldn’t load the image",
+        .ko = "이미지를 불러올 수 없습니다",
+        .zhHans = "无法载入图像",
+        .zhHant = "無法載入影像",
+        .de = "Das Bild konnte nicht geladen werden",
+        .fr = "Impossible de charger l’image",
+        .es = "No se ha podido cargar la imagen",
+        .ptBR = "Não foi possível carregar a imagem",
+        .ru = "Не удалось загрузить изображение",
+        .it = "Impossibile caricare l’immagine",
+        .nl = "Kan de afbeelding niet laden",
+        .pl = "Nie można wczytać obrazu",
+        .tr = "Görüntü yüklenemedi",
+    },
+    // Canvas: a dropped document would end up containing itself.
+    {
+        .ja = "循環参照になるため配置できません",
+        .en = "Can’t place — this would create a circular reference",
+        .ko = "순환 참조가 생기므로 배치할 수 없습니다",
+        .zhHans = "无法放置——这会造成循环引用",
+        .zhHant = "無法放置——這會造成循環參照",
+        .de = "Platzieren nicht möglich – dies würde einen Zirkelbezug erzeugen",
+        .fr = "Placement impossible — cela créerait une référence circulaire",
+        .es = "No se puede colocar: crearía una referencia circular",
+        .ptBR = "Não é possível posicionar — isso criaria uma referência circular",
+        .ru = "Невозможно разместить — возникнет циклическая ссылка",
+        .it = "Impossibile posizionare: si creerebbe un riferimento circolare",
+        .nl = "Kan niet plaatsen — dit zou een kringverwijzing maken",
+        .pl = "Nie można umieścić — powstałoby odwołanie cykliczne",
+        .tr = "Yerleştirilemiyor — döngüsel bir başvuru oluşur",
+    },
+    // %@: the dropped file's name.
+    {
+        .ja = "「%@」はこの作品自身、またはこの作品を含む作品です。"
+              "スマートオブジェクトとして貼り付けると無限ループになるため配置できません。",
+        .en = "“%@” is this document itself, or a document that contains it. Pasting it as a "
+              "smart object would create an infinite loop, so it can’t be placed.",
+        .ko = "“%@”은(는) 이 문서 자체이거나 이 문서를 포함하는 문서입니다. 스마트 오브젝트로 "
+              "붙여 넣으면 무한 루프가 생기므로 배치할 수 없습니다.",
+        .zhHans = "“%@”是此文稿本身，或包含此文稿的文稿。将其作为智能对象粘贴会造成无限循环，"
+                  "因此无法放置。",
+        .zhHant = "「%@」是此文件本身，或包含此文件的文件。將其作為智慧型物件貼上會造成無限迴圈，"
+                  "因此無法放置。",
+        .de = "„%@“ ist dieses Dokument selbst oder ein Dokument, das es enthält. Als "
+              "Smartobjekt eingefügt entstünde eine Endlosschleife, daher kann es nicht "
+              "platziert werden.",
+        .fr = "« %@ » est ce document lui-même, ou un document qui le contient. Le coller comme "
+              "objet dynamique créerait une boucle infinie : il ne peut pas être placé.",
+        .es = "«%@» es este mismo documento o un documento que lo contiene. Pegarlo como objeto "
+              "inteligente crearía un bucle infinito, así que no se puede colocar.",
+        .ptBR = "“%@” é este próprio documento ou um documento que o contém. Colá-lo como objeto "
+                "inteligente criaria um loop infinito, por isso não pode ser posicionado.",
+        .ru = "«%@» — это сам документ или документ, который его содержит. Вставка в виде "
+              "смарт-объекта создала бы бесконечный цикл, поэтому разместить его нельзя.",
+        .it = "“%@” è questo documento stesso o un documento che lo contiene. Incollarlo come "
+              "oggetto avanzato creerebbe un ciclo infinito, quindi non può essere posizionato.",
+        .nl = "‘%@’ is dit document zelf, of een document dat het bevat. Plakken als slim object "
+              "zou een oneindige lus maken, dus het kan niet worden geplaatst.",
+        .pl = "„%@” to ten sam dokument lub dokument, który go zawiera. Wklejenie go jako "
+              "obiektu inteligentnego utworzyłoby nieskończoną pętlę, więc nie można go umieścić.",
+        .tr = "“%@” bu belgenin kendisi ya da onu içeren bir belge. Akıllı nesne olarak "
+              "yapıştırmak sonsuz bir döngü oluşturacağından yerleştirilemez.",
+    },
+    // %@: why the text cannot be split (an English reason).
+    {
+        .ja = "分割できません: %@",
+        .en = "Can't split: %@",
+        .ko = "분할할 수 없습니다: %@",
+        .zhHans = "无法拆分：%@",
+        .zhHant = "無法分割：%@",
+        .de = "Teilen nicht möglich: %@",
+        .fr = "Division impossible : %@",
+        .es = "No se puede dividir: %@",
+        .ptBR = "Não é possível dividir: %@",
+        .ru = "Не удаётся разделить: %@",
+        .it = "Impossibile dividere: %@",
+        .nl = "Kan niet splitsen: %@",
+        .pl = "Nie można podzielić: %@",
+        .tr = "Bölünemiyor: %@",
+    },
+    // %@: why the texts cannot be merged (an English reason).
+    {
+        .ja = "結合できません: %@",
+        .en = "Can't merge: %@",
+        .ko = "병합할 수 없습니다: %@",
+        .zhHans = "无法合并：%@",
+        .zhHant = "無法合併：%@",
+        .de = "Zusammenführen nicht möglich: %@",
+        .fr = "Fusion impossible : %@",
+        .es = "No se puede combinar: %@",
+        .ptBR = "Não é possível mesclar: %@",
+        .ru = "Не удаётся объединить: %@",
+        .it = "Impossibile unire: %@",
+        .nl = "Kan niet samenvoegen: %@",
+        .pl = "Nie można scalić: %@",
+        .tr = "Birleştirilemiyor: %@",
+    },
     // Video editor: the timeline's track area.
     {
         .ja = "トラック",
