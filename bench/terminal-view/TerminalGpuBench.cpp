@@ -1,7 +1,7 @@
-// Frames of a 200 × 60 terminal drawn through OpenGL (Mesa's llvmpipe under Xvfb): every row
-// rebuilt, and steady (nothing changed: every row from the row cache), at scale 1 and 2. Beside
-// them in the same run, the QPainter repaint of the same screen. Reported: p95 in ms per frame
-// (GPU frames wait for the GPU to finish) and the rows rebuilt per frame.
+// Frames of the 200 × 60 screen of the repaint benchmark drawn through OpenGL (Mesa's llvmpipe
+// under Xvfb): every row rebuilt, and steady (nothing changed: every row from the row cache), at
+// scale 1 and 2. Beside them in the same run, the QPainter repaint of the same screen. Reported:
+// p95 in ms per frame (GPU frames wait for the GPU to finish) and the rows rebuilt per frame.
 //
 //   xvfb-run terminal_gpu_bench [google benchmark flags]
 #include "terminal/core/Terminal.h"
@@ -11,6 +11,8 @@
 #include "terminal/view/ViewStyle.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/gpu/GlTerminalRenderer.h"
+
+#include "BenchScreen.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -29,22 +31,8 @@ using namespace pictavo::term;
 
 namespace {
 
-constexpr std::int64_t cols = 200, rows = 60;
-
-std::string screenBytes() {
-    std::string s;
-    for (int r = 0; r < rows; ++r) {
-        int used = 0;
-        for (int w = 0; used + 24 < cols; ++w) {
-            s += "\x1b[" + std::to_string(31 + (r + w) % 7) + "mword" + std::to_string(w) + " ";
-            s += "\x1b[0m\xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80\xe2\x94\xa4 \x1b[4mu\x1b[0m ";
-            used += 6 + int(std::to_string(w).size()) + 5 + 2;
-        }
-        if (r + 1 < rows)
-            s += "\r\n";
-    }
-    return s;
-}
+using bench::cols;
+using bench::rows;
 
 // A terminal with the screen, its painter state, and an OpenGL 3.3 core context.
 struct Screen {
@@ -54,18 +42,11 @@ struct Screen {
         setup.options.rows = rows;
         setup.parseOffMain = false;
         binding = ProcessBinding::create(setup);
-        painter.nativeBackground = QColor(30, 30, 30);
-        painter.nativeForeground = QColor(212, 212, 212);
+        bench::setUpPainter(painter, scale);
         binding->style().colors().setNativeBackground(painter.nativeBackground);
         binding->style().colors().setNativeForeground(painter.nativeForeground);
-        QFont font("DejaVu Sans Mono");
-        font.setPointSizeF(11);
-        painter.setFonts(TerminalFontSet::of(font));
-        const QFontMetricsF m(font);
-        painter.setCell(QSizeF(m.horizontalAdvance(QLatin1Char('W')),
-                               std::ceil((m.ascent() + m.descent() + m.leading()) * scale) / scale),
-                        scale);
-        binding->host().stateLock().withLock([&] { binding->terminal().feed(screenBytes()); });
+        binding->host().stateLock().withLock(
+            [&] { binding->terminal().feed(bench::screenBytes()); });
         size = QSizeF(painter.cell().width() * cols, painter.cell().height() * rows);
         drawable = QSize(int(size.width() * scale), int(std::ceil(size.height() * scale)));
 
