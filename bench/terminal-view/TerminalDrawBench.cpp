@@ -12,6 +12,8 @@
 #include "terminal/view/RowBuilder.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 
+#include "BenchScreen.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -25,23 +27,8 @@ using namespace pictavo::term;
 
 namespace {
 
-constexpr std::int64_t cols = 200, rows = 60;
-
-std::string screenBytes() {
-    std::string s;
-    for (int r = 0; r < rows; ++r) {
-        int used = 0;
-        for (int w = 0; used + 24 < cols; ++w) {
-            s += "\x1b[" + std::to_string(31 + (r + w) % 7) + "mword" + std::to_string(w) + " ";
-            s +=
-                "\x1b[0m\xe7\x95\x8c\xe8\xaa\x9e \xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80\xe2\x94\xa4 ";
-            used += 6 + int(std::to_string(w).size()) + 5 + 5;
-        }
-        if (r + 1 < rows)
-            s += "\r\n";
-    }
-    return s;
-}
+using bench::cols;
+using bench::rows;
 
 struct Screen {
     explicit Screen(double scale) : scale(scale) {
@@ -53,16 +40,8 @@ struct Screen {
             [] { return Color::generateXtermPalette(Color::terminalAppColors()); });
         colors.setNativeBackground(QColor(30, 30, 30));
         colors.setNativeForeground(QColor(212, 212, 212));
-        painter.nativeBackground = QColor(30, 30, 30);
-        painter.nativeForeground = QColor(212, 212, 212);
-        QFont font("DejaVu Sans Mono");
-        font.setPointSizeF(11);
-        painter.setFonts(TerminalFontSet::of(font));
-        const QFontMetricsF m(font);
-        painter.setCell(QSizeF(m.horizontalAdvance(QLatin1Char('W')),
-                               std::ceil((m.ascent() + m.descent() + m.leading()) * scale) / scale),
-                        scale);
-        terminal->feed(screenBytes());
+        bench::setUpPainter(painter, scale);
+        terminal->feed(bench::screenBytes());
         size = QSizeF(painter.cell().width() * cols, painter.cell().height() * rows);
         image = QImage(int(size.width() * scale), int(size.height() * scale),
                        QImage::Format_ARGB32_Premultiplied);

@@ -106,8 +106,8 @@ TEST(RowTextGlyphs, TextRowEqualsThePainterFrameWithinOneStep) {
                                4096, GlyphAtlasFormat::bgra);
         GlyphEntryCache cache(*gray, *color);
         std::vector<TextCell> grayCells, colorCells;
-        const RowTextPlacement placement{scale, cellWidth, baseline, double(size.height()),
-                                         nativeForeground};
+        const RowTextPlacement placement{
+            scale, cellWidth, baseline, double(size.height()), nativeForeground, {}};
         RowTextGlyphs::append(row.segments, row.shapes, placement, RowQuadGeometry{}, cache, *gray,
                               *color, grayCells, colorCells);
         EXPECT_EQ(colorCells.size(), 1u);

@@ -1,6 +1,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "../HostTestSupport.h"
+#include "ViewScreenText.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -33,19 +34,10 @@
 #include <thread>
 
 using namespace pictavo::term;
+using pictavo::term::test::screenOf;
 using pictavo::term::test::waitUntil;
 
 namespace {
-
-std::string screenOf(TerminalView &view) {
-    return view.binding().host().stateLock().withLock([&] {
-        Terminal &t = view.terminal();
-        std::string out;
-        for (std::int64_t r = 0; r < t.rows; ++r)
-            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
-        return out;
-    });
-}
 
 bool shows(TerminalView &view, const std::string &text, double seconds = 10) {
     return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, seconds);

@@ -17,6 +17,7 @@ double ShaperCache::hitRate() const {
 
 void ShaperCache::clear() {
     runs_.clear();
+    order_.clear();
 }
 
 std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const QFont &font) {
@@ -67,8 +68,11 @@ std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const Q
             run->pieces.push_back(std::move(piece));
         }
     }
-    if (runs_.size() >= limit_)
-        runs_.clear();
+    while (!order_.empty() && runs_.size() >= std::max<std::size_t>(limit_, 1)) {
+        runs_.erase(order_.front());
+        order_.pop_front();
+    }
+    order_.push_back(key);
     runs_.emplace(std::move(key), run);
     return run;
 }

@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,11 +30,12 @@ struct ShapedRun {
     double advance = 0;
 };
 
-// Shaped runs by text and font, bounded: emptied when a store finds it full. Terminal rows
-// repeat the same words and prompts, so most runs are shaped once.
+// Shaped runs by text and font, bounded: a store into a full cache drops the oldest entry first
+// (first in, first out). Terminal rows repeat the same words and prompts, so most runs are
+// shaped once.
 class ShaperCache {
 public:
-    static constexpr std::size_t defaultLimit = 8192;
+    static constexpr std::size_t defaultLimit = 2048;
     explicit ShaperCache(std::size_t limit = defaultLimit) : limit_(limit) {}
 
     std::shared_ptr<const ShapedRun> shape(const QString &text, const QFont &font);
@@ -59,6 +61,7 @@ private:
 
     std::size_t limit_;
     std::unordered_map<Key, std::shared_ptr<const ShapedRun>, KeyHash> runs_;
+    std::deque<Key> order_; // oldest first
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;
 };

@@ -339,33 +339,44 @@ void TerminalContentsPainter::drawPlaceholders(QPainter &painter, const ViewLine
                                                double rowTop, const ContentsSource &source) {
     const double cw = cell_.width(), ch = cell_.height();
     for (const KittyPlaceholderCell &cell : info.placeholders) {
-        const auto list = source.placements.find(cell.imageId);
-        if (list == source.placements.end())
-            continue;
-        const KittyPlacementRecord *record = nullptr;
-        for (const KittyPlacementRecord &r : list->second)
-            if ((cell.placementId == 0 || cell.placementId == r.placementId) &&
-                cell.placeholderCol < r.cols && cell.placeholderRow < r.rows && r.cols >= 1 &&
-                r.rows >= 1) {
-                record = &r;
-                break;
-            }
-        if (!record || !source.payloadOf)
+        const auto placement = placeholderPlacement(cell, source.placements, rowTop);
+        if (!placement || !source.payloadOf)
             continue;
         const QImage image = placeholderImages_.image(cell.imageId, source.payloadOf(cell.imageId));
         if (image.isNull())
             continue;
-        const QRectF placement(
-            cw * double(cell.col - cell.placeholderCol) + double(record->pixelOffsetX) / scale_,
-            rowTop - ch * double(cell.placeholderRow) + double(record->pixelOffsetY) / scale_,
-            cw * double(record->cols), ch * double(record->rows));
-        if (placement.isEmpty())
-            continue;
         painter.save();
         painter.setClipRect(QRectF(cw * double(cell.col), rowTop, cw, ch), Qt::IntersectClip);
-        painter.drawImage(ImagePlacer::aspectFit(image.size(), placement), image);
+        painter.drawImage(ImagePlacer::aspectFit(image.size(), *placement), image);
         painter.restore();
     }
+}
+
+std::optional<QRectF> TerminalContentsPainter::placeholderPlacement(
+    const KittyPlaceholderCell &cell,
+    const std::unordered_map<std::uint32_t, std::vector<KittyPlacementRecord>> &placements,
+    double rowTop) const {
+    const auto list = placements.find(cell.imageId);
+    if (list == placements.end())
+        return std::nullopt;
+    const KittyPlacementRecord *record = nullptr;
+    for (const KittyPlacementRecord &r : list->second)
+        if ((cell.placementId == 0 || cell.placementId == r.placementId) &&
+            cell.placeholderCol < r.cols && cell.placeholderRow < r.rows && r.cols >= 1 &&
+            r.rows >= 1) {
+            record = &r;
+            break;
+        }
+    if (!record)
+        return std::nullopt;
+    const double cw = cell_.width(), ch = cell_.height();
+    const QRectF placement(
+        cw * double(cell.col - cell.placeholderCol) + double(record->pixelOffsetX) / scale_,
+        rowTop - ch * double(cell.placeholderRow) + double(record->pixelOffsetY) / scale_,
+        cw * double(record->cols), ch * double(record->rows));
+    if (placement.isEmpty())
+        return std::nullopt;
+    return placement;
 }
 
 } // namespace pictavo::term

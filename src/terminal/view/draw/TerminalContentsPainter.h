@@ -90,6 +90,13 @@ public:
     static void drawGlyph(QPainter &painter, const QRawFont &font, quint32 glyph, QPointF at,
                           double glyphScale);
 
+    // Where the whole picture of a placeholder cell's placement lies, in the layout of a row
+    // whose top edge is `rowTop` (points); nothing when no virtual placement serves the cell.
+    std::optional<QRectF> placeholderPlacement(
+        const KittyPlaceholderCell &cell,
+        const std::unordered_map<std::uint32_t, std::vector<KittyPlacementRecord>> &placements,
+        double rowTop) const;
+
     ShaperCache &shaper() { return shaper_; }
     GlyphSlotFitter &fitter() { return fitter_; }
     PlaceholderImageCache &placeholderImages() { return placeholderImages_; }

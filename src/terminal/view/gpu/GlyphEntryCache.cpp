@@ -58,6 +58,17 @@ std::optional<GlyphEntry> GlyphEntryCache::glyph(const QRawFont &font, const QSt
     return entry;
 }
 
+std::optional<GlyphEntry> GlyphEntryCache::fittedGlyph(const QRawFont &font, const QString &faceKey,
+                                                       quint32 glyph, double scale,
+                                                       double glyphScale) {
+    if (glyphScale == 1)
+        return this->glyph(font, faceKey, glyph, scale);
+    QRawFont sized = font;
+    sized.setPixelSize(font.pixelSize() * glyphScale);
+    return this->glyph(sized, faceKey + QStringLiteral("@%1").arg(glyphScale, 0, 'g', 17), glyph,
+                       scale);
+}
+
 std::optional<CustomGlyphEntry> GlyphEntryCache::custom(const CustomGlyphKey &key) {
     if (const auto hit = customs_.find(key); hit != customs_.end())
         return hit->second;

@@ -33,6 +33,9 @@ public:
     // when no atlas room is found; failures are not cached.
     std::optional<GlyphEntry> glyph(const QRawFont &font, const QString &faceKey, quint32 glyph,
                                     double scale = 1);
+    // The glyph drawn `glyphScale` times its font's size (a glyph fitted into a wide slot).
+    std::optional<GlyphEntry> fittedGlyph(const QRawFont &font, const QString &faceKey,
+                                          quint32 glyph, double scale, double glyphScale);
     std::optional<CustomGlyphEntry> custom(const CustomGlyphKey &key);
 
     // An atlas grew or was wiped since the flag was last cleared.

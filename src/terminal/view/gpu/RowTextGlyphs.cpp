@@ -11,6 +11,11 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                            const GlyphAtlas &color, std::vector<TextCell> &grayOut,
                            std::vector<TextCell> &colorOut) {
     const double scale = placement.scale;
+    // Double-height halves are drawn at twice the size, as the painter's doubled transform
+    // rasterises them, rather than stretched from the single-size bitmap.
+    using Mode = BufferLine::RenderLineMode;
+    const bool tall = geometry.mode == Mode::doubledTop || geometry.mode == Mode::doubledDown;
+    const double rasterScale = tall ? 2 * scale : scale;
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : segments) {
         std::int64_t counter = 0;
@@ -26,17 +31,28 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
             std::size_t index = 0;
             for (const ShapedRun::Piece &piece : shaped->pieces) {
                 for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
-                    const auto entry =
-                        cache.glyph(piece.font, piece.faceKey, piece.glyphs[i], scale);
+                    GlyphSlotFit fit{0, 0, 1};
+                    if (segment.columnWidth >= 2 && placement.fit)
+                        fit = placement.fit(piece, piece.glyphs[i], segment.columnWidth);
+                    const auto entry = cache.fittedGlyph(piece.font, piece.faceKey, piece.glyphs[i],
+                                                         rasterScale, fit.scale);
                     if (!entry || entry->size.width() <= 0 || entry->size.height() <= 0)
                         continue;
                     const double column =
                         double(runStart + std::int64_t(index) * segment.columnWidth);
                     // The pen in device pixels, y down from the view's top, as the painter snaps
                     // it.
-                    const double penX = std::round(scale * placement.cellWidth * column);
-                    const double penY =
-                        std::round(scale * (placement.baseline + piece.positions[i].y()));
+                    const double x = placement.cellWidth * column + fit.dx;
+                    const double y = placement.baseline + piece.positions[i].y() - fit.dy;
+                    double penX = std::round(scale * x);
+                    double penY = std::round(scale * y);
+                    if (tall) {
+                        // The pen in the doubled frame: x twice as far, y twice as far from the
+                        // pivot (given y up, in pixels).
+                        const double pivotDown = placement.viewHeightPx - geometry.pivotY;
+                        penX = std::round(2 * scale * x);
+                        penY = std::round(pivotDown + 2 * (scale * y - pivotDown));
+                    }
                     const double x0 = penX + entry->bearing.x();
                     const double y0 = placement.viewHeightPx - penY + entry->bearing.y();
                     const bool inColor = entry->atlasKind == GlyphAtlasKind::color;
@@ -45,10 +61,12 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                     const AtlasRegion &r = entry->region;
                     const TexRect tex{float(r.x) / side, float(r.y) / side,
                                       float(r.x + r.width) / side, float(r.y + r.height) / side};
-                    const auto placed =
-                        geometry.clipTextured(geometry.transform(x0, y0, x0 + entry->size.width(),
-                                                                 y0 + entry->size.height()),
-                                              tex);
+                    const PixelRect rect =
+                        tall ? PixelRect{float(x0), float(y0), float(x0 + entry->size.width()),
+                                         float(y0 + entry->size.height())}
+                             : geometry.transform(x0, y0, x0 + entry->size.width(),
+                                                  y0 + entry->size.height());
+                    const auto placed = geometry.clipTextured(rect, tex);
                     if (!placed)
                         continue;
                     (inColor ? colorOut : grayOut)

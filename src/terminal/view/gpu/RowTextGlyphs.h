@@ -1,10 +1,12 @@
 #pragma once
 
+#include "terminal/view/GlyphSlotFitter.h"
 #include "terminal/view/ViewLineInfo.h"
 #include "terminal/view/draw/ShaperCache.h"
 #include "terminal/view/gpu/GlyphEntryCache.h"
 #include "terminal/view/gpu/RowQuadGeometry.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,12 +19,15 @@ struct RowTextPlacement {
     double baseline = 0;     // points from the view's top
     double viewHeightPx = 0; // the drawable's height, for the y-up flip
     QColor nativeForeground; // for runs without their own colour
+    // Where a glyph sits in a slot two or more columns wide; absent: at the slot's left edge.
+    std::function<GlyphSlotFit(const ShapedRun::Piece &, quint32 glyph, std::int64_t columnWidth)>
+        fit;
 };
 
 // The text glyphs of a row as atlas quads, placed as the QPainter path places them: each glyph
 // at its column's x and its shaped y, snapped to whole device pixels, rasterised through the
 // painter's device-pixel-ratio transform. Grayscale glyphs carry the run's colour; colour glyphs
-// white. Glyphs of slots two or more columns wide sit at their column's left edge.
+// white. Glyphs of slots two or more columns wide are fitted into the slot.
 class RowTextGlyphs {
 public:
     RowTextGlyphs() = delete;

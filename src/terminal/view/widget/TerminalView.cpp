@@ -14,6 +14,7 @@
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
+#include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
 #include "terminal/view/widget/MarkedTextOverlay.h"
@@ -261,12 +262,17 @@ void TerminalView::updateCaret() {
     // Placed also while hidden: a composition is shown where the caret is.
     caret_->move(int(std::lround(double(place.x) * cell_.width())),
                  int(std::lround(double(place.row) * cell_.height())));
-    caret_->setVisible(visible);
+    // The GPU frames draw the caret themselves.
+    caret_->setVisible(visible && !gpu_);
     if (visible && place.cell)
         caret_->setText(*place.cell);
 }
 
 void TerminalView::paintEvent(QPaintEvent *event) {
+    if (gpu_ && !gpu_->failed()) {
+        gpu_->update();
+        return;
+    }
     QPainter painter(this);
     painter.setClipRect(rect());
     binding_->host().stateLock().withLock([&] {
@@ -276,8 +282,71 @@ void TerminalView::paintEvent(QPaintEvent *event) {
     });
 }
 
+void TerminalView::setUseGpu(bool on) {
+    if (on == (gpu_ != nullptr))
+        return;
+    if (!on) {
+        delete gpu_;
+        gpu_ = nullptr;
+        updateCaret();
+        update();
+        return;
+    }
+    auto factory = [this](QOpenGLFunctions_3_3_Core &gl, std::string *error) {
+        return GlTerminalRenderer::create(gl, binding_->host(), binding_->terminal(),
+                                          binding_->style().rows(), contents_, error);
+    };
+    gpu_ = new GlSurfaceView(this, factory, [this] { return gpuFrameView(); });
+    gpu_->onFailed = [this](const QString &) { setUseGpu(false); };
+    gpu_->setGeometry(rect());
+    // Under the scroll bar, find bar, progress strip and composition overlay.
+    gpu_->lower();
+    gpu_->show();
+    updateCaret();
+    update();
+}
+
+GpuFrameView TerminalView::gpuFrameView() {
+    GpuFrameView view;
+    view.scale = devicePixelRatioF();
+    view.viewSize = QSizeF(size());
+    // Read under the host lock, where the caret widget would read it.
+    view.cursor = [this](Terminal &t) {
+        Buffer &b = *t.buffer;
+        CursorFrame cursor;
+        const std::int64_t row = b.yBase() + b.y() - b.yDisp();
+        cursor.bounds = QRectF(double(std::lround(double(b.x()) * cell_.width())),
+                               double(std::lround(double(row) * cell_.height())),
+                               cell_.toSize().width(), cell_.toSize().height());
+        cursor.style = caret_->style();
+        cursor.visible =
+            !t.modes().cursorHidden && row >= 0 && row < t.rows && markedText_.isEmpty();
+        cursor.focused = !caret_->tracksFocus || hasFocus_;
+        cursor.caretColor = caret_->caretColor();
+        cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
+        if (caret_->ctline())
+            cursor.text = *caret_->ctline();
+        cursor.columnWidth = caret_->glyphColumnWidth();
+        const std::int64_t line = b.yBase() + b.y();
+        if (line >= 0 && line < b.lines().count()) {
+            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
+            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
+            if (x >= 0)
+                cursor.face = binding_->style()
+                                  .styles()
+                                  .styleWithColors(cells[std::size_t(x)].attribute,
+                                                   cursor.caretColor, cursor.textColor)
+                                  .face;
+        }
+        return cursor;
+    };
+    return view;
+}
+
 void TerminalView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    if (gpu_)
+        gpu_->setGeometry(rect());
     layoutScroller();
     layoutFindBar();
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))

@@ -22,6 +22,8 @@ class QTimer;
 namespace pictavo::term {
 
 class CaretView;
+class GlSurfaceView;
+struct GpuFrameView;
 class MarkedTextOverlay;
 class ProcessBinding;
 class SearchService;
@@ -126,6 +128,13 @@ public:
     // Told on the main thread.
     std::function<void(const QString &title)> onTitle;
 
+    // Draws the grid through OpenGL (a surface over the view, the caret inside its frames)
+    // instead of QPainter. Off unless asked for; without an OpenGL 3.3 core context or a
+    // working program the view goes back to QPainter by itself.
+    void setUseGpu(bool on);
+    bool usesGpu() const { return gpu_ != nullptr; }
+    GlSurfaceView *gpuSurface() const { return gpu_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -168,6 +177,7 @@ private:
     void handleFindBarSearchChanged(const QString &text);
     void sendWrites(const std::vector<std::string> &writes);
     void updateMarkedTextOverlay();
+    GpuFrameView gpuFrameView();
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
@@ -202,6 +212,7 @@ private:
     ProgressReportState progress_;
     QTimer *progressTimer_ = nullptr;
     MarkedTextOverlay *markedOverlay_ = nullptr;
+    GlSurfaceView *gpu_ = nullptr;
 };
 
 } // namespace pictavo::term

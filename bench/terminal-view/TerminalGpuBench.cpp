@@ -1,0 +1,154 @@
+// Frames of the 200 × 60 screen of the repaint benchmark drawn through OpenGL (Mesa's llvmpipe
+// under Xvfb): every row rebuilt, and steady (nothing changed: every row from the row cache), at
+// scale 1 and 2. Beside them in the same run, the QPainter repaint of the same screen. Reported:
+// p95 in ms per frame (GPU frames wait for the GPU to finish) and the rows rebuilt per frame.
+//
+//   xvfb-run terminal_gpu_bench [google benchmark flags]
+#include "terminal/core/Terminal.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/ProcessBinding.h"
+#include "terminal/view/ViewStyle.h"
+#include "terminal/view/draw/TerminalContentsPainter.h"
+#include "terminal/view/gpu/GlTerminalRenderer.h"
+
+#include "BenchScreen.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QPainter>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+
+using namespace pictavo::term;
+
+namespace {
+
+using bench::cols;
+using bench::rows;
+
+// A terminal with the screen, its painter state, and an OpenGL 3.3 core context.
+struct Screen {
+    explicit Screen(double scale) : scale(scale) {
+        ProcessBinding::Setup setup;
+        setup.options.cols = cols;
+        setup.options.rows = rows;
+        setup.parseOffMain = false;
+        binding = ProcessBinding::create(setup);
+        bench::setUpPainter(painter, scale);
+        binding->style().colors().setNativeBackground(painter.nativeBackground);
+        binding->style().colors().setNativeForeground(painter.nativeForeground);
+        binding->host().stateLock().withLock(
+            [&] { binding->terminal().feed(bench::screenBytes()); });
+        size = QSizeF(painter.cell().width() * cols, painter.cell().height() * rows);
+        drawable = QSize(int(size.width() * scale), int(std::ceil(size.height() * scale)));
+
+        QSurfaceFormat format;
+        format.setRenderableType(QSurfaceFormat::OpenGL);
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        if (context.create() && context.makeCurrent(&surface))
+            gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context);
+        if (gl && gl->initializeOpenGLFunctions()) {
+            target = std::make_unique<QOpenGLFramebufferObject>(drawable);
+            renderer = GlTerminalRenderer::create(*gl, binding->host(), binding->terminal(),
+                                                  binding->style().rows(), painter);
+        }
+    }
+    ~Screen() {
+        if (gl) {
+            context.makeCurrent(&surface);
+            renderer.reset();
+            target.reset();
+            context.doneCurrent();
+        }
+    }
+
+    double scale;
+    std::shared_ptr<ProcessBinding> binding;
+    TerminalContentsPainter painter;
+    QSizeF size;
+    QSize drawable;
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    QOpenGLFunctions_3_3_Core *gl = nullptr;
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    std::unique_ptr<GlTerminalRenderer> renderer;
+};
+
+double p95(std::vector<double> &samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
+
+// range(0): scale; range(1): 1 = every row rebuilt, 0 = steady.
+void BM_GpuFrame(benchmark::State &state) {
+    Screen screen(double(state.range(0)));
+    if (!screen.renderer) {
+        state.SkipWithError("no OpenGL 3.3 core context (run under Xvfb)");
+        return;
+    }
+    const bool rebuild = state.range(1) == 1;
+    GpuFrameView view;
+    view.scale = screen.scale;
+    view.viewSize = screen.size;
+    view.drawable = screen.drawable;
+    screen.target->bind();
+    screen.renderer->render(view); // atlases filled
+    std::vector<double> samples;
+    double rebuilt = 0;
+    for (auto _ : state) {
+        if (rebuild)
+            screen.renderer->pass().rowCache().clear();
+        const auto start = std::chrono::steady_clock::now();
+        screen.renderer->render(view);
+        screen.gl->glFinish();
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        rebuilt += screen.renderer->stats().rebuilt;
+    }
+    screen.target->release();
+    state.counters["p95_ms"] = p95(samples);
+    state.counters["rows_rebuilt"] = rebuilt / double(std::max<std::size_t>(samples.size(), 1));
+}
+BENCHMARK(BM_GpuFrame)
+    ->ArgsProduct({{1, 2}, {1, 0}})
+    ->ArgNames({"scale", "rebuild"})
+    ->Unit(benchmark::kMillisecond);
+
+// The peer: the whole screen repainted with QPainter.
+void BM_PainterFrame(benchmark::State &state) {
+    Screen screen(double(state.range(0)));
+    QImage image(screen.drawable, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(screen.scale);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter p(&image);
+        screen.binding->host().stateLock().withLock([&] {
+            screen.painter.drawTerminalContents(
+                p, QRectF(QPointF(), screen.size), screen.size,
+                ContentsSource::live(screen.binding->terminal(), screen.binding->style().rows()));
+        });
+        p.end();
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.counters["p95_ms"] = p95(samples);
+    state.counters["rows_rebuilt"] = double(rows);
+}
+BENCHMARK(BM_PainterFrame)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "terminal/view/gpu/GlFrameEncoder.h"
+
+#include "terminal/view/gpu/GlCellPipelines.h"
+#include "terminal/view/gpu/GlImageTextures.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+namespace pictavo::term {
+
+void GlFrameEncoder::draw(const FrameDrawData &frame, QSize drawable, unsigned grayscaleAtlas,
+                          unsigned colorAtlas) {
+    using Blend = GlCellPipelines::Blend;
+    using Atlas = GlCellPipelines::Atlas;
+    QOpenGLFunctions &gl = *QOpenGLContext::currentContext()->functions();
+    const QColor clear = frame.clearColor.isValid() ? frame.clearColor.toRgb() : QColor(0, 0, 0);
+    gl.glViewport(0, 0, drawable.width(), drawable.height());
+    gl.glClearColor(clear.redF() * clear.alphaF(), clear.greenF() * clear.alphaF(),
+                    clear.blueF() * clear.alphaF(), clear.alphaF());
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    const QSizeF size(drawable);
+    const RowDrawData &l = frame.layers;
+    pipelines_.drawColorCells(l.backgroundCells, size,
+                              clear.alphaF() < 1 ? Blend::off : Blend::straight);
+    drawImages(l.underImages, drawable);
+    pipelines_.drawColorCells(l.blockCells, size, Blend::straight);
+    pipelines_.drawTextCells(l.glyphCellsGray, size, Atlas::grayscale, grayscaleAtlas);
+    pipelines_.drawTextCells(l.glyphCellsColor, size, Atlas::color, colorAtlas);
+    pipelines_.drawColorCells(l.decorationCells, size, Blend::straight);
+    drawImages(l.placeholderImages, drawable);
+    drawImages(l.overImages, drawable);
+    drawImages(l.otherImages, drawable);
+    pipelines_.drawColorCells(frame.cursor.shape, size, Blend::straight);
+    pipelines_.drawTextCells(frame.cursor.glyphsGray, size, Atlas::grayscale, grayscaleAtlas);
+    pipelines_.drawTextCells(frame.cursor.glyphsColor, size, Atlas::color, colorAtlas);
+}
+
+void GlFrameEncoder::drawImages(const std::vector<ImageQuad> &quads, QSize drawable) {
+    for (const ImageQuad &quad : quads)
+        if (const unsigned texture = images_.texture(quad.image))
+            pipelines_.drawTextCells({quad.cell}, QSizeF(drawable), GlCellPipelines::Atlas::color,
+                                     texture);
+}
+
+} // namespace pictavo::term

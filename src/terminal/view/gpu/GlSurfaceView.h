@@ -1,0 +1,57 @@
+#pragma once
+
+#include "terminal/view/gpu/GlTerminalRenderer.h"
+
+#include <QOpenGLWidget>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace pictavo::term {
+
+// The terminal's grid drawn through OpenGL: a child widget over the view that builds and draws
+// each frame in `paintGL` on the GUI thread. One frame is in flight at a time: a frame asked for
+// while the last one's fence has not signalled is dropped and drawn again as soon as it has.
+// When no 3.3 core context or program can be had, `onFailed` says why and nothing is drawn here.
+class GlSurfaceView : public QOpenGLWidget {
+public:
+    using RendererFactory = std::function<std::unique_ptr<GlTerminalRenderer>(
+        QOpenGLFunctions_3_3_Core &gl, std::string *error)>;
+
+    GlSurfaceView(QWidget *parent, RendererFactory factory,
+                  std::function<GpuFrameView()> frameView);
+    ~GlSurfaceView() override;
+
+    // The OpenGL 3.3 core format the surface asks for.
+    static QSurfaceFormat surfaceFormat();
+
+    std::function<void(const QString &why)> onFailed;
+    bool failed() const { return failed_; }
+    GlTerminalRenderer *renderer() const { return renderer_.get(); }
+    int framesDrawn() const { return framesDrawn_; }
+    int framesDropped() const { return framesDropped_; }
+    bool frameInFlight() const { return fence_ != nullptr; }
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void fail(const QString &why);
+    void pollFence();
+    void releaseGl();
+
+    RendererFactory factory_;
+    std::function<GpuFrameView()> frameView_;
+    QOpenGLFunctions_3_3_Core *gl_ = nullptr;
+    std::unique_ptr<GlTerminalRenderer> renderer_;
+    bool failed_ = false;
+    void *fence_ = nullptr; // GLsync
+    bool pendingRedraw_ = false;
+    QTimer *fencePoll_ = nullptr;
+    int framesDrawn_ = 0;
+    int framesDropped_ = 0;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "terminal/core/RenderSnapshot.h"
+#include "terminal/view/gpu/RowDrawData.h"
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace pictavo::term {
+
+// Everything every cached row depends on at once: a change to any field makes all rows stale.
+// Graphics images are folded in through their counts and next ids, which every transmission,
+// placement or deletion moves.
+struct RowCacheSignature {
+    double scale = 1;
+    double cellWidth = 0, cellHeight = 0;
+    double viewWidth = 0, viewHeight = 0;
+    int drawableHeight = 0;
+    std::int64_t yDisp = 0, rows = 0, cols = 0;
+    QString fontKey;
+    bool alternate = false;
+    QColor nativeForeground, nativeBackground;
+    std::int64_t kittyImages = 0, kittyPlacements = 0;
+    std::uint32_t kittyNextImageId = 0, kittyNextPlacementId = 0;
+
+    bool operator==(const RowCacheSignature &) const = default;
+};
+
+// The draw data of the rows on screen by viewport row (0 at the top), each valid for the row key
+// it was built from: an unchanged row costs one key comparison.
+class RowDrawCache {
+public:
+    // Empties the cache when the signature differs from the last one; true when it did.
+    bool setSignature(const RowCacheSignature &signature);
+    // Drops the rows at `rows` and below (the screen got shorter).
+    void dropFrom(std::int64_t rows);
+    // The data of `viewportRow` when it was built from `key`.
+    const RowDrawData *find(std::int64_t viewportRow, const RenderRowKey &key) const;
+    void store(std::int64_t viewportRow, const RenderRowKey &key, RowDrawData data);
+    void clear() { rows_.clear(); }
+    bool empty() const { return rows_.empty(); }
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    struct Entry {
+        RenderRowKey key;
+        RowDrawData data;
+    };
+    std::map<std::int64_t, Entry> rows_;
+    std::optional<RowCacheSignature> signature_;
+};
+
+} // namespace pictavo::term

@@ -1,0 +1,207 @@
+// The view drawn through OpenGL against the same view drawn with QPainter, the row cache at work
+// frame by frame, and the fall-back to QPainter. Run on the X server (a QOpenGLWidget needs a
+// real window).
+#include "terminal/view/gpu/GlTerminalRenderer.h"
+
+#include "../HostTestSupport.h"
+#include "FrameComparison.h"
+#include "ViewScreenText.h"
+
+#include "platform/DebugLog.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/graphics/KittyGraphics.h"
+#include "terminal/host/HostLock.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/ProcessBinding.h"
+#include "terminal/view/gpu/GlSurfaceView.h"
+#include "terminal/view/widget/TerminalView.h"
+#include "terminal/view/widgets/CaretView.h"
+
+#include <QScrollBar>
+
+#include <QGuiApplication>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::screenOf;
+using pictavo::term::test::waitUntil;
+
+namespace {
+
+// Shows `view` running `command` in sh until the screen shows `text`.
+bool run(TerminalView &view, const std::string &command, const std::string &text, QSize size) {
+    view.resize(size);
+    view.show();
+    view.startProcess("/bin/sh", {"-c", command});
+    return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, 10);
+}
+
+// A frame after every one drawn so far.
+bool nextFrame(TerminalView &view) {
+    GlSurfaceView *gpu = view.gpuSurface();
+    if (!gpu)
+        return false;
+    const int drawn = gpu->framesDrawn();
+    gpu->update();
+    return waitUntil([&] { return gpu->framesDrawn() > drawn && !gpu->frameInFlight(); }, 10);
+}
+
+const char *screen() { // in a shell's single quotes
+    return "$ ls --color\r\n"
+           "\x1b[01;34mbin\x1b[0m  \x1b[01;32mbuild.sh\x1b[0m  \x1b[30;42mshared\x1b[0m  "
+           "\x1b[37;41msetuid\x1b[0m\r\n"
+           "\x1b[4:1msingle\x1b[0m \x1b[4:2mdouble\x1b[0m \x1b[9mstruck\x1b[0m "
+           "\x1b[1;3mbold italic\x1b[0m\r\n"
+           "\x1b[36m┌─┬─┐ ┏━┓ ╔═╗ ▀▄█▌▐░▒▓\x1b[0m\r\n"
+           "\x1b[7mreverse\x1b[0m $ W";
+}
+
+// The same screen, caret included (a steady block that does not wait for focus), drawn by the
+// GPU surface and by the painter: equal within one step, over the whole grid.
+TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    view.caretView()->tracksFocus = false;
+    view.caretView()->setStyle(CursorStyle::steadyBlock);
+    view.caretView()->updateCursorStyle();
+    view.caretView()->setCaretColor(QColor(255, 200, 40));
+    ASSERT_TRUE(
+        run(view, std::string("printf '%s' '") + screen() + "'; sleep 30", "$ W", {480, 160}));
+    // The caret follows the cursor on the display after the output.
+    ASSERT_TRUE(waitUntil([&] {
+        return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
+               view.caretView()->ctline();
+    }));
+    QImage painter = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The caret widget's picture, as it is composed over the grid.
+    {
+        CaretView &caret = *view.caretView();
+        const double scale = painter.devicePixelRatio();
+        QImage picture(caret.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            caret.drawCursor(p, QRectF(caret.rect()), true);
+        }
+        std::cerr << "CARET " << caret.width() << "x" << caret.height() << " at " << caret.x()
+                  << "," << caret.y() << " text "
+                  << (caret.ctline() ? caret.ctline()->toStdString() : "-") << " color "
+                  << caret.caretColor().name().toStdString() << " px " << std::hex
+                  << picture.pixel(2, 2) << std::dec << "\n";
+        QPainter(&painter).drawImage(caret.pos(), picture);
+    }
+
+    view.setUseGpu(true);
+    view.setUseGpu(true); // a second call attaches nothing more
+    ASSERT_NE(view.gpuSurface(), nullptr);
+    EXPECT_EQ(view.findChildren<GlSurfaceView *>().size(), 1);
+    ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
+    ASSERT_FALSE(view.gpuSurface()->failed());
+    EXPECT_FALSE(view.caretView()->isVisible()); // the frames draw the caret
+    const QImage gpu = view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+
+    const QSizeF cell = view.cellDimension();
+    const double dpr = painter.devicePixelRatio();
+    // The grid, left of the scroll bar that lies over its edge.
+    const QRect grid(
+        0, 0,
+        int(std::min(cell.width() * double(view.terminal().cols), double(view.scroller()->x())) *
+            dpr),
+        int(cell.height() * double(view.terminal().rows) * dpr));
+    const auto [worst, differing] =
+        test::compareFrames(painter.copy(grid), gpu.copy(grid), "gl-view");
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
+
+    view.setUseGpu(false);
+    EXPECT_EQ(view.gpuSurface(), nullptr);
+    EXPECT_TRUE(view.findChildren<GlSurfaceView *>().isEmpty());
+}
+
+// An unchanged frame rebuilds no row, a changed line one, a scroll every row; a shorter screen
+// forgets the rows below it; a graphics command rebuilds all rows in full, never drawing one
+// empty.
+TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    ASSERT_TRUE(run(view, "i=0; while [ $i -lt 60 ]; do echo line $i; i=$((i+1)); done; cat",
+                    "line 59", {400, 300}));
+    view.setUseGpu(true);
+    ASSERT_TRUE(nextFrame(view));
+    GlTerminalRenderer &renderer = *view.gpuSurface()->renderer();
+    const std::int64_t rows = view.terminal().rows;
+    ASSERT_GE(rows, 5);
+
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(renderer.stats().rebuilt, 0);
+    EXPECT_EQ(renderer.stats().cached, rows);
+
+    // The typed letter, echoed on the cursor's line: one row more, however many frames it took.
+    const GpuFrameStats before = renderer.pass().totals();
+    const std::uint8_t x = 'x';
+    view.send({&x, 1});
+    ASSERT_TRUE(waitUntil([&] { return screenOf(view).find("\nx") != std::string::npos; }));
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(renderer.pass().totals().rebuilt - before.rebuilt, 1);
+    EXPECT_EQ(renderer.pass().totals().reuseMiss, 0);
+
+    // Counted over every frame since: the view may draw one of its own before ours.
+    GpuFrameStats at = renderer.pass().totals();
+    view.binding().host().stateLock().withLock([&] { view.viewport().scrollTo(10); });
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(renderer.pass().totals().rebuilt - at.rebuilt, rows);
+
+    // An image stored under a new id moves the graphics signature: every row, all with cells.
+    at = renderer.pass().totals();
+    view.binding().host().stateLock().withLock([&] {
+        auto &state = view.terminal().kittyGraphics().state();
+        state.nextImageId += 1;
+    });
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(renderer.pass().totals().reuseMiss, 0);
+    EXPECT_EQ(renderer.pass().totals().rebuilt - at.rebuilt, rows);
+
+    view.resize(400, 120);
+    ASSERT_TRUE(waitUntil([&] { return view.terminal().rows < rows; }));
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_LE(std::int64_t(renderer.pass().rowCache().size()), view.terminal().rows);
+}
+
+// A surface whose programs do not build reports it, logs it, and the view draws with QPainter.
+TEST(GlTerminalRenderer, ARendererThatCannotBeMadeLeavesQPainterDrawing) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QWidget host;
+    host.resize(200, 100);
+    bool told = false;
+    auto *surface = new GlSurfaceView(
+        &host,
+        [](QOpenGLFunctions_3_3_Core &, std::string *error) {
+            *error = "text.frag: 0:3(1): error: syntax error";
+            return std::unique_ptr<GlTerminalRenderer>();
+        },
+        [] { return GpuFrameView{}; });
+    surface->onFailed = [&](const QString &why) { told = why.contains("syntax error"); };
+    surface->resize(200, 100);
+    host.show();
+    ASSERT_TRUE(waitUntil([&] { return told; }, 10));
+    EXPECT_TRUE(surface->failed());
+    EXPECT_NE(pictavo::DebugLog::tail().find("drawing with QPainter: text.frag"),
+              std::string::npos);
+
+    TerminalView view;
+    view.resize(300, 120);
+    view.show();
+    view.setUseGpu(true);
+    ASSERT_TRUE(nextFrame(view));
+    // Failing later, the view lets the surface go and paints itself again.
+    view.gpuSurface()->onFailed(QStringLiteral("lost"));
+    EXPECT_FALSE(view.usesGpu());
+    EXPECT_TRUE(view.caretView()->isVisible() || !view.hasFocusState());
+}
+
+} // namespace
