@@ -12,7 +12,7 @@
 namespace pictavo {
 namespace {
 
-using StandRaster::Polygon;
+using MesaPolygon = StandRaster::Polygon;
 
 // The GL entry points of OSMesa itself: the process also links the desktop's libGL, whose
 // functions would go to no context of ours.
@@ -40,13 +40,13 @@ struct Gl {
 // Mesa's software renderer draws the same polygons into the same raster: the seed writes depth
 // only, the faces colour where their key is strictly nearer (GL_LESS on a depth that falls as the
 // key grows, linear in the key as ours is).
-QImage mesaRaster(const std::vector<Polygon> &faces, const std::vector<Polygon> &seed,
+QImage mesaRaster(const std::vector<MesaPolygon> &faces, const std::vector<MesaPolygon> &seed,
                   const StandRaster::Raster &ours, int s) {
     const int w = ours.image.width(), h = ours.image.height();
     const double x0 = ours.target.left() * s, y0 = ours.target.top() * s;
     double kMin = INFINITY, kMax = -INFINITY;
     for (const auto *list : {&faces, &seed})
-        for (const Polygon &poly : *list)
+        for (const MesaPolygon &poly : *list)
             for (double k : poly.keys) {
                 kMin = std::min(kMin, k);
                 kMax = std::max(kMax, k);
@@ -76,7 +76,7 @@ QImage mesaRaster(const std::vector<Polygon> &faces, const std::vector<Polygon> 
     gl.glClearColor(0, 0, 0, 0);
     gl.glClearDepth(1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const auto fan = [&](const Polygon &poly) {
+    const auto fan = [&](const MesaPolygon &poly) {
         if (poly.points.size() <= 2)
             return;
         gl.glBegin(GL_TRIANGLE_FAN);
@@ -88,10 +88,10 @@ QImage mesaRaster(const std::vector<Polygon> &faces, const std::vector<Polygon> 
         gl.glEnd();
     };
     gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Polygon &poly : seed)
+    for (const MesaPolygon &poly : seed)
         fan(poly);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    for (const Polygon &poly : faces) {
+    for (const MesaPolygon &poly : faces) {
         const auto byte = [](double v) { return GLubyte(std::clamp(v * 255, 0.0, 255.0)); };
         gl.glColor4ub(byte(poly.colour.red), byte(poly.colour.green), byte(poly.colour.blue), 255);
         fan(poly);

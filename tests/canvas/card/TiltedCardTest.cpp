@@ -20,7 +20,7 @@
 namespace pictavo {
 namespace {
 
-constexpr double pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 // Left half red, right half blue: a mirror shows.
 QImage halves(int w, int h) {
@@ -216,7 +216,7 @@ TEST(TiltedCard, WarpedFrontCornersLieOnTheCardQuad) {
 TEST(TiltedCard, BackViewShowsTheMirrorOrTheSideColouredSilhouette) {
     // Frameless, turned round: the screenshot seen from behind, left and right swapped.
     CanvasDocument doc = document(FrameStyle::none);
-    doc.framing.bgYaw = pi;
+    doc.framing.bgYaw = kPi;
     Probe probe;
     const QImage out = probe.draw(doc);
     const QRectF card = doc.layout().card;
@@ -229,7 +229,7 @@ TEST(TiltedCard, BackViewShowsTheMirrorOrTheSideColouredSilhouette) {
 
     // A window card turned round shows its silhouette in the side colour.
     CanvasDocument window = document(FrameStyle::macWindow);
-    window.framing.bgYaw = pi;
+    window.framing.bgYaw = kPi;
     window.framing.bgDepth = 12;
     const QImage back = probe.draw(window);
     const QPointF mid = window.layout().card.center();

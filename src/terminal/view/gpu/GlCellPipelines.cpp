@@ -19,7 +19,7 @@ bool build(QOpenGLShaderProgram &program, const char *vertex, const char *fragme
     return ok;
 }
 
-struct Attribute {
+struct VertexAttribute {
     unsigned location;
     int floats;
     std::size_t offset;
@@ -27,12 +27,12 @@ struct Attribute {
 
 // A vertex array reading one record per instance from `buffer`.
 unsigned instancedArray(QOpenGLFunctions_3_3_Core &gl, unsigned buffer, std::size_t stride,
-                        std::initializer_list<Attribute> attributes) {
+                        std::initializer_list<VertexAttribute> attributes) {
     unsigned array = 0;
     gl.glGenVertexArrays(1, &array);
     gl.glBindVertexArray(array);
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (const Attribute &a : attributes) {
+    for (const VertexAttribute &a : attributes) {
         gl.glEnableVertexAttribArray(a.location);
         gl.glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, GLsizei(stride),
                                  reinterpret_cast<const void *>(a.offset));
