@@ -1,6 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/interaction/KeyCommands.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FlattenedRender.h"
@@ -182,23 +183,22 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void CanvasView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        pointer_.spaceHeld = true;
-        if (!pointer_.panning())
-            setCursor(Qt::OpenHandCursor);
-        return;
-    }
+    // A command shortcut the canvas declines still reaches the plain keys (Ctrl-arrow nudges).
+    if ((event->modifiers() & Qt::ControlModifier) && performKeyEquivalent(event))
+        return event->accept();
+    if (KeyCommands::keyDown(*this, KeyCommands::press(*event)))
+        return event->accept();
     QWidget::keyPressEvent(event);
 }
 
 void CanvasView::keyReleaseEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        pointer_.spaceHeld = false;
-        if (!pointer_.panning())
-            setCursor(Qt::ArrowCursor);
-        return;
-    }
+    if (KeyCommands::keyUp(*this, KeyCommands::press(*event)))
+        return event->accept();
     QWidget::keyReleaseEvent(event);
+}
+
+bool CanvasView::focusNextPrevChild(bool) {
+    return false;
 }
 
 void CanvasView::applyWorkspaceFrame() {
