@@ -76,7 +76,7 @@ void AnimKeyframe::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> AnimKeyframe read(const V &v) {
+template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     constexpr double L = coding::kCoordinateLimit;
@@ -120,11 +120,11 @@ template <class V> AnimKeyframe read(const V &v) {
 } // namespace
 
 AnimKeyframe AnimKeyframe::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readAnimKeyframe(v);
 }
 
 template <jsonread::DomValue D> AnimKeyframe AnimKeyframe::fromJson(const D &v) {
-    return read(v);
+    return readAnimKeyframe(v);
 }
 template AnimKeyframe AnimKeyframe::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -21,7 +21,7 @@ void AnimLoopSpec::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> AnimLoopSpec read(const V &v) {
+template <class V> AnimLoopSpec readAnimLoopSpec(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     AnimLoopSpec l;
@@ -34,11 +34,11 @@ template <class V> AnimLoopSpec read(const V &v) {
 } // namespace
 
 AnimLoopSpec AnimLoopSpec::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readAnimLoopSpec(v);
 }
 
 template <jsonread::DomValue D> AnimLoopSpec AnimLoopSpec::fromJson(const D &v) {
-    return read(v);
+    return readAnimLoopSpec(v);
 }
 template AnimLoopSpec AnimLoopSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -47,7 +47,7 @@ template <class T> bool isEmpty(const T &v) {
         return v.empty();
 }
 
-template <class T> bool sameValue(const T &a, const T &b) {
+template <class T> bool sameCoded(const T &a, const T &b) {
     if constexpr (std::is_same_v<T, QPointF>)
         return coding::same(a, b);
     else
@@ -91,7 +91,7 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
             return !isEmpty(v);
         return true;
     case When::ifNot:
-        return !sameValue(v, row.unless);
+        return !sameCoded(v, row.unless);
     case When::custom:
         return row.writeIf(a);
     }
@@ -354,7 +354,7 @@ template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
 
 // Reads one annotation object into the Annotation that `make(tool, start, end, color)` constructs
 // from its four required members.
-template <class V, class Make> void read(const V &object, Make &&make) {
+template <class V, class Make> void readInto(const V &object, Make &&make) {
     jsonread::requireObject(object, "");
     const Members<V> o(object);
     using fieldcoding::decode;
@@ -383,9 +383,9 @@ template <class V, class Make> void read(const V &object, Make &&make) {
     convertOlderForms(o, a);
 }
 
-template <class V> Annotation read(const V &object) {
+template <class V> Annotation readAnnotation(const V &object) {
     std::optional<Annotation> out;
-    read(object, [&](auto &&...args) -> Annotation & { return out.emplace(args...); });
+    readInto(object, [&](auto &&...args) -> Annotation & { return out.emplace(args...); });
     return std::move(*out);
 }
 
@@ -394,7 +394,8 @@ template <class V> std::vector<Annotation> readList(const V &list) {
     return coding::readListInto<Annotation>(
         list, "", [](std::vector<Annotation> &out, const auto &e, const std::string &k) {
             jsonread::nested(k, [&] {
-                read(e, [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
+                readInto(e,
+                         [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
             });
         });
 }
@@ -442,16 +443,17 @@ std::string Annotation::listToJsonText(const std::vector<Annotation> &list) {
 }
 
 Annotation Annotation::fromJson(const Json &o) {
-    return read(o);
+    return readAnnotation(o);
 }
 
 template <jsonread::DomValue D> Annotation Annotation::fromJson(const D &o) {
-    return read(o);
+    return readAnnotation(o);
 }
 template Annotation Annotation::fromJson<jsonread::Dom>(const jsonread::Dom &);
 
 Annotation Annotation::fromJsonText(std::string_view text) {
-    return jsonread::readTextWith<Annotation>(text, [](const auto &o) { return read(o); });
+    return jsonread::readTextWith<Annotation>(text,
+                                              [](const auto &o) { return readAnnotation(o); });
 }
 
 std::vector<Annotation> Annotation::listFromJsonText(std::string_view text) {

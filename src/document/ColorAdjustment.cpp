@@ -26,7 +26,7 @@ void ColorAdjustment::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> ColorAdjustment read(const V &v) {
+template <class V> ColorAdjustment readColorAdjustment(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     // An absent key keeps its neutral value, so an older document without "temperature" keeps
@@ -45,11 +45,11 @@ template <class V> ColorAdjustment read(const V &v) {
 } // namespace
 
 ColorAdjustment ColorAdjustment::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readColorAdjustment(v);
 }
 
 template <jsonread::DomValue D> ColorAdjustment ColorAdjustment::fromJson(const D &v) {
-    return read(v);
+    return readColorAdjustment(v);
 }
 template ColorAdjustment ColorAdjustment::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

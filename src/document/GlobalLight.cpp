@@ -20,7 +20,7 @@ void GlobalLight::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> GlobalLight read(const V &v) {
+template <class V> GlobalLight readGlobalLight(const V &v) {
     jsonread::requireObject(v, "");
     GlobalLight g;
     g.enabled = jsonread::boolean(jsonread::required(v, "enabled"), "enabled");
@@ -31,11 +31,11 @@ template <class V> GlobalLight read(const V &v) {
 } // namespace
 
 GlobalLight GlobalLight::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readGlobalLight(v);
 }
 
 template <jsonread::DomValue D> GlobalLight GlobalLight::fromJson(const D &v) {
-    return read(v);
+    return readGlobalLight(v);
 }
 template GlobalLight GlobalLight::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -20,7 +20,7 @@ void GradientSpec::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> GradientSpec read(const V &v) {
+template <class V> GradientSpec readGradientSpec(const V &v) {
     jsonread::requireObject(v, "");
     GradientSpec g;
     g.stops = coding::readList<GradientStop>(
@@ -32,11 +32,11 @@ template <class V> GradientSpec read(const V &v) {
 } // namespace
 
 GradientSpec GradientSpec::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readGradientSpec(v);
 }
 
 template <jsonread::DomValue D> GradientSpec GradientSpec::fromJson(const D &v) {
-    return read(v);
+    return readGradientSpec(v);
 }
 template GradientSpec GradientSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

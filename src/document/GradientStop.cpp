@@ -18,7 +18,7 @@ void GradientStop::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> GradientStop read(const V &v) {
+template <class V> GradientStop readGradientStop(const V &v) {
     jsonread::requireObject(v, "");
     GradientStop s;
     s.rgba = coding::readNumbers(jsonread::required(v, "rgba"), "rgba");
@@ -28,11 +28,11 @@ template <class V> GradientStop read(const V &v) {
 } // namespace
 
 GradientStop GradientStop::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readGradientStop(v);
 }
 
 template <jsonread::DomValue D> GradientStop GradientStop::fromJson(const D &v) {
-    return read(v);
+    return readGradientStop(v);
 }
 template GradientStop GradientStop::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

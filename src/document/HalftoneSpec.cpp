@@ -32,7 +32,7 @@ void HalftoneSpec::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> HalftoneSpec read(const V &v) {
+template <class V> HalftoneSpec readHalftoneSpec(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     HalftoneSpec h;
@@ -55,11 +55,11 @@ template <class V> HalftoneSpec read(const V &v) {
 } // namespace
 
 HalftoneSpec HalftoneSpec::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readHalftoneSpec(v);
 }
 
 template <jsonread::DomValue D> HalftoneSpec HalftoneSpec::fromJson(const D &v) {
-    return read(v);
+    return readHalftoneSpec(v);
 }
 template HalftoneSpec HalftoneSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -22,7 +22,7 @@ void MeshPoint::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> MeshPoint read(const V &v) {
+template <class V> MeshPoint readMeshPoint(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     MeshPoint p;
@@ -36,11 +36,11 @@ template <class V> MeshPoint read(const V &v) {
 } // namespace
 
 MeshPoint MeshPoint::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readMeshPoint(v);
 }
 
 template <jsonread::DomValue D> MeshPoint MeshPoint::fromJson(const D &v) {
-    return read(v);
+    return readMeshPoint(v);
 }
 template MeshPoint MeshPoint::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

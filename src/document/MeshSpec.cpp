@@ -28,7 +28,7 @@ void MeshSpec::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> MeshSpec read(const V &v) {
+template <class V> MeshSpec readMeshSpec(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     MeshSpec m;
@@ -49,11 +49,11 @@ template <class V> MeshSpec read(const V &v) {
 } // namespace
 
 MeshSpec MeshSpec::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readMeshSpec(v);
 }
 
 template <jsonread::DomValue D> MeshSpec MeshSpec::fromJson(const D &v) {
-    return read(v);
+    return readMeshSpec(v);
 }
 template MeshSpec MeshSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

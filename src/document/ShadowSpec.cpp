@@ -90,7 +90,7 @@ void ShadowSpec::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> ShadowSpec read(const V &v) {
+template <class V> ShadowSpec readShadowSpec(const V &v) {
     using Kind = ShadowSpec::Kind;
     using Blend = ShadowSpec::Blend;
     using Contour = ShadowSpec::Contour;
@@ -125,11 +125,11 @@ template <class V> ShadowSpec read(const V &v) {
 } // namespace
 
 ShadowSpec ShadowSpec::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readShadowSpec(v);
 }
 
 template <jsonread::DomValue D> ShadowSpec ShadowSpec::fromJson(const D &v) {
-    return read(v);
+    return readShadowSpec(v);
 }
 template ShadowSpec ShadowSpec::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

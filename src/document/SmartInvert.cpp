@@ -30,7 +30,7 @@ void SmartInvert::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> SmartInvert read(const V &v) {
+template <class V> SmartInvert readSmartInvert(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
     SmartInvert s;
@@ -52,11 +52,11 @@ template <class V> SmartInvert read(const V &v) {
 } // namespace
 
 SmartInvert SmartInvert::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readSmartInvert(v);
 }
 
 template <jsonread::DomValue D> SmartInvert SmartInvert::fromJson(const D &v) {
-    return read(v);
+    return readSmartInvert(v);
 }
 template SmartInvert SmartInvert::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -26,7 +26,7 @@ void TextStyleRun::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> TextStyleRun read(const V &v) {
+template <class V> TextStyleRun readTextStyleRun(const V &v) {
     jsonread::requireObject(v, "");
     TextStyleRun r;
     r.length = jsonread::integer(jsonread::required(v, "length"), "length");
@@ -41,11 +41,11 @@ template <class V> TextStyleRun read(const V &v) {
 } // namespace
 
 TextStyleRun TextStyleRun::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readTextStyleRun(v);
 }
 
 template <jsonread::DomValue D> TextStyleRun TextStyleRun::fromJson(const D &v) {
-    return read(v);
+    return readTextStyleRun(v);
 }
 template TextStyleRun TextStyleRun::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

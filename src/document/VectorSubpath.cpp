@@ -29,7 +29,7 @@ void VectorSubpath::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-template <class V> VectorSubpath read(const V &v) {
+template <class V> VectorSubpath readVectorSubpath(const V &v) {
     jsonread::requireObject(v, "");
     VectorSubpath s;
     if (const auto a = jsonread::find(v, "anchors"))
@@ -44,11 +44,11 @@ template <class V> VectorSubpath read(const V &v) {
 } // namespace
 
 VectorSubpath VectorSubpath::fromJson(const nlohmann::json &v) {
-    return read(v);
+    return readVectorSubpath(v);
 }
 
 template <jsonread::DomValue D> VectorSubpath VectorSubpath::fromJson(const D &v) {
-    return read(v);
+    return readVectorSubpath(v);
 }
 template VectorSubpath VectorSubpath::fromJson<jsonread::Dom>(const jsonread::Dom &);
 

@@ -15,7 +15,7 @@ using pictavo::test::shape;
 
 namespace {
 
-CapturedImage whiteCapture() {
+CapturedImage hostedWhiteCapture() {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return {image, QSizeF(400, 300), false};
@@ -24,7 +24,7 @@ CapturedImage whiteCapture() {
 // A 400 x 300 capture on a card with 40 points of padding, so that document points sit 40 points
 // into the canvas; two rects, the second locked.
 std::unique_ptr<CanvasView> paddedCanvas(double magnification) {
-    auto view = std::make_unique<CanvasView>(whiteCapture());
+    auto view = std::make_unique<CanvasView>(hostedWhiteCapture());
     view->document().framing = test::bareFraming();
     view->document().framing.bgPadding = 40;
     Annotation locked = shape(Tool::rect, {250, 40}, {350, 90});

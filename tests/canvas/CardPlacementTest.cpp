@@ -16,7 +16,7 @@ namespace {
 
 const double kNaN = std::nan("");
 const double kInf = std::numeric_limits<double>::infinity();
-const QRectF content400x300(0, 0, 400, 300);
+const QRectF placedContent400x300(0, 0, 400, 300);
 
 // A 1000 x 800 fixed canvas with a 400 x 300 card centred on it.
 CanvasFraming fixedCanvas() {
@@ -86,7 +86,7 @@ TEST(CardPlacement, CornerRadiiCollapseOrStay) {
 TEST(CardPlacement, DraggedOffsetKeepsTheBoxTouchingTheCanvas) {
     CanvasFraming f = fixedCanvas();
     f.bgOffsetX = 10;
-    const BGLayout L = bgLayout(f, content400x300);
+    const BGLayout L = bgLayout(f, placedContent400x300);
     ASSERT_NEAR(L.bb.x(), 310, 1e-9); // zero offset would put it at 300
     struct Case {
         const char *name;
@@ -130,9 +130,9 @@ TEST(CardPlacement, OverflowAfterAResizeIsLimitedToWhatItWas) {
         CanvasFraming f = fixedCanvas();
         f.bgScale = 2; // the resize that just happened
         f.bgOffsetX = c.offsetX;
-        const double before = bgLayout(f, content400x300).bb.x();
-        const CardRefresh r = CardPlacement::limitCardOverflow(f, content400x300, c.previous);
-        const BGLayout L = bgLayout(f, content400x300);
+        const double before = bgLayout(f, placedContent400x300).bb.x();
+        const CardRefresh r = CardPlacement::limitCardOverflow(f, placedContent400x300, c.previous);
+        const BGLayout L = bgLayout(f, placedContent400x300);
         EXPECT_NEAR(L.bb.x(), c.expectedX, 1e-9);
         EXPECT_EQ(r,
                   std::abs(before - c.expectedX) > 0.001 ? CardRefresh::redraw : CardRefresh::none);
@@ -140,7 +140,7 @@ TEST(CardPlacement, OverflowAfterAResizeIsLimitedToWhatItWas) {
         EXPECT_NEAR(L.bb.y(), 100, 1e-9);
     }
     CanvasFraming f = fixedCanvas();
-    EXPECT_EQ(CardPlacement::limitCardOverflow(f, content400x300, QRectF(kNaN, 0, 1, 1)),
+    EXPECT_EQ(CardPlacement::limitCardOverflow(f, placedContent400x300, QRectF(kNaN, 0, 1, 1)),
               CardRefresh::none);
 }
 
@@ -160,18 +160,19 @@ TEST(CardPlacement, NormalisingSnapsToCleanAlignments) {
         f.bgEdgeMargin = 40;
         f.bgAlignX = 0.25; // box at 0.25 x 600 + 0.5 x 40 = 170 without offset
         f.bgOffsetX = c.left - 170;
-        const bool changed = CardPlacement::normalizeCardPlacement(f, bgLayout(f, content400x300));
+        const bool changed =
+            CardPlacement::normalizeCardPlacement(f, bgLayout(f, placedContent400x300));
         EXPECT_EQ(changed, c.align != 0.25);
         EXPECT_EQ(f.bgAlignX, c.align);
         EXPECT_NEAR(f.bgOffsetX, c.offset, 1e-9);
         // The box stays within half a point of where the drag left it.
-        EXPECT_NEAR(bgLayout(f, content400x300).bb.x(), c.left, 0.5);
+        EXPECT_NEAR(bgLayout(f, placedContent400x300).bb.x(), c.left, 0.5);
     }
     // No offset (under 0.01): nothing to normalise, on either axis.
     CanvasFraming f = fixedCanvas();
     f.bgAlignX = 0.3;
     f.bgOffsetX = 0.01;
-    EXPECT_FALSE(CardPlacement::normalizeCardPlacement(f, bgLayout(f, content400x300)));
+    EXPECT_FALSE(CardPlacement::normalizeCardPlacement(f, bgLayout(f, placedContent400x300)));
     EXPECT_EQ(f.bgAlignX, 0.3);
 }
 
@@ -229,10 +230,10 @@ TEST(CardPlacement, RollKeepsTheCardWhereItWasAroundTheCanvasCentre) {
     f.bgAlignY = 1;
     f.bgOffsetX = 25;
     f.bgOffsetY = -10;
-    const BGLayout before = bgLayout(f, content400x300);
-    EXPECT_EQ(CardPlacement::changeRoll(f, content400x300, std::numbers::pi / 4),
+    const BGLayout before = bgLayout(f, placedContent400x300);
+    EXPECT_EQ(CardPlacement::changeRoll(f, placedContent400x300, std::numbers::pi / 4),
               CardRefresh::relayout);
-    const BGLayout after = bgLayout(f, content400x300);
+    const BGLayout after = bgLayout(f, placedContent400x300);
     EXPECT_GT(after.canvas.width(), before.canvas.width()); // the canvas grew
     EXPECT_NEAR(fromCentre(after).x(), fromCentre(before).x(), 1e-9);
     EXPECT_NEAR(fromCentre(after).y(), fromCentre(before).y(), 1e-9);
@@ -240,16 +241,16 @@ TEST(CardPlacement, RollKeepsTheCardWhereItWasAroundTheCanvasCentre) {
 
     // A fixed size is released unless the size mode holds it.
     f.bgCanvasSize = QSizeF(2000, 2000);
-    CardPlacement::changeRoll(f, content400x300, 0.1);
+    CardPlacement::changeRoll(f, placedContent400x300, 0.1);
     EXPECT_FALSE(f.bgCanvasSize);
     f.bgSizeMode = true;
     f.bgCanvasSize = QSizeF(2000, 2000);
-    CardPlacement::changeRoll(f, content400x300, 0.2);
+    CardPlacement::changeRoll(f, placedContent400x300, 0.2);
     EXPECT_EQ(f.bgCanvasSize, QSizeF(2000, 2000));
 
     const CanvasFraming kept = f;
     for (const double bad : {kNaN, kInf, -kInf}) {
-        EXPECT_EQ(CardPlacement::changeRoll(f, content400x300, bad), CardRefresh::none);
+        EXPECT_EQ(CardPlacement::changeRoll(f, placedContent400x300, bad), CardRefresh::none);
         EXPECT_EQ(f, kept);
     }
 }
@@ -257,13 +258,13 @@ TEST(CardPlacement, RollKeepsTheCardWhereItWasAroundTheCanvasCentre) {
 TEST(CardPlacement, CardOriginMovesTheCardThere) {
     CanvasFraming f = fixedCanvas();
     f.bgRotation = 0.3;
-    EXPECT_EQ(CardPlacement::setCardOrigin(f, bgLayout(f, content400x300), QPointF(12, -7)),
+    EXPECT_EQ(CardPlacement::setCardOrigin(f, bgLayout(f, placedContent400x300), QPointF(12, -7)),
               CardRefresh::redraw);
-    const BGLayout L = bgLayout(f, content400x300);
+    const BGLayout L = bgLayout(f, placedContent400x300);
     EXPECT_NEAR(L.card.x(), 12, 1e-9);
     EXPECT_NEAR(L.card.y(), -7, 1e-9);
     EXPECT_EQ(CardPlacement::setCardOrigin(f, L, QPointF(kNaN, 0)), CardRefresh::none);
-    EXPECT_NEAR(bgLayout(f, content400x300).card.x(), 12, 1e-9);
+    EXPECT_NEAR(bgLayout(f, placedContent400x300).card.x(), 12, 1e-9);
 }
 
 TEST(CardPlacement, CornerQuadFollowsTiltOrTheMeasuredScreen) {

@@ -17,7 +17,7 @@ namespace {
 
 // A document, its view state and a controller, with helpers that play a gesture in document
 // points: a press, evenly spaced drag steps and a release.
-struct Canvas {
+struct PointerCanvas {
     CanvasDocument doc = bareDocument();
     CanvasViewState view;
     PointerController pointer{doc, view};
@@ -126,7 +126,7 @@ TEST(PointerCreation, GesturesOfTheDrawingTools) {
          {60, 60}},
     };
     for (const Case &c : cases) {
-        Canvas cv;
+        PointerCanvas cv;
         cv.pointer.tool = c.tool;
         cv.gesture(c.from, c.to, c.steps, c.shift);
         ASSERT_EQ(cv.doc.annotations().size(), c.added) << c.name;
@@ -154,14 +154,14 @@ TEST(PointerCreation, GesturesOfTheDrawingTools) {
 }
 
 TEST(PointerCreation, CounterAppearsAtThePressAndNumbersItself) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.pointer.tool = Tool::counter;
-    cv.pointer.mouseDown(Canvas::at({40, 40}));
+    cv.pointer.mouseDown(PointerCanvas::at({40, 40}));
     ASSERT_EQ(cv.doc.annotations().size(), 1u) << "placed at the press";
     EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0}));
     const std::size_t undoAfterPress = cv.doc.undoStack.size();
-    cv.pointer.mouseDragged(Canvas::at({90, 90}));
-    cv.pointer.mouseUp(Canvas::at({90, 90}));
+    cv.pointer.mouseDragged(PointerCanvas::at({90, 90}));
+    cv.pointer.mouseUp(PointerCanvas::at({90, 90}));
     EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(40, 40)) << "dragging changes nothing";
     EXPECT_EQ(cv.doc.undoStack.size(), undoAfterPress) << "the release adds no undo entry";
     std::vector<std::size_t> synced;
@@ -185,7 +185,7 @@ TEST(PointerCreation, TextDragOpensTheEditorWithTheDraggedHeightAsFontSize) {
         double fontSize;
     } cases[] = {{{90, 80}, 30}, {{90, 55}, 8}};
     for (const Case &c : cases) {
-        Canvas cv;
+        PointerCanvas cv;
         cv.pointer.tool = Tool::text;
         std::optional<TextEntryRequest> opened;
         cv.pointer.beginTextEntry = [&](const TextEntryRequest &r) { opened = r; };
@@ -198,7 +198,7 @@ TEST(PointerCreation, TextDragOpensTheEditorWithTheDraggedHeightAsFontSize) {
 }
 
 TEST(PointerCreation, TextAndCalloutFirstPressOnlyDeselects) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.doc.setAnnotations({shape(Tool::rect, {300, 200}, {350, 250})});
     cv.doc.setSelection({0});
     cv.pointer.tool = Tool::callout;
@@ -211,18 +211,18 @@ TEST(PointerCreation, TextAndCalloutFirstPressOnlyDeselects) {
 
 TEST(PointerCreation, DraggedCornerSnapsOntoGuidesUnlessShift) {
     for (bool shift : {false, true}) {
-        Canvas cv;
+        PointerCanvas cv;
         cv.pointer.magnification = 2; // tolerance 3 document points
         cv.doc.setAnnotations({shape(Tool::rect, {300, 100}, {350, 150})});
         cv.pointer.tool = Tool::rect;
-        cv.pointer.mouseDown(Canvas::at({20, 20}));
-        cv.pointer.mouseDragged(Canvas::at({297.5, 60}, shift));
+        cv.pointer.mouseDown(PointerCanvas::at({20, 20}));
+        cv.pointer.mouseDragged(PointerCanvas::at({297.5, 60}, shift));
         if (!shift) {
             EXPECT_EQ(cv.pointer.snapV(), std::vector<double>{300});
         } else {
             EXPECT_TRUE(cv.pointer.snapV().empty());
         }
-        cv.pointer.mouseUp(Canvas::at({297.5, 60}, shift));
+        cv.pointer.mouseUp(PointerCanvas::at({297.5, 60}, shift));
         EXPECT_TRUE(cv.pointer.snapV().empty() && cv.pointer.snapH().empty())
             << "guides clear at release";
         ASSERT_EQ(cv.doc.annotations().size(), 2u);
@@ -256,7 +256,7 @@ TEST(PointerSnapping, ToleranceAndNearestPair) {
 }
 
 TEST(PointerMove, ThresholdShiftSnapAndOneUndoStep) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.pointer.magnification = 2;
     cv.doc.setAnnotations({shape(Tool::rect, {50, 50}, {90, 80})});
     const std::size_t undo0 = cv.doc.undoStack.size();
@@ -267,22 +267,22 @@ TEST(PointerMove, ThresholdShiftSnapAndOneUndoStep) {
     EXPECT_EQ(cv.doc.undoStack.size(), undo0);
 
     // 1.4 points at magnification 2 is under the 3 screen pixel threshold.
-    cv.pointer.mouseDown(Canvas::at({60, 60}));
-    cv.pointer.mouseDragged(Canvas::at({61.4, 60}));
+    cv.pointer.mouseDown(PointerCanvas::at({60, 60}));
+    cv.pointer.mouseDragged(PointerCanvas::at({61.4, 60}));
     EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(50, 50));
     EXPECT_FALSE(cv.pointer.moveDragActivated());
-    cv.pointer.mouseDragged(Canvas::at({61.6, 60}));
+    cv.pointer.mouseDragged(PointerCanvas::at({61.6, 60}));
     EXPECT_TRUE(cv.pointer.moveDragActivated());
-    cv.pointer.mouseDragged(Canvas::at({130, 150}));
-    cv.pointer.mouseUp(Canvas::at({130, 150}));
+    cv.pointer.mouseDragged(PointerCanvas::at({130, 150}));
+    cv.pointer.mouseUp(PointerCanvas::at({130, 150}));
     EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(120, 140));
     EXPECT_EQ(cv.doc.undoStack.size(), undo0 + 1) << "a move is exactly one step";
 
     // Shift on the drag: 10 right and 4 down moves 10 right only. (Shift on the press toggles
     // the selection instead.)
-    cv.pointer.mouseDown(Canvas::at({130, 150}));
-    cv.pointer.mouseDragged(Canvas::at({140, 154}, true));
-    cv.pointer.mouseUp(Canvas::at({140, 154}, true));
+    cv.pointer.mouseDown(PointerCanvas::at({130, 150}));
+    cv.pointer.mouseDragged(PointerCanvas::at({140, 154}, true));
+    cv.pointer.mouseUp(PointerCanvas::at({140, 154}, true));
     EXPECT_EQ(cv.doc.annotations()[0].start, QPointF(130, 140));
 
     // Without shift the box's centre (x 150 + 1) snaps onto the document centre line 200.
@@ -294,7 +294,7 @@ TEST(PointerMove, ThresholdShiftSnapAndOneUndoStep) {
 }
 
 TEST(PointerMove, ShiftTogglesGroupsAndAltDuplicates) {
-    Canvas cv;
+    PointerCanvas cv;
     Annotation a = shape(Tool::rect, {10, 10}, {40, 40});
     Annotation b = shape(Tool::rect, {100, 10}, {140, 40});
     Annotation c = shape(Tool::counter, {200, 200}, {200, 200});
@@ -317,20 +317,20 @@ TEST(PointerMove, ShiftTogglesGroupsAndAltDuplicates) {
 }
 
 TEST(PointerSelect, RubberBandSelectsWhatItTouchesAndUndoDropsVanishedIndices) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.doc.framing.bgPadding = 40; // room around the card to start a band
     cv.doc.setAnnotations({shape(Tool::rect, {10, 10}, {40, 40}),
                            shape(Tool::rect, {100, 100}, {140, 140}),
                            shape(Tool::rect, {300, 250}, {320, 270})});
     const QPointF offCard = cv.doc.layout().card.topLeft() - QPointF(10, 10);
-    PointerEvent press = Canvas::at({-30, -30});
+    PointerEvent press = PointerCanvas::at({-30, -30});
     press.view = offCard;
     cv.pointer.mouseDown(press);
     ASSERT_TRUE(cv.pointer.dragMode());
     EXPECT_EQ(cv.pointer.dragMode()->kind(), DragMode::Kind::marquee);
-    cv.pointer.mouseDragged(Canvas::at({120, 120}));
+    cv.pointer.mouseDragged(PointerCanvas::at({120, 120}));
     ASSERT_TRUE(cv.pointer.marqueeRect());
-    cv.pointer.mouseUp(Canvas::at({120, 120}));
+    cv.pointer.mouseUp(PointerCanvas::at({120, 120}));
     EXPECT_EQ(cv.doc.selection(), (std::set<std::int64_t>{0, 1}));
     EXPECT_FALSE(cv.pointer.marqueeRect());
 
@@ -345,17 +345,17 @@ TEST(PointerSelect, RubberBandSelectsWhatItTouchesAndUndoDropsVanishedIndices) {
 }
 
 TEST(PointerGroups, GroupRotatesAboutItsBoxCentre) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.doc.setAnnotations(
         {shape(Tool::rect, {0, 90}, {20, 110}), shape(Tool::rect, {180, 90}, {200, 110})});
     cv.doc.setSelection({0, 1});
     // Group box (0, 90)-(200, 110); its knob is 32 points above the top middle at scale 1.
     const QPointF knob(100, 90 - 32);
-    cv.pointer.mouseDown(Canvas::at(knob));
+    cv.pointer.mouseDown(PointerCanvas::at(knob));
     ASSERT_TRUE(cv.pointer.dragMode());
     EXPECT_EQ(cv.pointer.dragMode()->kind(), DragMode::Kind::groupRotate);
-    cv.pointer.mouseDragged(Canvas::at({200, 100})); // a quarter turn clockwise
-    cv.pointer.mouseUp(Canvas::at({200, 100}));
+    cv.pointer.mouseDragged(PointerCanvas::at({200, 100})); // a quarter turn clockwise
+    cv.pointer.mouseUp(PointerCanvas::at({200, 100}));
     const QRectF first(cv.doc.annotations()[0].start, cv.doc.annotations()[0].end);
     EXPECT_NEAR(first.normalized().center().x(), 100, 1e-6);
     EXPECT_NEAR(first.normalized().center().y(), 10, 1e-6);
@@ -363,7 +363,7 @@ TEST(PointerGroups, GroupRotatesAboutItsBoxCentre) {
 }
 
 TEST(PointerPan, SpacePanScrollsAndFiresNoEditingInteraction) {
-    Canvas cv;
+    PointerCanvas cv;
     cv.pointer.spaceHeld = true;
     QPointF scrolled;
     int interactions = 0;
@@ -441,7 +441,7 @@ TEST(PointerCreation, ScopedMagnifierGetsItsMonitorBesideTheLens) {
         {"below when neither side fits", {150, 20}, {250, 60}, {100, 84, 200, 80}},
     };
     for (const Case &c : cases) {
-        Canvas cv; // 400 x 300
+        PointerCanvas cv; // 400 x 300
         cv.pointer.style.styleMagnifierScope = true;
         cv.pointer.tool = Tool::magnifier;
         cv.gesture(c.from, c.to);
@@ -452,7 +452,7 @@ TEST(PointerCreation, ScopedMagnifierGetsItsMonitorBesideTheLens) {
 }
 
 TEST(PointerCreation, DefaultTextSpecTakesTheTextDefaultsOnly) {
-    Canvas cv;
+    PointerCanvas cv;
     const Annotation fresh = cv.pointer.defaultTextSpec();
     EXPECT_EQ(fresh.tool, Tool::text);
     EXPECT_TRUE(fresh.text.isEmpty());
@@ -488,14 +488,14 @@ TEST(PointerHandles, RotationKnobTurnsAndShiftRoundsTo15Degrees) {
     } cases[] = {
         {{200, 100}, false, 90}, {{150 + 20, 0}, false, 11.3099}, {{150 + 20, 0}, true, 15}};
     for (const Case &c : cases) {
-        Canvas cv;
+        PointerCanvas cv;
         cv.doc.setAnnotations({shape(Tool::rect, {100, 80}, {200, 120})}); // centre (150, 100)
         cv.doc.setSelection({0});
-        cv.pointer.mouseDown(Canvas::at({150, 80 - 26}));
+        cv.pointer.mouseDown(PointerCanvas::at({150, 80 - 26}));
         ASSERT_TRUE(cv.pointer.dragMode());
         ASSERT_EQ(cv.pointer.dragMode()->as<drag::Handle>()->handle, HitTester::rotationKnob);
-        cv.pointer.mouseDragged(Canvas::at(c.to, c.shift));
-        cv.pointer.mouseUp(Canvas::at(c.to, c.shift));
+        cv.pointer.mouseDragged(PointerCanvas::at(c.to, c.shift));
+        cv.pointer.mouseUp(PointerCanvas::at(c.to, c.shift));
         EXPECT_NEAR(cv.doc.annotations()[0].rotation * 180 / M_PI, c.degrees, 1e-3);
         EXPECT_EQ(cv.doc.undoStack.size(), 1u);
     }
@@ -507,7 +507,7 @@ TEST(PointerHandles, ScopedMagnifierMovesItsLensOrItsMonitor) {
         bool lensMoves;
     } cases[] = {{{70, 70}, true}, {{170, 70}, false}};
     for (const Case &c : cases) {
-        Canvas cv;
+        PointerCanvas cv;
         Annotation mag = shape(Tool::magnifier, {50, 50}, {90, 90});
         mag.magScope = true;
         mag.magMonitorStart = {150, 50};
@@ -527,7 +527,7 @@ TEST(PointerVideo, ReleaseWritesTheKeyframeAtThePlayhead) {
         std::vector<double> keyTimes;
     } cases[] = {{1.02, {0, 1.02}}, {0.5, {0, 0.5, 1}}}; // a key within 0.03 s is replaced
     for (const Case &c : cases) {
-        Canvas cv;
+        PointerCanvas cv;
         Annotation a = shape(Tool::rect, {0, 0}, {40, 40});
         a.animTOut = -1;
         AnimKeyframe k0, k1;
@@ -555,7 +555,7 @@ TEST(PointerVideo, ReleaseWritesTheKeyframeAtThePlayhead) {
 }
 
 TEST(PointerPress, APressWithOpenTextEntryCommitsItAndCreatesNothing) {
-    Canvas cv;
+    PointerCanvas cv;
     bool open = true;
     cv.doc.commitTextField = [&] {
         const bool was = open;
@@ -744,7 +744,7 @@ TEST(PointerHover, CursorForWhatLiesUnderThePointer) {
         {"space held", Tool::rect, {70, 60}, false, true, false, false, HoverCursor::openHand},
     };
     for (const Case &c : cases) {
-        Canvas k;
+        PointerCanvas k;
         k.doc.setAnnotations({shape(Tool::ellipse, {40, 50}, {100, 100})});
         if (c.select)
             k.doc.setSelection({0});
@@ -759,8 +759,8 @@ TEST(PointerHover, CursorForWhatLiesUnderThePointer) {
         };
         EXPECT_EQ(k.pointer.hoverCursor(c.p), c.expected) << c.name;
     }
-    Canvas k;
+    PointerCanvas k;
     k.pointer.spaceHeld = true;
-    k.pointer.mouseDown(Canvas::at({10, 10}));
+    k.pointer.mouseDown(PointerCanvas::at({10, 10}));
     EXPECT_EQ(k.pointer.hoverCursor({10, 10}), HoverCursor::closedHand) << "while panning";
 }

@@ -33,7 +33,7 @@ int colouredPixels(const QImage &image) {
     return coloured;
 }
 
-const CanvasDocument &doc() {
+const CanvasDocument &textDoc() {
     static const CanvasDocument d(CapturedImage{QImage(), QSizeF(400, 300), true});
     return d;
 }
@@ -61,16 +61,16 @@ TEST(TextRasterCache, MoveReblitsOneEntryAndAColourChangeAddsOne) {
     TextRasterCache cache;
     Surface s(QSize(800, 400));
     Annotation a = textAt(QPointF(10, 10));
-    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(cache.misses(), 1u);
     a.start = a.end = QPointF(150, 90);
     a.opacity = 0.999; // opacity is not part of the key either
-    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(cache.hits(), 1u);
     a.color = Color::rgba(1, 0, 0, 1);
-    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.misses(), 2u);
     s.p.end();
@@ -91,7 +91,8 @@ TEST(TextRasterCache, RefusesScalesOutsideTheOpenRangeAndDrawsNothing) {
         TextRasterCache cache;
         Surface s(QSize(400, 300), QTransform::fromScale(c.scale, c.scale));
         const Annotation a = textAt(QPointF(2, 2), QStringLiteral("Hi"), 12);
-        EXPECT_EQ(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache), c.served) << c.scale;
+        EXPECT_EQ(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache), c.served)
+            << c.scale;
         EXPECT_EQ(cache.size(), c.served ? 1u : 0u) << c.scale;
     }
 }
@@ -145,7 +146,7 @@ TEST(TextRasterCache, RotatedTextIsRasterisedAtTheDevicesRealScale) {
     t.rotate(45);
     Surface s(QSize(600, 600), t * QTransform::fromTranslate(300, 0));
     const Annotation a = textAt(QPointF(10, 10));
-    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    ASSERT_TRUE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
     ASSERT_EQ(cache.order().size(), 1u);
     EXPECT_TRUE(cache.order().front().endsWith("|s2.0"))
         << cache.order().front().right(10).toStdString();
@@ -162,11 +163,11 @@ TEST(TextRasterCache, AnEntryAboveItsShareOfTheBudgetIsDrawnDirectly) {
     const QRectF ink = TextPainter::textInkBounds(a);
     ASSERT_LT((ink.width() + 80) * 6, 8192);
     ASSERT_GT((ink.width() + 72) * (ink.height() + 72) * 36 * 4, TextRasterCache::maxEntryBytes);
-    EXPECT_FALSE(TextPainter::drawTextFromCache(s.p, a, 0, &doc(), cache));
+    EXPECT_FALSE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0);
     // The full painter still shows it.
-    TextPainter::drawText(s.p, a, 1, 0, &doc(), &cache);
+    TextPainter::drawText(s.p, a, 1, 0, &textDoc(), &cache);
     s.p.end();
     EXPECT_GT(inkPixels(s.image), 100);
     EXPECT_EQ(cache.size(), 0u);
@@ -194,7 +195,7 @@ TEST(TextPainter, CacheOnlyServesOpaqueTextWithoutBackdropEffects) {
         Surface s(QSize(300, 200));
         Annotation a = textAt(QPointF(5, 5));
         c.change(a);
-        TextPainter::drawText(s.p, a, c.alpha, 0, &doc(), &cache);
+        TextPainter::drawText(s.p, a, c.alpha, 0, &textDoc(), &cache);
         s.p.end();
         EXPECT_EQ(cache.size(), c.cached ? 1u : 0u) << c.name;
         EXPECT_GT(inkPixels(s.image), 20) << c.name;
@@ -208,7 +209,7 @@ TEST(TextPainter, RunColoursAreClampedBeforeTheTextAlphaScalesThem) {
     run.color = std::vector<double>{2.0, -1.0, 0.0, 3.0}; // out of range on purpose
     a.textRuns = {run};
     Surface s(QSize(400, 200));
-    TextPainter::drawTextDirect(s.p, a, 0.5, 0, &doc());
+    TextPainter::drawTextDirect(s.p, a, 0.5, 0, &textDoc());
     s.p.end();
     int maxAlpha = 0;
     QColor darkest;
@@ -230,7 +231,7 @@ TEST(TextPainter, LayersStackBoxRingsFillAndUnderline) {
     a.textUnderline = 1;
     a.textUnderlineColor = Color::rgba(0, 1, 0, 1);
     Surface s(QSize(400, 300));
-    TextPainter::drawTextDirect(s.p, a, 1, 0, &doc());
+    TextPainter::drawTextDirect(s.p, a, 1, 0, &textDoc());
     s.p.end();
     const TextMetrics m = TextLayout::computeTextMetrics(a);
     const QPainterPath G = TextGlyphOutlines::textGlyphPath(a, a.start, m);
@@ -255,7 +256,7 @@ TEST(TextPainter, ColourEmojiLineDrawsInColour) {
     const TextMetrics m = TextLayout::computeTextMetrics(a);
     ASSERT_TRUE(TextDecorations::textHasColorGlyphs(a, m));
     Surface s(QSize(400, 200));
-    TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
+    TextPainter::drawText(s.p, a, 1, 0, &textDoc(), nullptr);
     s.p.end();
     EXPECT_GT(colouredPixels(s.image), 200);
     // On a path there are no colour glyphs.
@@ -301,7 +302,7 @@ TEST(TextPainter, EmojiPresentationTakesTheColourFontOverAPlainGlyph) {
     Annotation a = textAt(QPointF(5, 5), QString::fromUtf8("\xF0\x9F\x98\x80"), 60);
     a.fontFamily = QStringLiteral("DejaVu Sans");
     Surface s(QSize(200, 200));
-    TextPainter::drawText(s.p, a, 1, 0, &doc(), nullptr);
+    TextPainter::drawText(s.p, a, 1, 0, &textDoc(), nullptr);
     s.p.end();
     EXPECT_GT(colouredPixels(s.image), 200);
 }

@@ -19,7 +19,7 @@ using namespace pictavo;
 
 namespace {
 
-QRectF screenRectOf(const QRectF &displayRect) {
+QRectF exportScreenRectOf(const QRectF &displayRect) {
     return ScreenSpace::toScreen(displayRect, Geometry::primaryScreenHeight());
 }
 
@@ -77,7 +77,7 @@ TEST(CaptureExport, CapturesAreOpaqueOnATransparentCanvasAndInExports) {
     ASSERT_NE(listed, nullptr);
 
     const auto rect = [](const QRectF &r) {
-        return CapturedImage(CaptureEngine::captureRect(screenRectOf(r)), r.size());
+        return CapturedImage(CaptureEngine::captureRect(exportScreenRectOf(r)), r.size());
     };
     struct Case {
         const char *what;

@@ -32,7 +32,7 @@ namespace {
     if (!(server).ok())                                                                            \
     GTEST_SKIP() << "Xvfb is not installed"
 
-QImage importCrop(const QRect &r) {
+QImage ownImportCrop(const QRect &r) {
     const auto png = test::runProgram(
         "import", {"-window", "root", "-crop",
                    QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
@@ -79,7 +79,7 @@ TEST(InsideOwnServer, SecondMonitor) {
 
     const QImage ours =
         CaptureEngine::captureRect(ScreenSpace::toScreen(region, Geometry::primaryScreenHeight()));
-    const QImage theirs = importCrop(region.toRect());
+    const QImage theirs = ownImportCrop(region.toRect());
     ASSERT_FALSE(theirs.isNull());
     ASSERT_EQ(ours.size(), theirs.size());
     int differing = 0;
@@ -130,7 +130,7 @@ TEST(InsideOwnServer, CompositedWindowCapturesUncovered) {
             differing += (shot.cgImage.pixel(x, y) & 0xffffff) != (pattern.pixel(x, y) & 0xffffff);
     EXPECT_EQ(differing, 0);
     // The screen itself shows the cover there.
-    const QImage screen = importCrop(QRect(450, 300, 1, 1));
+    const QImage screen = ownImportCrop(QRect(450, 300, 1, 1));
     if (!screen.isNull()) {
         EXPECT_EQ(screen.pixel(0, 0), QColor(Qt::red).rgb());
     }
@@ -273,7 +273,7 @@ TEST(InsideOwnServer, DoubleScaleScreen) {
     const QImage ours =
         CaptureEngine::captureRect(ScreenSpace::toScreen(region, Geometry::primaryScreenHeight()));
     EXPECT_EQ(ours.size(), QSize(200, 150));
-    const QImage theirs = importCrop(QRect(300, 160, 200, 150));
+    const QImage theirs = ownImportCrop(QRect(300, 160, 200, 150));
     ASSERT_EQ(theirs.size(), ours.size());
     EXPECT_EQ(ours.pixel(7, 9) & 0xffffff, theirs.pixel(7, 9) & 0xffffff);
     EXPECT_EQ(ours.pixel(199, 149) & 0xffffff, theirs.pixel(199, 149) & 0xffffff);

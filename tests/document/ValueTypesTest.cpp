@@ -18,7 +18,7 @@
 using namespace pictavo;
 
 namespace {
-TextStyleRun runOf(std::int64_t length) {
+TextStyleRun valueRunOf(std::int64_t length) {
     TextStyleRun r;
     r.length = length;
     return r;
@@ -62,7 +62,7 @@ TEST(Color, ComponentsAndSystemRed) {
 
 TEST(TextStyleRunAndVectorSubpath, Coding) {
     const TextStyleRun r = TextStyleRun::fromJson(json{{"length", 3}});
-    EXPECT_EQ(r, runOf(3));
+    EXPECT_EQ(r, valueRunOf(3));
     EXPECT_EQ(keysOf(r.toJson()), std::vector<std::string>{"length"});
     EXPECT_THROW(TextStyleRun::fromJson(json::object()), DecodeError);
     TextStyleRun full{4, 12.0, std::vector<double>{1, 0, 0, 1}, 0.3, true};

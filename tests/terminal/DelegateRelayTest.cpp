@@ -37,12 +37,12 @@ public:
 };
 
 // A host with its terminal behind a relay in front of a recording view.
-struct Rig {
+struct RelayRig {
     std::shared_ptr<TerminalHost> host;
     std::shared_ptr<ViewRecorder> view = std::make_shared<ViewRecorder>();
     std::unique_ptr<Terminal> terminal;
 
-    explicit Rig(bool offMain) : host(TerminalHost::create(offMain)) {
+    explicit RelayRig(bool offMain) : host(TerminalHost::create(offMain)) {
         terminal = std::make_unique<Terminal>(host->makeRelay(view), TerminalOptions{});
         host->attach(*terminal);
     }
@@ -57,7 +57,7 @@ struct Rig {
 TEST(DelegateRelayTest, ReportsOfASliceReachTheViewInOrderOnTheMainThread) {
     for (bool offMain : {false, true}) {
         SCOPED_TRACE(offMain ? "off main" : "inline");
-        Rig rig(offMain);
+        RelayRig rig(offMain);
         rig.feed("\x1b]2;hello\x07\x07\n");
         ASSERT_TRUE(waitUntil([&] { return rig.view->calls.size() >= 3; }));
         EXPECT_EQ(rig.view->calls, (std::vector<std::string>{"title hello", "bell", "linefeed"}));
@@ -69,7 +69,7 @@ TEST(DelegateRelayTest, ReportsOfASliceReachTheViewInOrderOnTheMainThread) {
 }
 
 TEST(DelegateRelayTest, RepliesFromTheParserThreadWaitForDeliveryAndMainThreadOnesGoAtOnce) {
-    Rig rig(true);
+    RelayRig rig(true);
     rig.host->submitUser([&] { rig.terminal->sendResponse("parser"); });
     ASSERT_TRUE(waitUntil([&] { return !rig.view->calls.empty(); }));
     EXPECT_EQ(rig.view->calls, std::vector<std::string>{"send parser"});
@@ -93,7 +93,7 @@ TEST(DelegateRelayTest, ColourReportsCallOnlyTheSettersThatTheyCarry) {
          {"cursor reset"}},
         {{red, red, std::optional<std::optional<Color>>(red)}, {"fg", "bg", "cursor colour"}},
     };
-    Rig rig(false);
+    RelayRig rig(false);
     for (const Case &c : cases) {
         ViewRecorder view;
         TerminalDelegateRelay::apply({c.report}, view, *rig.terminal);
@@ -102,7 +102,7 @@ TEST(DelegateRelayTest, ColourReportsCallOnlyTheSettersThatTheyCarry) {
 }
 
 TEST(DelegateRelayTest, WithoutATargetAnswersFallBackAndNothingIsDelivered) {
-    Rig rig(false);
+    RelayRig rig(false);
     auto relay = rig.host->relay();
     rig.view.reset();
     EXPECT_TRUE(relay->isProcessTrusted(*rig.terminal));
@@ -115,7 +115,7 @@ TEST(DelegateRelayTest, WithoutATargetAnswersFallBackAndNothingIsDelivered) {
 }
 
 TEST(DelegateRelayTest, SizeEventsCarryTheAppliedResizeGeneration) {
-    Rig rig(false);
+    RelayRig rig(false);
     rig.host->submitResize({}, [&] {
         rig.host->appliedResizeGeneration = 7;
         rig.host->relay()->sizeChanged(*rig.terminal);

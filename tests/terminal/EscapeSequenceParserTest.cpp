@@ -36,11 +36,11 @@ private:
 };
 
 // A parser without a terminal whose every output is written to an event list.
-struct Recorder {
+struct ParserRecorder {
     EscapeSequenceParser parser;
     std::vector<std::string> events;
 
-    Recorder() {
+    ParserRecorder() {
         parser.printHandler = [this](ByteSpan run) { events.push_back("print:" + bytesText(run)); };
         parser.executeHandler = [this](std::uint8_t c) {
             events.push_back("exec:" + std::to_string(c));
@@ -185,7 +185,7 @@ std::vector<ParserCase> cases() {
 
 TEST(EscapeSequenceParser, EdgeCaseTable) {
     for (const ParserCase &c : cases()) {
-        Recorder r;
+        ParserRecorder r;
         for (const std::string &s : c.slices)
             r.feed(s);
         EXPECT_EQ(r.events, c.expected) << c.name;
@@ -198,10 +198,10 @@ TEST(EscapeSequenceParser, SplittingAnywhereGivesTheSameCalls) {
         std::string all;
         for (const std::string &s : c.slices)
             all += s;
-        Recorder whole;
+        ParserRecorder whole;
         whole.feed(all);
         for (std::size_t cut = 0; cut <= all.size(); ++cut) {
-            Recorder r;
+            ParserRecorder r;
             r.feed(all.substr(0, cut));
             r.feed(all.substr(cut));
             EXPECT_EQ(r.merged(false), whole.merged(false)) << c.name << " cut at " << cut;
@@ -211,7 +211,7 @@ TEST(EscapeSequenceParser, SplittingAnywhereGivesTheSameCalls) {
 }
 
 TEST(EscapeSequenceParser, AbortStopsAndRestoresTheStartState) {
-    Recorder r;
+    ParserRecorder r;
     r.parser.errorHandler = [&](ParsingState &s) {
         r.events.push_back("error");
         s.abort = true;
@@ -226,7 +226,7 @@ TEST(EscapeSequenceParser, AbortStopsAndRestoresTheStartState) {
 
 TEST(EscapeSequenceParser, BuffersAreBounded) {
     {
-        Recorder r;
+        ParserRecorder r;
         std::string seq = ESC + "[";
         for (int i = 1; i <= 40; ++i)
             seq += std::to_string(i) + ";";
@@ -239,12 +239,12 @@ TEST(EscapeSequenceParser, BuffersAreBounded) {
     }
     {
         // More intermediates than kept: the sequence is swallowed, not misread.
-        Recorder r;
+        ParserRecorder r;
         r.feed(ESC + "[?$$$$$pX");
         EXPECT_EQ(r.merged(), (std::vector<std::string>{"print:X"}));
     }
     {
-        Recorder r;
+        ParserRecorder r;
         const std::string big(EscapeSequenceParser::maxStringLength + 10, 'A');
         r.feed(ESC + "]52;c;" + big.substr(0, 1000));
         r.feed(big.substr(1000) + "\x07" + "ok");
@@ -253,7 +253,7 @@ TEST(EscapeSequenceParser, BuffersAreBounded) {
     }
     {
         // The largest OSC 52 an 8 MiB clipboard needs still goes through.
-        Recorder r;
+        ParserRecorder r;
         const std::string payload(4 * ((8u * 1024 * 1024 + 2) / 3), 'Q');
         r.feed(ESC + "]52;c;" + payload + "\x07");
         ASSERT_EQ(r.events.size(), 1u);

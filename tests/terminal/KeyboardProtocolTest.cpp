@@ -12,15 +12,15 @@ using namespace pictavo::term;
 
 namespace {
 
-struct Sink : TerminalDelegate {
+struct KeySink : TerminalDelegate {
     std::string replies;
     void send(Terminal &, std::span<const std::uint8_t> data) override {
         replies.append(data.begin(), data.end());
     }
 };
 
-struct Rig {
-    std::shared_ptr<Sink> host = std::make_shared<Sink>();
+struct KeyRig {
+    std::shared_ptr<KeySink> host = std::make_shared<KeySink>();
     Terminal t{host, TerminalOptions{}};
     std::string query() {
         host->replies.clear();
@@ -57,14 +57,14 @@ TEST(KeyboardProtocolSequences, QueryPushPopSet) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        KeyRig rig;
         rig.t.feed(c.input);
         EXPECT_EQ(rig.query(), c.reply);
     }
 }
 
 TEST(KeyboardProtocolSequences, EachScreenKeepsItsOwnFlags) {
-    Rig rig;
+    KeyRig rig;
     rig.t.feed("\x1b[>1u\x1b[?1049h\x1b[>2u");
     EXPECT_EQ(rig.query(), "\x1b[?2u");
     EXPECT_EQ(rig.t.keyboardEnhancementFlags().rawValue, 2u);
@@ -75,7 +75,7 @@ TEST(KeyboardProtocolSequences, EachScreenKeepsItsOwnFlags) {
 }
 
 TEST(KeyboardProtocolSequences, PlainCsiUStillRestoresTheCursor) {
-    Rig rig;
+    KeyRig rig;
     rig.t.feed("\x1b[3;4H\x1b[s\x1b[H\x1b[u");
     EXPECT_EQ(rig.t.getCursorLocation(), (std::pair<std::int64_t, std::int64_t>{3, 2}));
 }

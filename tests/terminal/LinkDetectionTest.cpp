@@ -9,14 +9,14 @@ using namespace pictavo::term;
 
 namespace {
 
-struct Sink : TerminalDelegate {
+struct LinkSink : TerminalDelegate {
     void send(Terminal &, std::span<const std::uint8_t>) override {}
 };
 
-struct Rig {
-    std::shared_ptr<Sink> host = std::make_shared<Sink>();
+struct LinkRig {
+    std::shared_ptr<LinkSink> host = std::make_shared<LinkSink>();
     std::unique_ptr<Terminal> t;
-    Rig(std::int64_t cols, std::int64_t rows) {
+    LinkRig(std::int64_t cols, std::int64_t rows) {
         TerminalOptions o;
         o.cols = cols;
         o.rows = rows;
@@ -28,8 +28,8 @@ struct Rig {
     }
 };
 
-const std::string OSC = "\x1b]";
-const std::string ST = "\x1b\\";
+const std::string kOsc = "\x1b]";
+const std::string kSt = "\x1b\\";
 
 TEST(LinkDetection, ExplicitLinksCoverTheirRun) {
     struct Case {
@@ -41,35 +41,35 @@ TEST(LinkDetection, ExplicitLinksCoverTheirRun) {
     };
     const Case cases[] = {
         {"inside a link",
-         "ab" + OSC + "8;id=1;http://x" + ST + "link" + OSC + "8;;" + ST,
+         "ab" + kOsc + "8;id=1;http://x" + kSt + "link" + kOsc + "8;;" + kSt,
          3,
          "http://x",
          {2, 7}},
         {"outside any link",
-         "ab" + OSC + "8;;http://x" + ST + "link" + OSC + "8;;" + ST,
+         "ab" + kOsc + "8;;http://x" + kSt + "link" + kOsc + "8;;" + kSt,
          0,
          std::nullopt,
          {}},
         {"neighbouring links split at the payload change",
-         OSC + "8;;http://a" + ST + "aa" + OSC + "8;;http://b" + ST + "bb" + OSC + "8;;" + ST,
+         kOsc + "8;;http://a" + kSt + "aa" + kOsc + "8;;http://b" + kSt + "bb" + kOsc + "8;;" + kSt,
          3,
          "http://b",
          {2, 5}},
-        {"a payload without ; is no link", OSC + "8;nolink" + ST, 0, std::nullopt, {}},
+        {"a payload without ; is no link", kOsc + "8;nolink" + kSt, 0, std::nullopt, {}},
         {"the right half of a wide character",
-         OSC + "8;;http://w" + ST + "\xe4\xb8\x80" + OSC + "8;;" + ST + " x",
+         kOsc + "8;;http://w" + kSt + "\xe4\xb8\x80" + kOsc + "8;;" + kSt + " x",
          1,
          "http://w",
          {0, 2}},
         {"a column past the screen is clamped",
-         "\x1b[1;8H" + OSC + "8;;http://e" + ST + "abc" + OSC + "8;;" + ST,
+         "\x1b[1;8H" + kOsc + "8;;http://e" + kSt + "abc" + kOsc + "8;;" + kSt,
          50,
          "http://e",
          {7, 10}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(10, 3);
+        LinkRig rig(10, 3);
         rig.t->feed(c.input);
         const auto match = rig.at(c.col, 0);
         ASSERT_EQ(match.has_value(), c.text.has_value());
@@ -86,8 +86,8 @@ TEST(LinkDetection, ExplicitLinksCoverTheirRun) {
 }
 
 TEST(LinkDetection, ScreenRowsCountFromTheViewport) {
-    Rig rig(10, 2);
-    rig.t->feed(OSC + "8;;http://old" + ST + "old" + OSC + "8;;" + ST + "\r\n\r\n\r\nnew");
+    LinkRig rig(10, 2);
+    rig.t->feed(kOsc + "8;;http://old" + kSt + "old" + kOsc + "8;;" + kSt + "\r\n\r\n\r\nnew");
     const std::int64_t yDisp = rig.t->buffer->yDisp();
     ASSERT_GE(yDisp, 2);
     EXPECT_EQ(rig.at(0, 0), std::nullopt);
@@ -216,7 +216,7 @@ TEST(LinkDetection, ImplicitLinksInTheText) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(c.cols, 5);
+        LinkRig rig(c.cols, 5);
         rig.t->feed(c.input);
         const auto match = rig.at(c.at.col, c.at.row);
         ASSERT_EQ(match.has_value(), c.text.has_value()) << (match ? match->text : "");
@@ -232,8 +232,8 @@ TEST(LinkDetection, ImplicitLinksInTheText) {
 }
 
 TEST(LinkDetection, ExplicitLinksWinOverTheText) {
-    Rig rig(40, 2);
-    rig.t->feed(OSC + "8;;http://target" + ST + "https://shown.io" + OSC + "8;;" + ST);
+    LinkRig rig(40, 2);
+    rig.t->feed(kOsc + "8;;http://target" + kSt + "https://shown.io" + kOsc + "8;;" + kSt);
     const auto match = rig.at(3, 0);
     ASSERT_TRUE(match);
     EXPECT_TRUE(match->isExplicit);
@@ -241,7 +241,7 @@ TEST(LinkDetection, ExplicitLinksWinOverTheText) {
 }
 
 TEST(LinkDetection, TheJoinedTextIsCappedAroundTheAskedCell) {
-    Rig rig(80, 5);
+    LinkRig rig(80, 5);
     rig.t->feed("https://x.org/" + std::string(6000, 'a'));
     const auto match = rig.t->linkMatch(LinkLookupLocation::inBuffer(Position{10, 0}),
                                         LinkLookupMode::explicitAndImplicit);

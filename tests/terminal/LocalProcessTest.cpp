@@ -15,7 +15,7 @@ using pictavo::term::test::waitUntil;
 
 namespace {
 
-class Recorder : public LocalProcessDelegate {
+class ProcessRecorder : public LocalProcessDelegate {
 public:
     std::string output;
     std::size_t received = 0;
@@ -73,7 +73,7 @@ TEST(LocalProcessTest, ExitStatusIsDecodedAndTheChildIsReaped) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
-        auto recorder = std::make_shared<Recorder>();
+        auto recorder = std::make_shared<ProcessRecorder>();
         auto process = LocalProcess::create(recorder);
         process->startProcess("/bin/sh", {"-c", c.script});
         ASSERT_TRUE(process->running());
@@ -87,7 +87,7 @@ TEST(LocalProcessTest, ExitStatusIsDecodedAndTheChildIsReaped) {
 }
 
 TEST(LocalProcessTest, ExecveFailureOfAMissingProgramIsAnOrdinaryExit) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/nonexistent/program");
     ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
@@ -95,7 +95,7 @@ TEST(LocalProcessTest, ExecveFailureOfAMissingProgramIsAnOrdinaryExit) {
 }
 
 TEST(LocalProcessTest, TerminateSignalsOnceReportsNothingAndLeavesNoZombie) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sleep", {"30"});
     const int pid = process->shellPid();
@@ -111,7 +111,7 @@ TEST(LocalProcessTest, TerminateSignalsOnceReportsNothingAndLeavesNoZombie) {
 }
 
 TEST(LocalProcessTest, ChildSeesTheWindowSizeAndItsOwnDescriptorsOnly) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     recorder->size = WindowSize{33, 101, 0, 0};
     auto process = LocalProcess::create(recorder);
     // Descriptors of the parent (this test binary holds several) must not leak into the child.
@@ -139,7 +139,7 @@ TEST(LocalProcessTest, EnvironmentKeepsTheLastValueOfEachName) {
     for (const Case &c : cases)
         EXPECT_EQ(PseudoTerminalHelpers::deduplicatedEnvironment(c.given), c.expected);
 
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess(
         "/bin/sh", {"-c", "echo \"[$PV_X]\"; env | grep -c '^PV_X='"},
@@ -177,7 +177,7 @@ TEST(LocalProcessTest, ChildGetsSaneSettingsAndErasesWholeCharacters) {
     };
     for (const Case c : {Case{"C.UTF-8", true}, Case{"C", false}}) {
         SCOPED_TRACE(c.lang);
-        auto recorder = std::make_shared<Recorder>();
+        auto recorder = std::make_shared<ProcessRecorder>();
         auto process = LocalProcess::create(recorder);
         process->startProcess(
             "/bin/sh", {"-c", "stty -a; exit 0"},
@@ -198,7 +198,7 @@ TEST(LocalProcessTest, ChildGetsSaneSettingsAndErasesWholeCharacters) {
     }
 
     // Typed "日本", Backspace, "x": the program reads "日x".
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -echo; head -n 1 | od -An -tx1"},
                           std::vector<std::string>{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
@@ -219,7 +219,7 @@ TEST(LocalProcessTest, FloodArrivesWholeThroughTheMainQueue) {
     // The pseudo-terminal's output processing is switched off so that the count compares with
     // the same program writing to a pipe.
     const std::size_t expected = pipeByteCount("seq 1 3000000");
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
     EXPECT_TRUE(waitUntil([&] { return recorder->received >= expected; }, 20));
@@ -229,7 +229,7 @@ TEST(LocalProcessTest, FloodArrivesWholeThroughTheMainQueue) {
 }
 
 TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     recorder->consume = false;
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
@@ -265,7 +265,7 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) 
     // Reading pauses a little below the end of this output; the child writes the rest into the
     // pseudo-terminal and exits while nothing reads.
     constexpr std::size_t total = 4200000;
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ProcessRecorder>();
     recorder->consume = false;
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec head -c " +

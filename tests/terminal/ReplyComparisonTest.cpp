@@ -18,7 +18,7 @@ using namespace pictavo::term::test;
 
 namespace {
 
-struct Host : TerminalDelegate {
+struct ReplyHost : TerminalDelegate {
     std::string replies;
     void send(Terminal &, std::span<const std::uint8_t> data) override {
         replies.append(data.begin(), data.end());
@@ -65,7 +65,7 @@ TEST(ReplyComparison, RepliesMatchXterm) {
         const std::string query = fromHex(line.substr(tab1 + 1, tab2 - tab1 - 1));
         const std::string xterm = fromHex(line.substr(tab2 + 1));
         ASSERT_FALSE(xterm.empty()) << "xterm did not reply when recorded";
-        auto host = std::make_shared<Host>();
+        auto host = std::make_shared<ReplyHost>();
         TerminalOptions o;
         o.cols = 80;
         o.rows = 24;

@@ -7,15 +7,15 @@ using namespace pictavo::term;
 
 namespace {
 
-struct Sink : TerminalDelegate {
+struct MouseSink : TerminalDelegate {
     std::vector<std::string> replies;
     void send(Terminal &, std::span<const std::uint8_t> data) override {
         replies.emplace_back(data.begin(), data.end());
     }
 };
 
-struct Rig {
-    std::shared_ptr<Sink> host = std::make_shared<Sink>();
+struct MouseRig {
+    std::shared_ptr<MouseSink> host = std::make_shared<MouseSink>();
     Terminal t{host, TerminalOptions{}};
 };
 
@@ -55,7 +55,7 @@ TEST(TerminalMouse, EncodingsByteTable) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        MouseRig rig;
         rig.t.modes().mouseProtocol = c.encoding;
         rig.t.modes().cc.send8bit = c.send8bit;
         rig.t.sendEvent(c.flags, c.x, c.y, c.px, c.py);
@@ -65,7 +65,7 @@ TEST(TerminalMouse, EncodingsByteTable) {
 }
 
 TEST(TerminalMouse, CellOnlyEventsGiveCellsToPixelEncoding) {
-    Rig rig;
+    MouseRig rig;
     rig.t.modes().mouseProtocol = MouseProtocolEncoding::sgrPixel;
     rig.t.sendEvent(0, 4, 7);
     rig.t.sendMotion(0, 4, 7, 40, 70);
@@ -73,7 +73,7 @@ TEST(TerminalMouse, CellOnlyEventsGiveCellsToPixelEncoding) {
 }
 
 TEST(TerminalMouse, RepeatedEventsGoOutAsOneReply) {
-    Rig rig;
+    MouseRig rig;
     rig.t.modes().mouseProtocol = MouseProtocolEncoding::sgr;
     rig.t.sendEvents(64, 0, 0, 0, 0, 3);
     rig.t.sendEvents(64, 0, 0, 0, 0, 0);
@@ -103,7 +103,7 @@ TEST(TerminalMouse, ButtonCodes) {
         {MouseMode::buttonEventTracking, 2, false, true, true, true, 30},
     };
     for (const auto &c : cases) {
-        Rig rig;
+        MouseRig rig;
         rig.t.setMouseMode(c.mode);
         EXPECT_EQ(rig.t.encodeButton(c.button, c.release, c.shift, c.meta, c.control), c.code)
             << "mode " << int(c.mode) << " button " << c.button;

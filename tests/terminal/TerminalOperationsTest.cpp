@@ -12,7 +12,7 @@ namespace {
 
 using AColor = Attribute::Color;
 
-struct Host : TerminalDelegate {
+struct OpsHost : TerminalDelegate {
     bool trusted = false;
     bool titles = false;
     std::string replies;
@@ -23,10 +23,10 @@ struct Host : TerminalDelegate {
     bool allowsTitleReports(Terminal &) override { return titles; }
 };
 
-struct Rig {
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+struct OpsRig {
+    std::shared_ptr<OpsHost> host = std::make_shared<OpsHost>();
     std::unique_ptr<Terminal> t;
-    Rig(std::int64_t cols, std::int64_t rows) {
+    OpsRig(std::int64_t cols, std::int64_t rows) {
         TerminalOptions o;
         o.cols = cols;
         o.rows = rows;
@@ -103,7 +103,7 @@ TEST(TerminalCursor, MovesClampsAndTabs) {
         {"DECSTBM homes the cursor", 80, 24, "\x1b[5;5H\x1b[5;5r", 0, 0},
     };
     for (const auto &c : cases) {
-        Rig rig(c.cols, c.rows);
+        OpsRig rig(c.cols, c.rows);
         std::string input = c.input;
         if (auto at = input.find("PENDING"); at != std::string::npos)
             input.replace(at, 7, fill80);
@@ -113,7 +113,7 @@ TEST(TerminalCursor, MovesClampsAndTabs) {
 }
 
 TEST(TerminalCursor, SaveRestoreBringsBackAttributesAndModesButNotWraparound) {
-    Rig rig(80, 24);
+    OpsRig rig(80, 24);
     rig.t->feed("\x1b[1;31m\x1b(0\x1b[?6h\x1b[?69h\x1b"
                 "7");
     rig.t->feed("\x1b[0m\x1b(B\x1b[?6l\x1b[?69l\x1b[?7l\x1b"
@@ -128,7 +128,7 @@ TEST(TerminalCursor, SaveRestoreBringsBackAttributesAndModesButNotWraparound) {
 }
 
 TEST(TerminalCursor, ConformanceLevelSetsEightBitControls) {
-    Rig rig(80, 24);
+    OpsRig rig(80, 24);
     rig.t->feed("\x1b[62;2\"p");
     EXPECT_TRUE(rig.t->modes().cc.send8bit);
     rig.t->feed("\x1b[63\"p");
@@ -226,7 +226,7 @@ TEST(TerminalEditing, EraseInsertDeleteAndRectangles) {
         {"DECCRA to page 2 does nothing", "ab\r\ncd\x1b[1;1;2;2;1;2;2;2$v", {"ab", "cd", "", ""}},
     };
     for (const auto &c : cases) {
-        Rig rig(10, 4);
+        OpsRig rig(10, 4);
         std::string input = c.input;
         if (input.starts_with("ABCD"))
             input = abcd + input.substr(4);
@@ -237,7 +237,7 @@ TEST(TerminalEditing, EraseInsertDeleteAndRectangles) {
 }
 
 TEST(TerminalEditing, BlanksTakeTheCurrentBackground) {
-    Rig rig(10, 4);
+    OpsRig rig(10, 4);
     rig.t->feed(std::string(abcd) + "\x1b[41m\x1b[1;3H\x1b['}\x1b[2;1H\x1b[K\x1b[3;5H\x1b"
                                     "6");
     const CharData inserted = *rig.t->getCharData(2, 0);
@@ -255,7 +255,7 @@ TEST(TerminalEditing, BlanksTakeTheCurrentBackground) {
 }
 
 TEST(TerminalEditing, ModeChangesReachTheBuffers) {
-    Rig rig(10, 4);
+    OpsRig rig(10, 4);
     rig.t->feed("\x1b[?7labcdefghijKL");
     EXPECT_EQ(rig.screen(), (std::vector<std::string>{"abcdefghiL", "", "", ""}))
         << "autowrap off overwrites the last column";
@@ -267,7 +267,7 @@ TEST(TerminalEditing, ModeChangesReachTheBuffers) {
 }
 
 TEST(TerminalEditing, EraseSavedLinesKeepsTheScreen) {
-    Rig rig(10, 4);
+    OpsRig rig(10, 4);
     for (int i = 0; i < 30; ++i)
         rig.t->feed("line" + std::to_string(i) + "\r\n");
     const auto before = rig.screen();
@@ -315,14 +315,14 @@ TEST(TerminalSgr, ParametersAndExtendedColours) {
         {"bright colours", "\x1b[97;107m", Attribute(AColor::ansi256(15), AColor::ansi256(15))},
     };
     for (const auto &c : cases) {
-        Rig rig(10, 4);
+        OpsRig rig(10, 4);
         rig.t->feed(c.input);
         EXPECT_EQ(rig.t->pen().curAttr, c.expected) << c.name;
     }
 }
 
 TEST(TerminalSgr, DiagnosticLinesHonourSilentLog) {
-    Rig rig(10, 4);
+    OpsRig rig(10, 4);
     testing::internal::CaptureStdout();
     rig.t->feed("\x1b[6m\x1b[?9999h");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -379,7 +379,7 @@ TEST(TerminalReports, RepliesToQueries) {
          true},
     };
     for (const auto &c : cases) {
-        Rig rig(10, 4);
+        OpsRig rig(10, 4);
         rig.host->trusted = c.trusted;
         rig.host->titles = c.titles;
         rig.t->feed(c.input);
@@ -388,7 +388,7 @@ TEST(TerminalReports, RepliesToQueries) {
 }
 
 TEST(TerminalModes, AlternateScreenSavesAndRestoresTheCursor) {
-    Rig rig(10, 4);
+    OpsRig rig(10, 4);
     rig.t->feed("main\x1b[2;3H\x1b[?25l\x1b[?1049h");
     EXPECT_TRUE(rig.t->isCurrentBufferAlternate());
     EXPECT_FALSE(rig.t->modes().cursorHidden);
@@ -401,7 +401,7 @@ TEST(TerminalModes, AlternateScreenSavesAndRestoresTheCursor) {
 }
 
 TEST(TerminalResize, TabStopsMinimumSizeAndArming) {
-    Rig rig(80, 25);
+    OpsRig rig(80, 25);
     rig.t->resize(100, 25, false);
     std::vector<std::int64_t> stops;
     for (std::int64_t x = 72; x < 100; ++x)

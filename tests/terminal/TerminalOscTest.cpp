@@ -13,7 +13,7 @@ using namespace pictavo::term;
 
 namespace {
 
-struct Recorder : TerminalDelegate {
+struct OscRecorder : TerminalDelegate {
     bool trusted = true;
     std::optional<std::vector<std::uint8_t>> clipboard;
     std::optional<std::pair<Color, Color>> colors;
@@ -84,10 +84,10 @@ struct Recorder : TerminalDelegate {
     }
 };
 
-struct Rig {
-    std::shared_ptr<Recorder> host = std::make_shared<Recorder>();
+struct OscRig {
+    std::shared_ptr<OscRecorder> host = std::make_shared<OscRecorder>();
     std::unique_ptr<Terminal> t;
-    explicit Rig(std::int64_t cols = 20, std::int64_t rows = 4) {
+    explicit OscRig(std::int64_t cols = 20, std::int64_t rows = 4) {
         TerminalOptions o;
         o.cols = cols;
         o.rows = rows;
@@ -199,7 +199,7 @@ TEST(TerminalOsc, EdgeCasesReplyAndNotifyExactly) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        OscRig rig;
         rig.feed(c.input);
         EXPECT_EQ(rig.host->replies, c.replies);
         EXPECT_EQ(rig.host->events, c.events);
@@ -207,7 +207,7 @@ TEST(TerminalOsc, EdgeCasesReplyAndNotifyExactly) {
 }
 
 TEST(TerminalOsc, RepliesUseEightBitFramingWhenAsked) {
-    Rig rig;
+    OscRig rig;
     rig.t->modes().cc.send8bit = true;
     rig.host->clipboard = std::vector<std::uint8_t>{'h', 'i'};
     rig.feed(OSC + "52;;?" + ST + OSC + "10;?" + ST);
@@ -218,7 +218,7 @@ TEST(TerminalOsc, RepliesUseEightBitFramingWhenAsked) {
 }
 
 TEST(TerminalOsc, QueriesUseTheDelegatesColoursAndClipboard) {
-    Rig rig;
+    OscRig rig;
     rig.host->colors = std::pair{Color::fromBytes(1, 2, 3), Color::fromBytes(4, 5, 6)};
     rig.feed(OSC + "10;?" + ST);
     EXPECT_EQ(rig.host->replies, OSC + "10;rgb:0101/0202/0303" + ST);
@@ -232,7 +232,7 @@ TEST(TerminalOsc, QueriesUseTheDelegatesColoursAndClipboard) {
 }
 
 TEST(TerminalOsc, DirectoryNeedsATrustedProcess) {
-    Rig rig;
+    OscRig rig;
     rig.host->trusted = false;
     rig.feed(OSC + "7;file://host/tmp" + ST);
     EXPECT_FALSE(rig.t->reports().hostCurrentDirectory);
@@ -240,7 +240,7 @@ TEST(TerminalOsc, DirectoryNeedsATrustedProcess) {
 }
 
 TEST(TerminalOsc, PaletteResetRestoresOneEntry) {
-    Rig rig;
+    OscRig rig;
     const Color original = rig.t->palette().ansiColors[3];
     rig.feed(OSC + "4;3;#123456;4;#654321" + ST + OSC + "104;3" + ST);
     EXPECT_EQ(rig.t->palette().ansiColors[3], original);
@@ -253,7 +253,7 @@ TEST(TerminalOsc, PaletteResetRestoresOneEntry) {
 }
 
 TEST(TerminalOsc, PromptStartRestoresTheDefaultCursorStyle) {
-    Rig rig;
+    OscRig rig;
     rig.t->defaultCursorStyle = CursorStyle::blinkBlock;
     rig.t->options.cursorStyle = CursorStyle::steadyBar;
     rig.feed(OSC + "133;A" + ST);
@@ -305,14 +305,14 @@ TEST(TerminalOsc, HyperlinksStampTheCellsFromStartToCursor) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(10, 2);
+        OscRig rig(10, 2);
         rig.feed(c.input);
         EXPECT_EQ(linkRows(*rig.t, rig.t->buffer->yBase(), 2), c.rows);
     }
 }
 
 TEST(TerminalOsc, HyperlinkSurvivesScrollingIntoTheScrollback) {
-    Rig rig(10, 2);
+    OscRig rig(10, 2);
     rig.feed("\x1b[2;1H" + OSC + "8;;x" + ST + "ab\r\n\r\ncd" + OSC + "8;;" + ST);
     const std::int64_t start = rig.t->buffer->yBase() - 2;
     ASSERT_GE(start, 0);
@@ -329,7 +329,7 @@ TEST(TerminalOsc, HyperlinkPayloadSplitsAtTheFirstSemicolon) {
 }
 
 TEST(TerminalOsc, ClipboardKeepsTheParserStringLimit) {
-    Rig rig;
+    OscRig rig;
     // A write just over the parser's limit is dropped whole; one inside it arrives.
     const std::size_t limit = EscapeSequenceParser::maxStringLength;
     std::string big(limit - 5 - (limit - 5) % 4, 'A');

@@ -21,7 +21,7 @@ namespace {
 using Command = WindowManipulationCommand;
 using Kind = Command::Kind;
 
-struct Host : TerminalDelegate {
+struct ReportsHost : TerminalDelegate {
     std::string replies;
     std::vector<Command> commands;
     // What the host answers to a report command; none leaves it to the terminal.
@@ -47,10 +47,10 @@ struct Host : TerminalDelegate {
     }
 };
 
-struct Rig {
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+struct ReportsRig {
+    std::shared_ptr<ReportsHost> host = std::make_shared<ReportsHost>();
     std::unique_ptr<Terminal> t;
-    explicit Rig(std::int64_t cols = 80, std::int64_t rows = 24) {
+    explicit ReportsRig(std::int64_t cols = 80, std::int64_t rows = 24) {
         TerminalOptions o;
         o.cols = cols;
         o.rows = rows;
@@ -152,7 +152,7 @@ TEST(TerminalWindowOperations, CommandsReachTheHostTyped) {
     };
     for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        ReportsRig rig;
         if (c.answer)
             rig.host->answer = c.answer;
         rig.host->cellSize = c.cellSize;
@@ -170,7 +170,7 @@ TEST(TerminalWindowOperations, ReportKindsAreTheOnlyOnesWithAReply) {
 }
 
 TEST(TerminalWindowOperations, NothingWithoutAHost) {
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<ReportsHost>();
     TerminalOptions o;
     Terminal t(host, o);
     host.reset();
@@ -182,7 +182,7 @@ TEST(TerminalWindowOperations, NothingWithoutAHost) {
 }
 
 TEST(TerminalWindowOperations, TitleStacksKeepTheNewestEntries) {
-    Rig rig;
+    ReportsRig rig;
     const std::size_t depth = Terminal::maxTitleStackDepth;
     for (std::size_t i = 0; i < depth + 2; ++i)
         rig.t->feed("\x1b]2;t" + std::to_string(i) + "\x07\x1b[22;2t");
@@ -244,7 +244,7 @@ TEST(TerminalSettingRequests, AnswersEachSettingExactly) {
     };
     for (const RequestCase &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        ReportsRig rig;
         rig.t->feed(c.input);
         EXPECT_EQ(rig.host->replies, c.reply);
         EXPECT_EQ(rig.t->notBuiltCount(), 0);
@@ -252,7 +252,7 @@ TEST(TerminalSettingRequests, AnswersEachSettingExactly) {
 }
 
 TEST(TerminalSettingRequests, RequestSplitAcrossFeedsAndUnknownLogged) {
-    Rig rig;
+    ReportsRig rig;
     for (const char *piece : {"\x1bP$", "q", " ", "q\x1b", "\\"})
         rig.t->feed(piece);
     EXPECT_EQ(rig.host->replies, "\x1bP1$r1 q\x1b\\");
@@ -286,7 +286,7 @@ TEST(TerminalUnofferedRequests, AreNotedAndChangeNothing) {
     for (const NotedCase &c : cases) {
         SCOPED_TRACE(c.name);
         for (bool silent : {true, false}) {
-            Rig rig(10, 4);
+            ReportsRig rig(10, 4);
             rig.t->feed("ab\x1b[1;31m");
             const Attribute attribute = rig.t->pen().curAttr;
             rig.t->modes().silentLog = silent;
@@ -300,7 +300,7 @@ TEST(TerminalUnofferedRequests, AreNotedAndChangeNothing) {
         }
     }
     // Popping after a push restores nothing: the attribute set in between stays.
-    Rig rig(10, 4);
+    ReportsRig rig(10, 4);
     rig.t->feed("\x1b[1m\x1b[#{\x1b[22;32m\x1b[#}");
     EXPECT_EQ(rig.t->pen().curAttr,
               Attribute(Attribute::Color::ansi256(2), Attribute::Color::defaultColor()));

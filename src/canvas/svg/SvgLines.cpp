@@ -19,10 +19,6 @@ using namespace SvgPaints;
 
 namespace {
 
-QRectF grown(const QRectF &r, double d) {
-    return r.adjusted(-d, -d, d, d);
-}
-
 QPainterPath nonZero(QPainterPath p) {
     p.setFillRule(Qt::WindingFill);
     return p;

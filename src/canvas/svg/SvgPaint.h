@@ -28,6 +28,10 @@ namespace SvgPaints {
 std::optional<SvgPaint> paint(SVGDoc &doc, const PaintSource &source, const QRectF &gradientRect);
 // The bounds of a path over its finite points (empty when it has none).
 QRectF boundsOf(const QPainterPath &path);
+// `r` grown by `d` on every side (a mask's margin around what it covers).
+inline QRectF grown(const QRectF &r, double d) {
+    return r.adjusted(-d, -d, d, d);
+}
 
 // Whether a path's fill needs `evenodd` written: its rule is even-odd and it is not one closed,
 // convex outline (a rectangle, an ellipse, a rounded rectangle fill the same under both rules,

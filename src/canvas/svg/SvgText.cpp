@@ -24,10 +24,6 @@ using namespace SvgPaints;
 
 namespace {
 
-QRectF grown(const QRectF &r, double d) {
-    return r.adjusted(-d, -d, d, d);
-}
-
 bool positive(const QRectF &r) {
     return r.width() > 0 && r.height() > 0;
 }

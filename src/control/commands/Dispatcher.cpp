@@ -4,6 +4,7 @@
 #include "canvas/automation/ObjectIds.h"
 #include "canvas/automation/SelectionOps.h"
 #include "control/args/ArgReaders.h"
+#include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
 #include "control/catalogue/CommandNames.h"
@@ -23,10 +24,6 @@ namespace pictavo {
 namespace {
 
 using json = nlohmann::json;
-
-json failure(const std::string &error) {
-    return {{"ok", false}, {"error", error}};
-}
 
 const char *const unavailableText =
     "This terminal session's document is unavailable. Reopen its original document and terminal "
@@ -117,7 +114,7 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
 json Dispatcher::handle(std::string_view line) {
     json request = json::parse(line.begin(), line.end(), nullptr, false);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-        return failure("invalid json");
+        return failureReply("invalid json");
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
     host_.setCommandTarget(nullptr);
     if (auto refusal = terminalRoutingError(host_, request, cmd)) {
@@ -128,13 +125,13 @@ json Dispatcher::handle(std::string_view line) {
     try {
         return run(cmd, request);
     } catch (const MessageError &error) {
-        return failure(error.message);
+        return failureReply(error.message);
     } catch (const std::exception &error) {
         DebugLog::log("control: " + cmd + " failed: " + error.what());
     } catch (...) {
         DebugLog::log("control: " + cmd + " failed with an unknown exception");
     }
-    return failure("internal error in " + cmd);
+    return failureReply("internal error in " + cmd);
 }
 
 json Dispatcher::run(const std::string &cmd, json &request) {
@@ -153,14 +150,14 @@ json Dispatcher::run(const std::string &cmd, json &request) {
             return std::move(*refusal);
     }
     if (!info)
-        return failure(CommandNames::unknownCommandMessage(cmd));
+        return failureReply(CommandNames::unknownCommandMessage(cmd));
     if (CommandSets::isFileCommand(cmd))
         return files_(request, cmd);
     const auto body = bodies_.find(cmd);
     if (body == bodies_.end()) {
         // The registry says the command runs, yet no body serves it: a fault of this build.
         DebugLog::log("control: no body for " + cmd);
-        return failure("internal error in " + cmd);
+        return failureReply("internal error in " + cmd);
     }
     CommandContext context{cmd, request, host_, log_, dates_};
     return body->second(context);
@@ -179,8 +176,8 @@ std::optional<json> Dispatcher::translateObjectId(const CommandInfo *info, json 
     const std::int64_t uid = number ? static_cast<std::int64_t>(std::trunc(*number)) : 0;
     const auto index = number ? editor->objectIds().debugIndex(uid) : std::nullopt;
     if (!index)
-        return failure("id " + (number ? std::to_string(uid) : describe(*id)) +
-                       " not found (deleted or in a different window)");
+        return failureReply("id " + (number ? std::to_string(uid) : describe(*id)) +
+                            " not found (deleted or in a different window)");
     request["index"] = *index;
     return std::nullopt;
 }
@@ -196,8 +193,8 @@ std::optional<json> Dispatcher::selectionPreStep(CommandHost &host, const json &
     if (indices && !indices->empty()) {
         for (std::int64_t v : *indices)
             if (v < 0 || v >= n)
-                return failure("bad index " + std::to_string(v) + " in indices (annotation count " +
-                               count + ")");
+                return failureReply("bad index " + std::to_string(v) +
+                                    " in indices (annotation count " + count + ")");
         SelectionOps::debugSelectMulti(canvas, *indices);
         return std::nullopt;
     }
@@ -206,7 +203,7 @@ std::optional<json> Dispatcher::selectionPreStep(CommandHost &host, const json &
         return std::nullopt;
     const auto v = ArgReaders::boundedNumber(*index);
     if (!v || *v != std::trunc(*v) || *v < 0 || *v >= static_cast<double>(n))
-        return failure("bad index " + describe(*index) + " (annotation count " + count + ")");
+        return failureReply("bad index " + describe(*index) + " (annotation count " + count + ")");
     SelectionOps::selectForTimeline(canvas, static_cast<std::int64_t>(*v));
     return std::nullopt;
 }

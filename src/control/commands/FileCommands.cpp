@@ -1,5 +1,6 @@
 #include "control/commands/FileCommands.h"
 
+#include "control/args/FailureReply.h"
 #include "control/commands/SyncAwait.h"
 #include "document/library/CaptureFiles.h"
 #include "document/library/HistoryStore.h"
@@ -21,19 +22,11 @@ namespace {
 
 using json = nlohmann::json;
 
-json failure(const std::string &error) {
-    return {{"ok", false}, {"error", error}};
-}
-
 std::optional<std::string> stringArg(const json &request, const char *key) {
     const auto it = request.find(key);
     if (it == request.end() || !it->is_string())
         return std::nullopt;
     return it->get<std::string>();
-}
-
-std::string trimmed(const std::string &s) {
-    return QString::fromStdString(s).trimmed().toStdString();
 }
 
 std::vector<std::string> pieces(const std::string &path) {
@@ -81,14 +74,14 @@ json renameArguments(const json &request, const std::optional<std::string> &path
                      std::string &name) {
     const auto newName = stringArg(request, "newName");
     if (!path || !newName)
-        return failure("path/newName is required");
+        return failureReply("path/newName is required");
     name = *newName;
     std::replace(name.begin(), name.end(), '/', '-');
-    name = trimmed(name);
+    name = trimmedUtf8(name);
     if (name.empty())
-        return failure("newName is empty");
+        return failureReply("newName is empty");
     if (!LibraryPaths::isSafeNamePart(name))
-        return failure("newName is not a usable folder name: " + name);
+        return failureReply("newName is not a usable folder name: " + name);
     return nullptr;
 }
 
@@ -203,7 +196,7 @@ FileCommands::FileCommands(CloudSource cloud, std::chrono::milliseconds cloudLim
 std::optional<std::string> FileCommands::sanitizeRel(const std::optional<std::string> &path) {
     if (!path)
         return std::nullopt;
-    std::string s = trimmed(*path);
+    std::string s = trimmedUtf8(*path);
     const std::size_t first = s.find_first_not_of('/');
     if (first == std::string::npos)
         return std::nullopt;
@@ -241,13 +234,13 @@ json FileCommands::local(const json &request, const std::string &cmd,
     }
     if (cmd == "dirCreate") {
         if (!usable)
-            return failure("path is required");
+            return failureReply("path is required");
         if (existsAt(*folder))
             return {{"ok", true}, {"path", *usable}, {"note", "already exists"}};
         std::error_code ec;
         fs::create_directories(*folder, ec);
         if (ec)
-            return failure(ec.message());
+            return failureReply(ec.message());
         postDidChange();
         return {{"ok", true}, {"path", *usable}};
     }
@@ -256,13 +249,13 @@ json FileCommands::local(const json &request, const std::string &cmd,
         if (json error = renameArguments(request, usable, name); !error.is_null())
             return error;
         if (!existsAt(*folder))
-            return failure("folder does not exist: " + *usable);
+            return failureReply("folder does not exist: " + *usable);
         const fs::path destination = folder->parent_path() / name;
         if (existsAt(destination))
-            return failure("a folder with the same name already exists: " + name);
+            return failureReply("a folder with the same name already exists: " + name);
         std::string error;
         if (!NoReplaceFileOps::rename(*folder, destination, &error))
-            return failure(error);
+            return failureReply(error);
         const std::string newRel = parentPrefix(*usable) + name;
         if (const auto current = HistoryStore::currentSubfolder();
             current && underPath(*current, *usable))
@@ -272,12 +265,12 @@ json FileCommands::local(const json &request, const std::string &cmd,
     }
     if (cmd == "dirDelete") {
         if (!usable)
-            return failure("path is required");
+            return failureReply("path is required");
         if (!existsAt(*folder))
-            return failure("folder does not exist: " + *usable);
+            return failureReply("folder does not exist: " + *usable);
         std::string error;
         if (!Workspace::moveToTrash(*folder, &error))
-            return failure(error);
+            return failureReply(error);
         if (const auto current = HistoryStore::currentSubfolder();
             current && underPath(*current, *usable))
             HistoryStore::setCurrentSubfolder(parentPath(*usable));
@@ -286,9 +279,9 @@ json FileCommands::local(const json &request, const std::string &cmd,
     }
     if (cmd == "dirSelect") {
         if (path && !usable)
-            return failure("folder does not exist: " + *path);
+            return failureReply("folder does not exist: " + *path);
         if (usable && !existsAt(*folder))
-            return failure("folder does not exist: " + *usable);
+            return failureReply("folder does not exist: " + *usable);
         HistoryStore::setCurrentSubfolder(usable);
         postDidChange();
         return {{"ok", true}, {"current", usable.value_or("")}};
@@ -298,31 +291,32 @@ json FileCommands::local(const json &request, const std::string &cmd,
     if (cmd == "fileMove") {
         const auto file = stringArg(request, "file");
         if (!file)
-            return failure("file (absolute path) is required");
+            return failureReply("file (absolute path) is required");
         const auto toPath = sanitizeRel(stringArg(request, "toPath"));
         // moveFiles refuses a file outside the export folder and a destination outside it.
         const auto moved = HistoryStore::moveFiles({fs::path(*file)}, toPath);
         if (moved.empty())
-            return failure("cannot move (check the path/folder)");
+            return failureReply("cannot move (check the path/folder)");
         return {{"ok", true}, {"from", moved[0].from.string()}, {"to", moved[0].to.string()}};
     }
-    return failure("unknown " + cmd);
+    return failureReply("unknown " + cmd);
 }
 
 json FileCommands::cloud(const json &request, const std::string &cmd,
                          const std::optional<std::string> &path) const {
     if (cmd == "dirSelect")
-        return failure("cloud has no selection state (upload destination is the folder argument "
-                       "of upload / the shown folder is on the UI side)");
+        return failureReply(
+            "cloud has no selection state (upload destination is the folder argument "
+            "of upload / the shown folder is on the UI side)");
     if (cmd != "dirList" && cmd != "dirCreate" && cmd != "dirRename" && cmd != "dirDelete" &&
         cmd != "fileList" && cmd != "fileMove")
-        return failure("unknown " + cmd);
+        return failureReply("unknown " + cmd);
 
     // Argument checks come before the service is asked for.
     std::optional<std::string> newRel;
     if (cmd == "dirCreate" || cmd == "dirDelete") {
         if (!path)
-            return failure("path is required");
+            return failureReply("path is required");
     } else if (cmd == "dirRename") {
         std::string name;
         if (json error = renameArguments(request, path, name); !error.is_null())
@@ -330,19 +324,19 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
         newRel = parentPrefix(*path) + name;
         // Renaming onto itself would end by removing the folder that holds the moved files.
         if (*newRel == *path)
-            return failure("a folder with the same name already exists: " + name);
+            return failureReply("a folder with the same name already exists: " + name);
     } else if (cmd == "fileMove" && !stringArg(request, "id")) {
-        return failure("cloud requires an id");
+        return failureReply("cloud requires an id");
     }
 
     const std::shared_ptr<CloudFileService> service = cloud_ ? cloud_() : nullptr;
     if (!service)
-        return failure(CloudFileError::notSignedInText);
+        return failureReply(CloudFileError::notSignedInText);
 
     if (cmd == "dirList") {
         const auto r = syncAwait([service] { return service->list(); }, cloudLimit_);
         if (!r.value)
-            return failure(describe(r.error));
+            return failureReply(describe(r.error));
         return {{"ok", true},
                 {"folders", r.value->folders},
                 {"used", r.value->used},
@@ -351,7 +345,7 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
     if (cmd == "fileList") {
         const auto r = syncAwait([service] { return service->list(); }, cloudLimit_);
         if (!r.value)
-            return failure(describe(r.error));
+            return failureReply(describe(r.error));
         json files = json::array();
         const std::string want = path.value_or("");
         for (const CloudFile &f : r.value->files) {
@@ -380,13 +374,13 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
     if (cmd == "dirCreate") {
         const std::string p = *path;
         if (const auto error = run([service, p] { service->createFolder(p); }))
-            return failure(*error);
+            return failureReply(*error);
         return {{"ok", true}, {"path", p}};
     }
     if (cmd == "dirDelete") {
         const std::string p = *path;
         if (const auto error = run([service, p] { service->removeFolder(p); }))
-            return failure(*error);
+            return failureReply(*error);
         return {{"ok", true},
                 {"deleted", p},
                 {"note", "Cloud permanently deletes all contents (not restorable)"}};
@@ -395,7 +389,7 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
         const std::string id = *stringArg(request, "id");
         const auto toPath = sanitizeRel(stringArg(request, "toPath"));
         if (const auto error = run([service, id, toPath] { service->move(id, toPath); }))
-            return failure(*error);
+            return failureReply(*error);
         return {{"ok", true}, {"id", id}, {"folder", toPath.value_or("")}};
     }
     // dirRename: the whole sequence is one operation under one wait.
@@ -430,7 +424,7 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
         },
         cloudLimit_);
     if (!r.value)
-        return failure(describe(r.error));
+        return failureReply(describe(r.error));
     return {{"ok", true}, {"path", target}, {"movedFiles", *r.value}};
 }
 

@@ -1,5 +1,6 @@
 #include "control/server/ControlAuth.h"
 
+#include "control/args/FailureReply.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
@@ -16,10 +17,6 @@
 namespace pictavo {
 
 namespace {
-
-std::string trimmed(const std::string &s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
-}
 
 // Reads the file without following a link at its own name; nullopt when it cannot be read.
 std::optional<std::string> readNoFollow(const std::filesystem::path &file) {
@@ -105,7 +102,7 @@ bool ControlAuth::required() const {
 
 std::string ControlAuth::loadOrCreate() const {
     if (const auto content = readNoFollow(tokenFile_)) {
-        const std::string token = trimmed(*content);
+        const std::string token = trimmedUtf8(*content);
         if (!token.empty()) {
             ::chmod(tokenFile_.c_str(), 0600);
             return token;

@@ -1,5 +1,6 @@
 #include "control/server/ControlServer.h"
 
+#include "control/args/FailureReply.h"
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandRegistry.h"
@@ -38,10 +39,6 @@ std::string commandName(const json &request) {
 bool replyOk(const json &reply) {
     const auto it = reply.find("ok");
     return it != reply.end() && it->is_boolean() && it->get<bool>();
-}
-
-json failure(const std::string &error) {
-    return {{"ok", false}, {"error", error}};
 }
 
 // Commands of the asynchronous frame that act on an open editor.
@@ -152,7 +149,7 @@ json ControlServer::handle(std::string_view line) {
         return dispatcher_->handle(line);
     const json request = parseRequest(line);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-        return failure("invalid json");
+        return failureReply("invalid json");
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
     if (CommandSets::isFileCommand(cmd))
         return files_.handle(request, cmd);
@@ -162,13 +159,13 @@ json ControlServer::handle(std::string_view line) {
     }
     if (cmd == "ping")
         return {{"ok", true}};
-    return failure(CommandNames::unknownCommandMessage(cmd));
+    return failureReply(CommandNames::unknownCommandMessage(cmd));
 }
 
 void ControlServer::handleAsync(std::string_view line, Completion completion) {
     const json request = parseRequest(line);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-        completion(failure("invalid json"));
+        completion(failureReply("invalid json"));
         return;
     }
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
@@ -180,7 +177,7 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
     }
     const bool haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     if (needsEditor(cmd) && !haveEditor) {
-        completion(failure("no editor"));
+        completion(failureReply("no editor"));
         return;
     }
     if (hooks_.startAsync && hooks_.startAsync(cmd, request, completion))
@@ -188,7 +185,7 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
     const CommandInfo *info = CommandRegistry::find(cmd);
     completion(info && !info->needs.empty()
                    ? CommandRegistry::notAvailable(*info)
-                   : failure(cmd + " is not available in this build of Pictavo yet"));
+                   : failureReply(cmd + " is not available in this build of Pictavo yet"));
 }
 
 std::string ControlServer::respondAsync(std::string_view line, const std::string &cmd) {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int maxNumbering = 1000;
+constexpr int maxFrameSourceNumbering = 1000;
 
 bool isAccepted(const fs::path &p) {
     const std::string ext = CaptureFiles::lowerExtension(p.filename().string());
@@ -69,7 +69,7 @@ bool FrameSourceStore::addImage(const fs::path &from) {
     const std::string stem = "wp-" + hash->toHex().left(16).toStdString();
     const std::string fileName = from.filename().string();
     const fs::path folder = dir();
-    for (int n = 1; n < maxNumbering; ++n) {
+    for (int n = 1; n < maxFrameSourceNumbering; ++n) {
         const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + "-" + fileName;
         const fs::path target = folder / name;
         if (fs::exists(fs::symlink_status(target, ec))) {

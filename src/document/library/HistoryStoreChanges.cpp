@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int maxNumbering = 100000;
+constexpr int maxHistoryNumbering = 100000;
 
 void postDidChange() {
     NotificationCenter::shared().post(HistoryStore::didChange);
@@ -51,7 +51,7 @@ std::optional<std::string> HistoryStore::createSubfolder(const std::string &name
     const auto parent = currentFolder();
     if (!parent)
         return std::nullopt;
-    for (int n = 1; n < maxNumbering; ++n) {
+    for (int n = 1; n < maxHistoryNumbering; ++n) {
         const std::string candidate = n == 1 ? base : base + " " + std::to_string(n);
         const fs::path folder = *parent / candidate;
         if (existsAt(folder))
@@ -112,7 +112,7 @@ HistoryStore::moveFiles(const std::vector<fs::path> &urls,
         const std::string ext = extensionAsWritten(oldName);
         const std::size_t limit = nameLimit(!sidecars.empty());
         std::optional<fs::path> target;
-        for (int n = 1; n < maxNumbering && !target; ++n) {
+        for (int n = 1; n < maxHistoryNumbering && !target; ++n) {
             const fs::path candidate =
                 *destination / (n == 1 ? oldName : CaptureFiles::numberedName(base, n, ext, limit));
             if (existsAt(candidate))
@@ -149,7 +149,7 @@ std::optional<fs::path> HistoryStore::duplicate(const fs::path &url, bool includ
     const std::string ext = extensionAsWritten(name);
     const std::size_t limit = nameLimit(includeSidecars && !CaptureFiles::sidecarURLs(url).empty());
     std::optional<fs::path> copy;
-    for (int n = 1; n < maxNumbering && !copy; ++n) {
+    for (int n = 1; n < maxHistoryNumbering && !copy; ++n) {
         // The original name gives way when the copy's would be too long; the mark stays whole.
         const std::string tail =
             " のコピー" + (n == 1 ? "" : " " + std::to_string(n)) + (ext.empty() ? "" : "." + ext);

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry deEntries[] = {
     {"common.systemDefault", "Systemstandard"},
     {"common.cancel", "Abbrechen"},
     {"common.notSet", "Nicht festgelegt"},
@@ -285,7 +285,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> de() {
-    return kEntries;
+    return deEntries;
 }
 
 } // namespace pictavo::LocalizationData

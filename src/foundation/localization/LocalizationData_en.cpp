@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry enEntries[] = {
     {"common.systemDefault", "System Default"},
     {"common.cancel", "Cancel"},
     {"common.notSet", "Not set"},
@@ -279,7 +279,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> en() {
-    return kEntries;
+    return enEntries;
 }
 
 } // namespace pictavo::LocalizationData

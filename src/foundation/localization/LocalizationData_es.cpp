@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry esEntries[] = {
     {"common.systemDefault", "Predeterminado del sistema"},
     {"common.cancel", "Cancelar"},
     {"common.notSet", "Sin asignar"},
@@ -288,7 +288,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> es() {
-    return kEntries;
+    return esEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry frEntries[] = {
     {"common.systemDefault", "Par défaut du système"},
     {"common.cancel", "Annuler"},
     {"common.notSet", "Non défini"},
@@ -290,7 +290,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> fr() {
-    return kEntries;
+    return frEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry itEntries[] = {
     {"common.systemDefault", "Predefinita di sistema"},
     {"common.cancel", "Annulla"},
     {"common.notSet", "Non impostata"},
@@ -289,7 +289,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> it() {
-    return kEntries;
+    return itEntries;
 }
 
 } // namespace pictavo::LocalizationData

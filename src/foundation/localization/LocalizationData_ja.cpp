@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry jaEntries[] = {
     {"common.systemDefault", "システム既定"},
     {"common.cancel", "キャンセル"},
     {"common.notSet", "未設定"},
@@ -281,7 +281,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ja() {
-    return kEntries;
+    return jaEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry koEntries[] = {
     {"common.systemDefault", "시스템 기본값"},
     {"common.cancel", "취소"},
     {"common.notSet", "설정 안 됨"},
@@ -279,7 +279,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ko() {
-    return kEntries;
+    return koEntries;
 }
 
 } // namespace pictavo::LocalizationData

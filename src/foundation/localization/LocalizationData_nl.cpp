@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry nlEntries[] = {
     {"common.systemDefault", "Systeemstandaard"},
     {"common.cancel", "Annuleren"},
     {"common.notSet", "Niet ingesteld"},
@@ -286,7 +286,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> nl() {
-    return kEntries;
+    return nlEntries;
 }
 
 } // namespace pictavo::LocalizationData

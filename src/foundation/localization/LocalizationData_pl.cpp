@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry plEntries[] = {
     {"common.systemDefault", "Zgodnie z systemem"},
     {"common.cancel", "Anuluj"},
     {"common.notSet", "Nie ustawiono"},
@@ -288,7 +288,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> pl() {
-    return kEntries;
+    return plEntries;
 }
 
 } // namespace pictavo::LocalizationData

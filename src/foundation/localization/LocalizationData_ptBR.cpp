@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry ptBREntries[] = {
     {"common.systemDefault", "Padrão do sistema"},
     {"common.cancel", "Cancelar"},
     {"common.notSet", "Não definido"},
@@ -286,7 +286,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ptBR() {
-    return kEntries;
+    return ptBREntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry ruEntries[] = {
     {"common.systemDefault", "Как в системе"},
     {"common.cancel", "Отмена"},
     {"common.notSet", "Не задано"},
@@ -285,7 +285,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ru() {
-    return kEntries;
+    return ruEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry trEntries[] = {
     {"common.systemDefault", "Sistem varsayılanı"},
     {"common.cancel", "İptal"},
     {"common.notSet", "Ayarlanmadı"},
@@ -288,7 +288,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> tr() {
-    return kEntries;
+    return trEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry zhHansEntries[] = {
     {"common.systemDefault", "系统默认"},
     {"common.cancel", "取消"},
     {"common.notSet", "未设置"},
@@ -272,7 +272,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> zhHans() {
-    return kEntries;
+    return zhHansEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,7 +5,7 @@
 namespace pictavo::LocalizationData {
 
 namespace {
-constexpr L10nEntry kEntries[] = {
+constexpr L10nEntry zhHantEntries[] = {
     {"common.systemDefault", "系統預設"},
     {"common.cancel", "取消"},
     {"common.notSet", "未設定"},
@@ -273,7 +273,7 @@ constexpr L10nEntry kEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> zhHant() {
-    return kEntries;
+    return zhHantEntries;
 }
 
 } // namespace pictavo::LocalizationData

@@ -5,9 +5,9 @@
 namespace pictavo {
 namespace {
 
-using StandRaster::Polygon;
+using RasterPolygon = StandRaster::Polygon;
 
-Polygon square(QRectF r, double key, Color c = Color::rgba(1, 0, 0)) {
+RasterPolygon square(QRectF r, double key, Color c = Color::rgba(1, 0, 0)) {
     return {{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, {key, key, key, key}, c};
 }
 
@@ -49,8 +49,8 @@ TEST(StandRaster, EdgesAreInclusiveSoSharedEdgesLeaveNoGap) {
     // Two triangles splitting a square along a diagonal through pixel centres: with inclusive
     // edges every pixel of the square is painted by one of them.
     const QPointF a(0.25, 0.25), b(10.25, 0.25), c(10.25, 10.25), d(0.25, 10.25);
-    const Polygon lower{{a, b, c}, {1, 1, 1}, Color::rgba(1, 0, 0)};
-    const Polygon upper{{a, c, d}, {1, 1, 1}, Color::rgba(0, 0, 1)};
+    const RasterPolygon lower{{a, b, c}, {1, 1, 1}, Color::rgba(1, 0, 0)};
+    const RasterPolygon upper{{a, c, d}, {1, 1, 1}, Color::rgba(0, 0, 1)};
     const auto r = StandRaster::rasterize({lower, upper}, {}, QSizeF(50, 50), 2);
     ASSERT_TRUE(r);
     int holes = 0, redOnDiagonal = 0;

@@ -11,10 +11,6 @@ using namespace pictavo::test;
 
 namespace {
 
-bool has(const std::string &s, const std::string &part) {
-    return s.find(part) != std::string::npos;
-}
-
 Annotation line() {
     Annotation a(Tool::line, {10, 10}, {120, 60}, Color::rgba(1, 0, 0, 0.8));
     a.lineWidth = 6;

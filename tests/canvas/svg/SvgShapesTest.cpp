@@ -20,10 +20,6 @@ Annotation shape(Tool tool = Tool::rect) {
     return a;
 }
 
-bool has(const std::string &s, const std::string &part) {
-    return s.find(part) != std::string::npos;
-}
-
 } // namespace
 
 TEST(SvgShapes, PlainStrokeRunsOutsideTheBoxUnlessItFollowsTheOutline) {

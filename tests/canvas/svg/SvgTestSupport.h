@@ -16,6 +16,11 @@
 
 namespace pictavo::test {
 
+// Whether the SVG text holds `part`.
+inline bool has(const std::string &s, const std::string &part) {
+    return s.find(part) != std::string::npos;
+}
+
 // A plain capture of `w` x `h` points at `density` pixels per point, with a bare framing.
 inline CanvasDocument svgDocument(int w, int h, int density = 1) {
     QImage pixels(w * density, h * density, QImage::Format_ARGB32_Premultiplied);

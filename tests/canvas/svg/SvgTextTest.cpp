@@ -14,10 +14,6 @@ using namespace pictavo::test;
 
 namespace {
 
-bool has(const std::string &s, const std::string &part) {
-    return s.find(part) != std::string::npos;
-}
-
 Annotation text(const QString &words = QStringLiteral("Hello")) {
     Annotation a(Tool::text, {20, 20}, {20, 20}, Color::rgba(0, 0, 0.8));
     a.text = words;

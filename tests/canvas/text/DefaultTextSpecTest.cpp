@@ -5,10 +5,10 @@
 namespace pictavo {
 namespace {
 
-using Canvas = test::TextCanvas;
+using SpecCanvas = test::TextCanvas;
 
 TEST(DefaultTextSpec, AFreshCanvasStartsTextsFromTheRecordsDefaults) {
-    Canvas c;
+    SpecCanvas c;
     const Annotation spec = c.pointer.defaultTextSpec();
     // Every field a new text takes, spelled out; the record's own defaults for the rest.
     Annotation expected(Tool::text, QPointF(0, 0), QPointF(0, 0), Color::systemRed());
@@ -51,7 +51,7 @@ TEST(DefaultTextSpec, AFreshCanvasStartsTextsFromTheRecordsDefaults) {
 }
 
 TEST(DefaultTextSpec, FollowsWhatTheSettersWroteWithNothingSelected) {
-    Canvas c;
+    SpecCanvas c;
     c.model.setFontFamily(QStringLiteral("DejaVu Serif"));
     c.model.setItalic(true);
     c.model.setTextBoxMode(3);
@@ -71,7 +71,7 @@ TEST(DefaultTextSpec, FollowsWhatTheSettersWroteWithNothingSelected) {
     EXPECT_EQ(spec.textBoxStyle, 3);
 
     // With a text selected the defaults stay, and the next text's defaults never start on a path.
-    Canvas s;
+    SpecCanvas s;
     s.set({test::textAnnotation("x")}, {0});
     s.model.setItalic(true);
     s.model.setTextPathCurvature(2);

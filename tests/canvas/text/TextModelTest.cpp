@@ -5,7 +5,7 @@
 namespace pictavo {
 namespace {
 
-Annotation text(const QString &s) {
+Annotation modelText(const QString &s) {
     return test::textAnnotation(s);
 }
 
@@ -58,7 +58,7 @@ TEST(TextModel, SelectionReachesOnlyTextBearingAnnotationsUnderOneStep) {
         SCOPED_TRACE(c.name);
         Model m;
         const Annotation rect = test::shape(Tool::rect, {0, 0}, {50, 50});
-        m.set({text("a"), rect}, {0, 1});
+        m.set({modelText("a"), rect}, {0, 1});
         c.set(m.model);
         EXPECT_TRUE(c.textChanged(m.doc.annotations()[0]));
         EXPECT_EQ(m.doc.annotations()[1], rect);
@@ -68,7 +68,7 @@ TEST(TextModel, SelectionReachesOnlyTextBearingAnnotationsUnderOneStep) {
 
         // Only the rectangle: nothing changes, no step, no default.
         Model r;
-        r.set({text("a"), rect}, {1});
+        r.set({modelText("a"), rect}, {1});
         const auto before = r.doc.annotations();
         c.set(r.model);
         EXPECT_EQ(r.doc.annotations(), before);
@@ -123,11 +123,11 @@ TEST(TextModel, CounterGroupsTakeTheLookOfTheirFirstSelectedMember) {
 
 TEST(TextModel, TextOnlySettersLeaveCountersAndCalloutsAlone) {
     Model m;
-    Annotation boxed = text("boxed");
+    Annotation boxed = modelText("boxed");
     boxed.textBoxStyle = 3;
     boxed.filled = true;
     boxed.textPathMode = 1;
-    Annotation arc = text("arc");
+    Annotation arc = modelText("arc");
     arc.textPathMode = 2;
     Annotation callout(Tool::callout, {0, 100}, {100, 150}, Color::rgba(0, 0, 1));
     m.set({boxed, arc, callout}, {0, 1, 2});
@@ -152,7 +152,7 @@ TEST(TextModel, TextOnlySettersLeaveCountersAndCalloutsAlone) {
 
 TEST(TextModel, CoalescedGesturesRecordNoStepsOfTheirOwn) {
     Model m;
-    m.set({text("a")}, {0});
+    m.set({modelText("a")}, {0});
     m.doc.recordUndo(); // the font menu's one step, taken when hovering began
     CanvasDocument::coalescingEdit = true;
     for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
@@ -166,7 +166,7 @@ TEST(TextModel, CoalescedGesturesRecordNoStepsOfTheirOwn) {
 
 TEST(TextModel, RunsKeepTheirOwnValues) {
     Model m;
-    Annotation a = text("plain bold");
+    Annotation a = modelText("plain bold");
     a.textRuns = {TextStyleRun{6, {}, {}, {}, {}}, TextStyleRun{4, {}, {}, 0.56, {}}};
     m.set({a}, {0});
     m.model.setFontWeight(0);
@@ -201,10 +201,10 @@ TEST(TextModel, OpenEditorsFollowTheSetters) {
 
 TEST(TextModel, PointCountIsBoundedAndReachesFreePathsOnly) {
     Model m;
-    Annotation path = text("on a path");
+    Annotation path = modelText("on a path");
     path.textPathMode = 1;
     path.points = {{0, 50}, {300, 50}};
-    Annotation arc = text("arc");
+    Annotation arc = modelText("arc");
     arc.textPathMode = 2;
     m.set({path, arc}, {0, 1});
     m.model.setTextPathPointCount(1'000'000);

@@ -18,7 +18,7 @@ void expectNear(QPointF a, QPointF b, double tol = 1e-9) {
     EXPECT_NEAR(a.y(), b.y(), tol);
 }
 
-Annotation text(const QString &s) {
+Annotation pathText(const QString &s) {
     Annotation a(Tool::text, {100, 50}, {100, 50}, Color::rgba(0, 0, 0));
     a.text = s;
     a.fontSize = 30;
@@ -46,7 +46,7 @@ TEST(TextPaths, StartingHumpOverTheFirstLine) {
 TEST(TextPaths, ModeChanges) {
     TextMetricsCache cache;
     const Annotation base = [] {
-        Annotation a = text("Path text");
+        Annotation a = pathText("Path text");
         a.filled = true;
         a.textPathCurvature = 0.005;
         return a;
@@ -109,7 +109,7 @@ TEST(TextPaths, ModeChanges) {
 
 TEST(TextPaths, ResamplingSpacesPointsByArcLength) {
     TextMetricsCache cache;
-    Annotation a = text("resampled");
+    Annotation a = pathText("resampled");
     a.textPathMode = 1;
     a.points = {{0, 50}, {300, 50}};
     a.curveTangents = {{100, 0}, {100, 0}};
@@ -120,7 +120,7 @@ TEST(TextPaths, ResamplingSpacesPointsByArcLength) {
     EXPECT_TRUE(a.curveTangents.empty());
 
     // Along a real curve the points stay on it, evenly spaced.
-    Annotation curved = text("curved");
+    Annotation curved = pathText("curved");
     curved.textPathMode = 1;
     curved.points = {{0, 100}, {100, 40}, {200, 100}};
     const TextMetrics m = TextLayout::computeTextMetrics(curved);
@@ -142,7 +142,7 @@ TEST(TextPaths, ResamplingSpacesPointsByArcLength) {
     };
     for (const Unchanged &u : unchanged) {
         SCOPED_TRACE(u.name);
-        Annotation t = text("x");
+        Annotation t = pathText("x");
         t.textPathMode = u.mode;
         t.points = u.points;
         const Annotation before2 = t;

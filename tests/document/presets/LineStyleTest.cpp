@@ -17,7 +17,7 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
-const char *kDefaultsColumn = R"({"color": [0, 0, 0, 1], "lineWidth": 4, "dashStyle": 0,
+const char *kLineDefaultsColumn = R"({"color": [0, 0, 0, 1], "lineWidth": 4, "dashStyle": 0,
  "lineCapRound": false, "headStart": 0, "headEnd": 2, "opacity": 1, "strokeOpacity": 1,
  "outlineWidth": 0, "strokeGradient": -1, "gradientAngle": 0, "waveAmplitude": 0, "widthEnd": 0,
  "dashGap": 1, "lineJump": false, "headStartSize": 1, "headEndSize": 1, "shadowStrength": 0,
@@ -33,7 +33,7 @@ const char *kDefaultsColumn = R"({"color": [0, 0, 0, 1], "lineWidth": 4, "dashSt
 TEST(LineStyle, EmptyObjectReadsAsTheDefaultsColumnAndWritesItInOrder) {
     const LineStyle s = LineStyle::fromJson(json::object());
     const ordered_json written = s.toJson();
-    const ordered_json expected = ordered_json::parse(kDefaultsColumn);
+    const ordered_json expected = ordered_json::parse(kLineDefaultsColumn);
     ASSERT_EQ(written.size(), expected.size());
     auto w = written.begin();
     for (auto e = expected.begin(); e != expected.end(); ++e, ++w) {

@@ -21,7 +21,7 @@ namespace {
 
 // The default of every key, in writing order, as the record defines them (the
 // absent optionals are left out; smartInvert is checked on its own).
-const char *kDefaultsColumn = R"({"color": [0.27, 0.51, 0.96, 1], "filled": false,
+const char *kShapeDefaultsColumn = R"({"color": [0.27, 0.51, 0.96, 1], "filled": false,
  "strokeEnabled": true, "lineWidth": 4, "cornerRadius": 8, "dashStyle": 0, "shadowStrength": 0,
  "shadowOpacity": 0.5, "strokeOpacity": 1, "fillOpacity": 1, "pointRadius": 0, "starPoints": 5,
  "starInnerRatio": 0.42, "triangleDir": 0, "polygonSides": 6, "lineCapRound": false,
@@ -56,7 +56,7 @@ Annotation shape(Tool tool) {
 TEST(ShapeStyle, EmptyObjectReadsAsTheDefaultsColumnAndWritesItInOrder) {
     const ShapeStyle s = ShapeStyle::fromJson(json::object());
     const ordered_json written = s.toJson();
-    const ordered_json expected = ordered_json::parse(kDefaultsColumn);
+    const ordered_json expected = ordered_json::parse(kShapeDefaultsColumn);
 
     std::vector<std::string> writtenKeys, expectedKeys;
     for (auto it = written.begin(); it != written.end(); ++it)

@@ -21,7 +21,7 @@ Polygon reversed(Polygon p) {
     return Polygon(p.rbegin(), p.rend());
 }
 
-double totalArea(const PolygonSet &set) {
+double unionArea(const PolygonSet &set) {
     double a = 0;
     for (const Polygon &c : set)
         a += Geo::signedArea(c);
@@ -81,7 +81,7 @@ TEST(PolyUnionTest, HoleComesOutClockwise) {
     const PolygonSet out = PolyUnion::boundary(
         {rect(0, 0, 30, 5), rect(25, 0, 30, 30), rect(0, 25, 30, 30), rect(0, 0, 5, 30)});
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_DOUBLE_EQ(totalArea(out), 900 - 400);
+    EXPECT_DOUBLE_EQ(unionArea(out), 900 - 400);
     EXPECT_FALSE(Geo::contains(out, {15, 15}));
     EXPECT_TRUE(Geo::contains(out, {2, 15}));
     int holes = 0;
@@ -108,7 +108,7 @@ TEST(PolyUnionTest, ThinBodyKeepsItsWholeArea) {
         const PolygonSet out =
             PolyUnion::boundary({rect(0, 0, 100, c.thickness), rect(50, -5, 52, 5)});
         ASSERT_FALSE(out.empty()) << c.thickness;
-        EXPECT_NEAR(totalArea(out), 100 * c.thickness + 20 - 2 * c.thickness, 1e-9) << c.thickness;
+        EXPECT_NEAR(unionArea(out), 100 * c.thickness + 20 - 2 * c.thickness, 1e-9) << c.thickness;
         EXPECT_TRUE(Geo::contains(out, {10, c.thickness * 0.25})) << c.thickness;
         EXPECT_TRUE(Geo::contains(out, {10, c.thickness * 0.75})) << c.thickness;
         EXPECT_TRUE(Geo::contains(out, {90, c.thickness * 0.75})) << c.thickness;
@@ -241,6 +241,6 @@ TEST(PolyUnionTest, SmallDiscsSurviveTracing) {
     const Polygon disc = PolyFlatten::circle({40, 40}, 3, true);
     const PolygonSet out = PolyUnion::boundary({rect(0, 0, 10, 10), rect(5, 5, 15, 15), disc});
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_NEAR(totalArea(out), 175 + Geo::signedArea(disc), 0.05);
+    EXPECT_NEAR(unionArea(out), 175 + Geo::signedArea(disc), 0.05);
     EXPECT_TRUE(Geo::contains(out, {40, 40}));
 }

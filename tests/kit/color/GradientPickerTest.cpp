@@ -15,7 +15,7 @@ using namespace pictavo;
 
 namespace {
 
-GradientStop stop(double r, double g, double b, double loc, double a = 1) {
+GradientStop pickerStop(double r, double g, double b, double loc, double a = 1) {
     return makeGradientStop(Color::rgba(r, g, b, a), loc);
 }
 
@@ -23,8 +23,8 @@ GradientStop stop(double r, double g, double b, double loc, double a = 1) {
 class GradientPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        picker = std::make_unique<GradientPickerController>(
-            std::vector<GradientStop>{stop(1, 0, 0, 0), stop(0, 1, 0, 0.5), stop(0, 0, 1, 1)});
+        picker = std::make_unique<GradientPickerController>(std::vector<GradientStop>{
+            pickerStop(1, 0, 0, 0), pickerStop(0, 1, 0, 0.5), pickerStop(0, 0, 1, 1)});
         picker->onChange = [this](const GradientSpec &s) { reports.push_back(s); };
     }
 
@@ -42,7 +42,7 @@ protected:
 } // namespace
 
 TEST(GradientPicker, FewerThanTwoStopsOpenTheDefaultPair) {
-    GradientPickerController picker({stop(1, 1, 1, 0.3)});
+    GradientPickerController picker({pickerStop(1, 1, 1, 0.3)});
     const auto &stops = picker.bar()->model().stops();
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(ColorText::hex(RgbOps::of(toQColor(color(stops[0])))), QStringLiteral("#007AFF"));
@@ -99,7 +99,7 @@ TEST_F(GradientPickerTest, ColourEditsFollowTheStopMovedOntoAnother) {
 
 TEST_F(GradientPickerTest, ColourEditMakesATranslucentStopOpaque) {
     picker = std::make_unique<GradientPickerController>(
-        std::vector<GradientStop>{stop(1, 0, 0, 0, 0.5), stop(0, 0, 1, 1)});
+        std::vector<GradientStop>{pickerStop(1, 0, 0, 0, 0.5), pickerStop(0, 0, 1, 1)});
     picker->onChange = [this](const GradientSpec &s) { reports.push_back(s); };
     picker->picker()->onChange(QColor(0, 255, 0));
     EXPECT_EQ(reports.back().stops[0].rgba, (std::vector<double>{0, 1, 0, 1}));

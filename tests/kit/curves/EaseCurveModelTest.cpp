@@ -7,11 +7,11 @@ using namespace pictavo;
 
 namespace {
 
-struct Fixture {
+struct EaseFixture {
     EaseCurveModel m;
     int begins = 0;
     std::vector<std::vector<double>> changes;
-    Fixture() {
+    EaseFixture() {
         m.setSize({232, 232});
         m.onBegin = [this] { ++begins; };
         m.onChange = [this](const std::vector<double> &c) { changes.push_back(c); };
@@ -21,7 +21,7 @@ struct Fixture {
 } // namespace
 
 TEST(EaseCurveModel, Mapping) {
-    Fixture f;
+    EaseFixture f;
     EXPECT_EQ(f.m.pt(0, -0.5), QPointF(16, 16));
     EXPECT_EQ(f.m.pt(1, 1.5), QPointF(216, 216));
     EXPECT_EQ(f.m.pt(0.5, 0.5), QPointF(116, 116));
@@ -43,7 +43,7 @@ TEST(EaseCurveModel, PressPicksTheNearerPoint) {
         {"nearer the second", {0.25, 0.5, 0.3, 0.5}, {9, 0}, 1},
     };
     for (const Case &c : cases) {
-        Fixture f;
+        EaseFixture f;
         f.m.controlPoints = c.points;
         f.m.press(f.m.pt(c.points[0], c.points[1]) + c.offsetFromFirst);
         EXPECT_EQ(f.m.dragIndex(), c.drag) << c.what;
@@ -52,7 +52,7 @@ TEST(EaseCurveModel, PressPicksTheNearerPoint) {
 }
 
 TEST(EaseCurveModel, MalformedArrayAndClampedDrag) {
-    Fixture f;
+    EaseFixture f;
     f.m.controlPoints = {0.1, 0.2, 0.3};
     f.m.press(f.m.pt(2.0 / 3, 2.0 / 3));
     ASSERT_EQ(f.m.dragIndex(), 1);

@@ -10,10 +10,10 @@ using namespace pictavo;
 
 namespace {
 
-struct Fixture {
+struct ToneFixture {
     ToneCurveModel m;
     std::vector<std::string> events;
-    Fixture() {
+    ToneFixture() {
         m.setSize({216, 216});
         m.onBegin = [this] { events.push_back("begin"); };
         m.onChanged = [this](const ToneCurveModel::Points &p) {
@@ -25,7 +25,7 @@ struct Fixture {
     QPointF at(double x, double y) const { return m.toView(x, y); }
 };
 
-using Events = std::vector<std::string>;
+using ToneEvents = std::vector<std::string>;
 
 } // namespace
 
@@ -42,7 +42,7 @@ TEST(ToneCurveModel, NewPointsAreClampedAndOrdered) {
         {"inside, in x order", {58, 208}, {0.25, 1}, 1},
     };
     for (const Case &c : cases) {
-        Fixture f;
+        ToneFixture f;
         f.m.points = {{0, 0}, {0.5, 0.2}, {1, 1}};
         if (c.press.x() > 200)
             f.m.points = {{0, 0}, {1, 1}};
@@ -51,26 +51,26 @@ TEST(ToneCurveModel, NewPointsAreClampedAndOrdered) {
         const auto &p = f.m.points[std::size_t(c.index)];
         EXPECT_NEAR(p[0], c.added[0], 1e-9) << c.what;
         EXPECT_NEAR(p[1], c.added[1], 1e-9) << c.what;
-        EXPECT_EQ(f.events, (Events{"begin", "changed" + std::to_string(f.m.points.size())}))
+        EXPECT_EQ(f.events, (ToneEvents{"begin", "changed" + std::to_string(f.m.points.size())}))
             << c.what;
     }
 }
 
 TEST(ToneCurveModel, PressNearAPointSelectsIt) {
-    Fixture f;
+    ToneFixture f;
     f.m.points = {{0, 0}, {0.5, 0.5}, {1, 1}};
     f.m.press(f.at(0.5, 0.5) + QPointF(6, 8)); // 10 away
     EXPECT_EQ(f.m.selectedIndex(), 1);
     EXPECT_EQ(f.m.dragIndex(), 1);
     EXPECT_EQ(f.m.points.size(), 3u) << "nothing added";
     f.m.release();
-    EXPECT_EQ(f.events, (Events{"begin", "commit"}));
+    EXPECT_EQ(f.events, (ToneEvents{"begin", "commit"}));
     EXPECT_EQ(f.m.selectedIndex(), 1) << "the selection survives the release";
     EXPECT_FALSE(f.m.dragIndex());
 }
 
 TEST(ToneCurveModel, DraggingKeepsOrderAndEnds) {
-    Fixture f;
+    ToneFixture f;
     f.m.points = {{0, 0}, {0.4, 0.4}, {0.6, 0.6}, {1, 1}};
     f.m.press(f.at(0.4, 0.4));
     f.m.drag(f.at(0.9, 1.1)); // above the plot, inside the 36-point margin
@@ -89,7 +89,7 @@ TEST(ToneCurveModel, DraggingKeepsOrderAndEnds) {
 }
 
 TEST(ToneCurveModel, PullingOutDeletesOnce) {
-    Fixture f;
+    ToneFixture f;
     f.m.points = {{0, 0}, {0.5, 0.5}, {1, 1}};
     f.m.press(f.at(0.5, 0.5));
     f.m.drag({216 + 36, 100}); // 36 outside: kept
@@ -100,11 +100,11 @@ TEST(ToneCurveModel, PullingOutDeletesOnce) {
     f.m.drag({100, 100}); // the rest of the gesture does nothing
     f.m.drag({300, 100});
     f.m.release();
-    EXPECT_EQ(f.events, (Events{"begin", "changed3", "changed2", "commit"}));
+    EXPECT_EQ(f.events, (ToneEvents{"begin", "changed3", "changed2", "commit"}));
 }
 
 TEST(ToneCurveModel, DeleteKeyAndEscape) {
-    Fixture f;
+    ToneFixture f;
     f.m.points = {{0, 0}, {0.5, 0.5}, {1, 1}};
     f.m.press(f.at(0, 0));
     f.m.release();
@@ -117,7 +117,7 @@ TEST(ToneCurveModel, DeleteKeyAndEscape) {
     f.m.release();
     f.events.clear();
     EXPECT_TRUE(f.m.deleteSelected());
-    EXPECT_EQ(f.events, (Events{"begin", "changed2", "commit"}));
+    EXPECT_EQ(f.events, (ToneEvents{"begin", "changed2", "commit"}));
     EXPECT_FALSE(f.m.deleteSelected()) << "the selection went with the point";
     f.m.press(f.at(1, 1));
     f.m.escape();

@@ -14,7 +14,7 @@ using namespace pictavo;
 
 namespace {
 
-struct Events {
+struct LabeledEvents {
     int begins = 0, ends = 0;
     std::vector<double> changes;
     void attach(LabeledSlider &row) {
@@ -30,7 +30,7 @@ TEST(LabeledSlider, DragIsOneGesture) {
     LabeledSlider row("ぼかし", 0, 100, 244);
     row.setValue(0);
     row.show();
-    Events ev;
+    LabeledEvents ev;
     ev.attach(row);
     IV2Slider *track = row.slider();
     const int y = track->height() / 2;
@@ -51,7 +51,7 @@ TEST(LabeledSlider, TypingArrowsAndFocus) {
     LabeledSlider row("幅", 0, 100, 244);
     row.setValue(10);
     row.show();
-    Events ev;
+    LabeledEvents ev;
     ev.attach(row);
     row.field()->setFocus();
     QApplication::setActiveWindow(&row);

@@ -23,7 +23,7 @@ struct Recorder {
     }
 };
 
-using Events = std::vector<std::string>;
+using SliderEvents = std::vector<std::string>;
 
 } // namespace
 
@@ -69,13 +69,13 @@ TEST(SliderCore, GesturePhases) {
     core.sliderMoved(3, SliderCore::Phase::release);
     core.sliderMoved(4, SliderCore::Phase::keyboard);
     EXPECT_EQ(rec.events,
-              (Events{"begin", "change(1)", "change(2)", "change(3)", "end", "change(4)"}));
+              (SliderEvents{"begin", "change(1)", "change(2)", "change(3)", "end", "change(4)"}));
     // A press on the knob and a release where the drag left it change nothing themselves.
     rec.events.clear();
     core.sliderMoved(4, SliderCore::Phase::press);
     core.sliderMoved(5, SliderCore::Phase::move);
     core.sliderMoved(5, SliderCore::Phase::release);
-    EXPECT_EQ(rec.events, (Events{"begin", "change(5)", "end"}));
+    EXPECT_EQ(rec.events, (SliderEvents{"begin", "change(5)", "end"}));
 }
 
 TEST(SliderCore, TypedValues) {
@@ -108,7 +108,7 @@ TEST(SliderCore, TypedValues) {
         core.fieldCommitted(c.typed);
         const std::string change =
             "change(" + QString::number(c.reported, 'g', 12).toStdString() + ")";
-        EXPECT_EQ(rec.events, (Events{"begin", change, "end"})) << c.what;
+        EXPECT_EQ(rec.events, (SliderEvents{"begin", change, "end"})) << c.what;
         EXPECT_DOUBLE_EQ(core.sliderValue(), c.knob) << c.what;
         EXPECT_EQ(core.fieldText(), c.field) << c.what;
     }
@@ -122,7 +122,7 @@ TEST(SliderCore, ArrowStepsInDisplayUnits) {
     Recorder rec;
     rec.attach(core);
     core.arrowStep(+1);
-    EXPECT_EQ(rec.events, (Events{"begin", "change(0.11)", "end"}));
+    EXPECT_EQ(rec.events, (SliderEvents{"begin", "change(0.11)", "end"}));
     EXPECT_EQ(core.fieldText(), "11");
     EXPECT_TRUE(core.fieldAllSelected());
 
@@ -131,7 +131,7 @@ TEST(SliderCore, ArrowStepsInDisplayUnits) {
     Recorder r2;
     r2.attach(plain);
     plain.arrowStep(+1);
-    EXPECT_EQ(r2.events, (Events{"begin", "change(11)", "end"}));
+    EXPECT_EQ(r2.events, (SliderEvents{"begin", "change(11)", "end"}));
     EXPECT_EQ(plain.fieldText(), "11");
     EXPECT_TRUE(plain.fieldAllSelected());
     plain.arrowStep(-1);
@@ -145,7 +145,7 @@ TEST(SliderCore, DynamicMaximum) {
     Recorder rec;
     rec.attach(clamp);
     clamp.setDynamicMax(50, true);
-    EXPECT_EQ(rec.events, (Events{"change(50)"}));
+    EXPECT_EQ(rec.events, (SliderEvents{"change(50)"}));
     EXPECT_DOUBLE_EQ(clamp.sliderValue(), 50);
     EXPECT_EQ(clamp.fieldText(), "50px");
 

@@ -9,14 +9,14 @@ using namespace pictavo::term;
 
 namespace {
 
-QRawFont rawFont(const char *family, double pixelSize) {
+QRawFont rasterRawFont(const char *family, double pixelSize) {
     QFont font(family);
     font.setPixelSize(int(pixelSize));
     font.setHintingPreference(QFont::PreferNoHinting);
     return QRawFont::fromFont(font);
 }
 
-quint32 glyphOf(const QRawFont &font, const QString &text) {
+quint32 rasterGlyphOf(const QRawFont &font, const QString &text) {
     const auto glyphs = font.glyphIndexesForString(text);
     return glyphs.isEmpty() ? 0 : glyphs.front();
 }
@@ -24,10 +24,10 @@ quint32 glyphOf(const QRawFont &font, const QString &text) {
 // The same glyph drawn at a whole-pixel pen on a large canvas: the bitmap must hold all of its
 // ink (nothing clipped) at the place its bearing says.
 TEST(GlyphRasterizer, BitmapHoldsAllTheInkAtItsBearing) {
-    const QRawFont font = rawFont("DejaVu Sans Mono", 17);
+    const QRawFont font = rasterRawFont("DejaVu Sans Mono", 17);
     ASSERT_TRUE(font.isValid());
     for (const QString &text : QStringList{"g", "W", "@", "j", "_", QString(QChar(0x2588))}) {
-        const quint32 glyph = glyphOf(font, text);
+        const quint32 glyph = rasterGlyphOf(font, text);
         const auto bitmap = GlyphRasterizer::rasterize(font, glyph);
         ASSERT_TRUE(bitmap) << text.toStdString();
         EXPECT_FALSE(bitmap->isColor) << text.toStdString();
@@ -62,13 +62,13 @@ TEST(GlyphRasterizer, BitmapHoldsAllTheInkAtItsBearing) {
 }
 
 TEST(GlyphRasterizer, BlankGlyphsHaveNoBitmapAndEmojiAreColour) {
-    const QRawFont mono = rawFont("DejaVu Sans Mono", 17);
-    EXPECT_FALSE(GlyphRasterizer::rasterize(mono, glyphOf(mono, " ")));
+    const QRawFont mono = rasterRawFont("DejaVu Sans Mono", 17);
+    EXPECT_FALSE(GlyphRasterizer::rasterize(mono, rasterGlyphOf(mono, " ")));
     EXPECT_FALSE(GlyphRasterizer::rasterize(QRawFont(), 1));
 
-    const QRawFont emoji = rawFont("Noto Color Emoji", 32);
+    const QRawFont emoji = rasterRawFont("Noto Color Emoji", 32);
     ASSERT_TRUE(emoji.isValid());
-    const quint32 grin = glyphOf(emoji, QString::fromUcs4(U"\U0001F600"));
+    const quint32 grin = rasterGlyphOf(emoji, QString::fromUcs4(U"\U0001F600"));
     ASSERT_NE(grin, 0u);
     const auto bitmap = GlyphRasterizer::rasterize(emoji, grin);
     ASSERT_TRUE(bitmap);

@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using Mode = BufferLine::RenderLineMode;
+using QuadMode = BufferLine::RenderLineMode;
 
 namespace {
 
 TEST(RowQuadGeometry, TransformStretchesWideAndTallRowsAboutTheirPivots) {
     struct Case {
-        Mode mode;
+        QuadMode mode;
         double pivot;
         PixelRect expected;
     };
     // The rectangle (10, 100) to (18, 120) of a row whose bottom is 100 and top 120.
     const Case cases[] = {
-        {Mode::single, 0, {10, 100, 18, 120}},
-        {Mode::doubleWidth, 0, {20, 100, 36, 120}},
-        {Mode::doubledTop, 120, {20, 80, 36, 120}},   // the top half shows the upper glyph half
-        {Mode::doubledDown, 100, {20, 100, 36, 140}}, // the bottom half, the lower one
+        {QuadMode::single, 0, {10, 100, 18, 120}},
+        {QuadMode::doubleWidth, 0, {20, 100, 36, 120}},
+        {QuadMode::doubledTop, 120, {20, 80, 36, 120}},   // the top half shows the upper glyph half
+        {QuadMode::doubledDown, 100, {20, 100, 36, 140}}, // the bottom half, the lower one
     };
     for (const auto &c : cases) {
         const RowQuadGeometry geometry{c.mode, c.pivot, std::nullopt};
@@ -29,7 +29,7 @@ TEST(RowQuadGeometry, TransformStretchesWideAndTallRowsAboutTheirPivots) {
 }
 
 TEST(RowQuadGeometry, ClippingCutsTextureCoordinatesByTheSameFraction) {
-    const RowQuadGeometry top{Mode::doubledTop, 120, PixelRect{0, 100, 500, 120}};
+    const RowQuadGeometry top{QuadMode::doubledTop, 120, PixelRect{0, 100, 500, 120}};
     const PixelRect doubled = top.transform(10, 100, 18, 120); // (20, 80) to (36, 120)
     const auto cut = top.clipTextured(doubled, TexRect{0.25f, 0.5f, 0.75f, 1.0f});
     ASSERT_TRUE(cut);

@@ -14,7 +14,7 @@ using namespace pictavo::term;
 namespace {
 
 constexpr double cellWidth = 8.5, rowHeight = 20, baseline = 16;
-constexpr int columns = 34;
+constexpr int textColumns = 34;
 const QColor background(16, 18, 30);
 
 struct Row {
@@ -22,7 +22,7 @@ struct Row {
     std::vector<std::shared_ptr<const ShapedRun>> shapes;
 };
 
-Row sampleRow(ShaperCache &shaper) {
+Row textSampleRow(ShaperCache &shaper) {
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(14);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -53,8 +53,8 @@ Row sampleRow(ShaperCache &shaper) {
 }
 
 // What the QPainter path paints: every glyph at its column, snapped to device pixels.
-QImage painterRow(const Row &row, double scale, const QColor &nativeForeground) {
-    QImage image(int(columns * cellWidth * scale), int(rowHeight * scale),
+QImage textPainterRow(const Row &row, double scale, const QColor &nativeForeground) {
+    QImage image(int(textColumns * cellWidth * scale), int(rowHeight * scale),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(background);
@@ -92,10 +92,10 @@ TEST(RowTextGlyphs, TextRowEqualsThePainterFrameWithinOneStep) {
     GlDebugLog glErrors;
     auto &gl = *context.gl();
     ShaperCache shaper;
-    const Row row = sampleRow(shaper);
+    const Row row = textSampleRow(shaper);
     const QColor nativeForeground(120, 170, 255);
     for (const double scale : {1.0, 2.0}) {
-        const QSize size(int(columns * cellWidth * scale), int(rowHeight * scale));
+        const QSize size(int(textColumns * cellWidth * scale), int(rowHeight * scale));
         QOpenGLFramebufferObject target(size);
         target.bind();
         auto gray =
@@ -137,7 +137,7 @@ TEST(RowTextGlyphs, TextRowEqualsThePainterFrameWithinOneStep) {
         const QImage actual = target.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         target.release();
 
-        const QImage expected = painterRow(row, scale, nativeForeground);
+        const QImage expected = textPainterRow(row, scale, nativeForeground);
         ASSERT_EQ(actual.size(), expected.size());
         const QString name = QStringLiteral("gpu-text-s%1").arg(scale);
         const auto [worst, differing] = test::compareFrames(expected, actual, name);

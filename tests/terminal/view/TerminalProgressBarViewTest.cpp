@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using State = TerminalProgressBarView::State;
+using BarState = TerminalProgressBarView::State;
 
 namespace {
 
@@ -25,12 +25,12 @@ protected:
 };
 
 TEST_F(ProgressBarTest, DeterminateBarGrowsOverAFifthOfASecond) {
-    bar.apply(State::set, 40);
+    bar.apply(BarState::set, 40);
     ASSERT_TRUE(bar.growAnimation());
     at(bar.growAnimation(), 200);
     EXPECT_DOUBLE_EQ(bar.barRect().width(), 80);
 
-    bar.apply(State::set, 60);
+    bar.apply(BarState::set, 60);
     ASSERT_TRUE(bar.growAnimation());
     EXPECT_EQ(bar.growAnimation()->duration(), 200);
     at(bar.growAnimation(), 0);
@@ -49,18 +49,18 @@ TEST_F(ProgressBarTest, DeterminateBarGrowsOverAFifthOfASecond) {
 
 TEST_F(ProgressBarTest, StatesAndColours) {
     struct Case {
-        State state;
+        BarState state;
         std::uint8_t progress;
         double width;
         QColor color;
     };
     const QColor accent = QApplication::palette().color(QPalette::Highlight);
     const Case cases[] = {
-        {State::set, 0, 0, accent},
-        {State::set, 100, 200, accent},
-        {State::error, 50, 100, QColor(255, 59, 48)},
-        {State::pause, 50, 100, QColor(255, 149, 0)},
-        {State::indeterminate, 30, 60, accent}, // a percentage makes it determinate
+        {BarState::set, 0, 0, accent},
+        {BarState::set, 100, 200, accent},
+        {BarState::error, 50, 100, QColor(255, 59, 48)},
+        {BarState::pause, 50, 100, QColor(255, 149, 0)},
+        {BarState::indeterminate, 30, 60, accent}, // a percentage makes it determinate
     };
     for (const auto &c : cases) {
         bar.apply(c.state, c.progress);
@@ -75,7 +75,7 @@ TEST_F(ProgressBarTest, StatesAndColours) {
 }
 
 TEST_F(ProgressBarTest, IndeterminateSlidesAQuarterSegmentOverATrack) {
-    bar.apply(State::indeterminate, std::nullopt);
+    bar.apply(BarState::indeterminate, std::nullopt);
     EXPECT_TRUE(bar.trackVisible());
     EXPECT_NEAR(bar.trackColor().alphaF(), 0.3, 0.01);
     EXPECT_DOUBLE_EQ(bar.barRect().width(), 50);
@@ -90,11 +90,11 @@ TEST_F(ProgressBarTest, IndeterminateSlidesAQuarterSegmentOverATrack) {
     EXPECT_NEAR(bar.barRect().left(), 0, 0.01);
 
     // Error and pause without a percentage slide too.
-    bar.apply(State::error, std::nullopt);
+    bar.apply(BarState::error, std::nullopt);
     EXPECT_TRUE(bar.slideAnimation());
 
     // Removing hides the bar and stops the slide; the colours stay.
-    bar.apply(State::remove, std::nullopt);
+    bar.apply(BarState::remove, std::nullopt);
     EXPECT_TRUE(bar.isHidden());
     EXPECT_FALSE(bar.slideAnimation());
     EXPECT_EQ(bar.barColor(), QColor(255, 59, 48));
@@ -102,7 +102,7 @@ TEST_F(ProgressBarTest, IndeterminateSlidesAQuarterSegmentOverATrack) {
 
 TEST_F(ProgressBarTest, ZeroWidthNeverSlides) {
     bar.resize(0, 2);
-    bar.apply(State::indeterminate, std::nullopt);
+    bar.apply(BarState::indeterminate, std::nullopt);
     EXPECT_FALSE(bar.slideAnimation());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ProgressBarTest, DrawnAlongTheTopOfATerminal) {
     terminal.setStyleSheet(QStringLiteral("background: #1e1e1e"));
     auto *top = new TerminalProgressBarView(&terminal);
     top->setGeometry(0, 0, 400, 2);
-    top->apply(State::error, 50);
+    top->apply(BarState::error, 50);
     at(top->growAnimation(), 200);
     terminal.show();
     const QImage image = terminal.grab().toImage();

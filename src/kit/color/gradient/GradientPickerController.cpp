@@ -18,14 +18,14 @@
 namespace pictavo {
 
 namespace {
-QPointer<GradientPickerController> &currentRef() {
+QPointer<GradientPickerController> &currentGradientPicker() {
     static QPointer<GradientPickerController> c;
     return c;
 }
 } // namespace
 
 GradientPickerController *GradientPickerController::current() {
-    return currentRef();
+    return currentGradientPicker();
 }
 
 GradientPickerController::GradientPickerController(const std::vector<GradientStop> &stops)
@@ -36,7 +36,7 @@ GradientPickerController::GradientPickerController(const std::vector<GradientSto
     bar_->model().setSelected(0);
     setup();
     syncSelected();
-    currentRef() = this;
+    currentGradientPicker() = this;
 }
 
 void GradientPickerController::setup() {
@@ -130,8 +130,8 @@ void GradientPickerController::savePreset() {
 }
 
 void GradientPickerController::panelClosing() {
-    if (currentRef() == this)
-        currentRef() = nullptr;
+    if (currentGradientPicker() == this)
+        currentGradientPicker() = nullptr;
 }
 
 } // namespace pictavo

@@ -25,7 +25,7 @@ namespace pictavo {
 
 namespace {
 
-QPointer<MeshGradientPickerController> &currentRef() {
+QPointer<MeshGradientPickerController> &currentMeshPicker() {
     static QPointer<MeshGradientPickerController> c;
     return c;
 }
@@ -58,7 +58,7 @@ QString wholeWith(double v, const QString &suffix) {
 } // namespace
 
 MeshGradientPickerController *MeshGradientPickerController::current() {
-    return currentRef();
+    return currentMeshPicker();
 }
 
 MeshGradientPickerController::MeshGradientPickerController(const MeshSpec &spec,
@@ -86,7 +86,7 @@ MeshGradientPickerController::MeshGradientPickerController(const MeshSpec &spec,
             self->pushUndo(false);
     };
     installKeyFilter();
-    currentRef() = this;
+    currentMeshPicker() = this;
 }
 
 MeshGradientPickerController::~MeshGradientPickerController() {
@@ -373,8 +373,8 @@ bool MeshGradientPickerController::eventFilter(QObject *watched, QEvent *event) 
 
 void MeshGradientPickerController::panelClosing() {
     removeKeyFilter();
-    if (currentRef() == this)
-        currentRef() = nullptr;
+    if (currentMeshPicker() == this)
+        currentMeshPicker() = nullptr;
 }
 
 } // namespace pictavo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace pictavo {
+
+// The reply of a request that failed: {"ok": false, "error": text}.
+inline nlohmann::json failureReply(const std::string &error) {
+    return {{"ok", false}, {"error", error}};
+}
+
+// UTF-8 text without the white space at either end, as Qt trims it.
+inline std::string trimmedUtf8(const std::string &s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
+}
+
+} // namespace pictavo
