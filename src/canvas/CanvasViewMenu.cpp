@@ -29,7 +29,7 @@ namespace pictavo {
 namespace {
 
 // Whether the desktop clipboard holds a picture: image data or a local image file.
-bool clipboardHasImage() {
+bool menuClipboardHasImage() {
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
@@ -65,8 +65,8 @@ std::vector<MenuEntry> CanvasView::contextMenuModel(QPointF widgetPoint) {
 
     ContextMenuSituation s;
     s.pendingCropTarget = pendingCropTarget_;
-    s.annotationClipboardFilled = !AnnotationClipboard::empty();
-    s.clipboardHasImage = clipboardHasImage();
+    s.annotationClipboardFilled = !AnnotationClipboard::contents().empty();
+    s.clipboardHasImage = menuClipboardHasImage();
     const auto &editable = document_.image().editable;
     s.cardOriginalBasePresent = editable && editable->baseImageOriginalPNG.has_value();
     if (mattingCatalogue)

@@ -20,7 +20,7 @@ using pictavo::test::shape;
 
 namespace {
 
-CapturedImage stripedCapture(QSize size) {
+CapturedImage copyTestCapture(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     for (int y = 0; y < size.height(); y += 4)
@@ -30,13 +30,13 @@ CapturedImage stripedCapture(QSize size) {
 }
 
 struct CanvasCommands : testing::Test {
-    CanvasView view{stripedCapture({400, 300})};
+    CanvasView view{copyTestCapture({400, 300})};
     CanvasDocument &doc = view.document();
 
     void SetUp() override {
         doc.framing = test::bareFraming();
         view.applyWorkspaceFrame();
-        AnnotationClipboard::clear();
+        AnnotationClipboard::set({});
     }
     QPointF widgetPoint(QPointF docPoint) {
         const double m = view.sizer().magnification();
@@ -49,8 +49,8 @@ struct CanvasCommands : testing::Test {
 };
 
 // Runs a reader of the X clipboard while our event loop serves the selection.
-QByteArray runServed(const QString &program, const QStringList &args,
-                     const QByteArray &input = {}) {
+QByteArray runWhileServing(const QString &program, const QStringList &args,
+                           const QByteArray &input = {}) {
     QProcess p;
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -84,7 +84,7 @@ TEST_F(CanvasCommands, CutCopiesAndDeletesInOneUndoStep) {
     EXPECT_EQ(doc.annotations().size(), 3u);
 
     // Copy with annotations selected fills only the annotation clipboard.
-    AnnotationClipboard::clear();
+    AnnotationClipboard::set({});
     QGuiApplication::clipboard()->clear();
     doc.setSelection({1});
     EXPECT_TRUE(command(Qt::Key_C));
@@ -119,7 +119,7 @@ TEST_F(CanvasCommands, CopiedPngsReachOtherXClients) {
         doc.setCardSelected(c.card);
         ASSERT_TRUE(command(Qt::Key_C));
         const QByteArray png =
-            runServed("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+            runWhileServing("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
         const QString file = dir.filePath(QString(c.name) + ".png");
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -203,7 +203,7 @@ TEST_F(CanvasCommands, MenuCommandsRunOnTheCanvas) {
     EXPECT_EQ(pastes, 1);
     doc.setSelection({});
     QGuiApplication::clipboard()->clear();
-    AnnotationClipboard::clear();
+    AnnotationClipboard::set({});
     auto card = view.contextMenuModel(widgetPoint({300, 250}));
     EXPECT_FALSE(card[1].enabled);
     QImage px(2, 2, QImage::Format_ARGB32);

@@ -11,9 +11,9 @@ using pictavo::test::shape;
 
 namespace {
 
-// The rows of a menu as "action" (or "-" for a separator, "> title" for a submenu), with a
+// The menuRows of a menu as "action" (or "-" for a separator, "> title" for a submenu), with a
 // leading "!" on a disabled row: enough to compare a whole menu against its table at a glance.
-std::vector<std::string> rows(const std::vector<MenuEntry> &menu) {
+std::vector<std::string> menuRows(const std::vector<MenuEntry> &menu) {
     std::vector<std::string> out;
     for (const MenuEntry &e : menu) {
         std::string row = e.enabled ? "" : "!";
@@ -28,21 +28,21 @@ std::vector<std::string> rows(const std::vector<MenuEntry> &menu) {
     return out;
 }
 
-const MenuEntry *find(const std::vector<MenuEntry> &menu, const QString &action) {
+const MenuEntry *menuItem(const std::vector<MenuEntry> &menu, const QString &action) {
     for (const MenuEntry &e : menu)
         if (e.action == action)
             return &e;
     return nullptr;
 }
 
-const MenuEntry *submenuOf(const std::vector<MenuEntry> &menu, const QString &title) {
+const MenuEntry *menuSubmenu(const std::vector<MenuEntry> &menu, const QString &title) {
     for (const MenuEntry &e : menu)
         if (e.kind == MenuEntry::Kind::submenu && e.title == title)
             return &e;
     return nullptr;
 }
 
-Annotation imageObject(QPointF a, QPointF b) {
+Annotation menuImageObject(QPointF a, QPointF b) {
     Annotation o(Tool::object, a, b, Color::rgba(0, 0, 0));
     QImage px(4, 4, QImage::Format_ARGB32);
     px.fill(Qt::red);
@@ -50,23 +50,23 @@ Annotation imageObject(QPointF a, QPointF b) {
     return o;
 }
 
-Annotation text(QString s, QPointF at = {10, 10}) {
+Annotation menuText(QString s, QPointF at = {10, 10}) {
     Annotation t(Tool::text, at, at + QPointF(80, 30), Color::rgba(0, 0, 0));
     t.text = std::move(s);
     return t;
 }
 
-std::vector<MattingModelRow> catalogue() {
+std::vector<MattingModelRow> fakeCatalogue() {
     return {{"fast", "Fast", true, false, 40},
             {"big", "削除", false, true, 170},
             {"gone", "Gone", false, false, 90}};
 }
 
-struct Language {
-    explicit Language(AppLanguage l) : saved(L10n::shared().language()) {
+struct MenuLanguage {
+    explicit MenuLanguage(AppLanguage l) : saved(L10n::shared().language()) {
         L10n::shared().setLanguage(l);
     }
-    ~Language() { L10n::shared().setLanguage(saved); }
+    ~MenuLanguage() { L10n::shared().setLanguage(saved); }
     AppLanguage saved;
 };
 
@@ -80,7 +80,7 @@ TEST(ContextMenuModel, CardMenuFollowsTheClipboardTheAnnotationsAndTheMediaServi
     ASSERT_EQ(s.pendingCropTarget, (CropTarget{CropTarget::Kind::card, 0}));
 
     // No annotations, an empty clipboard, no media services.
-    EXPECT_EQ(rows(ContextMenuModel::build(doc, s)),
+    EXPECT_EQ(menuRows(ContextMenuModel::build(doc, s)),
               (std::vector<std::string>{"ctxCardCopy", "!ctxPaste", "ctxCardDuplicate", "-",
                                         "!ctxCardForward", "!ctxCardBackward", "!ctxCardToFront",
                                         "!ctxCardToBack", "-", "ctxCardFlipH", "ctxCardFlipV", "-",
@@ -90,30 +90,30 @@ TEST(ContextMenuModel, CardMenuFollowsTheClipboardTheAnnotationsAndTheMediaServi
     // the background removal, and Restore once the card has an original.
     doc.setAnnotations({shape(Tool::rect, {10, 10}, {50, 50})});
     s.clipboardHasImage = true;
-    s.matting = catalogue();
+    s.matting = fakeCatalogue();
     const auto menu = ContextMenuModel::build(doc, s);
-    EXPECT_EQ(rows(menu),
+    EXPECT_EQ(menuRows(menu),
               (std::vector<std::string>{"ctxCardCopy", "ctxPaste", "ctxCardDuplicate", "-",
                                         "ctxCardForward", "ctxCardBackward", "ctxCardToFront",
                                         "ctxCardToBack", "-", "ctxCardFlipH", "ctxCardFlipV", "-",
                                         "ctxCrop", "-", "> 背景を削除", "> 被写体を削除"}));
-    EXPECT_EQ(submenuOf(menu, "背景を削除")->children.front().action, "ctxCardMatting");
+    EXPECT_EQ(menuSubmenu(menu, "背景を削除")->children.front().action, "ctxCardMatting");
     s.cardOriginalBasePresent = true;
-    EXPECT_EQ(rows(ContextMenuModel::build(doc, s)).back(), "ctxRestoreBackgroundCard");
+    EXPECT_EQ(menuRows(ContextMenuModel::build(doc, s)).back(), "ctxRestoreBackgroundCard");
     s.clipboardHasImage = false;
     s.annotationClipboardFilled = true;
-    EXPECT_TRUE(find(ContextMenuModel::build(doc, s), "ctxPaste")->enabled);
+    EXPECT_TRUE(menuItem(ContextMenuModel::build(doc, s), "ctxPaste")->enabled);
 
     // A blank canvas has no screenshot to cut out.
     CanvasDocument blank(CapturedImage{QImage(40, 40, QImage::Format_ARGB32), {40, 40}, true});
-    EXPECT_EQ(rows(ContextMenuModel::build(blank, s)).back(), "ctxCrop");
+    EXPECT_EQ(menuRows(ContextMenuModel::build(blank, s)).back(), "ctxCrop");
 }
 
 TEST(ContextMenuModel, EverythingLockedKeepsOnlyTheSafeItems) {
     CanvasDocument doc = test::bareDocument();
-    Annotation a = imageObject({10, 10}, {60, 60});
-    Annotation b = text("one");
-    Annotation c = text("two", {100, 100});
+    Annotation a = menuImageObject({10, 10}, {60, 60});
+    Annotation b = menuText("one");
+    Annotation c = menuText("two", {100, 100});
     for (Annotation *x : {&a, &b, &c})
         x->locked = true;
     b.groupID = 2;
@@ -122,35 +122,35 @@ TEST(ContextMenuModel, EverythingLockedKeepsOnlyTheSafeItems) {
     doc.setSelection({1, 2});
     ContextMenuSituation s;
     s.annotationClipboardFilled = true;
-    s.matting = catalogue();
+    s.matting = fakeCatalogue();
     const auto menu = ContextMenuModel::build(doc, s);
-    EXPECT_EQ(rows(menu), (std::vector<std::string>{"ctxCopy",
-                                                    "!ctxPaste",
-                                                    "!ctxDuplicate",
-                                                    "!ctxDelete",
-                                                    "-",
-                                                    "!ctxBringForward",
-                                                    "!ctxSendBackward",
-                                                    "!ctxBringToFront",
-                                                    "!ctxSendToBack",
-                                                    "-",
-                                                    "ctxToggleLock",
-                                                    "!ctxToggleKnockout",
-                                                    "ctxGroup",
-                                                    "ctxUngroup",
-                                                    "-",
-                                                    "> 整列",
-                                                    "> まとめて回転",
-                                                    "!ctxRotate",
-                                                    "!ctxFlipH",
-                                                    "!ctxFlipV"}));
-    EXPECT_EQ(find(menu, "ctxToggleLock")->title, "ロック解除");
-    EXPECT_EQ(find(menu, "ctxToggleKnockout")->title, "型抜き(下地を見せる)");
+    EXPECT_EQ(menuRows(menu), (std::vector<std::string>{"ctxCopy",
+                                                        "!ctxPaste",
+                                                        "!ctxDuplicate",
+                                                        "!ctxDelete",
+                                                        "-",
+                                                        "!ctxBringForward",
+                                                        "!ctxSendBackward",
+                                                        "!ctxBringToFront",
+                                                        "!ctxSendToBack",
+                                                        "-",
+                                                        "ctxToggleLock",
+                                                        "!ctxToggleKnockout",
+                                                        "ctxGroup",
+                                                        "ctxUngroup",
+                                                        "-",
+                                                        "> 整列",
+                                                        "> まとめて回転",
+                                                        "!ctxRotate",
+                                                        "!ctxFlipH",
+                                                        "!ctxFlipV"}));
+    EXPECT_EQ(menuItem(menu, "ctxToggleLock")->title, "ロック解除");
+    EXPECT_EQ(menuItem(menu, "ctxToggleKnockout")->title, "型抜き(下地を見せる)");
 
     // One locked image object: Crop is there but disabled, the image section is left out.
     doc.setSelection({0});
     s.pendingCropTarget = CropTarget{CropTarget::Kind::object, 0};
-    const auto single = rows(ContextMenuModel::build(doc, s));
+    const auto single = menuRows(ContextMenuModel::build(doc, s));
     EXPECT_EQ(std::vector<std::string>(single.end() - 2, single.end()),
               (std::vector<std::string>{"-", "!ctxCrop"}));
 }
@@ -166,7 +166,7 @@ TEST(ContextMenuModel, ItemsFollowWhatIsSelected) {
         std::vector<const char *> present, absent;
     } cases[] = {
         {"two texts",
-         {text("a"), text("b", {0, 50})},
+         {menuText("a"), menuText("b", {0, 50})},
          {"ctxMergeTexts", "ctxCreateClip", "ctxGroup", "ctxFlipH"},
          {"ctxUnionShapes", "ctxUngroup", "ctxReleaseClip", "ctxTextToPath"}},
         {"a rect and an arrow",
@@ -182,7 +182,7 @@ TEST(ContextMenuModel, ItemsFollowWhatIsSelected) {
          {shape(Tool::rect, {0, 0}, {40, 40})},
          {"ctxConvertToAnchors", "ctxToggleKnockout"},
          {"ctxGroup", "ctxCreateClip", "ctxFlipH", "ctxAddAnchorCorner"}},
-        {"one text", {text("words")}, {"ctxTextToPath", "ctxFlipH"}, {"ctxSplitTextRuns"}},
+        {"one text", {menuText("words")}, {"ctxTextToPath", "ctxFlipH"}, {"ctxSplitTextRuns"}},
         {"one arrow", {arrow}, {"ctxFlipH"}, {"ctxTextToPath", "ctxConvertToAnchors"}},
     };
     for (const auto &c : cases) {
@@ -195,15 +195,16 @@ TEST(ContextMenuModel, ItemsFollowWhatIsSelected) {
         doc.setSelection(all);
         const auto menu = ContextMenuModel::build(doc, {});
         for (const char *a : c.present)
-            EXPECT_NE(find(menu, a), nullptr) << a;
+            EXPECT_NE(menuItem(menu, a), nullptr) << a;
         for (const char *a : c.absent)
-            EXPECT_EQ(find(menu, a), nullptr) << a;
+            EXPECT_EQ(menuItem(menu, a), nullptr) << a;
     }
 
     CanvasDocument doc = test::bareDocument();
     doc.setAnnotations({knocked});
     doc.setSelection({0});
-    EXPECT_EQ(find(ContextMenuModel::build(doc, {}), "ctxToggleKnockout")->title, "型抜きを解除");
+    EXPECT_EQ(menuItem(ContextMenuModel::build(doc, {}), "ctxToggleKnockout")->title,
+              "型抜きを解除");
 }
 
 // A vector shape's anchor items: the anchor under the click within 14 screen points, the
@@ -233,17 +234,17 @@ TEST(ContextMenuModel, AnchorItemsOfAVectorShape) {
         doc.setSelection({0});
         doc.selectedAnchor = 1;
         const auto menu = ContextMenuModel::build(doc, {});
-        ASSERT_NE(find(menu, "ctxToggleAnchorCurve"), nullptr);
-        EXPECT_EQ(find(menu, "ctxToggleAnchorCurve")->title, "この頂点を曲線化");
-        EXPECT_EQ(find(menu, "ctxDeleteAnchor") != nullptr, a.shapeAnchors.size() >= 4);
-        EXPECT_NE(find(menu, "ctxClearAnchors"), nullptr);
-        EXPECT_EQ(find(menu, "ctxConvertToAnchors"), nullptr);
+        ASSERT_NE(menuItem(menu, "ctxToggleAnchorCurve"), nullptr);
+        EXPECT_EQ(menuItem(menu, "ctxToggleAnchorCurve")->title, "この頂点を曲線化");
+        EXPECT_EQ(menuItem(menu, "ctxDeleteAnchor") != nullptr, a.shapeAnchors.size() >= 4);
+        EXPECT_NE(menuItem(menu, "ctxClearAnchors"), nullptr);
+        EXPECT_EQ(menuItem(menu, "ctxConvertToAnchors"), nullptr);
     }
 }
 
 TEST(ContextMenuModel, ImageObjectSectionAndGroupRotation) {
     CanvasDocument doc = test::bareDocument();
-    Annotation o = imageObject({10, 10}, {60, 60});
+    Annotation o = menuImageObject({10, 10}, {60, 60});
     o.mattingModel = "fast";
     o.imageOriginalPNG = o.imagePNG;
     doc.setAnnotations({o, shape(Tool::rect, {100, 100}, {140, 140})});
@@ -252,27 +253,27 @@ TEST(ContextMenuModel, ImageObjectSectionAndGroupRotation) {
     EXPECT_EQ(s.pendingCropTarget, (CropTarget{CropTarget::Kind::object, 0}));
 
     auto menu = ContextMenuModel::build(doc, s);
-    EXPECT_EQ(find(menu, "ctxRestoreBackground"), nullptr); // no media services: left out
-    EXPECT_EQ(submenuOf(menu, "高解像度化"), nullptr);
-    const MenuEntry *mask = submenuOf(menu, "クリッピングマスク");
+    EXPECT_EQ(menuItem(menu, "ctxRestoreBackground"), nullptr); // no media services: left out
+    EXPECT_EQ(menuSubmenu(menu, "高解像度化"), nullptr);
+    const MenuEntry *mask = menuSubmenu(menu, "クリッピングマスク");
     ASSERT_NE(mask, nullptr);
     ASSERT_EQ(mask->children.size(), 7u);
     EXPECT_TRUE(mask->children[0].checked); // None
     EXPECT_EQ(mask->children[6].value.toInt(), 6);
-    EXPECT_EQ(rows(menu).back(), "ctxEditSmartObject");
+    EXPECT_EQ(menuRows(menu).back(), "ctxEditSmartObject");
 
-    s.matting = catalogue();
+    s.matting = fakeCatalogue();
     menu = ContextMenuModel::build(doc, s);
-    EXPECT_TRUE(submenuOf(menu, "背景を削除")->children[0].checked); // the model in use
-    EXPECT_FALSE(submenuOf(menu, "被写体を削除")->children[0].checked);
-    EXPECT_NE(find(menu, "ctxRestoreBackground"), nullptr);
-    const MenuEntry *up = submenuOf(menu, "高解像度化");
+    EXPECT_TRUE(menuSubmenu(menu, "背景を削除")->children[0].checked); // the model in use
+    EXPECT_FALSE(menuSubmenu(menu, "被写体を削除")->children[0].checked);
+    EXPECT_NE(menuItem(menu, "ctxRestoreBackground"), nullptr);
+    const MenuEntry *up = menuSubmenu(menu, "高解像度化");
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->children[2].value.toInt(), 4);
 
     doc.setSelection({0, 1});
     menu = ContextMenuModel::build(doc, {});
-    const MenuEntry *turn = submenuOf(menu, "まとめて回転");
+    const MenuEntry *turn = menuSubmenu(menu, "まとめて回転");
     ASSERT_NE(turn, nullptr);
     std::vector<std::pair<QString, double>> angles;
     for (const MenuEntry &e : turn->children)
@@ -283,15 +284,15 @@ TEST(ContextMenuModel, ImageObjectSectionAndGroupRotation) {
                                                                {"\u221215°", -15},
                                                                {"\u221245°", -45},
                                                                {"\u221290°", -90}}));
-    EXPECT_EQ(submenuOf(menu, "整列")->children.size(), 8u);
+    EXPECT_EQ(menuSubmenu(menu, "整列")->children.size(), 8u);
 }
 
-// The catalogue's rows in order: a ready model checked when in use, a downloadable one
+// The fakeCatalogue's menuRows in order: a ready model checked when in use, a downloadable one
 // translated and then marked, one neither ready nor downloadable disabled.
 TEST(ContextMenuModel, MattingSubmenuTranslatesBeforeMarkingDownloads) {
-    Language english(AppLanguage::en);
+    MenuLanguage english(AppLanguage::en);
     const MenuEntry m = ContextMenuModel::mattingSubmenuItem("背景を削除", QString("fast"),
-                                                             "ctxMatting", catalogue());
+                                                             "ctxMatting", fakeCatalogue());
     EXPECT_EQ(m.kind, MenuEntry::Kind::submenu);
     ASSERT_EQ(m.children.size(), 3u);
     const struct {

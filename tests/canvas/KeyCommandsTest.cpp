@@ -22,20 +22,20 @@ using pictavo::test::shape;
 
 namespace {
 
-CapturedImage whiteCapture(QSize size = {400, 300}) {
+CapturedImage keyTestCapture(QSize size = {400, 300}) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return {image, QSizeF(size), false};
 }
 
-void send(QWidget &w, int key, Qt::KeyboardModifiers mods = {}, const QString &text = {},
-          bool repeat = false, QEvent::Type type = QEvent::KeyPress) {
+void sendKey(QWidget &w, int key, Qt::KeyboardModifiers mods = {}, const QString &text = {},
+             bool repeat = false, QEvent::Type type = QEvent::KeyPress) {
     QKeyEvent e(type, key, mods, text, repeat);
     QApplication::sendEvent(&w, &e);
 }
 
 struct KeyCanvas : testing::Test {
-    CanvasView view{whiteCapture()};
+    CanvasView view{keyTestCapture()};
     CanvasDocument &doc = view.document();
 
     void SetUp() override {
@@ -205,23 +205,23 @@ TEST_F(KeyCanvas, VideoModeArrowsStepFramesAndSpaceTogglesOncePerPress) {
     EXPECT_EQ(start(0), QPointF(10, 10));
 
     for (int press = 0; press < 2; ++press) {
-        send(view, Qt::Key_Space, {}, " ");
+        sendKey(view, Qt::Key_Space, {}, " ");
         for (int i = 0; i < 5; ++i)
-            send(view, Qt::Key_Space, {}, " ", true);
-        send(view, Qt::Key_Space, {}, " ", false, QEvent::KeyRelease);
+            sendKey(view, Qt::Key_Space, {}, " ", true);
+        sendKey(view, Qt::Key_Space, {}, " ", false, QEvent::KeyRelease);
     }
     EXPECT_EQ(toggles, 2);
     EXPECT_FALSE(view.pointer().spaceHeld);
 }
 
 TEST_F(KeyCanvas, HeldSpaceArmsThePanOnceAndReleases) {
-    send(view, Qt::Key_Space, {}, " ");
+    sendKey(view, Qt::Key_Space, {}, " ");
     EXPECT_TRUE(view.pointer().spaceHeld);
     EXPECT_EQ(view.cursor().shape(), Qt::OpenHandCursor);
-    send(view, Qt::Key_Space, {}, " ", true, QEvent::KeyRelease);
-    send(view, Qt::Key_Space, {}, " ", true);
+    sendKey(view, Qt::Key_Space, {}, " ", true, QEvent::KeyRelease);
+    sendKey(view, Qt::Key_Space, {}, " ", true);
     EXPECT_TRUE(view.pointer().spaceHeld);
-    send(view, Qt::Key_Space, {}, " ", false, QEvent::KeyRelease);
+    sendKey(view, Qt::Key_Space, {}, " ", false, QEvent::KeyRelease);
     EXPECT_FALSE(view.pointer().spaceHeld);
     EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
 }
@@ -307,7 +307,7 @@ TEST_F(KeyCanvas, SelectAllTakesTheSelectToolAndAnOverrideWins) {
 TEST(KeyCanvasFocus, TextFieldKeepsCommandShortcuts) {
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
-    auto *canvas = new CanvasView(whiteCapture());
+    auto *canvas = new CanvasView(keyTestCapture());
     auto *field = new QLineEdit("abc");
     layout->addWidget(canvas);
     layout->addWidget(field);
@@ -337,7 +337,7 @@ TEST(KeyCanvasFocus, TextFieldKeepsCommandShortcuts) {
 
 namespace {
 
-std::vector<std::string> logLines() {
+std::vector<std::string> keyLogLines() {
     std::ifstream in(KeyDebugLog::file());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -349,12 +349,12 @@ std::vector<std::string> logLines() {
     return lines;
 }
 
-struct LogOn {
-    LogOn() {
+struct KeyLogOn {
+    KeyLogOn() {
         std::filesystem::remove(KeyDebugLog::file());
         KeyDebugLog::setEnabled(true);
     }
-    ~LogOn() { KeyDebugLog::setEnabled(false); }
+    ~KeyLogOn() { KeyDebugLog::setEnabled(false); }
 };
 
 } // namespace
@@ -365,7 +365,7 @@ TEST_F(KeyCanvas, ArrowKeysWriteTheirKeyDebugLines) {
     a.groupID = b.groupID = 4;
     setAnnotations(
         {shape(Tool::star, {0, 0}, {5, 5}), a, b, shape(Tool::ellipse, {0, 50}, {9, 59})}, {1, 3});
-    LogOn on;
+    KeyLogOn on;
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     doc.setSelection({});
     doc.videoTime = 2.0;
@@ -384,7 +384,7 @@ TEST_F(KeyCanvas, ArrowKeysWriteTheirKeyDebugLines) {
         "canvas.keyDown arrow code=125 sel=[] card=false video=true",
         "canvas.keyDown → historyNav consumed",
     };
-    EXPECT_EQ(logLines(), expected);
+    EXPECT_EQ(keyLogLines(), expected);
 }
 
 TEST(KeyDebugLog, WritesNothingWhenOffAndNeverFollowsALink) {
@@ -394,7 +394,7 @@ TEST(KeyDebugLog, WritesNothingWhenOffAndNeverFollowsALink) {
     EXPECT_EQ(KeyCommands::decimal(-10), "-10.0");
     EXPECT_EQ(KeyCommands::decimal(0.25), "0.25");
 
-    LogOn on;
+    KeyLogOn on;
     std::filesystem::create_directories(KeyDebugLog::file().parent_path());
     const std::filesystem::path target = KeyDebugLog::file().parent_path() / "elsewhere.txt";
     std::ofstream(target) << "kept\n";
@@ -405,5 +405,5 @@ TEST(KeyDebugLog, WritesNothingWhenOffAndNeverFollowsALink) {
     EXPECT_EQ(content, "kept\n");
     std::filesystem::remove(KeyDebugLog::file());
     KeyDebugLog::log("fresh");
-    EXPECT_EQ(logLines(), std::vector<std::string>{"fresh"});
+    EXPECT_EQ(keyLogLines(), std::vector<std::string>{"fresh"});
 }

@@ -6,9 +6,9 @@ using namespace pictavo;
 
 namespace {
 
-using K = KeyAction::Kind;
+using KeyKind = KeyAction::Kind;
 
-KeyPress key(int k, Qt::KeyboardModifiers mods = {}, QString text = {}, bool repeat = false) {
+KeyPress keyPress(int k, Qt::KeyboardModifiers mods = {}, QString text = {}, bool repeat = false) {
     return KeyPress{k, mods, repeat, std::move(text)};
 }
 
@@ -40,47 +40,51 @@ TEST(KeyDecision, PlainKeysFollowTheStateBeforeTheKeyTable) {
         const char *name;
         KeyPress press;
         KeyContext context;
-        K kind;
+        KeyKind kind;
         bool flag = false;
         std::int64_t index = 0;
     } cases[] = {
-        {"space goes down", key(Qt::Key_Space), plain, K::holdSpace},
-        {"space repeats", key(Qt::Key_Space, {}, " ", true), plain, K::swallow},
-        {"space already held", key(Qt::Key_Space), held, K::swallow},
-        {"space in video", key(Qt::Key_Space), video, K::togglePlayback},
-        {"space repeats in video", key(Qt::Key_Space, {}, " ", true), video, K::swallow},
-        {"return in crop", key(Qt::Key_Return), crop, K::exitCrop},
-        {"keypad enter in crop", key(Qt::Key_Enter), crop, K::exitCrop},
-        {"escape in crop", key(Qt::Key_Escape), crop, K::exitCrop},
-        {"return on a leader", key(Qt::Key_Return), leader, K::finishLeader},
-        {"escape on a leader", key(Qt::Key_Escape), leader, K::dropLeader},
-        {"tab on a leader goes on", key(Qt::Key_Tab), leader, K::cycle, true},
-        {"return closes 3 pen points", key(Qt::Key_Return), pen3, K::finishPen, true},
-        {"return leaves 2 pen points open", key(Qt::Key_Enter), pen2, K::finishPen, false},
-        {"escape drops the pen", key(Qt::Key_Escape), pen3, K::dropPen},
-        {"return edits the one selected", key(Qt::Key_Return), one, K::editText, false, 4},
-        {"return with two selected", key(Qt::Key_Return), two, K::inherited},
-        {"return with none selected", key(Qt::Key_Return), plain, K::inherited},
-        {"tab", key(Qt::Key_Tab), one, K::cycle, true},
-        {"shift-tab", key(Qt::Key_Backtab, Qt::ShiftModifier), one, K::cycle, false},
-        {"backspace", key(Qt::Key_Backspace), one, K::deleteSelection},
-        {"forward delete", key(Qt::Key_Delete), one, K::deleteSelection},
-        {"escape", key(Qt::Key_Escape), two, K::clearSelection},
-        {"3 picks the third preset", key(Qt::Key_3, {}, "3"), plain, K::preset, false, 2},
-        {"1 picks the first preset", key(Qt::Key_1, {}, "1"), plain, K::preset, false, 0},
-        {"0 is no preset and no tool", key(Qt::Key_0, {}, "0"), plain, K::inherited},
-        {"option-3", key(Qt::Key_3, Qt::AltModifier, "3"), plain, K::inherited},
-        {"control-3", key(Qt::Key_3, Qt::MetaModifier, "3"), plain, K::inherited},
-        {"q is no tool", key(Qt::Key_Q, {}, "q"), plain, K::inherited},
+        {"space goes down", keyPress(Qt::Key_Space), plain, KeyKind::holdSpace},
+        {"space repeats", keyPress(Qt::Key_Space, {}, " ", true), plain, KeyKind::swallow},
+        {"space already held", keyPress(Qt::Key_Space), held, KeyKind::swallow},
+        {"space in video", keyPress(Qt::Key_Space), video, KeyKind::togglePlayback},
+        {"space repeats in video", keyPress(Qt::Key_Space, {}, " ", true), video, KeyKind::swallow},
+        {"return in crop", keyPress(Qt::Key_Return), crop, KeyKind::exitCrop},
+        {"keypad enter in crop", keyPress(Qt::Key_Enter), crop, KeyKind::exitCrop},
+        {"escape in crop", keyPress(Qt::Key_Escape), crop, KeyKind::exitCrop},
+        {"return on a leader", keyPress(Qt::Key_Return), leader, KeyKind::finishLeader},
+        {"escape on a leader", keyPress(Qt::Key_Escape), leader, KeyKind::dropLeader},
+        {"tab on a leader goes on", keyPress(Qt::Key_Tab), leader, KeyKind::cycle, true},
+        {"return closes 3 pen points", keyPress(Qt::Key_Return), pen3, KeyKind::finishPen, true},
+        {"return leaves 2 pen points open", keyPress(Qt::Key_Enter), pen2, KeyKind::finishPen,
+         false},
+        {"escape drops the pen", keyPress(Qt::Key_Escape), pen3, KeyKind::dropPen},
+        {"return edits the one selected", keyPress(Qt::Key_Return), one, KeyKind::editText, false,
+         4},
+        {"return with two selected", keyPress(Qt::Key_Return), two, KeyKind::inherited},
+        {"return with none selected", keyPress(Qt::Key_Return), plain, KeyKind::inherited},
+        {"tab", keyPress(Qt::Key_Tab), one, KeyKind::cycle, true},
+        {"shift-tab", keyPress(Qt::Key_Backtab, Qt::ShiftModifier), one, KeyKind::cycle, false},
+        {"backspace", keyPress(Qt::Key_Backspace), one, KeyKind::deleteSelection},
+        {"forward delete", keyPress(Qt::Key_Delete), one, KeyKind::deleteSelection},
+        {"escape", keyPress(Qt::Key_Escape), two, KeyKind::clearSelection},
+        {"3 picks the third preset", keyPress(Qt::Key_3, {}, "3"), plain, KeyKind::preset, false,
+         2},
+        {"1 picks the first preset", keyPress(Qt::Key_1, {}, "1"), plain, KeyKind::preset, false,
+         0},
+        {"0 is no preset and no tool", keyPress(Qt::Key_0, {}, "0"), plain, KeyKind::inherited},
+        {"option-3", keyPress(Qt::Key_3, Qt::AltModifier, "3"), plain, KeyKind::inherited},
+        {"control-3", keyPress(Qt::Key_3, Qt::MetaModifier, "3"), plain, KeyKind::inherited},
+        {"q is no tool", keyPress(Qt::Key_Q, {}, "q"), plain, KeyKind::inherited},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const KeyAction a = KeyDecision::keyDown(c.press, c.context);
         EXPECT_EQ(a.kind, c.kind);
-        if (c.kind == K::finishPen || c.kind == K::cycle) {
+        if (c.kind == KeyKind::finishPen || c.kind == KeyKind::cycle) {
             EXPECT_EQ(a.flag, c.flag);
         }
-        if (c.kind == K::preset || c.kind == K::editText) {
+        if (c.kind == KeyKind::preset || c.kind == KeyKind::editText) {
             EXPECT_EQ(a.index, c.index);
         }
     }
@@ -94,12 +98,12 @@ TEST(KeyDecision, LettersPickToolsAlsoWithShift) {
     } cases[] = {
         {"r", {}, Tool::rect}, {"T", Qt::ShiftModifier, Tool::text}, {"v", {}, Tool::select}};
     for (const auto &c : cases) {
-        const KeyAction a = KeyDecision::keyDown(key(0, c.mods, c.text), {});
-        ASSERT_EQ(a.kind, K::tool) << c.text.toStdString();
+        const KeyAction a = KeyDecision::keyDown(keyPress(0, c.mods, c.text), {});
+        ASSERT_EQ(a.kind, KeyKind::tool) << c.text.toStdString();
         EXPECT_EQ(a.tool, c.tool);
     }
-    EXPECT_EQ(KeyDecision::keyDown(key(Qt::Key_R, Qt::ControlModifier, "r"), {}).kind,
-              K::inherited);
+    EXPECT_EQ(KeyDecision::keyDown(keyPress(Qt::Key_R, Qt::ControlModifier, "r"), {}).kind,
+              KeyKind::inherited);
 }
 
 // Arrows: the move (10 with Shift, y downward), the history step offered for up and down, and
@@ -133,8 +137,8 @@ TEST(KeyDecision, ArrowsMoveStepFramesOrOfferHistory) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const KeyAction a = KeyDecision::keyDown(key(c.key, c.mods), c.context);
-        ASSERT_EQ(a.kind, K::arrow);
+        const KeyAction a = KeyDecision::keyDown(keyPress(c.key, c.mods), c.context);
+        ASSERT_EQ(a.kind, KeyKind::arrow);
         EXPECT_EQ(a.code, c.code);
         EXPECT_EQ(a.dx, c.dx);
         EXPECT_EQ(a.dy, c.dy);
@@ -183,18 +187,18 @@ TEST(KeyDecision, CommandShortcuts) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandAction a = KeyDecision::command(key(c.key, c.mods), c.context);
+        const CommandAction a = KeyDecision::command(keyPress(c.key, c.mods), c.context);
         EXPECT_EQ(a.kind, c.kind);
         if (c.kind == C::zoom) {
             EXPECT_EQ(a.zoom, c.zoom);
         }
     }
-    const CommandAction s = KeyDecision::command(key(Qt::Key_S, ctrlShift), empty);
+    const CommandAction s = KeyDecision::command(keyPress(Qt::Key_S, ctrlShift), empty);
     EXPECT_EQ(s.key, 's');
     EXPECT_TRUE(s.shift);
 }
 
-// Where the keyboard is decides before the key does: an open in-canvas editor, a text field or
+// Where the keyboard is decides before the keyPress does: an open in-canvas editor, a text field or
 // the terminal keeps every command shortcut.
 TEST(KeyDecision, CommandShortcutsStayWithEditorsTextFieldsAndTheTerminal) {
     CommandContext editor, field, terminal;
@@ -203,6 +207,6 @@ TEST(KeyDecision, CommandShortcutsStayWithEditorsTextFieldsAndTheTerminal) {
     terminal.terminalFocused = true;
     for (const CommandContext &c : {editor, field, terminal})
         for (int k : {Qt::Key_A, Qt::Key_Z, Qt::Key_C, Qt::Key_V})
-            EXPECT_EQ(KeyDecision::command(key(k, Qt::ControlModifier), c).kind,
+            EXPECT_EQ(KeyDecision::command(keyPress(k, Qt::ControlModifier), c).kind,
                       CommandAction::Kind::declined);
 }

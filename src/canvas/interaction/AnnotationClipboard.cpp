@@ -6,7 +6,7 @@ namespace pictavo::AnnotationClipboard {
 
 namespace {
 
-std::vector<Annotation> &store() {
+std::vector<Annotation> &clipboardStore() {
     static std::vector<Annotation> annotations;
     return annotations;
 }
@@ -14,27 +14,21 @@ std::vector<Annotation> &store() {
 } // namespace
 
 const std::vector<Annotation> &contents() {
-    return store();
+    return clipboardStore();
 }
 
-bool empty() {
-    return store().empty();
+void set(std::vector<Annotation> annotations) {
+    clipboardStore() = std::move(annotations);
 }
 
-bool copySelection(const CanvasDocument &doc) {
+void copySelection(const CanvasDocument &doc) {
     const auto &list = doc.annotations();
     std::vector<Annotation> copied;
     for (std::int64_t i : doc.selection()) // a std::set: ascending
         if (i >= 0 && std::size_t(i) < list.size())
             copied.push_back(list[std::size_t(i)]);
-    if (copied.empty())
-        return false;
-    store() = std::move(copied);
-    return true;
-}
-
-void clear() {
-    store().clear();
+    if (!copied.empty())
+        set(std::move(copied));
 }
 
 } // namespace pictavo::AnnotationClipboard

@@ -8,16 +8,17 @@ namespace pictavo {
 
 class CanvasDocument;
 
-// The in-process annotation clipboard, shared by every canvas of the process: copies of the
-// annotations copied last, in document order. Main thread.
+// The in-process annotation clipboard, shared by every canvas of the process: what the last
+// copy of a selection took. Pasting never changes it. Main thread.
 namespace AnnotationClipboard {
 
 const std::vector<Annotation> &contents();
-bool empty();
-// With annotations selected, replaces the contents by copies of them in ascending index order;
-// with nothing selected, leaves the clipboard alone. True when something was copied.
-bool copySelection(const CanvasDocument &doc);
-void clear();
+// Replaces the contents.
+void set(std::vector<Annotation> annotations);
+
+// With a non-empty selection, copies the selected annotations in ascending index order into the
+// clipboard; does nothing otherwise.
+void copySelection(const CanvasDocument &doc);
 
 } // namespace AnnotationClipboard
 } // namespace pictavo
