@@ -3,6 +3,7 @@
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/CardDragSteps.h"
 #include "canvas/interaction/StylePresetApply.h"
+#include "canvas/interaction/KeyCommands.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardShadows.h"
@@ -74,6 +75,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     insertion_->visibleImageCenter = [this] { return visibleImageCenter(); };
     insertion_->onRedraw = [this] { refresh(); };
     insertion_->installPointerHooks();
+    // Ctrl-V and the menu's Paste paste here until an editor routes them elsewhere.
+    onPaste = [this] { pasteAnnotations(); };
     drop_ = std::make_unique<CanvasDrop>(*insertion_);
     drop_->alertParent = this;
     setAcceptDrops(true);
@@ -194,22 +197,17 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void CanvasView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        pointer_.spaceHeld = true;
-        if (!pointer_.panning())
-            setCursor(Qt::OpenHandCursor);
-        return;
-    }
+    // A command shortcut the canvas declines still reaches the plain keys (Ctrl-arrow nudges).
+    if ((event->modifiers() & Qt::ControlModifier) && performKeyEquivalent(event))
+        return event->accept();
+    if (KeyCommands::keyDown(*this, KeyCommands::press(*event)))
+        return event->accept();
     QWidget::keyPressEvent(event);
 }
 
 void CanvasView::keyReleaseEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        pointer_.spaceHeld = false;
-        if (!pointer_.panning())
-            setCursor(Qt::ArrowCursor);
-        return;
-    }
+    if (KeyCommands::keyUp(*this, KeyCommands::press(*event)))
+        return event->accept();
     QWidget::keyReleaseEvent(event);
 }
 
@@ -246,6 +244,8 @@ void CanvasView::dropEvent(QDropEvent *event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     setFocus(Qt::OtherFocusReason);
+bool CanvasView::focusNextPrevChild(bool) {
+    return false;
 }
 
 void CanvasView::applyWorkspaceFrame() {

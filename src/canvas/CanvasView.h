@@ -5,6 +5,8 @@
 #include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/CanvasDrop.h"
 #include "canvas/interaction/ObjectInsertion.h"
+#include "canvas/interaction/ContextMenuModel.h"
+#include "canvas/interaction/KeyDecision.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/SelectionQueries.h"
 #include "canvas/layout/CardPlacement.h"
@@ -132,6 +134,66 @@ public:
     void recordUndo() { document_.recordUndo(); }
     void undo();
     void redo();
+    // Redraws the canvas and its chrome.
+    void refresh();
+
+    // --- Keyboard commands (see KeyCommands)
+    using ZoomAction = CommandAction::Zoom;
+    // A command shortcut (Ctrl held), also when the canvas does not have the keyboard: true when
+    // the canvas handled it. Declined while an in-canvas editor is open, a text-entry widget has
+    // the keyboard or the keyboard is inside the terminal pane.
+    bool performKeyEquivalent(QKeyEvent *event);
+    // Moves the selected, unlocked annotations with their groups by document points, as one undo
+    // step (none when nothing can move).
+    void moveSelection(double dx, double dy);
+    // Moves the screenshot card, as one undo step, until its box touches the canvas edge from
+    // outside (no undo step at the limit).
+    void nudgeCard(double dx, double dy);
+    // Copies of the selection moved by `offset` points become the selection (one undo step).
+    void duplicateSelection(double offset);
+    void deleteSelectedNoUndo();
+    // Ends text entry, takes the select tool and selects every annotation, and the card when the
+    // canvas is larger than it.
+    void selectAll();
+    // The selected annotations to the in-process annotation clipboard.
+    void copySelection();
+    // Ctrl-C: the card's capture as PNG when the card is selected, else the selected annotations,
+    // else the flattened canvas as PNG. Ctrl-X: copies the annotations and deletes them.
+    void copy();
+    void cut();
+    // The capture's image as PNG to the clipboard, with its toast.
+    void copyCard();
+    // Ends text entry, then deletes the selection as one undo step.
+    void deleteSelection();
+
+    // --- Callbacks of the editor (any may be empty)
+    std::function<void()> onVideoTogglePlay;
+    std::function<bool()> onDeleteKeyframeShortcut;
+    std::function<bool(int step)> onHistoryNav;
+    std::function<void(int step)> onVideoFrameStep;
+    std::function<void(int index)> onPresetIndex;
+    std::function<bool()> onSelectAllOverride;
+    std::function<void(ZoomAction)> onZoom;
+    std::function<bool(const QString &key, bool shift)> onCommandKey;
+    std::function<void()> onPaste; // Ctrl-V and the menu's Paste
+
+    // --- Context menu (see ContextMenuModel)
+    // The right click at a widget point: selects what lies there, keeps the click point, the
+    // crop target and the anchor under it for the commands, and returns the menu's model.
+    std::vector<MenuEntry> contextMenuModel(QPointF widgetPoint);
+    // Runs the menu command `action` with the value its item carries. Commands the canvas does
+    // not carry itself go to onContextCommand.
+    void runContextCommand(const QString &action, const QVariant &value);
+    QPointF ctxRightClickPoint() const { return ctxRightClickPoint_; }
+    const std::optional<CropTarget> &pendingCropTarget() const { return pendingCropTarget_; }
+    // The media services' matting catalogue; while empty, the background removal, restore and
+    // upscale items are left out.
+    std::function<std::vector<MattingModelRow>()> mattingCatalogue;
+    // The editor's and the media services' commands of the menu (the card's turn, flips and
+    // copy as an object, text runs, masks, background removal, upscaling).
+    std::function<void(const QString &action, const QVariant &value)> onContextCommand;
+    // The tool changes from a key reach the editor through pointer().onToolShortcut, a card
+    // moved by a key through pointer().onCardMoved.
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -146,6 +208,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Tab cycles the selection instead of moving the keyboard to the next widget.
+    bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     CanvasDocument document_;
@@ -160,13 +225,14 @@ private:
     std::unique_ptr<SelectionStyle> styles_; // after the text editor, whose session it uses
     std::unique_ptr<ObjectInsertion> insertion_;
     std::unique_ptr<CanvasDrop> drop_;
+    QPointF ctxRightClickPoint_;
+    std::optional<CropTarget> pendingCropTarget_;
     bool pressed_ = false;
     int clickCount_ = 1;
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.
     void installEditorHandles();
-    void refresh();
 };
 
 } // namespace pictavo

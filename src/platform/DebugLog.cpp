@@ -31,7 +31,8 @@ std::string timestampNow() {
 }
 
 void appendAll(const fs::path &file, const std::string &bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
     const char *p = bytes.data();
@@ -48,6 +49,15 @@ void appendAll(const fs::path &file, const std::string &bytes) {
     ::close(fd);
 }
 
+// "2025-01-31T09:05:07Z message\n"
+std::string entryLine(std::string_view message) {
+    std::string entry = timestampNow();
+    entry += ' ';
+    entry.append(message);
+    entry += '\n';
+    return entry;
+}
+
 } // namespace
 
 fs::path DebugLog::dir() {
@@ -57,13 +67,14 @@ fs::path DebugLog::dir() {
     return d;
 }
 
+void DebugLog::appendEntry(const fs::path &file, std::string_view message) {
+    appendAll(file, entryLine(message));
+}
+
 void DebugLog::log(std::string_view message) {
     // The time is taken before the lock, so entries of racing threads may be slightly out of
     // time order, but never interleaved.
-    std::string entry = timestampNow();
-    entry += ' ';
-    entry.append(message);
-    entry += '\n';
+    const std::string entry = entryLine(message);
 
     std::lock_guard guard(lock());
     const fs::path folder = dir();

@@ -20,6 +20,11 @@ public:
     // The last 262,144 characters (code points) of "tester.log.1" followed by "tester.log".
     static std::string tail();
 
+    // Appends "2025-01-31T09:05:07Z message\n" to `file` as one write, creating it (mode 0600)
+    // when missing and refusing to follow a link planted in its place. Never fails visibly. The
+    // caller serialises writers of one file.
+    static void appendEntry(const std::filesystem::path &file, std::string_view message);
+
     // The folder holding the log files (created when missing).
     static std::filesystem::path dir();
 };
