@@ -244,6 +244,8 @@ void CanvasView::dropEvent(QDropEvent *event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     setFocus(Qt::OtherFocusReason);
+}
+
 bool CanvasView::focusNextPrevChild(bool) {
     return false;
 }

@@ -147,8 +147,8 @@ void CanvasView::runContextCommand(const QString &action, const QVariant &value)
         {"ctxAlignTop", [&] { align(Alignment::Mode::top); }},
         {"ctxAlignCenterY", [&] { align(Alignment::Mode::centerY); }},
         {"ctxAlignBottom", [&] { align(Alignment::Mode::bottom); }},
-        {"ctxAlignDistribX", [&] { align(Alignment::Mode::distributeX); }},
-        {"ctxAlignDistribY", [&] { align(Alignment::Mode::distributeY); }},
+        {"ctxAlignDistribX", [&] { align(Alignment::Mode::distributeH); }},
+        {"ctxAlignDistribY", [&] { align(Alignment::Mode::distributeV); }},
         {"ctxRotate",
          [this] {
              TransformSetters::rotateSelection(*styles_, std::numbers::pi / 2);

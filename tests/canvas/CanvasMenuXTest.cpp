@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
 #include "canvas/layout/CardLayout.h"
+#include "foundation/Localization.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,8 +85,8 @@ TEST(CanvasMenuX, RotateChosenByKeyboardTurnsTheObject) {
     EXPECT_EQ(doc.selection(), (std::set<std::int64_t>{0}));
     EXPECT_EQ(view->pendingCropTarget(), (CropTarget{CropTarget::Kind::object, 0}));
     ASSERT_FALSE(menuPicture.isNull());
-    EXPECT_TRUE(itemsSeen.contains(QStringLiteral("90°回転")));
-    EXPECT_TRUE(itemsSeen.contains(QStringLiteral("クロップ")));
+    EXPECT_TRUE(itemsSeen.contains(LE(QStringLiteral("90°回転"))));
+    EXPECT_TRUE(itemsSeen.contains(LE(QStringLiteral("クロップ"))));
     const QString dir = qEnvironmentVariable("PICTAVO_CANVAS_SNAPSHOTS", QDir::tempPath());
     menuPicture.save(dir + QStringLiteral("/canvas-object-menu-xcb.png"));
 }

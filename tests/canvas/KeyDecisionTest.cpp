@@ -150,8 +150,8 @@ TEST(KeyDecision, ArrowsMoveStepFramesOrOfferHistory) {
 TEST(KeyDecision, CommandShortcuts) {
     using C = CommandAction::Kind;
     using Z = CommandAction::Zoom;
-    CommandContext empty;
-    CommandContext selected;
+    ShortcutContext empty;
+    ShortcutContext selected;
     selected.selectionEmpty = false;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
@@ -159,7 +159,7 @@ TEST(KeyDecision, CommandShortcuts) {
         const char *name;
         int key;
         Qt::KeyboardModifiers mods;
-        CommandContext context;
+        ShortcutContext context;
         C kind;
         Z zoom = Z::zoomIn;
     } cases[] = {
@@ -201,11 +201,11 @@ TEST(KeyDecision, CommandShortcuts) {
 // Where the keyboard is decides before the keyPress does: an open in-canvas editor, a text field or
 // the terminal keeps every command shortcut.
 TEST(KeyDecision, CommandShortcutsStayWithEditorsTextFieldsAndTheTerminal) {
-    CommandContext editor, field, terminal;
+    ShortcutContext editor, field, terminal;
     editor.inCanvasEditorOpen = true;
     field.textEntryFocused = true;
     terminal.terminalFocused = true;
-    for (const CommandContext &c : {editor, field, terminal})
+    for (const ShortcutContext &c : {editor, field, terminal})
         for (int k : {Qt::Key_A, Qt::Key_Z, Qt::Key_C, Qt::Key_V})
             EXPECT_EQ(KeyDecision::command(keyPress(k, Qt::ControlModifier), c).kind,
                       CommandAction::Kind::declined);

@@ -1,6 +1,7 @@
 #include "editor/inspector/AlignSection.h"
 #include "EditorTestSupport.h"
 #include "canvas/geometry/AnnotationGeometry.h"
+#include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ TEST(AlignSection, SegmentTable) {
     for (const auto &[vertical, segment, mode, tip] : rows) {
         SCOPED_TRACE(segment);
         EXPECT_EQ(AlignSection::modeFor(vertical, segment), mode);
-        EXPECT_EQ(AlignSection::segmentToolTip(vertical, segment), QString::fromUtf8(tip));
+        // The tooltip is the key in the user's language.
+        EXPECT_EQ(AlignSection::segmentToolTip(vertical, segment), LE(QString::fromUtf8(tip)));
     }
 }
 

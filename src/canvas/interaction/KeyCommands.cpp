@@ -89,9 +89,9 @@ KeyContext context(CanvasView &canvas) {
     return c;
 }
 
-CommandContext commandContext(CanvasView &canvas, const QWidget *focus) {
+ShortcutContext commandContext(CanvasView &canvas, const QWidget *focus) {
     const TextEditingSession &session = canvas.textEditor().session();
-    CommandContext c;
+    ShortcutContext c;
     c.inCanvasEditorOpen = session.mainOpen() || session.calloutOpen();
     c.textEntryFocused = textEntry(focus);
     c.terminalFocused = insideTerminal(focus);
@@ -178,7 +178,7 @@ bool keyUp(CanvasView &canvas, const KeyPress &press) {
     return true;
 }
 
-bool perform(CanvasView &canvas, const KeyPress &press, const CommandContext &context) {
+bool perform(CanvasView &canvas, const KeyPress &press, const ShortcutContext &context) {
     const CommandAction a = KeyDecision::command(press, context);
     CanvasDocument &doc = canvas.document();
     using C = CommandAction::Kind;

@@ -22,14 +22,14 @@ inline constexpr const char *terminalPaneProperty = "pictavoTerminalPane";
 KeyPress press(const QKeyEvent &event);
 KeyContext context(CanvasView &canvas);
 // Where the keyboard is, seen from the canvas's window: a text-entry widget, or the terminal.
-CommandContext commandContext(CanvasView &canvas, const QWidget *focus);
+ShortcutContext commandContext(CanvasView &canvas, const QWidget *focus);
 
 // A plain key; false when the key is not the canvas's (the widget's default handling follows).
 bool keyDown(CanvasView &canvas, const KeyPress &press);
 // Space going up ends the pan; false for every other key.
 bool keyUp(CanvasView &canvas, const KeyPress &press);
 // A command shortcut; true when the canvas handled it.
-bool perform(CanvasView &canvas, const KeyPress &press, const CommandContext &context);
+bool perform(CanvasView &canvas, const KeyPress &press, const ShortcutContext &context);
 
 // "[1, 3]" and "1.0" / "-10.0" / "0.25", as the key-debug lines write them.
 std::string indexList(const std::set<std::int64_t> &indices);

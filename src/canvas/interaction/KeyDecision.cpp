@@ -145,7 +145,7 @@ KeyAction keyDown(const KeyPress &press, const KeyContext &c) {
     return typed(press);
 }
 
-CommandAction command(const KeyPress &press, const CommandContext &c) {
+CommandAction command(const KeyPress &press, const ShortcutContext &c) {
     CommandAction a;
     if (c.inCanvasEditorOpen || c.textEntryFocused || c.terminalFocused ||
         !(press.modifiers & Qt::ControlModifier))

@@ -64,7 +64,7 @@ struct KeyAction {
 };
 
 // What surrounds the canvas when a command shortcut arrives.
-struct CommandContext {
+struct ShortcutContext {
     bool inCanvasEditorOpen = false; // the in-place text or callout editor has the keyboard
     bool textEntryFocused = false;   // a text field, text area, spin box or editable combo
     bool terminalFocused = false;    // the keyboard is inside the terminal pane
@@ -103,7 +103,7 @@ namespace KeyDecision {
 // A plain key press: Space, then crop mode, the leader and the pen being built, then the key.
 KeyAction keyDown(const KeyPress &press, const KeyContext &context);
 // A command shortcut (Ctrl held).
-CommandAction command(const KeyPress &press, const CommandContext &context);
+CommandAction command(const KeyPress &press, const ShortcutContext &context);
 // The desktop key code of an arrow key, 0 for any other key.
 int arrowCode(int qtKey);
 

@@ -1,5 +1,7 @@
 #include "canvas/interaction/SelectionEdits.h"
 
+#include "document/payload/GroupIDRemap.h"
+
 #include "canvas/layout/CardAnchoring.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasDocument.h"
@@ -79,22 +81,14 @@ bool duplicateSelection(CanvasDocument &doc, double offset) {
     if (picked.empty())
         return false;
     doc.recordUndo();
-    std::int64_t nextGroup = 1;
-    for (const Annotation &a : list)
-        nextGroup = std::max(nextGroup, a.groupID + 1);
-    std::map<std::int64_t, std::int64_t> groups; // a copied group becomes one fresh group
+    GroupIDRemap groups(list); // a copied group becomes one fresh group
     std::vector<Annotation> next = list;
     std::set<std::int64_t> copies;
     for (std::int64_t i : picked) {
         Annotation copy = AnnotationTransform::offset(list[std::size_t(i)], offset, offset, true);
         copy.mcpIdentity = std::make_shared<MCPIdentity>();
         copy.number = 0;
-        if (copy.groupID != 0) {
-            auto [it, fresh] = groups.try_emplace(copy.groupID, nextGroup);
-            if (fresh)
-                ++nextGroup;
-            copy.groupID = it->second;
-        }
+        copy.groupID = groups.remap(copy.groupID);
         copies.insert(std::int64_t(next.size()));
         next.push_back(std::move(copy));
     }
