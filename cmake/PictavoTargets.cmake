@@ -40,7 +40,9 @@ function(pictavo_tests folder)
     target_link_libraries(${folder}_tests PRIVATE pictavo_testmain ${ARG_DEPENDS}
                           GTest::gtest GTest::gmock)
     target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> ${ARG_PCH})
-    target_compile_options(${folder}_tests PRIVATE -Og)
+    # Batched, each test file is an included file, and GCC then warns about every fixture in an
+    # anonymous namespace that a test derives from; file by file the same code is silent.
+    target_compile_options(${folder}_tests PRIVATE -Og -Wno-subobject-linkage)
     gtest_discover_tests(${folder}_tests
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${folder}

@@ -156,15 +156,22 @@ TEST(CanvasDocumentUndo, MemoryTrimCases) {
         cases.push_back(std::move(c));
     }
     for (Case &c : cases) {
-        CanvasDocument doc(documentCapture());
         // Tag each snapshot so that we can tell which ones survived.
         for (std::size_t i = 0; i < c.stack.size(); ++i)
             c.stack[i].counterStarts = {std::int64_t(i)};
-        doc.undoStack = c.stack;
-        doc.trimUndoStackByMemory(budget);
-        ASSERT_EQ(doc.undoStack.size(), c.kept) << c.name;
-        EXPECT_EQ(doc.undoStack.back().counterStarts[0], std::int64_t(c.stack.size() - 1))
-            << c.name;
+        // Snapshots whose payloads were gathered when taken measure as those walked in full.
+        for (const bool gathered : {false, true}) {
+            CanvasDocument doc(documentCapture());
+            doc.undoStack = c.stack;
+            if (gathered)
+                for (EditSnapshot &s : doc.undoStack)
+                    s.heavyPayloads =
+                        heavyPayloadsOf(s.annotations, CanvasDocument::heavyPayloadBytes);
+            doc.trimUndoStackByMemory(budget);
+            ASSERT_EQ(doc.undoStack.size(), c.kept) << c.name << (gathered ? " (gathered)" : "");
+            EXPECT_EQ(doc.undoStack.back().counterStarts[0], std::int64_t(c.stack.size() - 1))
+                << c.name;
+        }
     }
 }
 

@@ -138,6 +138,7 @@ EditSnapshot CanvasDocument::currentSnapshot() const {
     s.selection = selection_;
     if (captureExternalState)
         s.external = captureExternalState();
+    s.heavyPayloads = heavyPayloadsOf(s.annotations, heavyPayloadBytes);
     return s;
 }
 
@@ -230,6 +231,22 @@ void CanvasDocument::restore(const EditSnapshot &snapshot) {
         onEditRestored();
 }
 
+std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotations,
+                                        std::int64_t heavyAbove) {
+    std::vector<QByteArray> out;
+    const auto add = [&](const std::optional<QByteArray> &payload) {
+        if (payload && payload->size() > heavyAbove)
+            out.push_back(*payload); // shares the buffer
+    };
+    for (const Annotation &a : annotations) {
+        add(a.imagePNG);
+        add(a.imageOriginalPNG);
+        add(a.objectFrameOriginalPNG);
+        add(a.smartPayload);
+    }
+    return out;
+}
+
 std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSnapshot> &stack,
                                                        std::int64_t heavyAbove) {
     // A payload is told apart from the others by its whole content. Copies of an annotation
@@ -238,25 +255,29 @@ std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSna
     // share their first bytes, so no prefix can stand for the content).
     std::unordered_set<const char *> seenBuffers;
     std::unordered_map<qsizetype, std::vector<QByteArray>> counted;
-    const auto weight = [&](const std::optional<QByteArray> &payload) -> std::uint64_t {
-        if (!payload || payload->size() <= heavyAbove)
+    const auto weight = [&](const QByteArray &payload) -> std::uint64_t {
+        if (payload.size() <= heavyAbove)
             return 0;
-        if (!seenBuffers.insert(payload->constData()).second)
+        if (!seenBuffers.insert(payload.constData()).second)
             return 0;
-        std::vector<QByteArray> &sameLength = counted[payload->size()];
+        std::vector<QByteArray> &sameLength = counted[payload.size()];
         for (const QByteArray &other : sameLength)
-            if (other == *payload)
+            if (other == payload)
                 return 0;
-        sameLength.push_back(*payload); // shares the buffer, no copy of the bytes
-        return std::uint64_t(payload->size());
+        sameLength.push_back(payload); // shares the buffer, no copy of the bytes
+        return std::uint64_t(payload.size());
     };
     std::vector<std::uint64_t> totals;
     totals.reserve(stack.size());
     std::uint64_t total = 0;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        for (const Annotation &a : it->annotations)
-            total += weight(a.imagePNG) + weight(a.imageOriginalPNG) +
-                     weight(a.objectFrameOriginalPNG) + weight(a.smartPayload);
+        // The list gathered with the snapshot holds every payload above the document's threshold,
+        // so a measure at that threshold or above reads it (`weight` drops lighter ones).
+        const bool gathered = it->heavyPayloads && heavyAbove >= CanvasDocument::heavyPayloadBytes;
+        const std::vector<QByteArray> walked =
+            gathered ? std::vector<QByteArray>() : heavyPayloadsOf(it->annotations, heavyAbove);
+        for (const QByteArray &payload : gathered ? *it->heavyPayloads : walked)
+            total += weight(payload);
         totals.push_back(total);
     }
     return totals;

@@ -160,5 +160,9 @@ private:
 // trim uses. Exposed for the trim's tests and the memory report.
 std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSnapshot> &stack,
                                                        std::int64_t heavyAbove);
+// The image, pre-edit image, frame original and smart payloads of `annotations` larger than
+// `heavyAbove` bytes, as shallow copies.
+std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotations,
+                                        std::int64_t heavyAbove);
 
 } // namespace pictavo

@@ -20,6 +20,10 @@ struct EditSnapshot {
     bool counterPosOrder = false;
     std::set<std::int64_t> selection;
     std::optional<QByteArray> external;
+    // The annotations' heavy byte payloads (shallow copies), gathered when the snapshot is taken
+    // so that the undo stack's memory measure need not walk every annotation of every snapshot;
+    // nullopt when not gathered. Derived from `annotations`, so not compared.
+    std::optional<std::vector<QByteArray>> heavyPayloads;
 
     // Equal content: the selection is not compared, so a change of the selection alone counts
     // as no change and its undo entry is dropped.
