@@ -1,9 +1,9 @@
 #include "canvas/CanvasView.h"
 
+#include "canvas/KeyCommands.h"
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/CardDragSteps.h"
 #include "canvas/interaction/StylePresetApply.h"
-#include "canvas/interaction/KeyCommands.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardShadows.h"

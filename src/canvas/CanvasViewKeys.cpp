@@ -3,8 +3,8 @@
 
 #include "canvas/CanvasView.h"
 
+#include "canvas/KeyCommands.h"
 #include "canvas/interaction/AnnotationClipboard.h"
-#include "canvas/interaction/KeyCommands.h"
 #include "canvas/interaction/KeyDebugLog.h"
 #include "canvas/interaction/SelectionEdits.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"

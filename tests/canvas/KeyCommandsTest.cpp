@@ -1,7 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "InteractionTestSupport.h"
-#include "canvas/interaction/KeyCommands.h"
+#include "canvas/KeyCommands.h"
 #include "canvas/interaction/KeyDebugLog.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"

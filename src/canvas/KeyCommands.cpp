@@ -1,4 +1,4 @@
-#include "canvas/interaction/KeyCommands.h"
+#include "canvas/KeyCommands.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/Arrangement.h"
