@@ -1,4 +1,4 @@
-#include "canvas/style/SelectionStyle.h"
+#include "canvas/setters/SelectionStyle.h"
 
 #include "canvas/interaction/text/CounterGroupStyle.h"
 #include "canvas/interaction/text/TextEditingSession.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../text/TextEditingTestSupport.h"
-#include "canvas/style/SelectionStyle.h"
+#include "canvas/setters/SelectionStyle.h"
 
 namespace pictavo::test {
 

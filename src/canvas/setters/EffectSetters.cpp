@@ -1,7 +1,7 @@
-#include "canvas/style/EffectSetters.h"
+#include "canvas/setters/EffectSetters.h"
 
 #include "canvas/painters/HalftoneStylize.h"
-#include "canvas/style/SelectionStyle.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "document/SmartInvert.h"
 #include "document/presets/NextAnnotationStyle.h"
 

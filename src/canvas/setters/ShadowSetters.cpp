@@ -1,8 +1,8 @@
-#include "canvas/style/ShadowSetters.h"
+#include "canvas/setters/ShadowSetters.h"
 
 #include "canvas/state/CanvasDocument.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/StyleToolSets.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleToolSets.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <cmath>

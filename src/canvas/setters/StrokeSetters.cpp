@@ -1,8 +1,8 @@
-#include "canvas/style/StrokeSetters.h"
+#include "canvas/setters/StrokeSetters.h"
 
-#include "canvas/style/KeyframePropagation.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/StyleToolSets.h"
+#include "canvas/setters/KeyframePropagation.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleToolSets.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <algorithm>

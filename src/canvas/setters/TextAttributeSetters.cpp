@@ -1,9 +1,9 @@
-#include "canvas/style/TextAttributeSetters.h"
+#include "canvas/setters/TextAttributeSetters.h"
 
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/interaction/text/TextPaths.h"
-#include "canvas/style/SelectionStyle.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <cmath>

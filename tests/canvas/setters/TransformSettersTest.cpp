@@ -1,9 +1,9 @@
-#include "canvas/style/TransformSetters.h"
+#include "canvas/setters/TransformSetters.h"
 #include "StyleTestSupport.h"
 #include "canvas/geometry/AnnotationGeometry.h"
-#include "canvas/style/LineSetters.h"
-#include "canvas/style/ShapeSetters.h"
-#include "canvas/style/StrokeSetters.h"
+#include "canvas/setters/LineSetters.h"
+#include "canvas/setters/ShapeSetters.h"
+#include "canvas/setters/StrokeSetters.h"
 
 #include <gtest/gtest.h>
 

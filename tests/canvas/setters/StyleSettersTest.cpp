@@ -1,12 +1,12 @@
 #include "StyleTestSupport.h"
-#include "canvas/style/EffectSetters.h"
-#include "canvas/style/FillSetters.h"
-#include "canvas/style/LineSetters.h"
-#include "canvas/style/OutlineSetters.h"
-#include "canvas/style/ShadowSetters.h"
-#include "canvas/style/ShapeSetters.h"
-#include "canvas/style/StrokeSetters.h"
-#include "canvas/style/TransformSetters.h"
+#include "canvas/setters/EffectSetters.h"
+#include "canvas/setters/FillSetters.h"
+#include "canvas/setters/LineSetters.h"
+#include "canvas/setters/OutlineSetters.h"
+#include "canvas/setters/ShadowSetters.h"
+#include "canvas/setters/ShapeSetters.h"
+#include "canvas/setters/StrokeSetters.h"
+#include "canvas/setters/TransformSetters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "canvas/style/ShapeSetters.h"
+#include "canvas/setters/ShapeSetters.h"
 
 #include "canvas/interaction/ScopeMonitor.h"
 #include "canvas/interaction/text/CounterGroupStyle.h"
 #include "canvas/state/CanvasDocument.h"
-#include "canvas/style/KeyframePropagation.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/StyleToolSets.h"
+#include "canvas/setters/KeyframePropagation.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleToolSets.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "canvas/automation/StyleCommands.h"
 #include "StyleTestSupport.h"
 #include "canvas/interaction/text/TextPaths.h"
-#include "canvas/style/TextAttributeSetters.h"
+#include "canvas/setters/TextAttributeSetters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

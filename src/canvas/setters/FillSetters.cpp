@@ -1,7 +1,7 @@
-#include "canvas/style/FillSetters.h"
+#include "canvas/setters/FillSetters.h"
 
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/StyleToolSets.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleToolSets.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "canvas/style/KeyframePropagation.h"
+#include "canvas/setters/KeyframePropagation.h"
 
 #include "canvas/state/CanvasDocument.h"
 

@@ -1,8 +1,8 @@
 #include "StyleTestSupport.h"
-#include "canvas/style/EffectSetters.h"
-#include "canvas/style/FillSetters.h"
-#include "canvas/style/ShapeSetters.h"
-#include "canvas/style/StrokeSetters.h"
+#include "canvas/setters/EffectSetters.h"
+#include "canvas/setters/FillSetters.h"
+#include "canvas/setters/ShapeSetters.h"
+#include "canvas/setters/StrokeSetters.h"
 
 #include <gtest/gtest.h>
 

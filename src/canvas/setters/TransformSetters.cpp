@@ -1,11 +1,11 @@
-#include "canvas/style/TransformSetters.h"
+#include "canvas/setters/TransformSetters.h"
 
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "canvas/state/CanvasDocument.h"
-#include "canvas/style/KeyframePropagation.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/StyleToolSets.h"
+#include "canvas/setters/KeyframePropagation.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleToolSets.h"
 #include "document/transform/AnnotationTransform.h"
 
 #include <QRectF>
