@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
+#include <set>
 #include <webp/encode.h>
 
 namespace pictavo::DocumentExport {
@@ -160,6 +161,33 @@ std::optional<QByteArray> exportData(CanvasView &canvas, const QString &format,
         return encodeWebP(*image);
     if (format == QLatin1String("pdf"))
         return encodePDF(*image, image->deviceIndependentSize());
+    return PngEncode::encode(*image);
+}
+
+std::optional<QByteArray> exportSelectionData(CanvasView &canvas, const QString &format) {
+    if (format == QLatin1String("svg"))
+        return canvas.exportSVG(true);
+    const std::set<std::int64_t> selection = canvas.document().selection();
+    if (selection.empty())
+        return std::nullopt;
+    CanvasViewState &view = canvas.viewState();
+    // Annotations only, for this one render; reset on every way out.
+    struct OverlayExport {
+        CanvasViewState &view;
+        ~OverlayExport() {
+            view.overlayExportMode = false;
+            view.exportOnlyIndices.reset();
+        }
+    } overlay{view};
+    view.overlayExportMode = true;
+    view.exportOnlyIndices = selection;
+    const std::optional<QImage> image = saveMenuFlattened(canvas);
+    if (!image)
+        return std::nullopt;
+    if (format == QLatin1String("jpg") || format == QLatin1String("jpeg"))
+        return encodeJPEG(*image);
+    if (format == QLatin1String("webp"))
+        return encodeWebP(*image);
     return PngEncode::encode(*image);
 }
 

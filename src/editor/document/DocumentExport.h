@@ -27,6 +27,11 @@ QString extension(SaveFormat format);
 std::optional<QByteArray> exportData(CanvasView &canvas, const QString &format, bool embedEditable);
 std::optional<QByteArray> exportData(CanvasView &canvas, SaveFormat format);
 
+// Only the selected annotations, on a transparent canvas of the full size: "svg" the selection's
+// SVG; "jpg"/"jpeg" JPEG on white; "webp" WebP keeping transparency; any other key a PNG, never
+// with the document. None for an empty selection or a failed render.
+std::optional<QByteArray> exportSelectionData(CanvasView &canvas, const QString &format);
+
 // The flattened canvas as a PNG that carries the editable document; none when either could not
 // be made (a PNG without its document is no editable PNG).
 std::optional<QByteArray> exportEditablePNG(CanvasView &canvas);

@@ -60,6 +60,8 @@ public:
 
     EditorDocument() = default;
     explicit EditorDocument(Hooks hooks) : hooks_(std::move(hooks)) {}
+    explicit EditorDocument(CanvasView *canvas, Hooks hooks = {})
+        : hooks_(std::move(hooks)), canvas_(canvas) {}
     EditorDocument(const EditorDocument &) = delete;
     EditorDocument &operator=(const EditorDocument &) = delete;
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
@@ -92,6 +94,8 @@ public:
     // Asks whether to save unsaved changes, window-modal; `discard` at once without unsaved
     // edits. Escape answers `cancel`.
     SaveChoice confirmUnsavedChanges();
+    // The same, modal to `parent` instead of the dialogParent hook's window.
+    SaveChoice confirmUnsavedChanges(QWidget *parent);
     // Stores the document safely: a nested child applies to its parent, a video saves its
     // project, an image writes the library file (toast with the file name). False, with a toast,
     // when nothing was stored.

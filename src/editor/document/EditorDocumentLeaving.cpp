@@ -10,10 +10,13 @@
 namespace pictavo {
 
 SaveChoice EditorDocument::confirmUnsavedChanges() {
+    return confirmUnsavedChanges(hooks_.dialogParent ? hooks_.dialogParent() : nullptr);
+}
+
+SaveChoice EditorDocument::confirmUnsavedChanges(QWidget *parent) {
     if (!hasUnsavedEdits())
         return SaveChoice::discard;
     const bool video = hooks_.isVideoMode && hooks_.isVideoMode();
-    QWidget *parent = hooks_.dialogParent ? hooks_.dialogParent() : nullptr;
     QMessageBox box(parent);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QStringLiteral("Pictavo"));
