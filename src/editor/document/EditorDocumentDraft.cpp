@@ -50,7 +50,7 @@ StashOutcome EditorDocument::stashDraftIfUnsaved() {
             QByteArray stashed;
             try {
                 stashed = DraftStashPng::stash(*file, payload);
-            } catch (const SidecarError &e) {
+            } catch (const std::exception &e) {
                 DebugLog::log(std::string("stash: the draft could not be embedded: ") + e.what());
                 rebind(key);
                 return StashOutcome::failed;
@@ -77,7 +77,7 @@ StashOutcome EditorDocument::stashDraftIfUnsaved() {
     QByteArray stashed;
     try {
         stashed = DraftStashPng::stash(*base, payload);
-    } catch (const SidecarError &e) {
+    } catch (const std::exception &e) {
         DebugLog::log(std::string("stash: the draft could not be embedded: ") + e.what());
         rebind(key);
         return StashOutcome::failed;
@@ -109,7 +109,7 @@ void EditorDocument::clearDraftState() {
                 doc->draft = false;
                 try {
                     restored = PNGSidecar::embedOrThrow(*doc, *data);
-                } catch (const SidecarError &e) {
+                } catch (const std::exception &e) {
                     DebugLog::log(std::string("discard: the draft could not be cleared: ") +
                                   e.what());
                 }
