@@ -63,6 +63,29 @@ void EditorDocument::rebind(const QString &oldKey) const {
         hooks_.rebindTerminalKey(oldKey);
 }
 
+void EditorDocument::documentLoaded(std::optional<fs::path> historyURL, bool reopenedDraft) {
+    currentHistoryURL = std::move(historyURL);
+    if (canvas_)
+        canvas_->document().markSaved();
+    userEditedFraming_ = reopenedDraft;
+    if (reopenedDraft && currentHistoryURL)
+        DraftMark::set(*currentHistoryURL, true);
+    refreshUnsavedState();
+}
+
+bool EditorDocument::writeChosenFile(const fs::path &file, const QByteArray &data) {
+    std::string error;
+    if (data.isEmpty() ||
+        !writeFileAtomically(file, std::string_view(data.constData(), std::size_t(data.size())),
+                             &error)) {
+        DebugLog::log("save as: the chosen file could not be written: " + error);
+        toast(QStringLiteral("保存に失敗しました"));
+        return false;
+    }
+    toast(LE(QStringLiteral("保存しました: %@"), QString::fromStdString(file.filename().string())));
+    return true;
+}
+
 std::optional<fs::path> EditorDocument::saveToMaster(const QByteArray &png) {
     const QString key = terminalKey();
     const std::string_view bytes(png.constData(), std::size_t(png.size()));

@@ -90,6 +90,11 @@ public:
     // Tells onUnsavedStateChanged the current state (after a load, a canvas edit, a reveal).
     void refreshUnsavedState();
 
+    // A document was just loaded onto the canvas (after restore or the default framing): it
+    // belongs to `historyURL` and starts clean, except a reopened draft, which counts as unsaved
+    // at once and keeps its file's draft mark. Reports the unsaved state.
+    void documentLoaded(std::optional<std::filesystem::path> historyURL, bool reopenedDraft);
+
     // --- Leaving and saving
     // Asks whether to save unsaved changes, window-modal; `discard` at once without unsaved
     // edits. Escape answers `cancel`.
@@ -120,6 +125,13 @@ public:
     bool applyToParent();
     // Ctrl-S: the nested apply, or the editable PNG written by saveToMaster, with its toast.
     bool quickSave();
+
+    // --- Save as
+    // Writes data the save menu produced to the file the user chose, atomically (the old file
+    // stays whole when the write fails), with the toast "保存しました: <name>" or
+    // "保存に失敗しました". The document's own state does not change: a file saved elsewhere is an
+    // export.
+    bool writeChosenFile(const std::filesystem::path &file, const QByteArray &data);
 
 private:
     void toast(const QString &text) const;

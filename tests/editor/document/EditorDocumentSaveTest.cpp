@@ -4,6 +4,7 @@
 #include "document/payload/DraftMark.h"
 #include "document/payload/PNGSidecar.h"
 #include "editor/document/DocumentExport.h"
+#include "foundation/Localization.h"
 
 namespace pictavo {
 namespace {
@@ -179,6 +180,42 @@ TEST_F(EditorDocumentSave, QuickSaveWritesTheLibraryFileOrSaysItFailed) {
     doc.setCanvas(nullptr);
     EXPECT_FALSE(doc.quickSave());
     EXPECT_EQ(toasts.back(), QStringLiteral("保存に失敗しました"));
+}
+
+TEST_F(EditorDocumentSave, ALoadedDocumentStartsCleanUnlessItIsAReopenedDraft) {
+    const fs::path file = library / "draft.png";
+    test::writeBytes(file, "png");
+    for (const bool draft : {false, true}) {
+        SCOPED_TRACE(draft ? "reopened draft" : "saved document");
+        DraftMark::set(file, false);
+        edit(); // the restored annotations
+        unsavedReports.clear();
+        doc.documentLoaded(file, draft);
+        EXPECT_EQ(doc.currentHistoryURL, file);
+        EXPECT_FALSE(canvas->document().isDirty());
+        EXPECT_EQ(doc.hasUnsavedEdits(), draft);
+        EXPECT_EQ(unsavedReports, std::vector<bool>{draft});
+        EXPECT_EQ(DraftMark::isSet(file), draft);
+    }
+}
+
+TEST_F(EditorDocumentSave, SaveAsWritesTheChosenFileWholeOrNotAtAll) {
+    edit();
+    const fs::path chosen = outside / "chosen.png";
+    test::writeBytes(chosen, "earlier file");
+    ASSERT_TRUE(doc.writeChosenFile(chosen, "new bytes"));
+    EXPECT_EQ(test::readBytes(chosen), "new bytes");
+    EXPECT_TRUE(doc.hasUnsavedEdits()) << "a file elsewhere is no save of the document";
+    EXPECT_FALSE(doc.currentHistoryURL);
+    {
+        test::ReadOnlyFolder readOnly(outside);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_FALSE(doc.writeChosenFile(chosen, "newer bytes"));
+    }
+    EXPECT_EQ(test::readBytes(chosen), "new bytes");
+    EXPECT_EQ(toasts, (std::vector<QString>{LE(QStringLiteral("保存しました: %@"), "chosen.png"),
+                                            QStringLiteral("保存に失敗しました")}));
 }
 
 } // namespace
