@@ -54,6 +54,13 @@ void EditorDocument::postHistoryChanged() const {
         NotificationCenter::shared().post(HistoryStore::didChange);
 }
 
+bool EditorDocument::historyFileIsLibraryPNG() const {
+    return currentHistoryURL &&
+           QString::fromStdString(currentHistoryURL->extension().string()).toLower() ==
+               QLatin1String(".png") &&
+           ImageSaver::isInSaveFolder(*currentHistoryURL);
+}
+
 QString EditorDocument::terminalKey() const {
     return hooks_.terminalContentKey ? hooks_.terminalContentKey() : QString();
 }
@@ -90,7 +97,7 @@ std::optional<fs::path> EditorDocument::saveToMaster(const QByteArray &png) {
     const QString key = terminalKey();
     const std::string_view bytes(png.constData(), std::size_t(png.size()));
     fs::path written;
-    if (currentHistoryURL && ImageSaver::isInSaveFolder(*currentHistoryURL)) {
+    if (historyFileIsLibraryPNG()) {
         std::string error;
         if (!writeFileAtomically(*currentHistoryURL, bytes, &error)) {
             DebugLog::log("save: the library file could not be written: " + error);

@@ -105,9 +105,10 @@ public:
     // project, an image writes the library file (toast with the file name). False, with a toast,
     // when nothing was stored.
     bool saveBeforeLeaving();
-    // Writes an editable PNG as the document's library file: over currentHistoryURL when that
-    // lies in the save folder, else as a new library file that becomes currentHistoryURL. Marks
-    // the document saved and removes the draft mark. None (nothing changed) on failure.
+    // Writes an editable PNG as the document's library file: over currentHistoryURL when that is
+    // a PNG in the save folder, else as a new library file that becomes currentHistoryURL (a
+    // library JPEG is not overwritten with PNG bytes). Marks the document saved and removes the
+    // draft mark. None (nothing changed) on failure.
     std::optional<std::filesystem::path> saveToMaster(const QByteArray &png);
     // The user chose not to keep the edits: a draft stashed into the library file is undone
     // (the file's previous document comes back, a file the stash created returns to the plain
@@ -134,6 +135,8 @@ public:
     bool writeChosenFile(const std::filesystem::path &file, const QByteArray &data);
 
 private:
+    // Whether the document's file may be rewritten in place: a PNG in the save folder.
+    bool historyFileIsLibraryPNG() const;
     void toast(const QString &text) const;
     void postHistoryChanged() const;
     QString terminalKey() const;

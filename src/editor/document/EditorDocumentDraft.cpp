@@ -43,9 +43,10 @@ StashOutcome EditorDocument::stashDraftIfUnsaved() {
     EditablePayload payload = canvas_->editablePayload();
     payload.draft = true;
 
-    // Only a file of the library is rewritten by a stash: a file elsewhere is the user's own
-    // and stays as it is; the draft then becomes a new library file.
-    if (currentHistoryURL && ImageSaver::isInSaveFolder(*currentHistoryURL)) {
+    // Only a PNG of the library is rewritten by a stash: a file elsewhere is the user's own and
+    // stays as it is, and a library JPEG is no place for PNG bytes; the draft then becomes a new
+    // library file.
+    if (historyFileIsLibraryPNG()) {
         if (const std::optional<QByteArray> file = readDraftFile(*currentHistoryURL)) {
             QByteArray stashed;
             try {

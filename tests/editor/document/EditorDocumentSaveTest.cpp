@@ -57,18 +57,21 @@ TEST_F(EditorDocumentSave, MarkCleanReportsTheCleanState) {
 TEST_F(EditorDocumentSave, SaveToMasterWritesTheLibraryFile) {
     struct Case {
         const char *name;
-        enum { none, inLibrary, outsideLibrary } where;
+        enum { none, inLibrary, outsideLibrary, libraryJPEG } where;
     };
     const Case cases[] = {
         {"a document without a file gets a new library file", Case::none},
         {"a library file is written over in place", Case::inLibrary},
         {"a file outside the library stays; a new library file takes over", Case::outsideLibrary},
+        {"a library JPEG stays; a new library PNG takes over", Case::libraryJPEG},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const fs::path &f : libraryFiles())
             fs::remove(f);
-        const fs::path own = (c.where == Case::inLibrary ? library : outside) / "own.png";
+        const fs::path own = c.where == Case::libraryJPEG
+                                 ? library / "own.JPG"
+                                 : (c.where == Case::inLibrary ? library : outside) / "own.png";
         test::writeBytes(own, "old bytes");
         DraftMark::set(own, true);
         doc.currentHistoryURL.reset();
@@ -94,7 +97,8 @@ TEST_F(EditorDocumentSave, SaveToMasterWritesTheLibraryFile) {
             EXPECT_EQ(libraryFiles().size(), 1u);
         } else {
             EXPECT_EQ(saved->parent_path(), library);
-            EXPECT_EQ(libraryFiles().size(), 1u);
+            EXPECT_EQ(saved->extension(), ".png");
+            EXPECT_EQ(libraryFiles().size(), c.where == Case::libraryJPEG ? 2u : 1u);
             EXPECT_EQ(test::readBytes(own), "old bytes");
             EXPECT_EQ(rebinds.front(), c.where == Case::none
                                            ? QStringLiteral("window:1")
