@@ -16,7 +16,7 @@ using DocumentExport::SaveFormat;
 using test::DocumentFixture;
 
 // Qt reads PNG and JPEG; WebP goes through libwebp's own decoder.
-QImage decodeAny(const QByteArray &bytes) {
+QImage decodeSavedImage(const QByteArray &bytes) {
     if (!bytes.startsWith("RIFF"))
         return QImage::fromData(bytes);
     int w = 0, h = 0;
@@ -156,7 +156,7 @@ TEST_F(SaveMenuExport, SelectionExportsKeepTheCanvasSizeAndOnlyTheSelection) {
         SCOPED_TRACE(c.format.toStdString());
         const auto bytes = DocumentExport::exportSelectionData(*canvas, c.format);
         ASSERT_TRUE(bytes);
-        const QImage image = decodeAny(*bytes);
+        const QImage image = decodeSavedImage(*bytes);
         ASSERT_EQ(image.size(), QSize(200, 140));
         const QColor corner = image.pixelColor(1, 1);
         EXPECT_EQ(corner.alpha(), c.corner.alpha());

@@ -17,7 +17,7 @@ using test::DocumentFixture;
 
 using SaveQuestion = DocumentFixture;
 
-QStringList buttonTexts(QMessageBox &box) {
+QStringList questionButtonTexts(QMessageBox &box) {
     QStringList texts;
     // The order on screen, left to right.
     QList<QPushButton *> buttons = box.findChildren<QPushButton *>();
@@ -30,7 +30,7 @@ QStringList buttonTexts(QMessageBox &box) {
     return texts;
 }
 
-QPushButton *buttonTitled(QMessageBox &box, const QString &text) {
+QPushButton *questionButtonTitled(QMessageBox &box, const QString &text) {
     for (QPushButton *b : box.findChildren<QPushButton *>())
         if (b->text() == text)
             return b;
@@ -62,10 +62,10 @@ TEST_F(SaveQuestion, AnswersByButtonAndEscape) {
         doc.hooks().questionShown = [&](QMessageBox &box) {
             text = box.text();
             informative = box.informativeText();
-            buttons = buttonTexts(box);
+            buttons = questionButtonTexts(box);
             modality = box.windowModality();
             if (c.button) {
-                QPushButton *b = buttonTitled(box, LE(QString::fromUtf8(c.button)));
+                QPushButton *b = questionButtonTitled(box, LE(QString::fromUtf8(c.button)));
                 ASSERT_NE(b, nullptr);
                 b->click();
             } else {
