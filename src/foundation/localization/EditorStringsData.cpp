@@ -430,6 +430,23 @@ constexpr Row kRows[] = {
         .pl = "Jeśli nie zapiszesz, wprowadzone zmiany zostaną utracone.",
         .tr = "Kaydetmezseniz yaptığınız değişiklikler kaybolacak.",
     },
+    // Editor: the save question's first button, and the header's save pill.
+    {
+        .ja = "保存",
+        .en = "Save",
+        .ko = "저장",
+        .zhHans = "保存",
+        .zhHant = "儲存",
+        .de = "Sichern",
+        .fr = "Enregistrer",
+        .es = "Guardar",
+        .ptBR = "Salvar",
+        .ru = "Сохранить",
+        .it = "Salva",
+        .nl = "Bewaar",
+        .pl = "Zapisz",
+        .tr = "Kaydet",
+    },
     // Editor: the question's second button.
     {
         .ja = "保存しない",
