@@ -98,8 +98,8 @@ TEST_F(SaveQuestion, NoQuestionWithoutUnsavedEditsAndTheVideoWording) {
     EXPECT_EQ(text, LE(QStringLiteral("動画への変更を保存しますか？")));
 }
 
-// On the real server: the question over an editor-sized window, grabbed for a look
-// (PICTAVO_GRAB_DIR names the folder; nothing is written without it).
+// On the real server: the question over an editor-sized window, in the source language and in
+// English, grabbed for a look (PICTAVO_GRAB_DIR names the folder; nothing is written without it).
 TEST_F(SaveQuestion, ShowsOverItsWindowOnTheRealServer) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs the xcb platform";
@@ -111,23 +111,33 @@ TEST_F(SaveQuestion, ShowsOverItsWindowOnTheRealServer) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     doc.hooks().dialogParent = [&] { return &window; };
     edit();
-    bool visible = false;
-    QRect boxGeometry;
-    doc.hooks().questionShown = [&](QMessageBox &box) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-        QTest::qWait(200);
-        visible = box.isVisible();
-        boxGeometry = box.frameGeometry();
-        if (const char *dir = std::getenv("PICTAVO_GRAB_DIR")) {
-            box.grab().save(QString::fromUtf8(dir) + "/save-question.png");
-            QScreen *screen = box.screen();
-            screen->grabWindow(0).save(QString::fromUtf8(dir) + "/save-question-screen.png");
-        }
-        QTest::keyClick(&box, Qt::Key_Escape);
-    };
-    EXPECT_EQ(doc.confirmUnsavedChanges(), SaveChoice::cancel);
-    EXPECT_TRUE(visible);
-    EXPECT_TRUE(window.frameGeometry().intersects(boxGeometry)) << "shown over its window";
+    const AppLanguage before = L10n::shared().language();
+    for (const AppLanguage language : {AppLanguage::ja, AppLanguage::en}) {
+        L10n::shared().setLanguage(language);
+        const QString tag = language == AppLanguage::ja ? "ja" : "en";
+        SCOPED_TRACE(tag.toStdString());
+        bool visible = false;
+        QRect boxGeometry;
+        QStringList buttons;
+        doc.hooks().questionShown = [&](QMessageBox &box) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            QTest::qWait(200);
+            visible = box.isVisible();
+            boxGeometry = box.frameGeometry();
+            buttons = questionButtonTexts(box);
+            if (const char *dir = std::getenv("PICTAVO_GRAB_DIR")) {
+                box.grab().save(QString::fromUtf8(dir) + "/save-question-" + tag + ".png");
+                box.screen()->grabWindow(0).save(QString::fromUtf8(dir) + "/save-question-" + tag +
+                                                 "-screen.png");
+            }
+            QTest::keyClick(&box, Qt::Key_Escape);
+        };
+        EXPECT_EQ(doc.confirmUnsavedChanges(), SaveChoice::cancel);
+        EXPECT_TRUE(visible);
+        EXPECT_TRUE(window.frameGeometry().intersects(boxGeometry)) << "shown over its window";
+        EXPECT_EQ(buttons, (QStringList{LE("保存"), LE("保存しない"), LE("キャンセル")}));
+    }
+    L10n::shared().setLanguage(before);
 }
 
 } // namespace
