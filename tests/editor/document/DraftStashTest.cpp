@@ -152,6 +152,24 @@ TEST_F(DraftStash, AReadOnlyLibraryKeepsTheFileAndReportsFailure) {
     }
 }
 
+TEST_F(DraftStash, ADiscardThatCannotWriteKeepsTheFileMarkedAsADraft) {
+    edit();
+    ASSERT_TRUE(doc.saveBeforeLeaving());
+    edit();
+    ASSERT_EQ(doc.stashDraftIfUnsaved(), StashOutcome::stashed);
+    const fs::path file = *doc.currentHistoryURL;
+    const QByteArray hash = test::sha256(file);
+    {
+        test::ReadOnlyFolder readOnly(library);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        doc.clearDraftState();
+    }
+    EXPECT_EQ(test::sha256(file), hash);
+    EXPECT_TRUE(DraftMark::isSet(file)) << "the file still holds the draft, and shows it";
+    EXPECT_FALSE(doc.hasUnsavedEdits()) << "the user discarded the edits all the same";
+}
+
 TEST_F(DraftStash, AFileOutsideTheLibraryIsNeverRewritten) {
     const fs::path own = outside / "mine.png";
     test::writeBytes(own, *canvas->document().image().data("png"));
