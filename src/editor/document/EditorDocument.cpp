@@ -150,6 +150,25 @@ bool EditorDocument::saveBeforeLeaving() {
     return true;
 }
 
+EditorDocument::DoneSave EditorDocument::saveForDone() {
+    DoneSave result;
+    std::optional<QByteArray> png;
+    std::optional<fs::path> saved;
+    if (canvas_)
+        png = DocumentExport::exportEditablePNG(*canvas_);
+    if (png)
+        saved = saveToMaster(*png);
+    if (!saved) {
+        toast(QStringLiteral("書き出しに失敗しました"));
+        return result;
+    }
+    result.saved = true;
+    result.capture = CapturedImage::fromPNGData(*png);
+    if (result.capture)
+        result.capture->sourceURL = *saved;
+    return result;
+}
+
 bool EditorDocument::quickSave() {
     if (nestedOnDone)
         return applyToParent();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/payload/CapturedImage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
@@ -126,6 +128,15 @@ public:
     bool applyToParent();
     // Ctrl-S: the nested apply, or the editable PNG written by saveToMaster, with its toast.
     bool quickSave();
+
+    // Done in image mode: the editable PNG written as the library file. `saved` false (toast
+    // "書き出しに失敗しました") keeps the window; otherwise `capture` is the saved file as a
+    // capture for the quick-access overlay (absent when it does not read back).
+    struct DoneSave {
+        bool saved = false;
+        std::optional<CapturedImage> capture;
+    };
+    DoneSave saveForDone();
 
     // --- Save as
     // Writes data the save menu produced to the file the user chose, atomically (the old file

@@ -177,6 +177,29 @@ TEST_F(EditorDocumentSave, ANestedChildHandsItsDocumentToTheParentAndWritesNoFil
     EXPECT_TRUE(libraryFiles().empty());
 }
 
+TEST_F(EditorDocumentSave, DoneSavesTheLibraryFileAndHandsBackItsCapture) {
+    edit();
+    const EditorDocument::DoneSave done = doc.saveForDone();
+    ASSERT_TRUE(done.saved);
+    ASSERT_TRUE(done.capture);
+    EXPECT_EQ(done.capture->sourceURL, doc.currentHistoryURL);
+    ASSERT_TRUE(done.capture->editable);
+    EXPECT_EQ(test::storedForm(done.capture->editable->annotations),
+              test::storedForm(canvas->document().annotations()));
+    EXPECT_FALSE(doc.hasUnsavedEdits());
+    EXPECT_TRUE(toasts.empty()) << "the quick-access overlay shows the result instead";
+
+    edit();
+    {
+        test::ReadOnlyFolder readOnly(library);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_FALSE(doc.saveForDone().saved);
+    }
+    EXPECT_TRUE(doc.hasUnsavedEdits());
+    EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("書き出しに失敗しました")});
+}
+
 TEST_F(EditorDocumentSave, QuickSaveWritesTheLibraryFileOrSaysItFailed) {
     edit();
     ASSERT_TRUE(doc.quickSave());
