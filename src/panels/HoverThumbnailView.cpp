@@ -148,6 +148,7 @@ void HoverThumbnailView::paintEvent(QPaintEvent *) {
 void HoverThumbnailView::mousePressEvent(QMouseEvent *e) {
     mouseDownPoint_ = e->position();
     isDragging_ = false;
+    pressSpent_ = false;
     clickCount_ = 1;
     e->accept();
 }
@@ -155,13 +156,15 @@ void HoverThumbnailView::mousePressEvent(QMouseEvent *e) {
 void HoverThumbnailView::mouseDoubleClickEvent(QMouseEvent *e) {
     mouseDownPoint_ = e->position();
     isDragging_ = false;
+    pressSpent_ = false;
     clickCount_ = 2;
     e->accept();
 }
 
 void HoverThumbnailView::mouseMoveEvent(QMouseEvent *e) {
     e->accept();
-    if (isDragging_ || !(e->buttons() & Qt::LeftButton))
+    // One press carries at most one drag out.
+    if (isDragging_ || pressSpent_ || !(e->buttons() & Qt::LeftButton))
         return;
     if (!thumbBox_->geometry().contains(mouseDownPoint_.toPoint()))
         return;
@@ -177,9 +180,12 @@ void HoverThumbnailView::mouseMoveEvent(QMouseEvent *e) {
 
 void HoverThumbnailView::mouseReleaseEvent(QMouseEvent *e) {
     e->accept();
-    if (isDragging_ || clickCount_ != 1)
+    if (isDragging_ || pressSpent_ || clickCount_ != 1)
         return;
-    if (thumbBox_->geometry().contains(e->position().toPoint()) && onAction)
+    // A click is a press and a release both on the thumbnail.
+    const QRect box = thumbBox_->geometry();
+    if (box.contains(mouseDownPoint_.toPoint()) && box.contains(e->position().toPoint()) &&
+        onAction)
         onAction(Action::open);
 }
 
@@ -206,6 +212,7 @@ void HoverThumbnailView::beginDragOut(const std::filesystem::path &file) {
     const Qt::DropAction result = runDrag ? runDrag(*drag) : Qt::IgnoreAction;
     drag->deleteLater();
     isDragging_ = false;
+    pressSpent_ = true;
     // The card reacts once the drag has fully unwound.
     QTimer::singleShot(0, this, [this, result] {
         if (result != Qt::IgnoreAction) {

@@ -63,6 +63,7 @@ private:
     QPointF mouseDownPoint_;
     bool isDragging_ = false;
     int clickCount_ = 0;
+    bool pressSpent_ = false; // the press ended in a drag out
     std::map<int, Action> actionMap_;
 };
 
