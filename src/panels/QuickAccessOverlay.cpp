@@ -176,12 +176,14 @@ void QuickAccessOverlay::moveTo(QPointF origin) {
 void QuickAccessOverlay::animateContent(QPointF from, int durationMs, bool fade) {
     if (contentAnimation_)
         contentAnimation_->stop();
-    QGraphicsOpacityEffect *effect = nullptr;
-    if (fade) {
+    // A fade cut short by a move goes on fading from where it was, so no card is left dim.
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view_->graphicsEffect());
+    if (fade && !effect) {
         effect = new QGraphicsOpacityEffect(view_);
         effect->setOpacity(0);
         view_->setGraphicsEffect(effect);
     }
+    const double fromOpacity = fade ? 0.0 : (effect ? effect->opacity() : 1.0);
     view_->move(from.toPoint());
     auto *anim = new QVariantAnimation(this);
     anim->setStartValue(0.0);
@@ -191,12 +193,12 @@ void QuickAccessOverlay::animateContent(QPointF from, int durationMs, bool fade)
     QPointer<QGraphicsOpacityEffect> fx(effect);
     QPointer<HoverThumbnailView> view(view_);
     QObject::connect(anim, &QVariantAnimation::valueChanged, anim,
-                     [view, fx, from, easeOut](const QVariant &v) {
+                     [view, fx, from, easeOut, fromOpacity](const QVariant &v) {
                          const double t = v.toDouble();
                          if (view)
                              view->move((from * (1 - easeOut.valueForProgress(t))).toPoint());
                          if (fx)
-                             fx->setOpacity(t);
+                             fx->setOpacity(fromOpacity + (1 - fromOpacity) * t);
                      });
     QObject::connect(anim, &QVariantAnimation::finished, anim, [view, fx] {
         if (view) {

@@ -62,6 +62,14 @@ TEST_F(QuickAccessOverlayTest, SixCardsStackAndASeventhPushesTheOldestOut) {
     EXPECT_TRUE(
         QuickAccessOverlay::exitWindows()[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(qaWaitFor([] { return QuickAccessOverlay::exitWindows().empty(); }, 600));
+    // Once the slides have settled every card shows its whole face, also those whose fade-in a
+    // restack cut short.
+    QTest::qWait(400);
+    for (int i = 1; i < 7; ++i) {
+        EXPECT_EQ(cards[i]->view()->pos(), QPoint(0, 0)) << "card " << i;
+        const QImage face = cards[i]->panel()->grab().toImage();
+        EXPECT_GT(face.pixelColor(110, 150).alpha(), 200) << "card " << i;
+    }
 }
 
 TEST_F(QuickAccessOverlayTest, ClosingTheMiddleCardMovesTheOlderOneDownATenthOfASecondLater) {
