@@ -76,14 +76,12 @@ QImage HoverThumbnailView::thumbnailOf(const QImage &image, QSize box, double dp
                                              Qt::KeepAspectRatio);
     if (target.width() >= image.width())
         return image;
-    // Halve with a cheap pass first while the picture is still more than twice as large, so the
-    // smooth pass only ever reads about four pixels per output pixel.
+    // A cheap nearest-pixel pass down to twice the target first, so the smooth pass only ever
+    // reads about four pixels per output pixel.
     QImage work = image;
-    QSize step = work.size();
-    while (step.width() / 2 >= target.width() * 2 && step.height() / 2 >= target.height() * 2)
-        step /= 2;
-    if (step != work.size())
-        work = work.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QSize twice = target * 2;
+    if (twice.width() < work.width() && twice.height() < work.height())
+        work = work.scaled(twice, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage out = work.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out.setDevicePixelRatio(dpr);
     return out;

@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/icons/KitIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,8 +21,14 @@ QAPanelButton::QAPanelButton(bool circle, const QString &symbol, const QString &
     : QAbstractButton(parent), circle(circle), tag_(tag) {
     const double side = circle ? qaRoundSide : qaFlatSide;
     resize(int(side), int(side));
-    symbol_ = KitIcons::symbol(symbol, circle ? 11.5 : 13.5, QColor::fromRgbF(1, 1, 1, 0.85),
-                               devicePixelRatioF() > 1 ? devicePixelRatioF() : 2.0);
+    // Every card draws the same seven symbols: render each once.
+    static QHash<QString, QPixmap> rendered;
+    const QString key = symbol + (circle ? QStringLiteral("/round") : QStringLiteral("/flat"));
+    auto it = rendered.find(key);
+    if (it == rendered.end())
+        it = rendered.insert(key, KitIcons::symbol(symbol, circle ? 11.5 : 13.5,
+                                                   QColor::fromRgbF(1, 1, 1, 0.85), 2.0));
+    symbol_ = *it;
     setAccessibleDescription(text);
     setAccessibleName(LE(text));
     setToolTip(LE(text));

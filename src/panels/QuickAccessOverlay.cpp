@@ -178,12 +178,15 @@ void QuickAccessOverlay::animateContent(QPointF from, int durationMs, bool fade)
         contentAnimation_->stop();
     // A fade cut short by a move goes on fading from where it was, so no card is left dim.
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view_->graphicsEffect());
+    // An opacity of exactly 0 draws nothing at all, which would leave the face unrendered until
+    // the animation's first tick; starting just above it renders the face with the first expose.
+    constexpr double fadeStart = 0.02;
     if (fade && !effect) {
         effect = new QGraphicsOpacityEffect(view_);
-        effect->setOpacity(0);
+        effect->setOpacity(fadeStart);
         view_->setGraphicsEffect(effect);
     }
-    const double fromOpacity = fade ? 0.0 : (effect ? effect->opacity() : 1.0);
+    const double fromOpacity = fade ? fadeStart : (effect ? effect->opacity() : 1.0);
     view_->move(from.toPoint());
     auto *anim = new QVariantAnimation(this);
     anim->setStartValue(0.0);
