@@ -13,6 +13,7 @@ QuickAccessOverlayExitWindow::QuickAccessOverlayExitWindow(const QPixmap &snapsh
     : snapshot_(snapshot), path_(path), x_(path.startX) {
     QAPanelWindowFlags::makeFloatingPanel(this);
     setWindowFlag(Qt::WindowTransparentForInput);
+    setWindowFlag(Qt::NoDropShadowWindowHint); // it paints its own
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("QuickAccessCardExit"));
     setGeometry(path.window.toAlignedRect());

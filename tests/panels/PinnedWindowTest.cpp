@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
@@ -75,6 +77,16 @@ TEST_F(PinnedWindowTest, CtrlWheelZoomsBetweenTheLimitsAboutTheCentre) {
     for (int i = 0; i < 40; ++i)
         pinWheel(pin->contentView(), -120);
     EXPECT_EQ(panel->size(), QSize(100, 50)); // 50 points high at least
+    // A touchpad pinch: each update carries the increment since the last one.
+    for (double step : {0.25, 0.25}) {
+        QNativeGestureEvent pinch(
+            Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(50, 25),
+            QPointF(50, 25), pin->contentView()->mapToGlobal(QPointF(50, 25)), step, QPointF());
+        QCoreApplication::sendEvent(pin->contentView(), &pinch);
+    }
+    EXPECT_EQ(panel->size(), QSize(156, 78)); // 100 x 1.25 x 1.25, rounded
+    for (int i = 0; i < 40; ++i)
+        pinWheel(pin->contentView(), -120);
     // A wheel turn without Ctrl is no zoom.
     pinWheel(pin->contentView(), 120, Qt::NoModifier);
     EXPECT_EQ(panel->size(), QSize(100, 50));

@@ -8,16 +8,21 @@
 #include "QuickAccessFixture.h"
 #include "XdotoolDrag.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -247,6 +252,44 @@ TEST_F(QuickAccessX11, DraggingAPinsCornerOrEdgeKeepsTheOppositeSide) {
            QStringLiteral("2"), QStringLiteral("1")});
     EXPECT_TRUE(qaWaitFor([] { return PinnedWindow::pinned().empty(); }, 1000));
     EXPECT_EQ(QuickAccessOverlay::stack().size(), 1u);
+}
+
+TEST_F(QuickAccessX11, TheSaveDialogOffersTheSourceAndSavesWhatIsChosen) {
+    QuickAccessOverlayHooks::shared().chooseSaveTarget = nullptr; // the real dialog
+    const std::filesystem::path source = folder / "Pictavo shot.png";
+    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::darkGreen, {64, 48}, source));
+    card->perform(QuickAccessOverlay::Action::save);
+    QFileDialog *dialog = nullptr;
+    qaWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    });
+    ASSERT_TRUE(dialog);
+    QTest::qWait(300);
+    qaGrab(QStringLiteral("save-dialog"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PNG (*.png)")});
+    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(folder.string()));
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_TRUE(dialog->selectedFiles()[0].endsWith(QStringLiteral("/Pictavo shot.png")));
+    // Typing a new name and accepting writes the copy and lets the card go.
+    const std::filesystem::path dest = folder / "chosen.png";
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("chosen.png"));
+    QTimer::singleShot(800, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                ADD_FAILURE() << "the dialog asked: " << box->text().toStdString();
+                box->reject();
+            }
+    });
+    static_cast<QDialog *>(dialog)->accept(); // the dialog's own Save button
+    EXPECT_TRUE(qaWaitFor([&] { return std::filesystem::exists(dest); }));
+    EXPECT_EQ(QImage(QString::fromStdString(dest.string())).size(), QSize(64, 48));
+    EXPECT_TRUE(qaWaitFor([] { return QuickAccessOverlay::stack().empty(); }));
 }
 
 TEST_F(QuickAccessX11, AStackOfThreeAndAPinForTheEye) {
