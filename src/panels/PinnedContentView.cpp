@@ -1,6 +1,7 @@
 #include "panels/PinnedContentView.h"
 
 #include "kit/icons/KitIcons.h"
+#include "panels/HoverThumbnailView.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -65,6 +66,7 @@ PinnedContentView::PinnedContentView(QWidget *parent) : QWidget(parent) {
 
 void PinnedContentView::setImage(const QImage &image) {
     image_ = image;
+    shown_ = QImage();
     update();
 }
 
@@ -78,9 +80,15 @@ void PinnedContentView::paintEvent(QPaintEvent *) {
     p.setClipPath(shape);
     if (!image_.isNull()) {
         const QSizeF s = QSizeF(image_.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        // A large capture is scaled once per size, not on every paint.
+        const QSize wanted = (s * devicePixelRatioF()).toSize();
+        if (shown_.isNull() || shownFor_ != wanted) {
+            shown_ = HoverThumbnailView::thumbnailOf(image_, s.toSize(), devicePixelRatioF());
+            shownFor_ = wanted;
+        }
         p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2,
                            s.width(), s.height()),
-                    image_);
+                    shown_);
     }
     p.setClipping(false);
     QPainterPath border;

@@ -45,6 +45,8 @@ protected:
 
 private:
     QImage image_;
+    QImage shown_; // image_ at the size it is shown
+    QSize shownFor_;
     QAbstractButton *closeButton_ = nullptr;
     int dragEdges_ = PinnedWindowGeometry::none;
     QRectF dragStartFrame_;

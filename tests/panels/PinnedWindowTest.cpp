@@ -62,6 +62,11 @@ TEST_F(PinnedWindowTest, TransparentMarginsAreLeftOut) {
     EXPECT_DOUBLE_EQ(pin->aspectRatio(), 2.0);
     // The pin keeps the whole capture to hand back.
     EXPECT_EQ(pin->sourceImage().cgImage.size(), QSize(200, 160));
+    // It shows the visible part edge to edge inside rounded corners.
+    const QImage face = pin->panel()->grab().toImage();
+    EXPECT_EQ(qaCentreColour(face), QColor(Qt::red));
+    EXPECT_EQ(face.pixelColor(3, 40).red(), 255);
+    EXPECT_LT(face.pixelColor(0, 0).alpha(), 128);
 }
 
 TEST_F(PinnedWindowTest, CtrlWheelZoomsBetweenTheLimitsAboutTheCentre) {
