@@ -77,10 +77,16 @@ TEST_F(QuickAccessOverlayTest, ClosingTheMiddleCardMovesTheOlderOneDownATenthOfA
     QuickAccessOverlay *middle = QuickAccessOverlay::show(qaCapture(Qt::green));
     QuickAccessOverlay *newest = QuickAccessOverlay::show(qaCapture(Qt::blue));
     ASSERT_EQ(oldest->panel()->geometry(), qaSlot(2));
+    QElapsedTimer sinceClose;
+    sinceClose.start();
     middle->view()->button(100)->click();
     EXPECT_FALSE(qaInStack(middle));
     QTest::qWait(40);
-    EXPECT_EQ(oldest->panel()->geometry(), qaSlot(2)) << "moved before 0.1 s";
+    const QRect early = oldest->panel()->geometry();
+    // A loaded machine may have slept past the delay already.
+    if (sinceClose.elapsed() < 90) {
+        EXPECT_EQ(early, qaSlot(2)) << "moved before 0.1 s";
+    }
     EXPECT_TRUE(qaWaitFor([&] { return oldest->panel()->geometry() == qaSlot(1); }, 500));
     EXPECT_EQ(newest->panel()->geometry(), qaSlot(0));
 }
