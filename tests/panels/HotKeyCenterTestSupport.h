@@ -102,8 +102,15 @@ inline bool hotKeyWaitFor(const std::function<bool()> &done, int ms) {
 }
 
 // Runs a program to its end while serving the event loop; its exit code, -1 when it failed.
-inline int hotKeyRun(const QString &program, const QStringList &args, int ms = 20000) {
+// `busAddress` (when given) is the session bus the program talks to.
+inline int hotKeyRun(const QString &program, const QStringList &args, int ms = 20000,
+                     const QString &busAddress = QString()) {
     QProcess p;
+    if (!busAddress.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        p.setProcessEnvironment(env);
+    }
     p.start(program, args);
     if (!p.waitForStarted(5000))
         return -1;
