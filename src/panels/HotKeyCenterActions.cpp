@@ -13,7 +13,7 @@ namespace pictavo::HotKeyCenterActions {
 
 namespace {
 
-void runEffect(const std::function<void()> &effect, const char *name) {
+void hotKeyRunEffect(const std::function<void()> &effect, const char *name) {
     if (effect)
         effect();
     else
@@ -44,13 +44,13 @@ void performNow(ShortcutAction action) {
     using A = ShortcutAction;
     switch (action) {
     case A::blankCanvas:
-        return runEffect(e.newBlankCanvas, "newBlankCanvas");
+        return hotKeyRunEffect(e.newBlankCanvas, "newBlankCanvas");
     case A::openClipboard:
-        return runEffect(e.openFromClipboard, "openFromClipboard");
+        return hotKeyRunEffect(e.openFromClipboard, "openFromClipboard");
     case A::toggleDesktopIcons:
         return DesktopIconHider::shared().toggle();
     case A::showLastCapture:
-        return runEffect(e.showLast, "showLast");
+        return hotKeyRunEffect(e.showLast, "showLast");
     case A::showHUDMenu: {
         RadialMenu &menu = RadialMenu::shared();
         if (menu.isVisible())
@@ -62,19 +62,19 @@ void performNow(ShortcutAction action) {
         return;
     }
     case A::captureArea:
-        return runEffect(e.captureArea, "captureArea");
+        return hotKeyRunEffect(e.captureArea, "captureArea");
     case A::capturePreviousArea:
-        return runEffect(e.capturePreviousArea, "capturePreviousArea");
+        return hotKeyRunEffect(e.capturePreviousArea, "capturePreviousArea");
     case A::captureFullscreen:
-        return runEffect(e.captureFullscreen, "captureFullscreen");
+        return hotKeyRunEffect(e.captureFullscreen, "captureFullscreen");
     case A::captureWindow:
-        return runEffect(e.captureWindow, "captureWindow");
+        return hotKeyRunEffect(e.captureWindow, "captureWindow");
     case A::scrollCapture:
-        return runEffect(e.scrollCapture, "scrollCapture");
+        return hotKeyRunEffect(e.scrollCapture, "scrollCapture");
     case A::captureTimer:
-        return runEffect(e.captureWithTimer, "captureWithTimer");
+        return hotKeyRunEffect(e.captureWithTimer, "captureWithTimer");
     case A::captureOCR:
-        return runEffect(e.captureOCR, "captureOCR");
+        return hotKeyRunEffect(e.captureOCR, "captureOCR");
     case A::toggleRecord:
     case A::toggleRecordGIF: {
         const bool gif = action == A::toggleRecordGIF;

@@ -7,16 +7,16 @@ using namespace pictavo;
 
 namespace {
 
-constexpr std::uint64_t kCmdShift = 0x120000;
-constexpr std::uint64_t kCapsLock = 0x10000;
-using TapEvent = HUDModifierTap::Event;
+constexpr std::uint64_t kTapCmdShift = 0x120000;
+constexpr std::uint64_t kTapCapsLock = 0x10000;
+using HUDTapEvent = HUDModifierTap::Event;
 
 // The trigger over a fake clock, a fake HUD and a source the test feeds.
 struct HUDModifierTapFixture {
     test::HotKeyFakeClock clock;
     bool hudVisible = false;
     int opens = 0, closes = 0, starts = 0, stops = 0;
-    std::function<void(const TapEvent &)> deliver;
+    std::function<void(const HUDTapEvent &)> deliver;
     HUDModifierTap tap{clock.scheduler(),
                        HUDModifierTap::Menu{[this] { return hudVisible; },
                                             [this] {
@@ -35,8 +35,8 @@ struct HUDModifierTapFixture {
                                               [this] { ++stops; }}};
 
     HUDModifierTapFixture() { tap.start(); }
-    void flags(std::uint64_t f) { deliver({TapEvent::Kind::flagsChanged, f, false}); }
-    void hold(double seconds, std::uint64_t f = kCmdShift) {
+    void flags(std::uint64_t f) { deliver({HUDTapEvent::Kind::flagsChanged, f, false}); }
+    void hold(double seconds, std::uint64_t f = kTapCmdShift) {
         flags(f);
         clock.advance(seconds);
         flags(0);
@@ -72,7 +72,7 @@ TEST(HUDModifierTap, HoldOpensAfterTheDelayAndReleaseCloses) {
 
 TEST(HUDModifierTap, OpensExactlyAtTheHoldDelay) {
     HUDModifierTapFixture f;
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(0.19);
     EXPECT_EQ(f.opens, 0);
     f.clock.advance(0.02);
@@ -84,58 +84,58 @@ TEST(HUDModifierTap, OpensExactlyAtTheHoldDelay) {
 TEST(HUDModifierTap, OtherKeysAndModifiersCancelTheGesture) {
     { // Ctrl+Shift+4 typed quickly: the key-down disarms, no HUD.
         HUDModifierTapFixture f;
-        f.flags(kCmdShift);
-        f.deliver({TapEvent::Kind::keyDown, 0, false});
+        f.flags(kTapCmdShift);
+        f.deliver({HUDTapEvent::Kind::keyDown, 0, false});
         f.clock.advance(0.5);
         f.flags(0);
         EXPECT_EQ(f.opens, 0);
     }
     { // Alt with the pair never arms.
         HUDModifierTapFixture f;
-        f.hold(1.0, kCmdShift | 0x80000);
+        f.hold(1.0, kTapCmdShift | 0x80000);
         EXPECT_EQ(f.opens, 0);
     }
     { // Alt added while the held HUD is open closes it.
         HUDModifierTapFixture f;
-        f.flags(kCmdShift);
+        f.flags(kTapCmdShift);
         f.clock.advance(0.5);
         ASSERT_TRUE(f.hudVisible);
-        f.flags(kCmdShift | 0x80000);
+        f.flags(kTapCmdShift | 0x80000);
         EXPECT_FALSE(f.hudVisible);
         EXPECT_EQ(f.closes, 1);
     }
     { // Super added quickly to an already open HUD: another gesture, the HUD stays.
         HUDModifierTapFixture f;
         f.hudVisible = true;
-        f.flags(kCmdShift);
+        f.flags(kTapCmdShift);
         f.clock.advance(0.1);
-        f.flags(kCmdShift | 0x40000);
+        f.flags(kTapCmdShift | 0x40000);
         EXPECT_TRUE(f.hudVisible);
     }
 }
 
 TEST(HUDModifierTap, PressesInsideTheHUDKeepItAndOutsideCloseIt) {
     HUDModifierTapFixture f;
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(0.3);
-    f.deliver({TapEvent::Kind::mouseDown, 0, true});
-    f.deliver({TapEvent::Kind::scroll, 0, true});
+    f.deliver({HUDTapEvent::Kind::mouseDown, 0, true});
+    f.deliver({HUDTapEvent::Kind::scroll, 0, true});
     EXPECT_TRUE(f.hudVisible);
     EXPECT_TRUE(f.tap.armed());
-    f.deliver({TapEvent::Kind::mouseDown, 0, false});
+    f.deliver({HUDTapEvent::Kind::mouseDown, 0, false});
     EXPECT_FALSE(f.hudVisible);
     EXPECT_FALSE(f.tap.armed());
     // A HUD the trigger did not open survives an outside press.
     f.hudVisible = true;
-    f.deliver({TapEvent::Kind::mouseDown, 0, false});
+    f.deliver({HUDTapEvent::Kind::mouseDown, 0, false});
     EXPECT_TRUE(f.hudVisible);
 }
 
 TEST(HUDModifierTap, CapsLockDuringTheHoldArmsAfresh) {
     HUDModifierTapFixture f;
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(0.15);
-    f.flags(kCmdShift | kCapsLock); // still the pair: the delay starts again
+    f.flags(kTapCmdShift | kTapCapsLock); // still the pair: the delay starts again
     f.clock.advance(0.15);
     EXPECT_EQ(f.opens, 0);
     f.clock.advance(0.06);
@@ -149,7 +149,7 @@ TEST(HUDModifierTap, StartInstallsOnceAndStopLeavesTheHUD) {
     HUDModifierTapFixture f;
     f.tap.start();
     EXPECT_EQ(f.starts, 1);
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(0.3);
     ASSERT_TRUE(f.hudVisible);
     f.tap.stop();
@@ -158,7 +158,7 @@ TEST(HUDModifierTap, StartInstallsOnceAndStopLeavesTheHUD) {
     EXPECT_FALSE(f.tap.armed());
     // Stopped: nothing reacts any more.
     f.flags(0);
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(1);
     EXPECT_EQ(f.opens, 1);
     EXPECT_TRUE(f.hudVisible);
@@ -168,7 +168,7 @@ TEST(HUDModifierTap, StartInstallsOnceAndStopLeavesTheHUD) {
 
 TEST(HUDModifierTap, AReleaseBeforeTheDelayCancelsThePendingOpen) {
     HUDModifierTapFixture f;
-    f.flags(kCmdShift);
+    f.flags(kTapCmdShift);
     f.clock.advance(0.1);
     f.flags(0x20000); // command released, shift still down
     f.clock.advance(1);

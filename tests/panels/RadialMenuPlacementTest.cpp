@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo;
-namespace P = RadialMenuPlacement;
+namespace RMP = RadialMenuPlacement;
 
 // Screen space: a 1440 × 900 primary screen whose visible frame loses a 25-point bar at the top,
 // and a second 1920 × 1080 screen to its right.
@@ -27,48 +27,48 @@ TEST(RadialMenuPlacement, PointerFormCentresOnThePointAndStaysOnScreen) {
         {{700.5, 400.5}, {513, 321}},     // halves round away from zero
     };
     for (const auto &c : cases)
-        EXPECT_EQ(P::pointerOrigin(c.point, size, kPrimaryVisible), c.origin) << c.point.x();
+        EXPECT_EQ(RMP::pointerOrigin(c.point, size, kPrimaryVisible), c.origin) << c.point.x();
 }
 
 TEST(RadialMenuPlacement, HoldFormHangsEightPointsUnderTheTop) {
     const QSizeF size(582.4, 73.6);
-    const QPointF o = P::modifierOrigin(size, kPrimaryVisible);
+    const QPointF o = RMP::modifierOrigin(size, kPrimaryVisible);
     EXPECT_EQ(o, QPointF(std::round(720 - 291.2), std::round(875 - 73.6 - 8)));
-    EXPECT_EQ(P::modifierOrigin(size, kSecond).x(), std::round(1440 + 960 - 291.2));
+    EXPECT_EQ(RMP::modifierOrigin(size, kSecond).x(), std::round(1440 + 960 - 291.2));
 }
 
 TEST(RadialMenuPlacement, ControlCenterFormCentresBesideOrAboveTheSibling) {
     const QSizeF size(728, 92);
     // No sibling, no rectangle: centred.
-    EXPECT_EQ(P::controlCenterOrigin(size, kPrimaryVisible, std::nullopt, 0),
+    EXPECT_EQ(RMP::controlCenterOrigin(size, kPrimaryVisible, std::nullopt, 0),
               QPointF(356, std::round(437.5 - 46)));
     // A Control Center panel at the top right that the centred HUD misses: still centred.
     const QRectF ccTopRight(1100, 500, 330, 370);
-    EXPECT_EQ(P::controlCenterOrigin(size, kPrimaryVisible, ccTopRight, 0).x(), 356);
+    EXPECT_EQ(RMP::controlCenterOrigin(size, kPrimaryVisible, ccTopRight, 0).x(), 356);
     // One it would overlap (grown by 8): 8 to its left, never closer than 8 to the left edge.
     const QRectF ccWide(900, 300, 500, 400);
-    EXPECT_EQ(P::controlCenterOrigin(size, kPrimaryVisible, ccWide, 0).x(), 900 - 8 - 728 + 0.0);
+    EXPECT_EQ(RMP::controlCenterOrigin(size, kPrimaryVisible, ccWide, 0).x(), 900 - 8 - 728 + 0.0);
     const QRectF ccLeft(400, 300, 500, 400);
-    EXPECT_EQ(P::controlCenterOrigin(size, kPrimaryVisible, ccLeft, 0).x(), 8);
+    EXPECT_EQ(RMP::controlCenterOrigin(size, kPrimaryVisible, ccLeft, 0).x(), 8);
     // A sibling of height 100: the pair is centred together, the HUD on top.
-    const QPointF withPeer = P::controlCenterOrigin(size, kPrimaryVisible, std::nullopt, 100);
+    const QPointF withPeer = RMP::controlCenterOrigin(size, kPrimaryVisible, std::nullopt, 100);
     EXPECT_EQ(withPeer.y(), std::round((92 + 8 + 100) / 2.0 + 437.5 - 92));
-    EXPECT_EQ(P::controlCenterFallbackOrigin(withPeer.x(), size, kPrimaryVisible),
+    EXPECT_EQ(RMP::controlCenterFallbackOrigin(withPeer.x(), size, kPrimaryVisible),
               QPointF(356, std::round(437.5 - 46)));
     // Directly above the sibling, 8 apart.
-    EXPECT_EQ(P::peerOrigin(QRectF(300.4, 200, 400, 100.6)), QPointF(300, 309));
+    EXPECT_EQ(RMP::peerOrigin(QRectF(300.4, 200, 400, 100.6)), QPointF(300, 309));
 }
 
 TEST(RadialMenuPlacement, ScreenChoiceFallsBackToMainThenFirst) {
     const std::vector<QRectF> screens{kPrimary, kSecond};
-    EXPECT_EQ(P::screenFor(QPointF(1500, 10), screens, 0), 1);
-    EXPECT_EQ(P::screenFor(QPointF(1440, 0), screens, 0), 1); // shared edge: the right screen
-    EXPECT_EQ(P::screenFor(QPointF(-50, 10), screens, 1), 1);
-    EXPECT_EQ(P::screenFor(QPointF(-50, 10), screens, -1), 0);
-    EXPECT_EQ(P::screenFor(QPointF(0, 0), {}, 0), -1);
-    EXPECT_EQ(P::screenFor(QRectF(1400, 10, 100, 100), screens, 1), 0); // first it touches
-    EXPECT_TRUE(P::needsMove({0, 0}, {0.6, 0}));
-    EXPECT_FALSE(P::needsMove({0, 0}, {0.5, -0.5}));
+    EXPECT_EQ(RMP::screenFor(QPointF(1500, 10), screens, 0), 1);
+    EXPECT_EQ(RMP::screenFor(QPointF(1440, 0), screens, 0), 1); // shared edge: the right screen
+    EXPECT_EQ(RMP::screenFor(QPointF(-50, 10), screens, 1), 1);
+    EXPECT_EQ(RMP::screenFor(QPointF(-50, 10), screens, -1), 0);
+    EXPECT_EQ(RMP::screenFor(QPointF(0, 0), {}, 0), -1);
+    EXPECT_EQ(RMP::screenFor(QRectF(1400, 10, 100, 100), screens, 1), 0); // first it touches
+    EXPECT_TRUE(RMP::needsMove({0, 0}, {0.6, 0}));
+    EXPECT_FALSE(RMP::needsMove({0, 0}, {0.5, -0.5}));
 }
 
 TEST(ShakeHUDViewLayout, SizesOfEveryForm) {
