@@ -34,10 +34,13 @@ HUDModifierTap &HUDModifierTap::shared() {
                        });
                    const int pointerToken =
                        PointerHook::shared().subscribe([deliver](const PointerHook::Event &p) {
-                           if (p.kind != PointerHook::Event::Kind::press)
+                           if (p.kind != PointerHook::Event::Kind::press &&
+                               p.kind != PointerHook::Event::Kind::scroll)
                                return;
                            Event e;
-                           e.kind = Event::Kind::mouseDown;
+                           e.kind = p.kind == PointerHook::Event::Kind::scroll
+                                        ? Event::Kind::scroll
+                                        : Event::Kind::mouseDown;
                            const RadialPanel *panel = RadialMenu::shared().panel();
                            e.onPanel = panel && panel->isVisible() &&
                                        QRectF(panel->geometry()).contains(p.position);

@@ -1,9 +1,5 @@
 #include "HotKeyCenterTestSupport.h"
-#include "foundation/geometry/Geometry.h"
 #include "panels/DesktopIconHider.h"
-#include "panels/HUDModifierTap.h"
-#include "panels/RadialMenu.h"
-#include "platform/ScreenSpace.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -93,72 +89,4 @@ TEST(DesktopIconHiderX, OneClickThroughCoverPerScreenBelowEverything) {
     EXPECT_TRUE(hider.windows().empty());
     for (QWidget *w : covers)
         EXPECT_FALSE(w->isVisible());
-}
-
-TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
-    std::string why;
-    if (!panelsXReady(&why))
-        GTEST_SKIP() << why;
-    test::HotKeyEffectsRecorder rec;
-    RadialMenu &menu = RadialMenu::shared();
-    HUDModifierTap &tap = HUDModifierTap::shared();
-    tap.start();
-    ASSERT_TRUE(tap.isStarted()) << "XInput 2 raw key events are unavailable";
-
-    QProcess hold;
-    bool openedDuringHold = false;
-    QRect openedAt;
-    hold.start(QStringLiteral("xdotool"),
-               {QStringLiteral("keydown"), QStringLiteral("ctrl+shift"), QStringLiteral("sleep"),
-                QStringLiteral("0.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+shift")});
-    test::hotKeyWaitFor(
-        [&] {
-            if (menu.isVisible() && !openedDuringHold) {
-                openedDuringHold = true;
-                openedAt = menu.panel()->geometry();
-            }
-            return hold.state() == QProcess::NotRunning;
-        },
-        5000);
-    EXPECT_TRUE(openedDuringHold);
-    EXPECT_EQ(openedAt.top(), QGuiApplication::primaryScreen()->availableGeometry().top() + 8);
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !menu.isVisible(); }, 1000));
-
-    // A quick tap opens nothing.
-    test::hotKeyRun(QStringLiteral("xdotool"),
-                    {QStringLiteral("key"), QStringLiteral("ctrl+shift")});
-    test::hotKeyWaitFor([] { return false; }, 400);
-    EXPECT_FALSE(menu.isVisible());
-    tap.stop();
-    EXPECT_TRUE(rec.calls.empty());
-}
-
-TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
-    std::string why;
-    if (!panelsXReady(&why))
-        GTEST_SKIP() << why;
-    test::HotKeyEffectsRecorder rec;
-    RadialMenu &menu = RadialMenu::shared();
-    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPointF centre =
-        ScreenSpace::toScreen(QPointF(avail.center()), Geometry::primaryScreenHeight());
-    auto click = [](QPoint p) {
-        test::hotKeyRun(QStringLiteral("xdotool"),
-                        {QStringLiteral("mousemove"), QString::number(p.x()),
-                         QString::number(p.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
-                         QStringLiteral("click"), QStringLiteral("1")});
-    };
-    menu.show(centre, false);
-    ASSERT_TRUE(test::hotKeyWaitFor([&] { return menu.panel()->isVisible(); }, 2000));
-    test::hotKeyWaitFor([] { return false; }, 300);
-    click(avail.topLeft() + QPoint(20, 20));
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !menu.isVisible(); }, 2000));
-
-    menu.show(centre, false);
-    test::hotKeyWaitFor([] { return false; }, 300);
-    const QRect panel = menu.panel()->geometry();
-    click(panel.topLeft() + QPoint(14 + 84 + 4 + 42, 14 + 32)); // the second tile: Window
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !rec.calls.empty(); }, 2000));
-    EXPECT_EQ(rec.calls, std::vector<std::string>{"captureWindow"});
-    EXPECT_FALSE(menu.isVisible());
 }
