@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PointerHook.h"
 #include "platform/ScreenSpace.h"
+#include "platform/WindowVisibility.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -172,6 +173,8 @@ void RadialMenu::orderFront() {
     panel_->setWindowOpacity(1);
     panel_->show();
     panel_->raise();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        WindowVisibility::raiseToTop(static_cast<std::uint32_t>(panel_->winId()));
 }
 
 void RadialMenu::installOutsideMonitor() {
@@ -270,10 +273,12 @@ void RadialMenu::showForControlCenter(std::optional<QRectF> ccRect) {
         orderFront();
         postLayout(true, panelFrame());
     }
-    scheduler_.after(0.5, [weak, this] {
-        // A panel that another window covers comes to the front once more.
-        if (weak.lock() && ccMode_ && isVisible_ && !ccWaitingPeer_ && panel_)
-            panel_->raise();
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    scheduler_.after(0.5, [weak, this, onX] {
+        // A panel that another window hides completely comes to the front once more.
+        if (onX && weak.lock() && ccMode_ && isVisible_ && !ccWaitingPeer_ && panel_ &&
+            WindowVisibility::isCovered(static_cast<std::uint32_t>(panel_->winId())))
+            orderFront();
     });
 }
 

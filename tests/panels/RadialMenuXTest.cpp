@@ -124,3 +124,46 @@ TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureWindow"});
     EXPECT_FALSE(menu.isVisible());
 }
+
+namespace {
+// Where a top-level X window stands in the root window's stacking order (bottom first).
+int hudStackIndex(xcb_connection_t *c, xcb_window_t root, xcb_window_t w) {
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return -1;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    int index = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        if (children[i] == w)
+            index = i;
+    std::free(tree);
+    return index;
+}
+} // namespace
+
+TEST(RadialMenuX, ACoveredControlCenterPanelComesBackToTheFront) {
+    std::string why;
+    if (!hudXReady(&why))
+        GTEST_SKIP() << why;
+    test::HotKeyEffectsRecorder rec;
+    RadialMenu &menu = RadialMenu::shared();
+    menu.showForControlCenter(std::nullopt);
+    ASSERT_TRUE(menu.panel()->isVisible());
+    test::hotKeyWaitFor([] { return false; }, 100);
+    // Another window opens over the whole screen before the half-second check.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    cover.show();
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto panelId = static_cast<xcb_window_t>(menu.panel()->winId());
+    const auto coverId = static_cast<xcb_window_t>(cover.winId());
+    test::hotKeyWaitFor([&] { return hudStackIndex(c, root, coverId) >= 0; }, 1000);
+    test::hotKeyWaitFor([] { return false; }, 100);
+    EXPECT_LT(hudStackIndex(c, root, panelId), hudStackIndex(c, root, coverId));
+    test::hotKeyWaitFor([] { return false; }, 600);
+    EXPECT_GT(hudStackIndex(c, root, panelId), hudStackIndex(c, root, coverId));
+    xcb_disconnect(c);
+    menu.dismiss();
+}
