@@ -4,6 +4,7 @@
 #include "panels/RadialMenu.h"
 #include "platform/ScreenSpace.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -119,6 +120,11 @@ TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
     menu.show(centre, false);
     test::hotKeyWaitFor([] { return false; }, 300);
     const QRect panel = menu.panel()->geometry();
+    // What the screen shows, for a person to look at (outside the repository).
+    QDir().mkpath(QStringLiteral("/tmp/pictavo-hud"));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, panel.x() - 20, panel.y() - 20, panel.width() + 40, panel.height() + 40)
+        .save(QStringLiteral("/tmp/pictavo-hud/screen-pointer.png"));
     click(panel.topLeft() + QPoint(14 + 84 + 4 + 42, 14 + 32)); // the second tile: Window
     EXPECT_TRUE(test::hotKeyWaitFor([&] { return !rec.calls.empty(); }, 2000));
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureWindow"});
