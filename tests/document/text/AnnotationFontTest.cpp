@@ -209,10 +209,10 @@ TEST(AnnotationFont, RegisteringAFontRefreshesACachedEmptyFamily) {
     out.close();
 
     EXPECT_TRUE(AnnotationFont::members(to).empty());
-    EXPECT_FALSE(FontStore::ensureLoaded(to));
+    EXPECT_FALSE(AnnotationFont::hasFamily(to));
     const QStringList added = FontStore::registerFontFile(path);
     ASSERT_TRUE(added.contains(to)) << added.join(",").toStdString();
-    EXPECT_TRUE(FontStore::ensureLoaded(to));
+    EXPECT_TRUE(AnnotationFont::hasFamily(to));
     EXPECT_FALSE(AnnotationFont::members(to).empty());
     EXPECT_EQ(familyOf(AnnotationFont::make(to, 0, false, 20)), to);
     EXPECT_TRUE(FontStore::registerFontFile(path + ".missing").isEmpty());
