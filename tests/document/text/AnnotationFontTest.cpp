@@ -161,8 +161,12 @@ TEST(AnnotationFont, FamiliesAgreeWithFontconfig) {
             anyName.insert(n);
     }
     const QStringList families = AnnotationFont::availableFamilies();
+    // Faces the tests register for this process only ("Zq …") are unknown to fc-list; which of
+    // them exist here depends on which tests ran before.
     for (const QString &f : families)
-        EXPECT_TRUE(anyName.count(f)) << "not known to fontconfig: " << f.toStdString();
+        if (!f.startsWith(QLatin1String("Zq "))) {
+            EXPECT_TRUE(anyName.count(f)) << "not known to fontconfig: " << f.toStdString();
+        }
     for (const QString &f : firstName)
         EXPECT_TRUE(families.contains(f)) << "missing from the catalogue: " << f.toStdString();
     EXPECT_TRUE(
