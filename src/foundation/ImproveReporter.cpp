@@ -136,11 +136,31 @@ void ImproveReporter::record(std::string_view name, const QVariantMap &propertie
     } catch (const std::exception &) {
         return;
     }
-    queue_.async([this, line = std::move(line)] {
-        append(line);
-        if (*lineCount_ >= flushTriggerLines && !lastUploadFailed_)
-            flushLocked(nullptr);
-    });
+    std::uint64_t epoch = 0;
+    bool schedule;
+    {
+        std::lock_guard lock(pendingMutex_);
+        schedule = pendingLines_.empty();
+        epoch = pendingEpoch_;
+        pendingLines_.push_back(std::move(line));
+    }
+    if (schedule)
+        queue_.async([this, epoch] { appendPending(epoch); });
+}
+
+void ImproveReporter::appendPending(std::uint64_t epoch) {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (epoch != pendingEpoch_)
+            return; // cleared since: those events are gone
+        lines.swap(pendingLines_);
+    }
+    if (lines.empty())
+        return;
+    append(lines);
+    if (*lineCount_ >= flushTriggerLines && !lastUploadFailed_)
+        flushLocked(nullptr);
 }
 
 void ImproveReporter::ensureCounted() {
@@ -149,24 +169,32 @@ void ImproveReporter::ensureCounted() {
     lineCount_ = readAll(nullptr).size();
 }
 
-void ImproveReporter::append(const std::string &line) {
+void ImproveReporter::append(const std::vector<std::string> &lines) {
     ensureCounted();
-    if (*lineCount_ >= maxQueuedLines) {
+    const std::size_t room = maxQueuedLines - std::min(*lineCount_, maxQueuedLines);
+    const std::size_t take = std::min(room, lines.size());
+    if (take < lines.size()) {
         if (!overflowLogged_)
             DebugLog::log("improve: queue full (" + std::to_string(maxQueuedLines) +
                           " lines); new events are dropped until an upload succeeds");
         overflowLogged_ = true;
+    }
+    if (take == 0)
         return;
+    std::string bytes;
+    for (std::size_t i = 0; i < take; ++i) {
+        bytes += lines[i];
+        bytes += '\n';
     }
     const int fd = ::open(options_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    std::string bytes = line;
-    bytes += '\n';
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     ::close(fd);
     if (written == ssize_t(bytes.size()))
-        ++*lineCount_;
+        *lineCount_ += take;
+    else
+        lineCount_.reset(); // count again from what reached the file
 }
 
 std::vector<std::string> ImproveReporter::readAll(std::uintmax_t *bytesRead) {
@@ -382,6 +410,10 @@ void ImproveReporter::flushNow(bool sync) {
 }
 
 void ImproveReporter::clearQueue() {
+    // Under the lock, so that events recorded after this call are appended after the deletion.
+    std::lock_guard lock(pendingMutex_);
+    pendingLines_.clear();
+    ++pendingEpoch_;
     queue_.async([this] {
         ++generation_;
         removeFile();

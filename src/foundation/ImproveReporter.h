@@ -82,7 +82,8 @@ public:
 private:
     struct Upload;
 
-    void append(const std::string &line);
+    void appendPending(std::uint64_t epoch);
+    void append(const std::vector<std::string> &lines);
     void ensureCounted();
     std::vector<std::string> readAll(std::uintmax_t *bytesRead);
     void rewrite(const std::vector<std::string> &lines);
@@ -101,6 +102,12 @@ private:
     bool lastUploadFailed_ = false;
     std::uint64_t generation_ = 0;
     bool overflowLogged_ = false;
+
+    // Lines recorded and not yet handed to the queue: one queue task takes them all, so a burst
+    // of events costs the callers no task and no wake-up each.
+    std::mutex pendingMutex_;
+    std::vector<std::string> pendingLines_;
+    std::uint64_t pendingEpoch_ = 0; // bumped by clearQueue: older batches are dropped
 
     std::mutex tokenMutex_;
     std::function<std::optional<std::string>()> tokenProvider_;

@@ -67,7 +67,10 @@ std::optional<Sheet> catalogPNG(ObjectSource source, const QString &query, int l
     const int count = int(items.size());
     const int columns = std::min(count, columnsMax);
     const int rows = (count + columns - 1) / columns;
-    QImage image(columns * cell, rows * cell, QImage::Format_ARGB32);
+    // An opaque background needs no alpha channel, which makes the PNG quicker to write.
+    const bool opaque = !bg.isValid() || bg.alpha() == 255;
+    QImage image(columns * cell, rows * cell,
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull())
         return std::nullopt;
     image.fill(bg.isValid() ? bg : QColor(Qt::white));
@@ -103,7 +106,8 @@ std::optional<Sheet> catalogPNG(ObjectSource source, const QString &query, int l
             break;
         }
         if (icon)
-            icon->draw(p, QRectF(cellRect.left() + 31, cellRect.top() + 14, 88, 88));
+            p.drawImage(QRectF(cellRect.left() + 31, cellRect.top() + 14, 88, 88),
+                        icon->toImage(QSize(88, 88)));
         const QString label = labelFor(item.name);
         const double width = metrics.horizontalAdvance(label);
         const double baseline = cellRect.bottom() - 6 - metrics.descent();
@@ -117,7 +121,9 @@ std::optional<Sheet> catalogPNG(ObjectSource source, const QString &query, int l
     p.end();
     QBuffer buffer(&sheet.png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    // A light zlib level: the sheet is read once by an agent, and the default level takes
+    // several times as long for a few per cent fewer bytes.
+    if (!image.save(&buffer, "PNG", 80))
         return std::nullopt;
     sheet.image = std::move(image);
     return sheet;

@@ -23,6 +23,12 @@ void IconImage::draw(QPainter &painter, const QRectF &target) const {
 QImage IconImage::toImage(QSize px, double opacity) const {
     if (px.width() < 1 || px.height() < 1 || px.width() > 8192 || px.height() > 8192)
         return {};
+    const bool opaque = opacity >= 1.0;
+    if (opaque) {
+        std::lock_guard lock(mutex_);
+        if (lastImage_.size() == px)
+            return lastImage_;
+    }
     QImage image(px, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
@@ -31,6 +37,11 @@ QImage IconImage::toImage(QSize px, double opacity) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(std::clamp(opacity, 0.0, 1.0));
     draw(p, QRectF(QPointF(0, 0), QSizeF(px)));
+    p.end();
+    if (opaque) {
+        std::lock_guard lock(mutex_);
+        lastImage_ = image;
+    }
     return image;
 }
 

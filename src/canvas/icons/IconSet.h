@@ -28,7 +28,8 @@ public:
 
     // Draws the icon stretched over `target`.
     void draw(QPainter &painter, const QRectF &target) const;
-    // The icon alone at `px` (premultiplied ARGB), drawn at `opacity`.
+    // The icon alone at `px` (premultiplied ARGB), drawn at `opacity`. The last size drawn at
+    // full opacity is kept, so a grid of icons redraws without parsing or rasterising again.
     QImage toImage(QSize px, double opacity = 1.0) const;
 
 private:
@@ -36,6 +37,7 @@ private:
     QSizeF grid_;
     mutable std::mutex mutex_;
     std::unique_ptr<QSvgRenderer> renderer_;
+    mutable QImage lastImage_;
 };
 
 // One icon set in Iconify's JSON format: the "body" of each icon under "icons", drawn on the
