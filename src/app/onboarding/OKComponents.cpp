@@ -375,14 +375,39 @@ void SelectionDemo::paintEvent(QPaintEvent *) {
     }
 }
 
+namespace {
+
+// The three dots of OKWaitingDots; the lit one follows the owner's phase.
+class OKDots : public QWidget {
+public:
+    explicit OKDots(const OKWaitingDots *owner) : owner_(owner) { setFixedSize(18, 4); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(OKTheme::withOpacity(OKTheme::accent(), i == owner_->phase() ? 1.0 : 0.25));
+            p.drawEllipse(QRectF(i * 7.0, 0, 4, 4));
+        }
+    }
+
+private:
+    const OKWaitingDots *owner_;
+};
+
+} // namespace
+
 OKWaitingDots::OKWaitingDots(const QString &text, QWidget *parent)
     : QWidget(parent), timer_(new QTimer(this)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(7);
-    row->addSpacing(3 * 4 + 2 * 3); // the dots are painted into this space
+    row->addWidget(new OKDots(this), 0, Qt::AlignVCenter);
     row->addWidget(okLabel(text, 11, QFont::Normal, OKTheme::tertiary(nullptr),
-                           Qt::AlignLeft | Qt::AlignVCenter, false));
+                           Qt::AlignLeft | Qt::AlignVCenter),
+                   1);
     timer_->setInterval(400);
     QObject::connect(timer_, &QTimer::timeout, this, [this] { advance(); });
     timer_->start();
@@ -390,18 +415,8 @@ OKWaitingDots::OKWaitingDots(const QString &text, QWidget *parent)
 
 void OKWaitingDots::advance() {
     phase_ = (phase_ + 1) % 3;
-    update();
-}
-
-void OKWaitingDots::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const double y = height() / 2.0 - 2;
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(OKTheme::withOpacity(OKTheme::accent(), i == phase_ ? 1.0 : 0.25));
-        p.drawEllipse(QRectF(i * 7.0, y, 4, 4));
-    }
+    for (QWidget *child : findChildren<QWidget *>())
+        child->update();
 }
 
 QWidget *makePrimaryButton(const QString &title, std::function<void()> action) {

@@ -96,9 +96,6 @@ public:
     int phase() const { return phase_; }
     void advance(); // one tick
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-
 private:
     int phase_ = 0;
     QTimer *timer_;

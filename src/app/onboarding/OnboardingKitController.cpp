@@ -156,8 +156,8 @@ void OKRootView::rebuildFooter() {
     }
     const OKStep &step = steps_[std::size_t(index_)];
     if (waitingForGrant()) {
-        footerLayout_->addWidget(new OKWaitingDots(strings_.waiting ? strings_.waiting() : ""), 0,
-                                 Qt::AlignHCenter);
+        // Full width: the waiting text wraps rather than running off the window.
+        footerLayout_->addWidget(new OKWaitingDots(strings_.waiting ? strings_.waiting() : ""));
         if (step.skippable)
             footerLayout_->addWidget(makePlainButton(strings_.later ? strings_.later() : "",
                                                      OKTheme::secondary(this),

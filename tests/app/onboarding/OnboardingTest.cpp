@@ -367,6 +367,18 @@ TEST(OKKeycap, OneCharacterIsSquareWordsArePadded) {
               (QStringList{"⌃", "⌥", "⇧", "⌘", "4"}));
 }
 
+TEST(OKWaitingDots, TheLitDotWalksZeroOneTwo) {
+    OKWaitingDots dots(QStringLiteral("waiting"));
+    std::vector<int> phases{dots.phase()};
+    for (int i = 0; i < 3; ++i) {
+        dots.advance();
+        phases.push_back(dots.phase());
+    }
+    EXPECT_EQ(phases, (std::vector<int>{0, 1, 2, 0}));
+    test::spinEvents(0.5);
+    EXPECT_EQ(dots.phase(), 1) << "one tick every 0.4 s";
+}
+
 // Each page on a real X server, grabbed to PNG (under PICTAVO_GRAB_DIR when set).
 TEST_F(OnboardingFlow, EveryPageFitsTheScreenUnderX) {
     if (QGuiApplication::platformName() != "xcb")
@@ -387,6 +399,34 @@ TEST_F(OnboardingFlow, EveryPageFitsTheScreenUnderX) {
         if (page < 3)
             root()->advance();
     }
+    controller.reset();
+
+    // The permission page while access is missing: the waiting dots, no button but "Back".
+    access = false;
+    make().show(true);
+    test::spinEvents(0.4);
+    QWidget *waiting = controller->kit()->window();
+    EXPECT_EQ(waiting->width(), 360);
+    EXPECT_TRUE(root()->waitingForGrant());
+    const QImage waitingGrab = waiting->grab().toImage();
+    if (const char *dir = std::getenv("PICTAVO_GRAB_DIR"))
+        waitingGrab.save(QString("%1/onboarding-page2-waiting.png").arg(dir));
+
+    // The settings sidebar's icon with tester mode on: the red ring around the icon.
+    test::StubHttpServer server;
+    ReportEndpoints::overrideBase(server.base());
+    Defaults::standard().setBool(TesterMode::enabledKey, true);
+    TesterMode tester(TesterMode::Options{3600, [](double) { return std::string(); }});
+    TesterModeIcon icon(52, tester);
+    icon.show();
+    test::spinEvents(0.2);
+    const QImage iconGrab = icon.grab().toImage();
+    EXPECT_EQ(iconGrab.size(), QSize(60, 60));
+    EXPECT_EQ(iconGrab.pixelColor(30, 1).red(), 0xFF) << "the ring's top edge";
+    if (const char *dir = std::getenv("PICTAVO_GRAB_DIR"))
+        iconGrab.save(QString("%1/tester-mode-icon.png").arg(dir));
+    Defaults::standard().remove(TesterMode::enabledKey);
+    ReportEndpoints::overrideBase("");
 }
 
 } // namespace
