@@ -4,9 +4,9 @@
 #include "canvas/card/AutoBalance.h"
 #include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/CanvasDrop.h"
-#include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/ContextMenuModel.h"
 #include "canvas/interaction/KeyDecision.h"
+#include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/SelectionQueries.h"
 #include "canvas/layout/CardPlacement.h"
@@ -80,6 +80,10 @@ public:
 
     // The editable record of the document as it is now (see EditablePayloadBuilder).
     EditablePayload editablePayload() const;
+    // Shows a saved document: its framing brought into range (files of older versions converted),
+    // its annotations and counters, an empty selection. The base image, point size, draft and
+    // blank flags are the opener's business. Records no undo and leaves the saved markers alone.
+    void restore(const EditablePayload &payload);
 
     // Set by the inspector while it refreshes its controls for a multiple selection.
     std::optional<Annotation> inspectorRepresentativeOverride;

@@ -16,6 +16,14 @@ bool CanvasDocument::coalescingEdit = false;
 
 CanvasDocument::CanvasDocument(CapturedImage image) : image_(std::move(image)) {}
 
+void CanvasDocument::setCardOriginalBasePNG(std::optional<QByteArray> png) {
+    if (!png && !image_.editable)
+        return;
+    if (!image_.editable)
+        image_.editable.emplace();
+    image_.editable->baseImageOriginalPNG = std::move(png);
+}
+
 // --- Annotations
 
 void CanvasDocument::setAnnotations(std::vector<Annotation> annotations) {

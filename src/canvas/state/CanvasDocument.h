@@ -34,6 +34,9 @@ public:
     explicit CanvasDocument(CapturedImage image);
 
     const CapturedImage &image() const { return image_; }
+    // The capture's pixels from before the card's background was removed, as a reopened
+    // document brings them along (none: the background was never removed).
+    void setCardOriginalBasePNG(std::optional<QByteArray> png);
 
     // --- Annotations
     const std::vector<Annotation> &annotations() const { return annotations_; }

@@ -127,7 +127,6 @@ public:
                 appendVeil(spots);
                 emitRange(range(c, n));
             }
-            doc_.markSaved();
         }
         return svg_.finish(canvas, p_);
     }

@@ -144,7 +144,7 @@ TEST(SvgExport, KnockoutsCutTheirSilhouetteOutOfOnePatch) {
     EXPECT_EQ(pixel(140, 110).alpha(), 255);
 }
 
-TEST(SvgExport, SelectionExportsHaveNoBackdropAndLeaveTheDocumentDirty) {
+TEST(SvgExport, ExportsHaveNoBackdropForASelectionAndLeaveTheDocumentDirty) {
     CanvasDocument doc = svgDocument(300, 200);
     doc.setAnnotations({at(Tool::blur, 10, 10), at(Tool::blur, 100, 10), at(Tool::blur, 10, 100)});
     ASSERT_TRUE(doc.isDirty());
@@ -158,7 +158,7 @@ TEST(SvgExport, SelectionExportsHaveNoBackdropAndLeaveTheDocumentDirty) {
     EXPECT_EQ(countOf(svg, "<image"), 2);
     EXPECT_TRUE(doc.isDirty()) << "a selection export is no save of the document";
     EXPECT_FALSE(svgText(doc).empty());
-    EXPECT_FALSE(doc.isDirty());
+    EXPECT_TRUE(doc.isDirty()) << "nor is an export of the whole canvas";
 }
 
 TEST(SvgExport, TinyCanvasGivesNoFile) {
