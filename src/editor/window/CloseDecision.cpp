@@ -25,7 +25,7 @@ CloseOutcome decideClose(const CloseFacts &facts, const CloseActions &actions) {
         if (!actions.saveBeforeLeaving || !actions.saveBeforeLeaving())
             return CloseOutcome::stay;
         break;
-    case SaveChoice::dontSave:
+    case SaveChoice::discard:
         if (actions.clearDraftState)
             actions.clearDraftState();
         break;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/document/EditorDocument.h"
+
 #include <functional>
 
 namespace pictavo {
 
-// The answer of the unsaved-changes dialog.
-enum class SaveChoice { save, dontSave, cancel };
 // The answer asked before an open editor's document is replaced.
 enum class LeaveResolution { proceed, held, cancelled };
 
@@ -25,7 +25,7 @@ struct CloseActions {
     // anything else cancel.
     std::function<int()> askApplyToParent;
     std::function<void()> applyToParentAndClose;
-    // Answers don't-save at once when nothing is unsaved.
+    // Answers discard at once when nothing is unsaved.
     std::function<SaveChoice()> confirmUnsavedChanges;
     std::function<bool()> saveBeforeLeaving;
     std::function<void()> clearDraftState;

@@ -88,7 +88,7 @@ namespace {
 // Dialog answers scripted by the test, and a record of what the decision asked for.
 struct CloseScript {
     int applyAnswer = 2;
-    SaveChoice choice = SaveChoice::dontSave;
+    SaveChoice choice = SaveChoice::discard;
     bool saveOK = true;
     int leaveAnswer = 3;
     std::string log;
@@ -135,7 +135,7 @@ TEST(CloseDecisionTest, DecidesInItsFixedOrder) {
     const CloseFacts htmlLoading{true, true, true, false, false};
     const CloseFacts htmlSame{true, false, false, false, false};
     const Case cases[] = {
-        {"clean top-level: parked, draft cleared", topLevel, 2, SaveChoice::dontSave, true,
+        {"clean top-level: parked, draft cleared", topLevel, 2, SaveChoice::discard, true,
          CloseOutcome::park, "confirm clear "},
         {"cancel keeps the window", topLevel, 2, SaveChoice::cancel, true, CloseOutcome::stay,
          "confirm "},
@@ -145,7 +145,7 @@ TEST(CloseDecisionTest, DecidesInItsFixedOrder) {
          CloseOutcome::stay, "confirm save "},
         {"bound terminal holds without asking", terminal, 2, SaveChoice::cancel, true,
          CloseOutcome::hold, ""},
-        {"nested child closes for real", nested, 2, SaveChoice::dontSave, true,
+        {"nested child closes for real", nested, 2, SaveChoice::discard, true,
          CloseOutcome::closeForReal, "confirm clear "},
         {"nested child with a terminal is still asked", nestedTerminal, 2, SaveChoice::save, true,
          CloseOutcome::closeForReal, "confirm save "},
