@@ -16,7 +16,8 @@ int openFiles(const QStringList &files) {
         const std::filesystem::path path(file.toStdString());
         const auto capture = CapturedImage::load(path);
         if (!capture) {
-            std::fprintf(stderr, "Pictavo: cannot open %s as an image\n", file.toLocal8Bit().constData());
+            std::fprintf(stderr, "Pictavo: cannot open %s as an image\n",
+                         file.toLocal8Bit().constData());
             continue;
         }
         AnnotationEditor::present(*capture);

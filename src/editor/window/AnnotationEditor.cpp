@@ -9,9 +9,9 @@
 #include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
 #include "kit/hosting/CanvasScrollView.h"
-#include "kit/icons/KitIcons.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
+#include "kit/icons/KitIcons.h"
 #include "kit/pills/DragShareView.h"
 #include "kit/pills/HoverPill.h"
 #include "kit/pills/PulldownPill.h"
@@ -150,9 +150,10 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
                 self->applyFit();
         });
     };
-    auto *l = new QVBoxLayout(window_);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    // The shell fills the window; no layout, so no child's minimum can stretch the window past
+    // the size worked out for the capture.
+    shell_->setParent(window_);
+    shell_->setGeometry(window_->rect());
     installCanvas(canvas_);
 }
 
@@ -185,8 +186,8 @@ QWidget *AnnotationEditor::buildHeader() {
     auto *rl = new QHBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(8);
-    savePill_ = new PulldownPill(LE("保存"), EditorTheme::font(12, QFont::Medium),
-                                 EditorTheme::text());
+    savePill_ =
+        new PulldownPill(LE("保存"), EditorTheme::font(12, QFont::Medium), EditorTheme::text());
     savePill_->setFixedHeight(26);
     savePill_->setMinimumWidth(64);
     QObject::connect(savePill_, &QAbstractButton::clicked, this, [this] { showSaveMenu(); });
@@ -269,17 +270,18 @@ QWidget *AnnotationEditor::buildCenter() {
         if (!self || !self->document_.currentHistoryURL)
             return std::nullopt;
         DragShareView::Item item;
-        item.url = QUrl::fromLocalFile(QString::fromStdString(self->document_.currentHistoryURL->string()));
+        item.url = QUrl::fromLocalFile(
+            QString::fromStdString(self->document_.currentHistoryURL->string()));
         return item;
     };
     row->addWidget(chip);
     row->addStretch(1);
-    for (auto [symbol, tip] : {std::pair{"square.and.arrow.up", "共有"},
-                               std::pair{"pin", "画面にピン留め"},
-                               std::pair{"doc.on.doc", "画像をコピー"}}) {
+    for (auto [symbol, tip] :
+         {std::pair{"square.and.arrow.up", "共有"}, std::pair{"pin", "画面にピン留め"},
+          std::pair{"doc.on.doc", "画像をコピー"}}) {
         EditorIconButton *b = nullptr;
-        row->addWidget(EditorImages::toolbarButton(QString::fromLatin1(symbol),
-                                                   QString::fromUtf8(tip), &b));
+        row->addWidget(
+            EditorImages::toolbarButton(QString::fromLatin1(symbol), QString::fromUtf8(tip), &b));
         b->setEnabled(false);
     }
 
@@ -316,8 +318,8 @@ QWidget *AnnotationEditor::buildInspector() {
     inspectorTitle_->setFont(EditorTheme::font(13.5, QFont::Bold));
     inspectorSubtitle_ = new QLabel(QStringLiteral("IMAGE FRAMING"));
     inspectorSubtitle_->setFont(EditorTheme::font(9.5, QFont::DemiBold));
-    for (auto [label, colour] :
-         {std::pair{inspectorTitle_, EditorTheme::text()}, std::pair{inspectorSubtitle_, EditorTheme::textFaint()}}) {
+    for (auto [label, colour] : {std::pair{inspectorTitle_, EditorTheme::text()},
+                                 std::pair{inspectorSubtitle_, EditorTheme::textFaint()}}) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
@@ -415,8 +417,8 @@ void AnnotationEditor::applyFit() {
     if (content.width() < 1 || content.height() < 1 || view.width() < 40 || view.height() < 40)
         return;
     // A margin of 24 points around the framed canvas, as the workspace draws its mat.
-    const double m = std::min((view.width() - 48) / content.width(),
-                              (view.height() - 48) / content.height());
+    const double m =
+        std::min((view.width() - 48) / content.width(), (view.height() - 48) / content.height());
     scroll_->setMagnification(CanvasScrollView::clampedMagnification(std::min(m, 1.0), m));
     canvas_->sizer().setMagnification(scroll_->magnification());
     canvas_->applyWorkspaceFrame();

@@ -121,10 +121,12 @@ CloseActions AnnotationEditor::closeActions() {
     a.saveBeforeLeaving = [this] { return document_.saveBeforeLeaving(); };
     a.clearDraftState = [this] { document_.clearDraftState(); };
     a.askLeave = [this] {
-        return askQuestion(
-            window_, LE("スクリーンショットへの変更を保存しますか？"),
-            LE("「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。"),
-            {LE("保存"), LE("編集を保持"), LE("変更を破棄"), LE("キャンセル")});
+        // One literal per text: the translation check reads each LE text whole.
+        // clang-format off
+        const QString info = LE("「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。");
+        // clang-format on
+        return askQuestion(window_, LE("スクリーンショットへの変更を保存しますか？"), info,
+                           {LE("保存"), LE("編集を保持"), LE("変更を破棄"), LE("キャンセル")});
     };
     return a;
 }
@@ -158,6 +160,8 @@ bool AnnotationEditor::handleCloseRequest() {
 }
 
 bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window_ && event->type() == QEvent::Resize && shell_)
+        shell_->setGeometry(window_->rect());
     if (watched == window_ && event->type() == QEvent::Close) {
         auto *close = static_cast<QCloseEvent *>(event);
         if (closed_) {
@@ -201,9 +205,8 @@ void AnnotationEditor::reallyClosed() {
 }
 
 void AnnotationEditor::relieveMallocPressure(double seconds) {
-    QTimer::singleShot(int(seconds * 1000), [] {
-        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
-    });
+    QTimer::singleShot(int(seconds * 1000),
+                       [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
 }
 
 } // namespace pictavo

@@ -128,8 +128,9 @@ void AnnotationEditor::present(const CapturedImage &capture) {
     }
 }
 
-AnnotationEditor *AnnotationEditor::makeEditorRestoring(
-    const CapturedImage &capture, std::optional<std::filesystem::path> historyURL) {
+AnnotationEditor *
+AnnotationEditor::makeEditorRestoring(const CapturedImage &capture,
+                                      std::optional<std::filesystem::path> historyURL) {
     bool restored = false;
     AnnotationEditor *editor = constructRestoring(capture, &restored);
     if (restored) {
@@ -198,7 +199,8 @@ AnnotationEditor *AnnotationEditor::presentNested(const CapturedImage &image,
     return editor;
 }
 
-AnnotationEditor *AnnotationEditor::presentLinkedSmartObject(const std::filesystem::path &sourceURL) {
+AnnotationEditor *
+AnnotationEditor::presentLinkedSmartObject(const std::filesystem::path &sourceURL) {
     const auto capture = CapturedImage::load(sourceURL);
     if (!capture) {
         Toast::show(QStringLiteral("リンク元を開けませんでした"), 2.0);
@@ -226,8 +228,7 @@ void AnnotationEditor::presentVideo(const std::filesystem::path &url) {
 }
 
 void AnnotationEditor::presentLinkedVideoSmartObject(const std::filesystem::path &url) {
-    DebugLog::log("editor: the linked movie " + url.string() +
-                  " opens once video mode is built");
+    DebugLog::log("editor: the linked movie " + url.string() + " opens once video mode is built");
 }
 
 void AnnotationEditor::openCloudInNewWindow(const QString &cloudFileID,

@@ -38,10 +38,9 @@ QMenu *AnnotationEditor::buildSaveMenu(QWidget *parent) {
     add("SVG で保存", [this] { saveAs(QStringLiteral("svg")); });
     if (!canvas_->document().selection().empty()) {
         menu->addSeparator();
-        for (auto [title, ext] : {std::pair{"選択を PNG で保存", "png"},
-                                  std::pair{"選択を JPG で保存", "jpg"},
-                                  std::pair{"選択を WebP で保存", "webp"},
-                                  std::pair{"選択を SVG で保存", "svg"}}) {
+        for (auto [title, ext] :
+             {std::pair{"選択を PNG で保存", "png"}, std::pair{"選択を JPG で保存", "jpg"},
+              std::pair{"選択を WebP で保存", "webp"}, std::pair{"選択を SVG で保存", "svg"}}) {
             const QString key = QString::fromLatin1(ext);
             add(title, [this, key] {
                 const auto data = DocumentExport::exportSelectionData(*canvas_, key);
@@ -75,19 +74,17 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
         Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
         return;
     }
-    const QString suggested =
-        QString::fromStdString((Settings::shared().exportDirectory() /
-                                ImageSaver::filename(ext.toStdString()))
-                                   .string());
+    const QString suggested = QString::fromStdString(
+        (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
     const auto write = [self = QPointer(this), bytes = *data](const QString &path) {
         // Written beside the target and renamed over it: a failed write never leaves a
         // truncated file under the chosen name.
         QSaveFile file(path);
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                        file.commit();
+        const bool ok =
+            file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
         if (!ok) {
-            DebugLog::log("editor: save as " + path.toStdString() + " failed: " +
-                          file.errorString().toStdString());
+            DebugLog::log("editor: save as " + path.toStdString() +
+                          " failed: " + file.errorString().toStdString());
             Toast::show(QStringLiteral("保存に失敗しました"), 2.0);
             return;
         }

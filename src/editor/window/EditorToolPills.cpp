@@ -12,9 +12,9 @@ namespace pictavo {
 
 const std::array<std::optional<Tool>, 17> &EditorToolPills::layout() {
     static const std::array<std::optional<Tool>, 17> entries{
-        Tool::select,    Tool::crop,     std::nullopt,   Tool::rect,      Tool::arrow,
-        std::nullopt,    Tool::pencil,   Tool::text,     Tool::callout,   std::nullopt,
-        Tool::highlight, Tool::blur,     Tool::counter,  Tool::spotlight, Tool::magnifier,
+        Tool::select,    Tool::crop,   std::nullopt,  Tool::rect,      Tool::arrow,
+        std::nullopt,    Tool::pencil, Tool::text,    Tool::callout,   std::nullopt,
+        Tool::highlight, Tool::blur,   Tool::counter, Tool::spotlight, Tool::magnifier,
         std::nullopt,    Tool::object};
     return entries;
 }

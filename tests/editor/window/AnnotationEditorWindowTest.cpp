@@ -1,26 +1,344 @@
-#include "canvas/CanvasView.h"
-#include "editor/window/AnnotationEditor.h"
+#include "../../support/ReadOnlyFolder.h"
+#include "EditorWindowFixture.h"
+#include "FakeEditor.h"
+#include "document/payload/DraftMark.h"
 #include "editor/window/EditorButtons.h"
-#include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorToolPills.h"
-#include "kit/hosting/EditorKeyWindow.h"
+#include "foundation/Toast.h"
 #include "kit/pills/HoverPill.h"
+#include "kit/pills/PulldownPill.h"
 
-#include <QApplication>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 
 using namespace pictavo;
+using namespace pictavo::test;
 
-TEST(AnnotationEditorProbe, Buttons) {
-    QImage img(400, 300, QImage::Format_RGBA8888);
-    img.fill(Qt::gray);
-    auto *e = new AnnotationEditor(CapturedImage(img, QSizeF(400, 300)));
-    QTest::qWait(300);
-    for (auto &[tool, b] : e->toolPills().buttons()) {
-        std::printf("tool %d geom %d,%d %dx%d visible %d img null %d\n", int(tool), b->x(), b->y(),
-                    b->width(), b->height(), b->isVisible(), b->image().isNull());
+using PresentTable = EditorWindowTest;
+
+TEST_F(PresentTable, CleanEditorIsReusedWithItsCropHistoryReset) {
+    AnnotationEditor::present(shot(writeShot("a.png")));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    ASSERT_NE(first, nullptr);
+    const auto b = writeShot("b.png", 300, 200, Qt::green);
+    AnnotationEditor::present(shot(b));
+    settle();
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), first);
+    EXPECT_EQ(visibleEditorWindows(), 1);
+    EXPECT_EQ(first->document().currentHistoryURL, b);
+    EXPECT_EQ(first->canvas()->document().image().cgImage.size(), QSize(300, 200));
+    EXPECT_FALSE(first->hasUnsavedEdits());
+}
+
+TEST_F(PresentTable, DirtyEditorStashesADraftThenIsReused) {
+    const auto a = writeShot("dirty.png");
+    AnnotationEditor::present(shot(a));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    addRectangle(*first);
+    ASSERT_TRUE(first->hasUnsavedEdits());
+    AnnotationEditor::present(shot(writeShot("next.png")));
+    settle();
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), first);
+    EXPECT_EQ(visibleEditorWindows(), 1);
+    const QString file = QString::fromStdString(a.string());
+    EXPECT_TRUE(run("getfattr", {"-e", "hex", "-n", "user.com.zantrel.pictavo.draft", file})
+                    .endsWith(QStringLiteral("user.com.zantrel.pictavo.draft=0x01")));
+    EXPECT_EQ(run("sh", {"-c", "exiftool -b -Description \"$0\" | base64 -d | jq .draft", file}),
+              QStringLiteral("true"));
+    EXPECT_TRUE(run("pngcheck", {file}).startsWith(QStringLiteral("OK")));
+}
+
+TEST_F(PresentTable, BoundSessionHoldsTheEditorAndOpensANewWindow) {
+    AnnotationEditor::present(shot(writeShot("bound.png")));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    TerminalSessionRegistry::shared().add(session("s1", first->terminalContentKey(), first));
+    AnnotationEditor::present(shot(writeShot("other.png")));
+    settle();
+    AnnotationEditor *second = AnnotationEditor::debugCurrent();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(first));
+    EXPECT_FALSE(first->window()->isVisible());
+    EXPECT_EQ(visibleEditorWindows(), 1);
+}
+
+TEST_F(PresentTable, HeldEditorBoundToTheFileIsRevealedNotReloaded) {
+    const auto file = writeShot("held.png");
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    addRectangle(*first);
+    CanvasView *canvas = first->canvas();
+    TerminalSessionRegistry::shared().add(session("s1", first->terminalContentKey(), first));
+    first->holdInBackground();
+    settle();
+    ASSERT_EQ(visibleEditorWindows(), 0);
+    AnnotationEditor::present(shot(file));
+    settle();
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), first);
+    EXPECT_EQ(first->canvas(), canvas);
+    EXPECT_EQ(first->canvas()->document().annotations().size(), 1u);
+    EXPECT_TRUE(first->window()->isVisible());
+    EXPECT_TRUE(EditorRegistry::shared().heldEditors().empty());
+}
+
+TEST_F(PresentTable, ParkedEditorIsReusedBeforeANewWindow) {
+    AnnotationEditor::present(shot(writeShot("p1.png")));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    first->window()->close();
+    settle();
+    ASSERT_EQ(EditorRegistry::shared().parkedEditor(), first);
+    ASSERT_EQ(visibleEditorWindows(), 0);
+    AnnotationEditor::present(shot(writeShot("p2.png")));
+    settle();
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), first);
+    EXPECT_EQ(EditorRegistry::shared().parkedEditor(), nullptr);
+    EXPECT_EQ(visibleEditorWindows(), 1);
+}
+
+using CloseTable = EditorWindowTest;
+
+TEST_F(CloseTable, CleanEditorIsParkedAndItsDraftMarkCleared) {
+    const auto file = writeShot("c.png");
+    DraftMark::set(file, true);
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    e->window()->close();
+    settle();
+    EXPECT_EQ(EditorRegistry::shared().parkedEditor(), e);
+    EXPECT_FALSE(e->window()->isVisible());
+    EXPECT_FALSE(DraftMark::isSet(file));
+}
+
+TEST_F(CloseTable, EscapeKeepsTheWindowOpen) {
+    AnnotationEditor::present(shot(writeShot("esc.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    answerQuestions({});
+    e->window()->close();
+    settle();
+    EXPECT_TRUE(EditorRegistry::shared().isOpen(e));
+    EXPECT_TRUE(e->window()->isVisible());
+    EXPECT_TRUE(e->hasUnsavedEdits());
+}
+
+TEST_F(CloseTable, SaveIntoAReadOnlyLibraryKeepsTheWindowWithAToast) {
+    const auto file = writeShot("ro.png");
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    answerQuestions(QStringLiteral("保存"));
+    {
+        ReadOnlyFolder ro(library());
+        ASSERT_TRUE(ro.holds());
+        e->window()->close();
+        settle();
     }
-    e->closeForReal();
-    QTest::qWait(50);
+    EXPECT_TRUE(EditorRegistry::shared().isOpen(e));
+    EXPECT_TRUE(e->window()->isVisible());
+    EXPECT_TRUE(e->hasUnsavedEdits());
+    EXPECT_FALSE(Toast::panels().empty());
+}
+
+TEST_F(CloseTable, DontSaveParksAndDropsTheEdits) {
+    AnnotationEditor::present(shot(writeShot("ds.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    answerQuestions(QStringLiteral("保存しない"));
+    e->window()->close();
+    settle();
+    EXPECT_EQ(EditorRegistry::shared().parkedEditor(), e);
+    EXPECT_FALSE(e->hasUnsavedEdits());
+}
+
+TEST_F(CloseTable, NestedEditorReallyCloses) {
+    int calls = 0;
+    QPointer<AnnotationEditor> nested = AnnotationEditor::presentNested(
+        shot(writeShot("n.png")), [&](const auto &, const auto &) { ++calls; });
+    ASSERT_TRUE(nested);
+    nested->window()->close();
+    settle(60);
+    EXPECT_TRUE(nested.isNull());
+    EXPECT_TRUE(EditorRegistry::shared().candidates().empty());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(CloseTable, NestedDoneHandsTheDocumentToTheParentOnce) {
+    int calls = 0;
+    std::optional<QByteArray> gotPng;
+    QPointer<AnnotationEditor> nested = AnnotationEditor::presentNested(
+        shot(writeShot("nd.png")), [&](const auto &png, const auto &) {
+            ++calls;
+            gotPng = png;
+        });
+    nested->donePressed();
+    settle(60);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(gotPng.has_value());
+    EXPECT_TRUE(gotPng->startsWith("\x89PNG"));
+    EXPECT_TRUE(nested.isNull());
+}
+
+TEST_F(CloseTable, SecondParkClosesTheOlderParkedEditor) {
+    AnnotationEditor::present(shot(writeShot("o1.png")));
+    QPointer<AnnotationEditor> older = AnnotationEditor::debugCurrent();
+    // A second window: the first holds a session, so presenting opens another.
+    TerminalSessionRegistry::shared().add(session("s", older->terminalContentKey(), older));
+    AnnotationEditor::present(shot(writeShot("o2.png")));
+    QPointer<AnnotationEditor> newer = AnnotationEditor::debugCurrent();
+    TerminalSessionRegistry::shared().clear();
+    older->reveal();
+    older->window()->close();
+    settle();
+    ASSERT_EQ(EditorRegistry::shared().parkedEditor(), older.data());
+    newer->window()->close();
+    settle(60);
+    EXPECT_EQ(EditorRegistry::shared().parkedEditor(), newer.data());
+    EXPECT_TRUE(older.isNull());
+}
+
+TEST_F(CloseTable, BoundTerminalHoldsWithoutAsking) {
+    AnnotationEditor::present(shot(writeShot("t.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    TerminalSessionRegistry::shared().add(session("s", e->terminalContentKey(), e));
+    AnnotationEditor::shellHooks().questionShown = [](QMessageBox &box) {
+        ADD_FAILURE() << "asked " << box.text().toStdString();
+        box.reject();
+    };
+    e->window()->close();
+    settle();
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(e));
+    EXPECT_TRUE(e->hasUnsavedEdits());
+}
+
+using EditorWindowParts = EditorWindowTest;
+
+TEST_F(EditorWindowParts, PillsSelectTheirToolsAndShowWhichIsActive) {
+    AnnotationEditor::present(shot(writeShot("pills.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    const auto &buttons = e->toolPills().buttons();
+    EXPECT_EQ(buttons.size(), 13u);
+    struct Case {
+        Tool pill;
+        Tool shapeKind, lineKind;
+        Tool expected;
+    };
+    const Case cases[] = {
+        {Tool::rect, Tool::rect, Tool::line, Tool::rect},
+        {Tool::rect, Tool::star, Tool::line, Tool::star},
+        {Tool::arrow, Tool::rect, Tool::line, Tool::line},
+        {Tool::arrow, Tool::rect, Tool::leader, Tool::leader},
+        {Tool::text, Tool::rect, Tool::line, Tool::text},
+        {Tool::select, Tool::rect, Tool::line, Tool::select},
+    };
+    for (const Case &c : cases) {
+        e->state().tools.shapeKind = c.shapeKind;
+        e->state().tools.lineKind = c.lineKind;
+        buttons.at(c.pill)->click();
+        EXPECT_EQ(e->canvas()->pointer().tool, c.expected) << int(c.pill);
+        EXPECT_EQ(e->state().tools.currentTool, c.expected);
+        for (const auto &[tool, pill] : e->toolPills().pills())
+            EXPECT_EQ(pill->isActive(), tool == c.pill) << int(tool);
+    }
+}
+
+TEST_F(EditorWindowParts, SaveMenuOffersTheSelectionOnlyWithASelection) {
+    AnnotationEditor::present(shot(writeShot("menu.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    const auto titles = [&] {
+        std::unique_ptr<QMenu> m(e->buildSaveMenu(nullptr));
+        QStringList t;
+        for (QAction *a : m->actions())
+            t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return t;
+    };
+    const QStringList plain = titles();
+    EXPECT_EQ(plain.size(), 9);
+    EXPECT_EQ(plain.front(), LE("PNG で保存"));
+    addRectangle(*e);
+    e->canvas()->document().setSelection({0});
+    const QStringList withSelection = titles();
+    EXPECT_EQ(withSelection.size(), 14);
+    EXPECT_EQ(withSelection[6], QStringLiteral("-"));
+    EXPECT_EQ(withSelection[7], LE("選択を PNG で保存"));
+}
+
+TEST_F(EditorWindowParts, SaveAsWritesTheChosenFileAndLeavesTheDocumentDirty) {
+    AnnotationEditor::present(shot(writeShot("sa.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    const QString target = QString::fromStdString((library() / "saved-as.jpg").string());
+    AnnotationEditor::shellHooks().chooseSavePath = [&](const QString &suggested,
+                                                        const QString &ext) {
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral(".jpg")));
+        EXPECT_EQ(ext, QStringLiteral("jpg"));
+        return std::optional<QString>(target);
+    };
+    e->saveAs(QStringLiteral("jpg"));
+    EXPECT_EQ(run("identify", {"-format", "%m %Q", target}), QStringLiteral("JPEG 90"));
+    EXPECT_TRUE(e->hasUnsavedEdits());
+}
+
+TEST_F(EditorWindowParts, DoneSavesIntoTheLibraryAndParks) {
+    AnnotationEditor::present(shot(writeShot("done.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    std::optional<CapturedImage> shown;
+    AnnotationEditor::shellHooks().showQuickAccess = [&](const CapturedImage &c) { shown = c; };
+    e->donePressed();
+    settle();
+    EXPECT_EQ(EditorRegistry::shared().parkedEditor(), e);
+    EXPECT_FALSE(e->hasUnsavedEdits());
+    ASSERT_TRUE(shown && shown->sourceURL);
+    const auto reopened = CapturedImage::load(*shown->sourceURL);
+    ASSERT_TRUE(reopened && reopened->editable);
+    EXPECT_EQ(reopened->editable->annotations.size(), 1u);
+}
+
+// The window's size on a 1440 x 900 screen and the cascade of new windows, as the X server
+// sees them.
+using EditorWindowX = EditorWindowTest;
+
+TEST_F(EditorWindowX, SizesAndCascadeOnTheRealServer) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (xcb)";
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    if (avail.size() != QSize(1440, 900))
+        GTEST_SKIP() << "needs a 1440x900 screen";
+    struct Case {
+        QSize capture;
+        QSize window;
+    };
+    const Case cases[] = {
+        {{100, 100}, {880, 560}}, {{3000, 2000}, {1224, 765}}, {{900, 700}, {964, 765}}};
+    for (const Case &c : cases) {
+        auto *e = new AnnotationEditor(
+            shot(writeShot("size.png", c.capture.width(), c.capture.height())));
+        QTest::qWaitForWindowExposed(e->window());
+        settle(100);
+        const QString info = run("xwininfo", {"-id", QString::number(e->window()->winId())});
+        EXPECT_TRUE(info.contains(QStringLiteral("Width: %1").arg(c.window.width())))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Height: %1").arg(c.window.height())))
+            << info.toStdString();
+        e->closeForReal();
+        settle();
+    }
+    // Three windows: each 32 right and 32 down of the one before.
+    std::vector<AnnotationEditor *> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(new AnnotationEditor(shot(writeShot("cascade.png"))));
+        QTest::qWaitForWindowExposed(made.back()->window());
+    }
+    settle(100);
+    const auto corner = [&](AnnotationEditor *e) {
+        const QString info = run("xwininfo", {"-id", QString::number(e->window()->winId())});
+        const auto field = [&](const char *name) {
+            const int at = info.indexOf(QString::fromLatin1(name));
+            return info.mid(at + int(strlen(name))).section('\n', 0, 0).trimmed().toInt();
+        };
+        return QPoint(field("Absolute upper-left X:"), field("Absolute upper-left Y:"));
+    };
+    EXPECT_EQ(corner(made[2]) - corner(made[0]), QPoint(64, 64));
+    EXPECT_EQ(corner(made[1]) - corner(made[0]), QPoint(32, 32));
 }
