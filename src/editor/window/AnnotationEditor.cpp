@@ -89,7 +89,13 @@ AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
 AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     : serial_(nextEditorSerial()), state_(EditorState::initial(Defaults::standard())) {
     document_.currentHistoryURL = image.sourceURL;
-    captureHistory_ = std::make_unique<CaptureHistory>();
+    CaptureHistory::Hooks history;
+    history.loadCapture = [this](const CapturedImage &capture, bool resetCropHistory) {
+        loadCapture(capture, document_.currentHistoryURL, resetCropHistory);
+    };
+    history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
+    history.isVideoMode = [] { return false; };
+    captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
     buildWindow(image);
     installDocumentHooks();
     applyInitialFraming(image.isBlankCanvas, image.pointSize);

@@ -100,6 +100,8 @@ public:
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
     std::uint64_t serial() const { return serial_; }
+    // Capture-level undo of the edits that replaced the capture (crops).
+    CaptureHistory &captureHistory() { return *captureHistory_; }
 
     // --- RegisteredEditor
     std::string terminalContentKey() const override;

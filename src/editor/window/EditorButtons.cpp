@@ -103,6 +103,21 @@ QPixmap toolImage(int toolCode) {
     return firstSymbol({name, QStringLiteral("questionmark.square.dashed")}, 14);
 }
 
+QPixmap alignSym(const QString &name) {
+    QPixmap p = KitIcons::symbol(name, 14, Qt::black);
+    return p.isNull() ? emptyImage(14) : p;
+}
+
+QPixmap mtmpl(const QString &name) {
+    // Symbols are drawn in one colour on transparency: every one is usable as a template.
+    return alignSym(name);
+}
+
+QPixmap chevronDown() {
+    QPixmap p = KitIcons::symbol(QStringLiteral("chevron.down"), 9, Qt::black);
+    return p.isNull() ? emptyImage(9) : p;
+}
+
 QPixmap shapeToolIcon() {
     QPixmap pm(32, 32);
     pm.setDevicePixelRatio(2);

@@ -45,6 +45,12 @@ namespace EditorImages {
 QPixmap safeSymbol(const QString &name, double pointSize = 14);
 // A tool's own symbol, else "questionmark.square.dashed", else empty.
 QPixmap toolImage(int toolCode);
+// A symbol without fallback symbol: an empty image when the set has none.
+QPixmap alignSym(const QString &name);
+// The same, for use as a template (tinted by its user).
+QPixmap mtmpl(const QString &name);
+// The video bar's "chevron.down" at 9 points; an empty image when the set has none.
+QPixmap chevronDown();
 // The shape pill's drawing: a small rounded square overlapped by a circle, 16 x 16, black.
 QPixmap shapeToolIcon();
 // A 32 x 28 hover pill around an image button with a tooltip (a source text, localised here).

@@ -342,3 +342,133 @@ TEST_F(EditorWindowX, SizesAndCascadeOnTheRealServer) {
     EXPECT_EQ(corner(made[2]) - corner(made[0]), QPoint(64, 64));
     EXPECT_EQ(corner(made[1]) - corner(made[0]), QPoint(32, 32));
 }
+
+TEST_F(EditorWindowParts, StripLayoutAndImageFallbacks) {
+    AnnotationEditor::present(shot(writeShot("strip.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    QWidget *row = e->toolPills().row();
+    int pills = 0, separators = 0;
+    std::vector<Tool> order;
+    for (QObject *child : row->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w)
+            continue;
+        if (auto *pill = dynamic_cast<HoverPill *>(w)) {
+            ++pills;
+            EXPECT_EQ(pill->size(), QSize(30, 30));
+        } else {
+            ++separators;
+            EXPECT_EQ(w->size(), QSize(1, 18));
+        }
+    }
+    EXPECT_EQ(pills, 13);
+    EXPECT_EQ(separators, 4);
+    // The shape pill is keyed rect with tag 5, the line pill arrow with tag 1.
+    EXPECT_EQ(e->toolPills().buttons().at(Tool::rect)->property("tag").toLongLong(), 5);
+    EXPECT_EQ(e->toolPills().buttons().at(Tool::arrow)->property("tag").toLongLong(), 1);
+    for (const auto &[tool, button] : e->toolPills().buttons()) {
+        EXPECT_FALSE(button->image().isNull()) << int(tool);
+        EXPECT_FALSE(button->toolTip().isEmpty()) << int(tool);
+    }
+    // A misspelt symbol shows the question mark, never an empty button.
+    const QImage missing = EditorImages::safeSymbol(QStringLiteral("no.such.symbol")).toImage();
+    const QImage question = EditorImages::safeSymbol(QStringLiteral("questionmark")).toImage();
+    EXPECT_EQ(missing, question);
+    EXPECT_NE(EditorImages::toolImage(99).toImage(),
+              EditorImages::alignSym(QStringLiteral("x")).toImage());
+}
+
+using EditorEntryPoints = EditorWindowTest;
+
+TEST_F(EditorEntryPoints, ShowLastPrefersOpenThenHeldThenParkedThenTheLibrary) {
+    // Nothing anywhere: the blank 500 x 500 canvas.
+    std::filesystem::remove_all(library());
+    AnnotationEditor::showLast();
+    AnnotationEditor *blank = AnnotationEditor::debugCurrent();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->canvas()->document().image().isBlankCanvas);
+    EXPECT_EQ(blank->canvas()->document().image().pointSize, QSizeF(500, 500));
+    blank->window()->close(); // clean: parked
+    settle();
+    ASSERT_EQ(EditorRegistry::shared().parkedEditor(), blank);
+    AnnotationEditor::showLast(); // the parked one comes back
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), blank);
+    EXPECT_TRUE(blank->window()->isVisible());
+    blank->holdInBackground();
+    settle();
+    AnnotationEditor::showLast(); // the held one comes back
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), blank);
+    EXPECT_TRUE(EditorRegistry::shared().heldEditors().empty());
+    clearEditors();
+    // With a library file and no editor: the newest file.
+    const auto newest = writeShot("newest.png", 320, 240);
+    AnnotationEditor::showLast();
+    ASSERT_NE(AnnotationEditor::debugCurrent(), nullptr);
+    EXPECT_EQ(AnnotationEditor::debugCurrent()->document().currentHistoryURL, newest);
+}
+
+TEST_F(EditorEntryPoints, ReuseResetsTheCropHistory) {
+    AnnotationEditor::present(shot(writeShot("crop1.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    e->captureHistory().replace(shot(writeShot("crop1-cropped.png", 200, 150)));
+    ASSERT_EQ(e->captureHistory().undoStack().size(), 1u);
+    AnnotationEditor::present(shot(writeShot("crop2.png")));
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), e);
+    EXPECT_TRUE(e->captureHistory().undoStack().empty());
+}
+
+TEST_F(EditorEntryPoints, AFailedStashHoldsTheEditorInsteadOfReusingIt) {
+    const auto file = writeShot("keep.png");
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *first = AnnotationEditor::debugCurrent();
+    addRectangle(*first);
+    const QString path = QString::fromStdString(file.string());
+    const QString before = run("sha256sum", {path});
+    const auto other = shot(writeShot("incoming.png"));
+    {
+        ReadOnlyFolder ro(library());
+        ASSERT_TRUE(ro.holds());
+        AnnotationEditor::present(other);
+        settle();
+    }
+    EXPECT_EQ(run("sha256sum", {path}), before);
+    EXPECT_FALSE(DraftMark::isSet(file));
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(first));
+    EXPECT_TRUE(first->hasUnsavedEdits());
+    EXPECT_EQ(first->canvas()->document().annotations().size(), 1u);
+    AnnotationEditor *second = AnnotationEditor::debugCurrent();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(visibleEditorWindows(), 1);
+}
+
+TEST_F(EditorEntryPoints, AReopenedDraftCountsAsEditedAndKeepsItsMark) {
+    const auto file = writeShot("draft.png");
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    addRectangle(*e);
+    ASSERT_EQ(e->document().stashDraftIfUnsaved(), StashOutcome::stashed);
+    clearEditors();
+    DraftMark::set(file, false);
+    // Into a new window, and into a reused one.
+    AnnotationEditor::present(shot(file));
+    AnnotationEditor *fresh = AnnotationEditor::debugCurrent();
+    EXPECT_TRUE(fresh->hasUnsavedEdits());
+    EXPECT_TRUE(fresh->window()->isWindowModified());
+    EXPECT_EQ(fresh->canvas()->document().annotations().size(), 1u);
+    fresh->loadCapture(shot(file), file, true);
+    EXPECT_TRUE(fresh->window()->isWindowModified());
+    EXPECT_TRUE(DraftMark::isSet(file));
+}
+
+TEST_F(EditorEntryPoints, LinkedSourceAndNestedTitles) {
+    AnnotationEditor *linked = AnnotationEditor::presentLinkedSmartObject(writeShot("src.png"));
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->window()->windowTitle(),
+              LE("リンク元を編集 — %@", QStringLiteral("src.png")) + QStringLiteral("[*]"));
+    EXPECT_EQ(AnnotationEditor::presentLinkedSmartObject(library() / "missing.png"), nullptr);
+    EXPECT_FALSE(Toast::panels().empty());
+    EXPECT_EQ(AnnotationEditor::editorFor(linked->window()), linked);
+    linked->holdInBackground();
+    settle();
+    EXPECT_EQ(AnnotationEditor::editorFor(linked->window()), nullptr);
+}
