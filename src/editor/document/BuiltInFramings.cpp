@@ -5,7 +5,7 @@ namespace pictavo::BuiltInFramings {
 namespace {
 
 // Every field named: a preset's own defaults (padding 64, shadow 0.45) are not what opens here.
-FramingPreset plainFraming(std::int64_t bgKind, bool autoBalance) {
+FramingPreset builtInPlainFraming(std::int64_t bgKind, bool autoBalance) {
     FramingPreset p;
     p.name = QString();
     p.bgKind = bgKind;
@@ -46,11 +46,11 @@ FramingPreset plainFraming(std::int64_t bgKind, bool autoBalance) {
 } // namespace
 
 FramingPreset neutralFraming(bool autoBalance) {
-    return plainFraming(0, autoBalance); // none
+    return builtInPlainFraming(0, autoBalance); // none
 }
 
 FramingPreset blankCanvasFraming() {
-    return plainFraming(5, false); // transparent
+    return builtInPlainFraming(5, false); // transparent
 }
 
 } // namespace pictavo::BuiltInFramings

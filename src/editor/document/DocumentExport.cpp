@@ -139,7 +139,7 @@ std::optional<QByteArray> exportEditablePNG(CanvasView &canvas) {
         return std::nullopt;
     try {
         return PNGSidecar::embedOrThrow(canvas.editablePayload(), *png);
-    } catch (const SidecarError &e) {
+    } catch (const std::exception &e) {
         DebugLog::log(std::string("export: the document could not be embedded: ") + e.what());
         return std::nullopt;
     }

@@ -54,6 +54,13 @@ void EditorDocument::postHistoryChanged() const {
         NotificationCenter::shared().post(HistoryStore::didChange);
 }
 
+bool EditorDocument::historyFileIsLibraryPNG() const {
+    return currentHistoryURL &&
+           QString::fromStdString(currentHistoryURL->extension().string()).toLower() ==
+               QLatin1String(".png") &&
+           ImageSaver::isInSaveFolder(*currentHistoryURL);
+}
+
 QString EditorDocument::terminalKey() const {
     return hooks_.terminalContentKey ? hooks_.terminalContentKey() : QString();
 }
@@ -63,11 +70,34 @@ void EditorDocument::rebind(const QString &oldKey) const {
         hooks_.rebindTerminalKey(oldKey);
 }
 
+void EditorDocument::documentLoaded(std::optional<fs::path> historyURL, bool reopenedDraft) {
+    currentHistoryURL = std::move(historyURL);
+    if (canvas_)
+        canvas_->document().markSaved();
+    userEditedFraming_ = reopenedDraft;
+    if (reopenedDraft && currentHistoryURL)
+        DraftMark::set(*currentHistoryURL, true);
+    refreshUnsavedState();
+}
+
+bool EditorDocument::writeChosenFile(const fs::path &file, const QByteArray &data) {
+    std::string error;
+    if (data.isEmpty() ||
+        !writeFileAtomically(file, std::string_view(data.constData(), std::size_t(data.size())),
+                             &error)) {
+        DebugLog::log("save as: the chosen file could not be written: " + error);
+        toast(QStringLiteral("保存に失敗しました"));
+        return false;
+    }
+    toast(LE(QStringLiteral("保存しました: %@"), QString::fromStdString(file.filename().string())));
+    return true;
+}
+
 std::optional<fs::path> EditorDocument::saveToMaster(const QByteArray &png) {
     const QString key = terminalKey();
     const std::string_view bytes(png.constData(), std::size_t(png.size()));
     fs::path written;
-    if (currentHistoryURL && ImageSaver::isInSaveFolder(*currentHistoryURL)) {
+    if (historyFileIsLibraryPNG()) {
         std::string error;
         if (!writeFileAtomically(*currentHistoryURL, bytes, &error)) {
             DebugLog::log("save: the library file could not be written: " + error);
@@ -118,6 +148,25 @@ bool EditorDocument::saveBeforeLeaving() {
     toast(
         LE(QStringLiteral("保存しました: %@"), QString::fromStdString(saved->filename().string())));
     return true;
+}
+
+EditorDocument::DoneSave EditorDocument::saveForDone() {
+    DoneSave result;
+    std::optional<QByteArray> png;
+    std::optional<fs::path> saved;
+    if (canvas_)
+        png = DocumentExport::exportEditablePNG(*canvas_);
+    if (png)
+        saved = saveToMaster(*png);
+    if (!saved) {
+        toast(QStringLiteral("書き出しに失敗しました"));
+        return result;
+    }
+    result.saved = true;
+    result.capture = CapturedImage::fromPNGData(*png);
+    if (result.capture)
+        result.capture->sourceURL = *saved;
+    return result;
 }
 
 bool EditorDocument::quickSave() {

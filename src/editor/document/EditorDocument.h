@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/payload/CapturedImage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
@@ -90,6 +92,11 @@ public:
     // Tells onUnsavedStateChanged the current state (after a load, a canvas edit, a reveal).
     void refreshUnsavedState();
 
+    // A document was just loaded onto the canvas (after restore or the default framing): it
+    // belongs to `historyURL` and starts clean, except a reopened draft, which counts as unsaved
+    // at once and keeps its file's draft mark. Reports the unsaved state.
+    void documentLoaded(std::optional<std::filesystem::path> historyURL, bool reopenedDraft);
+
     // --- Leaving and saving
     // Asks whether to save unsaved changes, window-modal; `discard` at once without unsaved
     // edits. Escape answers `cancel`.
@@ -100,9 +107,10 @@ public:
     // project, an image writes the library file (toast with the file name). False, with a toast,
     // when nothing was stored.
     bool saveBeforeLeaving();
-    // Writes an editable PNG as the document's library file: over currentHistoryURL when that
-    // lies in the save folder, else as a new library file that becomes currentHistoryURL. Marks
-    // the document saved and removes the draft mark. None (nothing changed) on failure.
+    // Writes an editable PNG as the document's library file: over currentHistoryURL when that is
+    // a PNG in the save folder, else as a new library file that becomes currentHistoryURL (a
+    // library JPEG is not overwritten with PNG bytes). Marks the document saved and removes the
+    // draft mark. None (nothing changed) on failure.
     std::optional<std::filesystem::path> saveToMaster(const QByteArray &png);
     // The user chose not to keep the edits: a draft stashed into the library file is undone
     // (the file's previous document comes back, a file the stash created returns to the plain
@@ -121,7 +129,25 @@ public:
     // Ctrl-S: the nested apply, or the editable PNG written by saveToMaster, with its toast.
     bool quickSave();
 
+    // Done in image mode: the editable PNG written as the library file. `saved` false (toast
+    // "書き出しに失敗しました") keeps the window; otherwise `capture` is the saved file as a
+    // capture for the quick-access overlay (absent when it does not read back).
+    struct DoneSave {
+        bool saved = false;
+        std::optional<CapturedImage> capture;
+    };
+    DoneSave saveForDone();
+
+    // --- Save as
+    // Writes data the save menu produced to the file the user chose, atomically (the old file
+    // stays whole when the write fails), with the toast "保存しました: <name>" or
+    // "保存に失敗しました". The document's own state does not change: a file saved elsewhere is an
+    // export.
+    bool writeChosenFile(const std::filesystem::path &file, const QByteArray &data);
+
 private:
+    // Whether the document's file may be rewritten in place: a PNG in the save folder.
+    bool historyFileIsLibraryPNG() const;
     void toast(const QString &text) const;
     void postHistoryChanged() const;
     QString terminalKey() const;

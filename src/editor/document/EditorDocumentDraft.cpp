@@ -43,14 +43,15 @@ StashOutcome EditorDocument::stashDraftIfUnsaved() {
     EditablePayload payload = canvas_->editablePayload();
     payload.draft = true;
 
-    // Only a file of the library is rewritten by a stash: a file elsewhere is the user's own
-    // and stays as it is; the draft then becomes a new library file.
-    if (currentHistoryURL && ImageSaver::isInSaveFolder(*currentHistoryURL)) {
+    // Only a PNG of the library is rewritten by a stash: a file elsewhere is the user's own and
+    // stays as it is, and a library JPEG is no place for PNG bytes; the draft then becomes a new
+    // library file.
+    if (historyFileIsLibraryPNG()) {
         if (const std::optional<QByteArray> file = readDraftFile(*currentHistoryURL)) {
             QByteArray stashed;
             try {
                 stashed = DraftStashPng::stash(*file, payload);
-            } catch (const SidecarError &e) {
+            } catch (const std::exception &e) {
                 DebugLog::log(std::string("stash: the draft could not be embedded: ") + e.what());
                 rebind(key);
                 return StashOutcome::failed;
@@ -77,7 +78,7 @@ StashOutcome EditorDocument::stashDraftIfUnsaved() {
     QByteArray stashed;
     try {
         stashed = DraftStashPng::stash(*base, payload);
-    } catch (const SidecarError &e) {
+    } catch (const std::exception &e) {
         DebugLog::log(std::string("stash: the draft could not be embedded: ") + e.what());
         rebind(key);
         return StashOutcome::failed;
@@ -109,7 +110,7 @@ void EditorDocument::clearDraftState() {
                 doc->draft = false;
                 try {
                     restored = PNGSidecar::embedOrThrow(*doc, *data);
-                } catch (const SidecarError &e) {
+                } catch (const std::exception &e) {
                     DebugLog::log(std::string("discard: the draft could not be cleared: ") +
                                   e.what());
                 }

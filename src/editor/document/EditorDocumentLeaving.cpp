@@ -23,6 +23,10 @@ SaveChoice EditorDocument::confirmUnsavedChanges(QWidget *parent) {
     box.setText(video ? LE(QStringLiteral("動画への変更を保存しますか？"))
                       : LE(QStringLiteral("スクリーンショットへの変更を保存しますか？")));
     box.setInformativeText(LE(QStringLiteral("保存しないと、加えた変更は失われます。")));
+    // The question reads as the heading; the explanation gets room for one line in most
+    // languages instead of wrapping after a few words.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"
+                                     "QLabel#qt_msgbox_informativelabel { min-width: 300px; }"));
     // One role for all three: the desktop's button layout would reorder different roles, and
     // the order here is fixed. Escape is bound to the third explicitly.
     QPushButton *save = box.addButton(LE(QStringLiteral("保存")), QMessageBox::AcceptRole);
