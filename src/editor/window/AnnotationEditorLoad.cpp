@@ -3,7 +3,6 @@
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
-#include "document/payload/DraftMark.h"
 #include "document/presets/PresetStore.h"
 #include "editor/document/BuiltInFramings.h"
 #include "editor/document/DocumentOpening.h"
@@ -64,18 +63,13 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     }
     // The preset bar and the linked smart objects are refreshed here once they exist
     // ("Editor: framing inspector…", "Editor: canvas wiring…").
-    document_.currentHistoryURL = historyURL;
-    canvas_->document().markSaved();
-
-    const bool draft = opening.payload && opening.payload->draft;
-    document_.setUserEditedFraming(draft);
-    if (draft && historyURL)
-        DraftMark::set(*historyURL, true);
+    // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
+    // and keeps its file's draft mark.
+    document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
 
     setActiveTool(Tool::select);
     // The framing controls, the blank-canvas rows and the inspector title follow the new
     // canvas once the inspector is built ("Editor: inspector…").
-    document_.refreshUnsavedState();
     refreshEditedMark();
     canvas_->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [self = QPointer(this)] {

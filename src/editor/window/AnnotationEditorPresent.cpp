@@ -12,7 +12,6 @@
 #include "foundation/Toast.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
-#include "platform/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,13 +19,10 @@
 namespace pictavo {
 
 namespace {
-void postHistoryChangedFromEditor() {
-    NotificationCenter::shared().post(HistoryStore::didChange);
-}
-
 // An editor on a capture: with its editable document restored when the base image decodes,
-// else on the capture as it is. The restored document opens clean.
-AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restored) {
+// else on the capture as it is. Answers whether the document was a draft when restored.
+AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restored,
+                                     bool *draft = nullptr) {
     const DocumentOpening opening = DocumentOpening::choose(capture);
     auto *editor = new AnnotationEditor(opening.base);
     *restored = false;
@@ -34,6 +30,8 @@ AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restore
         editor->canvas()->restore(*opening.payload);
         editor->canvas()->document().markSaved();
         *restored = true;
+        if (draft)
+            *draft = opening.payload->draft;
     }
     return editor;
 }
@@ -120,23 +118,19 @@ void AnnotationEditor::present(const CapturedImage &capture) {
     case Action::makeNew:
         break;
     }
-    bool restored = false;
-    AnnotationEditor *made = constructRestoring(capture, &restored);
-    if (restored && capture.editable) {
-        made->document().setUserEditedFraming(capture.editable->draft);
-        made->document().refreshUnsavedState();
-    }
+    bool restored = false, draft = false;
+    AnnotationEditor *made = constructRestoring(capture, &restored, &draft);
+    if (restored)
+        made->document().documentLoaded(capture.sourceURL, draft);
 }
 
 AnnotationEditor *
 AnnotationEditor::makeEditorRestoring(const CapturedImage &capture,
                                       std::optional<std::filesystem::path> historyURL) {
-    bool restored = false;
-    AnnotationEditor *editor = constructRestoring(capture, &restored);
+    bool restored = false, draft = false;
+    AnnotationEditor *editor = constructRestoring(capture, &restored, &draft);
     if (restored) {
-        editor->document().currentHistoryURL = historyURL;
-        editor->document().setUserEditedFraming(capture.editable->draft);
-        editor->document().refreshUnsavedState();
+        editor->document().documentLoaded(historyURL, draft);
     } else if (historyURL) {
         editor->document().currentHistoryURL = historyURL;
     }

@@ -13,7 +13,6 @@
 
 #include <QFileDialog>
 #include <QMenu>
-#include <QSaveFile>
 
 namespace pictavo {
 
@@ -77,18 +76,8 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
     const QString suggested = QString::fromStdString(
         (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
     const auto write = [self = QPointer(this), bytes = *data](const QString &path) {
-        // Written beside the target and renamed over it: a failed write never leaves a
-        // truncated file under the chosen name.
-        QSaveFile file(path);
-        const bool ok =
-            file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!ok) {
-            DebugLog::log("editor: save as " + path.toStdString() +
-                          " failed: " + file.errorString().toStdString());
-            Toast::show(QStringLiteral("保存に失敗しました"), 2.0);
-            return;
-        }
-        Toast::show(LE("保存しました: %@", QFileInfo(path).fileName()), 2.0);
+        if (self)
+            self->document_.writeChosenFile(path.toStdString(), bytes);
     };
     if (shellHooks().chooseSavePath) {
         if (const auto path = shellHooks().chooseSavePath(suggested, ext))
@@ -124,18 +113,12 @@ void AnnotationEditor::donePressed() {
         onDone(png, json);
         return;
     }
-    const auto png = DocumentExport::exportEditablePNG(*canvas_);
-    const auto url = png ? document_.saveToMaster(*png) : std::nullopt;
-    if (!url) {
-        Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
-        return;
-    }
-    std::optional<CapturedImage> saved = CapturedImage::fromPNGData(*png);
-    if (saved)
-        saved->sourceURL = *url;
+    const EditorDocument::DoneSave done = document_.saveForDone();
+    if (!done.saved)
+        return; // the failure was shown; the window stays
     park();
-    if (saved && shellHooks().showQuickAccess)
-        shellHooks().showQuickAccess(*saved);
+    if (done.capture && shellHooks().showQuickAccess)
+        shellHooks().showQuickAccess(*done.capture);
 }
 
 } // namespace pictavo

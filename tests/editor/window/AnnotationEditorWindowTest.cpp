@@ -2,6 +2,7 @@
 #include "EditorWindowFixture.h"
 #include "FakeEditor.h"
 #include "document/payload/DraftMark.h"
+#include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorToolPills.h"
 #include "foundation/Toast.h"
@@ -314,7 +315,7 @@ TEST_F(EditorWindowX, SizesAndCascadeOnTheRealServer) {
     for (const Case &c : cases) {
         auto *e = new AnnotationEditor(
             shot(writeShot("size.png", c.capture.width(), c.capture.height())));
-        QTest::qWaitForWindowExposed(e->window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e->window()));
         settle(100);
         const QString info = run("xwininfo", {"-id", QString::number(e->window()->winId())});
         EXPECT_TRUE(info.contains(QStringLiteral("Width: %1").arg(c.window.width())))
@@ -328,7 +329,7 @@ TEST_F(EditorWindowX, SizesAndCascadeOnTheRealServer) {
     std::vector<AnnotationEditor *> made;
     for (int i = 0; i < 3; ++i) {
         made.push_back(new AnnotationEditor(shot(writeShot("cascade.png"))));
-        QTest::qWaitForWindowExposed(made.back()->window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(made.back()->window()));
     }
     settle(100);
     const auto corner = [&](AnnotationEditor *e) {

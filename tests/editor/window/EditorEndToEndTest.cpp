@@ -54,7 +54,7 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     WindowSpots spots;
     {
         auto *probe = new AnnotationEditor(shot(input.toStdString()));
-        QTest::qWaitForWindowExposed(probe->window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(probe->window()));
         settle(100);
         QWidget *win = probe->window();
         spots.shapePill = centreIn(probe->toolPills().pills().at(Tool::rect), win);
