@@ -336,6 +336,12 @@ QWidget *AnnotationEditor::buildInspector() {
 }
 
 void AnnotationEditor::installCanvas(CanvasView *canvas) {
+    // A load can start inside the old canvas's own handler (a key that undoes a crop): it is
+    // taken out now and deleted once that handler has returned.
+    if (QWidget *old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     canvas_ = canvas;
     document_.setCanvas(canvas);
     scroll_->setCanvas(canvas);

@@ -473,3 +473,19 @@ TEST_F(EditorEntryPoints, LinkedSourceAndNestedTitles) {
     settle();
     EXPECT_EQ(AnnotationEditor::editorFor(linked->window()), nullptr);
 }
+
+TEST_F(EditorEntryPoints, UndoPastTheCanvasBringsBackTheCaptureBeforeACrop) {
+    AnnotationEditor::present(shot(writeShot("before-crop.png", 400, 300)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    e->captureHistory().replace(shot(writeShot("after-crop.png", 200, 150)));
+    ASSERT_EQ(e->canvas()->document().image().cgImage.size(), QSize(200, 150));
+    // The canvas's own undo finds its stack empty and hands over; the load replaces the canvas
+    // that is running the undo, which must stay alive until the undo has returned.
+    QPointer<CanvasView> old = e->canvas();
+    old->undo();
+    EXPECT_EQ(e->canvas()->document().image().cgImage.size(), QSize(400, 300));
+    EXPECT_NE(e->canvas(), old.data());
+    settle();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(e->captureHistory().redoStack().size(), 1u);
+}
