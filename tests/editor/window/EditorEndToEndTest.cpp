@@ -113,6 +113,31 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     };
     const QByteArray before = sha(saved);
+    {
+        // The document reopened here draws exactly the picture the library file holds.
+        AnnotationEditor *reopened =
+            AnnotationEditor::makeEditorRestoring(shot(saved.toStdString()), saved.toStdString());
+        EXPECT_FALSE(reopened->hasUnsavedEdits());
+        ASSERT_EQ(reopened->canvas()->document().annotations().size(), 1u);
+        EXPECT_EQ(reopened->canvas()->document().annotations()[0].tool, Tool::rect);
+        const auto rep = reopened->canvas()->exportRep();
+        ASSERT_TRUE(rep.has_value());
+        const QImage file = QImage(saved).convertToFormat(QImage::Format_RGBA8888);
+        const QImage drawn = rep->convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(file.size(), drawn.size());
+        int differing = 0;
+        for (int y = 0; y < file.height(); ++y)
+            for (int x = 0; x < file.width(); ++x) {
+                const QColor a = file.pixelColor(x, y), b = drawn.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                    std::abs(a.blue() - b.blue()) > 2 || std::abs(a.alpha() - b.alpha()) > 2)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        reopened->closeForReal();
+        settle();
+        EditorRegistry::shared().reset();
+    }
 
     // Reopened from the library: it shows with its annotation and is not modified.
     QProcess again;
