@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -137,6 +138,12 @@ BENCHMARK(BM_PictavoLaunchToMappedWindow)
     ->Iterations(5);
 
 void BM_FehLaunchToMappedWindow(benchmark::State &state) {
+    // feh is not among the project's packages: its dependencies bring fonts (URW base35, Noto
+    // Mono) that change which families the text tests find. Install it by hand to compare.
+    if (QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {
+        state.SkipWithError("feh is not installed (apt-get install feh)");
+        return;
+    }
     runLaunch(state, QStringLiteral("feh"), {"--class", "feh"});
 }
 BENCHMARK(BM_FehLaunchToMappedWindow)
