@@ -489,3 +489,36 @@ TEST_F(EditorEntryPoints, UndoPastTheCanvasBringsBackTheCaptureBeforeACrop) {
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(e->captureHistory().redoStack().size(), 1u);
 }
+
+TEST_F(CloseTable, AFullScreenWindowLeavesFullScreenHiddenAndComesBackOpaque) {
+    AnnotationEditor::present(shot(writeShot("fs.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    e->window()->showFullScreen();
+    settle();
+    e->window()->close();
+    settle();
+    ASSERT_EQ(EditorRegistry::shared().parkedEditor(), e);
+    EXPECT_FALSE(e->window()->isFullScreen());
+    EXPECT_FALSE(e->window()->isVisible());
+    EXPECT_TRUE(e->state().window.hideAfterFullScreenExit);
+    AnnotationEditor::present(shot(writeShot("fs2.png")));
+    settle();
+    EXPECT_TRUE(e->window()->isVisible());
+    EXPECT_EQ(e->window()->windowOpacity(), 1.0);
+    EXPECT_FALSE(e->state().window.hideAfterFullScreenExit);
+}
+
+TEST_F(CloseTable, HoldingAnUntitledDocumentSavesADraftFirst) {
+    AnnotationEditor *e = AnnotationEditor::makeBlankBaseEditor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->document().currentHistoryURL);
+    addRectangle(*e);
+    e->holdInBackground();
+    settle();
+    ASSERT_TRUE(e->document().currentHistoryURL);
+    EXPECT_TRUE(DraftMark::isSet(*e->document().currentHistoryURL));
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(e));
+    EXPECT_FALSE(e->window()->isVisible());
+    // Its content key now names the file, as sessions bound to it will.
+    EXPECT_EQ(e->terminalContentKey(), standardizedPath(*e->document().currentHistoryURL));
+}
