@@ -147,7 +147,9 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     auto *terminal = new FillView;
     terminal->fill = EditorTheme::panelBg();
     shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(), history, terminal);
-    shell_->setTerminalAvailable(false); // the terminal pane comes with its own wave
+    // No terminal pane exists in this build: the panel is not offered, and the history list is
+    // not built yet either.
+    shell_->setTerminalAvailable(false);
     if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
         it->second->setEnabled(false);
     shell_->onGeometryChanged = [self = QPointer(this)] {
@@ -236,9 +238,8 @@ QWidget *AnnotationEditor::buildCenter() {
         return self && self->canvas_ && self->canvas_->handleHit(p);
     };
 
-    // The image bar: zoom, the drag-to-share chip centred, then share, pin and copy. Their
-    // actions arrive with "Editor: copy, pin, share…" and the zoom menu's wave; until then they
-    // show but do nothing.
+    // The image bar: zoom, the drag-to-share chip centred, then share, pin and copy. The zoom
+    // menu, sharing, pinning and copying are not built yet: those buttons show disabled.
     auto *bar = new FillView(center);
     bar->fill = EditorTheme::imageFooterBg();
     bar->topHair = true;

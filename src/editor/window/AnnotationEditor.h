@@ -75,7 +75,8 @@ public:
     static AnnotationEditor *presentLinkedSmartObject(const std::filesystem::path &sourceURL);
     // A new editor on the blank base capture; none when the bitmap cannot be made.
     static AnnotationEditor *makeBlankBaseEditor();
-    // Entry points whose documents arrive with later waves: each logs one diagnostic line.
+    // Entry points for documents this build cannot open yet (movies, cloud files): each logs one
+    // diagnostic line and opens nothing.
     static void presentVideo(const std::filesystem::path &url);
     static void presentLinkedVideoSmartObject(const std::filesystem::path &url);
     static void openCloudInNewWindow(const QString &cloudFileID, const std::filesystem::path &tmp);

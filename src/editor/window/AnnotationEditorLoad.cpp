@@ -43,8 +43,8 @@ void AnnotationEditor::applyInitialFraming(bool blank, QSizeF pointSize) {
 void AnnotationEditor::loadCapture(const CapturedImage &capture,
                                    std::optional<std::filesystem::path> historyURL,
                                    bool resetCropHistory) {
-    // The cloud session, the terminal pane and video mode arrive with their own waves; a load
-    // then also ends them here.
+    // Cloud sessions, the terminal pane and video mode do not exist in this build; once they do,
+    // a load ends the cloud session and video mode and re-syncs the pane here first.
     PresetStore::setLast(FramingApply(*canvas_).currentFraming(QStringLiteral("前の設定")));
     if (resetCropHistory)
         captureHistory_->reset();
