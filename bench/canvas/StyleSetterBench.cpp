@@ -8,9 +8,9 @@
 #include "canvas/interaction/text/TextMetricsCache.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/ShapeSetters.h"
-#include "canvas/style/StrokeSetters.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/ShapeSetters.h"
+#include "canvas/setters/StrokeSetters.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "canvas/layout/CardShadows.h"
 #include "canvas/render/FlattenedRender.h"
 #include "canvas/state/EditablePayloadBuilder.h"
-#include "canvas/style/SelectionStyle.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "canvas/svg/SvgExport.h"
 
 #include <QCursor>

@@ -11,8 +11,8 @@
 #include "canvas/interaction/SelectionCommands.h"
 #include "canvas/interaction/ShapeUnion.h"
 #include "canvas/interaction/paths/AnchorCommands.h"
-#include "canvas/style/SelectionStyle.h"
-#include "canvas/style/TransformSetters.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/TransformSetters.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

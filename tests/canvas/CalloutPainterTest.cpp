@@ -10,6 +10,7 @@
 #include "document/text/AnnotationFont.h"
 #include "document/text/TextLineSetting.h"
 
+#include <QFontDatabase>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -243,8 +244,15 @@ TEST(CalloutPainter, WhatTextShows) {
 
 TEST(CalloutPainter, ItalicWithoutAnItalicFaceIsSlanted) {
     QString upright;
+    // A symbol face (dingbats) draws its own marks for "I", or none, so only a face that writes
+    // Latin letters shows the slant.
+    const auto writesLatin = [](const QString &family) {
+        const auto systems = QFontDatabase::writingSystems(family);
+        return systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol);
+    };
     for (const QString &family : AnnotationFont::availableFamilies())
-        if (!AnnotationFont::hasItalicTrait(AnnotationFont::make(family, 0.4, true, 14)) &&
+        if (writesLatin(family) &&
+            !AnnotationFont::hasItalicTrait(AnnotationFont::make(family, 0.4, true, 14)) &&
             AnnotationFont::make(family, 0.4, false, 14).family() == family) {
             upright = family;
             break;

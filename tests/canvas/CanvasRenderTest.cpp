@@ -1,3 +1,4 @@
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
@@ -95,9 +96,9 @@ TEST(CanvasExport, ExportingLeavesUnsavedEditsDirtyAndCommitsTypedText) {
 }
 
 TEST(CanvasExport, OffscreenLimitsAndTheLinearTable) {
-    EXPECT_FALSE(FlattenedRender::renderOffscreenPPP({10000, 9000}, {}, 1, [](QPainter &) {}));
-    EXPECT_FALSE(FlattenedRender::renderOffscreenPPP({0, 10}, {}, 1, [](QPainter &) {}));
-    const auto img = FlattenedRender::renderOffscreenPPP({10, 10}, {100, 100}, 2, [](QPainter &p) {
+    EXPECT_FALSE(OffscreenImage::render({10000, 9000}, {}, 1, [](QPainter &) {}));
+    EXPECT_FALSE(OffscreenImage::render({0, 10}, {}, 1, [](QPainter &) {}));
+    const auto img = OffscreenImage::render({10, 10}, {100, 100}, 2, [](QPainter &p) {
         p.fillRect(QRectF(100, 100, 5, 10), Qt::green); // the left half of the region
     });
     ASSERT_TRUE(img);

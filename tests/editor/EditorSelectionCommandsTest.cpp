@@ -106,7 +106,8 @@ TEST(EditorSelectionCommands, ArrowMovesTheSelection) {
         EXPECT_EQ(reply["ok"], true);
         EXPECT_EQ(reply["imgOrigin"], nlohmann::json({0.0, 0.0}));
         EXPECT_EQ(reply["ann0World"], nlohmann::json({10.0, 10.0}));
-        EXPECT_EQ(k.doc().undoStack.size(), c.moved == QPointF() ? 0u : 1u);
+        // A step of (0, 0) still runs the canvas's move, which records its one undo step.
+        EXPECT_EQ(k.doc().undoStack.size(), 1u);
     }
     Commands empty;
     EXPECT_EQ(empty.commands.debugArrow(124, false)["ann0World"], nlohmann::json::array());

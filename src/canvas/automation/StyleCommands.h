@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/style/EffectSetters.h"
+#include "canvas/setters/EffectSetters.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -9,7 +9,7 @@
 #include "canvas/layout/FrameHelpers.h"
 #include "canvas/layout/FrameMetrics.h"
 #include "canvas/painters/ObjectShadows.h"
-#include "canvas/render/FlattenedRender.h"
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 
@@ -189,8 +189,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
             body = c.cache->body;
     }
     if (body.isNull()) {
-        const auto rendered = FlattenedRender::renderOffscreenPPP(
-            card.size(), card.topLeft(), ppp, [&](QPainter &q) { c.drawBody(q, false); });
+        const auto rendered = OffscreenImage::render(card.size(), card.topLeft(), ppp,
+                                                     [&](QPainter &q) { c.drawBody(q, false); });
         if (!rendered)
             return false;
         body = *rendered;
@@ -354,10 +354,10 @@ bool draw3DCard(QPainter &p, const Context &c) {
         return true;
 
     const auto paint = [&](QPainter &q) { DeviceFaces::paintFaces(q, faces); };
-    auto composed = FlattenedRender::renderOffscreenPPP(area.size(), area.topLeft(), ppp, paint);
+    auto composed = OffscreenImage::render(area.size(), area.topLeft(), ppp, paint);
     double composedScale = ppp;
     if (!composed) {
-        composed = FlattenedRender::renderOffscreenPPP(area.size(), area.topLeft(), 1, paint);
+        composed = OffscreenImage::render(area.size(), area.topLeft(), 1, paint);
         composedScale = 1;
     }
     if (!composed) {

@@ -1,5 +1,7 @@
 #include "canvas/interaction/KeyDecision.h"
 
+#include "canvas/interaction/SelectionShortcuts.h"
+
 namespace pictavo::KeyDecision {
 
 namespace {
@@ -24,21 +26,9 @@ KeyAction arrow(const KeyPress &press, const KeyContext &c, int code) {
         a.historyStep = code == 125 ? 1 : -1;
     else if (c.videoMode && c.selection.empty() && !c.cardSelected)
         a.frameStep = code == 124 ? 1 : -1;
-    const double step = press.modifiers & Qt::ShiftModifier ? 10 : 1;
-    switch (code) {
-    case 123:
-        a.dx = -step;
-        break;
-    case 124:
-        a.dx = step;
-        break;
-    case 125:
-        a.dy = step; // y grows downward
-        break;
-    default:
-        a.dy = -step;
-        break;
-    }
+    const QPointF d = SelectionShortcuts::arrowStep(code, press.modifiers & Qt::ShiftModifier);
+    a.dx = d.x();
+    a.dy = d.y();
     return a;
 }
 

@@ -9,8 +9,8 @@ class CanvasDocument;
 class PointerController;
 
 // Changing what is selected without the mouse: select all (which takes the card too when it
-// stands free on its canvas), select the card, and the arrow keys' one-step move of the
-// selection or the card.
+// stands free on its canvas), select the card, and the step of a simulated arrow key (the move
+// itself is the canvas's own, CanvasView::moveSelection and nudgeCard).
 namespace SelectionShortcuts {
 
 // The card can be selected when the document is framed (a background, or framing of its own)
@@ -28,14 +28,6 @@ void selectCard(CanvasDocument &doc, PointerController &pointer);
 // The step of an arrow key code: 123 left, 124 right, 125 down, 126 up, 10 points with shift,
 // else 1; any other code (0, 0).
 QPointF arrowStep(std::int64_t code, bool shift);
-// Moves the selected annotations, their groups' other members with them, by `d` in one undo
-// step. Nothing (and no step) for a zero move or an empty selection.
-void moveSelection(CanvasDocument &doc, PointerController &pointer, QPointF d);
-// Moves the card by `d`, kept touching the canvas; with nothing selected the annotations stay
-// where they are on the canvas. One undo step; nothing for a change of 0.001 or less.
-void nudgeCard(CanvasDocument &doc, PointerController &pointer, QPointF d);
-// The arrow key: the card when it is selected, else the selection.
-void arrow(CanvasDocument &doc, PointerController &pointer, std::int64_t code, bool shift);
 
 } // namespace SelectionShortcuts
 } // namespace pictavo

@@ -128,9 +128,9 @@ QPainterPath outsideClip(const Annotation &a, const Outlines &o) {
     return outside;
 }
 
-StrokePath strokeLine(const Annotation &a, const Outlines &o) {
+StrokePath strokeLine(const Annotation &a, const Outlines &o, Seam seam) {
     const double width = a.lineWidth;
-    const double under = strokeOverlap(a, o.strokeOnOutline);
+    const double under = seam == Seam::exact ? 0 : strokeOverlap(a, o.strokeOnOutline);
     StrokePath line;
     line.path =
         o.strokeOnOutline

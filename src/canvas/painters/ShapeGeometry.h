@@ -54,8 +54,11 @@ QPainterPath outsideClip(const Annotation &a, const Outlines &o);
 // The stroke as it is drawn: its centre line (the fill outline, the stroke path outside it, or
 // the chosen rectangle edges), width, caps, round joins and dashes. An opaque, undashed stroke
 // outside a filled rectangle or full ellipse reaches a little under the fill's edge, so that no
-// seam of background pixels shows between them.
-StrokePath strokeLine(const Annotation &a, const Outlines &o);
+// seam of background pixels shows between them. That overlap only hides an anti-aliasing seam of
+// the raster painter: a vector file asks for `Seam::exact`, a stroke of the annotation's own width
+// on its own centre line, which is what a vector editor shows and edits.
+enum class Seam { overlapFill, exact };
+StrokePath strokeLine(const Annotation &a, const Outlines &o, Seam seam = Seam::overlapFill);
 
 } // namespace ShapeGeometry
 } // namespace pictavo

@@ -2,7 +2,7 @@
 
 #include "canvas/card/CardImages.h"
 #include "canvas/layout/CardLayout.h"
-#include "canvas/render/FlattenedRender.h"
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/render/PaintReach.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -64,60 +64,59 @@ BelowImageCache::Stamp BelowImages::stamp() const {
 }
 
 std::optional<QImage> BelowImages::render(const Content &c, const QRectF &region, double ppp) {
-    return FlattenedRender::renderOffscreenPPP(
-        region.size(), region.topLeft(), ppp, [&](QPainter &p) {
-            cache_.noteRender();
-            const DepthGuard depth(depth_);
-            if (!c.turn.isIdentity())
-                p.setWorldTransform(c.turn.inverted(), true);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const CanvasFraming &f = doc_.framing;
-            if (!c.baseOnly && passes_.background &&
-                (f.bgKind != BGKind::none || doc_.hasFraming() || doc_.image().isBlankCanvas)) {
-                // The whole canvas, mapped back into document points.
-                const BGLayout L = doc_.layout();
-                const QRectF C = doc_.effectiveContentRect();
-                const double k = L.contentScale > 0 ? L.contentScale : 1;
+    return OffscreenImage::render(region.size(), region.topLeft(), ppp, [&](QPainter &p) {
+        cache_.noteRender();
+        const DepthGuard depth(depth_);
+        if (!c.turn.isIdentity())
+            p.setWorldTransform(c.turn.inverted(), true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const CanvasFraming &f = doc_.framing;
+        if (!c.baseOnly && passes_.background &&
+            (f.bgKind != BGKind::none || doc_.hasFraming() || doc_.image().isBlankCanvas)) {
+            // The whole canvas, mapped back into document points.
+            const BGLayout L = doc_.layout();
+            const QRectF C = doc_.effectiveContentRect();
+            const double k = L.contentScale > 0 ? L.contentScale : 1;
+            p.save();
+            passes_.background(p, QRectF(C.x() - L.image.x() / k, C.y() - L.image.y() / k,
+                                         L.canvas.width() / k, L.canvas.height() / k));
+            p.restore();
+        }
+        const QImage base = baseImage();
+        if (!base.isNull())
+            p.drawImage(c.baseRect, base);
+        if (c.baseOnly || !passes_.annotation)
+            return;
+        const auto &list = doc_.annotations();
+        // An annotation that cannot reach the picture is not drawn at all: under a lens,
+        // drawing every shape would rebuild each one's shadows at the lens's scale.
+        const QTransform toDevice = p.combinedTransform();
+        const QRectF picture(0, 0, p.device()->width(), p.device()->height());
+        const auto reaches = [&](const Annotation &a) {
+            if (doc_.videoTime)
+                return true; // drawn where its keyframes put it, not where it rests
+            const std::optional<QRectF> reach = PaintReach::of(a);
+            return !reach || toDevice.mapRect(*reach).intersects(picture);
+        };
+        const auto shown = [&](std::size_t i) {
+            const Tool t = list[i].tool;
+            return t != Tool::select && t != c.leaveOut && !(c.noReaders && readsBelow(t)) &&
+                   reaches(list[i]);
+        };
+        for (std::size_t i = c.lower; i < c.upper; ++i)
+            if (shown(i)) {
                 p.save();
-                passes_.background(p, QRectF(C.x() - L.image.x() / k, C.y() - L.image.y() / k,
-                                             L.canvas.width() / k, L.canvas.height() / k));
+                passes_.annotation(p, i);
                 p.restore();
             }
-            const QImage base = baseImage();
-            if (!base.isNull())
-                p.drawImage(c.baseRect, base);
-            if (c.baseOnly || !passes_.annotation)
-                return;
-            const auto &list = doc_.annotations();
-            // An annotation that cannot reach the picture is not drawn at all: under a lens,
-            // drawing every shape would rebuild each one's shadows at the lens's scale.
-            const QTransform toDevice = p.combinedTransform();
-            const QRectF picture(0, 0, p.device()->width(), p.device()->height());
-            const auto reaches = [&](const Annotation &a) {
-                if (doc_.videoTime)
-                    return true; // drawn where its keyframes put it, not where it rests
-                const std::optional<QRectF> reach = PaintReach::of(a);
-                return !reach || toDevice.mapRect(*reach).intersects(picture);
-            };
-            const auto shown = [&](std::size_t i) {
-                const Tool t = list[i].tool;
-                return t != Tool::select && t != c.leaveOut && !(c.noReaders && readsBelow(t)) &&
-                       reaches(list[i]);
-            };
-            for (std::size_t i = c.lower; i < c.upper; ++i)
-                if (shown(i)) {
+        if (c.blursAbove && !c.noReaders)
+            for (std::size_t i = c.upper; i < list.size(); ++i)
+                if (list[i].tool == Tool::blur) {
                     p.save();
                     passes_.annotation(p, i);
                     p.restore();
                 }
-            if (c.blursAbove && !c.noReaders)
-                for (std::size_t i = c.upper; i < list.size(); ++i)
-                    if (list[i].tool == Tool::blur) {
-                        p.save();
-                        passes_.annotation(p, i);
-                        p.restore();
-                    }
-        });
+    });
 }
 
 std::optional<QImage> BelowImages::cached(char kind, const Content &content, const QRectF &region,
@@ -155,7 +154,7 @@ std::optional<QImage> BelowImages::mosaicBelowImage(std::int64_t upTo, const QRe
     const double W = std::max(std::round(bounds.width()), 1.0);
     const double H = std::max(std::round(bounds.height()), 1.0);
     if (!(bounds.width() > 0) || !(bounds.height() > 0) ||
-        W * H > double(FlattenedRender::maxOffscreenPixels))
+        W * H > double(OffscreenImage::maxPixels))
         return std::nullopt;
     Content c;
     std::tie(c.lower, c.upper) = range(upTo);

@@ -8,10 +8,10 @@
 #include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/LinePainter.h"
 #include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
-#include "canvas/render/FlattenedRender.h"
 #include "canvas/render/PaintReach.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -515,7 +515,7 @@ bool CanvasRenderer::drawHalftoned(QPainter &p, const Annotation &a, const QRect
     // in its place; it keeps its own colours in the dots and its own shape.
     const double W = std::max(std::round(rect.width()), 1.0);
     const double H = std::max(std::round(rect.height()), 1.0);
-    if (!(rect.width() > 0 && rect.height() > 0) || W * H > FlattenedRender::maxOffscreenPixels)
+    if (!(rect.width() > 0 && rect.height() > 0) || W * H > OffscreenImage::maxPixels)
         return false;
     QImage image(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

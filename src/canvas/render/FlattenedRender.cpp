@@ -1,5 +1,6 @@
 #include "canvas/render/FlattenedRender.h"
 
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 
@@ -13,8 +14,9 @@ namespace {
 std::optional<QImage> render(const CanvasDocument &document, const CanvasViewState &view,
                              const PainterSet &painters, double width, double height) {
     const QSizeF canvas = document.layout().canvas;
-    if (!std::isfinite(width) || !std::isfinite(height) || width * height > maxOffscreenPixels ||
-        !(canvas.width() > 0) || !(canvas.height() > 0))
+    if (!std::isfinite(width) || !std::isfinite(height) ||
+        width * height > OffscreenImage::maxPixels || !(canvas.width() > 0) ||
+        !(canvas.height() > 0))
         return std::nullopt;
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -56,29 +58,6 @@ std::optional<QImage> renderFlattenedImage(const CanvasDocument &document,
     const double w = std::max(std::round(pxScale * canvas.width()), 2.0);
     const double h = std::max(std::round(pxScale * canvas.height()), 2.0);
     return render(document, view, painters, w, h);
-}
-
-std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, double ppp,
-                                         const std::function<void(QPainter &)> &body) {
-    const double w = pointSize.width(), h = pointSize.height();
-    if (!(w > 0) || !(h > 0) || !std::isfinite(ppp))
-        return std::nullopt;
-    const double pw = std::max(std::round(w * ppp), 1.0), ph = std::max(std::round(h * ppp), 1.0);
-    if (!std::isfinite(pw * ph) || pw * ph > maxOffscreenPixels)
-        return std::nullopt;
-    QImage image(int(pw), int(ph), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return std::nullopt;
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(pw / w, ph / h);
-        p.translate(-origin);
-        body(p);
-    }
-    image.setDevicePixelRatio(pw / w);
-    return image;
 }
 
 } // namespace pictavo::FlattenedRender

@@ -18,8 +18,6 @@ struct PainterSet;
 // own caches (safe to run beside the widget's drawing). Images are ARGB32 premultiplied.
 namespace FlattenedRender {
 
-inline constexpr long long maxOffscreenPixels = 80'000'000;
-
 // The flattened canvas at the capture's own whole pixel density; the image's device pixel ratio
 // is that density, so its size in points is the canvas size. Ends an in-canvas text entry first.
 // Rendering does not mark the document saved. Nothing when the bitmap cannot be made.
@@ -30,11 +28,6 @@ std::optional<QImage> exportRep(CanvasDocument &document, const CanvasViewState 
 std::optional<QImage> renderFlattenedImage(const CanvasDocument &document,
                                            const CanvasViewState &view, const PainterSet &painters,
                                            double pxScale);
-
-// Runs `body` into an image covering the document rectangle (origin, pointSize) at `ppp`
-// pixels per point; nothing above maxOffscreenPixels or for an empty size.
-std::optional<QImage> renderOffscreenPPP(QSizeF pointSize, QPointF origin, double ppp,
-                                         const std::function<void(QPainter &)> &body);
 
 } // namespace FlattenedRender
 } // namespace pictavo

@@ -4,9 +4,9 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/OffscreenImage.h"
 #include "canvas/painters/SpotlightVeil.h"
 #include "canvas/render/CanvasRenderer.h"
-#include "canvas/render/FlattenedRender.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/svg/SVGDoc.h"
 #include "canvas/svg/SvgEmitters.h"
@@ -143,10 +143,9 @@ private:
 
     void appendBackdrop(bool background, bool card) {
         const QSizeF canvas = layout_.canvas;
-        const auto image =
-            FlattenedRender::renderOffscreenPPP(canvas, QPointF(0, 0), p_, [&](QPainter &q) {
-                renderer_.drawBackdrop(q, background, card);
-            });
+        const auto image = OffscreenImage::render(canvas, QPointF(0, 0), p_, [&](QPainter &q) {
+            renderer_.drawBackdrop(q, background, card);
+        });
         if (!image)
             return;
         if (const auto png = SVGDoc::png8(*image))
@@ -302,10 +301,9 @@ private:
         const QRectF P = onPixelGrid(clipped);
         const QRectF docRect(QPointF(0, 0), doc_.image().pointSize);
         const std::int64_t base = indices.front();
-        auto image =
-            FlattenedRender::renderOffscreenPPP(P.size(), P.topLeft(), D, [&](QPainter &q) {
-                renderer_.drawAnnotation(q, list_[base], docRect, base);
-            });
+        auto image = OffscreenImage::render(P.size(), P.topLeft(), D, [&](QPainter &q) {
+            renderer_.drawAnnotation(q, list_[base], docRect, base);
+        });
         if (!image)
             return std::nullopt;
         image->setDevicePixelRatio(1);
@@ -315,10 +313,9 @@ private:
                 continue;
             Annotation puncher = list_[j];
             puncher.opacity = 1;
-            auto silhouette =
-                FlattenedRender::renderOffscreenPPP(P.size(), P.topLeft(), D, [&](QPainter &q) {
-                    renderer_.drawBody(q, puncher, docRect, j);
-                });
+            auto silhouette = OffscreenImage::render(P.size(), P.topLeft(), D, [&](QPainter &q) {
+                renderer_.drawBody(q, puncher, docRect, j);
+            });
             if (!silhouette)
                 continue;
             silhouette->setDevicePixelRatio(1);

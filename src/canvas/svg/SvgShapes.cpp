@@ -55,7 +55,7 @@ SvgElements shapeElements(SVGDoc &doc, const Annotation &a) {
     if (!(a.strokeEnabled && a.lineWidth > minDrawnWidth))
         return out;
     const PaintSource source = PaintSource::stroke(a);
-    const StrokePath line = ShapeGeometry::strokeLine(a, o);
+    const StrokePath line = ShapeGeometry::strokeLine(a, o, ShapeGeometry::Seam::exact);
     if (source.effectiveKind() == PaintSource::linear) {
         const auto region = StrokeRegions::shapeStrokeRegion(line.path, a);
         if (!(std::abs(source.brightness) < 0.001))

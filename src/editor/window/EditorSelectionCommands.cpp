@@ -18,7 +18,12 @@ nlohmann::json EditorSelectionCommands::debugSelectCard() {
 
 nlohmann::json EditorSelectionCommands::debugArrow(std::int64_t code, bool shift) {
     CanvasDocument &doc = canvas_.document();
-    SelectionShortcuts::arrow(doc, canvas_.pointer(), code, shift);
+    // The same moves as the arrow keys on the canvas, also for a step of (0, 0).
+    const QPointF d = SelectionShortcuts::arrowStep(code, shift);
+    if (doc.cardSelected())
+        canvas_.nudgeCard(d.x(), d.y());
+    else
+        canvas_.moveSelection(d.x(), d.y());
     if (syncBackgroundControls)
         syncBackgroundControls();
     const BGLayout layout = doc.layout();

@@ -31,10 +31,13 @@ inline void PrintTo(const ToolBound &b, std::ostream *os) {
 // The bounds hold the edges where the rasterisers' antialiasing differs, and the gradient and
 // shadow filters, which rasterise alike only to within a few levels. Chromium's bounds sit at
 // about one and a half times what it differs by, so that a stroke a pixel thinner than the
-// canvas's already fails; it draws the patches and the highlight's blend exactly.
+// canvas's already fails; it draws the patches and the highlight's blend exactly. The filled
+// rectangle and ellipse differ more: on the canvas their stroke slips half a point under the fill
+// against an antialiasing seam, and the file keeps the stroke the user set, so a half-point band
+// inside the edge shows the fill there.
 inline constexpr ToolBound toolBounds[] = {
-    {"rect", Tool::rect, 0.01, 0.008},
-    {"ellipse", Tool::ellipse, 0.01, 0.0095},
+    {"rect", Tool::rect, 0.01, 0.014},
+    {"ellipse", Tool::ellipse, 0.0175, 0.018},
     {"triangle", Tool::triangle, 0.01, 0.004},
     {"star", Tool::star, 0.01, 0.004},
     {"polygon", Tool::polygon, 0.01, 0.005},

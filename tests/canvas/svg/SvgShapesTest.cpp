@@ -33,6 +33,18 @@ TEST(SvgShapes, PlainStrokeRunsOutsideTheBoxUnlessItFollowsTheOutline) {
     EXPECT_TRUE(has((*rect)[0], "Z\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"3\" "
                                 "stroke-linecap=\"butt\" stroke-linejoin=\"round\"/>"))
         << (*rect)[0];
+    // Filled, the raster painter slips its stroke a little under the fill against a seam; the
+    // file keeps the stroke the user set: the same centre line and width as without the fill.
+    Annotation filled = shape();
+    filled.filled = true;
+    for (const double width : {1.0, 3.0, 12.0}) {
+        Annotation plain = shape();
+        plain.lineWidth = filled.lineWidth = width;
+        const auto withFill = SvgEmitters::shapeElements(doc, filled);
+        const auto without = SvgEmitters::shapeElements(doc, plain);
+        ASSERT_TRUE(withFill && withFill->size() == 2u && without && without->size() == 1u);
+        EXPECT_EQ((*withFill)[1], (*without)[0]) << "width " << width;
+    }
     const auto tri = SvgEmitters::shapeElements(doc, shape(Tool::triangle));
     ASSERT_TRUE(tri && tri->size() == 1u);
     EXPECT_FALSE(has((*tri)[0], "8.50")) << "a triangle strokes its own outline: " << (*tri)[0];
