@@ -1,11 +1,13 @@
-// Pictavo's entry point. The application shell (status item, editors) is not built yet: the
+// Pictavo's entry point. The application shell (status item, menus) is not built yet: the
 // program loads the settings and the interface language, records its start in the diagnostic
-// log, reports what it resolved, then serves the control server and the Shortcuts actions
-// until it is ended. `pictavo --action NAME ...` instead runs one Shortcuts action in the
-// running instance and ends.
+// log, reports what it resolved, starts the control server and the Shortcuts actions, and opens
+// the image files named on its command line in editor windows (with none, the last capture). It
+// ends once no editor window is open or held, or when it is told to. `pictavo --action NAME ...`
+// instead runs one Shortcuts action in the running instance and ends.
 #include "app/ActionClient.h"
 #include "app/AppServices.h"
 #include "app/ControlWiring.h"
+#include "app/EditorLaunch.h"
 #include "app/ShortcutsBus.h"
 #include "control/server/ControlServer.h"
 #include "foundation/Localization.h"
@@ -104,5 +106,8 @@ int main(int argc, char **argv) {
     QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
 
     quitOnSignals();
+    QApplication::setQuitOnLastWindowClosed(false);
+    pictavo::EditorLaunch::quitWhenNoEditorRemains();
+    pictavo::EditorLaunch::openFiles(QApplication::arguments().mid(1));
     return QApplication::exec();
 }
