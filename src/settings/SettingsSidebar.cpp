@@ -106,11 +106,16 @@ SettingsSidebar::SettingsSidebar(std::function<void(SettingsTab)> select, QWidge
     caption_->setFont(SettingsStyle::font(12, QFont::DemiBold));
     // The window manager draws the title bar above the content, so the caption needs no room
     // for one.
-    caption_->setContentsMargins(18, 22, 0, 10);
+    col->addSpacing(22);
     QPalette pal = caption_->palette();
     pal.setColor(QPalette::WindowText, SettingsStyle::secondary(this));
     caption_->setPalette(pal);
-    col->addWidget(caption_);
+    caption_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setContentsMargins(18, 0, 0, 0);
+    captionRow->addWidget(caption_);
+    col->addLayout(captionRow);
+    col->addSpacing(10);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -62,8 +62,12 @@ void SettingsWindow::forceOverlayScrollers(QWidget *root) {
         QWidget *w = stack.back();
         stack.pop_back();
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-            if (!area->findChild<OverlayScrollers *>(QString(), Qt::FindDirectChildrenOnly))
+            // OverlayScrollers has no meta-object of its own, so a property marks the areas
+            // that already carry one.
+            if (!area->property("pictavoOverlayScrollers").toBool()) {
+                area->setProperty("pictavoOverlayScrollers", true);
                 new OverlayScrollers(area);
+            }
         }
         for (QObject *child : w->children())
             if (auto *cw = qobject_cast<QWidget *>(child))

@@ -128,8 +128,9 @@ TEST(GeneralOptions, DateFormatChoicesAndSamples) {
     for (const auto &c : cases) {
         const auto opts = GeneralOptions::dateFormatOptions(c.current, millis);
         ASSERT_EQ(opts.size(), c.count) << c.current;
-        if (c.count == 7)
+        if (c.count == 7) {
             EXPECT_EQ(opts.back().first, c.current);
+        }
     }
     const auto opts = GeneralOptions::dateFormatOptions("", millis);
     const QString twelveHour = opts[4].second;

@@ -53,3 +53,52 @@ inline void settingsResetDefaults() {
 }
 
 } // namespace pictavo::test
+
+#include "panels/HotKeyCenterActions.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace pictavo::test {
+
+// Whether the X tests can run here; otherwise why not.
+inline bool settingsXReady(std::string *why) {
+    if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        *why = "needs an X display (the xcb platform)";
+        return false;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        *why = "needs xdotool";
+        return false;
+    }
+    return true;
+}
+
+// Runs a tool to its end while the event loop turns; its standard output.
+inline QString settingsRun(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return {};
+    settingsWaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Counts the capture actions that hot keys run.
+struct SettingsActionsSeen {
+    std::vector<std::string> calls;
+    SettingsActionsSeen() {
+        ShortcutEffects e;
+        e.captureArea = [this] { calls.push_back("captureArea"); };
+        e.captureWindow = [this] { calls.push_back("captureWindow"); };
+        e.captureOCR = [this] { calls.push_back("captureOCR"); };
+        HotKeyCenterActions::install(e);
+    }
+    ~SettingsActionsSeen() { HotKeyCenterActions::install({}); }
+};
+
+} // namespace pictavo::test
