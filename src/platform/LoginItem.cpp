@@ -25,13 +25,14 @@ std::string entryText(const std::string &program) {
     // backslash itself is then escaped once more by the string rules of the format.
     std::string quoted = "\"";
     for (char c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += "\\\\";
-        if (c == '\\')
-            continue;
         if (c == '\n' || c == '\r')
             continue;
-        quoted += c;
+        if (c == '\\')
+            quoted += "\\\\\\\\";
+        else if (c == '"' || c == '`' || c == '$')
+            quoted += std::string("\\\\") + c;
+        else
+            quoted += c;
     }
     quoted += "\"";
     return "[Desktop Entry]\n"

@@ -120,8 +120,6 @@ QString AccountTab::usageState() const {
 }
 
 void AccountTab::fetchUsage() {
-    aiUsage_.reset();
-    aiUsageFailed_ = false;
     std::weak_ptr<bool> alive = alive_;
     account().fetchAiUsage([this, alive](std::optional<CloudAccount::AiUsageInfo> usage) {
         if (alive.expired())
@@ -135,11 +133,12 @@ void AccountTab::fetchUsage() {
 void AccountTab::render() {
     CloudAccount &acct = account();
     const bool token = acct.hasToken();
-    if (token && !fetched_) {
-        // Once per showing of the tab while a token is stored.
+    // Once per showing of the tab while a token is stored, and again when a token reappears.
+    const bool fetchNow = token && !fetched_;
+    if (fetchNow) {
         fetched_ = true;
-        fetchUsage();
-        return;
+        aiUsage_.reset();
+        aiUsageFailed_ = false;
     }
     if (!token)
         fetched_ = false;
@@ -206,6 +205,8 @@ void AccountTab::render() {
     column()->insertWidget(0, body_);
     if (column()->count() == 1)
         column()->addStretch(1);
+    if (fetchNow)
+        fetchUsage();
 }
 
 QWidget *AccountTab::usageCard() {

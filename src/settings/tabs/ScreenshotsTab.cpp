@@ -53,14 +53,16 @@ ScreenshotsTab::ScreenshotsTab(QWidget *parent) : SettingsPage(14, parent) {
             [](const std::int64_t &v) { Settings::shared().setInt("selfTimerSeconds", v); }, 100)));
     auto deleteOptions = shotNumbered({7, 14, 30, 60, 90, 180}, "shot.autoDeleteDays");
     deleteOptions.insert(deleteOptions.begin(), {0, text("shot.autoDeleteOff")});
-    capture->addRow(new SettingsRow(text("shot.autoDelete"), text("shot.autoDeleteNote"),
-                                    boundDropdown<std::int64_t>(
-                                        deleteOptions, intGet("autoDeleteAfterDays", 0),
-                                        [](const std::int64_t &v) {
-                                            Settings::shared().setInt("autoDeleteAfterDays", v);
-                                            HistoryStore::pruneOldCaptures();
-                                        },
-                                        140)));
+    auto *autoDelete = boundDropdown<std::int64_t>(
+        deleteOptions, intGet("autoDeleteAfterDays", 0),
+        [](const std::int64_t &v) {
+            Settings::shared().setInt("autoDeleteAfterDays", v);
+            HistoryStore::pruneOldCaptures();
+        },
+        140);
+    autoDelete->setObjectName(QStringLiteral("autoDelete"));
+    capture->addRow(
+        new SettingsRow(text("shot.autoDelete"), text("shot.autoDeleteNote"), autoDelete));
     add(capture);
 
     auto *ocr = new SettingsCard(this);

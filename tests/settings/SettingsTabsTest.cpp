@@ -1,0 +1,255 @@
+#include "ReadOnlyFolder.h"
+#include "SettingsTestSupport.h"
+#include "TestEnvironment.h"
+#include "platform/Folders.h"
+#include "platform/LoginItem.h"
+#include "settings/CloudAccount.h"
+#include "settings/ScreenPermission.h"
+#include "settings/SettingsHooks.h"
+#include "settings/blocks/SettingsSwitch.h"
+#include "settings/logic/Relaunch.h"
+#include "settings/tabs/AccountTab.h"
+#include "settings/tabs/GeneralTab.h"
+#include "settings/tabs/McpTab.h"
+#include "settings/tabs/PermissionsTab.h"
+#include "settings/tabs/ScreenshotsTab.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(McpTabTest, ThePortIsStoredKeystrokeByKeystroke) {
+    struct Case {
+        const char *typed;
+        std::int64_t stored; // -1: nothing stored
+    } cases[] = {{"8080", 8080}, {"+8080", 8080}, {"08080", 8080}, {"65536", 6553},
+                 {"0", -1},      {" 80", -1},     {"80.5", 80},    {"abc", -1}};
+    for (const auto &c : cases) {
+        test::settingsResetDefaults();
+        McpTab tab;
+        auto *field = tab.findChild<QLineEdit *>("mcpPort");
+        ASSERT_TRUE(field);
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Settings::shared().int_("controlServerPort", -1), c.stored) << c.typed;
+    }
+    // A whole text that names no port stores nothing for itself.
+    test::settingsResetDefaults();
+    Settings::shared().setInt("controlServerPort", 70000);
+    McpTab shown;
+    EXPECT_EQ(shown.findChild<QLineEdit *>("mcpPort")->text(), "7777");
+}
+
+SettingsSwitch *tabSwitchOfRow(QWidget *tab, const QString &title) {
+    for (auto *label : tab->findChildren<QLabel *>())
+        if (label->text() == title)
+            return label->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
+    return nullptr;
+}
+
+TEST(GeneralTabTest, LaunchAtLoginWritesAndRemovesTheEntry) {
+    std::error_code ec;
+    fs::remove_all(LoginItem::entryPath().parent_path(), ec);
+    GeneralTab tab;
+    SettingsSwitch *sw = tabSwitchOfRow(&tab, L10n::shared().string("general.launchAtLogin"));
+    ASSERT_TRUE(sw);
+    EXPECT_FALSE(sw->isChecked());
+    sw->click();
+    test::settingsSpin();
+    EXPECT_TRUE(fs::exists(LoginItem::entryPath()));
+    EXPECT_TRUE(sw->isChecked());
+    if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
+        const QString out = test::settingsRun(
+            "desktop-file-validate", {QString::fromStdString(LoginItem::entryPath().string())});
+        EXPECT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+    }
+    sw->click();
+    test::settingsSpin();
+    EXPECT_FALSE(fs::exists(LoginItem::entryPath()));
+    EXPECT_FALSE(sw->isChecked());
+
+    // A folder that refuses the entry: the switch falls back to off.
+    fs::create_directories(LoginItem::entryPath().parent_path());
+    {
+        test::ReadOnlyFolder lock(LoginItem::entryPath().parent_path());
+        ASSERT_TRUE(lock.holds());
+        std::string why;
+        EXPECT_FALSE(LoginItem::setEnabled(true, &why));
+        EXPECT_FALSE(why.empty());
+        sw->click();
+        test::settingsSpin();
+        EXPECT_FALSE(sw->isChecked());
+        EXPECT_FALSE(fs::exists(LoginItem::entryPath()));
+    }
+}
+
+TEST(GeneralTabTest, TheEntryQuotesAProgramPathWithSpecialCharacters) {
+    const std::string text = LoginItem::entryText("/opt/my apps/pic\"t$a`v\\o");
+    EXPECT_NE(text.find("Exec=\"/opt/my apps/pic\\\\\"t\\\\$a\\\\`v\\\\\\\\o\"\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(ScreenshotsTabTest, SevenDaysTrashesOldTopLevelCapturesOnly) {
+    const fs::path folder = test::tempHome() / "captures";
+    fs::create_directories(folder / "sub");
+    auto make = [](const fs::path &p, int daysOld) {
+        std::ofstream(p) << "x";
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * daysOld));
+    };
+    // Only files named as this program names its captures count.
+    const std::string oldName = "pictavo 2025-03-14 at 15.09.26.png";
+    const std::string newName = "pictavo 2025-03-15 at 15.09.26.png";
+    make(folder / oldName, 10);
+    make(folder / newName, 2);
+    make(folder / "pictavo 2025-03-14 at 15.09.26.txt", 10);
+    make(folder / "holiday.png", 10);
+    make(folder / "sub" / oldName, 10);
+    test::settingsResetDefaults();
+    Settings::shared().setString("exportDirectory", folder.string());
+    ScreenshotsTab tab;
+    auto *dropdown =
+        dynamic_cast<PVDropdown<std::int64_t> *>(tab.findChild<QWidget *>("autoDelete"));
+    ASSERT_TRUE(dropdown);
+    dropdown->picked(1); // 7 days
+    EXPECT_EQ(Settings::shared().int_("autoDeleteAfterDays", 0), 7);
+    EXPECT_FALSE(fs::exists(folder / oldName));
+    EXPECT_TRUE(fs::exists(Folders::dataHome() / "Trash" / "files" / oldName));
+    EXPECT_TRUE(fs::exists(folder / newName));
+    EXPECT_TRUE(fs::exists(folder / "pictavo 2025-03-14 at 15.09.26.txt"));
+    EXPECT_TRUE(fs::exists(folder / "holiday.png"));
+    EXPECT_TRUE(fs::exists(folder / "sub" / oldName));
+}
+
+// A cloud account whose answers the test sets; usage requests wait until answered.
+class FakeCloudAccount : public CloudAccount {
+public:
+    State st;
+    bool token = true;
+    std::function<void(std::optional<AiUsageInfo>)> pending;
+    int fetches = 0;
+    State state() const override { return st; }
+    std::optional<TeamInfo> team() const override { return std::nullopt; }
+    bool hasToken() const override { return token; }
+    bool canSignIn() const override { return true; }
+    void signIn() override {}
+    void signOut() override {}
+    void fetchAiUsage(std::function<void(std::optional<AiUsageInfo>)> done) override {
+        ++fetches;
+        pending = std::move(done);
+    }
+};
+
+QStringList tabTexts(QWidget *w) {
+    QStringList out;
+    for (auto *l : w->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+TEST(AccountTabTest, UsageLoadsFailsAndLoadsAgainOnTheNextVisit) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    FakeCloudAccount fake;
+    SettingsHooks::shared().cloudAccount = [&] { return &fake; };
+    {
+        AccountTab tab;
+        EXPECT_EQ(tab.usageState(), "loading");
+        EXPECT_TRUE(tabTexts(&tab).contains("Loading…"));
+        ASSERT_TRUE(fake.pending);
+        fake.pending(std::nullopt);
+        test::settingsSpin();
+        EXPECT_EQ(tab.usageState(), "unavailable");
+        EXPECT_TRUE(tabTexts(&tab).contains("Usage is unavailable right now"));
+    }
+    {
+        AccountTab again;
+        EXPECT_EQ(fake.fetches, 2);
+        EXPECT_TRUE(tabTexts(&again).contains("Loading…"));
+        fake.pending(CloudAccount::AiUsageInfo{8, 10, 5, 1000, std::nullopt});
+        test::settingsSpin();
+        const QStringList texts = tabTexts(&again);
+        EXPECT_TRUE(texts.contains("8 / 10"));
+        EXPECT_TRUE(texts.contains("1%"));
+    }
+    // Without a token only the account row and the footer show, and nothing is fetched.
+    fake.token = false;
+    {
+        AccountTab none;
+        EXPECT_EQ(fake.fetches, 2);
+        EXPECT_FALSE(tabTexts(&none).contains("AI Usage"));
+        EXPECT_TRUE(tabTexts(&none).contains("Not signed in"));
+    }
+    SettingsHooks::shared().cloudAccount = nullptr;
+}
+
+TEST(AccountTabTest, WithoutTheCloudTheAccountIsSignedOutAndSignInIsOff) {
+    SettingsHooks::shared().cloudAccount = nullptr;
+    AccountTab tab;
+    auto *signIn = tab.findChild<QWidget *>("signIn");
+    ASSERT_TRUE(signIn);
+    EXPECT_FALSE(signIn->isEnabled());
+    EXPECT_FALSE(tabTexts(&tab).contains(L10n::shared().string("acct.aiUsage")));
+}
+
+TEST(PermissionsTabTest, RequestFlowOnAFakedPermission) {
+    test::settingsResetDefaults();
+    ScreenPermission saved = ScreenPermission::shared();
+    bool granted = false;
+    int requests = 0, opened = 0;
+    ScreenPermission::shared() = {[&] { return granted; }, [&] { ++requests; }, [&] { ++opened; }};
+    {
+        PermissionsTab tab;
+        EXPECT_FALSE(tab.screenGranted());
+        tab.requestScreenRecording();
+        EXPECT_EQ(requests, 1);
+        EXPECT_GT(Settings::shared().defaults().number("permissionFlowStartedAt").value_or(0), 0);
+        Settings::shared().defaults().remove("permissionFlowStartedAt");
+        tab.requestScreenRecording();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(requests, 1);
+        // Opening the system's settings marks the flow too while access is missing.
+        EXPECT_GT(Settings::shared().defaults().number("permissionFlowStartedAt").value_or(0), 0);
+        granted = true;
+        tab.recheck();
+        EXPECT_TRUE(tab.screenGranted());
+    }
+    granted = false;
+    {
+        // A new visit asks the system again first.
+        PermissionsTab tab;
+        tab.requestScreenRecording();
+        EXPECT_EQ(requests, 2);
+    }
+    ScreenPermission::shared() = saved;
+}
+
+TEST(RelaunchTest, APathWithShellCharactersRunsOnlyThatProgram) {
+    const fs::path dir = test::tempHome() / "we\"ird $(touch injected) `touch injected2`";
+    fs::create_directories(dir);
+    const fs::path program = dir / "pictavo";
+    const fs::path marker = test::tempHome() / "relaunched";
+    { std::ofstream(program) << "#!/bin/sh\necho \"$1\" > '" << marker.string() << "'\n"; }
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_TRUE(Relaunch::runDetachedAfter({program.string(), "arg $HOME"}, 0.1));
+    EXPECT_FALSE(fs::exists(marker)); // not before the delay
+    EXPECT_TRUE(test::settingsWaitFor([&] { return fs::exists(marker); }, 5000));
+    std::string line;
+    std::getline(std::ifstream(marker), line);
+    EXPECT_EQ(line, "arg $HOME");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "injected"));
+    EXPECT_FALSE(fs::exists(dir / "injected"));
+    EXPECT_FALSE(Relaunch::runDetachedAfter({}, 0.1));
+}
+
+} // namespace
+} // namespace pictavo
