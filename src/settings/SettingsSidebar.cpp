@@ -162,6 +162,8 @@ SettingsSidebar::SettingsSidebar(std::function<void(SettingsTab)> select, QWidge
     nameRow->addStretch(1);
     inner->addLayout(nameRow);
     scroll->setWidget(content);
+    // The area fills a widget it is given; the sidebar's own shade must show through.
+    content->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
     retranslate();
 }

@@ -61,7 +61,13 @@ void SettingsWindow::forceOverlayScrollers(QWidget *root) {
     while (!stack.empty()) {
         QWidget *w = stack.back();
         stack.pop_back();
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(w);
+        // An area that shows no bars at all (the sidebar) keeps none.
+        if (area && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            !area->property("pictavoOverlayScrollers").toBool())
+            area = nullptr;
+        if (area) {
             // OverlayScrollers has no meta-object of its own, so a property marks the areas
             // that already carry one.
             if (!area->property("pictavoOverlayScrollers").toBool()) {

@@ -1,5 +1,6 @@
 #include "settings/tabs/AccountTab.h"
 
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
@@ -11,6 +12,7 @@
 #include "settings/logic/UsageMeter.h"
 
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -162,6 +164,13 @@ void AccountTab::render() {
         auto *in = new PVPillButton(text("acct.signIn"), false, [this] { account().signIn(); });
         in->setFixedHeight(30);
         in->setEnabled(acct.canSignIn());
+        if (!acct.canSignIn()) {
+            // Without the cloud service the button stays, dimmed, and says why.
+            auto *dim = new QGraphicsOpacityEffect(in);
+            dim->setOpacity(0.45);
+            in->setGraphicsEffect(dim);
+            in->setToolTip(LE("クラウド機能はこのビルドではまだ使えません"));
+        }
         in->setObjectName(QStringLiteral("signIn"));
         accountCard->addRow(
             new SettingsRow(text("acct.notSignedIn"), text("acct.notSignedInSub"), in));
