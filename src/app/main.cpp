@@ -14,6 +14,7 @@
 #include "panels/HotKeyCenter.h"
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -100,6 +101,9 @@ int main(int argc, char **argv) {
         pictavo::HUDModifierTap::shared().start();
     pictavo::RadialMenu::shared().postLayout(false, QRectF());
     QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
+
+    // Ctrl+comma in an editor window opens the settings window.
+    pictavo::SettingsWindow::installHooks();
 
     quitOnSignals();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "foundation/Localization.h"
+#include "kit/KitHooks.h"
 #include "kit/hosting/BlendScroller.h"
 #include "kit/hosting/OverlayScrollers.h"
 #include "settings/SettingsView.h"
@@ -44,6 +45,17 @@ void SettingsWindow::show() {
         if (w)
             forceOverlayScrollers(w);
     });
+}
+
+std::string SettingsWindow::openFromControl(std::optional<int> index) {
+    show();
+    if (index)
+        debugSelectTab(*index);
+    return debugSelectedTab();
+}
+
+void SettingsWindow::installHooks() {
+    KitHooks::shared().openSettings = [] { SettingsWindow::shared().show(); };
 }
 
 void SettingsWindow::debugSelectTab(int index) {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -27,6 +28,13 @@ public:
     SettingsTabModel &tabModel() { return tabModel_; }
     QWidget *window() const { return window_; }
     SettingsView *view() const { return view_; }
+
+    // The control server's settings command: shows the window, then selects the tab at
+    // `index` (clamped) when one is given. Answers with the selected tab's raw string.
+    std::string openFromControl(std::optional<int> index);
+
+    // Makes Ctrl+comma in an editor window open this window.
+    static void installHooks();
 
     // Gives every scroll area under `root` the translucent overlay scrollers.
     static void forceOverlayScrollers(QWidget *root);

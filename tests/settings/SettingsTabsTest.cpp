@@ -253,3 +253,27 @@ TEST(RelaunchTest, APathWithShellCharactersRunsOnlyThatProgram) {
 
 } // namespace
 } // namespace pictavo
+
+#include "kit/KitHooks.h"
+#include "settings/SettingsWindow.h"
+
+namespace pictavo {
+namespace {
+
+TEST(SettingsWindowTest, CtrlCommaAndTheControlCommandOpenTheWindow) {
+    SettingsWindow::installHooks();
+    ASSERT_TRUE(KitHooks::shared().openSettings);
+    SettingsWindow &w = SettingsWindow::shared();
+    w.debugSelectTab(3);
+    KitHooks::shared().openSettings();
+    ASSERT_TRUE(w.window());
+    EXPECT_TRUE(w.window()->isVisible());
+    EXPECT_EQ(w.debugSelectedTab(), "recording"); // showing never changes the tab
+    EXPECT_EQ(w.openFromControl(std::nullopt), "recording");
+    EXPECT_EQ(w.openFromControl(6), "permissions");
+    EXPECT_EQ(w.openFromControl(-1), "general");
+    w.window()->close();
+}
+
+} // namespace
+} // namespace pictavo
