@@ -277,3 +277,63 @@ TEST(SettingsWindowTest, CtrlCommaAndTheControlCommandOpenTheWindow) {
 
 } // namespace
 } // namespace pictavo
+
+#include "settings/tabs/ShortcutsTab.h"
+
+namespace pictavo {
+namespace {
+
+TEST(ShortcutsTabTest, ClearAllOnlyAfterConfirming) {
+    test::settingsResetDefaults();
+    test::SettingsFakeCenter fake;
+    auto savedCenter = ShortcutsTab::center();
+    auto savedQuestion = ShortcutsTab::clearAllQuestion();
+    ShortcutsTab::center() = [&]() -> HotKeyCenter & { return fake.center; };
+    fake.center.set(KeyCombo{0, 0x120000}, ShortcutAction::captureArea);
+    fake.center.set(KeyCombo{96, 0}, ShortcutAction::captureOCR);
+    {
+        ShortcutsTab tab;
+        EXPECT_EQ(tab.trailingState(ShortcutAction::blankCanvas), "none");
+        EXPECT_NE(tab.trailingState(ShortcutAction::captureArea), "none");
+        struct Case {
+            bool confirm;
+            std::size_t left;
+        } cases[] = {{false, 2}, {true, 0}};
+        for (const auto &c : cases) {
+            ShortcutsTab::clearAllQuestion() = [&] { return c.confirm; };
+            tab.clearAll();
+            test::settingsSpin();
+            EXPECT_EQ(Settings::shared().shortcuts().size(), c.left) << c.confirm;
+            EXPECT_EQ(fake.grabbed.size(), c.left) << c.confirm;
+        }
+        EXPECT_EQ(tab.trailingState(ShortcutAction::captureArea), "none");
+        // A change made elsewhere reaches the rows through the change notification.
+        fake.center.set(KeyCombo{1, 0x100000}, ShortcutAction::captureWindow);
+        test::settingsSpin();
+        EXPECT_NE(tab.trailingState(ShortcutAction::captureWindow), "none");
+    }
+    ShortcutsTab::center() = savedCenter;
+    ShortcutsTab::clearAllQuestion() = savedQuestion;
+}
+
+TEST(GeneralTabTest, ChoosingALanguageStoresItAndSystemDefaultRemovesIt) {
+    test::settingsResetDefaults();
+    auto saved = GeneralTab::relaunchQuestion();
+    int asked = 0;
+    GeneralTab::relaunchQuestion() = [&] {
+        ++asked;
+        return false;
+    };
+    GeneralTab::chooseLanguage("ja");
+    EXPECT_EQ(Settings::shared().defaults().string("languageCode"), "ja");
+    EXPECT_EQ(L10n::shared().language(), AppLanguage::ja);
+    EXPECT_TRUE(test::settingsWaitFor([&] { return asked == 1; }));
+    GeneralTab::chooseLanguage("");
+    EXPECT_FALSE(Settings::shared().defaults().string("languageCode"));
+    EXPECT_TRUE(test::settingsWaitFor([&] { return asked == 2; }));
+    GeneralTab::relaunchQuestion() = saved;
+    L10n::shared().setLanguage(AppLanguage::en);
+}
+
+} // namespace
+} // namespace pictavo

@@ -1,8 +1,10 @@
 #include "SettingsTestSupport.h"
 #include "foundation/Localization.h"
+#include "foundation/Settings.h"
 #include "foundation/Toast.h"
 #include "foundation/ToastPanel.h"
 #include "kit/hosting/BlendScroller.h"
+#include "platform/Defaults.h"
 #include "settings/KeyRecorder.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsView.h"
@@ -154,5 +156,33 @@ TEST(SettingsWindowX, ALanguageChangeRelabelsEveryText) {
     EXPECT_FALSE(japanese.contains("Cheat Sheet"));
     L10n::shared().setLanguage(AppLanguage::en);
     test::settingsSpin(80);
+    w.window()->close();
+}
+
+#include "settings/blocks/SettingsSwitch.h"
+
+TEST(SettingsWindowX, ASwitchClickedWithTheMouseStoresItsValue) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    L10n::shared().setLanguage(AppLanguage::en);
+    Settings::shared().defaults().remove("playSounds");
+    SettingsWindow &w = settingsShown();
+    w.debugSelectTab(0);
+    test::settingsSpin(150);
+    SettingsSwitch *sw = nullptr;
+    for (QLabel *l : w.window()->findChildren<QLabel *>())
+        if (l->text() == "Play sound after capture")
+            sw = l->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
+    ASSERT_TRUE(sw);
+    EXPECT_TRUE(sw->isChecked());
+    for (bool expected : {false, true}) {
+        const QPoint at = sw->mapToGlobal(sw->rect().center());
+        test::settingsRun("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                      "click", "1"});
+        test::settingsSpin(150);
+        EXPECT_EQ(Settings::shared().bool_("playSounds", !expected), expected);
+        EXPECT_EQ(sw->isChecked(), expected);
+    }
     w.window()->close();
 }
