@@ -4,6 +4,7 @@
 // until it is ended. `pictavo --action NAME ...` instead runs one Shortcuts action in the
 // running instance and ends.
 #include "app/ActionClient.h"
+#include "app/AppServices.h"
 #include "app/ControlWiring.h"
 #include "app/ShortcutsBus.h"
 #include "control/server/ControlServer.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv) {
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
     std::fflush(stdout);
+    pictavo::AppServices::start(settings);
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ControlWiring::startControlServer(server, settings);

@@ -87,7 +87,14 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
                         "'w': <400.0>, 'h': <90.0>}")},
         20000, bus.address());
     ASSERT_EQ(emitted, 0);
-    ASSERT_TRUE(test::hotKeyWaitFor([&] { return menu.panel()->isVisible(); }, 2000));
+    // (Waited for by place, not only by visibility: on a loaded machine gdbus may start late.)
+    test::hotKeyWaitFor(
+        [&] {
+            return menu.panel()->isVisible() &&
+                   menu.debugPanelFrame()->topLeft() == QPointF(200, 248);
+        },
+        3000);
+    ASSERT_TRUE(menu.panel()->isVisible());
     EXPECT_FALSE(menu.ccWaitingPeer());
     EXPECT_EQ(menu.debugPanelFrame()->topLeft(), QPointF(200, 248)); // above it, 8 apart
     EXPECT_EQ(Settings::shared().defaults().number("hud.peer.h"), 90.0);

@@ -206,7 +206,8 @@ TEST(RadialMenu, ShortcutChangesRebuildOnlyAClosedHUD) {
 TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {
     RadialMenuFixture f;
     f.rec.recording = true;
-    f.rec.startedAt = QDateTime::currentDateTime().addSecs(-65);
+    // Half a second to spare, so a slow machine still reads the same whole second.
+    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-65500);
     f.menu.show(f.centre(), false);
     ShakeHUDView *hud = f.menu.hud();
     ASSERT_TRUE(hud->recording());
@@ -214,8 +215,8 @@ TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {
     EXPECT_EQ(hud->stopTimeLabel()->text(), QStringLiteral("01:05"));
     EXPECT_TRUE(hud->timerRunning());
     EXPECT_LT(hud->tiles()[0]->geometry().right(), hud->width() / 2);
-    f.rec.startedAt = QDateTime::currentDateTime().addSecs(-6000);
-    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text() == "100:00"; }, 1500);
+    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-6000500);
+    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text() == "100:00"; }, 4000);
     EXPECT_EQ(hud->stopTimeLabel()->text(), QStringLiteral("100:00"));
     radialGrab(f.menu.panel(), QStringLiteral("recording-running"));
     QTest::mouseClick(hud->tiles()[0], Qt::LeftButton, {}, QPoint(20, 20));

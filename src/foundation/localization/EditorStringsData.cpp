@@ -2581,6 +2581,70 @@ constexpr Row kRows[] = {
         .pl = "Nie można umieścić: jako obiekt inteligentny zawierałby sam siebie bez końca.",
         .tr = "Yerleştirilemez: akıllı nesne olarak kendini sonsuza dek içerirdi.",
     },
+    {
+        .ja = "共有",
+        .en = "Share",
+        .ko = "공유",
+        .zhHans = "共享",
+        .zhHant = "分享",
+        .de = "Teilen",
+        .fr = "Partager",
+        .es = "Compartir",
+        .ptBR = "Compartilhar",
+        .ru = "Поделиться",
+        .it = "Condividi",
+        .nl = "Delen",
+        .pl = "Udostępnij",
+        .tr = "Paylaş",
+    },
+    {
+        .ja = "アップロード",
+        .en = "Upload",
+        .ko = "업로드",
+        .zhHans = "上传",
+        .zhHant = "上傳",
+        .de = "Hochladen",
+        .fr = "Téléverser",
+        .es = "Subir",
+        .ptBR = "Enviar",
+        .ru = "Загрузить",
+        .it = "Carica",
+        .nl = "Uploaden",
+        .pl = "Prześlij",
+        .tr = "Yükle",
+    },
+    {
+        .ja = "ピン留め",
+        .en = "Pin",
+        .ko = "고정",
+        .zhHans = "固定",
+        .zhHant = "釘選",
+        .de = "Anheften",
+        .fr = "Épingler",
+        .es = "Fijar",
+        .ptBR = "Fixar",
+        .ru = "Закрепить",
+        .it = "Fissa",
+        .nl = "Vastzetten",
+        .pl = "Przypnij",
+        .tr = "Sabitle",
+    },
+    {
+        .ja = "クリップボードにコピーしました",
+        .en = "Copied to the clipboard",
+        .ko = "클립보드에 복사했습니다",
+        .zhHans = "已复制到剪贴板",
+        .zhHant = "已拷貝到剪貼板",
+        .de = "In die Zwischenablage kopiert",
+        .fr = "Copié dans le presse-papiers",
+        .es = "Copiado al portapapeles",
+        .ptBR = "Copiado para a área de transferência",
+        .ru = "Скопировано в буфер обмена",
+        .it = "Copiato negli appunti",
+        .nl = "Naar het klembord gekopieerd",
+        .pl = "Skopiowano do schowka",
+        .tr = "Panoya kopyalandı",
+    },
     // The capture HUD's tiles: an area selection.
     {
         .ja = "範囲",
@@ -2769,6 +2833,155 @@ constexpr Row kRows[] = {
         .nl = "Cloudfuncties zijn in deze build nog niet beschikbaar",
         .pl = "Funkcje chmury nie są jeszcze dostępne w tej wersji",
         .tr = "Bulut özellikleri bu sürümde henüz kullanılamıyor",
+    },
+    // Onboarding: the welcome page's title.
+    {
+        .ja = "Pictavo へようこそ",
+        .en = "Welcome to Pictavo",
+        .ko = "Pictavo에 오신 것을 환영합니다",
+        .zhHans = "欢迎使用 Pictavo",
+        .zhHant = "歡迎使用 Pictavo",
+        .de = "Willkommen bei Pictavo",
+        .fr = "Bienvenue dans Pictavo",
+        .es = "Te damos la bienvenida a Pictavo",
+        .ptBR = "Boas-vindas ao Pictavo",
+        .ru = "Добро пожаловать в Pictavo",
+        .it = "Benvenuto in Pictavo",
+        .nl = "Welkom bij Pictavo",
+        .pl = "Witamy w Pictavo",
+        .tr = "Pictavo’ya hoş geldiniz",
+    },
+    // Onboarding: the welcome page's text.
+    {
+        .ja = "スクリーンショットの撮影・注釈・額装・録画を、\nメニューバーからすばやく。",
+        .en = "Capture, annotate, frame, and record screenshots—\nquickly from the menu bar.",
+        .ko = "스크린샷 촬영, 주석, 프레임, 녹화를\n메뉴 막대에서 빠르게.",
+        .zhHans = "截图、标注、加框和录制，\n在菜单栏中快速完成。",
+        .zhHant = "截圖、標註、加框和錄製，\n在選單列中快速完成。",
+        .de = "Screenshots aufnehmen, beschriften, rahmen und aufzeichnen –\nschnell über die "
+              "Menüleiste.",
+        .fr = "Capturez, annotez, encadrez et enregistrez vos captures d’écran —\nrapidement "
+              "depuis la barre des menus.",
+        .es = "Captura, anota, enmarca y graba capturas de pantalla,\nrápidamente desde la barra "
+              "de menús.",
+        .ptBR =
+            "Capture, anote, enquadre e grave capturas de tela —\nrapidamente pela barra de menus.",
+        .ru = "Снимки экрана, пометки, рамки и запись —\nбыстро из строки меню.",
+        .it =
+            "Cattura, annota, incornicia e registra screenshot,\nrapidamente dalla barra dei menu.",
+        .nl =
+            "Schermafbeeldingen maken, annoteren, omlijsten en opnemen —\nsnel vanuit de menubalk.",
+        .pl = "Zrzuty ekranu, adnotacje, ramki i nagrywanie —\nszybko z paska menu.",
+        .tr = "Ekran görüntüsü alın, not ekleyin, çerçeveleyin ve kaydedin —\nmenü çubuğundan "
+              "hızlıca.",
+    },
+    // Onboarding: the permission page's title.
+    {
+        .ja = "画面収録の許可が必要です",
+        .en = "Screen Recording permission required",
+        .ko = "화면 기록 권한이 필요합니다",
+        .zhHans = "需要屏幕录制权限",
+        .zhHant = "需要螢幕錄製權限",
+        .de = "Berechtigung für Bildschirmaufnahme erforderlich",
+        .fr = "Autorisation d’enregistrement de l’écran requise",
+        .es = "Se necesita permiso de grabación de pantalla",
+        .ptBR = "Permissão de Gravação de Tela necessária",
+        .ru = "Нужно разрешение на запись экрана",
+        .it = "È necessario il permesso di registrazione dello schermo",
+        .nl = "Toestemming voor schermopname vereist",
+        .pl = "Wymagane uprawnienie do nagrywania ekranu",
+        .tr = "Ekran Kaydı izni gerekli",
+    },
+    // Onboarding: the permission page's text.
+    {
+        .ja = "スクリーンショットと録画のためだけに使います。\n撮影した画像が Mac "
+              "の外へ送られることはありません。",
+        .en = "Used only for screenshots and recording.\nCaptured images are never sent outside "
+              "your Mac.",
+        .ko = "스크린샷과 녹화에만 사용합니다.\n캡처한 이미지는 Mac 밖으로 전송되지 않습니다.",
+        .zhHans = "仅用于截图和录制。\n截取的图像绝不会发送到 Mac 之外。",
+        .zhHant = "僅用於截圖和錄製。\n擷取的影像絕不會傳送到 Mac 之外。",
+        .de = "Wird nur für Screenshots und Aufnahmen verwendet.\nAufgenommene Bilder verlassen "
+              "deinen Mac nie.",
+        .fr = "Utilisé uniquement pour les captures et l’enregistrement.\nLes images capturées ne "
+              "quittent jamais votre Mac.",
+        .es = "Solo se usa para capturas y grabaciones.\nLas imágenes capturadas nunca salen de tu "
+              "Mac.",
+        .ptBR =
+            "Usado apenas para capturas e gravação.\nAs imagens capturadas nunca saem do seu Mac.",
+        .ru = "Используется только для снимков и записи.\nСнятые изображения никогда не покидают "
+              "ваш Mac.",
+        .it = "Usato solo per screenshot e registrazioni.\nLe immagini catturate non lasciano mai "
+              "il tuo Mac.",
+        .nl = "Alleen gebruikt voor schermafbeeldingen en opnamen.\nVastgelegde afbeeldingen "
+              "verlaten je Mac nooit.",
+        .pl = "Używane tylko do zrzutów i nagrywania.\nPrzechwycone obrazy nigdy nie opuszczają "
+              "Twojego Maca.",
+        .tr = "Yalnızca ekran görüntüleri ve kayıt için kullanılır.\nYakalanan görüntüler "
+              "Mac’inizin dışına asla gönderilmez.",
+    },
+    // Onboarding: the link under the permission row when the application is not listed.
+    {
+        .ja = "一覧に見当たらないときは",
+        .en = "If you don’t see it in the list",
+        .ko = "목록에 보이지 않으면",
+        .zhHans = "如果列表中没有显示",
+        .zhHant = "如果列表中沒有顯示",
+        .de = "Falls es nicht in der Liste steht",
+        .fr = "Si vous ne le voyez pas dans la liste",
+        .es = "Si no aparece en la lista",
+        .ptBR = "Se não aparecer na lista",
+        .ru = "Если его нет в списке",
+        .it = "Se non compare nell’elenco",
+        .nl = "Als je het niet in de lijst ziet",
+        .pl = "Jeśli nie widzisz go na liście",
+        .tr = "Listede görmüyorsanız",
+    },
+    // Onboarding: the tutorial page's title.
+    {
+        .ja = "メニューバーから、いつでも",
+        .en = "Anytime, from the menu bar",
+        .ko = "언제든지 메뉴 막대에서",
+        .zhHans = "随时从菜单栏开始",
+        .zhHant = "隨時從選單列開始",
+        .de = "Jederzeit über die Menüleiste",
+        .fr = "À tout moment, depuis la barre des menus",
+        .es = "En cualquier momento, desde la barra de menús",
+        .ptBR = "A qualquer momento, pela barra de menus",
+        .ru = "В любой момент — из строки меню",
+        .it = "In qualsiasi momento, dalla barra dei menu",
+        .nl = "Altijd, vanuit de menubalk",
+        .pl = "W każdej chwili z paska menu",
+        .tr = "Her zaman, menü çubuğundan",
+    },
+    // Onboarding: the tutorial page's text.
+    {
+        .ja = "メニューバーのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結しま"
+              "す。",
+        .en = "Capture from the menu bar icon or a shortcut.\nAnnotate, frame, and share — all in "
+              "one place.",
+        .ko =
+            "메뉴 막대 아이콘이나 단축키로 촬영하세요.\n주석, 프레임, 공유까지 한곳에서 끝냅니다.",
+        .zhHans = "通过菜单栏图标或快捷键截图。\n标注、加框、分享，一气呵成。",
+        .zhHant = "透過選單列圖像或快速鍵截圖。\n標註、加框、分享，一氣呵成。",
+        .de = "Aufnehmen über das Menüleistensymbol oder ein Tastenkürzel.\nBeschriften, rahmen "
+              "und teilen – alles an einem Ort.",
+        .fr = "Capturez depuis l’icône de la barre des menus ou un raccourci.\nAnnotez, encadrez "
+              "et partagez, au même endroit.",
+        .es = "Captura desde el icono de la barra de menús o con un atajo.\nAnota, enmarca y "
+              "comparte, todo en un solo lugar.",
+        .ptBR = "Capture pelo ícone da barra de menus ou por um atalho.\nAnote, enquadre e "
+                "compartilhe — tudo em um só lugar.",
+        .ru = "Снимайте значком в строке меню или сочетанием клавиш.\nПометки, рамки и отправка — "
+              "всё в одном месте.",
+        .it = "Cattura dall’icona nella barra dei menu o con una scorciatoia.\nAnnota, incornicia "
+              "e condividi, tutto in un unico posto.",
+        .nl = "Maak opnamen via het menubalksymbool of een sneltoets.\nAnnoteren, omlijsten en "
+              "delen — alles op één plek.",
+        .pl = "Przechwytuj ikoną na pasku menu lub skrótem.\nAdnotacje, ramki i udostępnianie — "
+              "wszystko w jednym miejscu.",
+        .tr = "Menü çubuğu simgesiyle veya bir kısayolla yakalayın.\nNot ekleyin, çerçeveleyin ve "
+              "paylaşın — hepsi tek yerde.",
     },
 };
 
