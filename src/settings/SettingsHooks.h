@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPixmap>
+
+class QWidget;
 #include <functional>
 
 namespace pictavo {
@@ -16,14 +18,18 @@ struct SettingsHooks {
     std::function<void()> updateCCWatcherEnabled;
     // Deletes the queued usage events (the improve switch turned off).
     std::function<void()> clearImproveQueue;
-    // The application icon in the tester-mode look, for the sidebar footer and About.
-    std::function<QPixmap(int size)> testerModeIcon;
+    // The sidebar footer's application icon that switches tester mode (made for `parent`).
+    std::function<QWidget *(int size, QWidget *parent)> testerModeIcon;
     // Opens the cloud history window.
     std::function<void()> openCloudHistory;
     // The cloud account; none means signed out without a token.
     std::function<CloudAccount *()> cloudAccount;
 
     static SettingsHooks &shared();
+
+    // The application icon at `size`: the program's own picture when it is built in, else a
+    // plain tile.
+    static QPixmap appIcon(int size);
 };
 
 } // namespace pictavo

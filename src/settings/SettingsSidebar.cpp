@@ -71,24 +71,6 @@ protected:
     }
 };
 
-QPixmap sidebarFallbackIcon(int size) {
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, size);
-    g.setColorAt(0, QColor(167, 139, 250));
-    g.setColorAt(1, QColor(88, 86, 214));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), size * 0.22, size * 0.22);
-    p.setPen(Qt::white);
-    p.setFont(SettingsStyle::font(size * 0.5, QFont::Bold));
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("P"));
-    return pm;
-}
-
 } // namespace
 
 QString SettingsSidebar::appVersion() {
@@ -141,11 +123,15 @@ SettingsSidebar::SettingsSidebar(std::function<void(SettingsTab)> select, QWidge
     inner->addSpacing(24);
     inner->addStretch(1);
 
-    auto *icon = new QLabel(content);
     const auto &hooks = SettingsHooks::shared();
-    icon->setPixmap(hooks.testerModeIcon ? hooks.testerModeIcon(52) : sidebarFallbackIcon(52));
-    icon->setAlignment(Qt::AlignCenter);
-    inner->addWidget(icon);
+    if (hooks.testerModeIcon) {
+        inner->addWidget(hooks.testerModeIcon(52, content), 0, Qt::AlignHCenter);
+    } else {
+        auto *icon = new QLabel(content);
+        icon->setPixmap(SettingsHooks::appIcon(52));
+        icon->setAlignment(Qt::AlignCenter);
+        inner->addWidget(icon);
+    }
     inner->addSpacing(6);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(5);

@@ -45,11 +45,8 @@ AboutTab::AboutTab(QWidget *parent) : SettingsPage(14, parent) {
     col->setContentsMargins(16, 26, 16, 26);
     col->setSpacing(10);
     auto *icon = new QLabel(box);
-    const auto &hooks = SettingsHooks::shared();
-    if (hooks.testerModeIcon)
-        icon->setPixmap(hooks.testerModeIcon(72));
+    icon->setPixmap(SettingsHooks::appIcon(72));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setVisible(!icon->pixmap().isNull());
     col->addWidget(icon);
     col->addWidget(aboutLabel(QStringLiteral("Pictavo"), 20, QFont::Bold, {}, box));
     col->addWidget(

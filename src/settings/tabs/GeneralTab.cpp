@@ -36,10 +36,13 @@ namespace {
 using SettingsStyle::text;
 
 void generalRunHook(const std::function<void()> &hook, const char *name) {
-    if (hook)
+    if (hook) {
         hook();
-    else
-        DebugLog::log(std::string("settings: no hook installed for ") + name);
+        return;
+    }
+    std::string line = "settings: no hook installed for ";
+    line.append(name);
+    DebugLog::log(line);
 }
 
 } // namespace
