@@ -7,6 +7,7 @@
 #include "settings/tabs/ShortcutsTab.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,15 @@ TEST(KeyRecorderX, RecordsFromTheKeyboard) {
     recorderClick(tab, ShortcutAction::captureOCR);
     recorderKeys({"F5"});
     EXPECT_EQ(recorderStored(ShortcutAction::captureOCR), (KeyCombo{96, 0}));
+
+    // A picture of the rows while one records, for review.
+    SettingsWindow::shared().view()->pane()->ensureWidgetVisible(
+        tab->row(ShortcutAction::captureWindow));
+    recorderClick(tab, ShortcutAction::captureWindow);
+    test::settingsSpin(400);
+    tab->window()->grab().save("/tmp/pictavo-settings-shots/en-shortcuts-recording.png");
+    recorderKeys({"Escape"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureWindow), (KeyCombo{0, 0x60000}));
 
     // Ctrl+Escape cancels and keeps what was stored.
     recorderClick(tab, ShortcutAction::captureOCR);
