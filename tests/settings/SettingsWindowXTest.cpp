@@ -186,3 +186,52 @@ TEST(SettingsWindowX, ASwitchClickedWithTheMouseStoresItsValue) {
     }
     w.window()->close();
 }
+
+#include "capture/ShakeDetector.h"
+#include "panels/HUDModifierTap.h"
+#include "settings/tabs/ShakeTab.h"
+
+#include <QSlider>
+
+TEST(SettingsWindowX, TheHUDTabRetunesTheDetectorAndSwitchesTheHoldTrigger) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    L10n::shared().setLanguage(AppLanguage::en);
+    ShakeDetector detector;
+    ASSERT_TRUE(detector.start());
+    ASSERT_EQ(ShakeDetector::current(), &detector);
+    Settings::shared().defaults().remove("hudModTap");
+    HUDModifierTap::shared().start();
+    {
+        ShakeTab tab;
+        auto *slider = tab.findChild<QSlider *>();
+        ASSERT_TRUE(slider);
+        struct Case {
+            int value;
+            int reversals;
+            const char *label;
+        } cases[] = {{0, 3, "0%"}, {1000, 7, "100%"}, {500, 5, "50%"}};
+        for (const auto &c : cases) {
+            slider->setValue(c.value);
+            EXPECT_EQ(detector.requiredReversals(), c.reversals) << c.value;
+            EXPECT_DOUBLE_EQ(Settings::shared().shakeStrictness(), c.value / 1000.0);
+            bool shown = false;
+            for (QLabel *l : tab.findChildren<QLabel *>())
+                shown |= l->text() == c.label;
+            EXPECT_TRUE(shown) << c.label;
+        }
+        SettingsSwitch *hold = nullptr;
+        for (QLabel *l : tab.findChildren<QLabel *>())
+            if (l->text() == L10n::shared().string("shake.modTap"))
+                hold = l->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
+        ASSERT_TRUE(hold);
+        ASSERT_TRUE(hold->isChecked());
+        hold->click();
+        EXPECT_FALSE(HUDModifierTap::shared().isStarted());
+        EXPECT_FALSE(Settings::shared().bool_("hudModTap", true));
+        hold->click();
+        EXPECT_TRUE(HUDModifierTap::shared().isStarted());
+    }
+    HUDModifierTap::shared().stop();
+}
