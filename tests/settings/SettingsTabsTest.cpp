@@ -14,10 +14,12 @@
 #include "settings/tabs/PermissionsTab.h"
 #include "settings/tabs/ScreenshotsTab.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -333,6 +335,81 @@ TEST(GeneralTabTest, ChoosingALanguageStoresItAndSystemDefaultRemovesIt) {
     EXPECT_TRUE(test::settingsWaitFor([&] { return asked == 2; }));
     GeneralTab::relaunchQuestion() = saved;
     L10n::shared().setLanguage(AppLanguage::en);
+}
+
+} // namespace
+} // namespace pictavo
+
+#include "foundation/Toast.h"
+#include "foundation/ToastPanel.h"
+#include "settings/SettingsBridge.h"
+
+namespace pictavo {
+namespace {
+
+TEST(SettingsBridgeTest, AnAnnouncementMakesControlsReadAgainButSparesAFieldBeingTyped) {
+    test::settingsResetDefaults();
+    L10n::shared().setLanguage(AppLanguage::en);
+    Settings::shared().setBool("playSounds", true);
+    Settings::shared().setString("filenamePrefix", "shots");
+    GeneralTab tab;
+    tab.show();
+    SettingsSwitch *sounds = tabSwitchOfRow(&tab, "Play sound after capture");
+    ASSERT_TRUE(sounds);
+    QLineEdit *prefix = nullptr;
+    for (auto *f : tab.findChildren<QLineEdit *>())
+        if (f->text() == "shots")
+            prefix = f;
+    ASSERT_TRUE(prefix);
+    // Changed from outside (the control server, settings sync), then announced.
+    Settings::shared().setBool("playSounds", false);
+    Settings::shared().setString("filenamePrefix", "other");
+    SettingsBridge::shared().refresh();
+    EXPECT_TRUE(sounds->isChecked()); // the announcement comes on the next turn
+    test::settingsSpin();
+    EXPECT_FALSE(sounds->isChecked());
+    EXPECT_EQ(prefix->text(), "other");
+    // Typing: every edit is stored, and the re-read leaves the focused field alone.
+    prefix->setFocus();
+    QApplication::setActiveWindow(&tab);
+    prefix->clear();
+    QTest::keyClicks(prefix, "ab");
+    test::settingsSpin();
+    EXPECT_EQ(Settings::shared().defaults().string("filenamePrefix"), "ab");
+    EXPECT_EQ(prefix->text(), "ab");
+    // Emptied while typing: stored empty, which reads back as the product name; the field
+    // keeps what the user typed until it loses focus.
+    QTest::keyClick(prefix, Qt::Key_Backspace);
+    QTest::keyClick(prefix, Qt::Key_Backspace);
+    test::settingsSpin();
+    EXPECT_EQ(Settings::shared().defaults().string("filenamePrefix"), "");
+    EXPECT_EQ(prefix->text(), "");
+    prefix->clearFocus();
+    SettingsBridge::shared().refresh();
+    test::settingsSpin();
+    EXPECT_EQ(prefix->text().toStdString(), Settings::shared().filenamePrefix());
+    EXPECT_FALSE(prefix->text().isEmpty());
+}
+
+TEST(GeneralTabTest, ARefusedLoginItemSaysWhy) {
+    std::error_code ec;
+    fs::remove_all(LoginItem::entryPath().parent_path(), ec);
+    fs::create_directories(LoginItem::entryPath().parent_path());
+    L10n::shared().setLanguage(AppLanguage::en);
+    GeneralTab tab;
+    SettingsSwitch *sw = tabSwitchOfRow(&tab, "Launch at login");
+    ASSERT_TRUE(sw);
+    test::ReadOnlyFolder lock(LoginItem::entryPath().parent_path());
+    ASSERT_TRUE(lock.holds());
+    sw->click();
+    test::settingsSpin();
+    bool told = false;
+    for (QWidget *p : Toast::panels())
+        if (auto *panel = dynamic_cast<ToastPanel *>(p))
+            told |= panel->text().startsWith("Failed to change login item: ") &&
+                    panel->text().size() > int(strlen("Failed to change login item: "));
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(sw->isChecked());
 }
 
 } // namespace
