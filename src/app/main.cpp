@@ -9,14 +9,19 @@
 #include "app/ControlWiring.h"
 #include "app/EditorLaunch.h"
 #include "app/ShortcutsBus.h"
+#include "app/onboarding/TesterModeIcon.h"
 #include "control/server/ControlServer.h"
+#include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "foundation/TesterMode.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/HotKeyCenter.h"
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
+#include "settings/SettingsHooks.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -104,6 +109,15 @@ int main(int argc, char **argv) {
         pictavo::HUDModifierTap::shared().start();
     pictavo::RadialMenu::shared().postLayout(false, QRectF());
     QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
+
+    // Ctrl+comma in an editor window opens the settings window; the window reaches the shell's
+    // tester-mode icon and usage reporter through its hooks.
+    pictavo::SettingsWindow::installHooks();
+    pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();
+    settingsHooks.testerModeIcon = [](int size, QWidget *parent) -> QWidget * {
+        return new pictavo::TesterModeIcon(size, pictavo::TesterMode::shared(), parent);
+    };
+    settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
 
     quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
