@@ -8,10 +8,12 @@
 
 namespace pictavo::AppServices {
 
-void start(Settings &settings) {
+void startCrashReporter() {
     CrashCatcher::install();
     CrashReporter::sendPendingInBackground();
+}
 
+void startUsageReporter(Settings &settings) {
     ImproveReporter &usage = ImproveReporter::shared();
     usage.start();
     usage.record("app.env", {
@@ -23,7 +25,9 @@ void start(Settings &settings) {
                                 {"copyAfterCapture", settings.bool_("copyAfterCapture", true)},
                                 {"openEditor", settings.bool_("openEditorAfterCapture", false)},
                             });
+}
 
+void startTesterMode() {
     TesterMode::shared().start();
 }
 

@@ -1,5 +1,6 @@
 #include "app/ShortcutsBus.h"
 
+#include "app/shell/ApplicationInterface.h"
 #include "platform/DebugLog.h"
 
 #include <QDBusArgument>
@@ -53,7 +54,8 @@ bool ShortcutsBus::registerOn(QDBusConnection connection) {
 }
 
 QString ShortcutsBus::introspect(const QString &) const {
-    return QStringLiteral(R"(<interface name="com.zantrel.Pictavo.Shortcuts">
+    return (application_ ? ApplicationInterface::introspection() : QString()) +
+           QStringLiteral(R"(<interface name="com.zantrel.Pictavo.Shortcuts">
   <method name="CaptureArea"/>
   <method name="CaptureWindow"/>
   <method name="OpenLatestCapture"><arg name="path" type="s" direction="out"/></method>
@@ -72,6 +74,8 @@ QString ShortcutsBus::introspect(const QString &) const {
 }
 
 bool ShortcutsBus::handleMessage(const QDBusMessage &message, const QDBusConnection &connection) {
+    if (application_ && message.interface() == QLatin1String(ApplicationInterface::interfaceName))
+        return application_->handleMessage(message, connection);
     if (message.type() != QDBusMessage::MethodCallMessage ||
         (!message.interface().isEmpty() && message.interface() != QLatin1String(interfaceName)))
         return false;

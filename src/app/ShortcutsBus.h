@@ -12,6 +12,8 @@ namespace pictavo {
 // CaptureWindow, OpenLatestCapture (→ path), AddText (text, options a{sv} with optional "x"
 // and "y" → index) and RunControlCommand (cmd, argsJSON → reply text). A failed action answers
 // the error "com.zantrel.Pictavo.Error" with the action's message.
+class ApplicationInterface;
+
 class ShortcutsBus : public QDBusVirtualObject {
 public:
     static constexpr const char *serviceName = "com.zantrel.Pictavo";
@@ -24,12 +26,15 @@ public:
     // Registers the object and takes the name on the connection; false (and a log line) when
     // the bus refuses, for example because another instance holds the name.
     bool registerOn(QDBusConnection connection);
+    // Also serves org.freedesktop.Application on the same object (the single instance).
+    void setApplicationInterface(ApplicationInterface *application) { application_ = application; }
 
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
     ShortcutIntents &actions_;
+    ApplicationInterface *application_ = nullptr;
 };
 
 } // namespace pictavo

@@ -1,31 +1,28 @@
-// Pictavo's entry point. The application shell (status item, menus) is not built yet: the
-// program loads the settings and the interface language, records its start in the diagnostic
-// log, reports what it resolved, starts the control server and the Shortcuts actions, and opens
-// the image files named on its command line in editor windows (with none, the last capture). It
-// ends once no editor window is open or held, or when it is told to. `pictavo --action NAME ...`
-// instead runs one Shortcuts action in the running instance and ends.
+// Pictavo's entry point: a tray program. A second start hands its files (or a bare start) to the
+// running instance over the session bus and ends. The first installs the hooks the lower layers
+// reach, runs the launch steps (the control server last), opens the files named on its command
+// line and runs until it is quit. `pictavo --action NAME ...` instead runs one Shortcuts action
+// in the running instance and ends.
 #include "app/ActionClient.h"
-#include "app/AppServices.h"
 #include "app/ControlWiring.h"
-#include "app/EditorLaunch.h"
 #include "app/ShortcutsBus.h"
 #include "app/onboarding/TesterModeIcon.h"
+#include "app/shell/AppLaunch.h"
+#include "app/shell/ApplicationInterface.h"
+#include "app/shell/ShellActions.h"
+#include "app/shell/ShellWiring.h"
 #include "control/server/ControlServer.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
-#include "foundation/SettingsKeys.h"
 #include "foundation/TesterMode.h"
-#include "panels/HUDModifierTap.h"
-#include "panels/HotKeyCenter.h"
-#include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
+#include <QDir>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +74,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
+    const QStringList files = QApplication::arguments().mid(1);
+
+    // One instance per session: a second start hands its work over and ends.
+    if (pictavo::InstanceHandoff::handOff(
+            QDBusConnection::sessionBus(), QLatin1String(pictavo::ShortcutsBus::serviceName),
+            QLatin1String(pictavo::ShortcutsBus::objectPath), files)) {
+        std::printf("Pictavo: handed over to the running instance\n");
+        return 0;
+    }
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();
@@ -86,32 +92,8 @@ int main(int argc, char **argv) {
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
     std::fflush(stdout);
-    pictavo::AppServices::start(settings);
 
-    pictavo::ControlServer &server = pictavo::ControlServer::shared();
-    pictavo::ControlWiring::startControlServer(server, settings);
-    if (!server.waitUntilListening(0) && !std::getenv("PICTAVO_CONTROL_PORT") &&
-        !settings.controlServerEnabled())
-        std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
-
-    pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
-    pictavo::ShortcutsBus bus(actions);
-    if (!bus.registerOn(QDBusConnection::sessionBus()))
-        std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
-                    "diagnostic log)\n");
-    std::fflush(stdout);
-
-    // The stored global shortcuts, the HUD's hold trigger, and the hidden HUD announced to a
-    // sibling panel. What the actions run is installed once the capture flows and the editor
-    // exist; until then an action writes one line to the diagnostic log.
-    pictavo::HotKeyCenter::shared().applyAll();
-    if (settings.bool_(pictavo::SettingsKeys::hudModTap))
-        pictavo::HUDModifierTap::shared().start();
-    pictavo::RadialMenu::shared().postLayout(false, QRectF());
-    QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
-
-    // Ctrl+comma in an editor window opens the settings window; the window reaches the shell's
-    // tester-mode icon and usage reporter through its hooks.
+    pictavo::ShellWiring::installHooks();
     pictavo::SettingsWindow::installHooks();
     pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();
     settingsHooks.testerModeIcon = [](int size, QWidget *parent) -> QWidget * {
@@ -119,9 +101,33 @@ int main(int argc, char **argv) {
     };
     settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
 
+    pictavo::ControlServer &server = pictavo::ControlServer::shared();
+    pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
+    pictavo::ShortcutsBus bus(actions);
+    pictavo::ApplicationInterface application(pictavo::ApplicationInterface::Hooks{
+        .activate = [] { pictavo::ShellCommands::openEditor(); },
+        .openFile =
+            [](const QString &file) {
+                pictavo::ShellCommands::openFile(std::filesystem::path(file.toStdString()));
+            },
+        .openURL = {},
+    });
+    bus.setApplicationInterface(&application);
+    if (!bus.registerOn(QDBusConnection::sessionBus()))
+        std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
+                    "diagnostic log)\n");
+    std::fflush(stdout);
+
     quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
-    pictavo::EditorLaunch::quitWhenNoEditorRemains();
-    pictavo::EditorLaunch::openFiles(QApplication::arguments().mid(1));
+    pictavo::LaunchSequence::run(pictavo::AppLaunch::steps(settings, server),
+                                 [](const std::string &line) { pictavo::DebugLog::log(line); });
+    if (!server.waitUntilListening(0) && !std::getenv("PICTAVO_CONTROL_PORT") &&
+        !settings.controlServerEnabled())
+        std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
+    std::fflush(stdout);
+
+    if (!files.isEmpty())
+        application.open(pictavo::InstanceHandoff::urlsOf(files, QDir::currentPath()));
     return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 #include "app/ShortcutsBus.h"
+#include "app/shell/ApplicationInterface.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -183,6 +185,40 @@ TEST_F(ShortcutsBusTest, CommandLineActionCallsTheRunningInstance) {
         EXPECT_EQ(o.out, c.out) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args.join(' ').toStdString();
     }
+}
+
+// A second start hands its files, in order and as absolute paths, or a bare start, to the
+// instance holding the name, and ends with status 0 without starting a program of its own.
+TEST_F(ShortcutsBusTest, SecondStartHandsItsWorkToTheRunningInstance) {
+    std::vector<std::string> opened;
+    int activations = 0;
+    std::vector<std::string> addresses;
+    ApplicationInterface application(ApplicationInterface::Hooks{
+        .activate = [&] { ++activations; },
+        .openFile = [&](const QString &file) { opened.push_back(file.toStdString()); },
+        .openURL =
+            [&](const QUrl &url) {
+                addresses.push_back(url.toString().toStdString());
+                return false;
+            },
+    });
+    object->setApplicationInterface(&application);
+
+    const Outcome files = runProgram(QStringLiteral(PICTAVO_PROGRAM),
+                                     {QStringLiteral("a.png"), QStringLiteral("sub/../b.png"),
+                                      QStringLiteral("pictavo://auth?code=1")},
+                                     bus.address());
+    EXPECT_EQ(files.status, 0) << files.out << files.err;
+    EXPECT_NE(files.out.find("handed over to the running instance"), std::string::npos);
+    const std::string cwd = QDir::currentPath().toStdString();
+    EXPECT_EQ(opened, (std::vector<std::string>{cwd + "/a.png", cwd + "/b.png"}));
+    EXPECT_EQ(addresses, (std::vector<std::string>{"pictavo://auth?code=1"}));
+    EXPECT_EQ(activations, 0);
+
+    const Outcome bare = runProgram(QStringLiteral(PICTAVO_PROGRAM), {}, bus.address());
+    EXPECT_EQ(bare.status, 0) << bare.out << bare.err;
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST(ShortcutsStartTest, CommandLineActionStartsPictavoWhenNoneRuns) {

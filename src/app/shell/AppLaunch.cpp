@@ -1,0 +1,93 @@
+#include "app/shell/AppLaunch.h"
+
+#include "app/AppServices.h"
+#include "app/ControlWiring.h"
+#include "app/onboarding/OnboardingController.h"
+#include "app/shell/ExceptionLog.h"
+#include "app/shell/KeyDebugFilter.h"
+#include "app/shell/ShellWiring.h"
+#include "canvas/interaction/KeyDebugLog.h"
+#include "capture/ShakeDetector.h"
+#include "document/library/HistoryStore.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "panels/HUDModifierTap.h"
+#include "panels/HotKeyCenter.h"
+#include "panels/RadialMenu.h"
+#include "platform/DebugLog.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QProxyStyle>
+#include <QTimer>
+
+namespace pictavo::AppLaunch {
+
+namespace {
+
+// Tool tips wake after 350 ms everywhere in the program.
+class ToolTipDelayStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 350;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void wireShakeDetector(Settings &settings) {
+    // Lives as long as the process; never destroyed after the application object.
+    static ShakeDetector &detector = *new ShakeDetector();
+    detector.onShake = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (!Settings::shared().bool_(SettingsKeys::shakeToOpenMenu))
+                return;
+            RadialMenu &hud = RadialMenu::shared();
+            if (hud.isVisible())
+                hud.dismiss();
+            else
+                hud.show(QCursor::pos(), true);
+        });
+    };
+    detector.setStrictness(settings.shakeStrictness());
+    if (!detector.start())
+        DebugLog::log("app: the shake detector cannot watch the pointer here");
+    QTimer::singleShot(2000, qApp, [] { RadialMenu::shared().prewarm(); });
+    if (settings.bool_(SettingsKeys::hudModTap))
+        HUDModifierTap::shared().start();
+    else
+        HUDModifierTap::shared().stop();
+    RadialMenu::shared().postLayout(false, QRectF());
+}
+
+} // namespace
+
+LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
+    LaunchSequence::Steps s;
+    s[LaunchStepId::exceptionLog] = [] { ExceptionLog::installTerminateHandler(); };
+    s[LaunchStepId::keyDebugLog] = [] {
+        // Read once: a change of the default acts at the next launch.
+        if (Defaults::standard().string("pvKeyDebug").value_or("") != "on")
+            return;
+        KeyDebugLog::setEnabled(true);
+        KeyDebugLog::log("=== app launch (keydbg on) ===");
+        qApp->installEventFilter(new KeyDebugFilter(qApp));
+    };
+    s[LaunchStepId::toolTipDelay] = [] { QApplication::setStyle(new ToolTipDelayStyle()); };
+    s[LaunchStepId::historyAutoPrune] = [] { HistoryStore::startAutoPrune(); };
+    s[LaunchStepId::crashReporter] = [] { AppServices::startCrashReporter(); };
+    s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };
+    s[LaunchStepId::testerMode] = [] { AppServices::startTesterMode(); };
+    s[LaunchStepId::shakeDetector] = [&settings] { wireShakeDetector(settings); };
+    s[LaunchStepId::hotKeys] = [] { HotKeyCenter::shared().applyAll(); };
+    s[LaunchStepId::onboarding] = [] { ShellWiring::onboarding().runAtLaunch(); };
+    s[LaunchStepId::controlServer] = [&settings, &server] {
+        ControlWiring::startControlServer(server, settings);
+    };
+    return s;
+}
+
+} // namespace pictavo::AppLaunch

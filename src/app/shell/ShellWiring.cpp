@@ -1,0 +1,127 @@
+#include "app/shell/ShellWiring.h"
+
+#include "app/onboarding/OnboardingController.h"
+#include "app/shell/ShellActions.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/ImproveReporter.h"
+#include "foundation/Settings.h"
+#include "foundation/Toast.h"
+#include "panels/HotKeyCenterActions.h"
+#include "panels/QuickAccessOverlay.h"
+#include "panels/QuickAccessOverlayHooks.h"
+#include "platform/DebugLog.h"
+#include "platform/Defaults.h"
+#include "settings/SettingsTab.h"
+#include "settings/SettingsWindow.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+
+namespace pictavo::ShellWiring {
+
+namespace {
+
+// The desktop's file manager shows the file selected (org.freedesktop.FileManager1); without
+// one on the bus, the folder holding it opens.
+void revealInFileManagerFromShell(const std::filesystem::path &file) {
+    const QString url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{url} << QString();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (answer.type() != QDBusMessage::ErrorMessage)
+        return;
+    DebugLog::log("app: no file manager shows items (" + answer.errorMessage().toStdString() +
+                  "); opening the folder instead");
+    if (!QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))))
+        DebugLog::log("app: cannot open the folder of " + file.string());
+}
+
+int settingsTabIndex(SettingsTab tab) {
+    const auto &all = SettingsTabs::allCases;
+    return int(std::find(all.begin(), all.end(), tab) - all.begin());
+}
+
+} // namespace
+
+void openSettingsOnPermissions() {
+    SettingsWindow &window = SettingsWindow::shared();
+    window.debugSelectTab(settingsTabIndex(SettingsTab::permissions));
+    window.show();
+}
+
+OnboardingController &onboarding() {
+    // Never destroyed: its window must not outlive the application object at exit.
+    static OnboardingController *controller = new OnboardingController(
+        Defaults::standard(), OnboardingController::Hooks{
+                                  .shortcutKeys = [](ShortcutAction action) -> QStringList {
+                                      const auto combo = Settings::shared().shortcut(action);
+                                      return combo ? combo->displayParts() : QStringList();
+                                  },
+                                  .clearUsageQueue = [] { ImproveReporter::shared().clearQueue(); },
+                                  .openSettingsPermissions = [] { openSettingsOnPermissions(); },
+                              });
+    return *controller;
+}
+
+void installHooks() {
+    QuickAccessOverlayHooks &card = QuickAccessOverlayHooks::shared();
+    card.presentCapture = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
+    card.revealInFileManager = [](const std::filesystem::path &file) {
+        revealInFileManagerFromShell(file);
+    };
+    card.toast = [](const QString &message, double seconds) { Toast::show(message, seconds); };
+
+    AnnotationEditor::ShellHooks &editor = AnnotationEditor::shellHooks();
+    editor.showQuickAccess = [](const CapturedImage &capture) {
+        QuickAccessOverlay::show(capture);
+    };
+    // A tray program keeps running when its last editor goes: there is no Dock icon to switch.
+    editor.applyActivationPolicy = [] {};
+
+    ShortcutEffects effects;
+    effects.newBlankCanvas = [] {
+        runShellAction(ShellActions::shared().newBlankCanvas, "newBlankCanvas");
+    };
+    effects.openFromClipboard = [] {
+        runShellAction(ShellActions::shared().openFromClipboard, "openFromClipboard");
+    };
+    effects.showLast = [] { AnnotationEditor::showLast(); };
+    effects.captureArea = [] { runShellAction(ShellActions::shared().captureArea, "captureArea"); };
+    effects.capturePreviousArea = [] {
+        runShellAction(ShellActions::shared().capturePreviousArea, "capturePreviousArea");
+    };
+    effects.captureFullscreen = [] {
+        runShellAction(ShellActions::shared().captureFullscreen, "captureFullscreen");
+    };
+    effects.captureWindow = [] {
+        runShellAction(ShellActions::shared().captureWindow, "captureWindow");
+    };
+    effects.scrollCapture = [] {
+        runShellAction(ShellActions::shared().scrollCapture, "scrollCapture");
+    };
+    effects.captureWithTimer = [] {
+        runShellAction(ShellActions::shared().captureWithTimer, "captureWithTimer");
+    };
+    effects.captureOCR = [] { runShellAction(ShellActions::shared().captureOCR, "captureOCR"); };
+    effects.toggleRecording = [](bool gif) {
+        if (const auto &toggle = ShellActions::shared().toggleRecording)
+            toggle(gif);
+        else
+            DebugLog::log("app: the action toggleRecording is not available in this build");
+    };
+    effects.isRecording = [] {
+        const auto &recording = ShellActions::shared().isRecording;
+        return recording && recording();
+    };
+    HotKeyCenterActions::install(std::move(effects));
+}
+
+} // namespace pictavo::ShellWiring

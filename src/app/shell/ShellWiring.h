@@ -1,0 +1,21 @@
+#pragma once
+
+namespace pictavo {
+
+class OnboardingController;
+
+// Installs, once at start-up on the main thread, what the lower layers reach through their hook
+// structs: the quick-access card's editor, file manager and toast; the editor's card after
+// Done and its activation-policy decision; the shortcut actions and the HUD's tiles.
+namespace ShellWiring {
+
+void installHooks();
+
+// The settings window on its permissions tab (the onboarding and the permission relaunch).
+void openSettingsOnPermissions();
+
+// The onboarding controller of the process, with its hooks installed.
+OnboardingController &onboarding();
+
+} // namespace ShellWiring
+} // namespace pictavo
