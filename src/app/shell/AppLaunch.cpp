@@ -6,6 +6,7 @@
 #include "app/shell/ExceptionLog.h"
 #include "app/shell/KeyDebugFilter.h"
 #include "app/shell/ShellWiring.h"
+#include "app/status/StatusItem.h"
 #include "canvas/interaction/KeyDebugLog.h"
 #include "capture/ShakeDetector.h"
 #include "document/library/HistoryStore.h"
@@ -81,6 +82,11 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
     s[LaunchStepId::crashReporter] = [] { AppServices::startCrashReporter(); };
     s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };
     s[LaunchStepId::testerMode] = [] { AppServices::startTesterMode(); };
+    s[LaunchStepId::statusItem] = [] {
+        // Owned by the application object: it goes with it at exit.
+        auto *item = new StatusItem({}, qApp);
+        item->show();
+    };
     s[LaunchStepId::shakeDetector] = [&settings] { wireShakeDetector(settings); };
     s[LaunchStepId::hotKeys] = [] { HotKeyCenter::shared().applyAll(); };
     s[LaunchStepId::onboarding] = [] { ShellWiring::onboarding().runAtLaunch(); };

@@ -1,0 +1,358 @@
+#include "app/status/StatusItem.h"
+
+#include "app/onboarding/OnboardingController.h"
+#include "app/shell/ShellActions.h"
+#include "app/shell/ShellWiring.h"
+#include "app/status/MenuBarIcon.h"
+#include "document/library/HistoryStore.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "panels/DesktopIconHider.h"
+#include "panels/HotKeyCenter.h"
+#include "platform/DebugLog.h"
+#include "platform/NotificationCenter.h"
+#include "settings/SettingsTab.h"
+#include "settings/SettingsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QImageReader>
+#include <QMenu>
+#include <QPalette>
+#include <QUrl>
+#include <algorithm>
+
+namespace pictavo {
+
+namespace {
+
+using Command = StatusMenuModel::Command;
+
+void openFolderOfStatusMenu(const std::filesystem::path &folder) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string()))))
+        DebugLog::log("status: cannot open the folder " + folder.string());
+}
+
+void performStatusCommand(Command command) {
+    ShellActions &a = ShellActions::shared();
+    switch (command) {
+    case Command::openEditor:
+        ShellCommands::openEditor();
+        return;
+    case Command::captureArea:
+        runShellAction(a.captureArea, "captureArea");
+        return;
+    case Command::capturePreviousArea:
+        runShellAction(a.capturePreviousArea, "capturePreviousArea");
+        return;
+    case Command::captureFullscreen:
+        runShellAction(a.captureFullscreen, "captureFullscreen");
+        return;
+    case Command::captureWindow:
+        runShellAction(a.captureWindow, "captureWindow");
+        return;
+    case Command::scrollCapture:
+        runShellAction(a.scrollCapture, "scrollCapture");
+        return;
+    case Command::captureWithTimer:
+        runShellAction(a.captureWithTimer, "captureWithTimer");
+        return;
+    case Command::captureOCR:
+        runShellAction(a.captureOCR, "captureOCR");
+        return;
+    case Command::toggleRecord:
+    case Command::toggleRecordGIF:
+        if (a.toggleRecording)
+            a.toggleRecording(command == Command::toggleRecordGIF);
+        else
+            DebugLog::log("app: the action toggleRecording is not available in this build");
+        return;
+    case Command::newBlankCanvas:
+        runShellAction(a.newBlankCanvas, "newBlankCanvas");
+        return;
+    case Command::openClipboard:
+        runShellAction(a.openFromClipboard, "openFromClipboard");
+        return;
+    case Command::openFile:
+        runShellAction(a.openFilePanel, "openFile");
+        return;
+    case Command::history:
+        return;
+    case Command::toggleDesktopIcons:
+        DesktopIconHider::shared().toggle();
+        return;
+    case Command::openSaveFolder:
+        openFolderOfStatusMenu(Settings::shared().exportDirectory());
+        return;
+    case Command::settings:
+        SettingsWindow::shared().show();
+        return;
+    case Command::guide:
+        ShellWiring::onboarding().show(false);
+        return;
+    case Command::about: {
+        // The about page of the settings window stands for the platform's about panel.
+        const auto &all = SettingsTabs::allCases;
+        SettingsWindow::shared().debugSelectTab(
+            int(std::find(all.begin(), all.end(), SettingsTab::about) - all.begin()));
+        SettingsWindow::shared().show();
+        return;
+    }
+    case Command::quit:
+        QCoreApplication::quit();
+        return;
+    }
+}
+
+QString titleWithShortcut(const QString &title, const QString &shortcut) {
+    return shortcut.isEmpty() ? title : title + QLatin1Char('\t') + shortcut;
+}
+
+} // namespace
+
+StatusItem::StatusItem(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks)) {
+    if (!hooks_.perform)
+        hooks_.perform = performStatusCommand;
+    if (!hooks_.openHistoryEntry)
+        hooks_.openHistoryEntry = [](const std::filesystem::path &file) {
+            if (const auto &open = ShellActions::shared().openHistoryItem)
+                open(file);
+            else
+                ShellCommands::openFile(file);
+        };
+    if (!hooks_.openHistoryFolder)
+        hooks_.openHistoryFolder = [] { openFolderOfStatusMenu(HistoryStore::root()); };
+    if (!hooks_.showLastEditor)
+        hooks_.showLastEditor = [] { AnnotationEditor::showLast(); };
+    if (!hooks_.recentCaptures)
+        hooks_.recentCaptures = [](int limit) { return HistoryStore::recent(limit); };
+    if (!hooks_.isRecording)
+        hooks_.isRecording = [] {
+            const auto &recording = ShellActions::shared().isRecording;
+            return recording && recording();
+        };
+    if (!hooks_.desktopIconsHidden)
+        hooks_.desktopIconsHidden = [] { return !DesktopIconHider::shared().windows().empty(); };
+    if (!hooks_.now)
+        hooks_.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!hooks_.shortcuts)
+        hooks_.shortcuts = [] { return Settings::shared().shortcuts(); };
+
+    clickTimer_.setSingleShot(true);
+    connect(&clickTimer_, &QTimer::timeout, this, [this] {
+        if (click_.timerFired())
+            popMenu();
+    });
+    recordTimer_.setInterval(1000);
+    connect(&recordTimer_, &QTimer::timeout, this, [this] { updateRecordClock(); });
+    connect(&tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
+
+    setIcon(MenuBarIcon::image(2, QApplication::palette().color(QPalette::WindowText), false));
+    rebuildMenu();
+    languageToken_ = L10n::shared().observe([this](AppLanguage) {
+        QMetaObject::invokeMethod(
+            this, [this] { rebuildMenu(); }, Qt::QueuedConnection);
+    });
+    shortcutsToken_ = NotificationCenter::shared().addObserver(
+        HotKeyCenter::changedNotification, [this](const Notification &) { applyShortcuts(); });
+}
+
+StatusItem::~StatusItem() {
+    L10n::shared().unobserve(languageToken_);
+    NotificationCenter::shared().removeObserver(shortcutsToken_);
+    tray_.setContextMenu(nullptr);
+    delete menu_;
+}
+
+void StatusItem::show() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        DebugLog::log("status: the desktop shows no tray; the icon waits for one");
+    tray_.show();
+}
+
+void StatusItem::setIcon(const QImage &image) {
+    iconImage_ = image;
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(2);
+    tray_.setIcon(QIcon(pixmap));
+}
+
+QAction *StatusItem::action(Command command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void StatusItem::rebuildMenu() {
+    const L10n &l10n = L10n::shared();
+    auto *menu = new QMenu();
+    std::map<Command, QAction *> actions;
+    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries()) {
+        if (e.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString title = l10n.string(e.titleKey);
+        QAction *a = nullptr;
+        if (e.command == Command::history) {
+            auto *sub = new QMenu(title, menu);
+            connect(sub, &QMenu::aboutToShow, this, [this] { fillHistory(); });
+            historyMenu_ = sub;
+            a = menu->addMenu(sub);
+        } else {
+            a = menu->addAction(title);
+            const Command command = e.command;
+            connect(a, &QAction::triggered, this, [this, command] { perform(command); });
+        }
+        if (*e.icon)
+            a->setIcon(QIcon::fromTheme(QString::fromLatin1(e.icon)));
+        a->setData(title);
+        actions[e.command] = a;
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (QAction *d = action(Command::toggleDesktopIcons)) {
+            const QString title = L10n::shared().string(
+                hooks_.desktopIconsHidden() ? "menu.showDesktopIcons" : "menu.hideDesktopIcons");
+            d->setData(title);
+            d->setText(titleWithShortcut(title, shortcutTexts_[Command::toggleDesktopIcons]));
+        }
+    });
+    tray_.setContextMenu(menu);
+    delete menu_;
+    menu_ = menu;
+    actions_ = std::move(actions);
+    // The record item's title and the capture items' state follow the recorder.
+    const bool recording = hooks_.isRecording();
+    if (QAction *r = action(Command::toggleRecord))
+        r->setData(l10n.string(recording ? "menu.recordStop" : "menu.record"));
+    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries())
+        if (!e.separator && (e.captureItem || e.command == Command::toggleRecordGIF))
+            action(e.command)->setEnabled(!recording);
+    applyShortcuts();
+}
+
+void StatusItem::applyShortcuts() {
+    const auto map = hooks_.shortcuts();
+    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries()) {
+        if (e.separator || !*e.shortcutId)
+            continue;
+        const auto it = map.find(e.shortcutId);
+        if (it != map.end())
+            shortcutTexts_[e.command] = StatusMenuModel::shortcutText(it->second);
+        else if (e.command != Command::newBlankCanvas)
+            shortcutTexts_[e.command].clear();
+    }
+    for (auto &[command, a] : actions_)
+        if (command != Command::history)
+            a->setText(titleWithShortcut(a->data().toString(), shortcutTexts_[command]));
+}
+
+void StatusItem::perform(Command command) {
+    hooks_.perform(command);
+}
+
+void StatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
+    StatusClick::Kind kind = StatusClick::Kind::middle;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        kind = StatusClick::Kind::trigger;
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        kind = StatusClick::Kind::doubleClick;
+        break;
+    case QSystemTrayIcon::Context:
+        kind = StatusClick::Kind::context;
+        break;
+    default:
+        break;
+    }
+    switch (click_.clicked(kind)) {
+    case StatusClick::Action::armMenuTimer:
+        clickTimer_.start(QApplication::doubleClickInterval());
+        return;
+    case StatusClick::Action::showLastEditor:
+        clickTimer_.stop();
+        hooks_.showLastEditor();
+        return;
+    case StatusClick::Action::openMenuNow:
+        clickTimer_.stop();
+        // The tray opens its context menu itself on a right click.
+        if (reason != QSystemTrayIcon::Context || !tray_.contextMenu())
+            popMenu();
+        return;
+    case StatusClick::Action::none:
+        return;
+    }
+}
+
+void StatusItem::popMenu() {
+    if (!menu_)
+        return;
+    const QRect icon = tray_.geometry();
+    const QPoint at = icon.isValid() ? icon.bottomLeft() : QCursor::pos();
+    menu_->popup(at);
+}
+
+void StatusItem::fillHistory() {
+    if (!historyMenu_)
+        return;
+    historyMenu_->clear();
+    const auto files = hooks_.recentCaptures(8);
+    for (const std::filesystem::path &file : files) {
+        QAction *a = historyMenu_->addAction(QString::fromStdString(file.stem().string()));
+        QImageReader reader(QString::fromStdString(file.string()));
+        const QSize pixels = reader.size();
+        if (pixels.isValid() && !pixels.isEmpty()) {
+            const QSize points = StatusMenuModel::thumbnailSize(pixels);
+            reader.setScaledSize(points * 2);
+            const QImage thumb = reader.read();
+            if (!thumb.isNull()) {
+                QPixmap pm = QPixmap::fromImage(thumb);
+                pm.setDevicePixelRatio(2);
+                a->setIcon(QIcon(pm));
+                a->setProperty("thumbnailSize", points);
+            }
+        }
+        connect(a, &QAction::triggered, this, [this, file] { hooks_.openHistoryEntry(file); });
+    }
+    if (files.empty())
+        historyMenu_->addAction(L10n::shared().string("menu.historyEmpty"))->setEnabled(false);
+    historyMenu_->addSeparator();
+    QAction *folder = historyMenu_->addAction(L10n::shared().string("menu.historyFolder"));
+    connect(folder, &QAction::triggered, this, [this] { hooks_.openHistoryFolder(); });
+}
+
+void StatusItem::recordingStateChanged() {
+    const bool recording = hooks_.isRecording();
+    if (QAction *r = action(Command::toggleRecord)) {
+        r->setData(L10n::shared().string(recording ? "menu.recordStop" : "menu.record"));
+        r->setText(titleWithShortcut(r->data().toString(), shortcutTexts_[Command::toggleRecord]));
+    }
+    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries())
+        if (!e.separator && (e.captureItem || e.command == Command::toggleRecordGIF))
+            action(e.command)->setEnabled(!recording);
+    if (recording) {
+        recordStart_ = hooks_.now();
+        setIcon(MenuBarIcon::stopImage(2));
+        recordTimer_.start();
+        updateRecordClock();
+        return;
+    }
+    recordTimer_.stop();
+    recordStart_.reset();
+    tray_.setToolTip(QString());
+    setIcon(MenuBarIcon::image(2, QApplication::palette().color(QPalette::WindowText), false));
+}
+
+void StatusItem::updateRecordClock() {
+    if (!recordStart_)
+        return;
+    const long long seconds = recordStart_->secsTo(hooks_.now());
+    tray_.setToolTip(StatusMenuModel::recordingClock(seconds));
+}
+
+} // namespace pictavo
