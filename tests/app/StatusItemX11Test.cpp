@@ -1,0 +1,112 @@
+#include "app/status/StatusItem.h"
+#include "foundation/Localization.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+void waitInTray(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+bool waitInTrayUntil(const std::function<bool()> &done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        waitInTray(20);
+    }
+    return done();
+}
+
+void xdotool(const QStringList &args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// The icon in a real tray (trayer on the X server), clicked with xdotool: a single click opens
+// the menu only after the double-click interval, a double click shows the last editor and no
+// menu, a right click opens the menu at once. The menus are grabbed to /tmp.
+TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs trayer and xdotool";
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"),
+               {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                "--transparent", "false", "--tint", "0x303030"});
+    ASSERT_TRUE(tray.waitForStarted(3000));
+    ASSERT_TRUE(waitInTrayUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+
+    L10n::shared().setLanguage(AppLanguage::ja);
+    int lastShown = 0;
+    StatusItem::Hooks hooks;
+    hooks.showLastEditor = [&] { ++lastShown; };
+    hooks.perform = [](StatusMenuModel::Command) {};
+    hooks.recentCaptures = [](int) { return std::vector<std::filesystem::path>(); };
+    hooks.isRecording = [] { return false; };
+    hooks.shortcuts = [] {
+        return std::map<std::string, KeyCombo>{
+            {"captureWindow", {0, KeyCombo::controlFlag | KeyCombo::shiftFlag}}};
+    };
+    StatusItem item(hooks);
+    item.show();
+    // The icon reports its place once the tray has embedded it.
+    ASSERT_TRUE(waitInTrayUntil(
+        [&] { return item.tray().geometry().isValid() && item.tray().geometry().x() > 0; }, 5000));
+    const QPoint centre = item.tray().geometry().center();
+    const QString x = QString::number(centre.x()), y = QString::number(centre.y());
+    const int interval = QApplication::doubleClickInterval();
+
+    xdotool({"mousemove", x, y, "click", "1"});
+    waitInTray(interval / 2);
+    EXPECT_FALSE(item.menu()->isVisible()) << "the menu waits for a second click";
+    EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, interval + 1000));
+    waitInTray(300);
+    int items = 0;
+    for (QAction *a : item.menu()->actions())
+        items += !a->isSeparator();
+    EXPECT_EQ(items, 20);
+    item.menu()->grab().save(QStringLiteral("/tmp/pictavo-status-menu-ja.png"));
+    item.menu()->hide();
+    waitInTray(300);
+
+    xdotool({"mousemove", x, y, "click", "--repeat", "2", "--delay", "60", "1"});
+    waitInTray(interval + 400);
+    EXPECT_EQ(lastShown, 1);
+    EXPECT_FALSE(item.menu()->isVisible()) << "a double click opens no menu";
+
+    xdotool({"mousemove", x, y, "click", "3"});
+    EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, interval / 2));
+    item.menu()->hide();
+    waitInTray(200);
+
+    L10n::shared().setLanguage(AppLanguage::en);
+    waitInTray(100);
+    item.popMenu();
+    EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, 1000));
+    waitInTray(300);
+    item.menu()->grab().save(QStringLiteral("/tmp/pictavo-status-menu-en.png"));
+    item.menu()->hide();
+    tray.kill();
+    tray.waitForFinished(2000);
+}
+
+} // namespace
+} // namespace pictavo
