@@ -26,3 +26,27 @@ TEST(ControlWiringTest, WithoutAnEditorTheSessionCommandsRun) {
     const json terminal = server.handle(R"({"cmd":"terminalInfo"})");
     EXPECT_EQ(terminal["ok"], false) << terminal.dump();
 }
+
+// The port the program listens at: a whole unsigned number in the environment wins; anything
+// else there falls back to the settings, whose out-of-range values give 7777.
+TEST(ControlPortTest, EnvironmentThenSettings) {
+    struct Case {
+        const char *env;
+        bool enabled;
+        std::int64_t setting;
+        std::optional<std::uint16_t> port;
+    };
+    const Case cases[] = {
+        {"8080", false, 7777, 8080}, {"70000", true, 7777, 7777},
+        {"abc", true, 7777, 7777},   {"-5", true, 7777, 7777},
+        {"", true, 7777, 7777},      {"+80", true, 7777, 80},
+        {"++80", true, 7777, 7777},  {"+-80", true, 7777, 7777},
+        {"+", true, 7777, 7777},     {"0", true, 7777, 0},
+        {"65535", false, 1, 65535},  {" 80", true, 9000, 9000},
+        {nullptr, true, 0, 7777},    {nullptr, true, 70000, 7777},
+        {nullptr, true, 8082, 8082}, {nullptr, false, 8082, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(controlPort(c.env, c.enabled, c.setting), c.port)
+            << (c.env ? c.env : "(unset)") << " " << c.enabled << " " << c.setting;
+}

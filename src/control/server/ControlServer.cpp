@@ -206,10 +206,14 @@ std::string ControlServer::respondAsync(std::string_view line, const std::string
 std::optional<std::uint16_t> controlPort(const char *environmentValue, bool enabled,
                                          std::int64_t configuredPort) {
     if (environmentValue) {
-        const std::string_view v(environmentValue);
+        std::string_view v(environmentValue);
+        // One leading plus sign is allowed (from_chars refuses it); a sign after it is not.
+        if (!v.empty() && v.front() == '+')
+            v.remove_prefix(1);
         unsigned value = 0;
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-        if (!v.empty() && ec == std::errc() && end == v.data() + v.size() && value <= 65535)
+        if (!v.empty() && v.front() != '+' && v.front() != '-' && ec == std::errc() &&
+            end == v.data() + v.size() && value <= 65535)
             return static_cast<std::uint16_t>(value);
     }
     if (!enabled)
