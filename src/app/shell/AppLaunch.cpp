@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/ControlWiring.h"
 #include "app/onboarding/OnboardingController.h"
+#include "app/shell/ApplicationShortcuts.h"
 #include "app/shell/ExceptionLog.h"
 #include "app/shell/KeyDebugFilter.h"
 #include "app/shell/ShellWiring.h"
@@ -78,6 +79,7 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
         qApp->installEventFilter(new KeyDebugFilter(qApp));
     };
     s[LaunchStepId::toolTipDelay] = [] { QApplication::setStyle(new ToolTipDelayStyle()); };
+    s[LaunchStepId::applicationActions] = [] { ApplicationShortcuts::install(); };
     s[LaunchStepId::historyAutoPrune] = [] { HistoryStore::startAutoPrune(); };
     s[LaunchStepId::crashReporter] = [] { AppServices::startCrashReporter(); };
     s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };

@@ -5,6 +5,7 @@
 #include "app/shell/ShellWiring.h"
 #include "app/status/MenuBarIcon.h"
 #include "document/library/HistoryStore.h"
+#include "document/library/ImageSaver.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -86,7 +87,7 @@ void performStatusCommand(Command command) {
         DesktopIconHider::shared().toggle();
         return;
     case Command::openSaveFolder:
-        openFolderOfStatusMenu(Settings::shared().exportDirectory());
+        openFolderOfStatusMenu(ImageSaver::directory());
         return;
     case Command::settings:
         SettingsWindow::shared().show();
@@ -125,7 +126,9 @@ StatusItem::StatusItem(Hooks hooks, QObject *parent) : QObject(parent), hooks_(s
                 ShellCommands::openFile(file);
         };
     if (!hooks_.openHistoryFolder)
-        hooks_.openHistoryFolder = [] { openFolderOfStatusMenu(HistoryStore::root()); };
+        hooks_.openHistoryFolder = [] {
+            openFolderOfStatusMenu(Settings::shared().exportDirectory());
+        };
     if (!hooks_.showLastEditor)
         hooks_.showLastEditor = [] { AnnotationEditor::showLast(); };
     if (!hooks_.recentCaptures)
