@@ -33,15 +33,14 @@ for c in "${cases[@]}"; do
   home="$(mktemp -d)"
   mkdir -p "$home/.config/com.zantrel.Pictavo"
   [ -n "$stored" ] && echo "$stored" > "$home/.config/com.zantrel.Pictavo/defaults.json"
-  before="$(ss -ltnH | awk '{print $4}' | sort)"
   envs=(HOME="$home" QT_QPA_PLATFORM=offscreen)
   [ "$env_value" != "-" ] && envs+=(PICTAVO_CONTROL_PORT="$env_value")
   env -u PICTAVO_CONTROL_PORT -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
       -u XDG_CACHE_HOME "${envs[@]}" "$program" >"$home/out" 2>&1 &
   runner=$!
   sleep 2.5
-  after="$(ss -ltnH | awk '{print $4}' | sort)"
-  opened="$(comm -13 <(echo "$before") <(echo "$after") | grep '^127.0.0.1:' | sed 's/.*://' | sort -u | tr '\n' ' ')"
+  # Only this program's sockets: other programs on the machine open ports too.
+  opened="$(ss -ltnpH | grep "pid=$runner," | awk '{print $4}' | grep '^127.0.0.1:' | sed 's/.*://' | sort -u | tr '\n' ' ')"
   opened="${opened% }"
   kill "$runner" 2>/dev/null
   wait "$runner" 2>/dev/null
