@@ -66,11 +66,13 @@ void AnnotationEditor::bringToFront() {
 }
 
 void AnnotationEditor::hideWindow() {
-    // A window in full screen leaves it first, so that bringing it back shows it as a window.
+    // A window in full screen leaves it first, so that bringing it back shows it as a window;
+    // the exit step hides it (see EditorFullScreen), invisible until then.
     if (window_->isFullScreen()) {
         state_.window.hideAfterFullScreenExit = true;
         window_->setWindowOpacity(0.0);
         window_->showNormal();
+        return;
     }
     window_->hide();
 }
