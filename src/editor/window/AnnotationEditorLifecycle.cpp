@@ -71,7 +71,8 @@ void AnnotationEditor::hideWindow() {
     if (window_->isFullScreen()) {
         state_.window.hideAfterFullScreenExit = true;
         window_->setWindowOpacity(0.0);
-        window_->showNormal();
+        // Not showNormal(): that shows the window again after the exit step has hidden it.
+        window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
         return;
     }
     window_->hide();
