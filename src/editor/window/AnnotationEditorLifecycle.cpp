@@ -1,6 +1,7 @@
 // Showing, hiding and closing an editor window: bring to front, reveal, park, hold, the close
 // decision carried out, a real close, and the memory relief after it.
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorFullScreen.h"
 
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
@@ -67,12 +68,9 @@ void AnnotationEditor::bringToFront() {
 
 void AnnotationEditor::hideWindow() {
     // A window in full screen leaves it first, so that bringing it back shows it as a window;
-    // the exit step hides it (see EditorFullScreen), invisible until then.
+    // it is hidden once it has left (see EditorFullScreen).
     if (window_->isFullScreen()) {
-        state_.window.hideAfterFullScreenExit = true;
-        window_->setWindowOpacity(0.0);
-        // Not showNormal(): that shows the window again after the exit step has hidden it.
-        window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+        fullScreen_->leaveThenHide();
         return;
     }
     window_->hide();

@@ -160,12 +160,20 @@ void EditorFullScreen::willExit() {
         shell_->setHeaderHeight(headerHeight);
     chrome_.detach();
     appPresentationOptions_ = 0;
-    if (hideAfterExit_)
-        QTimer::singleShot(exitTimeoutMs, this, [self = QPointer(this)] {
-            // No exit arrived: a parked window must not stay on screen, invisible.
-            if (self && self->hideAfterExit_)
-                self->didFailToExit();
-        });
+}
+
+void EditorFullScreen::leaveThenHide() {
+    if (!window_)
+        return;
+    hideAfterExit_ = true;
+    window_->setWindowOpacity(0.0);
+    // Not showNormal(): that shows the window again after the exit step has hidden it.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+    QTimer::singleShot(exitTimeoutMs, this, [self = QPointer(this)] {
+        // No exit arrived: a parked window must not stay on screen, invisible.
+        if (self && self->hideAfterExit_)
+            self->didFailToExit();
+    });
 }
 
 void EditorFullScreen::hideAfterExit() {

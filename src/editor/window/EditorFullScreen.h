@@ -38,6 +38,10 @@ public:
     nlohmann::json debugFullScreenConfig(const nlohmann::json &args);
     nlohmann::json debugFullScreenInfo() const;
 
+    // Parking or holding a full-screen window: it turns transparent, leaves full screen and is
+    // hidden (opaque again) once it has left, or 2 s later when the exit never arrives.
+    void leaveThenHide();
+
     void applyFullScreenChromeLayout();
     // The presentation options asked for in full screen (logged).
     std::uint64_t willUsePresentationOptions(std::uint64_t proposed);

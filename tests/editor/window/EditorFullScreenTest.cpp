@@ -160,6 +160,36 @@ TEST_F(FullScreenEditor, ParkingAFullScreenEditorLeavesFullScreenThenHides) {
     e->closeForReal();
 }
 
+// Swallows the window's state changes: the exit never reaches the editor.
+class StateChangeSwallower : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        return e->type() == QEvent::WindowStateChange;
+    }
+};
+
+TEST_F(FullScreenEditor, AnExitThatNeverArrivesStillHidesTheWindow) {
+    QWidget window;
+    window.resize(600, 400);
+    QWidget slot(&window);
+    auto *header = new FillView(&slot);
+    bool hide = false;
+    EditorFullScreen fs(&window, header, &slot, nullptr, hide);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(fs.chrome().isAttached());
+    StateChangeSwallower swallow;
+    window.installEventFilter(&swallow);
+    fs.leaveThenHide();
+    EXPECT_TRUE(hide);
+    settle(1000);
+    EXPECT_TRUE(window.isVisible()) << "still waiting for the exit";
+    settle(1200);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(hide);
+    EXPECT_EQ(window.windowOpacity(), 1.0);
+}
+
 // The real thing: openbox sets _NET_WM_STATE_FULLSCREEN on request and clears it again.
 class FullScreenEditorX : public EditorWindowTest {
 protected:
