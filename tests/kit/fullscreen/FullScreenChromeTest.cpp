@@ -165,6 +165,7 @@ TEST(HeaderStripViews, StripSwallowsClicksAndIgnoresOrdinaryWindows) {
 struct SpacerFixture {
     QWidget window;
     QWidget *behind = new QWidget(&window);
+    QPushButton *under = new QPushButton(QStringLiteral("Under"), behind);
     QWidget *header = new QWidget(&window);
     QPushButton *button = new QPushButton(QStringLiteral("Save"), header);
     PassThroughFillView *spacer = new PassThroughFillView(&window);
@@ -173,6 +174,7 @@ struct SpacerFixture {
         behind->setGeometry(0, 0, 300, 200);
         header->setGeometry(0, 0, 300, 56);
         button->setGeometry(200, 10, 60, 30);
+        under->setGeometry(10, 80, 80, 30);
         spacer->setGeometry(0, 0, 300, 120);
     }
 };
@@ -204,11 +206,18 @@ TEST(HeaderStripViews, SpacerHandsClicksToTheHeaderOnly) {
 
 TEST(HeaderStripViews, SpacerForwardsARealClickToTheButton) {
     SpacerFixture f;
-    f.spacer->hitForwardTarget = f.header;
     int clicks = 0;
+    int underClicks = 0;
     QObject::connect(f.button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(f.under, &QPushButton::clicked, [&] { ++underClicks; });
     f.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    // Without a target every click reaches what lies behind.
+    QTest::mouseClick(f.spacer, Qt::LeftButton, {}, QPoint(20, 90));
+    EXPECT_EQ(underClicks, 1);
+    f.spacer->hitForwardTarget = f.header;
+    QTest::mouseClick(f.spacer, Qt::LeftButton, {}, QPoint(20, 90));
+    EXPECT_EQ(underClicks, 2) << "outside the header it still passes";
     QTest::mouseClick(f.spacer, Qt::LeftButton, {}, QPoint(210, 20));
     EXPECT_EQ(clicks, 1);
     QTest::mouseClick(f.spacer, Qt::LeftButton, {}, QPoint(20, 20));
