@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
+#include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
@@ -97,6 +98,8 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     history.isVideoMode = [] { return false; };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
     buildWindow(image);
+    fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
+                                                     state_.window.hideAfterFullScreenExit);
     installDocumentHooks();
     applyInitialFraming(image.isBlankCanvas, image.pointSize);
     registerAndShow();
@@ -108,6 +111,18 @@ AnnotationEditor::~AnnotationEditor() {
         window_->removeEventFilter(this);
         delete window_;
     }
+}
+
+void AnnotationEditor::debugToggleFullScreen() {
+    fullScreen_->debugToggleFullScreen();
+}
+
+nlohmann::json AnnotationEditor::debugFullScreenConfig(const nlohmann::json &args) {
+    return fullScreen_->debugFullScreenConfig(args);
+}
+
+nlohmann::json AnnotationEditor::debugFullScreenInfo() const {
+    return fullScreen_->debugFullScreenInfo();
 }
 
 void AnnotationEditor::buildWindow(const CapturedImage &image) {

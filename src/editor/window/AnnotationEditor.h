@@ -11,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 class QLabel;
@@ -24,6 +25,7 @@ class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
 class EditorActionButton;
+class EditorFullScreen;
 class EditorIconButton;
 class EditorKeyWindow;
 class EditorShellView;
@@ -140,6 +142,12 @@ public:
     QMenu *buildSaveMenu(QWidget *parent);
     void showSaveMenu();
 
+    // Full screen through the window manager, and the control server's three hooks on it.
+    EditorFullScreen &fullScreen() { return *fullScreen_; }
+    void debugToggleFullScreen();
+    nlohmann::json debugFullScreenConfig(const nlohmann::json &args);
+    nlohmann::json debugFullScreenInfo() const;
+
     // The fit zoom: the framed canvas fits the visible area.
     void applyFit();
     // The edited mark of the window and the history row's badge.
@@ -181,6 +189,7 @@ private:
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
+    std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;
     bool closed_ = false;
 };
