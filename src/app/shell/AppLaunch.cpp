@@ -8,6 +8,7 @@
 #include "app/shell/KeyDebugFilter.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/StatusItem.h"
+#include "app/watcher/ControlCenterWatcher.h"
 #include "canvas/interaction/KeyDebugLog.h"
 #include "capture/ShakeDetector.h"
 #include "document/library/HistoryStore.h"
@@ -18,6 +19,7 @@
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
+#include "settings/SettingsHooks.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -40,6 +42,33 @@ public:
     }
 };
 
+// Starts or stops the watcher by "ccShowHUD".
+void applyControlCenterSetting(ControlCenterWatcher &watcher) {
+    if (Settings::shared().bool_(SettingsKeys::ccShowHUD))
+        watcher.start();
+    else
+        watcher.stop();
+}
+
+void wireControlCenterWatcher() {
+    // Lives as long as the process: the settings window reaches it through its hook.
+    static ControlCenterWatcher &watcher =
+        *new ControlCenterWatcher(ControlCenterWatcher::x11Source());
+    watcher.onChange = [](bool open, std::optional<ControlCenterWatch::Rect> rect) {
+        RadialMenu &hud = RadialMenu::shared();
+        if (open) {
+            if (Settings::shared().bool_(SettingsKeys::ccShowHUD) && rect)
+                hud.showForControlCenter(QRectF(rect->x, rect->y, rect->width, rect->height));
+        } else if (hud.ccMode()) {
+            hud.dismiss();
+        }
+    };
+    SettingsHooks::shared().updateCCWatcherEnabled = [] { applyControlCenterSetting(watcher); };
+    applyControlCenterSetting(watcher);
+    // Its thread must be gone before the statics it logs through are.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { watcher.stop(); });
+}
+
 void wireShakeDetector(Settings &settings) {
     // Lives as long as the process; never destroyed after the application object.
     static ShakeDetector &detector = *new ShakeDetector();
@@ -58,6 +87,7 @@ void wireShakeDetector(Settings &settings) {
     if (!detector.start())
         DebugLog::log("app: the shake detector cannot watch the pointer here");
     QTimer::singleShot(2000, qApp, [] { RadialMenu::shared().prewarm(); });
+    wireControlCenterWatcher();
     if (settings.bool_(SettingsKeys::hudModTap))
         HUDModifierTap::shared().start();
     else
