@@ -6,6 +6,7 @@
 #include "app/shell/ApplicationShortcuts.h"
 #include "app/shell/ExceptionLog.h"
 #include "app/shell/KeyDebugFilter.h"
+#include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/StatusItem.h"
 #include "app/watcher/ControlCenterWatcher.h"
@@ -118,6 +119,7 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
         // Owned by the application object: it goes with it at exit.
         auto *item = new StatusItem({}, qApp);
         item->show();
+        ShellActions::shared().recordingStateChanged = [item] { item->recordingStateChanged(); };
     };
     s[LaunchStepId::shakeDetector] = [&settings] { wireShakeDetector(settings); };
     s[LaunchStepId::hotKeys] = [] { HotKeyCenter::shared().applyAll(); };

@@ -20,6 +20,8 @@ struct ShellActions {
     std::function<void()> captureOCR;
     std::function<void(bool gif)> toggleRecording;
     std::function<bool()> isRecording;
+    // The shell's listener: the recorder calls it each time a recording starts or stops.
+    std::function<void()> recordingStateChanged;
     std::function<void()> newBlankCanvas;
     std::function<void()> openFromClipboard;
     std::function<void()> openFilePanel;
