@@ -214,6 +214,8 @@ void StatusItem::rebuildMenu() {
         if (*e.icon)
             a->setIcon(QIcon::fromTheme(QString::fromLatin1(e.icon)));
         a->setData(title);
+        if (*e.fixedShortcut)
+            shortcutTexts_[e.command] = QString::fromUtf8(e.fixedShortcut);
         actions[e.command] = a;
     }
     connect(menu, &QMenu::aboutToShow, this, [this] {

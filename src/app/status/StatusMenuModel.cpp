@@ -33,7 +33,8 @@ const std::vector<Entry> &entries() {
          false},
         {false, C::openSaveFolder, "menu.openSaveFolder", "folder", "", false},
         {true},
-        {false, C::settings, "menu.settings", "", "", false},
+        // Ctrl+comma opens the settings from every window of the program.
+        {false, C::settings, "menu.settings", "", "", false, "Ctrl+,"},
         {false, C::guide, "menu.guide", "", "", false},
         {true},
         {false, C::about, "menu.about", "", "", false},

@@ -46,6 +46,8 @@ struct Entry {
     const char *shortcutId = "";
     // Disabled while a recording runs.
     bool captureItem = false;
+    // Keys the item always shows (the program's own, not a global shortcut).
+    const char *fixedShortcut = "";
 };
 
 // Twenty items with the separators between their groups.
