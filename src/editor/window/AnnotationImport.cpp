@@ -276,8 +276,16 @@ std::optional<json> normalizeItem(json &item, std::size_t index) {
 }
 
 Outcome decodeText(std::string_view bytes, const std::string &path) {
-    json parsed = json::parse(bytes, nullptr, false);
-    if (parsed.is_discarded() || !(parsed.is_array() || parsed.is_object()))
+    // Writing an item back out and decoding it recurse once per level: nesting far beyond any
+    // annotation's is refused as no usable JSON rather than run the stack out.
+    bool tooDeep = false;
+    const json::parser_callback_t depthGuard = [&tooDeep](int depth, json::parse_event_t, json &) {
+        if (depth > maxNesting)
+            tooDeep = true;
+        return true;
+    };
+    json parsed = json::parse(bytes, depthGuard, false);
+    if (tooDeep || parsed.is_discarded() || !(parsed.is_array() || parsed.is_object()))
         return importFailure("invalid JSON: " + path);
     const auto notAList = [&] {
         return importFailure("expected a JSON array of annotation objects (got " +

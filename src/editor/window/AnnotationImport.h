@@ -28,6 +28,9 @@ const std::string &toolTable();
 // Files above this size are refused before they are read.
 inline constexpr std::uintmax_t maxFileBytes = 64ull * 1024 * 1024;
 
+// Deeper nesting is refused as invalid JSON (an annotation nests a handful of levels).
+inline constexpr int maxNesting = 512;
+
 // The reply {"ok": false, "error": ...} of the first failing item, or the decoded annotations.
 using Outcome = std::variant<std::vector<Annotation>, nlohmann::json>;
 

@@ -1,4 +1,5 @@
 #include "editor/window/AnnotationImport.h"
+#include "AnnotationImportCheck.h"
 #include "EditorWindowFixture.h"
 #include "editor/window/EditorControlHooks.h"
 
@@ -217,4 +218,33 @@ TEST_F(AnnotationImportApply, SuccessIsOneUndoStepAndReplaceKeepsVideoClips) {
         EditorControlHooks::debugImportAnnotations(*e, writeImportFile("empty.json", "[]"), true);
     EXPECT_EQ(empty, json({{"ok", true}, {"imported", 0}, {"annotations", 1}}));
     EXPECT_EQ(doc.undoStack.size(), depth + 1);
+}
+
+// Inputs the fuzz target found worth keeping: huge numbers, deep nesting, items of every type.
+TEST(AnnotationImportFuzzSeeds, EveryInputEndsInAnnotationsOrAReply) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepItem =
+        R"([{"tool": "rect", "extra": )" + std::string(5000, '[') + std::string(5000, ']') + "}]";
+    const std::string inputs[] = {
+        "",
+        "[]",
+        deep,
+        deepItem,
+        R"([{"tool": 1e300}, {"tool": -1e300}])",
+        R"([{"tool": 1e999}])",
+        R"([{"tool": "rect", "x": 1e308, "y": 1e308, "w": 1e308, "h": 1e308}])",
+        R"([{"tool": "rect", "start": [1e999, 0]}])",
+        R"([{"tool": "rect", "lineWidth": -1e999, "shadows": [{"x": null}]}])",
+        R"([null, 1, "a", [], {}])",
+        R"([{"tool": "rect", "color": {"r": 1}}, {"tool": "\u0000"}])",
+        R"([{"tool": 9223372036854775807}, {"tool": -9223372036854775808}])",
+    };
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(input.substr(0, 80));
+        EXPECT_EQ(pictavo::fuzz::checkAnnotationImport(
+                      reinterpret_cast<const std::uint8_t *>(input.data()), input.size()),
+                  0);
+    }
+    const json deepReply = importOf(deep);
+    EXPECT_EQ(deepReply["error"], "invalid JSON: /x/a.json");
 }
