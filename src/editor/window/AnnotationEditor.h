@@ -45,6 +45,8 @@ public:
         std::function<void()> applyActivationPolicy;
         // Done shows the saved capture in the quick-access overlay.
         std::function<void(const CapturedImage &)> showQuickAccess;
+        // The pin button floats the flattened image in a pinned window; empty: the button is off.
+        std::function<void(const CapturedImage &)> pinCapture;
         // The question boxes (unsaved changes, apply to parent, leave) once they show: tests
         // answer them here.
         std::function<void(QMessageBox &)> questionShown;

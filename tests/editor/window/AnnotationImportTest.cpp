@@ -119,8 +119,9 @@ TEST(AnnotationImportRefuses, EachFailureHasItsReply) {
         EXPECT_EQ(out["ok"], false);
         EXPECT_EQ(out["error"], c.error);
         EXPECT_EQ(out.contains("tools"), c.tools);
-        if (c.tools)
+        if (c.tools) {
             EXPECT_EQ(out["tools"], kToolTable);
+        }
         EXPECT_EQ(out.size(), c.tools ? 3u : 2u);
     }
 }
