@@ -142,6 +142,20 @@ public:
     QMenu *buildSaveMenu(QWidget *parent);
     void showSaveMenu();
 
+    // --- Control hooks (EditorControlHooks, CurrentFileReport): the control server's interface
+    bool debugExport(const std::string &path, bool selectionOnly);
+    bool debugExportEditable(const std::string &path);
+    bool debugWindowImage(const std::string &path);
+    void debugQuickSave();
+    void debugDone();
+    void debugClose();
+    nlohmann::json debugImportAnnotations(const std::string &path, bool replace);
+    nlohmann::json debugCurrentFileInfo();
+    std::string debugPrimaryVideoPath();
+    int debugAnnotationCount();
+    std::vector<std::int64_t> debugBgImageTags();
+    bool isBlankCanvasDebug();
+
     // The fit zoom: the framed canvas fits the visible area.
     void applyFit();
     // The edited mark of the window and the history row's badge.

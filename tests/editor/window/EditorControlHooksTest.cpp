@@ -69,7 +69,7 @@ TEST_F(EditorControlHooksTest, ExportsPickTheirFormatFromThePath) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / c.name;
-        ASSERT_TRUE(EditorControlHooks::debugExport(*e, file.string(), false));
+        ASSERT_TRUE(e->debugExport(file.string(), false));
         const QByteArray bytes = hookFileBytes(file);
         EXPECT_TRUE(hasMagic(bytes, c.magic));
         if (c.magic == Magic::png) {
@@ -77,7 +77,7 @@ TEST_F(EditorControlHooksTest, ExportsPickTheirFormatFromThePath) {
         }
     }
     const auto editable = dir / "editable.png";
-    ASSERT_TRUE(EditorControlHooks::debugExportEditable(*e, editable.string()));
+    ASSERT_TRUE(e->debugExportEditable(editable.string()));
     const auto payload = PNGSidecar::extract(hookFileBytes(editable));
     ASSERT_TRUE(payload);
     EXPECT_EQ(QImage(QString::fromStdString(editable.string())).size(), QSize(300, 200));
@@ -90,7 +90,7 @@ TEST_F(EditorControlHooksTest, SelectionExportsKeepTheCanvasSize) {
     ASSERT_NE(e, nullptr);
     addRectangle(*e);
     const auto dir = hookOutDir("selection");
-    EXPECT_FALSE(EditorControlHooks::debugExport(*e, (dir / "none.png").string(), true));
+    EXPECT_FALSE(e->debugExport((dir / "none.png").string(), true));
     EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
 
     e->canvas()->document().setSelection({0});
@@ -104,7 +104,7 @@ TEST_F(EditorControlHooksTest, SelectionExportsKeepTheCanvasSize) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / c.name;
-        ASSERT_TRUE(EditorControlHooks::debugExport(*e, file.string(), true));
+        ASSERT_TRUE(e->debugExport(file.string(), true));
         const QImage image(QString::fromStdString(file.string()));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(300, 200));
@@ -127,12 +127,12 @@ TEST_F(EditorControlHooksTest, AFailedWriteAnswersFalseAndLeavesNoFile) {
     {
         ReadOnlyFolder ro(dir);
         ASSERT_TRUE(ro.holds());
-        EXPECT_FALSE(EditorControlHooks::debugExport(*e, (dir / "a.png").string(), false));
-        EXPECT_FALSE(EditorControlHooks::debugExportEditable(*e, (dir / "b.png").string()));
-        EXPECT_FALSE(EditorControlHooks::debugWindowImage(*e, (dir / "c.png").string()));
+        EXPECT_FALSE(e->debugExport((dir / "a.png").string(), false));
+        EXPECT_FALSE(e->debugExportEditable((dir / "b.png").string()));
+        EXPECT_FALSE(e->debugWindowImage((dir / "c.png").string()));
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    EXPECT_FALSE(EditorControlHooks::debugExport(*e, "", false));
+    EXPECT_FALSE(e->debugExport("", false));
 }
 
 TEST_F(EditorControlHooksTest, WindowImageHasTheWindowsSize) {
@@ -141,7 +141,7 @@ TEST_F(EditorControlHooksTest, WindowImageHasTheWindowsSize) {
     ASSERT_NE(e, nullptr);
     settle();
     const auto file = hookOutDir("window") / "w.png";
-    ASSERT_TRUE(EditorControlHooks::debugWindowImage(*e, file.string()));
+    ASSERT_TRUE(e->debugWindowImage(file.string()));
     const QImage image(QString::fromStdString(file.string()));
     const qreal dpr = e->window()->devicePixelRatioF();
     EXPECT_EQ(image.size(), (QSizeF(e->window()->size()) * dpr).toSize());
@@ -153,7 +153,7 @@ TEST_F(EditorControlHooksTest, QuickSaveDoneAndClose) {
     AnnotationEditor *e = AnnotationEditor::debugCurrent();
     ASSERT_NE(e, nullptr);
     addRectangle(*e);
-    EditorControlHooks::debugQuickSave(*e);
+    e->debugQuickSave();
     EXPECT_FALSE(e->hasUnsavedEdits());
     const auto saved = PNGSidecar::extract(hookFileBytes(file));
     ASSERT_TRUE(saved);
@@ -161,7 +161,7 @@ TEST_F(EditorControlHooksTest, QuickSaveDoneAndClose) {
 
     int quickAccess = 0;
     AnnotationEditor::shellHooks().showQuickAccess = [&](const CapturedImage &) { ++quickAccess; };
-    EditorControlHooks::debugDone(*e);
+    e->debugDone();
     settle();
     EXPECT_EQ(EditorRegistry::shared().parkedEditor(), e);
     EXPECT_EQ(quickAccess, 1);
@@ -174,7 +174,7 @@ TEST_F(EditorControlHooksTest, QuickSaveDoneAndClose) {
         ADD_FAILURE() << "close asked a question";
         box.reject();
     };
-    EditorControlHooks::debugClose(*c);
+    c->debugClose();
     settle();
     EXPECT_FALSE(EditorRegistry::shared().contains(c));
 }
@@ -186,7 +186,7 @@ TEST_F(EditorControlHooksTest, CurrentFileReportsAnImageAndABlankCanvas) {
     AnnotationEditor *e = AnnotationEditor::debugCurrent();
     ASSERT_NE(e, nullptr);
     addRectangle(*e);
-    const json info = CurrentFileReport::debugCurrentFileInfo(*e);
+    const json info = e->debugCurrentFileInfo();
     EXPECT_EQ(info, json({{"ok", true},
                           {"open", true},
                           {"path", file.string()},
@@ -197,18 +197,18 @@ TEST_F(EditorControlHooksTest, CurrentFileReportsAnImageAndABlankCanvas) {
                           {"unsaved", true},
                           {"annotations", 1},
                           {"background", false}}));
-    EXPECT_FALSE(CurrentFileReport::isBlankCanvasDebug(*e));
-    EXPECT_EQ(CurrentFileReport::debugAnnotationCount(*e), 1);
-    EXPECT_TRUE(CurrentFileReport::debugBgImageTags(*e).empty());
-    EXPECT_EQ(CurrentFileReport::debugPrimaryVideoPath(*e), "");
+    EXPECT_FALSE(e->isBlankCanvasDebug());
+    EXPECT_EQ(e->debugAnnotationCount(), 1);
+    EXPECT_TRUE(e->debugBgImageTags().empty());
+    EXPECT_EQ(e->debugPrimaryVideoPath(), "");
 
     AnnotationEditor *blank = AnnotationEditor::makeBlankBaseEditor();
     ASSERT_NE(blank, nullptr);
-    const json blankInfo = CurrentFileReport::debugCurrentFileInfo(*blank);
+    const json blankInfo = blank->debugCurrentFileInfo();
     EXPECT_EQ(blankInfo["kind"], "blank");
     EXPECT_EQ(blankInfo["path"], "");
-    EXPECT_TRUE(CurrentFileReport::isBlankCanvasDebug(*blank));
-    EXPECT_TRUE(CurrentFileReport::debugBgImageTags(*blank).empty());
+    EXPECT_TRUE(blank->isBlankCanvasDebug());
+    EXPECT_TRUE(blank->debugBgImageTags().empty());
 }
 
 TEST(PrimaryVideo, LongestSpanFromANonNegativeInPoint) {
