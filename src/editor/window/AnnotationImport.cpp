@@ -160,6 +160,29 @@ json decodeFailureReply(const DecodeError &e, const json &item, const std::strin
     return importFailure(label + (path.empty() ? "" : "." + path) + ": " + e.what());
 }
 
+// Whether brackets outside strings nest deeper than `limit` anywhere in the text.
+bool importNestingExceeds(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 constexpr const char *importColorKeys[] = {"color", "fillColor", "outlineColor", "outline2Color",
                                            "textUnderlineColor"};
 
@@ -252,7 +275,10 @@ std::optional<json> normalizeItem(json &item, std::size_t index) {
         return importFailure(label + ".end: expected [x, y]");
     else if (w && h)
         end = {start.first + *w, start.second + *h};
-    item["end"] = json::array({end.first, end.second});
+    // A sum beyond double's range is no coordinate: it reaches the decoder as null, as it would
+    // written out as JSON.
+    const auto coordinate = [](double v) { return std::isfinite(v) ? json(v) : json(nullptr); };
+    item["end"] = json::array({coordinate(end.first), coordinate(end.second)});
 
     // Colours.
     for (const char *key : importColorKeys) {
@@ -276,16 +302,13 @@ std::optional<json> normalizeItem(json &item, std::size_t index) {
 }
 
 Outcome decodeText(std::string_view bytes, const std::string &path) {
-    // Writing an item back out and decoding it recurse once per level: nesting far beyond any
-    // annotation's is refused as no usable JSON rather than run the stack out.
-    bool tooDeep = false;
-    const json::parser_callback_t depthGuard = [&tooDeep](int depth, json::parse_event_t, json &) {
-        if (depth > maxNesting)
-            tooDeep = true;
-        return true;
-    };
-    json parsed = json::parse(bytes, depthGuard, false);
-    if (tooDeep || parsed.is_discarded() || !(parsed.is_array() || parsed.is_object()))
+    // The decoder and the error path recurse once per level: nesting far beyond any
+    // annotation's is refused as no usable JSON rather than run the stack out. Checked on the
+    // bytes first (the parser's own callback costs quadratic time on long arrays).
+    if (importNestingExceeds(bytes, maxNesting))
+        return importFailure("invalid JSON: " + path);
+    json parsed = json::parse(bytes, nullptr, false);
+    if (parsed.is_discarded() || !(parsed.is_array() || parsed.is_object()))
         return importFailure("invalid JSON: " + path);
     const auto notAList = [&] {
         return importFailure("expected a JSON array of annotation objects (got " +
@@ -305,7 +328,7 @@ Outcome decodeText(std::string_view bytes, const std::string &path) {
             return std::move(*failure);
         const std::string label = importLabel(i);
         try {
-            annotations.push_back(Annotation::fromJsonText(item.dump()));
+            annotations.push_back(Annotation::fromJson(item));
         } catch (const DecodeError &e) {
             return decodeFailureReply(e, item, label);
         } catch (const std::exception &e) {

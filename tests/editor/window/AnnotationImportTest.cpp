@@ -248,4 +248,10 @@ TEST(AnnotationImportFuzzSeeds, EveryInputEndsInAnnotationsOrAReply) {
     }
     const json deepReply = importOf(deep);
     EXPECT_EQ(deepReply["error"], "invalid JSON: /x/a.json");
+    // Brackets inside texts are no nesting, escaped quotes included.
+    const std::string bracketText =
+        R"([{"tool": "text", "text": "\"\\)" + std::string(600, '[') + R"("}])";
+    const json imported = importOf(bracketText);
+    ASSERT_TRUE(imported.is_array()) << imported.dump().substr(0, 200);
+    EXPECT_EQ(imported[0]["text"], "\"\\" + std::string(600, '['));
 }
