@@ -249,3 +249,26 @@ TEST(BackgroundSwatches, TheCaptureSwatchComesSecondAndNeverOnABlankCanvas) {
     EXPECT_EQ(CurrentFileReport::backgroundSwatchTags(3, false), (Tags{0, -1, 1, 2}));
     EXPECT_EQ(CurrentFileReport::backgroundSwatchTags(3, true), (Tags{0, 1, 2}));
 }
+
+// A nested child hands its document to the parent on quick save and stays; Done closes it.
+TEST_F(EditorControlHooksTest, NestedQuickSaveKeepsTheWindowAndDoneClosesIt) {
+    int calls = 0;
+    QPointer<AnnotationEditor> nested = AnnotationEditor::presentNested(
+        shot(writeShot("hooks-nested.png")), [&](const auto &png, const auto &json) {
+            ++calls;
+            EXPECT_TRUE(png && png->startsWith("\x89PNG"));
+            EXPECT_TRUE(json.has_value());
+        });
+    ASSERT_TRUE(nested);
+    addRectangle(*nested);
+    nested->debugQuickSave();
+    settle(60);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(nested->window()->isVisible());
+    EXPECT_FALSE(nested->hasUnsavedEdits());
+    nested->debugDone();
+    settle(60);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(nested.isNull());
+}

@@ -135,11 +135,13 @@ TEST_F(EditorSharingTest, DragOutSavesAnEditedDocumentFirst) {
 
     addRectangle(*e);
     ASSERT_TRUE(e->hasUnsavedEdits());
+    ASSERT_TRUE(e->window()->isWindowModified());
     auto edited = EditorSharing::masterForSharing(*e);
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->url.toLocalFile().toStdString(), file.string());
     EXPECT_EQ(edited->image.size(), QSize(160, 120));
     EXPECT_FALSE(e->hasUnsavedEdits());
+    EXPECT_FALSE(e->window()->isWindowModified());
     QFile f(QString::fromStdString(file.string()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto payload = PNGSidecar::extract(f.readAll());
