@@ -5,6 +5,7 @@
 #include "editor/window/CurrentFileReport.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -271,4 +272,27 @@ TEST_F(EditorControlHooksTest, NestedQuickSaveKeepsTheWindowAndDoneClosesIt) {
     settle(60);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(nested.isNull());
+}
+
+TEST_F(EditorControlHooksTest, SelectionSvgHoldsOnlyTheSelection) {
+    AnnotationEditor::present(shot(writeShot("hooks-svg.png", 300, 200)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    CanvasDocument &doc = e->canvas()->document();
+    doc.setAnnotations({Annotation(Tool::rect, {10, 10}, {90, 60}, Color::rgba(1, 0, 0)),
+                        Annotation(Tool::ellipse, {120, 40}, {220, 150}, Color::rgba(0, 0, 1))});
+    doc.setSelection({1});
+    const auto dir = hookOutDir("svg");
+    ASSERT_TRUE(e->debugExport((dir / "sel.svg").string(), true));
+    ASSERT_TRUE(e->debugExport((dir / "all.svg").string(), false));
+    const QByteArray selection = hookFileBytes(dir / "sel.svg");
+    const QByteArray whole = hookFileBytes(dir / "all.svg");
+    EXPECT_FALSE(selection.contains("<image")) << "no backdrop in a selection";
+    EXPECT_TRUE(whole.contains("<image"));
+    EXPECT_EQ(selection.count("<ellipse") + selection.count("<path"), 1) << selection.toStdString();
+    EXPECT_GE(whole.count("<ellipse") + whole.count("<path"), 2);
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        const QString file = QString::fromStdString((dir / "sel.svg").string());
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {"--noout", file}), 0);
+    }
 }
