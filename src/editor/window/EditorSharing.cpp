@@ -69,8 +69,10 @@ std::optional<fs::path> writeShareFile(const fs::path &folder, const std::string
         return std::nullopt;
     for (const auto &entry : fs::directory_iterator(folder, ec)) {
         std::error_code entryError;
-        if (entry.is_regular_file(entryError) &&
-            now - entry.last_write_time(entryError) > std::chrono::hours(24) && !entryError)
+        if (!entry.is_regular_file(entryError))
+            continue;
+        const auto written = entry.last_write_time(entryError);
+        if (!entryError && written < now && now - written > std::chrono::hours(24))
             fs::remove(entry.path(), entryError);
     }
     const fs::path file = folder / name;
