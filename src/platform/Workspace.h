@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-// The desktop's file services: the Trash and the desktop picture.
+// The desktop's file services: the Trash, the desktop picture and the file manager.
 namespace pictavo::Workspace {
 
 // Moves the item (a file, or a folder with everything in it) to the freedesktop Trash of its
@@ -16,5 +16,9 @@ bool moveToTrash(const std::filesystem::path &item, std::string *error = nullptr
 // "org.gnome.desktop.background picture-uri"); nullopt when none is set, the desktop says
 // nothing, or the setting is not a local file.
 std::optional<std::filesystem::path> desktopImageURL();
+
+// Shows the file selected in the desktop's file manager (org.freedesktop.FileManager1 ShowItems
+// on the session bus). False when no file manager answered.
+bool revealInFileManager(const std::filesystem::path &file);
 
 } // namespace pictavo::Workspace

@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
 #include "panels/HotKeyCenterActions.h"
+#include "panels/PinnedWindow.h"
 #include "panels/QuickAccessOverlay.h"
 #include "panels/QuickAccessOverlayHooks.h"
 #include "platform/DebugLog.h"

@@ -47,6 +47,8 @@ public:
         std::function<void()> applyActivationPolicy;
         // Done shows the saved capture in the quick-access overlay.
         std::function<void(const CapturedImage &)> showQuickAccess;
+        // The pin button floats the flattened image in a pinned window; empty: the button is off.
+        std::function<void(const CapturedImage &)> pinCapture;
         // The question boxes (unsaved changes, apply to parent, leave) once they show: tests
         // answer them here.
         std::function<void(QMessageBox &)> questionShown;
@@ -147,6 +149,20 @@ public:
     void debugToggleFullScreen();
     nlohmann::json debugFullScreenConfig(const nlohmann::json &args);
     nlohmann::json debugFullScreenInfo() const;
+
+    // --- Control hooks (EditorControlHooks, CurrentFileReport): the control server's interface
+    bool debugExport(const std::string &path, bool selectionOnly);
+    bool debugExportEditable(const std::string &path);
+    bool debugWindowImage(const std::string &path);
+    void debugQuickSave();
+    void debugDone();
+    void debugClose();
+    nlohmann::json debugImportAnnotations(const std::string &path, bool replace);
+    nlohmann::json debugCurrentFileInfo();
+    std::string debugPrimaryVideoPath();
+    int debugAnnotationCount();
+    std::vector<std::int64_t> debugBgImageTags();
+    bool isBlankCanvasDebug();
 
     // The fit zoom: the framed canvas fits the visible area.
     void applyFit();
