@@ -37,7 +37,7 @@ layout="$(gdbus call --session --dest "$service" --object-path /MenuBar \
 failures=0
 for label in "Open Editor" "Capture Area" "Record Screen" "Record GIF" "New Blank Canvas" \
              "Capture History" "Hide Desktop Icons" "Settings…" "About Pictavo" "Quit"; do
-  if grep -qF "'$label'" <<<"$layout"; then
+  if grep -qF "'label': <'$label'>" <<<"$layout"; then
     echo "ok   $label"
   else
     echo "FAIL $label is not in the exported menu"; failures=$((failures + 1))
@@ -46,3 +46,9 @@ done
 count="$(grep -o "'label': <'[^']*'>" <<<"$layout" | wc -l)"
 echo "labels: $count"
 [ "$failures" -eq 0 ] || { echo "$layout" | head -c 3000; exit 1; }
+# The keys are given apart from the label: Ctrl+comma on the settings item.
+if grep -qF "'label': <'Settings…'>, 'shortcut': <[['Control', ',']]>" <<<"$layout"; then
+  echo "ok   the settings item's keys are exported apart"
+else
+  echo "FAIL the settings item's keys"; echo "$layout" | head -c 3000; exit 1
+fi

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QImageReader>
@@ -109,8 +111,12 @@ void performStatusCommand(Command command) {
     }
 }
 
-QString titleWithShortcut(const QString &title, const QString &shortcut) {
-    return shortcut.isEmpty() ? title : title + QLatin1Char('\t') + shortcut;
+// Whether a desktop panel hosts status items over the session bus: the tray then exports the
+// menu (dbusmenu), whose labels must be plain titles with the keys given apart.
+bool menuIsExportedOverTheBus() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
 } // namespace
@@ -145,6 +151,7 @@ StatusItem::StatusItem(Hooks hooks, QObject *parent) : QObject(parent), hooks_(s
     if (!hooks_.shortcuts)
         hooks_.shortcuts = [] { return Settings::shared().shortcuts(); };
 
+    exportedMenu_ = menuIsExportedOverTheBus();
     clickTimer_.setSingleShot(true);
     connect(&clickTimer_, &QTimer::timeout, this, [this] {
         if (click_.timerFired())
@@ -223,7 +230,7 @@ void StatusItem::rebuildMenu() {
             const QString title = L10n::shared().string(
                 hooks_.desktopIconsHidden() ? "menu.showDesktopIcons" : "menu.hideDesktopIcons");
             d->setData(title);
-            d->setText(titleWithShortcut(title, shortcutTexts_[Command::toggleDesktopIcons]));
+            showItemTitle(d, Command::toggleDesktopIcons);
         }
     });
     tray_.setContextMenu(menu);
@@ -253,11 +260,27 @@ void StatusItem::applyShortcuts() {
     }
     for (auto &[command, a] : actions_)
         if (command != Command::history)
-            a->setText(titleWithShortcut(a->data().toString(), shortcutTexts_[command]));
+            showItemTitle(a, command);
 }
 
 void StatusItem::perform(Command command) {
     hooks_.perform(command);
+}
+
+void StatusItem::showItemTitle(QAction *action, Command command) {
+    const QString title = action->data().toString();
+    const QString keys = shortcutTexts_[command];
+    if (!exportedMenu_) {
+        // The menu's shortcut column shows what follows the tab, with the Super key named.
+        action->setText(keys.isEmpty() ? title : title + QLatin1Char('\t') + keys);
+        return;
+    }
+    action->setText(title);
+    QString portable = keys;
+    portable.replace(QLatin1String("Super+"), QLatin1String("Meta+"));
+    action->setShortcut(QKeySequence::fromString(portable, QKeySequence::PortableText));
+    // Shown, not bound: the global shortcut itself is registered elsewhere.
+    action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void StatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
@@ -335,7 +358,7 @@ void StatusItem::recordingStateChanged() {
     const bool recording = hooks_.isRecording();
     if (QAction *r = action(Command::toggleRecord)) {
         r->setData(L10n::shared().string(recording ? "menu.recordStop" : "menu.record"));
-        r->setText(titleWithShortcut(r->data().toString(), shortcutTexts_[Command::toggleRecord]));
+        showItemTitle(r, Command::toggleRecord);
     }
     for (const StatusMenuModel::Entry &e : StatusMenuModel::entries())
         if (!e.separator && (e.captureItem || e.command == Command::toggleRecordGIF))

@@ -72,6 +72,7 @@ public:
 private:
     void perform(StatusMenuModel::Command command);
     void updateRecordClock();
+    void showItemTitle(QAction *action, StatusMenuModel::Command command);
     void setIcon(const QImage &image);
 
     Hooks hooks_;
@@ -87,6 +88,7 @@ private:
     QTimer recordTimer_;
     std::optional<QDateTime> recordStart_;
     QImage iconImage_;
+    bool exportedMenu_ = false;
     std::uint64_t languageToken_ = 0;
     std::uint64_t shortcutsToken_ = 0;
 };
