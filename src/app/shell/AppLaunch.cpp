@@ -116,8 +116,12 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
     s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };
     s[LaunchStepId::testerMode] = [] { AppServices::startTesterMode(); };
     s[LaunchStepId::statusItem] = [] {
-        // Owned by the application object: it goes with it at exit.
-        auto *item = new StatusItem({}, qApp);
+        // Goes before the application object does: its menu is a widget.
+        auto *item = new StatusItem();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [item] {
+            ShellActions::shared().recordingStateChanged = nullptr;
+            delete item;
+        });
         item->show();
         ShellActions::shared().recordingStateChanged = [item] { item->recordingStateChanged(); };
     };
