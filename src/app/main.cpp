@@ -9,10 +9,15 @@
 #include "control/server/ControlServer.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "panels/HUDModifierTap.h"
+#include "panels/HotKeyCenter.h"
+#include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +91,15 @@ int main(int argc, char **argv) {
         std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
                     "diagnostic log)\n");
     std::fflush(stdout);
+
+    // The stored global shortcuts, the HUD's hold trigger, and the hidden HUD announced to a
+    // sibling panel. What the actions run is installed once the capture flows and the editor
+    // exist; until then an action writes one line to the diagnostic log.
+    pictavo::HotKeyCenter::shared().applyAll();
+    if (settings.bool_(pictavo::SettingsKeys::hudModTap))
+        pictavo::HUDModifierTap::shared().start();
+    pictavo::RadialMenu::shared().postLayout(false, QRectF());
+    QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
 
     quitOnSignals();
     return QApplication::exec();

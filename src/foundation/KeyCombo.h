@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <array>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -12,11 +15,30 @@ struct KeyCombo {
     std::uint16_t keyCode = 0;
     std::uint64_t modifiers = 0;
 
+    static constexpr std::uint64_t shiftFlag = 0x20000;
+    static constexpr std::uint64_t controlFlag = 0x40000;
+    static constexpr std::uint64_t optionFlag = 0x80000;
+    static constexpr std::uint64_t commandFlag = 0x100000;
+
+    // The key codes of F1 to F20, which the shortcut recorder takes without modifiers.
+    static constexpr std::array<std::uint16_t, 20> fKeyCodes{
+        122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+
     bool operator==(const KeyCombo &) const = default;
 
     nlohmann::json toJson() const;
     // Absent when the value is not an object with two non-negative integers in range.
     static std::optional<KeyCombo> fromJson(const nlohmann::json &j);
+
+    // The modifier symbols (⌃ ⌥ ⇧ ⌘, in this order) then the key name: "⌃⇧⌘F5".
+    QString display() const;
+    // The same, one element per modifier symbol and the key name last (for key chips).
+    QStringList displayParts() const;
+
+    // A key's display name: the fixed name of a special key (arrows, Return, F1 to F19 ...),
+    // else the character the current keyboard layout types on it, upper-cased, else "Key" and
+    // the code ("Key10").
+    static QString keyName(std::uint16_t keyCode);
 };
 
 } // namespace pictavo

@@ -1,5 +1,7 @@
 #include "foundation/ShortcutAction.h"
 
+#include "foundation/Localization.h"
+
 namespace pictavo::ShortcutActions {
 
 namespace {
@@ -18,6 +20,21 @@ std::optional<ShortcutAction> fromRaw(std::string_view raw) {
         if (kRaw[i] == raw)
             return allCases[i];
     return std::nullopt;
+}
+
+QString title(ShortcutAction action) {
+    return L10n::shared().string("hk." + std::string(rawValue(action)));
+}
+
+std::vector<std::pair<QString, std::vector<ShortcutAction>>> groups() {
+    using A = ShortcutAction;
+    return {{L10n::shared().string("hk.groupGeneral"),
+             {A::blankCanvas, A::openClipboard, A::toggleDesktopIcons, A::showLastCapture,
+              A::showHUDMenu}},
+            {L10n::shared().string("hk.groupScreenshots"),
+             {A::captureArea, A::capturePreviousArea, A::captureFullscreen, A::captureWindow,
+              A::scrollCapture, A::captureTimer, A::captureOCR}},
+            {L10n::shared().string("hk.groupRecording"), {A::toggleRecord, A::toggleRecordGIF}}};
 }
 
 } // namespace pictavo::ShortcutActions

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pictavo {
 
@@ -39,6 +42,13 @@ inline constexpr std::array<ShortcutAction, 14> allCases{
 std::string_view rawValue(ShortcutAction action);
 // Exact, case-sensitive.
 std::optional<ShortcutAction> fromRaw(std::string_view raw);
+
+// The localised title: the text of "hk." followed by the raw value.
+QString title(ShortcutAction action);
+
+// The three display groups (General, Screenshots, Recording) with their localised titles, each
+// with its actions in declaration order.
+std::vector<std::pair<QString, std::vector<ShortcutAction>>> groups();
 
 } // namespace ShortcutActions
 

@@ -112,7 +112,14 @@ struct PointerHook::Impl {
             break;
         case XCB_INPUT_RAW_BUTTON_PRESS:
         case XCB_INPUT_RAW_BUTTON_RELEASE:
-            if (detail < 1 || detail > 3) // wheel notches and side buttons are no presses here
+            if (detail >= 4 && detail <= 7) { // a wheel notch: one press, its release says nothing
+                if (type != XCB_INPUT_RAW_BUTTON_PRESS)
+                    return;
+                e.kind = Event::Kind::scroll;
+                e.button = static_cast<int>(detail);
+                break;
+            }
+            if (detail < 1 || detail > 3) // side buttons are no presses here
                 return;
             e.kind = type == XCB_INPUT_RAW_BUTTON_PRESS ? Event::Kind::press : Event::Kind::release;
             e.button = static_cast<int>(detail);

@@ -13,11 +13,11 @@ namespace pictavo {
 class PointerHook {
 public:
     struct Event {
-        enum class Kind { motion, press, release };
+        enum class Kind { motion, press, release, scroll };
         Kind kind = Kind::motion;
         QPointF position;         // display space (top-left origin), points
         bool buttonsDown = false; // the left, middle or right button is held
-        int button = 0;           // the button pressed or released (1 left, 2 middle, 3 right)
+        int button = 0;           // pressed or released: 1 left, 2 middle, 3 right; scroll: 4 to 7
     };
     using Handler = std::function<void(const Event &)>;
 

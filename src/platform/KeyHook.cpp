@@ -1,0 +1,202 @@
+#include "platform/KeyHook.h"
+
+#include "platform/DebugLog.h"
+
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace pictavo {
+
+std::uint64_t KeyHook::flagsOfKeysym(std::uint32_t sym) {
+    switch (sym) {
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R:
+        return 0x20000;
+    case XKB_KEY_Super_L:
+    case XKB_KEY_Super_R:
+        return 0x40000;
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Alt_R:
+    case XKB_KEY_Meta_L:
+    case XKB_KEY_Meta_R:
+    case XKB_KEY_ISO_Level3_Shift:
+        return 0x80000;
+    case XKB_KEY_Control_L:
+    case XKB_KEY_Control_R:
+        return 0x100000;
+    default:
+        return 0;
+    }
+}
+
+bool KeyHook::isModifierKeysym(std::uint32_t sym) {
+    return flagsOfKeysym(sym) != 0 || sym == XKB_KEY_Caps_Lock || sym == XKB_KEY_Num_Lock ||
+           sym == XKB_KEY_Shift_Lock;
+}
+
+struct KeyHook::Impl {
+    xcb_connection_t *conn = nullptr;
+    std::uint8_t xiOpcode = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<int, Handler> handlers;
+    int nextToken = 1;
+    bool failed = false;
+    std::uint8_t minKeycode = 8;
+    int perKeycode = 0;
+    std::vector<xcb_keysym_t> keysyms;
+    std::set<std::uint32_t> held; // keycodes of modifier keys held now
+
+    ~Impl() {
+        notifier.reset();
+        if (conn)
+            xcb_disconnect(conn);
+    }
+
+    void loadKeymap() {
+        const xcb_setup_t *setup = xcb_get_setup(conn);
+        minKeycode = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t *km = xcb_get_keyboard_mapping_reply(
+            conn,
+            xcb_get_keyboard_mapping(conn, setup->min_keycode,
+                                     setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!km)
+            return;
+        perKeycode = km->keysyms_per_keycode;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(km);
+        keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(km));
+        std::free(km);
+    }
+
+    std::uint32_t keysymOf(std::uint32_t keycode) const {
+        const std::size_t i = static_cast<std::size_t>(keycode - minKeycode) * perKeycode;
+        return keycode >= minKeycode && perKeycode > 0 && i < keysyms.size() ? keysyms[i] : 0;
+    }
+
+    bool connect() {
+        if (conn)
+            return true;
+        if (failed || !std::getenv("DISPLAY"))
+            return false;
+        failed = true;
+        int screenIndex = 0;
+        xcb_connection_t *c = xcb_connect(nullptr, &screenIndex);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            DebugLog::log("key hook: cannot connect to the X display");
+            return false;
+        }
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_input_id);
+        xcb_input_xi_query_version_reply_t *version =
+            ext && ext->present
+                ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
+                : nullptr;
+        if (!version || version->major_version < 2) {
+            std::free(version);
+            xcb_disconnect(c);
+            DebugLog::log("key hook: the X server has no XInput 2");
+            return false;
+        }
+        std::free(version);
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenIndex && it.rem; ++i)
+            xcb_screen_next(&it);
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t mask;
+        } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        xcb_generic_error_t *error = xcb_request_check(
+            c, xcb_input_xi_select_events_checked(c, it.data->root, 1, &select.head));
+        if (error) {
+            std::free(error);
+            xcb_disconnect(c);
+            DebugLog::log("key hook: selecting raw key events failed");
+            return false;
+        }
+        conn = c;
+        failed = false;
+        xiOpcode = ext->major_opcode;
+        loadKeymap();
+        notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { drain(); });
+        return true;
+    }
+
+    std::uint64_t heldFlags() const {
+        std::uint64_t f = 0;
+        for (std::uint32_t code : held)
+            f |= flagsOfKeysym(keysymOf(code));
+        return f;
+    }
+
+    void drain() {
+        while (xcb_generic_event_t *ev = xcb_poll_for_event(conn)) {
+            if ((ev->response_type & 0x7f) == XCB_GE_GENERIC) {
+                auto *ge = reinterpret_cast<xcb_ge_generic_event_t *>(ev);
+                if (ge->extension == xiOpcode && (ge->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                                                  ge->event_type == XCB_INPUT_RAW_KEY_RELEASE))
+                    dispatch(ge->event_type == XCB_INPUT_RAW_KEY_PRESS,
+                             reinterpret_cast<xcb_input_raw_key_press_event_t *>(ev)->detail);
+            } else if ((ev->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+                loadKeymap();
+            }
+            std::free(ev);
+        }
+        if (xcb_connection_has_error(conn)) {
+            DebugLog::log("key hook: the X connection was lost");
+            notifier.reset();
+            xcb_disconnect(conn);
+            conn = nullptr;
+        }
+    }
+
+    void dispatch(bool press, std::uint32_t keycode) {
+        Event e;
+        e.press = press;
+        e.keysym = keysymOf(keycode);
+        e.modifierKey = isModifierKeysym(e.keysym);
+        if (flagsOfKeysym(e.keysym)) {
+            if (press)
+                held.insert(keycode);
+            else
+                held.erase(keycode);
+        }
+        if (!e.modifierKey && !press)
+            return; // releases of ordinary keys tell nobody anything
+        e.flags = heldFlags();
+        const auto current = handlers;
+        for (const auto &[token, handler] : current)
+            if (handlers.count(token))
+                handler(e);
+    }
+};
+
+KeyHook::KeyHook() : d(std::make_unique<Impl>()) {}
+KeyHook::~KeyHook() = default;
+
+KeyHook &KeyHook::shared() {
+    static KeyHook hook;
+    return hook;
+}
+
+int KeyHook::subscribe(Handler handler) {
+    if (!d->connect())
+        return 0;
+    const int token = d->nextToken++;
+    d->handlers.emplace(token, std::move(handler));
+    return token;
+}
+
+void KeyHook::unsubscribe(int token) {
+    d->handlers.erase(token);
+}
+
+} // namespace pictavo
