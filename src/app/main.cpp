@@ -4,6 +4,7 @@
 // until it is ended. `pictavo --action NAME ...` instead runs one Shortcuts action in the
 // running instance and ends.
 #include "app/ActionClient.h"
+#include "app/CaptureWiring.h"
 #include "app/ControlWiring.h"
 #include "app/ShortcutsBus.h"
 #include "control/server/ControlServer.h"
@@ -95,6 +96,7 @@ int main(int argc, char **argv) {
     // The stored global shortcuts, the HUD's hold trigger, and the hidden HUD announced to a
     // sibling panel. What the actions run is installed once the capture flows and the editor
     // exist; until then an action writes one line to the diagnostic log.
+    pictavo::CaptureWiring::installCaptureFlowHooks();
     pictavo::HotKeyCenter::shared().applyAll();
     if (settings.bool_(pictavo::SettingsKeys::hudModTap))
         pictavo::HUDModifierTap::shared().start();

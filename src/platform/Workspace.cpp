@@ -1,5 +1,7 @@
 #include "platform/Workspace.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,6 +51,28 @@ std::optional<fs::path> desktopImageURL() {
     if (!url.isLocalFile())
         return std::nullopt;
     return fs::path(url.toLocalFile().toStdString());
+}
+
+bool revealInFileManager(const fs::path &file, std::string *error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        if (error)
+            *error = "no session bus";
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()}
+         << QString();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 1500);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (error)
+            *error = reply.errorName().toStdString() + ": " + reply.errorMessage().toStdString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace pictavo::Workspace

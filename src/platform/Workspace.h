@@ -17,4 +17,9 @@ bool moveToTrash(const std::filesystem::path &item, std::string *error = nullptr
 // nothing, or the setting is not a local file.
 std::optional<std::filesystem::path> desktopImageURL();
 
+// Opens the file manager on the file's folder with the file selected (the freedesktop
+// FileManager1 service on the session bus). False, with a reason in `error`, when no file
+// manager answered. Main thread; waits at most 1.5 s.
+bool revealInFileManager(const std::filesystem::path &file, std::string *error = nullptr);
+
 } // namespace pictavo::Workspace

@@ -131,8 +131,9 @@ TEST(PostCapturePipeline, StepsFollowTheSettingsAndEndInACardOrOneToast) {
         EXPECT_EQ(probe.toast, c.toast) << c.name;
         EXPECT_EQ(result.showedCard, c.toast.isEmpty()) << c.name;
         EXPECT_EQ(result.capture.sourceURL.has_value(), c.saveWorks) << c.name;
-        if (probe.card)
+        if (probe.card) {
             EXPECT_EQ(probe.card->sourceURL, result.capture.sourceURL) << c.name;
+        }
     }
 }
 
