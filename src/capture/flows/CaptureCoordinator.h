@@ -4,6 +4,7 @@
 #include "capture/flows/SelectionSession.h"
 
 #include <QRectF>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,15 @@ public:
     void captureFullscreen();
     void captureWindow();
     void captureWithTimer();
+
+    // Documents that do not come from the screen; none of them runs the pipeline. The dialog and
+    // the open panel do not block: these return at once too.
+    void newBlankCanvas();
+    void newBlankCanvasSized(long long width, long long height);
+    void openFile();
+    void openFile(const std::filesystem::path &url);
+    void openFromClipboard();
+    void openHistoryItem(const std::filesystem::path &url);
 
     // Opens a selection unless one is open or a recording runs; the handler gets the outcome
     // after `session()` is clear again, so it may open the next one.

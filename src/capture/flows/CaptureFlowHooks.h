@@ -17,6 +17,9 @@ namespace pictavo {
 struct CaptureFlowHooks {
     // Opens a capture in an editor window.
     std::function<void(const CapturedImage &)> presentEditor;
+    // Opens a movie, a video project or an animated GIF in the video editor; absent until the
+    // video editor exists, and such a file then reports that it cannot be opened.
+    std::function<void(const std::filesystem::path &)> presentVideo;
     // Shows the quick-access card for a finished capture.
     std::function<void(const CapturedImage &)> showQuickAccess;
     // Records one usage event ("capture.result") with its properties.
