@@ -6,6 +6,7 @@
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "media/OCRService.h"
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,9 @@ CaptureCoordinator::Engine CaptureCoordinator::Engine::live() {
         return CaptureEngine::captureDisplayUnderMouseWithScreen();
     };
     e.currentCursorOverlay = [] { return CaptureEngine::currentCursorOverlay(); };
+    e.recognizeText = [](const QImage &image, const std::vector<std::string> &languages) {
+        return OCRService::recognizeText(image, languages);
+    };
     return e;
 }
 

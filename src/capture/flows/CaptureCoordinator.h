@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QScreen;
 
@@ -29,6 +30,9 @@ public:
         std::function<std::optional<std::pair<CapturedImage, QScreen *>>()>
             captureDisplayUnderMouseWithScreen;
         std::function<std::optional<CursorOverlay>()> currentCursorOverlay;
+        // Runs on a worker thread: must touch no shared state.
+        std::function<QString(const QImage &, const std::vector<std::string> &languages)>
+            recognizeText;
         static Engine live();
     };
 
@@ -44,6 +48,8 @@ public:
     void captureFullscreen();
     void captureWindow();
     void captureWithTimer();
+    // Recognises the text of a selected area and copies it; nothing is saved.
+    void captureOCR();
 
     // Documents that do not come from the screen; none of them runs the pipeline. The dialog and
     // the open panel do not block: these return at once too.
@@ -78,6 +84,8 @@ private:
     void captureAreaFrozen();
     void cropFrozen(const QRectF &screenRect, const CapturedImage &photograph, QScreen *screen);
     void runCountdown(int secondsLeft, const QRectF &screenRect);
+    void recognizeArea(const QRectF &screenRect);
+    void deliverRecognizedText(const QString &text);
 
     SelectionSession *session_ = nullptr;
     std::optional<QRectF> lastAreaRect_;

@@ -10,6 +10,7 @@
 
 #include "../../kit/SourceLanguage.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -269,4 +270,54 @@ TEST_F(CoordinatorFlows, TimerCountsDownASecondApartThenCaptures) {
         EXPECT_EQ(calls, (std::vector<std::string>{"hide", "unhide"})) << c.seconds;
         toastSeconds.clear();
     }
+}
+
+TEST_F(CoordinatorFlows, TextGoesToTheClipboardWithItsCountOrSaysWhyNot) {
+    CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
+    engine.captureRect = [](const QRectF &r) {
+        QImage image(int(r.width()), int(r.height()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QString recognized;
+    bool recognizerFails = false;
+    engine.recognizeText = [&](const QImage &, const std::vector<std::string> &) -> QString {
+        if (recognizerFails)
+            throw std::runtime_error("no language data");
+        return recognized;
+    };
+    coordinator().setEngine(engine);
+    struct Case {
+        const char *name;
+        QString recognized;
+        bool keepLineBreaks;
+        bool fails;
+        QString clipboard; // what the clipboard holds afterwards
+        QString toast;
+    };
+    const Case cases[] = {
+        {"link", "Hello https://example.com", true, false, "Hello https://example.com",
+         QString::fromUtf8("25 文字をコピーしました (リンク 1 件を検出)")},
+        {"three lines joined", "one\ntwo\nthree", false, false, "one two three",
+         QString::fromUtf8("13 文字をコピーしました")},
+        {"nothing found", "", true, false, "untouched",
+         QString::fromUtf8("テキストが見つかりませんでした")},
+        {"recogniser failed", "", true, true, "untouched", QString::fromUtf8("OCR に失敗しました")},
+    };
+    for (const Case &c : cases) {
+        QGuiApplication::clipboard()->setText("untouched");
+        recognized = c.recognized;
+        recognizerFails = c.fails;
+        Settings::shared().setBool(SettingsKeys::ocrKeepLineBreaks.key, c.keepLineBreaks);
+        toasts.clear();
+        coordinator().captureOCR();
+        endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 50, 20)));
+        QTRY_COMPARE(toasts.size(), size_t(1));
+        EXPECT_EQ(toasts[0], c.toast) << c.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+    }
+    Settings::shared().setBool(SettingsKeys::ocrKeepLineBreaks.key, true);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(cards.empty());
+    EXPECT_FALSE(coordinator().lastAreaRect().has_value());
 }
