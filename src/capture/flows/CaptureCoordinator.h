@@ -50,6 +50,8 @@ public:
     void captureWithTimer();
     // Recognises the text of a selected area and copies it; nothing is saved.
     void captureOCR();
+    // Hands the selected area to the scrolling capture.
+    void scrollCapture();
 
     // Documents that do not come from the screen; none of them runs the pipeline. The dialog and
     // the open panel do not block: these return at once too.

@@ -1,8 +1,10 @@
-// The coordinator's text capture: the selected area's text onto the clipboard.
+// The coordinator's text and scrolling captures: the selected area's text onto the clipboard,
+// or the content under it scrolled and stitched.
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "capture/flows/CaptureFlowHooks.h"
 #include "capture/flows/RecognizedTextMessage.h"
+#include "capture/flows/ScrollCapture.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
@@ -33,6 +35,17 @@ void CaptureCoordinator::captureOCR() {
                        const QRectF rect = outcome.rect;
                        QTimer::singleShot(settleMs, QCoreApplication::instance(),
                                           [this, rect] { recognizeArea(rect); });
+                   });
+}
+
+void CaptureCoordinator::scrollCapture() {
+    beginSelection(SelectionSession::Mode::area, std::nullopt,
+                   [](const SelectionSession::Outcome &outcome) {
+                       if (outcome.kind != SelectionSession::Outcome::Kind::area)
+                           return;
+                       const QRectF rect = outcome.rect;
+                       QTimer::singleShot(settleMs, QCoreApplication::instance(),
+                                          [rect] { ScrollCapture::run(rect); });
                    });
 }
 

@@ -1,0 +1,111 @@
+// The scrolling capture's run against a simulated screen: a page under the area that the wheel
+// moves 50 rows a notch until its end.
+#include "capture/flows/ScrollCapture.h"
+
+#include "../../kit/SourceLanguage.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace pictavo;
+
+namespace {
+
+struct SimulatedPage {
+    QImage page;
+    int offset = 0;
+    int visibleRows;
+    bool failing = false;
+    int scrolls = 0;
+    std::vector<CapturedImage> handed;
+    std::vector<QString> toasts;
+    bool trusted = true;
+
+    SimulatedPage(int width, int rows, int visible)
+        : page(width, rows, QImage::Format_RGB32), visibleRows(visible) {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> grey(0, 255);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int v = grey(rng);
+                page.setPixel(x, y, qRgb(v, 255 - v, v / 2));
+            }
+    }
+
+    ScrollCapture::Environment environment() {
+        ScrollCapture::Environment env;
+        env.captureRect = [this](const QRectF &) -> QImage {
+            if (failing)
+                throw std::runtime_error("no screen");
+            return page.copy(0, offset, page.width(), visibleRows);
+        };
+        env.handle = [this](const CapturedImage &c) { handed.push_back(c); };
+        env.toast = [this](const QString &m, double) { toasts.push_back(m); };
+        env.trusted = [this] { return trusted; };
+        env.warpPointer = [](QPointF) {};
+        env.scrollDown = [this](int notches) {
+            ++scrolls;
+            offset = std::min(offset + 50 * notches, page.height() - visibleRows);
+        };
+        return env;
+    }
+};
+
+} // namespace
+
+TEST(ScrollCapture, NotchesFitJustOverHalfTheArea) {
+    for (auto [height, notches] :
+         {std::pair{10.0, 1}, {90.0, 1}, {182.0, 2}, {300.0, 3}, {1000.0, 11}, {std::nan(""), 1}})
+        EXPECT_EQ(ScrollCapture::notchesFor(height), notches) << height;
+}
+
+TEST(ScrollCapture, PageIsStitchedToItsEndOrHandedOnAsOneFrame) {
+    const test::SourceLanguage japanese;
+    struct Case {
+        const char *name;
+        int pageRows;
+        int visible;
+        int expectedRows; // 0: nothing handed on
+        const char *toast;
+    };
+    const Case cases[] = {
+        {"a page four screens long", 1200, 300, 1200,
+         "スクロールキャプチャ中… 終端で自動停止します"},
+        {"nothing to scroll", 300, 300, 300, "スクロールキャプチャ中… 終端で自動停止します"},
+        {"too short to measure", 400, 90, 90, "スクロールキャプチャ中… 終端で自動停止します"},
+    };
+    for (const Case &c : cases) {
+        SimulatedPage screen(200, c.pageRows, c.visible);
+        ScrollCapture::run(QRectF(0, 0, 200, c.visible), screen.environment());
+        QTRY_COMPARE_WITH_TIMEOUT(screen.handed.size(), size_t(1), 20000);
+        EXPECT_EQ(screen.handed[0].cgImage.height(), c.expectedRows) << c.name;
+        EXPECT_EQ(screen.handed[0].pointSize, QSizeF(200, c.expectedRows)) << c.name;
+        if (c.expectedRows == c.pageRows) {
+            const QImage got = screen.handed[0].cgImage.convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(got.pixel(100, c.pageRows - 1), screen.page.pixel(100, c.pageRows - 1))
+                << c.name;
+            EXPECT_EQ(got.pixel(50, c.pageRows / 2), screen.page.pixel(50, c.pageRows / 2))
+                << c.name;
+        }
+        EXPECT_EQ(screen.toasts, (std::vector<QString>{QString::fromUtf8(c.toast)})) << c.name;
+    }
+}
+
+TEST(ScrollCapture, UntrustedOrFailingScreensSayWhy) {
+    const test::SourceLanguage japanese;
+    SimulatedPage untrusted(200, 600, 200);
+    untrusted.trusted = false;
+    ScrollCapture::run(QRectF(0, 0, 200, 200), untrusted.environment());
+    ASSERT_EQ(untrusted.toasts.size(), 1u);
+    EXPECT_TRUE(untrusted.toasts[0].startsWith(
+        QString::fromUtf8("スクロールキャプチャにはアクセシビリティ")));
+    EXPECT_EQ(untrusted.scrolls, 0);
+
+    SimulatedPage failing(200, 600, 200);
+    failing.failing = true;
+    ScrollCapture::run(QRectF(0, 0, 200, 200), failing.environment());
+    QTRY_COMPARE(failing.toasts.size(), size_t(2));
+    EXPECT_EQ(failing.toasts[1], QString::fromUtf8("キャプチャに失敗しました"));
+    EXPECT_TRUE(failing.handed.empty());
+}
