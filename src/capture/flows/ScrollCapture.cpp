@@ -77,7 +77,8 @@ private:
     // Turns the wheel, then yields the next settled frame (none when a capture fails or comes
     // back at another size).
     void step(std::function<void(std::optional<Frame>)> then) {
-        env_.scrollDown(notchesFor(rect_.height()));
+        notches_ = stitch_ ? notchesFor(first_.image.height(), stitch_->lastRows(), notches_) : 1;
+        env_.scrollDown(notches_);
         settle(std::move(then));
     }
 
@@ -164,13 +165,17 @@ private:
     Frame first_, previous_, current_;
     std::optional<ScrollStitcher::Stitch> stitch_;
     int matches_ = 0;
+    int notches_ = 1;
 };
 
 } // namespace
 
-int notchesFor(double areaHeightPoints) {
-    const double fit = std::floor(0.55 * areaHeightPoints / 50.0);
-    return fit >= 1 && std::isfinite(fit) ? int(std::min(fit, 1000.0)) : 1;
+int notchesFor(int areaPixelRows, int lastRows, int lastNotches) {
+    if (lastRows <= 0 || lastNotches <= 0)
+        return 1;
+    const double rowsPerNotch = double(lastRows) / double(lastNotches);
+    const double fit = std::floor(0.55 * double(areaPixelRows) / rowsPerNotch);
+    return int(std::clamp(fit, 1.0, 100.0));
 }
 
 Environment Environment::live() {

@@ -26,9 +26,11 @@ struct Environment {
     static Environment live();
 };
 
-// Wheel notches per step: as many 50-point notches as fit 0.55 of the area's height, at least
-// one (X11 has no pixel-unit wheel).
-int notchesFor(double areaHeightPoints);
+// Wheel notches for the next step. X11 has no pixel-unit wheel, and how far a notch scrolls is
+// the application's choice (50 points in a browser, five lines in a terminal): the first step
+// turns one notch, and each later one as many as the rows a notch moved last time fit in 0.55 of
+// the area. A step that moves more than the area shows would leave nothing to match against.
+int notchesFor(int areaPixelRows, int lastRows, int lastNotches);
 
 void run(const QRectF &screenRect, Environment environment = Environment::live());
 

@@ -252,6 +252,7 @@ bool Stitch::add(const GrayFrame &previous, const GrayFrame &currentGray, const 
         return false;
     slices_.push_back({crop, r, b});
     added_ += r;
+    lastRows_ = r;
     return true;
 }
 

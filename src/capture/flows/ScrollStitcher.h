@@ -75,6 +75,8 @@ public:
     int footer() const { return footer_; }
     int contentHeight() const { return contentHeight_; }
     int addedRows() const { return added_; }
+    // The rows the last successful `add` added.
+    int lastRows() const { return lastRows_; }
 
     // The tall image, the footer cut from `lastFrame`; none when it cannot be made.
     std::optional<QImage> finish(const QImage &lastFrame) const;
@@ -85,6 +87,7 @@ private:
     int footer_;
     int contentHeight_;
     int added_ = 0;
+    int lastRows_ = 0;
     std::vector<Slice> slices_;
 };
 

@@ -18,6 +18,8 @@ struct SimulatedPage {
     int visibleRows;
     bool failing = false;
     int scrolls = 0;
+    int rowsPerNotch = 50;
+    int largestStep = 0;
     std::vector<CapturedImage> handed;
     std::vector<QString> toasts;
     bool trusted = true;
@@ -46,7 +48,9 @@ struct SimulatedPage {
         env.warpPointer = [](QPointF) {};
         env.scrollDown = [this](int notches) {
             ++scrolls;
-            offset = std::min(offset + 50 * notches, page.height() - visibleRows);
+            const int before = offset;
+            offset = std::min(offset + rowsPerNotch * notches, page.height() - visibleRows);
+            largestStep = std::max(largestStep, offset - before);
         };
         return env;
     }
@@ -54,29 +58,39 @@ struct SimulatedPage {
 
 } // namespace
 
-TEST(ScrollCapture, NotchesFitJustOverHalfTheArea) {
-    for (auto [height, notches] :
-         {std::pair{10.0, 1}, {90.0, 1}, {182.0, 2}, {300.0, 3}, {1000.0, 11}, {std::nan(""), 1}})
-        EXPECT_EQ(ScrollCapture::notchesFor(height), notches) << height;
+TEST(ScrollCapture, NotchesFitJustOverHalfTheAreaAtTheMeasuredRowsPerNotch) {
+    struct Case {
+        int areaRows, lastRows, lastNotches, notches;
+    };
+    for (const Case &c : {Case{480, 0, 1, 1},     // nothing measured yet: one notch
+                          Case{480, 135, 1, 1},   // a terminal's five lines a notch
+                          Case{1000, 135, 1, 4},  //
+                          Case{600, 100, 2, 6},   // 50 rows a notch
+                          Case{300, 50, 1, 3},    //
+                          Case{5000, 1, 1, 100}}) // a tiny notch is not turned without end
+        EXPECT_EQ(ScrollCapture::notchesFor(c.areaRows, c.lastRows, c.lastNotches), c.notches)
+            << c.areaRows << " " << c.lastRows;
 }
 
 TEST(ScrollCapture, PageIsStitchedToItsEndOrHandedOnAsOneFrame) {
     const test::SourceLanguage japanese;
+    const char *scrolling = "スクロールキャプチャ中… 終端で自動停止します";
     struct Case {
         const char *name;
         int pageRows;
         int visible;
-        int expectedRows; // 0: nothing handed on
-        const char *toast;
+        int rowsPerNotch;
+        int expectedRows;
     };
     const Case cases[] = {
-        {"a page four screens long", 1200, 300, 1200,
-         "スクロールキャプチャ中… 終端で自動停止します"},
-        {"nothing to scroll", 300, 300, 300, "スクロールキャプチャ中… 終端で自動停止します"},
-        {"too short to measure", 400, 90, 90, "スクロールキャプチャ中… 終端で自動停止します"},
+        {"a page four screens long", 1200, 300, 50, 1200},
+        {"a notch of 135 rows under a 300-row area", 1500, 300, 135, 1500},
+        {"nothing to scroll", 300, 300, 50, 300},
+        {"too short to measure", 400, 90, 50, 90},
     };
     for (const Case &c : cases) {
         SimulatedPage screen(200, c.pageRows, c.visible);
+        screen.rowsPerNotch = c.rowsPerNotch;
         ScrollCapture::run(QRectF(0, 0, 200, c.visible), screen.environment());
         QTRY_COMPARE_WITH_TIMEOUT(screen.handed.size(), size_t(1), 20000);
         EXPECT_EQ(screen.handed[0].cgImage.height(), c.expectedRows) << c.name;
@@ -88,7 +102,9 @@ TEST(ScrollCapture, PageIsStitchedToItsEndOrHandedOnAsOneFrame) {
             EXPECT_EQ(got.pixel(50, c.pageRows / 2), screen.page.pixel(50, c.pageRows / 2))
                 << c.name;
         }
-        EXPECT_EQ(screen.toasts, (std::vector<QString>{QString::fromUtf8(c.toast)})) << c.name;
+        EXPECT_EQ(screen.toasts, (std::vector<QString>{QString::fromUtf8(scrolling)})) << c.name;
+        // Past the first notch no step moves more than 0.55 of the area: enough stays to match.
+        EXPECT_LE(screen.largestStep, std::max(double(c.rowsPerNotch), c.visible * 0.55)) << c.name;
     }
 }
 
