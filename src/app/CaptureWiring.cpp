@@ -1,6 +1,8 @@
 #include "app/CaptureWiring.h"
 
 #include "capture/flows/CaptureFlowHooks.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
 #include "panels/QuickAccessOverlay.h"
 #include "platform/DebugLog.h"
@@ -22,11 +24,32 @@ std::vector<QPointer<QWidget>> &hiddenForCapture() {
     return windows;
 }
 
+// The usage reporter's properties: the event's flat JSON object as Qt values.
+QVariantMap usageProperties(const nlohmann::json &properties) {
+    QVariantMap map;
+    for (const auto &[key, value] : properties.items()) {
+        const QString k = QString::fromStdString(key);
+        if (value.is_boolean())
+            map.insert(k, value.get<bool>());
+        else if (value.is_number_integer())
+            map.insert(k, qint64(value.get<std::int64_t>()));
+        else if (value.is_number())
+            map.insert(k, value.get<double>());
+        else if (value.is_string())
+            map.insert(k, QString::fromStdString(value.get<std::string>()));
+    }
+    return map;
+}
+
 } // namespace
 
 void installCaptureFlowHooks() {
     CaptureFlowHooks &hooks = CaptureFlowHooks::shared();
+    hooks.presentEditor = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
     hooks.showQuickAccess = [](const CapturedImage &capture) { QuickAccessOverlay::show(capture); };
+    hooks.recordUsage = [](const std::string &name, const nlohmann::json &properties) {
+        ImproveReporter::shared().record(name, usageProperties(properties));
+    };
     hooks.revealInFileManager = [](const std::filesystem::path &file) {
         std::string error;
         if (Workspace::revealInFileManager(file, &error))

@@ -1,20 +1,28 @@
-// Pictavo's entry point. The application shell (status item, editors) is not built yet: the
+// Pictavo's entry point. The application shell (status item, menus) is not built yet: the
 // program loads the settings and the interface language, records its start in the diagnostic
-// log, reports what it resolved, then serves the control server and the Shortcuts actions
-// until it is ended. `pictavo --action NAME ...` instead runs one Shortcuts action in the
-// running instance and ends.
+// log, reports what it resolved, starts the control server and the Shortcuts actions, and opens
+// the image files named on its command line in editor windows (with none, the last capture). It
+// ends once no editor window is open or held, or when it is told to. `pictavo --action NAME ...`
+// instead runs one Shortcuts action in the running instance and ends.
 #include "app/ActionClient.h"
+#include "app/AppServices.h"
 #include "app/CaptureWiring.h"
 #include "app/ControlWiring.h"
+#include "app/EditorLaunch.h"
 #include "app/ShortcutsBus.h"
+#include "app/onboarding/TesterModeIcon.h"
 #include "control/server/ControlServer.h"
+#include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "foundation/TesterMode.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/HotKeyCenter.h"
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
+#include "settings/SettingsHooks.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -79,6 +87,7 @@ int main(int argc, char **argv) {
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
     std::fflush(stdout);
+    pictavo::AppServices::start(settings);
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ControlWiring::startControlServer(server, settings);
@@ -103,6 +112,18 @@ int main(int argc, char **argv) {
     pictavo::RadialMenu::shared().postLayout(false, QRectF());
     QTimer::singleShot(2000, [] { pictavo::RadialMenu::shared().prewarm(); });
 
+    // Ctrl+comma in an editor window opens the settings window; the window reaches the shell's
+    // tester-mode icon and usage reporter through its hooks.
+    pictavo::SettingsWindow::installHooks();
+    pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();
+    settingsHooks.testerModeIcon = [](int size, QWidget *parent) -> QWidget * {
+        return new pictavo::TesterModeIcon(size, pictavo::TesterMode::shared(), parent);
+    };
+    settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
+
     quitOnSignals();
+    QApplication::setQuitOnLastWindowClosed(false);
+    pictavo::EditorLaunch::quitWhenNoEditorRemains();
+    pictavo::EditorLaunch::openFiles(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

@@ -32,8 +32,10 @@ bool WorkspaceSizer::apply(const WorkspaceFrame &frame) {
     if (!canvas_)
         return false;
     const double m = magnification_;
-    const QSize pixels(int(std::ceil(frame.frameSize.width() * m)),
-                       int(std::ceil(frame.frameSize.height() * m)));
+    // A frame padded to exactly the viewport must not come out one pixel larger through
+    // floating-point noise: that would make the view scroll by a pixel and show its bars.
+    const auto whole = [](double v) { return int(std::ceil(v - 1e-6)); };
+    const QSize pixels(whole(frame.frameSize.width() * m), whole(frame.frameSize.height() * m));
     if (canvas_->size() == pixels && frame.boundsOrigin == frame_.boundsOrigin) {
         frame_ = frame;
         return false;

@@ -56,6 +56,16 @@ const std::array<Tool, count> &allCases() {
     return all;
 }
 
+const char *caseName(Tool t) {
+    static constexpr std::array<const char *, count> names{
+        "select",    "arrow",     "line",  "leader",  "pencil",   "rect",
+        "ellipse",   "highlight", "blur",  "counter", "text",     "callout",
+        "spotlight", "magnifier", "crop",  "object",  "triangle", "star",
+        "polygon",   "curve",     "heart", "pen"};
+    const auto i = rawValue(t);
+    return i >= 0 && i < count ? names[static_cast<std::size_t>(i)] : "";
+}
+
 const char *symbol(Tool t) {
     return kRows[rawValue(t)].symbol;
 }

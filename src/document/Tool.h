@@ -53,6 +53,8 @@ constexpr bool isShape(Tool t) {
 bool drawsShadows(Tool t);
 // Whether a colour change goes to the stroke colour (icons tint a picture instead).
 bool usesStrokePaint(Tool t);
+// The tool's case name ("select", "arrow", ... "pen").
+const char *caseName(Tool t);
 // The symbol name the canvas shows the tool with.
 const char *symbol(Tool t);
 // The Japanese tooltip (source text of the localisation).

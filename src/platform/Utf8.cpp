@@ -67,4 +67,14 @@ std::string_view utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, end);
 }
 
+std::string_view utf8SuffixBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    size_t start = text.size() - maxBytes;
+    // Move forward past the continuation bytes of the sequence that the cut would split.
+    while (start < text.size() && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return text.substr(start);
+}
+
 } // namespace pictavo

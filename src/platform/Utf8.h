@@ -16,4 +16,8 @@ std::string utf8Suffix(std::string_view text, std::size_t count);
 // UTF-8 sequence.
 std::string_view utf8PrefixBytes(std::string_view text, std::size_t maxBytes);
 
+// The longest trailing part of `text` of at most `maxBytes` bytes that does not begin inside a
+// UTF-8 sequence.
+std::string_view utf8SuffixBytes(std::string_view text, std::size_t maxBytes);
+
 } // namespace pictavo

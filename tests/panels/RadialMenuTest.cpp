@@ -206,18 +206,27 @@ TEST(RadialMenu, ShortcutChangesRebuildOnlyAClosedHUD) {
 TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {
     RadialMenuFixture f;
     f.rec.recording = true;
-    // Half a second to spare, so a slow machine still reads the same whole second.
-    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-65500);
+    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-65020);
     f.menu.show(f.centre(), false);
     ShakeHUDView *hud = f.menu.hud();
     ASSERT_TRUE(hud->recording());
     ASSERT_EQ(hud->tiles().size(), 1u);
-    EXPECT_EQ(hud->stopTimeLabel()->text(), QStringLiteral("01:05"));
+    // 65 s when the tile was made; a loaded machine may take past the next whole second before
+    // the label is read, and the tile's own timer then shows 66.
+    const qint64 now = f.rec.startedAt->msecsTo(QDateTime::currentDateTime()) / 1000;
+    const QString label = hud->stopTimeLabel()->text();
+    EXPECT_TRUE(label == QStringLiteral("01:05") || (now > 65 && label == QStringLiteral("01:06")))
+        << label.toStdString();
     EXPECT_TRUE(hud->timerRunning());
     EXPECT_LT(hud->tiles()[0]->geometry().right(), hud->width() / 2);
-    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-6000500);
-    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text() == "100:00"; }, 4000);
-    EXPECT_EQ(hud->stopTimeLabel()->text(), QStringLiteral("100:00"));
+    // Past 99 minutes the minutes keep counting: the running timer picks up the new start.
+    f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-6000000);
+    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text().startsWith("100:0"); }, 4000);
+    const qint64 later = f.rec.startedAt->msecsTo(QDateTime::currentDateTime()) / 1000;
+    const QString shown = hud->stopTimeLabel()->text();
+    EXPECT_TRUE(shown == QStringLiteral("100:%1").arg(later - 6000, 2, 10, QChar('0')) ||
+                shown == QStringLiteral("100:%1").arg(later - 6001, 2, 10, QChar('0')))
+        << shown.toStdString() << " after " << later << " s";
     radialGrab(f.menu.panel(), QStringLiteral("recording-running"));
     QTest::mouseClick(hud->tiles()[0], Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(hud->timerRunning());

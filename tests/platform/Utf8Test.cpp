@@ -46,3 +46,18 @@ TEST(Utf8, PrefixBytesNeverCutsASequence) {
         EXPECT_TRUE(isValidUtf8(cut));
     }
 }
+
+TEST(Utf8, SuffixBytesNeverStartsInsideASequence) {
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"}, {"abc", 2, "bc"}, {"日本a", 4, "本a"}, // exactly the last two characters
+        {"日本a", 3, "a"},                                        // would start inside 本
+        {"x😀", 3, ""}, // inside the only four-byte sequence
+        {"abc", 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8SuffixBytes(c.text, c.maxBytes), c.expected) << c.text << " " << c.maxBytes;
+}

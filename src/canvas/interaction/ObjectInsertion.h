@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/icons/ObjectSource.h"
 #include "document/payload/EditablePayload.h"
 
 #include <QByteArray>
@@ -18,9 +19,6 @@ namespace pictavo {
 
 class CanvasDocument;
 class PointerController;
-
-// Where a stamp object's picture comes from (the stored objectSource values).
-enum class ObjectSource { cursor = 0, lucide = 1, emoji = 2, sfSymbol = 3 };
 
 // Puts new annotations onto the canvas from outside the drawing tools: pasting (the annotation
 // clipboard, or an image from the desktop clipboard), image objects and stamp objects (outline

@@ -1,5 +1,7 @@
 #include "canvas/painters/IconLibrary.h"
 
+#include "canvas/icons/CursorSet.h"
+#include "canvas/icons/Icons.h"
 #include "canvas/painters/EmojiSet.h"
 #include "canvas/painters/ObjectSilhouette.h"
 #include "canvas/painters/PainterSet.h"
@@ -7,10 +9,8 @@
 #include "document/Annotation.h"
 #include "document/shapes/ShapePaths.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -22,73 +22,34 @@ namespace pictavo::IconLibrary {
 
 namespace {
 
-QString lucidePath(const QString &name) {
-    return QStringLiteral(":/icons/lucide/") + name + QStringLiteral(".svg");
-}
-
 bool plainName(const QString &name) {
     static const QRegularExpression ok(QStringLiteral("^[a-z0-9-]{1,64}$"));
     return ok.match(name).hasMatch();
 }
 
-const std::map<QString, QString> &symbolTable() {
-    static const std::map<QString, QString> table = [] {
-        std::map<QString, QString> t;
-        QFile f(QStringLiteral(":/icons/symbols.tsv"));
-        if (!f.open(QIODevice::ReadOnly))
-            return t;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            const QList<QByteArray> cols = line.split('\t');
-            if (cols.size() == 2)
-                t.emplace(QString::fromUtf8(cols[0].trimmed()),
-                          QString::fromUtf8(cols[1].trimmed()));
-        }
-        return t;
-    }();
-    return table;
-}
-
 } // namespace
 
 bool hasLucide(const QString &name) {
-    return plainName(name) && QFile::exists(lucidePath(name));
+    IconSet *set = Icons::lucide();
+    return plainName(name) && set && set->has(name);
 }
 
 QImage lucide(const QString &name, const QColor &color, double sizePx,
               std::optional<double> strokeWidth) {
     if (!plainName(name) || !(sizePx >= 1) || sizePx > 8192)
         return {};
-    QFile f(lucidePath(name));
-    if (!f.open(QIODevice::ReadOnly))
+    IconSet *set = Icons::lucide();
+    if (!set)
         return {};
-    QString svg = QString::fromUtf8(f.readAll());
-    svg.replace(QStringLiteral("currentColor"), color.name(QColor::HexRgb));
-    if (strokeWidth && *strokeWidth > 0)
-        svg.replace(QRegularExpression(QStringLiteral("stroke-width=\"[0-9.]+\"")),
-                    QStringLiteral("stroke-width=\"%1\"").arg(*strokeWidth));
-    QSvgRenderer renderer(svg.toUtf8());
-    if (!renderer.isValid())
+    const auto icon = set->image(name, color, strokeWidth);
+    if (!icon)
         return {};
     const int px = std::max(1, int(std::lround(sizePx)));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(color.alphaF());
-    renderer.render(&p, QRectF(0, 0, px, px));
-    return image;
+    return icon->toImage(QSize(px, px), color.alphaF());
 }
 
 std::optional<QString> lucideForSymbol(const QString &symbol) {
-    const auto &t = symbolTable();
-    const auto it = t.find(symbol);
-    if (it == t.end())
-        return std::nullopt;
-    return it->second;
+    return Icons::lucideForSymbol(symbol);
 }
 
 QImage symbolImage(const QString &symbol, const QColor &color, double sizePx) {
@@ -97,24 +58,18 @@ QImage symbolImage(const QString &symbol, const QColor &color, double sizePx) {
 }
 
 std::optional<QString> cursorIcon(const QString &objectID, std::int64_t objectKind) {
-    static const std::array<std::pair<const char *, const char *>, 10> rows{{
-        {"矢印", "mouse-pointer-2"},
-        {"リンク", "pointer"},
-        {"テキスト", "text-cursor"},
-        {"十字", "crosshair"},
-        {"オープンハンド", "hand"},
-        {"クローズハンド", "hand-grab"},
-        {"横リサイズ", "move-horizontal"},
-        {"縦リサイズ", "move-vertical"},
-        {"禁止", "ban"},
-        {"コピー", "copy"},
-    }};
-    for (const auto &[label, icon] : rows)
-        if (objectID == QString::fromUtf8(label))
-            return QString::fromLatin1(icon);
-    if (objectKind >= 0 && objectKind < std::int64_t(rows.size()))
-        return QString::fromLatin1(rows[std::size_t(objectKind)].second);
-    return std::nullopt;
+    return CursorSet::iconName(objectID, objectKind);
+}
+
+// An emoji from the downloaded collection once it is there (never waiting for it while
+// drawing), else from the colour emoji font.
+QImage emojiImage(const QString &name, double sizePx) {
+    if (IconSet *set = Icons::emojiIfResolved())
+        if (const auto icon = set->image(name)) {
+            const int px = std::max(1, int(std::lround(std::min(sizePx, 8192.0))));
+            return icon->toImage(QSize(px, px));
+        }
+    return EmojiSet::image(name, sizePx);
 }
 
 namespace {
@@ -129,7 +84,7 @@ QImage renderObjectIcon(const Annotation &a, double sizePx) {
     case 1:
         return lucide(a.objectID, color, sizePx, stroke);
     case 2: // emoji keep their own colours and take no stroke width
-        return EmojiSet::image(a.objectID, sizePx);
+        return emojiImage(a.objectID, sizePx);
     case 3:
         return symbolImage(a.objectID, color, sizePx);
     default:

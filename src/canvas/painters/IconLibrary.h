@@ -10,9 +10,10 @@ namespace pictavo {
 struct Annotation;
 struct PaintCall;
 
-// The icon sets image objects draw from: the bundled Lucide outline icons (ISC licence), the
-// emoji set (EmojiSet), the cursor set (labels mapped onto Lucide icons) and platform symbol
-// names mapped onto Lucide through one bundled table.
+// Image objects drawn from the icon sets (canvas/icons): the bundled Lucide outline icons (ISC
+// licence), the emoji collection (the colour emoji font through EmojiSet until the collection
+// has been loaded), the cursor set (labels mapped onto Lucide icons) and platform symbol names
+// mapped onto Lucide through one bundled table. Every icon renders through IconSet.
 namespace IconLibrary {
 
 // A Lucide icon rendered at `sizePx` square in `color`, at its own stroke width (24-unit

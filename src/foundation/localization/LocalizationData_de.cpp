@@ -92,7 +92,7 @@ constexpr L10nEntry deEntries[] = {
     {"tab.permissions", "Berechtigungen"},
     {"tab.cheatsheet", "Kurzübersicht"},
     {"tab.about", "Über"},
-    {"sub.general", "So verhält sich Pictavo auf deinem Mac."},
+    {"sub.general", "So verhält sich Pictavo auf deinem Linux-Desktop."},
     {"sub.shortcuts", "Klicke auf eine Zeile, um Tasten zuzuweisen."},
     {"sub.screenshots", "Aufnahme und Texterkennung."},
     {"sub.recording", "Bildschirmaufzeichnung und GIF."},
@@ -118,7 +118,7 @@ constexpr L10nEntry deEntries[] = {
     {"general.copyToClipboard", "In die Zwischenablage kopieren"},
     {"general.copyToClipboardSub", "Aufnahmen werden immer automatisch am Speicherort gesichert"},
     {"general.language", "Sprache"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Tasten drücken …"},
     {"shortcut.clearAll", "Alle entfernen"},
     {"shortcut.clearAllTitle", "Alle Tastenkürzel entfernen?"},
@@ -126,7 +126,7 @@ constexpr L10nEntry deEntries[] = {
     {"shortcut.clearAllConfirm", "Entfernen"},
     {"shortcut.footer",
      "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht "
-     "mit macOS oder anderen Apps kollidieren. ⎋ bricht ab, ⌫ entfernt."},
+     "mit Linux oder anderen Apps kollidieren. ⎋ bricht ab, ⌫ entfernt."},
     {"shortcut.stolen", "Zuweisung von „%@“ wurde entfernt."},
     {"shot.fileFormat", "Dateiformat"},
     {"shot.includeCursor", "Zeiger in Screenshots einbeziehen"},
@@ -227,8 +227,8 @@ constexpr L10nEntry deEntries[] = {
     {"onb.skipPerm", "Vorerst überspringen"},
     {"perm.screen", "Bildschirmaufnahme"},
     {"perm.screenSub", "Erforderlich für Screenshots und Bildschirmaufzeichnungen"},
-    {"perm.footer", "Wird nur für Aufnahmen verwendet – nichts, was du aufnimmst, verlässt diesen "
-                    "Mac. macOS fordert nach dem Erlauben eventuell einen Neustart der App an."},
+    {"perm.footer", "Wird nur für Aufnahmen verwendet. Auf einem Linux-Desktop mit X11 braucht die "
+                    "Bildschirmaufnahme keine eigene Erlaubnis."},
     {"perm.ax", "Bedienungshilfen"},
     {"cheat.cat.file", "Dateien & Bereiche"},
     {"cheat.save", "Speichern (Videos speichern ihren Bearbeitungsstand)"},

@@ -92,7 +92,7 @@ constexpr L10nEntry esEntries[] = {
     {"tab.permissions", "Permisos"},
     {"tab.cheatsheet", "Guía rápida"},
     {"tab.about", "Acerca de"},
-    {"sub.general", "Cómo se comporta Pictavo en tu Mac."},
+    {"sub.general", "Cómo se comporta Pictavo en tu escritorio Linux."},
     {"sub.shortcuts", "Haz clic en una fila para asignar teclas."},
     {"sub.screenshots", "Captura y reconocimiento de texto."},
     {"sub.recording", "Grabación de pantalla y GIF."},
@@ -119,7 +119,7 @@ constexpr L10nEntry esEntries[] = {
     {"general.copyToClipboardSub",
      "Las capturas siempre se guardan automáticamente en la ubicación de guardado"},
     {"general.language", "Idioma"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Pulsa las teclas…"},
     {"shortcut.clearAll", "Borrar todo"},
     {"shortcut.clearAllTitle", "¿Eliminar todos los atajos?"},
@@ -127,7 +127,7 @@ constexpr L10nEntry esEntries[] = {
     {"shortcut.clearAllConfirm", "Eliminar"},
     {"shortcut.footer",
      "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones "
-     "que no choquen con macOS ni con otras apps. ⎋ cancela, ⌫ elimina."},
+     "que no choquen con Linux ni con otras apps. ⎋ cancela, ⌫ elimina."},
     {"shortcut.stolen", "Se ha quitado la asignación de «%@»."},
     {"shot.fileFormat", "Formato de archivo"},
     {"shot.includeCursor", "Incluir el puntero en las capturas"},
@@ -230,8 +230,8 @@ constexpr L10nEntry esEntries[] = {
     {"onb.skipPerm", "Omitir por ahora"},
     {"perm.screen", "Grabación de pantalla"},
     {"perm.screenSub", "Necesario para hacer capturas de pantalla y grabar la pantalla"},
-    {"perm.footer", "Solo se usa para capturar: nada de lo que captures sale de este Mac. Es "
-                    "posible que macOS te pida reiniciar la app después de conceder el permiso."},
+    {"perm.footer", "Solo se usa para capturar. En un escritorio Linux con X11, capturar la "
+                    "pantalla no necesita ningún permiso aparte."},
     {"perm.ax", "Accesibilidad"},
     {"cheat.cat.file", "Archivos y paneles"},
     {"cheat.save", "Guardar (los vídeos guardan su estado de edición)"},

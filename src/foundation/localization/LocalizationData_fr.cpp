@@ -92,7 +92,7 @@ constexpr L10nEntry frEntries[] = {
     {"tab.permissions", "Autorisations"},
     {"tab.cheatsheet", "Aide-mémoire"},
     {"tab.about", "À propos"},
-    {"sub.general", "Le comportement de Pictavo sur votre Mac."},
+    {"sub.general", "Le comportement de Pictavo sur votre bureau Linux."},
     {"sub.shortcuts", "Cliquez sur une ligne pour attribuer des touches."},
     {"sub.screenshots", "Capture et reconnaissance de texte."},
     {"sub.recording", "Enregistrement de l’écran et GIF."},
@@ -119,7 +119,7 @@ constexpr L10nEntry frEntries[] = {
     {"general.copyToClipboardSub",
      "Les captures sont toujours enregistrées automatiquement dans l’emplacement choisi"},
     {"general.language", "Langue"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Appuyez sur les touches…"},
     {"shortcut.clearAll", "Tout effacer"},
     {"shortcut.clearAllTitle", "Supprimer tous les raccourcis ?"},
@@ -127,7 +127,7 @@ constexpr L10nEntry frEntries[] = {
     {"shortcut.clearAllConfirm", "Supprimer"},
     {"shortcut.footer", "Les raccourcis fonctionnent dans tout le système tant que l’app est "
                         "ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec "
-                        "macOS ou d’autres apps. ⎋ annule, ⌫ supprime."},
+                        "Linux ou d’autres apps. ⎋ annule, ⌫ supprime."},
     {"shortcut.stolen", "L’attribution de « %@ » a été supprimée."},
     {"shot.fileFormat", "Format de fichier"},
     {"shot.includeCursor", "Inclure le pointeur dans les captures d’écran"},
@@ -232,8 +232,8 @@ constexpr L10nEntry frEntries[] = {
     {"onb.skipPerm", "Ignorer pour l’instant"},
     {"perm.screen", "Enregistrement de l’écran"},
     {"perm.screenSub", "Nécessaire pour les captures d’écran et l’enregistrement de l’écran"},
-    {"perm.footer", "Utilisé uniquement pour la capture — rien de ce que vous capturez ne quitte "
-                    "ce Mac. Après l’autorisation, macOS peut vous demander de relancer l’app."},
+    {"perm.footer", "Utilisé uniquement pour la capture. Sur un bureau Linux avec X11, capturer "
+                    "l’écran ne demande aucune autorisation particulière."},
     {"perm.ax", "Accessibilité"},
     {"cheat.cat.file", "Fichiers et panneaux"},
     {"cheat.save", "Enregistrer (les vidéos enregistrent leur état d’édition)"},

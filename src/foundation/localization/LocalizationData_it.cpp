@@ -92,7 +92,7 @@ constexpr L10nEntry itEntries[] = {
     {"tab.permissions", "Autorizzazioni"},
     {"tab.cheatsheet", "Promemoria"},
     {"tab.about", "Informazioni"},
-    {"sub.general", "Come si comporta Pictavo sul tuo Mac."},
+    {"sub.general", "Come si comporta Pictavo sul tuo desktop Linux."},
     {"sub.shortcuts", "Fai clic su una riga per assegnare i tasti."},
     {"sub.screenshots", "Cattura e riconoscimento del testo."},
     {"sub.recording", "Registrazione dello schermo e GIF."},
@@ -119,7 +119,7 @@ constexpr L10nEntry itEntries[] = {
     {"general.copyToClipboardSub",
      "Le catture vengono sempre salvate automaticamente nella posizione di salvataggio"},
     {"general.language", "Lingua"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Premi i tasti…"},
     {"shortcut.clearAll", "Rimuovi tutte"},
     {"shortcut.clearAllTitle", "Rimuovere tutte le scorciatoie?"},
@@ -127,7 +127,7 @@ constexpr L10nEntry itEntries[] = {
     {"shortcut.clearAllConfirm", "Rimuovi"},
     {"shortcut.footer",
      "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
-     "combinazioni che non siano in conflitto con macOS o con altre app. ⎋ annulla, ⌫ rimuove."},
+     "combinazioni che non siano in conflitto con Linux o con altre app. ⎋ annulla, ⌫ rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
     {"shot.fileFormat", "Formato file"},
     {"shot.includeCursor", "Includi il cursore negli screenshot"},
@@ -231,8 +231,8 @@ constexpr L10nEntry itEntries[] = {
     {"onb.skipPerm", "Salta per ora"},
     {"perm.screen", "Registrazione schermo"},
     {"perm.screenSub", "Necessaria per catturare screenshot e registrare lo schermo"},
-    {"perm.footer", "Usata solo per catturare — nulla di ciò che catturi lascia questo Mac. Dopo "
-                    "aver concesso l’autorizzazione, macOS potrebbe chiederti di riavviare l’app."},
+    {"perm.footer", "Usata solo per catturare. Su un desktop Linux con X11 la cattura dello "
+                    "schermo non richiede un’autorizzazione a parte."},
     {"perm.ax", "Accessibilità"},
     {"cheat.cat.file", "File e pannelli"},
     {"cheat.save", "Salva (per i video salva lo stato della modifica)"},

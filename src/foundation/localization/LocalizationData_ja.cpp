@@ -92,7 +92,7 @@ constexpr L10nEntry jaEntries[] = {
     {"tab.permissions", "権限"},
     {"tab.cheatsheet", "チートシート"},
     {"tab.about", "情報"},
-    {"sub.general", "Mac 上での Pictavo の動作。"},
+    {"sub.general", "Linux デスクトップ上での Pictavo の動作。"},
     {"sub.shortcuts", "行をクリックしてキーを割り当てます。"},
     {"sub.screenshots", "撮影と文字認識。"},
     {"sub.recording", "画面録画と GIF。"},
@@ -118,14 +118,14 @@ constexpr L10nEntry jaEntries[] = {
     {"general.copyToClipboard", "クリップボードにコピー"},
     {"general.copyToClipboardSub", "撮影したものは常に保存先へ自動保存されます"},
     {"general.language", "言語"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "キーを入力…"},
     {"shortcut.clearAll", "すべて解除"},
     {"shortcut.clearAllTitle", "すべてのショートカットを解除しますか?"},
     {"shortcut.clearAllBody", "割り当て済みのグローバルショートカットをすべて削除します。"},
     {"shortcut.clearAllConfirm", "解除"},
     {"shortcut.footer",
-     "ショートカットはアプリの起動中、システム全体で使えます。macOS "
+     "ショートカットはアプリの起動中、システム全体で使えます。Linux "
      "や他のアプリと重ならない組み合わせを選んでください。⎋ でキャンセル、⌫ で削除。"},
     {"shortcut.stolen", "「%@」の割り当てを解除しました"},
     {"shot.fileFormat", "ファイル形式"},
@@ -222,9 +222,8 @@ constexpr L10nEntry jaEntries[] = {
     {"onb.skipPerm", "あとで設定する"},
     {"perm.screen", "画面収録"},
     {"perm.screenSub", "スクリーンショットと画面収録に必要です"},
-    {"perm.footer", "この権限は撮影のためだけに使います。撮影した画像が Mac "
-                    "の外へ送られることはありません。許可後、macOS "
-                    "からアプリの再起動を求められることがあります。"},
+    {"perm.footer", "この権限は撮影のためだけに使います。X11 の Linux "
+                    "デスクトップでは、画面の撮影に別途の許可は要りません。"},
     {"perm.ax", "アクセシビリティ"},
     {"cheat.cat.file", "ファイルとパネル"},
     {"cheat.save", "保存 (動画は編集状態を保存)"},

@@ -92,7 +92,7 @@ constexpr L10nEntry koEntries[] = {
     {"tab.permissions", "권한"},
     {"tab.cheatsheet", "치트 시트"},
     {"tab.about", "정보"},
-    {"sub.general", "Mac에서 Pictavo가 동작하는 방식입니다."},
+    {"sub.general", "Linux 데스크톱에서 Pictavo가 동작하는 방식입니다."},
     {"sub.shortcuts", "행을 클릭하여 키를 지정하세요."},
     {"sub.screenshots", "캡처 및 텍스트 인식."},
     {"sub.recording", "화면 녹화 및 GIF."},
@@ -118,13 +118,13 @@ constexpr L10nEntry koEntries[] = {
     {"general.copyToClipboard", "클립보드에 복사"},
     {"general.copyToClipboardSub", "캡처는 항상 저장 위치에 자동 저장됩니다"},
     {"general.language", "언어"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "키를 누르세요…"},
     {"shortcut.clearAll", "모두 지우기"},
     {"shortcut.clearAllTitle", "모든 단축키를 제거하시겠습니까?"},
     {"shortcut.clearAllBody", "지정된 모든 전역 단축키가 제거됩니다."},
     {"shortcut.clearAllConfirm", "제거"},
-    {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. macOS나 다른 앱과 "
+    {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. Linux나 다른 앱과 "
                         "겹치지 않는 조합을 선택하세요. ⎋ 취소, ⌫ 제거."},
     {"shortcut.stolen", "“%@”의 지정을 해제했습니다."},
     {"shot.fileFormat", "파일 형식"},
@@ -221,8 +221,8 @@ constexpr L10nEntry koEntries[] = {
     {"onb.skipPerm", "나중에 하기"},
     {"perm.screen", "화면 기록"},
     {"perm.screenSub", "스크린샷 캡처 및 화면 녹화에 필요합니다"},
-    {"perm.footer", "캡처에만 사용되며, 캡처한 내용은 이 Mac 밖으로 나가지 않습니다. 권한을 허용한 "
-                    "후 macOS에서 앱을 다시 실행하라고 요청할 수 있습니다."},
+    {"perm.footer", "캡처에만 사용됩니다. X11을 사용하는 Linux 데스크톱에서는 화면 캡처에 별도의 "
+                    "권한이 필요하지 않습니다."},
     {"perm.ax", "손쉬운 사용"},
     {"cheat.cat.file", "파일 및 패널"},
     {"cheat.save", "저장 (동영상은 편집 상태를 저장)"},

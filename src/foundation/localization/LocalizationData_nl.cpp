@@ -92,7 +92,7 @@ constexpr L10nEntry nlEntries[] = {
     {"tab.permissions", "Toestemmingen"},
     {"tab.cheatsheet", "Spiekbriefje"},
     {"tab.about", "Over"},
-    {"sub.general", "Hoe Pictavo zich gedraagt op je Mac."},
+    {"sub.general", "Hoe Pictavo zich gedraagt op je Linux-bureaublad."},
     {"sub.shortcuts", "Klik op een rij om toetsen toe te wijzen."},
     {"sub.screenshots", "Vastleggen en tekstherkenning."},
     {"sub.recording", "Schermopname en GIF."},
@@ -119,7 +119,7 @@ constexpr L10nEntry nlEntries[] = {
     {"general.copyToClipboardSub",
      "Opnames worden altijd automatisch opgeslagen in de opslaglocatie"},
     {"general.language", "Taal"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Druk op toetsen…"},
     {"shortcut.clearAll", "Alles wissen"},
     {"shortcut.clearAllTitle", "Alle sneltoetsen verwijderen?"},
@@ -127,7 +127,7 @@ constexpr L10nEntry nlEntries[] = {
     {"shortcut.clearAllConfirm", "Verwijderen"},
     {"shortcut.footer",
      "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet "
-     "botsen met macOS of andere apps. ⎋ annuleert, ⌫ verwijdert."},
+     "botsen met Linux of andere apps. ⎋ annuleert, ⌫ verwijdert."},
     {"shortcut.stolen", "Toewijzing van ‘%@’ verwijderd."},
     {"shot.fileFormat", "Bestandsformaat"},
     {"shot.includeCursor", "Aanwijzer tonen in schermafbeeldingen"},
@@ -227,9 +227,8 @@ constexpr L10nEntry nlEntries[] = {
     {"onb.skipPerm", "Nu overslaan"},
     {"perm.screen", "Schermopname"},
     {"perm.screenSub", "Nodig om schermafbeeldingen te maken en het scherm op te nemen"},
-    {"perm.footer",
-     "Alleen gebruikt om vast te leggen — niets wat je vastlegt verlaat deze Mac. macOS kan vragen "
-     "de app opnieuw te starten nadat je toestemming hebt gegeven."},
+    {"perm.footer", "Alleen gebruikt om vast te leggen. Op een Linux-bureaublad met X11 heeft "
+                    "schermopname geen aparte toestemming nodig."},
     {"perm.ax", "Toegankelijkheid"},
     {"cheat.cat.file", "Bestanden en panelen"},
     {"cheat.save", "Opslaan (video’s slaan hun bewerkingsstatus op)"},

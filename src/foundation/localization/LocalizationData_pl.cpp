@@ -92,7 +92,7 @@ constexpr L10nEntry plEntries[] = {
     {"tab.permissions", "Uprawnienia"},
     {"tab.cheatsheet", "Ściągawka"},
     {"tab.about", "Informacje"},
-    {"sub.general", "Jak Pictavo działa na Twoim Macu."},
+    {"sub.general", "Jak Pictavo działa na Twoim pulpicie Linux."},
     {"sub.shortcuts", "Kliknij wiersz, aby przypisać klawisze."},
     {"sub.screenshots", "Zrzuty i rozpoznawanie tekstu."},
     {"sub.recording", "Nagrywanie ekranu i GIF."},
@@ -118,7 +118,7 @@ constexpr L10nEntry plEntries[] = {
     {"general.copyToClipboard", "Kopiuj do schowka"},
     {"general.copyToClipboardSub", "Zrzuty są zawsze automatycznie zapisywane w miejscu zapisu"},
     {"general.language", "Język"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Naciśnij klawisze…"},
     {"shortcut.clearAll", "Wyczyść wszystko"},
     {"shortcut.clearAllTitle", "Usunąć wszystkie skróty?"},
@@ -126,7 +126,7 @@ constexpr L10nEntry plEntries[] = {
     {"shortcut.clearAllConfirm", "Usuń"},
     {"shortcut.footer",
      "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które "
-     "nie kolidują z macOS ani innymi aplikacjami. ⎋ anuluje, ⌫ usuwa."},
+     "nie kolidują z Linuksem ani innymi aplikacjami. ⎋ anuluje, ⌫ usuwa."},
     {"shortcut.stolen", "Usunięto przypisanie z akcji „%@”."},
     {"shot.fileFormat", "Format pliku"},
     {"shot.includeCursor", "Uwzględniaj kursor na zrzutach ekranu"},
@@ -229,9 +229,8 @@ constexpr L10nEntry plEntries[] = {
     {"onb.skipPerm", "Pomiń na razie"},
     {"perm.screen", "Nagrywanie ekranu"},
     {"perm.screenSub", "Wymagane do robienia zrzutów i nagrywania ekranu"},
-    {"perm.footer",
-     "Używane tylko do przechwytywania — nic, co przechwycisz, nie opuszcza tego Maca. Po "
-     "przyznaniu uprawnienia macOS może poprosić o ponowne uruchomienie aplikacji."},
+    {"perm.footer", "Używane tylko do przechwytywania. Na pulpicie Linux z X11 przechwytywanie "
+                    "ekranu nie wymaga osobnego uprawnienia."},
     {"perm.ax", "Dostępność"},
     {"cheat.cat.file", "Pliki i panele"},
     {"cheat.save", "Zapisz (wideo zapisuje stan edycji)"},

@@ -92,7 +92,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"tab.permissions", "Permissões"},
     {"tab.cheatsheet", "Referência"},
     {"tab.about", "Sobre"},
-    {"sub.general", "Como o Pictavo se comporta no seu Mac."},
+    {"sub.general", "Como o Pictavo se comporta no seu desktop Linux."},
     {"sub.shortcuts", "Clique em uma linha para atribuir teclas."},
     {"sub.screenshots", "Captura e reconhecimento de texto."},
     {"sub.recording", "Gravação de tela e GIF."},
@@ -119,7 +119,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"general.copyToClipboardSub",
      "As capturas são sempre salvas automaticamente no local de salvamento"},
     {"general.language", "Idioma"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Pressione as teclas…"},
     {"shortcut.clearAll", "Limpar tudo"},
     {"shortcut.clearAllTitle", "Remover todos os atalhos?"},
@@ -127,7 +127,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"shortcut.clearAllConfirm", "Remover"},
     {"shortcut.footer",
      "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações "
-     "que não conflitem com o macOS ou outros apps. ⎋ cancela, ⌫ remove."},
+     "que não conflitem com o Linux ou outros apps. ⎋ cancela, ⌫ remove."},
     {"shortcut.stolen", "A atribuição de “%@” foi removida."},
     {"shot.fileFormat", "Formato de arquivo"},
     {"shot.includeCursor", "Incluir cursor nas capturas de tela"},
@@ -228,8 +228,8 @@ constexpr L10nEntry ptBREntries[] = {
     {"onb.skipPerm", "Pular por enquanto"},
     {"perm.screen", "Gravação de tela"},
     {"perm.screenSub", "Necessária para fazer capturas e gravar a tela"},
-    {"perm.footer", "Usada somente para capturar — nada do que você captura sai deste Mac. O macOS "
-                    "pode pedir que você reabra o app após conceder a permissão."},
+    {"perm.footer", "Usado apenas para capturar. Em um desktop Linux com X11, capturar a tela não "
+                    "precisa de permissão à parte."},
     {"perm.ax", "Acessibilidade"},
     {"cheat.cat.file", "Arquivos e painéis"},
     {"cheat.save", "Salvar (vídeos salvam o estado da edição)"},

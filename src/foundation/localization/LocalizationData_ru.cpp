@@ -92,7 +92,7 @@ constexpr L10nEntry ruEntries[] = {
     {"tab.permissions", "Разрешения"},
     {"tab.cheatsheet", "Шпаргалка"},
     {"tab.about", "О программе"},
-    {"sub.general", "Как Pictavo работает на вашем Mac."},
+    {"sub.general", "Как Pictavo работает на вашем рабочем столе Linux."},
     {"sub.shortcuts", "Щёлкните строку, чтобы назначить клавиши."},
     {"sub.screenshots", "Съёмка и распознавание текста."},
     {"sub.recording", "Запись экрана и GIF."},
@@ -118,7 +118,7 @@ constexpr L10nEntry ruEntries[] = {
     {"general.copyToClipboard", "Копировать в буфер обмена"},
     {"general.copyToClipboardSub", "Снимки всегда автоматически сохраняются в папку сохранения"},
     {"general.language", "Язык"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Нажмите клавиши…"},
     {"shortcut.clearAll", "Очистить все"},
     {"shortcut.clearAllTitle", "Удалить все сочетания клавиш?"},
@@ -126,7 +126,7 @@ constexpr L10nEntry ruEntries[] = {
     {"shortcut.clearAllConfirm", "Удалить"},
     {"shortcut.footer",
      "Сочетания клавиш работают во всей системе, пока приложение запущено. Выбирайте сочетания, "
-     "которые не конфликтуют с macOS и другими приложениями. ⎋ — отмена, ⌫ — удаление."},
+     "которые не конфликтуют с Linux и другими приложениями. ⎋ — отмена, ⌫ — удаление."},
     {"shortcut.stolen", "Назначение для «%@» удалено."},
     {"shot.fileFormat", "Формат файла"},
     {"shot.includeCursor", "Показывать курсор на снимках экрана"},
@@ -227,8 +227,8 @@ constexpr L10nEntry ruEntries[] = {
     {"onb.skipPerm", "Пропустить"},
     {"perm.screen", "Запись экрана"},
     {"perm.screenSub", "Нужно для снимков и записи экрана"},
-    {"perm.footer", "Используется только для съёмки — ничто из снятого не покидает этот Mac. После "
-                    "выдачи разрешения macOS может попросить перезапустить приложение."},
+    {"perm.footer", "Используется только для съёмки. На рабочем столе Linux с X11 для съёмки "
+                    "экрана не нужно отдельное разрешение."},
     {"perm.ax", "Универсальный доступ"},
     {"cheat.cat.file", "Файлы и панели"},
     {"cheat.save", "Сохранить (для видео сохраняется состояние правки)"},

@@ -92,7 +92,7 @@ constexpr L10nEntry trEntries[] = {
     {"tab.permissions", "İzinler"},
     {"tab.cheatsheet", "Hızlı Başvuru"},
     {"tab.about", "Hakkında"},
-    {"sub.general", "Pictavo’nun Mac’inizdeki davranışı."},
+    {"sub.general", "Pictavo'nun Linux masaüstünüzdeki davranışı."},
     {"sub.shortcuts", "Tuş atamak için bir satıra tıklayın."},
     {"sub.screenshots", "Yakalama ve metin tanıma."},
     {"sub.recording", "Ekran kaydı ve GIF."},
@@ -119,14 +119,14 @@ constexpr L10nEntry trEntries[] = {
     {"general.copyToClipboardSub",
      "Yakalananlar her zaman kaydetme konumuna otomatik olarak kaydedilir"},
     {"general.language", "Dil"},
-    {"general.footer", "Pictavo %@ · macOS 15+ · Apple silicon & Intel"},
+    {"general.footer", "Pictavo %@ · Linux · X11"},
     {"shortcut.pressKeys", "Tuşlara basın…"},
     {"shortcut.clearAll", "Tümünü temizle"},
     {"shortcut.clearAllTitle", "Tüm kısayollar kaldırılsın mı?"},
     {"shortcut.clearAllBody", "Atanmış tüm genel kısayollar kaldırılır."},
     {"shortcut.clearAllConfirm", "Kaldır"},
     {"shortcut.footer",
-     "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. macOS veya diğer uygulamalarla "
+     "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. Linux veya diğer uygulamalarla "
      "çakışmayan kombinasyonlar seçin. ⎋ iptal eder, ⌫ kaldırır."},
     {"shortcut.stolen", "“%@” eyleminin ataması kaldırıldı."},
     {"shot.fileFormat", "Dosya biçimi"},
@@ -229,9 +229,8 @@ constexpr L10nEntry trEntries[] = {
     {"onb.skipPerm", "Şimdilik atla"},
     {"perm.screen", "Ekran Kaydı"},
     {"perm.screenSub", "Ekran görüntüsü almak ve ekranı kaydetmek için gereklidir"},
-    {"perm.footer",
-     "Yalnızca yakalama için kullanılır — yakaladığınız hiçbir şey bu Mac’ten dışarı çıkmaz. İzin "
-     "verdikten sonra macOS uygulamayı yeniden başlatmanızı isteyebilir."},
+    {"perm.footer", "Yalnızca yakalama için kullanılır. X11 kullanan bir Linux masaüstünde ekran "
+                    "yakalama ayrı bir izin gerektirmez."},
     {"perm.ax", "Erişilebilirlik"},
     {"cheat.cat.file", "Dosyalar ve Paneller"},
     {"cheat.save", "Kaydet (videolar düzenleme durumunu kaydeder)"},

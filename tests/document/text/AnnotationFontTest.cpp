@@ -161,8 +161,12 @@ TEST(AnnotationFont, FamiliesAgreeWithFontconfig) {
             anyName.insert(n);
     }
     const QStringList families = AnnotationFont::availableFamilies();
+    // Faces the tests register for this process only ("Zq …") are unknown to fc-list; which of
+    // them exist here depends on which tests ran before.
     for (const QString &f : families)
-        EXPECT_TRUE(anyName.count(f)) << "not known to fontconfig: " << f.toStdString();
+        if (!f.startsWith(QLatin1String("Zq "))) {
+            EXPECT_TRUE(anyName.count(f)) << "not known to fontconfig: " << f.toStdString();
+        }
     for (const QString &f : firstName)
         EXPECT_TRUE(families.contains(f)) << "missing from the catalogue: " << f.toStdString();
     EXPECT_TRUE(
@@ -209,10 +213,10 @@ TEST(AnnotationFont, RegisteringAFontRefreshesACachedEmptyFamily) {
     out.close();
 
     EXPECT_TRUE(AnnotationFont::members(to).empty());
-    EXPECT_FALSE(FontStore::ensureLoaded(to));
+    EXPECT_FALSE(AnnotationFont::hasFamily(to));
     const QStringList added = FontStore::registerFontFile(path);
     ASSERT_TRUE(added.contains(to)) << added.join(",").toStdString();
-    EXPECT_TRUE(FontStore::ensureLoaded(to));
+    EXPECT_TRUE(AnnotationFont::hasFamily(to));
     EXPECT_FALSE(AnnotationFont::members(to).empty());
     EXPECT_EQ(familyOf(AnnotationFont::make(to, 0, false, 20)), to);
     EXPECT_TRUE(FontStore::registerFontFile(path + ".missing").isEmpty());

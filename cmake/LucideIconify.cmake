@@ -1,0 +1,39 @@
+# cmake -DICON_DIR=<folder of Lucide SVGs> -DOUTPUT=<file.json> -P LucideIconify.cmake
+#   Gathers the bundled Lucide SVG files into one icon set in Iconify's JSON format:
+#   {"prefix": "lucide", "width": 24, "height": 24, "icons": {"<name>": {"body": "..."}}}.
+#   Each body is the file's drawing wrapped in a group that carries the root element's
+#   presentation attributes (fill, stroke, stroke-width, stroke-linecap, stroke-linejoin), so
+#   the body alone draws as the file does, with "currentColor" and a rewritable stroke width.
+file(GLOB svgs "${ICON_DIR}/*.svg")
+list(SORT svgs)
+set(parts "")
+foreach(svg IN LISTS svgs)
+    get_filename_component(name "${svg}" NAME_WE)
+    file(READ "${svg}" text)
+    string(REGEX REPLACE "<!--[^>]*-->" "" text "${text}")
+    string(REGEX MATCH "<svg[^>]*>" root "${text}")
+    string(LENGTH "${root}" rootLength)
+    string(FIND "${text}" "${root}" rootAt)
+    math(EXPR innerAt "${rootAt} + ${rootLength}")
+    string(FIND "${text}" "</svg>" endAt REVERSE)
+    math(EXPR innerLength "${endAt} - ${innerAt}")
+    string(SUBSTRING "${text}" ${innerAt} ${innerLength} inner)
+    set(group "<g")
+    foreach(attr fill stroke stroke-width stroke-linecap stroke-linejoin)
+        if(root MATCHES "[ \t\n]${attr}=\"([^\"]*)\"")
+            string(APPEND group " ${attr}=\"${CMAKE_MATCH_1}\"")
+        endif()
+    endforeach()
+    string(APPEND group ">")
+    string(REGEX REPLACE "[ \t\r\n]+" " " inner "${inner}")
+    string(REGEX REPLACE "> <" "><" inner "${inner}")
+    string(STRIP "${inner}" inner)
+    set(body "${group}${inner}</g>")
+    string(REPLACE "\\" "\\\\" body "${body}")
+    string(REPLACE "\"" "\\\"" body "${body}")
+    list(APPEND parts "\"${name}\":{\"body\":\"${body}\"}")
+endforeach()
+list(JOIN parts ",\n" joined)
+file(WRITE "${OUTPUT}.tmp"
+     "{\"prefix\":\"lucide\",\"width\":24,\"height\":24,\"icons\":{\n${joined}\n}}\n")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -1,0 +1,223 @@
+#include "app/onboarding/OnboardingController.h"
+
+#include "app/onboarding/OKComponents.h"
+#include "app/onboarding/OKTheme.h"
+#include "app/onboarding/OnboardingKitController.h"
+#include "app/onboarding/OnboardingKitEnv.h"
+#include "app/onboarding/Permissions.h"
+#include "foundation/Localization.h"
+#include "foundation/OnboardingCompletion.h"
+#include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+
+#include <QVBoxLayout>
+#include <map>
+
+namespace pictavo {
+
+namespace {
+
+QString onbText(const char *id) {
+    return L10n::shared().string(id);
+}
+
+// The pages' own texts, each one literal so that the translation check finds it whole.
+// clang-format off
+QString onbWelcomeTitle() { return LE("Pictavo へようこそ"); }
+QString onbWelcomeBody() { return LE("スクリーンショットの撮影・注釈・額装・録画を、\nメニューバーからすばやく。"); }
+QString onbPermissionTitle() { return LE("画面収録の許可が必要です"); }
+QString onbPermissionBody() { return LE("スクリーンショットと録画のためだけに使います。\n撮影した画像が Mac の外へ送られることはありません。"); }
+QString onbNotListed() { return LE("一覧に見当たらないときは"); }
+QString onbTutorialTitle() { return LE("メニューバーから、いつでも"); }
+QString onbTutorialBody() { return LE("メニューバーのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結します。"); }
+// clang-format on
+
+QWidget *onbStack(std::initializer_list<QWidget *> children, int spacing,
+                  Qt::Alignment align = {}) {
+    auto *w = new QWidget;
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    for (QWidget *child : children)
+        column->addWidget(child, 0, align);
+    return w;
+}
+
+} // namespace
+
+QStringList keyComboDisplayParts(std::uint16_t keyCode, std::uint64_t modifiers) {
+    QStringList parts;
+    if (modifiers & 0x40000)
+        parts << QStringLiteral("⌃");
+    if (modifiers & 0x80000)
+        parts << QStringLiteral("⌥");
+    if (modifiers & 0x20000)
+        parts << QStringLiteral("⇧");
+    if (modifiers & 0x100000)
+        parts << QStringLiteral("⌘");
+    // The stored key codes of the letter, digit and common keys.
+    static const std::map<std::uint16_t, const char *> names = {
+        {0, "A"},    {1, "S"},     {2, "D"},     {3, "F"},      {4, "H"},   {5, "G"},   {6, "Z"},
+        {7, "X"},    {8, "C"},     {9, "V"},     {11, "B"},     {12, "Q"},  {13, "W"},  {14, "E"},
+        {15, "R"},   {16, "Y"},    {17, "T"},    {18, "1"},     {19, "2"},  {20, "3"},  {21, "4"},
+        {22, "6"},   {23, "5"},    {25, "9"},    {26, "7"},     {28, "8"},  {29, "0"},  {31, "O"},
+        {32, "U"},   {34, "I"},    {35, "P"},    {37, "L"},     {38, "J"},  {40, "K"},  {45, "N"},
+        {46, "M"},   {36, "↩"},    {48, "⇥"},    {49, "Space"}, {51, "⌫"},  {53, "⎋"},  {122, "F1"},
+        {120, "F2"}, {99, "F3"},   {118, "F4"},  {96, "F5"},    {97, "F6"}, {98, "F7"}, {100, "F8"},
+        {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"},
+    };
+    const auto it = names.find(keyCode);
+    parts << (it != names.end() ? QString::fromUtf8(it->second)
+                                : QStringLiteral("#%1").arg(keyCode));
+    return parts;
+}
+
+OnboardingController::OnboardingController(Defaults &defaults, Hooks hooks)
+    : defaults_(defaults), hooks_(std::move(hooks)) {}
+
+OnboardingController::~OnboardingController() {
+    *alive_ = false;
+}
+
+OnboardingController::LaunchStep OnboardingController::decideAtLaunch(bool forced, bool completed,
+                                                                      bool accessGranted,
+                                                                      bool relaunchedAfterGrant) {
+    if (forced || !completed)
+        return LaunchStep::showFromStart;
+    if (!accessGranted)
+        return LaunchStep::showAtPermissions;
+    if (relaunchedAfterGrant)
+        return LaunchStep::openSettingsPermissions;
+    return LaunchStep::nothing;
+}
+
+OnboardingController::LaunchStep OnboardingController::runAtLaunch() {
+    const bool relaunched = Permissions::consumePendingPermissionRelaunch(defaults_);
+    const LaunchStep step =
+        decideAtLaunch(OnboardingKitEnv::forced({}),
+                       defaults_.boolValue(OnboardingCompletion::key).value_or(false),
+                       Permissions::accessGranted(), relaunched);
+    switch (step) {
+    case LaunchStep::showFromStart:
+        show(false);
+        break;
+    case LaunchStep::showAtPermissions:
+        show(true);
+        break;
+    case LaunchStep::openSettingsPermissions:
+        Dispatch::onMainAfter(0.4, [open = hooks_.openSettingsPermissions] {
+            if (open)
+                open();
+        });
+        break;
+    case LaunchStep::nothing:
+        break;
+    }
+    return step;
+}
+
+OKStrings OnboardingController::strings() {
+    return {[] { return onbText("onb.continue"); }, [] { return onbText("onb.start"); },
+            [] { return onbText("onb.waiting"); }, [] { return onbText("onb.skipPerm"); },
+            [] { return onbText("common.back"); }};
+}
+
+void OnboardingController::show(bool startAtPermissions) {
+    if (!kit_) {
+        std::weak_ptr<bool> alive = alive_;
+        kit_ = std::make_unique<OnboardingKitController>(
+            [this] { return makeSteps(); }, [] { return strings(); },
+            // Dropping the kit destroys these closures too: copy what is needed first.
+            [this, alive] {
+                if (alive.expired())
+                    return;
+                OnboardingController *self = this;
+                self->defaults_.setBool(OnboardingCompletion::key, true);
+                const auto finished = self->onFinished;
+                self->kit_.reset();
+                if (finished)
+                    finished();
+            },
+            [this, alive] {
+                if (alive.expired())
+                    return;
+                OnboardingController *self = this;
+                self->defaults_.setBool(OnboardingCompletion::key, true);
+                self->kit_.reset();
+            },
+            std::vector<std::string>{});
+    }
+    kit_->show(startAtPermissions);
+}
+
+std::vector<OKStep> OnboardingController::makeSteps() {
+    std::vector<OKStep> steps;
+
+    OKStep welcome;
+    welcome.kind = OKStep::Kind::welcome;
+    welcome.content = [] { return makeWelcomeHeader(onbWelcomeTitle(), onbWelcomeBody()); };
+    steps.push_back(welcome);
+
+    OKStep permissions;
+    permissions.kind = OKStep::Kind::permissions;
+    permissions.requiredGranted = [] { return Permissions::accessGranted(); };
+    permissions.content = [this] {
+        QWidget *notListed = makePlainButton(onbNotListed(), OKTheme::accent(),
+                                             [this] { Permissions::requestAccess(defaults_); });
+        return onbStack(
+            {makeStepHeader(onbPermissionTitle(), onbPermissionBody()),
+             new OKPermissionRow("rectangle.dashed.badge.record", onbText("perm.screen"),
+                                 onbText("perm.screenSub"), Permissions::accessGranted(),
+                                 onbText("common.grant"), onbText("common.granted"),
+                                 [this] { Permissions::openSystemSettings(defaults_); }),
+             notListed},
+            14);
+    };
+    steps.push_back(permissions);
+
+    OKStep tutorial;
+    tutorial.kind = OKStep::Kind::tutorial;
+    tutorial.content = [this] {
+        auto *demo = new SelectionDemo;
+        auto *padded = new QWidget;
+        auto *pad = new QVBoxLayout(padded);
+        pad->setContentsMargins(24, 24, 24, 24);
+        pad->addWidget(demo);
+        const auto keys = [this](ShortcutAction a) {
+            return hooks_.shortcutKeys ? hooks_.shortcutKeys(a) : QStringList{};
+        };
+        QWidget *hints = onbStack({makeHintRow(keys(ShortcutAction::captureArea), std::nullopt,
+                                               onbText("hk.captureArea")),
+                                   makeHintRow(keys(ShortcutAction::captureWindow), std::nullopt,
+                                               onbText("hk.captureWindow"))},
+                                  8);
+        return onbStack({new OKDemoCanvas(150, padded),
+                         makeStepHeader(onbTutorialTitle(), onbTutorialBody()), hints},
+                        14);
+    };
+    steps.push_back(tutorial);
+
+    OKStep consent;
+    consent.kind = OKStep::Kind::consent;
+    consent.content = [this] {
+        auto *improve = new OKConsentRow(
+            onbText("onb.improveTitle"), onbText("onb.improveBody"),
+            [this] { return defaults_.boolValue("improveDataSharing").value_or(true); },
+            [this](bool on) {
+                defaults_.setBool("improveDataSharing", on);
+                if (!on && hooks_.clearUsageQueue)
+                    hooks_.clearUsageQueue();
+            });
+        auto *crash = new OKConsentRow(
+            onbText("onb.crashTitle"), onbText("onb.crashBody"),
+            [this] { return defaults_.boolValue("crashReportingEnabled").value_or(true); },
+            [this](bool on) { defaults_.setBool("crashReportingEnabled", on); });
+        return onbStack({makeReadyHeader(onbText("onb.readyTitle"), std::nullopt),
+                         onbStack({improve, crash}, 10)},
+                        14);
+    };
+    steps.push_back(consent);
+    return steps;
+}
+
+} // namespace pictavo

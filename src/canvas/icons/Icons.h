@@ -1,0 +1,50 @@
+#pragma once
+
+#include "canvas/icons/IconSet.h"
+#include "canvas/icons/ObjectSource.h"
+
+#include <string>
+
+namespace pictavo {
+
+// The icon sets stamps draw from, and the one entry point that renders a stamp.
+//  - lucide: the bundled outline set (":/icons/lucide.json", made from the Lucide SVGs at build
+//    time), loaded on first use.
+//  - emoji: the Fluent Emoji Flat collection in Iconify's format, downloaded once into
+//    $XDG_CACHE_HOME/com.zantrel.Pictavo/icons/fluent-emoji-flat.json. Only a body that parses
+//    as an icon set is written (atomically), so a captive portal's page is never cached.
+//  - symbols: platform symbol names drawn through their outline stand-ins (the bundled table).
+namespace Icons {
+
+// Posted on the main thread when a background load of the emoji set has finished.
+inline constexpr const char *iconsReady = "pictavo.iconsReady";
+
+IconSet *lucide();
+
+// The emoji set, resolving it first when that has not happened in this run (may block up to
+// 30 s for the download).
+IconSet *emoji();
+// The emoji set when it has been resolved, without waiting; nothing otherwise.
+IconSet *emojiIfResolved();
+bool emojiResolved();
+// Resolves the emoji set on a background thread when unresolved, then posts `iconsReady`.
+void prefetchEmoji();
+
+// The outline icon a platform symbol name stands for, if any.
+std::optional<QString> lucideForSymbol(const QString &symbol);
+
+// A stamp's picture: emoji keep their own colours; outline icons, cursors and symbols take the
+// colour and stroke width. A cursor id that is one of the cursor labels picks it, else `kind`.
+std::shared_ptr<const IconImage> objectImage(ObjectSource source, const QString &id,
+                                             std::int64_t kind,
+                                             const std::optional<QColor> &color = std::nullopt,
+                                             std::optional<double> strokeWidth = std::nullopt);
+
+// The emoji download (for tests: point it at a local server, and forget the resolved state as
+// a fresh launch would).
+std::string emojiURL();
+void overrideEmojiURL(const std::string &url);
+void resetEmojiForTesting();
+
+} // namespace Icons
+} // namespace pictavo

@@ -1,0 +1,472 @@
+#include "editor/window/AnnotationEditor.h"
+
+#include "canvas/CanvasView.h"
+#include "editor/window/CaptureHistory.h"
+#include "editor/window/EditorButtons.h"
+#include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorToolPills.h"
+#include "editor/window/EditorWindowGeometry.h"
+#include "editor/window/TerminalSessions.h"
+#include "foundation/Localization.h"
+#include "kit/hosting/CanvasScrollView.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "kit/hosting/FillView.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/pills/DragShareView.h"
+#include "kit/pills/HoverPill.h"
+#include "kit/pills/PulldownPill.h"
+#include "kit/shell/EditorRailButton.h"
+#include "kit/shell/EditorShellView.h"
+#include "kit/shell/EditorToolStrip.h"
+#include "kit/theme/EditorTheme.h"
+#include "platform/Defaults.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+
+namespace pictavo {
+
+namespace {
+// "window:" keys must never repeat while the process lives, unlike object addresses.
+std::uint64_t nextEditorSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+// The header: the inspector toggle on the left, the tool strip centred between the groups,
+// save and Done on the right.
+class EditorHeaderBar : public FillView {
+public:
+    QWidget *left = nullptr;
+    QWidget *right = nullptr;
+    QWidget *tools = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override {
+        FillView::resizeEvent(e);
+        const int h = height();
+        const QSize ls = left->sizeHint(), rs = right->sizeHint();
+        // Linux window managers draw the window buttons in their own title bar: the left group
+        // needs no room for them.
+        left->setGeometry(16, (h - ls.height()) / 2, ls.width(), ls.height());
+        right->setGeometry(width() - 16 - rs.width(), (h - rs.height()) / 2, rs.width(),
+                           rs.height());
+        const int minX = left->geometry().right() + 12;
+        const int maxX = right->geometry().left() - 12;
+        const int want = tools->sizeHint().width();
+        const int avail = std::max(maxX - minX, 0);
+        const int w = std::min(want, avail);
+        int x = (width() - w) / 2;
+        x = std::clamp(x, minX, std::max(minX, maxX - w));
+        tools->setGeometry(x, (h - 30) / 2, w, 30);
+    }
+};
+// The drag-to-share chip: the kit's drag source drawn as a rounded chip around its icon and label.
+class ShareChip : public DragShareView {
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(path, EditorTheme::chip());
+    }
+};
+} // namespace
+
+AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}
+
+AnnotationEditor::AnnotationEditor(const CapturedImage &image)
+    : serial_(nextEditorSerial()), state_(EditorState::initial(Defaults::standard())) {
+    document_.currentHistoryURL = image.sourceURL;
+    CaptureHistory::Hooks history;
+    history.loadCapture = [this](const CapturedImage &capture, bool resetCropHistory) {
+        loadCapture(capture, document_.currentHistoryURL, resetCropHistory);
+    };
+    history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
+    history.isVideoMode = [] { return false; };
+    captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
+    buildWindow(image);
+    installDocumentHooks();
+    applyInitialFraming(image.isBlankCanvas, image.pointSize);
+    registerAndShow();
+}
+
+AnnotationEditor::~AnnotationEditor() {
+    EditorRegistry::shared().removeEverywhere(this);
+    if (window_) {
+        window_->removeEventFilter(this);
+        delete window_;
+    }
+}
+
+void AnnotationEditor::buildWindow(const CapturedImage &image) {
+    window_ = new EditorKeyWindow;
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->setWindowTitle(LE("Pictavo — 注釈") + QStringLiteral("[*]"));
+    window_->setMinimumSize(EditorWindowGeometry::minWidth, EditorWindowGeometry::minHeight);
+    QPalette pal = window_->palette();
+    pal.setColor(QPalette::Window, EditorTheme::canvasMat());
+    pal.setColor(QPalette::WindowText, EditorTheme::text());
+    window_->setPalette(pal);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    std::optional<QSize> visible;
+    if (screen)
+        visible = screen->availableGeometry().size();
+    window_->resize(EditorWindowGeometry::contentSize(image.pointSize, visible));
+    window_->installEventFilter(this);
+    window_->onCommandS = [self = QPointer(this)](bool shift) {
+        if (!self)
+            return false;
+        if (shift)
+            self->saveAs(QStringLiteral("png"));
+        else
+            self->quickSave();
+        return true;
+    };
+
+    canvas_ = new CanvasView(image);
+    pills_ = std::make_unique<EditorToolPills>([self = QPointer(this)](std::int64_t tag) {
+        if (self)
+            self->toolPillClicked(tag);
+    });
+    QWidget *header = buildHeader();
+    QWidget *center = buildCenter();
+    auto *history = new FillView;
+    history->fill = EditorTheme::railBg();
+    auto *terminal = new FillView;
+    terminal->fill = EditorTheme::panelBg();
+    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(), history, terminal);
+    // No terminal pane exists in this build: the panel is not offered, and the history list is
+    // not built yet either.
+    shell_->setTerminalAvailable(false);
+    if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
+        it->second->setEnabled(false);
+    shell_->onGeometryChanged = [self = QPointer(this)] {
+        QTimer::singleShot(0, self, [self] {
+            if (self && self->state_.window.isFitMode)
+                self->applyFit();
+        });
+    };
+    // The shell fills the window; no layout, so no child's minimum can stretch the window past
+    // the size worked out for the capture.
+    shell_->setParent(window_);
+    shell_->setGeometry(window_->rect());
+    installCanvas(canvas_);
+}
+
+QWidget *AnnotationEditor::buildHeader() {
+    auto *bar = new EditorHeaderBar;
+    bar->fill = EditorTheme::titleBg();
+    bar->bottomHair = true;
+    headerBar_ = bar;
+
+    // Left: the inspector toggle.
+    auto *left = new QWidget(bar);
+    auto *ll = new QHBoxLayout(left);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(8);
+    inspectorToggle_ = EditorImages::toggleButton(QStringLiteral("sidebar.left"),
+                                                  QStringLiteral("インスペクタを表示/隠す"));
+    inspectorToggle_->setToolTip(LE("インスペクタを表示/隠す") + QStringLiteral(" (Ctrl+Alt+B)"));
+    inspectorToggle_->setToggleActive(true);
+    QObject::connect(inspectorToggle_, &QAbstractButton::clicked, this, [this] {
+        shell_->state.expanded = !shell_->state.expanded;
+        shell_->updatePanel();
+        inspectorToggle_->setToggleActive(shell_->state.expanded);
+        if (state_.window.isFitMode)
+            applyFit();
+    });
+    ll->addWidget(inspectorToggle_);
+
+    // Right: save pill, then Done.
+    auto *right = new QWidget(bar);
+    auto *rl = new QHBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    savePill_ =
+        new PulldownPill(LE("保存"), EditorTheme::font(12, QFont::Medium), EditorTheme::text());
+    savePill_->setFixedHeight(26);
+    savePill_->setMinimumWidth(64);
+    QObject::connect(savePill_, &QAbstractButton::clicked, this, [this] { showSaveMenu(); });
+    doneButton_ = new EditorActionButton(LE("完了"));
+    QObject::connect(doneButton_, &QAbstractButton::clicked, this, [this] { donePressed(); });
+    rl->addWidget(savePill_);
+    rl->addWidget(doneButton_);
+
+    std::vector<QAbstractButton *> buttons;
+    for (const auto &entry : EditorToolPills::layout())
+        if (entry)
+            buttons.push_back(pills_->buttons().at(*entry));
+    toolStrip_ = new EditorToolStrip(pills_->row(), buttons, bar);
+    bar->left = left;
+    bar->right = right;
+    bar->tools = toolStrip_;
+    return bar;
+}
+
+QWidget *AnnotationEditor::buildCenter() {
+    auto *center = new QWidget;
+    scroll_ = new CanvasScrollView(center);
+    scroll_->setStyleSheet(QString());
+    QPalette pal = scroll_->palette();
+    pal.setColor(QPalette::Window, EditorTheme::canvasMat());
+    scroll_->setPalette(pal);
+    scroll_->viewport()->setPalette(pal);
+    scroll_->viewport()->setAutoFillBackground(true);
+    scroll_->hooks.magnify = [self = QPointer(this)](double m) {
+        if (!self || !self->canvas_)
+            return;
+        self->canvas_->sizer().setMagnification(m);
+        self->canvas_->applyWorkspaceFrame();
+    };
+    scroll_->hooks.deselectAll = [self = QPointer(this)] {
+        if (self && self->canvas_)
+            self->canvas_->deselectAll();
+    };
+    scroll_->hooks.handleHit = [self = QPointer(this)](QPointF p) {
+        return self && self->canvas_ && self->canvas_->handleHit(p);
+    };
+
+    // The image bar: zoom, the drag-to-share chip centred, then share, pin and copy. The zoom
+    // menu, sharing, pinning and copying are not built yet: those buttons show disabled.
+    auto *bar = new FillView(center);
+    bar->fill = EditorTheme::imageFooterBg();
+    bar->topHair = true;
+    imageBottomBar_ = bar;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    zoomButton_ = new PulldownPill(QStringLiteral("100%"), EditorTheme::font(11.5, QFont::Medium),
+                                   EditorTheme::text());
+    zoomButton_->setFixedSize(78, 24);
+    zoomButton_->setEnabled(false);
+    row->addWidget(zoomButton_);
+    row->addStretch(1);
+    auto *chip = new ShareChip;
+    chip->setToolTip(LE("ドラッグで共有"));
+    chip->setFixedHeight(26);
+    auto *cl = new QHBoxLayout(chip);
+    cl->setContentsMargins(14, 0, 14, 0);
+    cl->setSpacing(6);
+    auto *icon = new QLabel;
+    icon->setPixmap(KitIcons::tinted(
+        EditorImages::safeSymbol(QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), 9),
+        EditorTheme::textFaint()));
+    auto *label = new QLabel(LE("ドラッグで共有"));
+    label->setFont(EditorTheme::font(11.5, QFont::Medium));
+    QPalette lp = label->palette();
+    lp.setColor(QPalette::WindowText, EditorTheme::textDim());
+    label->setPalette(lp);
+    // The label gives way first when the bar runs out of room.
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    cl->addWidget(icon);
+    cl->addWidget(label);
+    chip->imageProvider = [self = QPointer(this)]() -> std::optional<DragShareView::Item> {
+        if (!self || !self->document_.currentHistoryURL)
+            return std::nullopt;
+        DragShareView::Item item;
+        item.url = QUrl::fromLocalFile(
+            QString::fromStdString(self->document_.currentHistoryURL->string()));
+        return item;
+    };
+    row->addWidget(chip);
+    row->addStretch(1);
+    for (auto [symbol, tip] :
+         {std::pair{"square.and.arrow.up", "共有"}, std::pair{"pin", "画面にピン留め"},
+          std::pair{"doc.on.doc", "画像をコピー"}}) {
+        EditorIconButton *b = nullptr;
+        row->addWidget(
+            EditorImages::toolbarButton(QString::fromLatin1(symbol), QString::fromUtf8(tip), &b));
+        b->setEnabled(false);
+    }
+
+    // The scroll view fills the centre above the 42-point bar.
+    class CenterLayout : public QObject {
+    public:
+        CenterLayout(QWidget *c, QWidget *s, QWidget *b) : QObject(c), c_(c), s_(s), b_(b) {
+            c->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Resize) {
+                const int w = c_->width(), h = c_->height();
+                s_->setGeometry(0, 0, w, std::max(h - 42, 0));
+                b_->setGeometry(0, std::max(h - 42, 0), w, 42);
+            }
+            return false;
+        }
+
+    private:
+        QWidget *c_, *s_, *b_;
+    };
+    new CenterLayout(center, scroll_, bar);
+    return center;
+}
+
+QWidget *AnnotationEditor::buildInspector() {
+    // The inspector's rows arrive with "Editor: inspector…"; the column shows its header now.
+    auto *column = new FillView;
+    column->fill = EditorTheme::panelBg();
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(14, 14, 14, 14);
+    l->setSpacing(1);
+    inspectorTitle_ = new QLabel(LE("額装"));
+    inspectorTitle_->setFont(EditorTheme::font(13.5, QFont::Bold));
+    inspectorSubtitle_ = new QLabel(QStringLiteral("IMAGE FRAMING"));
+    inspectorSubtitle_->setFont(EditorTheme::font(9.5, QFont::DemiBold));
+    for (auto [label, colour] : {std::pair{inspectorTitle_, EditorTheme::text()},
+                                 std::pair{inspectorSubtitle_, EditorTheme::textFaint()}}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+        l->addWidget(label);
+    }
+    l->addStretch(1);
+    return column;
+}
+
+void AnnotationEditor::installCanvas(CanvasView *canvas) {
+    // A load can start inside the old canvas's own handler (a key that undoes a crop): it is
+    // taken out now and deleted once that handler has returned.
+    if (QWidget *old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    canvas_ = canvas;
+    document_.setCanvas(canvas);
+    scroll_->setCanvas(canvas);
+    canvas->sizer().setMagnification(scroll_->magnification());
+    canvas->applyWorkspaceFrame();
+    wireCanvas();
+}
+
+void AnnotationEditor::wireCanvas() {
+    // The edited mark follows every edit; the rest of the canvas callbacks arrive with
+    // "Editor: canvas wiring…".
+    CanvasDocument &doc = canvas_->document();
+    doc.onEdited = [self = QPointer(this)] {
+        if (self)
+            self->document_.refreshUnsavedState();
+    };
+    doc.onUndoBeyondStack = [self = QPointer(this)] {
+        return self && self->captureHistory_->undo();
+    };
+    doc.onRedoBeyondStack = [self = QPointer(this)] {
+        return self && self->captureHistory_->redo();
+    };
+    canvas_->pointer().onToolShortcut = [self = QPointer(this)](Tool tool) {
+        if (!self)
+            return;
+        self->state_.tools.currentTool = tool;
+        self->pills_->setActive(tool);
+    };
+    canvas_->onCommandKey = [self = QPointer(this)](const QString &key, bool shift) {
+        if (!self)
+            return false;
+        if (key.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0) {
+            if (shift)
+                self->saveAs(QStringLiteral("png"));
+            else
+                self->quickSave();
+            return true;
+        }
+        if (key.compare(QStringLiteral("w"), Qt::CaseInsensitive) == 0) {
+            self->window_->close();
+            return true;
+        }
+        return false;
+    };
+    canvas_->onContentResized = [self = QPointer(this)] {
+        if (self && self->state_.window.isFitMode)
+            self->applyFit();
+    };
+}
+
+void AnnotationEditor::installDocumentHooks() {
+    EditorDocument::Hooks h;
+    h.isVideoMode = [] { return false; };
+    h.terminalContentKey = [self = QPointer(this)] {
+        return self ? QString::fromStdString(self->terminalContentKey()) : QString();
+    };
+    h.rebindTerminalKey = [self = QPointer(this)](const QString &oldKey) {
+        if (self)
+            TerminalSessionRegistry::shared().rebind(oldKey.toStdString(),
+                                                     self->terminalContentKey());
+    };
+    h.dialogParent = [self = QPointer(this)]() -> QWidget * {
+        return self ? self->window_ : nullptr;
+    };
+    h.questionShown = [](QMessageBox &box) {
+        if (shellHooks().questionShown)
+            shellHooks().questionShown(box);
+    };
+    document_.setHooks(std::move(h));
+    document_.onUnsavedStateChanged = [self = QPointer(this)](bool unsaved) {
+        if (self && self->window_)
+            self->window_->setWindowModified(unsaved);
+    };
+}
+
+void AnnotationEditor::refreshEditedMark() {
+    window_->setWindowModified(document_.hasUnsavedEdits());
+}
+
+void AnnotationEditor::applyFit() {
+    if (!canvas_ || !scroll_)
+        return;
+    const QSizeF content = canvas_->document().layout().canvas;
+    const QSize view = scroll_->viewport()->size();
+    if (content.width() < 1 || content.height() < 1 || view.width() < 40 || view.height() < 40)
+        return;
+    // A margin of 24 points around the framed canvas, as the workspace draws its mat.
+    const double m =
+        std::min((view.width() - 48) / content.width(), (view.height() - 48) / content.height());
+    scroll_->setMagnification(CanvasScrollView::clampedMagnification(std::min(m, 1.0), m));
+    canvas_->sizer().setMagnification(scroll_->magnification());
+    canvas_->applyWorkspaceFrame();
+    zoomButton_->setPillTitle(QStringLiteral("%1%").arg(qRound(scroll_->magnification() * 100)));
+}
+
+std::string AnnotationEditor::terminalContentKey() const {
+    ContentKeyInput in;
+    in.activeHistoryURL = document_.currentHistoryURL;
+    in.editorSerial = serial_;
+    return pictavo::terminalContentKey(in);
+}
+
+std::optional<std::filesystem::path> AnnotationEditor::documentURL() const {
+    return document_.currentHistoryURL;
+}
+
+bool AnnotationEditor::hasTerminalSession() const {
+    return TerminalSessionRegistry::shared().hasSessionFor(terminalContentKey());
+}
+
+void AnnotationEditor::toolPillClicked(std::int64_t tag) {
+    shell_->state.returnToEditing();
+    shell_->updatePanel();
+    const auto tool = state_.tools.toolForPill(tag);
+    if (!tool)
+        return;
+    setActiveTool(*tool);
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void AnnotationEditor::setActiveTool(Tool tool) {
+    state_.tools.currentTool = tool;
+    canvas_->pointer().setTool(tool);
+    pills_->setActive(tool);
+}
+
+} // namespace pictavo

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "document/payload/CapturedImage.h"
+#include "editor/document/EditorDocument.h"
+#include "editor/window/CloseDecision.h"
+#include "editor/window/EditorState.h"
+#include "editor/window/RegisteredEditor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QWidget;
+
+namespace pictavo {
+
+class CanvasScrollView;
+class CanvasView;
+class CaptureHistory;
+class EditorActionButton;
+class EditorIconButton;
+class EditorKeyWindow;
+class EditorShellView;
+class EditorToolPills;
+class EditorToolStrip;
+class FillView;
+class PulldownPill;
+
+// One editor window and the document in it. Only the registry holds editors; a closed window is
+// normally hidden and kept (parked, or held in the background) rather than destroyed. Editors
+// are made, shown, reused and closed on the main thread; one that really closes is deleted later
+// (deleteLater), so work queued for it holds a QPointer.
+class AnnotationEditor : public QObject, public RegisteredEditor {
+public:
+    // What the editor asks of layers above it and of tests (type-level; any may be empty).
+    struct ShellHooks {
+        // After parking, holding or closing left no open editor: the application shell decides
+        // what the application does (the Dock icon on macOS; on Linux main() may quit).
+        std::function<void()> applyActivationPolicy;
+        // Done shows the saved capture in the quick-access overlay.
+        std::function<void(const CapturedImage &)> showQuickAccess;
+        // The question boxes (unsaved changes, apply to parent, leave) once they show: tests
+        // answer them here.
+        std::function<void(QMessageBox &)> questionShown;
+        // The save-as file dialog: answers the chosen path, or none (cancelled). Tests choose
+        // here; empty: a window-modal file dialog.
+        std::function<std::optional<QString>(const QString &suggestedPath, const QString &ext)>
+            chooseSavePath;
+    };
+    static ShellHooks &shellHooks();
+
+    // --- Presentation (type-level)
+    // Shows a capture: brings back the editor bound to its file, reuses the current or parked
+    // editor, or makes a new one.
+    static void present(const CapturedImage &capture);
+    // The status item's double click: the current, held or parked editor, else the newest
+    // library file, else a blank canvas.
+    static void showLast();
+    // A library file in a new window (a movie waits for video mode and logs a line).
+    static void openInNewWindow(const std::filesystem::path &url,
+                                std::optional<QRect> frame = std::nullopt);
+    // A new editor on `capture`, its editable document restored.
+    static AnnotationEditor *makeEditorRestoring(const CapturedImage &capture,
+                                                 std::optional<std::filesystem::path> historyURL);
+    // A child editor for an embedded smart object; `onDone` gets the flattened PNG and document.
+    static AnnotationEditor *presentNested(const CapturedImage &image,
+                                           EditorDocument::NestedDone onDone);
+    // The image file a linked smart object points to.
+    static AnnotationEditor *presentLinkedSmartObject(const std::filesystem::path &sourceURL);
+    // A new editor on the blank base capture; none when the bitmap cannot be made.
+    static AnnotationEditor *makeBlankBaseEditor();
+    // Entry points for documents this build cannot open yet (movies, cloud files): each logs one
+    // diagnostic line and opens nothing.
+    static void presentVideo(const std::filesystem::path &url);
+    static void presentLinkedVideoSmartObject(const std::filesystem::path &url);
+    static void openCloudInNewWindow(const QString &cloudFileID, const std::filesystem::path &tmp);
+    // A transparent square of `side` pixels and points marked as a blank canvas.
+    static std::optional<CapturedImage> blankCanvasImage(int side);
+
+    // --- Look-ups (type-level)
+    static AnnotationEditor *debugCurrent();
+    // The open editor owning a top-level window; none for held and parked editors' windows.
+    static AnnotationEditor *editorFor(const QWidget *window);
+    static AnnotationEditor *from(RegisteredEditor *editor);
+
+    explicit AnnotationEditor(const CapturedImage &image);
+    ~AnnotationEditor() override;
+
+    EditorKeyWindow *window() const { return window_; }
+    CanvasView *canvas() const { return canvas_; }
+    EditorDocument &document() { return document_; }
+    EditorState &state() { return state_; }
+    EditorShellView *shell() const { return shell_; }
+    EditorToolPills &toolPills() { return *pills_; }
+    EditorActionButton *doneButton() const { return doneButton_; }
+    PulldownPill *savePill() const { return savePill_; }
+    std::uint64_t serial() const { return serial_; }
+    // Capture-level undo of the edits that replaced the capture (crops).
+    CaptureHistory &captureHistory() { return *captureHistory_; }
+
+    // --- RegisteredEditor
+    std::string terminalContentKey() const override;
+    std::optional<std::filesystem::path> documentURL() const override;
+    bool isVideoMode() const override { return false; }
+    bool hasUnsavedEdits() const override { return document_.hasUnsavedEdits(); }
+    bool hasTerminalSession() const;
+
+    // --- Loading
+    // Replaces the document with `capture` on a new canvas (see EditorLoad).
+    void loadCapture(const CapturedImage &capture, std::optional<std::filesystem::path> historyURL,
+                     bool resetCropHistory);
+
+    // --- Lifecycle
+    void bringToFront();
+    void reveal(std::optional<QRect> frame = std::nullopt);
+    void park();
+    void holdInBackground();
+    LeaveResolution resolveLeaving();
+    // Closes the window for real: no question, no parking; the editor is deleted later.
+    void closeForReal();
+    // Returns freed memory to the system on a worker, `seconds` from now.
+    static void relieveMallocPressure(double seconds);
+
+    // --- Tools
+    // A pill click: the shape pill gives the current shape, the line pill the line kind.
+    void toolPillClicked(std::int64_t tag);
+    void setActiveTool(Tool tool);
+
+    // --- Saving
+    void donePressed();
+    bool quickSave();
+    // Saves through a file dialog; the data is made first when absent.
+    void saveAs(const QString &ext, std::optional<QByteArray> data = std::nullopt);
+    QMenu *buildSaveMenu(QWidget *parent);
+    void showSaveMenu();
+
+    // The fit zoom: the framed canvas fits the visible area.
+    void applyFit();
+    // The edited mark of the window and the history row's badge.
+    void refreshEditedMark();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow(const CapturedImage &image);
+    QWidget *buildHeader();
+    QWidget *buildCenter();
+    QWidget *buildInspector();
+    void installCanvas(CanvasView *canvas);
+    void wireCanvas();
+    void installDocumentHooks();
+    void applyInitialFraming(bool blank, QSizeF pointSize);
+    void registerAndShow();
+    void hideWindow();
+    bool handleCloseRequest();
+    void reallyClosed();
+    CloseActions closeActions();
+
+    std::uint64_t serial_;
+    EditorState state_;
+    EditorDocument document_;
+    EditorKeyWindow *window_ = nullptr;
+    CanvasView *canvas_ = nullptr;
+    CanvasScrollView *scroll_ = nullptr;
+    EditorShellView *shell_ = nullptr;
+    FillView *headerBar_ = nullptr;
+    FillView *imageBottomBar_ = nullptr;
+    std::unique_ptr<EditorToolPills> pills_;
+    EditorToolStrip *toolStrip_ = nullptr;
+    EditorActionButton *doneButton_ = nullptr;
+    PulldownPill *savePill_ = nullptr;
+    PulldownPill *zoomButton_ = nullptr;
+    EditorIconButton *inspectorToggle_ = nullptr;
+    QLabel *inspectorTitle_ = nullptr;
+    QLabel *inspectorSubtitle_ = nullptr;
+    std::unique_ptr<CaptureHistory> captureHistory_;
+    bool reallyClosing_ = false;
+    bool closed_ = false;
+};
+
+} // namespace pictavo

@@ -1,0 +1,212 @@
+// Showing, hiding and closing an editor window: bring to front, reveal, park, hold, the close
+// decision carried out, a real close, and the memory relief after it.
+#include "editor/window/AnnotationEditor.h"
+
+#include "canvas/CanvasView.h"
+#include "document/library/HistoryStore.h"
+#include "editor/window/EditorRegistry.h"
+#include "foundation/Localization.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "platform/DebugLog.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <malloc.h>
+
+namespace pictavo {
+
+namespace {
+void announceLibraryChange() {
+    NotificationCenter::shared().post(HistoryStore::didChange);
+}
+
+void afterLeavingOpen() {
+    if (EditorRegistry::shared().editors().empty() &&
+        AnnotationEditor::shellHooks().applyActivationPolicy)
+        AnnotationEditor::shellHooks().applyActivationPolicy();
+}
+
+// A window-modal question with the buttons in the given order; the last one is the cancel
+// button and answers Escape. Answers the index of the button chosen.
+int askQuestion(QWidget *parent, const QString &message, const QString &informative,
+                const QStringList &buttons) {
+    QMessageBox box(parent);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
+    std::vector<QPushButton *> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made.push_back(box.addButton(buttons[i], i + 1 == buttons.size()
+                                                     ? QMessageBox::RejectRole
+                                                     : QMessageBox::AcceptRole));
+    box.setDefaultButton(made.front());
+    box.setEscapeButton(made.back());
+    if (AnnotationEditor::shellHooks().questionShown)
+        QTimer::singleShot(0, &box, [&box] { AnnotationEditor::shellHooks().questionShown(box); });
+    box.exec();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return int(i);
+    return int(made.size()) - 1;
+}
+} // namespace
+
+void AnnotationEditor::bringToFront() {
+    state_.window.hideAfterFullScreenExit = false;
+    window_->setWindowOpacity(1.0);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void AnnotationEditor::hideWindow() {
+    // A window in full screen leaves it first, so that bringing it back shows it as a window.
+    if (window_->isFullScreen()) {
+        state_.window.hideAfterFullScreenExit = true;
+        window_->setWindowOpacity(0.0);
+        window_->showNormal();
+    }
+    window_->hide();
+}
+
+void AnnotationEditor::reveal(std::optional<QRect> frame) {
+    EditorRegistry::shared().addOpen(this);
+    state_.window.isHeldInBackground = false;
+    if (frame)
+        window_->setGeometry(*frame);
+    refreshEditedMark();
+    bringToFront();
+    announceLibraryChange();
+}
+
+void AnnotationEditor::park() {
+    if (hasTerminalSession()) {
+        holdInBackground();
+        return;
+    }
+    EditorRegistry &registry = EditorRegistry::shared();
+    AnnotationEditor *older = from(registry.parkedEditor());
+    if (older && older != this) {
+        registry.removeEverywhere(older);
+        older->closeForReal();
+    }
+    hideWindow();
+    registry.park(this);
+    afterLeavingOpen();
+}
+
+void AnnotationEditor::holdInBackground() {
+    // A document without a library file gets one first, so the held work can be found again.
+    if (!document_.currentHistoryURL)
+        document_.stashDraftIfUnsaved();
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && EditorRegistry::shared().isHeld(self))
+            self->hideWindow();
+    });
+    EditorRegistry::shared().addHeld(this);
+    state_.window.isHeldInBackground = true;
+    afterLeavingOpen();
+    announceLibraryChange();
+}
+
+CloseActions AnnotationEditor::closeActions() {
+    CloseActions a;
+    a.confirmUnsavedChanges = [this] { return document_.confirmUnsavedChanges(window_); };
+    a.saveBeforeLeaving = [this] { return document_.saveBeforeLeaving(); };
+    a.clearDraftState = [this] { document_.clearDraftState(); };
+    a.askLeave = [this] {
+        // One literal per text: the translation check reads each LE text whole.
+        // clang-format off
+        const QString info = LE("「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。");
+        // clang-format on
+        return askQuestion(window_, LE("スクリーンショットへの変更を保存しますか？"), info,
+                           {LE("保存"), LE("編集を保持"), LE("変更を破棄"), LE("キャンセル")});
+    };
+    return a;
+}
+
+LeaveResolution AnnotationEditor::resolveLeaving() {
+    const LeaveResolution r =
+        decideLeaving({hasTerminalSession(), document_.hasUnsavedEdits()}, closeActions());
+    if (r == LeaveResolution::held)
+        holdInBackground();
+    return r;
+}
+
+bool AnnotationEditor::handleCloseRequest() {
+    CloseFacts facts;
+    facts.boundTerminal = hasTerminalSession();
+    facts.nestedChild = bool(document_.nestedOnDone);
+    switch (decideClose(facts, closeActions())) {
+    case CloseOutcome::closeForReal:
+        return true;
+    case CloseOutcome::hold:
+        holdInBackground();
+        return false;
+    case CloseOutcome::park:
+        park();
+        return false;
+    case CloseOutcome::stay:
+    case CloseOutcome::appliedToParent:
+        return false;
+    }
+    return false;
+}
+
+bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window_ && event->type() == QEvent::Resize && shell_)
+        shell_->setGeometry(window_->rect());
+    if (watched == window_ && event->type() == QEvent::Close) {
+        auto *close = static_cast<QCloseEvent *>(event);
+        if (closed_) {
+            close->accept();
+            return false;
+        }
+        if (!reallyClosing_ && !handleCloseRequest()) {
+            close->ignore();
+            return true;
+        }
+        close->accept();
+        closed_ = true;
+        QTimer::singleShot(0, this, [self = QPointer(this)] {
+            if (self)
+                self->reallyClosed();
+        });
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AnnotationEditor::closeForReal() {
+    if (closed_)
+        return;
+    reallyClosing_ = true;
+    if (!window_->isVisible()) {
+        // A hidden window gets no close event: finish here.
+        closed_ = true;
+        reallyClosed();
+        return;
+    }
+    window_->close();
+}
+
+void AnnotationEditor::reallyClosed() {
+    EditorRegistry::shared().removeEverywhere(this);
+    TerminalSessionRegistry::shared().shutdownAll("window:" + std::to_string(serial_));
+    afterLeavingOpen();
+    relieveMallocPressure(1.0);
+    deleteLater();
+}
+
+void AnnotationEditor::relieveMallocPressure(double seconds) {
+    QTimer::singleShot(int(seconds * 1000),
+                       [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+}
+
+} // namespace pictavo

@@ -1,0 +1,81 @@
+// Putting a document into an editor: the framing a new document opens with, and loading another
+// capture into an open editor on a fresh canvas.
+#include "editor/window/AnnotationEditor.h"
+
+#include "canvas/CanvasView.h"
+#include "document/presets/PresetStore.h"
+#include "editor/document/BuiltInFramings.h"
+#include "editor/document/DocumentOpening.h"
+#include "editor/framing/FramingApply.h"
+#include "editor/window/CaptureHistory.h"
+#include "kit/hosting/EditorKeyWindow.h"
+
+#include <QTimer>
+
+namespace pictavo {
+
+namespace {
+// A blank canvas keeps the card at the capture's own size whatever the framing pads around it.
+void fixCardSize(CanvasView &canvas, QSizeF pointSize) {
+    canvas.document().framing.bgSizeMode = true;
+    canvas.document().framing.bgCanvasSize = pointSize;
+    canvas.refreshCard(CardRefresh::relayout);
+}
+} // namespace
+
+void AnnotationEditor::applyInitialFraming(bool blank, QSizeF pointSize) {
+    PresetStore::blankScope = blank;
+    FramingApply framing(*canvas_);
+    state_.currentPresetName.reset();
+    if (blank) {
+        framing.applyFraming(BuiltInFramings::blankCanvasFraming());
+        fixCardSize(*canvas_, pointSize);
+    } else if (const auto name = PresetStore::defaultName(); name && PresetStore::find(*name)) {
+        framing.applyFraming(*PresetStore::find(*name));
+        state_.currentPresetName = *name;
+    } else {
+        framing.applyFraming(BuiltInFramings::neutralFraming(false));
+    }
+    state_.presetModified = false;
+    canvas_->document().markSaved();
+}
+
+void AnnotationEditor::loadCapture(const CapturedImage &capture,
+                                   std::optional<std::filesystem::path> historyURL,
+                                   bool resetCropHistory) {
+    // Cloud sessions, the terminal pane and video mode do not exist in this build; once they do,
+    // a load ends the cloud session and video mode and re-syncs the pane here first.
+    PresetStore::setLast(FramingApply(*canvas_).currentFraming(QStringLiteral("前の設定")));
+    if (resetCropHistory)
+        captureHistory_->reset();
+
+    const DocumentOpening opening = DocumentOpening::choose(capture);
+    auto *next = new CanvasView(opening.base);
+    installCanvas(next); // the scroll view deletes the old canvas
+    PresetStore::blankScope = opening.isBlankCanvas;
+
+    if (opening.payload) {
+        canvas_->restore(*opening.payload);
+        state_.currentPresetName.reset();
+        state_.presetModified = false;
+    } else {
+        applyInitialFraming(opening.isBlankCanvas, opening.base.pointSize);
+    }
+    // The preset bar and the linked smart objects are refreshed here once they exist
+    // ("Editor: framing inspector…", "Editor: canvas wiring…").
+    // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
+    // and keeps its file's draft mark.
+    document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
+
+    setActiveTool(Tool::select);
+    // The framing controls, the blank-canvas rows and the inspector title follow the new
+    // canvas once the inspector is built ("Editor: inspector…").
+    refreshEditedMark();
+    canvas_->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self)
+            self->applyFit();
+    });
+}
+
+} // namespace pictavo

@@ -1,0 +1,234 @@
+// How documents come into editor windows: the present decision carried out, the entry points,
+// registration with its cascade, and the look-ups.
+#include "editor/window/AnnotationEditor.h"
+
+#include "canvas/CanvasView.h"
+#include "document/library/HistoryStore.h"
+#include "editor/document/DocumentOpening.h"
+#include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorWindowGeometry.h"
+#include "editor/window/PresentDecision.h"
+#include "foundation/Localization.h"
+#include "foundation/Toast.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "platform/DebugLog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace pictavo {
+
+namespace {
+// An editor on a capture: with its editable document restored when the base image decodes,
+// else on the capture as it is. Answers whether the document was a draft when restored.
+AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restored,
+                                     bool *draft = nullptr) {
+    const DocumentOpening opening = DocumentOpening::choose(capture);
+    auto *editor = new AnnotationEditor(opening.base);
+    *restored = false;
+    if (opening.payload) {
+        editor->canvas()->restore(*opening.payload);
+        editor->canvas()->document().markSaved();
+        *restored = true;
+        if (draft)
+            *draft = opening.payload->draft;
+    }
+    return editor;
+}
+} // namespace
+
+AnnotationEditor *AnnotationEditor::from(RegisteredEditor *editor) {
+    return dynamic_cast<AnnotationEditor *>(editor);
+}
+
+AnnotationEditor *AnnotationEditor::debugCurrent() {
+    return from(EditorRegistry::shared().debugCurrent());
+}
+
+AnnotationEditor *AnnotationEditor::editorFor(const QWidget *window) {
+    if (!window)
+        return nullptr;
+    for (RegisteredEditor *e : EditorRegistry::shared().editors())
+        if (AnnotationEditor *ed = from(e); ed && ed->window() == window)
+            return ed;
+    return nullptr;
+}
+
+std::optional<CapturedImage> AnnotationEditor::blankCanvasImage(int side) {
+    if (side <= 0 || side > 16384)
+        return std::nullopt;
+    QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    return CapturedImage(image, QSizeF(side, side), std::nullopt, std::nullopt, true);
+}
+
+void AnnotationEditor::registerAndShow() {
+    EditorRegistry &registry = EditorRegistry::shared();
+    std::optional<QPoint> previous;
+    if (!registry.editors().empty())
+        if (AnnotationEditor *last = from(registry.editors().back()))
+            previous = last->window()->pos();
+    registry.addOpen(this);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1440, 900);
+    window_->move(EditorWindowGeometry::origin(window_->size(), avail, previous));
+    bringToFront();
+    canvas_->setFocus(Qt::OtherFocusReason);
+    setActiveTool(Tool::select);
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self)
+            self->applyFit();
+    });
+}
+
+void AnnotationEditor::present(const CapturedImage &capture) {
+    EditorRegistry &registry = EditorRegistry::shared();
+    const PresentPlan plan =
+        decidePresent(registry, TerminalSessionRegistry::shared(), capture.sourceURL);
+    AnnotationEditor *editor = from(plan.editor);
+    using Action = PresentPlan::Action;
+    switch (plan.action) {
+    case Action::revealHeld:
+        editor->reveal();
+        return;
+    case Action::bringToFront:
+        editor->bringToFront();
+        return;
+    case Action::reuseParked:
+        registry.unpark();
+        [[fallthrough]];
+    case Action::reuse: {
+        editor->bringToFront();
+        // Unsaved edits go to the library as a draft first; when that fails they must not be
+        // thrown away by the load: the editor is held with them and a new window opens.
+        if (editor->document().stashDraftIfUnsaved() == StashOutcome::failed) {
+            DebugLog::log("editor: the draft of the current document could not be saved; it "
+                          "stays open in the background");
+            editor->holdInBackground();
+            break;
+        }
+        editor->loadCapture(capture, capture.sourceURL, true);
+        return;
+    }
+    case Action::holdThenNew:
+        editor->holdInBackground();
+        break;
+    case Action::makeNew:
+        break;
+    }
+    bool restored = false, draft = false;
+    AnnotationEditor *made = constructRestoring(capture, &restored, &draft);
+    if (restored)
+        made->document().documentLoaded(capture.sourceURL, draft);
+}
+
+AnnotationEditor *
+AnnotationEditor::makeEditorRestoring(const CapturedImage &capture,
+                                      std::optional<std::filesystem::path> historyURL) {
+    bool restored = false, draft = false;
+    AnnotationEditor *editor = constructRestoring(capture, &restored, &draft);
+    if (restored) {
+        editor->document().documentLoaded(historyURL, draft);
+    } else if (historyURL) {
+        editor->document().currentHistoryURL = historyURL;
+    }
+    return editor;
+}
+
+void AnnotationEditor::openInNewWindow(const std::filesystem::path &url,
+                                       std::optional<QRect> frame) {
+    if (HistoryStore::isEditableAsVideo(url)) {
+        presentVideo(url);
+        return;
+    }
+    const auto capture = CapturedImage::load(url);
+    if (!capture)
+        return;
+    AnnotationEditor *editor = makeEditorRestoring(*capture, url);
+    if (frame)
+        editor->window()->setGeometry(*frame);
+    editor->bringToFront();
+}
+
+void AnnotationEditor::showLast() {
+    EditorRegistry &registry = EditorRegistry::shared();
+    if (!registry.editors().empty()) {
+        from(registry.editors().back())->bringToFront();
+        return;
+    }
+    if (!registry.heldEditors().empty()) {
+        from(registry.heldEditors().back())->reveal();
+        return;
+    }
+    if (AnnotationEditor *parked = from(registry.unpark())) {
+        parked->bringToFront();
+        return;
+    }
+    const auto recent = HistoryStore::recent(1);
+    if (!recent.empty()) {
+        if (HistoryStore::isEditableAsVideo(recent.front())) {
+            presentVideo(recent.front());
+            return;
+        }
+        if (const auto capture = CapturedImage::load(recent.front())) {
+            present(*capture);
+            return;
+        }
+    }
+    if (const auto blank = blankCanvasImage(500)) {
+        present(*blank);
+        return;
+    }
+    Toast::show(QStringLiteral("編集できるキャプチャがありません"), 2.0);
+}
+
+AnnotationEditor *AnnotationEditor::presentNested(const CapturedImage &image,
+                                                  EditorDocument::NestedDone onDone) {
+    bool restored = false;
+    AnnotationEditor *editor = constructRestoring(image, &restored);
+    editor->document().nestedOnDone = std::move(onDone);
+    editor->window()->setWindowTitle(LE("スマートオブジェクトを編集") + QStringLiteral("[*]"));
+    return editor;
+}
+
+AnnotationEditor *
+AnnotationEditor::presentLinkedSmartObject(const std::filesystem::path &sourceURL) {
+    const auto capture = CapturedImage::load(sourceURL);
+    if (!capture) {
+        Toast::show(QStringLiteral("リンク元を開けませんでした"), 2.0);
+        return nullptr;
+    }
+    bool restored = false;
+    AnnotationEditor *editor = constructRestoring(*capture, &restored);
+    editor->document().currentHistoryURL = sourceURL;
+    editor->document().setUserEditedFraming(false);
+    editor->document().refreshUnsavedState();
+    editor->window()->setWindowTitle(
+        LE("リンク元を編集 — %@", QString::fromStdString(sourceURL.filename().string())) +
+        QStringLiteral("[*]"));
+    return editor;
+}
+
+AnnotationEditor *AnnotationEditor::makeBlankBaseEditor() {
+    const auto blank = blankCanvasImage(500);
+    return blank ? new AnnotationEditor(*blank) : nullptr;
+}
+
+void AnnotationEditor::presentVideo(const std::filesystem::path &url) {
+    DebugLog::log("editor: " + url.string() +
+                  " is a movie; movies open in the editor once video mode is built");
+}
+
+void AnnotationEditor::presentLinkedVideoSmartObject(const std::filesystem::path &url) {
+    DebugLog::log("editor: the linked movie " + url.string() + " opens once video mode is built");
+}
+
+void AnnotationEditor::openCloudInNewWindow(const QString &cloudFileID,
+                                            const std::filesystem::path &tmp) {
+    DebugLog::log("editor: the cloud file " + cloudFileID.toStdString() + " (" + tmp.string() +
+                  ") opens once the cloud library is built");
+}
+
+} // namespace pictavo

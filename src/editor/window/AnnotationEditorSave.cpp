@@ -1,0 +1,124 @@
+// The save menu, saving through a file dialog, quick save and Done.
+#include "editor/window/AnnotationEditor.h"
+
+#include "canvas/CanvasView.h"
+#include "document/library/ImageSaver.h"
+#include "editor/document/DocumentExport.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "foundation/Toast.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "kit/pills/PulldownPill.h"
+#include "platform/DebugLog.h"
+
+#include <QFileDialog>
+#include <QMenu>
+
+namespace pictavo {
+
+QMenu *AnnotationEditor::buildSaveMenu(QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    const auto add = [&](const char *title, std::function<void()> action) {
+        QAction *a = menu->addAction(LE(QString::fromUtf8(title)));
+        if (action)
+            QObject::connect(a, &QAction::triggered, this, std::move(action));
+        else
+            a->setEnabled(false);
+        return a;
+    };
+    add("PNG で保存", [this] { saveAs(QStringLiteral("png")); });
+    add("PNG で保存 (メタデータなし)", [this] {
+        saveAs(QStringLiteral("png"),
+               DocumentExport::exportData(*canvas_, QStringLiteral("png"), false));
+    });
+    add("JPG で保存", [this] { saveAs(QStringLiteral("jpg")); });
+    add("WebP で保存", [this] { saveAs(QStringLiteral("webp")); });
+    add("PDF で保存", [this] { saveAs(QStringLiteral("pdf")); });
+    add("SVG で保存", [this] { saveAs(QStringLiteral("svg")); });
+    if (!canvas_->document().selection().empty()) {
+        menu->addSeparator();
+        for (auto [title, ext] :
+             {std::pair{"選択を PNG で保存", "png"}, std::pair{"選択を JPG で保存", "jpg"},
+              std::pair{"選択を WebP で保存", "webp"}, std::pair{"選択を SVG で保存", "svg"}}) {
+            const QString key = QString::fromLatin1(ext);
+            add(title, [this, key] {
+                const auto data = DocumentExport::exportSelectionData(*canvas_, key);
+                if (!data) {
+                    Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
+                    return;
+                }
+                saveAs(key, data);
+            });
+        }
+    }
+    // Video objects offer "動画として書き出す" once video export exists; the cloud items
+    // arrive with the cloud library and stay disabled until then.
+    menu->addSeparator();
+    add("クラウドへアップロード (リンクをコピー)", nullptr);
+    add("クラウド履歴…", nullptr);
+    return menu;
+}
+
+void AnnotationEditor::showSaveMenu() {
+    QMenu *menu = buildSaveMenu(window_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(savePill_->width());
+    menu->popup(savePill_->mapToGlobal(QPoint(0, savePill_->height() + 4)));
+}
+
+void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data) {
+    if (!data)
+        data = DocumentExport::exportData(*canvas_, ext, true);
+    if (!data) {
+        Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
+        return;
+    }
+    const QString suggested = QString::fromStdString(
+        (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
+    const auto write = [self = QPointer(this), bytes = *data](const QString &path) {
+        if (self)
+            self->document_.writeChosenFile(path.toStdString(), bytes);
+    };
+    if (shellHooks().chooseSavePath) {
+        if (const auto path = shellHooks().chooseSavePath(suggested, ext))
+            write(*path);
+        return;
+    }
+    auto *dialog = new QFileDialog(window_, QString(), suggested);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString filter = ext == QLatin1String("jpg")    ? QStringLiteral("JPEG (*.jpg *.jpeg)")
+                           : ext == QLatin1String("webp") ? QStringLiteral("WebP (*.webp)")
+                           : ext == QLatin1String("pdf")  ? QStringLiteral("PDF (*.pdf)")
+                           : ext == QLatin1String("svg")  ? QStringLiteral("SVG (*.svg)")
+                                                          : QStringLiteral("PNG (*.png)");
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(ext == QLatin1String("jpg") ? QStringLiteral("jpg") : ext);
+    QObject::connect(dialog, &QFileDialog::fileSelected, this, write);
+    dialog->open();
+}
+
+bool AnnotationEditor::quickSave() {
+    return document_.quickSave();
+}
+
+void AnnotationEditor::donePressed() {
+    if (document_.nestedOnDone) {
+        // The child hands its document to the parent once and closes.
+        auto onDone = std::move(document_.nestedOnDone);
+        document_.nestedOnDone = nullptr;
+        const auto [png, json] = document_.nestedResult();
+        closeForReal();
+        onDone(png, json);
+        return;
+    }
+    const EditorDocument::DoneSave done = document_.saveForDone();
+    if (!done.saved)
+        return; // the failure was shown; the window stays
+    park();
+    if (done.capture && shellHooks().showQuickAccess)
+        shellHooks().showQuickAccess(*done.capture);
+}
+
+} // namespace pictavo

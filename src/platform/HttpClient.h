@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pictavo {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    double timeoutSeconds = 60;
+    // A response body larger than this ends the transfer as failed, so a hostile or broken
+    // server cannot make us allocate without bound.
+    std::size_t maxResponseBytes = 64u << 20;
+};
+
+struct HttpResponse {
+    long status = 0; // 0 when no HTTP answer arrived (network error, time-out)
+    std::string body;
+    std::string error; // the transport error when there is one
+};
+
+// HTTP(S) requests over libcurl. Every transfer runs on one worker thread of the client (one
+// multi handle), so a stalled server holds up neither the caller nor other transfers.
+class HttpClient {
+public:
+    using Completion = std::function<void(HttpResponse)>;
+
+    static HttpClient &shared();
+
+    HttpClient();
+    ~HttpClient(); // ends open transfers; their completions run with status 0
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    // Starts the request and returns at once. `completion` (may be empty) runs exactly once, on
+    // the worker thread: callers hop to their own queue from there.
+    void start(HttpRequest request, Completion completion);
+
+    // Starts the request and waits for its answer for at most `waitSeconds`; an answer that
+    // comes later is dropped and a status-0 response with the error "wait ended" is returned.
+    HttpResponse perform(HttpRequest request, double waitSeconds);
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPixmap>
+
+class QWidget;
+#include <functional>
+
+namespace pictavo {
+
+class CloudAccount;
+
+// Where the settings window reaches the application shell above it. The application installs
+// these at start-up; a hook left empty is skipped with a diagnostic line.
+struct SettingsHooks {
+    // Re-applies the Dock-icon policy after "showInDock" changed (no visible effect on X11).
+    std::function<void()> applyActivationPolicy;
+    // Starts or stops the Control Center watcher after "ccShowHUD" changed.
+    std::function<void()> updateCCWatcherEnabled;
+    // Deletes the queued usage events (the improve switch turned off).
+    std::function<void()> clearImproveQueue;
+    // The sidebar footer's application icon that switches tester mode (made for `parent`).
+    std::function<QWidget *(int size, QWidget *parent)> testerModeIcon;
+    // Opens the cloud history window.
+    std::function<void()> openCloudHistory;
+    // The cloud account; none means signed out without a token.
+    std::function<CloudAccount *()> cloudAccount;
+
+    static SettingsHooks &shared();
+
+    // The application icon at `size`: the program's own picture when it is built in, else a
+    // plain tile.
+    static QPixmap appIcon(int size);
+};
+
+} // namespace pictavo

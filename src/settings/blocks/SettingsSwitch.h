@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace pictavo {
+
+// The on/off switch of the settings rows: a capsule track, accent when on, with a white knob.
+class SettingsSwitch : public QAbstractButton {
+public:
+    explicit SettingsSwitch(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {38, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+} // namespace pictavo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/blocks/SettingsPage.h"
+
+namespace pictavo {
+
+class AboutTab : public SettingsPage {
+public:
+    explicit AboutTab(QWidget *parent = nullptr);
+};
+
+} // namespace pictavo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/blocks/SettingsPage.h"
+
+namespace pictavo {
+
+class McpTab : public SettingsPage {
+public:
+    explicit McpTab(QWidget *parent = nullptr);
+};
+
+} // namespace pictavo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/blocks/SettingsPage.h"
+
+namespace pictavo {
+
+class RecordingTab : public SettingsPage {
+public:
+    explicit RecordingTab(QWidget *parent = nullptr);
+};
+
+} // namespace pictavo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/blocks/SettingsPage.h"
+
+namespace pictavo {
+
+class ShakeTab : public SettingsPage {
+public:
+    explicit ShakeTab(QWidget *parent = nullptr);
+};
+
+} // namespace pictavo

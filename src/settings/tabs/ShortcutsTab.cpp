@@ -1,0 +1,195 @@
+#include "settings/tabs/ShortcutsTab.h"
+
+#include "foundation/Settings.h"
+#include "panels/HotKeyCenter.h"
+#include "settings/KeyRecorder.h"
+#include "settings/SettingsBridge.h"
+#include "settings/blocks/FooterNote.h"
+#include "settings/blocks/KeyChips.h"
+#include "settings/blocks/SettingsCard.h"
+#include "settings/blocks/SettingsStyle.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pictavo {
+
+namespace {
+
+// A whole-row button: every point of it starts the recording.
+class ShortcutRowButton : public QAbstractButton {
+public:
+    explicit ShortcutRowButton(QWidget *parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+void clearShortcutLayout(QHBoxLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+std::function<bool()> &ShortcutsTab::clearAllQuestion() {
+    static std::function<bool()> ask = [] {
+        using SettingsStyle::text;
+        QMessageBox box;
+        box.setIcon(QMessageBox::Warning);
+        box.setText(text("shortcut.clearAllTitle"));
+        box.setInformativeText(text("shortcut.clearAllBody"));
+        QPushButton *remove =
+            box.addButton(text("shortcut.clearAllConfirm"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(text("common.cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(remove);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == remove;
+    };
+    return ask;
+}
+
+std::function<HotKeyCenter &()> &ShortcutsTab::center() {
+    static std::function<HotKeyCenter &()> c = []() -> HotKeyCenter & {
+        return HotKeyCenter::shared();
+    };
+    return c;
+}
+
+ShortcutsTab::ShortcutsTab(QWidget *parent)
+    : SettingsPage(14, parent), recorder_(new KeyRecorder(center()(), this)) {
+    using SettingsStyle::text;
+    for (const auto &[title, actions] : ShortcutActions::groups()) {
+        auto *section = new QWidget(this);
+        auto *col = new QVBoxLayout(section);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        col->addWidget(new SectionCaption(title, 12, section));
+        auto *card = new SettingsCard(section);
+        for (ShortcutAction action : actions) {
+            auto *button = new ShortcutRowButton(card);
+            auto *line = new QHBoxLayout(button);
+            line->setContentsMargins(14, 10, 14, 10);
+            line->setSpacing(12);
+            auto *name = new QLabel(ShortcutActions::title(action), button);
+            name->setFont(SettingsStyle::font(13));
+            name->setMinimumWidth(200);
+            name->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->addWidget(name);
+            line->addStretch(1);
+            auto *trail = new QHBoxLayout;
+            trail->setContentsMargins(0, 0, 0, 0);
+            line->addLayout(trail);
+            button->setMinimumHeight(48);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, action] { recorder_->start(action, window()); });
+            rows_[action] = button;
+            trailing_[action] = trail;
+            card->addRow(button);
+        }
+        col->addWidget(card);
+        add(section);
+    }
+    add(new FooterNote(text("shortcut.footer"), this));
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    auto *clear = new PVPillButton(
+        text("shortcut.clearAll"), false, [this] { clearAll(); }, this);
+    clear->setFixedHeight(30);
+    clear->setObjectName(QStringLiteral("clearAll"));
+    bar->addWidget(clear);
+    column()->addLayout(bar);
+    column()->addStretch(1);
+
+    recorder_->onChange = [this] { showTrailing(); };
+    addRefresher([this] { showTrailing(); });
+    // Whoever changes the shortcuts, every row follows.
+    QPointer<ShortcutsTab> self(this);
+    changedToken_ = NotificationCenter::shared().addObserver(
+        HotKeyCenter::changedNotification, [self](const Notification &) {
+            if (self)
+                SettingsBridge::shared().refresh();
+        });
+    showTrailing();
+}
+
+ShortcutsTab::~ShortcutsTab() {
+    NotificationCenter::shared().removeObserver(changedToken_);
+    recorder_->onChange = nullptr;
+    recorder_->stop();
+}
+
+void ShortcutsTab::hideEvent(QHideEvent *e) {
+    // Leaving the tab or closing the window ends a recording.
+    recorder_->stop();
+    SettingsPage::hideEvent(e);
+}
+
+void ShortcutsTab::showTrailing() {
+    const auto recording = recorder_->recording();
+    for (auto &[action, trail] : trailing_) {
+        QString state;
+        std::optional<KeyCombo> combo;
+        if (recording == action) {
+            state = QStringLiteral("recording");
+        } else if ((combo = Settings::shared().shortcut(action))) {
+            state = combo->displayParts().join(QStringLiteral(" "));
+        } else {
+            state = QStringLiteral("none");
+        }
+        if (states_[action] == state && trail->count() > 0)
+            continue;
+        states_[action] = state;
+        clearShortcutLayout(trail);
+        QWidget *w;
+        if (recording == action) {
+            w = new RecordingChip(rows_[action]);
+        } else if (combo) {
+            w = new KeyComboChips(*combo, rows_[action]);
+        } else {
+            auto *none = new QLabel(SettingsStyle::text("common.notSet"), rows_[action]);
+            none->setFont(SettingsStyle::font(11));
+            QPalette pal = none->palette();
+            pal.setColor(QPalette::WindowText, SettingsStyle::tertiary(this));
+            none->setPalette(pal);
+            w = none;
+        }
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        trail->addWidget(w);
+    }
+}
+
+QWidget *ShortcutsTab::row(ShortcutAction action) const {
+    auto it = rows_.find(action);
+    return it == rows_.end() ? nullptr : it->second;
+}
+
+QString ShortcutsTab::trailingState(ShortcutAction action) const {
+    auto it = states_.find(action);
+    return it == states_.end() ? QString() : it->second;
+}
+
+void ShortcutsTab::clearAll() {
+    recorder_->stop();
+    if (!clearAllQuestion()())
+        return;
+    Settings::shared().setShortcuts({});
+    center()().applyAll();
+    NotificationCenter::shared().post(HotKeyCenter::changedNotification);
+    SettingsBridge::shared().refresh();
+}
+
+} // namespace pictavo

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "canvas/CanvasView.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorRegistry.h"
+#include "editor/window/TerminalSessions.h"
+#include "foundation/Settings.h"
+#include "kit/hosting/EditorKeyWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace pictavo::test {
+
+// Every test starts and ends with no editor, no terminal session and no dialog answers.
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearEditors(); }
+    void TearDown() override {
+        AnnotationEditor::shellHooks() = {};
+        clearEditors();
+    }
+
+    static void settle(int ms = 30) {
+        QTest::qWait(ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void clearEditors() {
+        TerminalSessionRegistry::shared().clear();
+        for (RegisteredEditor *e : EditorRegistry::shared().candidates())
+            if (AnnotationEditor *ed = AnnotationEditor::from(e))
+                ed->closeForReal();
+        settle();
+        EditorRegistry::shared().reset();
+    }
+
+    static int visibleEditorWindows() {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<EditorKeyWindow *>(w) && w->isVisible())
+                ++n;
+        return n;
+    }
+
+    static std::filesystem::path library() {
+        const auto dir = Settings::shared().exportDirectory();
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
+    // A PNG of `w` x `h` in the library, in a colour of its own.
+    static std::filesystem::path writeShot(const std::string &name, int w = 400, int h = 300,
+                                           QColor colour = QColor(40, 120, 200)) {
+        QImage img(w, h, QImage::Format_RGBA8888);
+        img.fill(colour);
+        // 72 dpi: one pixel per point when loaded.
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        const auto path = library() / name;
+        EXPECT_TRUE(img.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    }
+
+    static CapturedImage shot(const std::filesystem::path &path) {
+        auto c = CapturedImage::load(path);
+        EXPECT_TRUE(c.has_value()) << path;
+        return *c;
+    }
+
+    static void addRectangle(AnnotationEditor &e) {
+        auto list = e.canvas()->document().annotations();
+        list.push_back(Annotation(Tool::rect, {20, 20}, {120, 90}, Color::rgba(1, 0, 0)));
+        e.canvas()->document().setAnnotations(list);
+        e.document().refreshUnsavedState();
+    }
+
+    // Answers the next question boxes by clicking the button titled `text` (a source text, shown
+    // localised), or with Escape when `text` is empty.
+    static void answerQuestions(const QString &text) {
+        AnnotationEditor::shellHooks().questionShown = [text](QMessageBox &box) {
+            if (text.isEmpty()) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *b : box.buttons())
+                if (b->text() == LE(text)) {
+                    b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << text.toStdString();
+            box.reject();
+        };
+    }
+
+    static QString run(const QString &program, const QStringList &args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+} // namespace pictavo::test

@@ -1,0 +1,148 @@
+#include "SettingsTestSupport.h"
+#include "foundation/Toast.h"
+#include "foundation/ToastPanel.h"
+#include "settings/KeyRecorder.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindow.h"
+#include "settings/tabs/ShortcutsTab.h"
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+ShortcutsTab *recorderShortcutsShown() {
+    SettingsWindow &w = SettingsWindow::shared();
+    w.show();
+    w.debugSelectTab(1);
+    test::settingsWaitFor([&] { return w.window()->isVisible() && w.window()->isActiveWindow(); });
+    test::settingsSpin(200);
+    return dynamic_cast<ShortcutsTab *>(w.view()->page());
+}
+
+void recorderKeys(const QStringList &keys) {
+    QStringList args;
+    for (const QString &k : keys)
+        args << "key"
+             << "--clearmodifiers" << k;
+    test::settingsRun("xdotool", args);
+    test::settingsSpin(250);
+}
+
+void recorderClick(ShortcutsTab *tab, ShortcutAction a) {
+    QWidget *row = tab->row(a);
+    tab->window()->activateWindow();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 20, row->height() / 2));
+    test::settingsSpin(80);
+}
+
+std::optional<KeyCombo> recorderStored(ShortcutAction a) {
+    return Settings::shared().shortcut(a);
+}
+
+} // namespace
+
+TEST(KeyRecorderX, RecordsFromTheKeyboard) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    test::settingsResetDefaults();
+    test::SettingsActionsSeen seen;
+    HotKeyCenter::shared().applyAll();
+    ShortcutsTab *tab = recorderShortcutsShown();
+    ASSERT_TRUE(tab);
+    int beeps = 0;
+    tab->recorder().beep = [&] { ++beeps; };
+
+    recorderClick(tab, ShortcutAction::captureArea);
+    ASSERT_EQ(tab->recorder().recording(), ShortcutAction::captureArea);
+    EXPECT_EQ(tab->trailingState(ShortcutAction::captureArea), "recording");
+    recorderKeys({"shift+a"});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(recorderStored(ShortcutAction::captureArea));
+    EXPECT_EQ(tab->recorder().recording(), ShortcutAction::captureArea);
+    recorderKeys({"ctrl+shift+a"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureArea), (KeyCombo{0, 0x120000}));
+    EXPECT_FALSE(tab->recorder().recording());
+
+    recorderClick(tab, ShortcutAction::captureWindow);
+    recorderKeys({"super+shift+a"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureWindow), (KeyCombo{0, 0x60000}));
+
+    recorderClick(tab, ShortcutAction::captureOCR);
+    recorderKeys({"F5"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureOCR), (KeyCombo{96, 0}));
+
+    // A picture of the rows while one records, for review.
+    SettingsWindow::shared().view()->pane()->ensureWidgetVisible(
+        tab->row(ShortcutAction::captureWindow));
+    recorderClick(tab, ShortcutAction::captureWindow);
+    test::settingsSpin(400);
+    tab->window()->grab().save("/tmp/pictavo-settings-shots/en-shortcuts-recording.png");
+    recorderKeys({"Escape"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureWindow), (KeyCombo{0, 0x60000}));
+
+    // Ctrl+Escape cancels and keeps what was stored.
+    recorderClick(tab, ShortcutAction::captureOCR);
+    recorderKeys({"ctrl+Escape"});
+    EXPECT_FALSE(tab->recorder().recording());
+    EXPECT_EQ(recorderStored(ShortcutAction::captureOCR), (KeyCombo{96, 0}));
+
+    // Caps Lock on: only the Ctrl bit is stored.
+    recorderClick(tab, ShortcutAction::blankCanvas);
+    recorderKeys({"Caps_Lock", "ctrl+k", "Caps_Lock"});
+    const auto k = recorderStored(ShortcutAction::blankCanvas);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->modifiers, 0x100000u);
+
+    // Another action's combination moves over, named in a toast; that action does not run.
+    seen.calls.clear();
+    recorderClick(tab, ShortcutAction::captureOCR);
+    recorderKeys({"ctrl+shift+a"});
+    EXPECT_EQ(recorderStored(ShortcutAction::captureOCR), (KeyCombo{0, 0x120000}));
+    EXPECT_FALSE(recorderStored(ShortcutAction::captureArea));
+    EXPECT_TRUE(seen.calls.empty()) << seen.calls.front();
+    bool named = false;
+    for (QWidget *p : Toast::panels())
+        if (auto *panel = dynamic_cast<ToastPanel *>(p))
+            named |= panel->text().contains(ShortcutActions::title(ShortcutAction::captureArea));
+    EXPECT_TRUE(named);
+    // Now that idle, the hot key runs its action.
+    recorderKeys({"ctrl+shift+a"});
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"captureOCR"}));
+
+    // Delete removes and ungrabs: a later press runs nothing.
+    const int grabbed = HotKeyCenter::shared().debugRegisteredCount();
+    recorderClick(tab, ShortcutAction::captureOCR);
+    recorderKeys({"BackSpace"});
+    EXPECT_FALSE(recorderStored(ShortcutAction::captureOCR));
+    EXPECT_EQ(HotKeyCenter::shared().debugRegisteredCount(), grabbed - 1);
+    seen.calls.clear();
+    recorderKeys({"ctrl+shift+a"});
+    EXPECT_TRUE(seen.calls.empty());
+
+    // Leaving the tab ends the recording.
+    recorderClick(tab, ShortcutAction::captureArea);
+    SettingsWindow::shared().debugSelectTab(0);
+    test::settingsSpin(100);
+    recorderKeys({"ctrl+shift+b"});
+    EXPECT_FALSE(recorderStored(ShortcutAction::captureArea));
+
+    // Clear All, then Escape: every assignment stays.
+    SettingsWindow::shared().debugSelectTab(1);
+    test::settingsSpin(150);
+    tab = dynamic_cast<ShortcutsTab *>(SettingsWindow::shared().view()->page());
+    ASSERT_TRUE(tab);
+    const auto before = Settings::shared().shortcuts();
+    ASSERT_FALSE(before.empty());
+    QTimer::singleShot(600, [] { test::settingsRun("xdotool", {"key", "Escape"}); });
+    tab->clearAll();
+    EXPECT_EQ(Settings::shared().shortcuts(), before);
+    SettingsWindow::shared().window()->close();
+    test::settingsResetDefaults();
+    HotKeyCenter::shared().applyAll();
+}
