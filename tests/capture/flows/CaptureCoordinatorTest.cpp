@@ -9,6 +9,8 @@
 #include "foundation/SettingsKeys.h"
 
 #include "../../kit/SourceLanguage.h"
+#include "ReadOnlyFolder.h"
+#include "document/library/ImageSaver.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -320,4 +322,21 @@ TEST_F(CoordinatorFlows, TextGoesToTheClipboardWithItsCountOrSaysWhyNot) {
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(cards.empty());
     EXPECT_FALSE(coordinator().lastAreaRect().has_value());
+}
+
+TEST_F(CoordinatorFlows, SaveIntoAReadOnlyFolderWithEveryStepOffEndsInTheCard) {
+    Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, false);
+    Settings::shared().setBool(SettingsKeys::copyAfterCapture.key, false);
+    std::filesystem::create_directories(ImageSaver::directory());
+    {
+        const test::ReadOnlyFolder readOnly(ImageSaver::directory());
+        ASSERT_TRUE(readOnly.holds());
+        coordinator().captureArea();
+        endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 30, 20)));
+        QTRY_COMPARE(cards.size(), size_t(1));
+    }
+    EXPECT_FALSE(cards[0].sourceURL.has_value());
+    EXPECT_TRUE(toasts.empty());
+    Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
+    Settings::shared().setBool(SettingsKeys::copyAfterCapture.key, true);
 }
