@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 namespace {
@@ -106,7 +108,7 @@ TEST_F(CoordinatorFlows, AreaSelectionIsCapturedRecordedAndHandedToTheCard) {
     endSelection(SelectionSession::Outcome::area(QRectF(100, 200, 64, 48)));
     EXPECT_EQ(coordinator().session(), nullptr);
     EXPECT_EQ(coordinator().lastAreaRect(), QRectF(100, 200, 64, 48));
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_GE(captureTimes.at(0), CaptureCoordinator::settleMs - 5);
     EXPECT_EQ(cards[0].cgImage.size(), QSize(64, 48));
     EXPECT_EQ(cards[0].pointSize, QSizeF(64, 48));
@@ -140,7 +142,7 @@ TEST_F(CoordinatorFlows, OpenSelectionRefusesEveryOtherSelectingFlow) {
 TEST_F(CoordinatorFlows, RecordingRefusesSelectionsButNotThePreviousArea) {
     coordinator().captureArea();
     endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 20, 10)));
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
 
     recording = true;
     coordinator().captureArea();
@@ -149,7 +151,7 @@ TEST_F(CoordinatorFlows, RecordingRefusesSelectionsButNotThePreviousArea) {
     coordinator().captureFullscreen();
     EXPECT_EQ(coordinator().session(), nullptr);
     coordinator().capturePreviousArea();
-    QTRY_COMPARE(cards.size(), size_t(2));
+    FLOWS_WAIT((cards.size()) == (size_t(2)), 5000);
     QTest::qWait(CaptureCoordinator::fullscreenSettleMs + 50);
     EXPECT_EQ(rects, (std::vector<QRectF>{QRectF(0, 0, 20, 10), QRectF(0, 0, 20, 10)}));
     EXPECT_TRUE(std::find(calls.begin(), calls.end(), "screen") == calls.end());
@@ -165,7 +167,7 @@ TEST_F(CoordinatorFlows, PreviousAreaFirstSaysThereIsNoneThenRetakesAFailedArea)
     engineFails = true;
     coordinator().captureArea();
     endSelection(SelectionSession::Outcome::area(QRectF(5, 6, 70, 80)));
-    QTRY_COMPARE(events.size(), size_t(1));
+    FLOWS_WAIT((events.size()) == (size_t(1)), 5000);
     EXPECT_EQ(toasts.back(), QString::fromUtf8("キャプチャに失敗しました"));
     EXPECT_EQ(events[0].properties["ok"], false);
     EXPECT_EQ(events[0].properties["reason"], "capture_failed");
@@ -174,14 +176,14 @@ TEST_F(CoordinatorFlows, PreviousAreaFirstSaysThereIsNoneThenRetakesAFailedArea)
 
     engineFails = false;
     coordinator().capturePreviousArea();
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(rects.back(), QRectF(5, 6, 70, 80));
 }
 
 TEST_F(CoordinatorFlows, CancellingLeavesNoTraceAndKeepsThePreviousArea) {
     coordinator().captureArea();
     endSelection(SelectionSession::Outcome::area(QRectF(1, 2, 30, 40)));
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     events.clear();
     calls.clear();
 
@@ -202,7 +204,7 @@ TEST_F(CoordinatorFlows, WindowGroupIsCapturedAsAnAreaAndASingleWindowLeavesTheP
     coordinator().captureWindow();
     EXPECT_EQ(coordinator().session()->mode(), SelectionSession::Mode::window);
     endSelection(SelectionSession::Outcome::area(QRectF(10, 10, 300, 200)));
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(coordinator().lastAreaRect(), QRectF(10, 10, 300, 200));
     EXPECT_EQ(events.back().properties["kind"], "area");
 
@@ -216,7 +218,7 @@ TEST_F(CoordinatorFlows, WindowGroupIsCapturedAsAnAreaAndASingleWindowLeavesTheP
     CaptureWindow w;
     w.windowID = 77;
     endSelection(SelectionSession::Outcome::picked(w));
-    QTRY_COMPARE(events.size(), size_t(2));
+    FLOWS_WAIT((events.size()) == (size_t(2)), 5000);
     EXPECT_EQ(events.back().properties["kind"], "window");
     EXPECT_EQ(events.back().properties["reason"], "capture_failed");
     EXPECT_EQ(toasts.back(), QString::fromUtf8("ウィンドウのキャプチャに失敗しました"));
@@ -225,12 +227,12 @@ TEST_F(CoordinatorFlows, WindowGroupIsCapturedAsAnAreaAndASingleWindowLeavesTheP
 
 TEST_F(CoordinatorFlows, FullScreenIsRecordedAsScreenAndItsFailureToasts) {
     coordinator().captureFullscreen();
-    QTRY_COMPARE(cards.size(), size_t(1));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(events.back().properties["kind"], "screen");
     EXPECT_EQ(events.back().properties["ok"], true);
     engineFails = true;
     coordinator().captureFullscreen();
-    QTRY_COMPARE(events.size(), size_t(2));
+    FLOWS_WAIT((events.size()) == (size_t(2)), 5000);
     EXPECT_EQ(events.back().properties["reason"], "capture_failed");
     EXPECT_EQ(toasts.back(), QString::fromUtf8("キャプチャに失敗しました"));
 }
@@ -261,7 +263,7 @@ TEST_F(CoordinatorFlows, TimerCountsDownASecondApartThenCaptures) {
         clock.restart();
         endSelection(SelectionSession::Outcome::area(QRectF(3, 4, 50, 60)));
         EXPECT_EQ(coordinator().lastAreaRect(), QRectF(3, 4, 50, 60));
-        QTRY_COMPARE_WITH_TIMEOUT(cards.size(), size_t(1), 6000);
+        FLOWS_WAIT((cards.size()) == (size_t(1)), 6000);
         EXPECT_EQ(toasts, c.toasts) << c.seconds;
         for (size_t i = 0; i < toastTimes.size(); ++i) {
             EXPECT_NEAR(double(toastTimes[i]), 1000.0 * double(i), 120.0) << i;
@@ -314,7 +316,7 @@ TEST_F(CoordinatorFlows, TextGoesToTheClipboardWithItsCountOrSaysWhyNot) {
         toasts.clear();
         coordinator().captureOCR();
         endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 50, 20)));
-        QTRY_COMPARE(toasts.size(), size_t(1));
+        FLOWS_WAIT((toasts.size()) == (size_t(1)), 5000);
         EXPECT_EQ(toasts[0], c.toast) << c.name;
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
     }
@@ -333,7 +335,7 @@ TEST_F(CoordinatorFlows, SaveIntoAReadOnlyFolderWithEveryStepOffEndsInTheCard) {
         ASSERT_TRUE(readOnly.holds());
         coordinator().captureArea();
         endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 30, 20)));
-        QTRY_COMPARE(cards.size(), size_t(1));
+        FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     }
     EXPECT_FALSE(cards[0].sourceURL.has_value());
     EXPECT_TRUE(toasts.empty());

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 namespace {
@@ -73,7 +75,7 @@ TEST(FlowsInsideOwnServer, TwoMonitors) {
     QProcess drag;
     drag.start("xdotool", {"mousedown", "1", "mousemove", "1100", "700", "mousemove", "900", "800",
                            "sleep", "0.3", "mouseup", "1"});
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.cards.size(), size_t(1), 5000);
+    FLOWS_WAIT((recorder.cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(recorder.cards[0].cgImage.size(), QSize(1300 - 960, 300));
     EXPECT_EQ(recorder.cards[0].cgImage.pixel(0, 0) & 0xffffff,
               test::testPattern({1920, 1080}, 8).pixel(960, 500) & 0xffffff);
@@ -82,7 +84,7 @@ TEST(FlowsInsideOwnServer, TwoMonitors) {
     CaptureCoordinator::shared().captureArea();
     QTest::qWait(200);
     test::runProgram("xdotool", {"key", "Escape"});
-    QTRY_VERIFY_WITH_TIMEOUT(CaptureCoordinator::shared().session() == nullptr, 3000);
+    FLOWS_WAIT(CaptureCoordinator::shared().session() == nullptr, 3000);
     EXPECT_EQ(recorder.cards.size(), 1u);
 }
 
@@ -106,17 +108,22 @@ TEST(FlowsInsideOwnServer, FrozenAtDoubleScale) {
     QTest::qWait(200);
     test::runProgram("xdotool", {"mousemove", "200", "200"});
     CaptureCoordinator::shared().captureArea();
-    QTRY_VERIFY_WITH_TIMEOUT(CaptureCoordinator::shared().session() != nullptr, 3000);
+    FLOWS_WAIT(CaptureCoordinator::shared().session() != nullptr, 3000);
 
     // Mapped after the photograph: not in the capture.
     QImage red(400, 400, QImage::Format_RGB32);
     red.fill(Qt::red);
     test::PatternWindow late(QRect(150, 150, 400, 400), red);
     QTest::qWait(200);
+    // Without a window manager the newest window is on top: the overlay goes back above it, as a
+    // window manager keeps it.
+    for (OverlayWindow *overlay : CaptureCoordinator::shared().session()->overlays())
+        overlay->raise();
+    QTest::qWait(200);
     // 100 x 50 points from (100, 100) points: X pixels (200, 200) to (400, 300).
     test::runProgram("xdotool", {"mousemove", "200", "200", "mousedown", "1", "mousemove", "300",
                                  "250", "mousemove", "400", "300", "sleep", "0.2", "mouseup", "1"});
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.cards.size(), size_t(1), 5000);
+    FLOWS_WAIT((recorder.cards.size()) == (size_t(1)), 5000);
     const CapturedImage &capture = recorder.cards[0];
     EXPECT_EQ(capture.cgImage.size(), QSize(200, 100));
     EXPECT_EQ(capture.pointSize, QSizeF(100, 50));

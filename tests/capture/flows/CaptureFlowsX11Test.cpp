@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 namespace {
@@ -99,7 +101,7 @@ TEST(CaptureFlowsX11, DraggedAreaLandsInTheLibraryAndOnTheClipboardAsOnScreen) {
         EXPECT_EQ(overlay->view()->selection(), QRectF(100, 100, 640, 480));
         EXPECT_DOUBLE_EQ(label->left(), 748);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), size_t(1), 10000);
+    FLOWS_WAIT((toasts.size()) == (size_t(1)), 10000);
     EXPECT_EQ(toasts[0], QString::fromUtf8("保存・コピーしました"));
     EXPECT_EQ(cards, 0);
     ASSERT_EQ(events.size(), 1u);
@@ -128,7 +130,7 @@ TEST(CaptureFlowsX11, DraggedAreaLandsInTheLibraryAndOnTheClipboardAsOnScreen) {
     CaptureCoordinator::shared().captureArea();
     QTest::qWait(300);
     test::runProgram("xdotool", {"key", "Escape"});
-    QTRY_VERIFY_WITH_TIMEOUT(CaptureCoordinator::shared().session() == nullptr, 3000);
+    FLOWS_WAIT(CaptureCoordinator::shared().session() == nullptr, 3000);
     QTest::qWait(300);
     EXPECT_EQ(toasts.size(), 1u);
     EXPECT_EQ(events.size(), 1u);

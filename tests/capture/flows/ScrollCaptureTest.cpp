@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "FlowsWait.h"
 #include <random>
 
 using namespace pictavo;
@@ -92,7 +94,7 @@ TEST(ScrollCapture, PageIsStitchedToItsEndOrHandedOnAsOneFrame) {
         SimulatedPage screen(200, c.pageRows, c.visible);
         screen.rowsPerNotch = c.rowsPerNotch;
         ScrollCapture::run(QRectF(0, 0, 200, c.visible), screen.environment());
-        QTRY_COMPARE_WITH_TIMEOUT(screen.handed.size(), size_t(1), 20000);
+        FLOWS_WAIT((screen.handed.size()) == (size_t(1)), 20000);
         EXPECT_EQ(screen.handed[0].cgImage.height(), c.expectedRows) << c.name;
         EXPECT_EQ(screen.handed[0].pointSize, QSizeF(200, c.expectedRows)) << c.name;
         if (c.expectedRows == c.pageRows) {
@@ -121,7 +123,7 @@ TEST(ScrollCapture, UntrustedOrFailingScreensSayWhy) {
     SimulatedPage failing(200, 600, 200);
     failing.failing = true;
     ScrollCapture::run(QRectF(0, 0, 200, 200), failing.environment());
-    QTRY_COMPARE(failing.toasts.size(), size_t(2));
+    FLOWS_WAIT((failing.toasts.size()) == (size_t(2)), 5000);
     EXPECT_EQ(failing.toasts[1], QString::fromUtf8("キャプチャに失敗しました"));
     EXPECT_TRUE(failing.handed.empty());
 }

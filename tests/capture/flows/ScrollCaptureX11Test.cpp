@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
@@ -35,7 +37,7 @@ TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
     env.handle = [&](const CapturedImage &c) { handed.push_back(c); };
     env.toast = [](const QString &, double) {};
     ScrollCapture::run(ScreenSpace::toScreen(area, Geometry::primaryScreenHeight()), env);
-    QTRY_COMPARE_WITH_TIMEOUT(handed.size(), size_t(1), 60000);
+    FLOWS_WAIT((handed.size()) == (size_t(1)), 60000);
     xterm.kill();
     xterm.waitForFinished(3000);
 

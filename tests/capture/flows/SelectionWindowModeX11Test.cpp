@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDesktopAreNone) {
@@ -37,15 +39,15 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
     ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
     QTest::qWait(300);
     SelectionView *view = CaptureCoordinator::shared().session()->overlays().front()->view();
-    QTRY_VERIFY_WITH_TIMEOUT(view->hovered().has_value(), 2000);
+    FLOWS_WAIT(view->hovered().has_value(), 2000);
     EXPECT_EQ(view->hovered()->frame, QRectF(200, 150, 400, 350));
     EXPECT_TRUE(view->hovered()->isMulti);
     view->grab().save("/tmp/capture-flows-window-hover.png");
 
     test::runProgram("xdotool", {"mousemove", "820", "300"});
-    QTRY_VERIFY_WITH_TIMEOUT(!view->hovered().has_value(), 2000);
+    FLOWS_WAIT(!view->hovered().has_value(), 2000);
     test::runProgram("xdotool", {"mousemove", "300", "300", "click", "1"});
-    QTRY_COMPARE_WITH_TIMEOUT(cards.size(), size_t(1), 5000);
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(cards[0].cgImage.size(), QSize(400, 350));
     ASSERT_TRUE(CaptureCoordinator::shared().lastAreaRect().has_value());
     EXPECT_EQ(CaptureCoordinator::shared().lastAreaRect()->size(), QSizeF(400, 350));
@@ -56,7 +58,7 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
         ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
         QTest::qWait(300);
         test::runProgram("xdotool", {"click", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(CaptureCoordinator::shared().session() == nullptr, 3000);
+        FLOWS_WAIT(CaptureCoordinator::shared().session() == nullptr, 3000);
         QTest::qWait(400);
         EXPECT_EQ(cards.size(), 1u) << x;
     }

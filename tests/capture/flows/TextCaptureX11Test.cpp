@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FlowsWait.h"
+
 using namespace pictavo;
 
 TEST(TextCaptureX11, ClipboardHoldsWhatTesseractReadsFromTheSameGrab) {
@@ -48,7 +50,7 @@ TEST(TextCaptureX11, ClipboardHoldsWhatTesseractReadsFromTheSameGrab) {
     ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
     QProcess drag;
     drag.start("xdotool", test::xdotoolDragArgs({110, 105}, {790, 215}, 6, "0.3"));
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), size_t(1), 20000);
+    FLOWS_WAIT((toasts.size()) == (size_t(1)), 20000);
     EXPECT_TRUE(toasts[0].endsWith(QString::fromUtf8(" (リンク 1 件を検出)")))
         << toasts[0].toStdString();
 
