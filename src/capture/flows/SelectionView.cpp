@@ -108,7 +108,10 @@ void SelectionView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.setClipRegion(event->region());
     if (!background_.isNull()) {
-        p.drawImage(QRectF(rect()), background_);
+        // At the picture's own pixels per point it is copied, not scaled, on every repaint.
+        if (width() > 0 && background_.width() != width())
+            background_.setDevicePixelRatio(double(background_.width()) / width());
+        p.drawImage(QPointF(0, 0), background_);
     } else {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(event->rect(), Qt::transparent);
