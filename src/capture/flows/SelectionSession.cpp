@@ -8,6 +8,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace pictavo {
 
@@ -34,6 +37,15 @@ QImage selectionBackdrop(QScreen *screen) {
         return image;
     }
     return {};
+}
+
+// Waits until the X server has carried out what this process asked of it so far (the overlays'
+// unmapping): a capture on the engine's own connection may otherwise still see them on a busy
+// server.
+void selectionSyncWithServer() {
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 } // namespace
@@ -127,6 +139,7 @@ void SelectionSession::finish(const Outcome &outcome) {
         overlay->view()->releaseKeyboard();
         overlay->hide();
     }
+    selectionSyncWithServer();
     // The overlays go before the completion runs, so a capture started from it cannot see them.
     for (OverlayWindow *overlay : overlays_)
         overlay->deleteLater();

@@ -15,6 +15,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ TEST(CaptureFlowsX11, DraggedAreaLandsInTheLibraryAndOnTheClipboardAsOnScreen) {
 
     CaptureCoordinator::shared().captureArea();
     ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
+    FLOWS_WAIT_OVERLAYS_SHOWN();
     QProcess drag;
     drag.start("xdotool", test::xdotoolDragArgs({100, 100}, {740, 580}, 10, "1.2"));
     ASSERT_TRUE(drag.waitForStarted(3000));

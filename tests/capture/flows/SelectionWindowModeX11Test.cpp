@@ -10,6 +10,7 @@
 #include "foundation/SettingsKeys.h"
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
@@ -37,15 +38,15 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
     test::runProgram("xdotool", {"mousemove", "300", "300"});
     CaptureCoordinator::shared().captureWindow();
     ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
-    QTest::qWait(300);
+    FLOWS_WAIT_OVERLAYS_SHOWN();
     SelectionView *view = CaptureCoordinator::shared().session()->overlays().front()->view();
-    FLOWS_WAIT(view->hovered().has_value(), 2000);
+    FLOWS_WAIT(view->hovered().has_value(), 5000);
     EXPECT_EQ(view->hovered()->frame, QRectF(200, 150, 400, 350));
     EXPECT_TRUE(view->hovered()->isMulti);
     view->grab().save("/tmp/capture-flows-window-hover.png");
 
     test::runProgram("xdotool", {"mousemove", "820", "300"});
-    FLOWS_WAIT(!view->hovered().has_value(), 2000);
+    FLOWS_WAIT(!view->hovered().has_value(), 5000);
     test::runProgram("xdotool", {"mousemove", "300", "300", "click", "1"});
     FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
     EXPECT_EQ(cards[0].cgImage.size(), QSize(400, 350));
@@ -56,10 +57,11 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
         test::runProgram("xdotool", {"mousemove", x, "300"});
         CaptureCoordinator::shared().captureWindow();
         ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
-        QTest::qWait(300);
+        FLOWS_WAIT_OVERLAYS_SHOWN();
+        QTest::qWait(100);
         test::runProgram("xdotool", {"click", "1"});
         FLOWS_WAIT(CaptureCoordinator::shared().session() == nullptr, 3000);
-        QTest::qWait(400);
+        QTest::qWait(600);
         EXPECT_EQ(cards.size(), 1u) << x;
     }
     hooks = CaptureFlowHooks{};

@@ -6,6 +6,7 @@
 #include "../../support/XdotoolDrag.h"
 #include "../X11TestSupport.h"
 #include "capture/flows/CaptureFlowHooks.h"
+#include "capture/flows/OverlayWindow.h"
 #include "foundation/Settings.h"
 
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
@@ -48,8 +50,9 @@ TEST(TextCaptureX11, ClipboardHoldsWhatTesseractReadsFromTheSameGrab) {
 
     CaptureCoordinator::shared().captureOCR();
     ASSERT_NE(CaptureCoordinator::shared().session(), nullptr);
+    FLOWS_WAIT_OVERLAYS_SHOWN();
     QProcess drag;
-    drag.start("xdotool", test::xdotoolDragArgs({110, 105}, {790, 215}, 6, "0.3"));
+    drag.start("xdotool", test::xdotoolDragArgs({110, 105}, {790, 215}, 2, "0.5"));
     FLOWS_WAIT((toasts.size()) == (size_t(1)), 20000);
     EXPECT_TRUE(toasts[0].endsWith(QString::fromUtf8(" (リンク 1 件を検出)")))
         << toasts[0].toStdString();
