@@ -51,10 +51,9 @@ void installCaptureFlowHooks() {
         ImproveReporter::shared().record(name, usageProperties(properties));
     };
     hooks.revealInFileManager = [](const std::filesystem::path &file) {
-        std::string error;
-        if (Workspace::revealInFileManager(file, &error))
+        if (Workspace::revealInFileManager(file))
             return true;
-        DebugLog::log("capture: cannot show " + file.string() + " in the file manager: " + error);
+        DebugLog::log("capture: no file manager showed " + file.string());
         return false;
     };
     // A timed capture hides the application's windows so that they are not in the picture.

@@ -12,6 +12,7 @@
 #include "app/ShortcutsBus.h"
 #include "app/onboarding/TesterModeIcon.h"
 #include "control/server/ControlServer.h"
+#include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -19,6 +20,7 @@
 #include "foundation/TesterMode.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/HotKeyCenter.h"
+#include "panels/PinnedWindow.h"
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
@@ -120,6 +122,11 @@ int main(int argc, char **argv) {
         return new pictavo::TesterModeIcon(size, pictavo::TesterMode::shared(), parent);
     };
     settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
+
+    // The editor's pin button floats its image in a pinned window, which the panels keep.
+    pictavo::AnnotationEditor::shellHooks().pinCapture = [](const pictavo::CapturedImage &image) {
+        pictavo::PinnedWindow::pinned().push_back(pictavo::PinnedWindow::create(image));
+    };
 
     quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);

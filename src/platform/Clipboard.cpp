@@ -54,8 +54,19 @@ void copyPNG(std::string_view png) {
     if (!clipboard)
         return;
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(pngMimeType),
-                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
+    mime->setData(QString::fromLatin1(pngMimeType), bytes);
+    // Applications that paste only TIFF get the same pixels; without Qt's TIFF writer (the
+    // image-formats plugins) the PNG is offered alone.
+    QImage image;
+    if (image.loadFromData(bytes, "PNG")) {
+        QByteArray tiff;
+        QBuffer buffer(&tiff);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        if (writer.write(image))
+            mime->setData(QString::fromLatin1(tiffMimeType), tiff);
+    }
     clipboard->setMimeData(mime, QClipboard::Clipboard); // the clipboard owns it now
 }
 

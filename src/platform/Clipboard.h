@@ -12,9 +12,10 @@ class QMimeData;
 namespace pictavo::Clipboard {
 
 inline constexpr const char *pngMimeType = "image/png";
+inline constexpr const char *tiffMimeType = "image/tiff";
 
 // Replaces the clipboard's contents with the PNG bytes, offered as "image/png" exactly as given
-// (not re-encoded). Main thread.
+// (not re-encoded), and the same image as "image/tiff". Main thread.
 void copyPNG(std::string_view png);
 
 // How often the clipboard's contents changed since this process first asked (a copy here or in

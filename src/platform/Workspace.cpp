@@ -1,12 +1,11 @@
 #include "platform/Workspace.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
+#include <systemd/sd-bus.h>
 
 namespace pictavo::Workspace {
 
@@ -53,26 +52,29 @@ std::optional<fs::path> desktopImageURL() {
     return fs::path(url.toLocalFile().toStdString());
 }
 
-bool revealInFileManager(const fs::path &file, std::string *error) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        if (error)
-            *error = "no session bus";
+bool revealInFileManager(const fs::path &file) {
+    const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
+    sd_bus *bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0)
         return false;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()}
-         << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 1500);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        if (error)
-            *error = reply.errorName().toStdString() + ": " + reply.errorMessage().toStdString();
-        return false;
-    }
-    return true;
+    sd_bus_message *call = nullptr;
+    sd_bus_message *reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    char *uris[] = {const_cast<char *>(uri.constData()), nullptr};
+    int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.FileManager1",
+                                           "/org/freedesktop/FileManager1",
+                                           "org.freedesktop.FileManager1", "ShowItems");
+    if (r >= 0)
+        r = sd_bus_message_append_strv(call, uris);
+    if (r >= 0)
+        r = sd_bus_message_append(call, "s", "");
+    if (r >= 0)
+        r = sd_bus_call(bus, call, 3'000'000, &error, &reply); // three seconds
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    sd_bus_flush_close_unref(bus);
+    return r >= 0;
 }
 
 } // namespace pictavo::Workspace

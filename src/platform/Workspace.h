@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-// The desktop's file services: the Trash and the desktop picture.
+// The desktop's file services: the Trash, the desktop picture and the file manager.
 namespace pictavo::Workspace {
 
 // Moves the item (a file, or a folder with everything in it) to the freedesktop Trash of its
@@ -17,9 +17,8 @@ bool moveToTrash(const std::filesystem::path &item, std::string *error = nullptr
 // nothing, or the setting is not a local file.
 std::optional<std::filesystem::path> desktopImageURL();
 
-// Opens the file manager on the file's folder with the file selected (the freedesktop
-// FileManager1 service on the session bus). False, with a reason in `error`, when no file
-// manager answered. Main thread; waits at most 1.5 s.
-bool revealInFileManager(const std::filesystem::path &file, std::string *error = nullptr);
+// Shows the file selected in the desktop's file manager (org.freedesktop.FileManager1 ShowItems
+// on the session bus). False when no file manager answered.
+bool revealInFileManager(const std::filesystem::path &file);
 
 } // namespace pictavo::Workspace

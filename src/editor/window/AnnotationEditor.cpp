@@ -3,7 +3,9 @@
 #include "canvas/CanvasView.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
+#include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorSharing.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/TerminalSessions.h"
@@ -97,6 +99,8 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     history.isVideoMode = [] { return false; };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
     buildWindow(image);
+    fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
+                                                     state_.window.hideAfterFullScreenExit);
     installDocumentHooks();
     applyInitialFraming(image.isBlankCanvas, image.pointSize);
     registerAndShow();
@@ -108,6 +112,18 @@ AnnotationEditor::~AnnotationEditor() {
         window_->removeEventFilter(this);
         delete window_;
     }
+}
+
+void AnnotationEditor::debugToggleFullScreen() {
+    fullScreen_->debugToggleFullScreen();
+}
+
+nlohmann::json AnnotationEditor::debugFullScreenConfig(const nlohmann::json &args) {
+    return fullScreen_->debugFullScreenConfig(args);
+}
+
+nlohmann::json AnnotationEditor::debugFullScreenInfo() const {
+    return fullScreen_->debugFullScreenInfo();
 }
 
 void AnnotationEditor::buildWindow(const CapturedImage &image) {
@@ -274,22 +290,31 @@ QWidget *AnnotationEditor::buildCenter() {
     cl->addWidget(icon);
     cl->addWidget(label);
     chip->imageProvider = [self = QPointer(this)]() -> std::optional<DragShareView::Item> {
-        if (!self || !self->document_.currentHistoryURL)
-            return std::nullopt;
-        DragShareView::Item item;
-        item.url = QUrl::fromLocalFile(
-            QString::fromStdString(self->document_.currentHistoryURL->string()));
-        return item;
+        return self ? EditorSharing::masterForSharing(*self) : std::nullopt;
     };
     row->addWidget(chip);
     row->addStretch(1);
-    for (auto [symbol, tip] :
-         {std::pair{"square.and.arrow.up", "共有"}, std::pair{"pin", "画面にピン留め"},
-          std::pair{"doc.on.doc", "画像をコピー"}}) {
+    struct QuickAction {
+        const char *symbol;
+        const char *tip;
+        void (*run)(AnnotationEditor &);
+        bool needsPin;
+    };
+    const QuickAction quickActions[] = {
+        {"square.and.arrow.up", "共有", [](AnnotationEditor &e) { EditorSharing::shareImage(e); },
+         false},
+        {"pin", "画面にピン留め", [](AnnotationEditor &e) { EditorSharing::pinImage(e); }, true},
+        {"doc.on.doc", "画像をコピー", [](AnnotationEditor &e) { EditorSharing::copyImage(e); },
+         false},
+    };
+    for (const QuickAction &qa : quickActions) {
         EditorIconButton *b = nullptr;
-        row->addWidget(
-            EditorImages::toolbarButton(QString::fromLatin1(symbol), QString::fromUtf8(tip), &b));
-        b->setEnabled(false);
+        row->addWidget(EditorImages::toolbarButton(QString::fromLatin1(qa.symbol),
+                                                   QString::fromUtf8(qa.tip), &b));
+        b->setObjectName(QString::fromLatin1(qa.symbol));
+        // Pinning needs the shell's pinned windows; without them the button stays off.
+        b->setEnabled(!qa.needsPin || bool(shellHooks().pinCapture));
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, run = qa.run] { run(*this); });
     }
 
     // The scroll view fills the centre above the 42-point bar.

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 class QLabel;
@@ -24,6 +25,7 @@ class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
 class EditorActionButton;
+class EditorFullScreen;
 class EditorIconButton;
 class EditorKeyWindow;
 class EditorShellView;
@@ -45,6 +47,8 @@ public:
         std::function<void()> applyActivationPolicy;
         // Done shows the saved capture in the quick-access overlay.
         std::function<void(const CapturedImage &)> showQuickAccess;
+        // The pin button floats the flattened image in a pinned window; empty: the button is off.
+        std::function<void(const CapturedImage &)> pinCapture;
         // The question boxes (unsaved changes, apply to parent, leave) once they show: tests
         // answer them here.
         std::function<void(QMessageBox &)> questionShown;
@@ -140,6 +144,26 @@ public:
     QMenu *buildSaveMenu(QWidget *parent);
     void showSaveMenu();
 
+    // Full screen through the window manager, and the control server's three hooks on it.
+    EditorFullScreen &fullScreen() { return *fullScreen_; }
+    void debugToggleFullScreen();
+    nlohmann::json debugFullScreenConfig(const nlohmann::json &args);
+    nlohmann::json debugFullScreenInfo() const;
+
+    // --- Control hooks (EditorControlHooks, CurrentFileReport): the control server's interface
+    bool debugExport(const std::string &path, bool selectionOnly);
+    bool debugExportEditable(const std::string &path);
+    bool debugWindowImage(const std::string &path);
+    void debugQuickSave();
+    void debugDone();
+    void debugClose();
+    nlohmann::json debugImportAnnotations(const std::string &path, bool replace);
+    nlohmann::json debugCurrentFileInfo();
+    std::string debugPrimaryVideoPath();
+    int debugAnnotationCount();
+    std::vector<std::int64_t> debugBgImageTags();
+    bool isBlankCanvasDebug();
+
     // The fit zoom: the framed canvas fits the visible area.
     void applyFit();
     // The edited mark of the window and the history row's badge.
@@ -181,6 +205,7 @@ private:
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
+    std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;
     bool closed_ = false;
 };

@@ -1,6 +1,7 @@
 // Showing, hiding and closing an editor window: bring to front, reveal, park, hold, the close
 // decision carried out, a real close, and the memory relief after it.
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorFullScreen.h"
 
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
@@ -66,11 +67,11 @@ void AnnotationEditor::bringToFront() {
 }
 
 void AnnotationEditor::hideWindow() {
-    // A window in full screen leaves it first, so that bringing it back shows it as a window.
+    // A window in full screen leaves it first, so that bringing it back shows it as a window;
+    // it is hidden once it has left (see EditorFullScreen).
     if (window_->isFullScreen()) {
-        state_.window.hideAfterFullScreenExit = true;
-        window_->setWindowOpacity(0.0);
-        window_->showNormal();
+        fullScreen_->leaveThenHide();
+        return;
     }
     window_->hide();
 }

@@ -3096,6 +3096,23 @@ constexpr Row kRows[] = {
         .pl = "Skopiowano do schowka",
         .tr = "Panoya kopyalandı",
     },
+    // Editor: the flattened image now floats in a pinned window.
+    {
+        .ja = "画面にピン留めしました",
+        .en = "Pinned to the screen",
+        .ko = "화면에 고정했습니다",
+        .zhHans = "已固定到屏幕",
+        .zhHant = "已釘選到螢幕",
+        .de = "Auf dem Bildschirm angeheftet",
+        .fr = "Épinglé à l’écran",
+        .es = "Fijado en la pantalla",
+        .ptBR = "Fixado na tela",
+        .ru = "Закреплено на экране",
+        .it = "Fissato sullo schermo",
+        .nl = "Op het scherm vastgezet",
+        .pl = "Przypięto do ekranu",
+        .tr = "Ekrana sabitlendi",
+    },
     // The capture HUD's tiles: an area selection.
     {
         .ja = "範囲",

@@ -3,6 +3,7 @@
 #include "platform/UiFont.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace pictavo::EditorTheme {
 
@@ -57,11 +58,25 @@ const QColor &fieldBorder() {
 
 const QFont &mono() {
     static const QFont f = [] {
-        QFont m = UiFont::family(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), 12,
-                                 QFont::Normal);
-        m.setStyleHint(QFont::Monospace);
-        m.setFixedPitch(true);
-        return m;
+        // The platform's fixed font first; where it resolves to a proportional face (a fresh
+        // font set, a generic name fontconfig maps elsewhere), the first installed face that
+        // really is fixed-pitch: code and key caps must line up.
+        const auto fixed = [](const QString &family) {
+            QFont m = UiFont::family(family, 12, QFont::Normal);
+            m.setStyleHint(QFont::Monospace);
+            m.setFixedPitch(true);
+            return m;
+        };
+        const QFont preferred = fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        if (QFontInfo(preferred).fixedPitch())
+            return preferred;
+        for (const char *family : {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono",
+                                   "Nimbus Mono PS", "monospace"}) {
+            const QFont candidate = fixed(QString::fromLatin1(family));
+            if (QFontInfo(candidate).fixedPitch())
+                return candidate;
+        }
+        return preferred;
     }();
     return f;
 }

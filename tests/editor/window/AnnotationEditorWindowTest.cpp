@@ -500,7 +500,9 @@ TEST_F(CloseTable, AFullScreenWindowLeavesFullScreenHiddenAndComesBackOpaque) {
     ASSERT_EQ(EditorRegistry::shared().parkedEditor(), e);
     EXPECT_FALSE(e->window()->isFullScreen());
     EXPECT_FALSE(e->window()->isVisible());
-    EXPECT_TRUE(e->state().window.hideAfterFullScreenExit);
+    // The exit step hid it and made it opaque again.
+    EXPECT_FALSE(e->state().window.hideAfterFullScreenExit);
+    EXPECT_EQ(e->window()->windowOpacity(), 1.0);
     AnnotationEditor::present(shot(writeShot("fs2.png")));
     settle();
     EXPECT_TRUE(e->window()->isVisible());
