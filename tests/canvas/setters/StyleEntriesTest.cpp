@@ -151,6 +151,10 @@ const std::vector<EntryCase> &entryCases() {
     return table;
 }
 
+void PrintTo(const EntryCase &c, std::ostream *os) {
+    *os << c.control << " " << c.slider;
+}
+
 class StyleEntryRows : public ::testing::TestWithParam<EntryCase> {};
 
 std::string entryCaseName(const ::testing::TestParamInfo<EntryCase> &info) {
