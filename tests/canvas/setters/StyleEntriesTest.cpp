@@ -235,4 +235,31 @@ TEST(StyleEntryTable, EveryControlBelongsToOneRowAndUnknownOnesDoNothing) {
               StyleEntries::FollowUp::inspector);
 }
 
+TEST(StyleEntryDrag, FiftyValuesOfOneDragAreOneUndoStep) {
+    struct Row {
+        const char *control;
+        Annotation annotation;
+        std::function<double(const Annotation &)> field;
+    } rows[] = {
+        {"objOpacityLS", anno(Tool::rect), [](A a) { return a.opacity; }},
+        {"fontSizeLS", textAnnotation("abc"), [](A a) { return a.fontSize; }},
+        {"lineSpacingLS", textAnnotation("abc"), [](A a) { return a.lineSpacingMul; }},
+    };
+    for (const Row &r : rows) {
+        EntryCanvas canvas;
+        canvas.set({r.annotation}, {0});
+        const double before = r.field(canvas.at(0));
+        // The slider's press records the step and opens the bracket; its release closes it.
+        canvas.doc.recordUndo();
+        CanvasDocument::coalescingEdit = true;
+        for (int i = 1; i <= 50; ++i)
+            canvas.slide(r.control, 1 + i * 0.5);
+        CanvasDocument::coalescingEdit = false;
+        EXPECT_EQ(canvas.undoDepth(), 1u) << r.control;
+        EXPECT_NE(r.field(canvas.at(0)), before) << r.control;
+        canvas.doc.undo();
+        EXPECT_EQ(r.field(canvas.at(0)), before) << r.control;
+    }
+}
+
 } // namespace
