@@ -1,9 +1,14 @@
 #include "editor/inspector/StyleControlBinding.h"
 #include "EditorTestSupport.h"
+#include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
+#include "platform/Defaults.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -82,6 +87,28 @@ TEST(StyleControlBinding, ASwitchSendsItsState) {
     box.click();
     box.click();
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST(StyleControlBinding, TheEndChipMenuStoresTheChosenEndForTheNextEditor) {
+    auto canvas = test::openCanvas(test::plainCapture());
+    StyleActions actions(*canvas, &Defaults::standard());
+    QWidget chip;
+    chip.resize(90, 24);
+    QMenu *menu = StyleControlBinding::endChipTapped(
+        &chip, true, [&](int tag) { actions.endChipPicked(tag); }, false);
+    const auto items = menu->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[2]->text(), LE("三角"));
+    EXPECT_EQ(items[2]->data().toInt(), 5);
+    EXPECT_GE(menu->minimumWidth(), 90);
+    items[2]->trigger();
+    EXPECT_EQ(canvas->styles().style().styleHeadEnd, 2);
+    QProcess jq;
+    jq.start("jq",
+             {".\"style.headEnd\"", QString::fromStdString(Defaults::standard().file().string())});
+    ASSERT_TRUE(jq.waitForFinished(5000));
+    EXPECT_EQ(jq.readAllStandardOutput().trimmed(), "2");
+    delete menu;
 }
 
 } // namespace

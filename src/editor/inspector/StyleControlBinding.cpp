@@ -7,6 +7,8 @@
 #include "kit/slider/LabeledSlider.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <string>
 
@@ -76,6 +78,21 @@ void showLineDashRows(const LineDashWidgets &w, const StyleActions::LineDashRows
         if (w.widthEndLS)
             w.widthEndLS->setValue(rows.widthEnd);
     }
+}
+
+QMenu *endChipTapped(QWidget *chip, bool endChip, std::function<void(int tag)> picked, bool show) {
+    auto *menu = new QMenu(chip);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto &item : StyleActions::lineEndItems(endChip)) {
+        QAction *action = menu->addAction(item.title);
+        action->setData(item.tag);
+        QObject::connect(action, &QAction::triggered, menu,
+                         [tag = item.tag, picked] { picked(tag); });
+    }
+    menu->setMinimumWidth(chip->width());
+    if (show)
+        menu->popup(chip->mapToGlobal(QPoint(0, chip->height() + 2)));
+    return menu;
 }
 
 } // namespace pictavo::StyleControlBinding

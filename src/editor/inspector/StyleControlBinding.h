@@ -7,6 +7,7 @@
 #include <string_view>
 
 class QAbstractButton;
+class QMenu;
 class QWidget;
 
 namespace pictavo {
@@ -50,6 +51,12 @@ struct LineDashWidgets {
     LabeledSlider *widthEndLS = nullptr;
 };
 void showLineDashRows(const LineDashWidgets &w, const StyleActions::LineDashRows &rows);
+
+// The line-end chip's menu: five items in line-end order, tagged as StyleActions::lineEndItems
+// says, at least as wide as the chip and opened just below it (not shown when `show` is
+// false). A chosen item's tag goes to `picked`. The menu deletes itself once closed.
+QMenu *endChipTapped(QWidget *chip, bool endChip, std::function<void(int tag)> picked,
+                     bool show = true);
 
 } // namespace StyleControlBinding
 } // namespace pictavo
