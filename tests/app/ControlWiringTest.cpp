@@ -9,8 +9,8 @@
 using namespace pictavo;
 using nlohmann::json;
 
-// The program as it starts today, without an editor window: the catalogue and session commands
-// answer, no editor is open, and a command that needs one refuses.
+// Without an editor window the catalogue and session commands answer, no editor is open, and a
+// command that needs one refuses.
 TEST(ControlWiringTest, WithoutAnEditorTheSessionCommandsRun) {
     ::unsetenv("PICTAVO_CONTROL_PORT");
     ControlServer &server = ControlServer::shared();

@@ -4,6 +4,7 @@
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/TerminalSessions.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "kit/hosting/EditorKeyWindow.h"
 

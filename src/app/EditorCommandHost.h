@@ -1,0 +1,38 @@
+#pragma once
+
+#include "control/commands/CommandHost.h"
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+namespace pictavo {
+
+class AnnotationEditor;
+class CanvasView;
+class ObjectIds;
+class RegisteredEditor;
+
+// The control commands' view of the editor windows: the registry's open, held and parked
+// editors, each seen through an adapter kept for as long as its editor lives. The object ids of
+// an editor belong to the canvas it shows: loading another document gives a fresh canvas, and
+// with it fresh ids.
+class EditorCommandHost : public CommandHost {
+public:
+    EditorCommandHost();
+    ~EditorCommandHost() override;
+
+    CommandEditor *debugCurrent() override;
+    CommandEditor *editorForTerminalSession(const std::string &sessionId) override;
+    void setCommandTarget(CommandEditor *editor) override;
+    int editorCount() override;
+    int heldEditorCount() override;
+
+private:
+    class Adapter;
+    CommandEditor *adapterFor(RegisteredEditor *editor);
+
+    std::map<const AnnotationEditor *, std::unique_ptr<Adapter>> adapters_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,66 @@
+#include "app/ControlWiring.h"
+#include "canvas/CanvasView.h"
+#include "control/server/ControlServer.h"
+#include "document/payload/CapturedImage.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorRegistry.h"
+#include "foundation/Settings.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+using nlohmann::json;
+
+namespace {
+
+void closeEveryEditor() {
+    for (RegisteredEditor *e : EditorRegistry::shared().candidates())
+        if (AnnotationEditor *editor = AnnotationEditor::from(e))
+            editor->closeForReal();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EditorRegistry::shared().reset();
+}
+
+} // namespace
+
+// With an editor window open, the commands reach it: what it shows, how many are open, its
+// done button; after done has parked it, none is open and the commands say so.
+TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
+    ::unsetenv("PICTAVO_CONTROL_PORT");
+    ControlServer &server = ControlServer::shared();
+    ControlWiring::startControlServer(server, Settings::shared());
+    closeEveryEditor();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("shot.png");
+    QImage pixels(320, 200, QImage::Format_RGBA8888);
+    pixels.fill(QColor(30, 140, 90));
+    ASSERT_TRUE(pixels.save(file, "PNG"));
+    const auto capture = CapturedImage::load(file.toStdString());
+    ASSERT_TRUE(capture);
+    AnnotationEditor::present(*capture);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})"),
+              (json{{"ok", true}, {"count", 1}, {"held", 0}}));
+    const json current = server.handle(R"({"cmd":"currentFile"})");
+    EXPECT_EQ(current["kind"], "image") << current.dump();
+    EXPECT_EQ(current["path"], file.toStdString()) << current.dump();
+    EXPECT_EQ(current["pixelW"], 320) << current.dump();
+    const json terminal = server.handle(R"({"cmd":"terminalInfo"})");
+    EXPECT_EQ(terminal["ok"], true) << terminal.dump();
+    EXPECT_EQ(terminal["open"], false) << terminal.dump();
+
+    EXPECT_EQ(server.handle(R"({"cmd":"done"})")["ok"], true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})")["count"], 0);
+    EXPECT_EQ(server.handle(R"({"cmd":"currentFile"})"), (json{{"ok", true}, {"open", false}}));
+    closeEveryEditor();
+}
