@@ -4,11 +4,13 @@
 // line and runs until it is quit. `pictavo --action NAME ...` instead runs one Shortcuts action
 // in the running instance and ends.
 #include "app/ActionClient.h"
+#include "app/CaptureWiring.h"
 #include "app/ControlWiring.h"
 #include "app/ShortcutsBus.h"
 #include "app/onboarding/TesterModeIcon.h"
 #include "app/shell/AppLaunch.h"
 #include "app/shell/ApplicationInterface.h"
+#include "app/shell/CaptureActions.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "control/server/ControlServer.h"
@@ -94,6 +96,8 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
 
     pictavo::ShellWiring::installHooks();
+    pictavo::CaptureWiring::installCaptureFlowHooks();
+    pictavo::CaptureActions::install();
     pictavo::SettingsWindow::installHooks();
     pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();
     settingsHooks.testerModeIcon = [](int size, QWidget *parent) -> QWidget * {

@@ -8,8 +8,8 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardShadows.h"
 #include "canvas/render/FlattenedRender.h"
-#include "canvas/state/EditablePayloadBuilder.h"
 #include "canvas/setters/SelectionStyle.h"
+#include "canvas/state/EditablePayloadBuilder.h"
 #include "canvas/svg/SvgExport.h"
 
 #include <QCursor>
@@ -317,6 +317,15 @@ void CanvasView::applyLineStyle(const LineStyle &style) {
 
 void CanvasView::applyAnnoPreset(const Annotation &preset, Tool tool) {
     StylePresetApply::applyAnnoPreset(document_, pointer_, preset, tool);
+}
+
+void CanvasView::applyAnnoPreset(const Annotation &preset, std::int64_t index) {
+    if (index < 0 || std::size_t(index) >= document_.annotations().size())
+        return;
+    const std::set<std::int64_t> kept = document_.selection();
+    document_.setSelection({index});
+    applyAnnoPreset(preset, document_.annotations()[std::size_t(index)].tool);
+    document_.setSelection(kept);
 }
 
 std::optional<QImage> CanvasView::renderFlattenedImage(double pxScale) const {

@@ -101,6 +101,9 @@ public:
     void applyShapeStyle(const ShapeStyle &style);
     void applyLineStyle(const LineStyle &style);
     void applyAnnoPreset(const Annotation &preset, Tool tool);
+    // The preset on the annotation at `index` alone (nothing for an index outside the list);
+    // the selection is the same afterwards.
+    void applyAnnoPreset(const Annotation &preset, std::int64_t index);
 
     // Aligns or distributes the selection (see Alignment) and redraws when something moved;
     // the number of annotations moved.

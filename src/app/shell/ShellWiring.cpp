@@ -12,11 +12,10 @@
 #include "panels/QuickAccessOverlayHooks.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
+#include "platform/Workspace.h"
 #include "settings/SettingsTab.h"
 #include "settings/SettingsWindow.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
@@ -26,20 +25,11 @@ namespace pictavo::ShellWiring {
 
 namespace {
 
-// The desktop's file manager shows the file selected (org.freedesktop.FileManager1); without
-// one on the bus, the folder holding it opens.
+// The desktop's file manager shows the file selected; without one, the folder holding it opens.
 void revealInFileManagerFromShell(const std::filesystem::path &file) {
-    const QString url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{url} << QString();
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (answer.type() != QDBusMessage::ErrorMessage)
+    if (Workspace::revealInFileManager(file))
         return;
-    DebugLog::log("app: no file manager shows items (" + answer.errorMessage().toStdString() +
-                  "); opening the folder instead");
+    DebugLog::log("app: no file manager shows items; opening the folder of " + file.string());
     if (!QDesktopServices::openUrl(
             QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))))
         DebugLog::log("app: cannot open the folder of " + file.string());

@@ -8,6 +8,7 @@
 #include "editor/window/EditorRegistry.h"
 #include "foundation/Localization.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "kit/shell/EditorShellView.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
 

@@ -1,0 +1,76 @@
+#include "app/CaptureWiring.h"
+
+#include "capture/flows/CaptureFlowHooks.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/ImproveReporter.h"
+#include "foundation/Toast.h"
+#include "panels/QuickAccessOverlay.h"
+#include "platform/DebugLog.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+namespace pictavo::CaptureWiring {
+
+namespace {
+
+// The windows a timed capture hid, shown again when it is taken.
+std::vector<QPointer<QWidget>> &hiddenForCapture() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// The usage reporter's properties: the event's flat JSON object as Qt values.
+QVariantMap usageProperties(const nlohmann::json &properties) {
+    QVariantMap map;
+    for (const auto &[key, value] : properties.items()) {
+        const QString k = QString::fromStdString(key);
+        if (value.is_boolean())
+            map.insert(k, value.get<bool>());
+        else if (value.is_number_integer())
+            map.insert(k, qint64(value.get<std::int64_t>()));
+        else if (value.is_number())
+            map.insert(k, value.get<double>());
+        else if (value.is_string())
+            map.insert(k, QString::fromStdString(value.get<std::string>()));
+    }
+    return map;
+}
+
+} // namespace
+
+void installCaptureFlowHooks() {
+    CaptureFlowHooks &hooks = CaptureFlowHooks::shared();
+    hooks.presentEditor = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
+    hooks.showQuickAccess = [](const CapturedImage &capture) { QuickAccessOverlay::show(capture); };
+    hooks.recordUsage = [](const std::string &name, const nlohmann::json &properties) {
+        ImproveReporter::shared().record(name, usageProperties(properties));
+    };
+    hooks.revealInFileManager = [](const std::filesystem::path &file) {
+        if (Workspace::revealInFileManager(file))
+            return true;
+        DebugLog::log("capture: no file manager showed " + file.string());
+        return false;
+    };
+    // A timed capture hides the application's windows so that they are not in the picture.
+    hooks.hideApplication = [] {
+        const std::vector<QWidget *> &toasts = Toast::panels();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && std::find(toasts.begin(), toasts.end(), w) == toasts.end()) {
+                hiddenForCapture().emplace_back(w);
+                w->hide();
+            }
+    };
+    hooks.unhideApplication = [] {
+        for (const QPointer<QWidget> &w : hiddenForCapture())
+            if (w)
+                w->show();
+        hiddenForCapture().clear();
+    };
+}
+
+} // namespace pictavo::CaptureWiring

@@ -1,0 +1,203 @@
+#include "capture/flows/CaptureCoordinator.h"
+
+#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/flows/CaptureUsageEvent.h"
+#include "capture/flows/PostCapturePipeline.h"
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "media/OCRService.h"
+#include "platform/DebugLog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace pictavo {
+
+namespace {
+
+QString coordinatorFailureText(const std::exception &e) {
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->localizedDescription();
+    return QString::fromUtf8(e.what());
+}
+
+// Continuations run on the main thread after `ms`; the coordinator lives as long as the process.
+void coordinatorLater(int ms, std::function<void()> step) {
+    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(step));
+}
+
+} // namespace
+
+CaptureCoordinator::Engine CaptureCoordinator::Engine::live() {
+    Engine e;
+    e.captureRect = [](const QRectF &r) { return CaptureEngine::captureRect(r); };
+    e.captureDisplayUnderMouse = [] { return CaptureEngine::captureDisplayUnderMouse(); };
+    e.captureWindow = [](const CaptureWindow &w, const std::optional<CursorOverlay> &cursor) {
+        return CaptureEngine::captureWindow(w, cursor);
+    };
+    e.captureDisplayUnderMouseWithScreen = [] {
+        return CaptureEngine::captureDisplayUnderMouseWithScreen();
+    };
+    e.currentCursorOverlay = [] { return CaptureEngine::currentCursorOverlay(); };
+    e.recognizeText = [](const QImage &image, const std::vector<std::string> &languages) {
+        return OCRService::recognizeText(image, languages);
+    };
+    return e;
+}
+
+CaptureCoordinator::CaptureCoordinator() : engine_(Engine::live()) {}
+
+CaptureCoordinator &CaptureCoordinator::shared() {
+    static CaptureCoordinator *coordinator = new CaptureCoordinator;
+    return *coordinator;
+}
+
+void CaptureCoordinator::resetForTesting() {
+    if (session_)
+        session_->finish(SelectionSession::Outcome::cancelled());
+    session_ = nullptr;
+    lastAreaRect_.reset();
+    engine_ = Engine::live();
+}
+
+void CaptureCoordinator::beginSelection(
+    SelectionSession::Mode mode, std::optional<SelectionSession::FrozenBackground> frozen,
+    std::function<void(const SelectionSession::Outcome &)> handler) {
+    if (session_ || CaptureFlowHooks::recording())
+        return;
+    session_ = new SelectionSession(
+        mode, std::move(frozen),
+        [this, handler = std::move(handler)](const SelectionSession::Outcome &outcome) {
+            if (session_) {
+                session_->deleteLater();
+                session_ = nullptr;
+            }
+            handler(outcome);
+        });
+}
+
+void CaptureCoordinator::captureArea() {
+    if (Settings::shared().bool_(SettingsKeys::freezeScreen)) {
+        if (session_ || CaptureFlowHooks::recording())
+            return;
+        coordinatorLater(0, [this] { captureAreaFrozen(); });
+        return;
+    }
+    beginSelection(SelectionSession::Mode::area, std::nullopt,
+                   [this](const SelectionSession::Outcome &outcome) {
+                       if (outcome.kind != SelectionSession::Outcome::Kind::area)
+                           return;
+                       lastAreaRect_ = outcome.rect;
+                       snapRect(outcome.rect);
+                   });
+}
+
+void CaptureCoordinator::capturePreviousArea() {
+    if (!lastAreaRect_) {
+        CaptureFlowHooks::showToast(LE(QStringLiteral("前回の範囲がありません")), 2.0);
+        return;
+    }
+    snapRect(*lastAreaRect_);
+}
+
+void CaptureCoordinator::snapRect(const QRectF &screenRect) {
+    coordinatorLater(settleMs, [this, screenRect] {
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<QImage> pixels;
+        QString failure;
+        try {
+            pixels = engine_.captureRect(screenRect);
+        } catch (const std::exception &e) {
+            failure = coordinatorFailureText(e);
+        }
+        // The timed flow hid the application; in the other flows this changes nothing.
+        if (const auto &unhide = CaptureFlowHooks::shared().unhideApplication)
+            unhide();
+        if (!pixels || pixels->isNull()) {
+            DebugLog::log("capture: area capture failed — " + failure.toStdString());
+            CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
+            recordCapture("area", false, "capture_failed", std::nullopt);
+            return;
+        }
+        recordCapture("area", true, std::nullopt, clock.elapsed());
+        handle(CapturedImage(*pixels, screenRect.size()));
+    });
+}
+
+void CaptureCoordinator::captureFullscreen() {
+    if (session_ || CaptureFlowHooks::recording())
+        return;
+    coordinatorLater(fullscreenSettleMs, [this] {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            CapturedImage capture = engine_.captureDisplayUnderMouse();
+            recordCapture("screen", true, std::nullopt, clock.elapsed());
+            handle(capture);
+        } catch (const std::exception &e) {
+            DebugLog::log(std::string("capture: full-screen capture failed — ") + e.what());
+            CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
+            recordCapture("screen", false, "capture_failed", std::nullopt);
+        }
+    });
+}
+
+void CaptureCoordinator::captureWindow() {
+    std::optional<CursorOverlay> cursor;
+    // The pointer as it is now, before the overlay's own cursor replaces it.
+    if (Settings::shared().bool_(SettingsKeys::showCursorInScreenshots) && !session_ &&
+        !CaptureFlowHooks::recording())
+        cursor = engine_.currentCursorOverlay();
+    beginSelection(SelectionSession::Mode::window, std::nullopt,
+                   [this, cursor](const SelectionSession::Outcome &outcome) {
+                       switch (outcome.kind) {
+                       case SelectionSession::Outcome::Kind::cancelled:
+                           return;
+                       case SelectionSession::Outcome::Kind::area:
+                           lastAreaRect_ = outcome.rect;
+                           snapRect(outcome.rect);
+                           return;
+                       case SelectionSession::Outcome::Kind::window:
+                           break;
+                       }
+                       const CaptureWindow window = outcome.window;
+                       coordinatorLater(settleMs, [this, window, cursor] {
+                           QElapsedTimer clock;
+                           clock.start();
+                           try {
+                               CapturedImage capture = engine_.captureWindow(window, cursor);
+                               recordCapture("window", true, std::nullopt, clock.elapsed());
+                               handle(capture);
+                           } catch (const std::exception &e) {
+                               DebugLog::log(std::string("capture: window capture failed — ") +
+                                             e.what());
+                               CaptureFlowHooks::showToast(
+                                   LE(QStringLiteral("ウィンドウのキャプチャに失敗しました")), 2.0);
+                               recordCapture("window", false, "capture_failed", std::nullopt);
+                           }
+                       });
+                   });
+}
+
+void CaptureCoordinator::handle(const CapturedImage &capture) {
+    PostCapturePipeline::run(capture, PostCapturePipeline::Environment::live());
+}
+
+void CaptureCoordinator::recordCapture(const std::string &kind, bool ok,
+                                       const std::optional<std::string> &reason,
+                                       std::optional<long long> ms) {
+    const auto &hook = CaptureFlowHooks::shared().recordUsage;
+    if (!hook)
+        return;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    hook(CaptureUsageEvent::name,
+         CaptureUsageEvent::properties(kind, ok, reason, ms, int(QGuiApplication::screens().size()),
+                                       primary && primary->devicePixelRatio() > 1));
+}
+
+} // namespace pictavo

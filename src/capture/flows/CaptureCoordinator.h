@@ -1,0 +1,97 @@
+#pragma once
+
+#include "capture/CaptureEngine.h"
+#include "capture/flows/SelectionSession.h"
+
+#include <QRectF>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QScreen;
+
+namespace pictavo {
+
+// Where every capture request begins and every finished still capture is delivered. Each
+// operation returns at once on the main thread and never fails; a request that cannot start now
+// (a selection is open, or a recording runs where that matters) is dropped without a word; what
+// follows (saving, toasts, the card) happens later on the main thread.
+class CaptureCoordinator {
+public:
+    // The engine calls the flows make; tests replace them to fail or to count.
+    struct Engine {
+        std::function<QImage(const QRectF &screenRect)> captureRect;
+        std::function<CapturedImage()> captureDisplayUnderMouse;
+        std::function<CapturedImage(const CaptureWindow &, const std::optional<CursorOverlay> &)>
+            captureWindow;
+        std::function<std::optional<std::pair<CapturedImage, QScreen *>>()>
+            captureDisplayUnderMouseWithScreen;
+        std::function<std::optional<CursorOverlay>()> currentCursorOverlay;
+        // Runs on a worker thread: must touch no shared state.
+        std::function<QString(const QImage &, const std::vector<std::string> &languages)>
+            recognizeText;
+        static Engine live();
+    };
+
+    // How long a flow waits after a selection before reading the screen: the overlays must be
+    // gone from it. Full-screen captures wait a little longer for the menu to close.
+    static constexpr int settleMs = 150;
+    static constexpr int fullscreenSettleMs = 200;
+
+    static CaptureCoordinator &shared();
+
+    void captureArea();
+    void capturePreviousArea();
+    void captureFullscreen();
+    void captureWindow();
+    void captureWithTimer();
+    // Recognises the text of a selected area and copies it; nothing is saved.
+    void captureOCR();
+    // Hands the selected area to the scrolling capture.
+    void scrollCapture();
+
+    // Documents that do not come from the screen; none of them runs the pipeline. The dialog and
+    // the open panel do not block: these return at once too.
+    void newBlankCanvas();
+    void newBlankCanvasSized(long long width, long long height);
+    void openFile();
+    void openFile(const std::filesystem::path &url);
+    void openFromClipboard();
+    void openHistoryItem(const std::filesystem::path &url);
+
+    // Opens a selection unless one is open or a recording runs; the handler gets the outcome
+    // after `session()` is clear again, so it may open the next one.
+    void beginSelection(SelectionSession::Mode mode,
+                        std::optional<SelectionSession::FrozenBackground> frozen,
+                        std::function<void(const SelectionSession::Outcome &)> handler);
+    // Waits, captures the screen-space rectangle and runs the pipeline (or reports the failure).
+    void snapRect(const QRectF &screenRect);
+    // The post-capture pipeline.
+    void handle(const CapturedImage &capture);
+    void recordCapture(const std::string &kind, bool ok, const std::optional<std::string> &reason,
+                       std::optional<long long> ms);
+
+    SelectionSession *session() const { return session_; }
+    const std::optional<QRectF> &lastAreaRect() const { return lastAreaRect_; }
+
+    void setEngine(Engine engine) { engine_ = std::move(engine); }
+    // Back to the first-use state (tests): no session, no previous area, the live engine.
+    void resetForTesting();
+
+private:
+    CaptureCoordinator();
+    void captureAreaFrozen();
+    void cropFrozen(const QRectF &screenRect, const CapturedImage &photograph, QScreen *screen);
+    void runCountdown(int secondsLeft, const QRectF &screenRect);
+    void recognizeArea(const QRectF &screenRect);
+    void deliverRecognizedText(const QString &text);
+
+    SelectionSession *session_ = nullptr;
+    std::optional<QRectF> lastAreaRect_;
+    Engine engine_;
+};
+
+} // namespace pictavo

@@ -1,0 +1,113 @@
+// The coordinator's documents that do not come from the screen: blank canvases, opened files,
+// the clipboard's image and library items.
+#include "capture/flows/CaptureCoordinator.h"
+
+#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/flows/NewCanvasDialog.h"
+#include "capture/flows/NewCanvasValues.h"
+#include "document/library/HistoryStore.h"
+#include "foundation/Localization.h"
+#include "platform/DebugLog.h"
+#include "platform/Defaults.h"
+
+#include <QFileDialog>
+
+namespace pictavo {
+
+namespace {
+
+void openerPresent(const CapturedImage &capture) {
+    if (const auto &present = CaptureFlowHooks::shared().presentEditor)
+        present(capture);
+    else
+        DebugLog::log("import: no editor to open the document in");
+}
+
+std::string openerExtension(const std::filesystem::path &url) {
+    const std::string ext = url.extension().string();
+    return ext.empty() ? std::string(".") : ext;
+}
+
+} // namespace
+
+void CaptureCoordinator::newBlankCanvas() {
+    NewCanvasDialog::present([this](std::optional<NewCanvasDialog::Result> result) {
+        if (!result)
+            return;
+        if (result->video) {
+            // The video segment stays disabled until blank video canvases exist.
+            DebugLog::log("import: blank video canvases are not available");
+            return;
+        }
+        newBlankCanvasSized(result->width, result->height);
+    });
+}
+
+void CaptureCoordinator::newBlankCanvasSized(long long width, long long height) {
+    const int w = NewCanvasValues::side(width), h = NewCanvasValues::side(height);
+    QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) {
+        DebugLog::log("import: no bitmap for a blank " + std::to_string(w) + "x" +
+                      std::to_string(h) + " canvas");
+        return;
+    }
+    canvas.fill(Qt::transparent);
+    openerPresent(CapturedImage(canvas, QSizeF(w, h), true));
+}
+
+void CaptureCoordinator::openFile() {
+    auto *panel = new QFileDialog(nullptr);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilter(
+        QStringLiteral("*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif *.mov *.mp4"));
+    QObject::connect(panel, &QFileDialog::fileSelected, [this](const QString &file) {
+        if (!file.isEmpty())
+            openFile(std::filesystem::path(file.toStdString()));
+    });
+    panel->open();
+}
+
+void CaptureCoordinator::openFile(const std::filesystem::path &url) {
+    if (Defaults::standard().boolReading("testerModeEnabled"))
+        DebugLog::log("import: open file " + url.filename().string());
+    if (HistoryStore::isEditableAsVideo(url)) {
+        DebugLog::log("import: open " + openerExtension(url) + " as video");
+        if (const auto &video = CaptureFlowHooks::shared().presentVideo) {
+            video(url);
+            return;
+        }
+        CaptureFlowHooks::showToast(LE(QStringLiteral("画像を読み込めませんでした")), 2.0);
+        return;
+    }
+    const std::optional<CapturedImage> capture = CapturedImage::load(url);
+    if (!capture) {
+        DebugLog::log("import: still load failed " + openerExtension(url));
+        CaptureFlowHooks::showToast(LE(QStringLiteral("画像を読み込めませんでした")), 2.0);
+        return;
+    }
+    DebugLog::log("import: still " + std::to_string(capture->cgImage.width()) + "x" +
+                  std::to_string(capture->cgImage.height()) + "px");
+    openerPresent(*capture);
+}
+
+void CaptureCoordinator::openFromClipboard() {
+    const std::optional<CapturedImage> capture = CapturedImage::fromPasteboard();
+    if (!capture) {
+        CaptureFlowHooks::showToast(LE(QStringLiteral("クリップボードに画像がありません")), 2.0);
+        return;
+    }
+    openerPresent(*capture);
+}
+
+void CaptureCoordinator::openHistoryItem(const std::filesystem::path &url) {
+    const std::optional<CapturedImage> capture = CapturedImage::load(url);
+    if (!capture) {
+        CaptureFlowHooks::showToast(LE(QStringLiteral("履歴の読み込みに失敗しました")), 2.0);
+        return;
+    }
+    if (const auto &show = CaptureFlowHooks::shared().showQuickAccess)
+        show(*capture);
+}
+
+} // namespace pictavo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+namespace pictavo {
+
+class SelectionSession;
+class SelectionView;
+
+// The borderless, override-redirect panel that covers one screen for a selection session and
+// holds its SelectionView. Escape anywhere cancels the session.
+class OverlayWindow : public QWidget {
+public:
+    // `screenGeometry` in display space (points); `background` is what the view shows under the
+    // dimming (a frozen picture, or the screen as it was when no compositor can blend).
+    OverlayWindow(SelectionSession *session, const QRectF &screenGeometry, QImage background);
+
+    QRectF screenFrame() const { return screenFrame_; }
+    SelectionView *view() const { return view_; }
+    // Takes the keyboard (an X grab: the window manager never focuses this panel).
+    void takeKeyboard();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPointer<SelectionSession> session_;
+    QRectF screenFrame_;
+    SelectionView *view_ = nullptr;
+};
+
+} // namespace pictavo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "document/payload/CapturedImage.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+namespace pictavo {
+
+// Captures content taller than the selected area: it turns the wheel under the area, captures
+// the settled picture, measures how far the content moved, and stitches the new rows into one
+// tall image handed to the post-capture pipeline. Main thread; returns at once.
+namespace ScrollCapture {
+
+struct Environment {
+    std::function<QImage(const QRectF &screenRect)> captureRect; // throws on failure
+    std::function<void(const CapturedImage &)> handle;
+    std::function<void(const QString &message, double seconds)> toast;
+    std::function<bool()> trusted;
+    std::function<void(QPointF screenPoint)> warpPointer;
+    std::function<void(int notches)> scrollDown;
+    // The live one: the engine, the coordinator's pipeline, XTest.
+    static Environment live();
+};
+
+// Wheel notches for the next step. X11 has no pixel-unit wheel, and how far a notch scrolls is
+// the application's choice (50 points in a browser, five lines in a terminal): the first step
+// turns one notch, and each later one as many as the rows a notch moved last time fit in 0.55 of
+// the area. A step that moves more than the area shows would leave nothing to match against.
+int notchesFor(int areaPixelRows, int lastRows, int lastNotches);
+
+void run(const QRectF &screenRect, Environment environment = Environment::live());
+
+} // namespace ScrollCapture
+
+} // namespace pictavo

@@ -1,0 +1,344 @@
+// The coordinator's flows with a fake engine and recording hooks: the guard, the previous area,
+// failures, cancelling, the usage event and the countdown. The overlays are real widgets on the
+// offscreen platform; the tests end a selection as the overlay would.
+#include "capture/flows/CaptureCoordinator.h"
+
+#include "capture/CaptureError.h"
+#include "capture/flows/CaptureFlowHooks.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+
+#include "../../kit/SourceLanguage.h"
+#include "ReadOnlyFolder.h"
+#include "document/library/ImageSaver.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FlowsWait.h"
+
+using namespace pictavo;
+
+namespace {
+
+class CoordinatorFlows : public ::testing::Test {
+protected:
+    struct Event {
+        std::string name;
+        nlohmann::json properties;
+    };
+
+    void SetUp() override {
+        CaptureCoordinator::shared().resetForTesting();
+        auto &hooks = CaptureFlowHooks::shared();
+        hooks = CaptureFlowHooks{};
+        hooks.toast = [this](const QString &m, double s) {
+            toasts.push_back(m);
+            toastSeconds.push_back(s);
+            toastTimes.push_back(clock.elapsed());
+        };
+        hooks.recordUsage = [this](const std::string &n, const nlohmann::json &p) {
+            events.push_back({n, p});
+        };
+        hooks.showQuickAccess = [this](const CapturedImage &c) { cards.push_back(c); };
+        hooks.isRecording = [this] { return recording; };
+        hooks.hideApplication = [this] { calls.push_back("hide"); };
+        hooks.unhideApplication = [this] { calls.push_back("unhide"); };
+        Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
+        Settings::shared().setBool(SettingsKeys::freezeScreen.key, false);
+        Settings::shared().setBool(SettingsKeys::playSounds.key, false);
+
+        CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
+        engine.captureRect = [this](const QRectF &r) {
+            rects.push_back(r);
+            captureTimes.push_back(clock.elapsed());
+            if (engineFails)
+                throw CaptureError(CaptureError::Kind::noDisplay);
+            QImage image(int(r.width()), int(r.height()), QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            return image;
+        };
+        engine.captureDisplayUnderMouse = [this]() -> CapturedImage {
+            calls.push_back("screen");
+            if (engineFails)
+                throw CaptureError(CaptureError::Kind::noDisplay);
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            return CapturedImage(image, QSizeF(40, 30));
+        };
+        CaptureCoordinator::shared().setEngine(engine);
+        clock.start();
+    }
+    void TearDown() override {
+        CaptureCoordinator::shared().resetForTesting();
+        CaptureFlowHooks::shared() = CaptureFlowHooks{};
+        Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, 5);
+    }
+
+    static CaptureCoordinator &coordinator() { return CaptureCoordinator::shared(); }
+    static void endSelection(const SelectionSession::Outcome &outcome) {
+        ASSERT_NE(coordinator().session(), nullptr);
+        coordinator().session()->finish(outcome);
+    }
+
+    test::SourceLanguage japanese;
+    QElapsedTimer clock;
+    bool recording = false;
+    bool engineFails = false;
+    std::vector<QString> toasts;
+    std::vector<double> toastSeconds;
+    std::vector<qint64> toastTimes;
+    std::vector<Event> events;
+    std::vector<CapturedImage> cards;
+    std::vector<std::string> calls;
+    std::vector<QRectF> rects;
+    std::vector<qint64> captureTimes;
+};
+
+} // namespace
+
+TEST_F(CoordinatorFlows, AreaSelectionIsCapturedRecordedAndHandedToTheCard) {
+    coordinator().captureArea();
+    SelectionSession *session = coordinator().session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->mode(), SelectionSession::Mode::area);
+    EXPECT_EQ(session->overlays().size(), QGuiApplication::screens().size());
+    endSelection(SelectionSession::Outcome::area(QRectF(100, 200, 64, 48)));
+    EXPECT_EQ(coordinator().session(), nullptr);
+    EXPECT_EQ(coordinator().lastAreaRect(), QRectF(100, 200, 64, 48));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    EXPECT_GE(captureTimes.at(0), CaptureCoordinator::settleMs - 5);
+    EXPECT_EQ(cards[0].cgImage.size(), QSize(64, 48));
+    EXPECT_EQ(cards[0].pointSize, QSizeF(64, 48));
+    EXPECT_TRUE(cards[0].sourceURL.has_value());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "capture.result");
+    EXPECT_EQ(events[0].properties["kind"], "area");
+    EXPECT_EQ(events[0].properties["ok"], true);
+    EXPECT_TRUE(events[0].properties.contains("ms"));
+    EXPECT_FALSE(events[0].properties.contains("reason"));
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(CoordinatorFlows, OpenSelectionRefusesEveryOtherSelectingFlow) {
+    coordinator().captureArea();
+    SelectionSession *first = coordinator().session();
+    ASSERT_NE(first, nullptr);
+    coordinator().captureArea();
+    coordinator().captureWindow();
+    coordinator().captureFullscreen();
+    coordinator().captureWithTimer();
+    Settings::shared().setBool(SettingsKeys::freezeScreen.key, true);
+    coordinator().captureArea();
+    QTest::qWait(CaptureCoordinator::fullscreenSettleMs + 100);
+    EXPECT_EQ(coordinator().session(), first);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(events.empty());
+    endSelection(SelectionSession::Outcome::cancelled());
+}
+
+TEST_F(CoordinatorFlows, RecordingRefusesSelectionsButNotThePreviousArea) {
+    coordinator().captureArea();
+    endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 20, 10)));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+
+    recording = true;
+    coordinator().captureArea();
+    coordinator().captureWindow();
+    coordinator().captureWithTimer();
+    coordinator().captureFullscreen();
+    EXPECT_EQ(coordinator().session(), nullptr);
+    coordinator().capturePreviousArea();
+    FLOWS_WAIT((cards.size()) == (size_t(2)), 5000);
+    QTest::qWait(CaptureCoordinator::fullscreenSettleMs + 50);
+    EXPECT_EQ(rects, (std::vector<QRectF>{QRectF(0, 0, 20, 10), QRectF(0, 0, 20, 10)}));
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "screen") == calls.end());
+}
+
+TEST_F(CoordinatorFlows, PreviousAreaFirstSaysThereIsNoneThenRetakesAFailedArea) {
+    coordinator().capturePreviousArea();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], QString::fromUtf8("前回の範囲がありません"));
+    EXPECT_EQ(toastSeconds[0], 2.0);
+    EXPECT_TRUE(events.empty());
+
+    engineFails = true;
+    coordinator().captureArea();
+    endSelection(SelectionSession::Outcome::area(QRectF(5, 6, 70, 80)));
+    FLOWS_WAIT((events.size()) == (size_t(1)), 5000);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("キャプチャに失敗しました"));
+    EXPECT_EQ(events[0].properties["ok"], false);
+    EXPECT_EQ(events[0].properties["reason"], "capture_failed");
+    EXPECT_FALSE(events[0].properties.contains("ms"));
+    EXPECT_TRUE(cards.empty());
+
+    engineFails = false;
+    coordinator().capturePreviousArea();
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    EXPECT_EQ(rects.back(), QRectF(5, 6, 70, 80));
+}
+
+TEST_F(CoordinatorFlows, CancellingLeavesNoTraceAndKeepsThePreviousArea) {
+    coordinator().captureArea();
+    endSelection(SelectionSession::Outcome::area(QRectF(1, 2, 30, 40)));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    events.clear();
+    calls.clear();
+
+    for (auto start : {&CaptureCoordinator::captureArea, &CaptureCoordinator::captureWindow,
+                       &CaptureCoordinator::captureWithTimer}) {
+        (coordinator().*start)();
+        endSelection(SelectionSession::Outcome::cancelled());
+    }
+    QTest::qWait(CaptureCoordinator::settleMs + 100);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(cards.size(), 1u);
+    EXPECT_EQ(coordinator().lastAreaRect(), QRectF(1, 2, 30, 40));
+    EXPECT_TRUE(calls.empty()); // the timed flow hid nothing
+}
+
+TEST_F(CoordinatorFlows, WindowGroupIsCapturedAsAnAreaAndASingleWindowLeavesThePreviousArea) {
+    coordinator().captureWindow();
+    EXPECT_EQ(coordinator().session()->mode(), SelectionSession::Mode::window);
+    endSelection(SelectionSession::Outcome::area(QRectF(10, 10, 300, 200)));
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    EXPECT_EQ(coordinator().lastAreaRect(), QRectF(10, 10, 300, 200));
+    EXPECT_EQ(events.back().properties["kind"], "area");
+
+    CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
+    engine.captureWindow = [](const CaptureWindow &, const std::optional<CursorOverlay> &) {
+        throw CaptureError(CaptureError::Kind::noImage);
+        return CapturedImage(QImage(), QSizeF());
+    };
+    coordinator().setEngine(engine);
+    coordinator().captureWindow();
+    CaptureWindow w;
+    w.windowID = 77;
+    endSelection(SelectionSession::Outcome::picked(w));
+    FLOWS_WAIT((events.size()) == (size_t(2)), 5000);
+    EXPECT_EQ(events.back().properties["kind"], "window");
+    EXPECT_EQ(events.back().properties["reason"], "capture_failed");
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("ウィンドウのキャプチャに失敗しました"));
+    EXPECT_EQ(coordinator().lastAreaRect(), QRectF(10, 10, 300, 200));
+}
+
+TEST_F(CoordinatorFlows, FullScreenIsRecordedAsScreenAndItsFailureToasts) {
+    coordinator().captureFullscreen();
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    EXPECT_EQ(events.back().properties["kind"], "screen");
+    EXPECT_EQ(events.back().properties["ok"], true);
+    engineFails = true;
+    coordinator().captureFullscreen();
+    FLOWS_WAIT((events.size()) == (size_t(2)), 5000);
+    EXPECT_EQ(events.back().properties["reason"], "capture_failed");
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("キャプチャに失敗しました"));
+}
+
+TEST_F(CoordinatorFlows, TimerCountsDownASecondApartThenCaptures) {
+    struct Case {
+        int seconds;
+        std::vector<QString> toasts;
+        qint64 captureAfterMs;
+    };
+    const Case cases[] = {
+        {3,
+         {QString::fromUtf8("3 秒後にキャプチャします"),
+          QString::fromUtf8("2 秒後にキャプチャします"),
+          QString::fromUtf8("1 秒後にキャプチャします")},
+         3150},
+        {0, {}, 150},
+        {-2, {}, 150},
+    };
+    for (const Case &c : cases) {
+        toasts.clear();
+        toastTimes.clear();
+        calls.clear();
+        captureTimes.clear();
+        cards.clear();
+        Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, c.seconds);
+        coordinator().captureWithTimer();
+        clock.restart();
+        endSelection(SelectionSession::Outcome::area(QRectF(3, 4, 50, 60)));
+        EXPECT_EQ(coordinator().lastAreaRect(), QRectF(3, 4, 50, 60));
+        FLOWS_WAIT((cards.size()) == (size_t(1)), 6000);
+        EXPECT_EQ(toasts, c.toasts) << c.seconds;
+        for (size_t i = 0; i < toastTimes.size(); ++i) {
+            EXPECT_NEAR(double(toastTimes[i]), 1000.0 * double(i), 120.0) << i;
+            EXPECT_EQ(toastSeconds[i], 0.9);
+        }
+        ASSERT_EQ(captureTimes.size(), 1u);
+        EXPECT_NEAR(double(captureTimes[0]), double(c.captureAfterMs), 150.0) << c.seconds;
+        EXPECT_EQ(calls, (std::vector<std::string>{"hide", "unhide"})) << c.seconds;
+        toastSeconds.clear();
+    }
+}
+
+TEST_F(CoordinatorFlows, TextGoesToTheClipboardWithItsCountOrSaysWhyNot) {
+    CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
+    engine.captureRect = [](const QRectF &r) {
+        QImage image(int(r.width()), int(r.height()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QString recognized;
+    bool recognizerFails = false;
+    engine.recognizeText = [&](const QImage &, const std::vector<std::string> &) -> QString {
+        if (recognizerFails)
+            throw std::runtime_error("no language data");
+        return recognized;
+    };
+    coordinator().setEngine(engine);
+    struct Case {
+        const char *name;
+        QString recognized;
+        bool keepLineBreaks;
+        bool fails;
+        QString clipboard; // what the clipboard holds afterwards
+        QString toast;
+    };
+    const Case cases[] = {
+        {"link", "Hello https://example.com", true, false, "Hello https://example.com",
+         QString::fromUtf8("25 文字をコピーしました (リンク 1 件を検出)")},
+        {"three lines joined", "one\ntwo\nthree", false, false, "one two three",
+         QString::fromUtf8("13 文字をコピーしました")},
+        {"nothing found", "", true, false, "untouched",
+         QString::fromUtf8("テキストが見つかりませんでした")},
+        {"recogniser failed", "", true, true, "untouched", QString::fromUtf8("OCR に失敗しました")},
+    };
+    for (const Case &c : cases) {
+        QGuiApplication::clipboard()->setText("untouched");
+        recognized = c.recognized;
+        recognizerFails = c.fails;
+        Settings::shared().setBool(SettingsKeys::ocrKeepLineBreaks.key, c.keepLineBreaks);
+        toasts.clear();
+        coordinator().captureOCR();
+        endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 50, 20)));
+        FLOWS_WAIT((toasts.size()) == (size_t(1)), 5000);
+        EXPECT_EQ(toasts[0], c.toast) << c.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+    }
+    Settings::shared().setBool(SettingsKeys::ocrKeepLineBreaks.key, true);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(cards.empty());
+    EXPECT_FALSE(coordinator().lastAreaRect().has_value());
+}
+
+TEST_F(CoordinatorFlows, SaveIntoAReadOnlyFolderWithEveryStepOffEndsInTheCard) {
+    Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, false);
+    Settings::shared().setBool(SettingsKeys::copyAfterCapture.key, false);
+    std::filesystem::create_directories(ImageSaver::directory());
+    {
+        const test::ReadOnlyFolder readOnly(ImageSaver::directory());
+        ASSERT_TRUE(readOnly.holds());
+        coordinator().captureArea();
+        endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 30, 20)));
+        FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    }
+    EXPECT_FALSE(cards[0].sourceURL.has_value());
+    EXPECT_TRUE(toasts.empty());
+    Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
+    Settings::shared().setBool(SettingsKeys::copyAfterCapture.key, true);
+}

@@ -1,0 +1,205 @@
+// The new-canvas dialog (driven with QTest and grabbed for a look), its values and bounds, and
+// the coordinator's open commands.
+#include "capture/flows/CaptureCoordinator.h"
+#include "capture/flows/NewCanvasDialog.h"
+#include "capture/flows/NewCanvasValues.h"
+
+#include "../../kit/SourceLanguage.h"
+#include "capture/flows/CaptureFlowHooks.h"
+#include "document/library/ImageSaver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+TEST(NewCanvasValues, TextsParseStrictlyAndSizesAndDurationsAreBounded) {
+    struct IntCase {
+        const char *text;
+        std::optional<long long> value;
+    };
+    for (const IntCase &c : {IntCase{"1920", 1920},
+                             {"+8", 8},
+                             {"-3", -3},
+                             {"abc", std::nullopt},
+                             {"", std::nullopt},
+                             {"12 ", std::nullopt},
+                             {"1,920", std::nullopt},
+                             {"1e3", std::nullopt},
+                             {"-", std::nullopt},
+                             {"9223372036854775807", 9223372036854775807LL},
+                             {"9223372036854775808", std::nullopt}})
+        EXPECT_EQ(NewCanvasValues::parseInteger(QString::fromUtf8(c.text)), c.value) << c.text;
+
+    for (auto [requested, side] : {std::pair{8LL, 16},
+                                   {0LL, 16},
+                                   {-5LL, 16},
+                                   {16LL, 16},
+                                   {1920LL, 1920},
+                                   {16384LL, 16384},
+                                   {100000LL, 16384}})
+        EXPECT_EQ(NewCanvasValues::side(requested), side) << requested;
+
+    struct DurationCase {
+        const char *text;
+        double seconds; // after parsing (5 when unreadable) and bounding
+    };
+    for (const DurationCase &c : {DurationCase{"0.2", 1},
+                                  {"abc", 5},
+                                  {"2.5", 2.5},
+                                  {"", 5},
+                                  {"inf", 3600},
+                                  {"-inf", 1},
+                                  {"nan", 1},
+                                  {"1e3", 1000}}) {
+        const double parsed = NewCanvasValues::parseDuration(QString::fromUtf8(c.text)).value_or(5);
+        EXPECT_EQ(NewCanvasValues::duration(parsed), c.seconds) << c.text;
+    }
+}
+
+namespace {
+
+struct DialogRun {
+    std::optional<std::optional<NewCanvasDialog::Result>> outcome;
+    NewCanvasDialog *dialog = nullptr;
+    DialogRun() {
+        dialog = NewCanvasDialog::present(
+            [this](std::optional<NewCanvasDialog::Result> r) { outcome = r; });
+        QTest::qWait(50);
+    }
+};
+
+} // namespace
+
+TEST(NewCanvasDialog, OpensFocusedOnTheWidthAndReturnsWithoutWaiting) {
+    const test::SourceLanguage japanese;
+    QGuiApplication::clipboard()->clear();
+    DialogRun run;
+    ASSERT_NE(run.dialog, nullptr);
+    EXPECT_FALSE(run.outcome.has_value()); // present() came back with the dialog still open
+    EXPECT_EQ(run.dialog->widthField()->text(), "1920");
+    EXPECT_EQ(run.dialog->heightField()->text(), "1080");
+    EXPECT_EQ(QApplication::focusWidget(), run.dialog->widthField());
+    EXPECT_FALSE(run.dialog->durationRow()->isVisible());
+    EXPECT_EQ(run.dialog->width(), 320);
+    run.dialog->grab().save("/tmp/capture-flows-new-canvas.png");
+
+    // "正方形" then "縦" fill both fields.
+    for (auto [title, w, h] : {std::tuple{"正方形", "1080", "1080"}, {"縦", "1080", "1920"}}) {
+        QPushButton *chip = nullptr;
+        for (QPushButton *b : run.dialog->findChildren<QPushButton *>())
+            for (QLabel *l : b->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(title))
+                    chip = b;
+        ASSERT_NE(chip, nullptr) << title;
+        QTest::mouseClick(chip, Qt::LeftButton);
+        EXPECT_EQ(run.dialog->widthField()->text(), w);
+        EXPECT_EQ(run.dialog->heightField()->text(), h);
+    }
+
+    run.dialog->widthField()->setText("abc");
+    run.dialog->heightField()->setText("8");
+    QTest::keyClick(run.dialog->widthField(), Qt::Key_Return);
+    ASSERT_TRUE(run.outcome.has_value());
+    ASSERT_TRUE(run.outcome->has_value());
+    EXPECT_EQ((*run.outcome)->width, 1920);
+    EXPECT_EQ((*run.outcome)->height, 8); // the coordinator raises it to 16
+    EXPECT_FALSE((*run.outcome)->video);
+}
+
+TEST(NewCanvasDialog, EscapeCancelsAndAClipboardImageIsOfferedFirst) {
+    const test::SourceLanguage japanese;
+    QImage image(321, 123, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QGuiApplication::clipboard()->setImage(image);
+    DialogRun run;
+    EXPECT_EQ(run.dialog->widthField()->text(), "321");
+    EXPECT_EQ(run.dialog->heightField()->text(), "123");
+    bool originalFirst = false;
+    for (QLabel *l : run.dialog->findChildren<QLabel *>())
+        if (l->text() == QString::fromUtf8("元画像"))
+            originalFirst = true;
+    EXPECT_TRUE(originalFirst);
+    run.dialog->grab().save("/tmp/capture-flows-new-canvas-clipboard.png");
+    QTest::keyClick(run.dialog->widthField(), Qt::Key_Escape);
+    ASSERT_TRUE(run.outcome.has_value());
+    EXPECT_FALSE(run.outcome->has_value());
+    QGuiApplication::clipboard()->clear();
+}
+
+namespace {
+
+class OpenCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto &hooks = CaptureFlowHooks::shared();
+        hooks = CaptureFlowHooks{};
+        hooks.toast = [this](const QString &m, double) { toasts.push_back(m); };
+        hooks.presentEditor = [this](const CapturedImage &c) { editors.push_back(c); };
+        hooks.showQuickAccess = [this](const CapturedImage &c) { cards.push_back(c); };
+        dir = std::filesystem::temp_directory_path() / "capture-flows-open";
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { CaptureFlowHooks::shared() = CaptureFlowHooks{}; }
+    test::SourceLanguage japanese;
+    std::vector<QString> toasts;
+    std::vector<CapturedImage> editors, cards;
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(OpenCommands, BlankCanvasIsTransparentBoundedAndMarkedBlank) {
+    CaptureCoordinator::shared().newBlankCanvasSized(10, 10);
+    CaptureCoordinator::shared().newBlankCanvasSized(1 << 20, 300);
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_EQ(editors[0].cgImage.size(), QSize(16, 16));
+    EXPECT_EQ(editors[0].pointSize, QSizeF(16, 16));
+    EXPECT_TRUE(editors[0].isBlankCanvas);
+    EXPECT_EQ(qAlpha(editors[0].cgImage.pixel(7, 7)), 0);
+    EXPECT_EQ(editors[1].cgImage.size(), QSize(16384, 300));
+}
+
+TEST_F(OpenCommands, FilesClipboardAndLibraryItemsOpenOrSayWhyNot) {
+    QImage pixels(30, 20, QImage::Format_RGB32);
+    pixels.fill(Qt::yellow);
+    const std::filesystem::path png = dir / "ok.png";
+    ASSERT_TRUE(pixels.save(QString::fromStdString(png.string()), "PNG"));
+    const std::filesystem::path corrupt = dir / "corrupt.png";
+    std::ofstream(corrupt) << "not a picture";
+    const std::filesystem::path movie = dir / "clip.mp4";
+    std::ofstream(movie) << "movie";
+
+    CaptureCoordinator::shared().openFile(png);
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].cgImage.size(), QSize(30, 20));
+    CaptureCoordinator::shared().openFile(corrupt);
+    CaptureCoordinator::shared().openFile(movie); // no video editor yet
+    EXPECT_EQ(editors.size(), 1u);
+    EXPECT_EQ(toasts, (std::vector<QString>(2, QString::fromUtf8("画像を読み込めませんでした"))));
+
+    QGuiApplication::clipboard()->clear();
+    CaptureCoordinator::shared().openFromClipboard();
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("クリップボードに画像がありません"));
+    QGuiApplication::clipboard()->setImage(pixels);
+    CaptureCoordinator::shared().openFromClipboard();
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_EQ(editors[1].cgImage.size(), QSize(30, 20));
+    QGuiApplication::clipboard()->clear();
+
+    CaptureCoordinator::shared().openHistoryItem(png);
+    ASSERT_EQ(cards.size(), 1u);
+    std::filesystem::remove(png);
+    CaptureCoordinator::shared().openHistoryItem(png);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("履歴の読み込みに失敗しました"));
+    EXPECT_EQ(cards.size(), 1u);
+    EXPECT_EQ(editors.size(), 2u); // a library item goes to the card, never the editor
+}

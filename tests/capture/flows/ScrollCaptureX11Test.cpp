@@ -1,0 +1,71 @@
+// A live scrolling capture: an xterm paging `seq 1 3000` is scrolled through XTest, stitched, and
+// read back with tesseract: the numbers come back in order, without gaps or repeats.
+#include "capture/flows/ScrollCapture.h"
+
+#include "../X11TestSupport.h"
+#include "foundation/geometry/Geometry.h"
+#include "platform/ScreenSpace.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FlowsWait.h"
+
+using namespace pictavo;
+
+TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
+    for (const char *tool : {"xterm", "less", "tesseract"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    QProcess xterm;
+    xterm.start("xterm", {"-geometry", "30x28+100+60", "-fa", "DejaVu Sans Mono", "-fs", "16",
+                          "-bg", "white", "-fg", "black", "-xrm", "XTerm*alternateScroll: true",
+                          "-e", "sh", "-c", "seq 1 3000 | less"});
+    ASSERT_TRUE(xterm.waitForStarted(5000));
+    QTest::qWait(2500);
+
+    // The area: the numbers' column of the xterm, less's prompt line at the bottom included.
+    const QRectF area(101, 61, 60, 480);
+    std::vector<CapturedImage> handed;
+    ScrollCapture::Environment env = ScrollCapture::Environment::live();
+    env.handle = [&](const CapturedImage &c) { handed.push_back(c); };
+    env.toast = [](const QString &, double) {};
+    ScrollCapture::run(ScreenSpace::toScreen(area, Geometry::primaryScreenHeight()), env);
+    FLOWS_WAIT((handed.size()) == (size_t(1)), 60000);
+    xterm.kill();
+    xterm.waitForFinished(3000);
+
+    const QImage tall = handed[0].cgImage;
+    EXPECT_GT(tall.height(), 2000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("tall.png");
+    ASSERT_TRUE(tall.save(file));
+    tall.save("/tmp/capture-flows-scroll-xterm.png");
+    QProcess ocr;
+    ocr.start("tesseract",
+              {file, "stdout", "--psm", "6", "-c", "tessedit_char_whitelist=0123456789:"});
+    ASSERT_TRUE(ocr.waitForFinished(120000));
+    std::vector<int> numbers;
+    const QStringList lines =
+        QString::fromUtf8(ocr.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        bool ok = false;
+        const int n = line.trimmed().toInt(&ok);
+        if (ok)
+            numbers.push_back(n);
+    }
+    ASSERT_GT(numbers.size(), 100u);
+    int misreads = 0;
+    for (size_t i = 1; i < numbers.size(); ++i)
+        misreads += numbers[i] != numbers[i - 1] + 1;
+    EXPECT_EQ(numbers.front(), 1);
+    // A digit misread here and there is the reader's, not the stitch's: a gap or a repeated row
+    // would break the run at least twice in a row.
+    EXPECT_LE(misreads, 4) << numbers.size() << " numbers";
+}

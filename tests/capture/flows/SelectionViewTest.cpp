@@ -1,0 +1,40 @@
+// The overlay's drawing on the offscreen screen, driven with mouse events and grabbed for a look:
+// the crosshair before a drag, and a drag near the bottom whose label stays above the edge.
+#include "capture/flows/SelectionView.h"
+#include "capture/flows/OverlayWindow.h"
+#include "capture/flows/SelectionSession.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+TEST(SelectionView, DragNearTheBottomKeepsItsLabelAboveTheEdgeAndEndsClipped) {
+    std::optional<SelectionSession::Outcome> outcome;
+    SelectionSession session(SelectionSession::Mode::area, std::nullopt,
+                             [&](const SelectionSession::Outcome &o) { outcome = o; });
+    ASSERT_FALSE(session.overlays().empty());
+    OverlayWindow *overlay = session.overlays().front();
+    SelectionView *view = overlay->view();
+    const QSize size = view->size();
+    ASSERT_GT(size.height(), 200);
+
+    view->pointerMoved(QPointF(120, 90));
+    view->grab().save("/tmp/capture-flows-overlay-crosshair.png");
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, size.height() - 120));
+    view->pointerMoved(QPointF(300, size.height() - 10));
+    ASSERT_TRUE(view->labelRect().has_value());
+    EXPECT_DOUBLE_EQ(view->labelRect()->bottom(), size.height() - 4.0);
+    EXPECT_DOUBLE_EQ(view->labelRect()->left(), 308.0);
+    view->grab().save("/tmp/capture-flows-overlay-bottom.png");
+
+    // Released past the screen's bottom edge: the area stops at the edge.
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, size.height() + 50));
+    ASSERT_TRUE(outcome.has_value());
+    ASSERT_EQ(outcome->kind, SelectionSession::Outcome::Kind::area);
+    EXPECT_EQ(outcome->rect.size(), QSizeF(200, 120));
+    EXPECT_TRUE(session.finished());
+}
