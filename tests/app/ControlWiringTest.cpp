@@ -12,7 +12,8 @@ using nlohmann::json;
 // Without an editor window the catalogue and session commands answer, no editor is open, and a
 // command that needs one refuses.
 TEST(ControlWiringTest, WithoutAnEditorTheSessionCommandsRun) {
-    ::unsetenv("PICTAVO_CONTROL_PORT");
+    // Any free port: the program under test in other tests holds the usual one.
+    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
     ControlServer &server = ControlServer::shared();
     ControlWiring::startControlServer(server, Settings::shared());
     const json manifest = server.handle(R"({"cmd":"manifest"})");

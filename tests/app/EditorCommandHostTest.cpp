@@ -32,7 +32,8 @@ void closeEveryEditor() {
 // With an editor window open, the commands reach it: what it shows, how many are open, its
 // done button; after done has parked it, none is open and the commands say so.
 TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
-    ::unsetenv("PICTAVO_CONTROL_PORT");
+    // Any free port: the program under test in other tests holds the usual one.
+    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
     ControlServer &server = ControlServer::shared();
     ControlWiring::startControlServer(server, Settings::shared());
     closeEveryEditor();

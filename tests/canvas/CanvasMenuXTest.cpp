@@ -3,6 +3,7 @@
 #include "canvas/layout/CardLayout.h"
 #include "foundation/Localization.h"
 
+#include "EventuallyTrue.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -78,7 +79,7 @@ TEST(CanvasMenuX, RotateChosenByKeyboardTurnsTheObject) {
                             {QStringLiteral("mousemove"), QString::number(click.x()),
                              QString::number(click.y()), QStringLiteral("sleep"),
                              QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("3")});
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(doc.annotations()[0].rotation) > 1e-6, 10000);
+    ASSERT_EVENTUALLY(std::abs(doc.annotations()[0].rotation) > 1e-6, 10000);
     watcher.stop();
 
     EXPECT_NEAR(doc.annotations()[0].rotation, std::numbers::pi / 2, 1e-9);

@@ -4,6 +4,7 @@
 #include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
 
+#include "EventuallyTrue.h"
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ TEST(AlignSectionX, RightAlignClickOnTheRealServer) {
     xdotool.start("xdotool", {"mousemove", QString::number(target.x()), QString::number(target.y()),
                               "sleep", "0.2", "click", "1"});
     ASSERT_TRUE(xdotool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(refreshes == 1, 8000);
+    ASSERT_EVENTUALLY(refreshes == 1, 8000);
     xdotool.waitForFinished(3000);
     QTest::qWait(200);
 

@@ -6,6 +6,7 @@
 #include "foundation/Localization.h"
 #include "kit/pills/PulldownPill.h"
 
+#include "EventuallyTrue.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -164,7 +165,7 @@ TEST(FontMenusX, HoverPreviewsEscapeRestoresAndAClickChooses) {
     const QString dir = QDir::tempPath();
     EXPECT_TRUE(menu->grab().save(dir + "/font-menu.png"));
     QTest::keyClick(menu, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!menus.preview().isOpen(), 3000);
+    ASSERT_EVENTUALLY(!menus.preview().isOpen(), 3000);
     EXPECT_EQ(canvas->document().annotations()[0].fontFamily, QStringLiteral("__mono__"));
     EXPECT_TRUE(canvas->document().undoStack.empty());
 
@@ -176,7 +177,7 @@ TEST(FontMenusX, HoverPreviewsEscapeRestoresAndAClickChooses) {
     EXPECT_TRUE(weights->grab().save(dir + "/weight-menu.png"));
     QTest::mouseClick(weights, Qt::LeftButton, {},
                       weights->actionGeometry(weights->actions()[5]).center());
-    QTRY_VERIFY_WITH_TIMEOUT(!menus.preview().isOpen(), 3000);
+    ASSERT_EVENTUALLY(!menus.preview().isOpen(), 3000);
     EXPECT_EQ(canvas->document().annotations()[0].fontWeight, 0.56);
     EXPECT_EQ(pill->accessibleName(), LE("極太"));
     EXPECT_EQ(canvas->document().undoStack.size(), 1u);

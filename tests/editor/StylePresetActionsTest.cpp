@@ -8,6 +8,7 @@
 #include "foundation/Localization.h"
 #include "platform/Defaults.h"
 
+#include "EventuallyTrue.h"
 #include <QApplication>
 #include <QDir>
 #include <QInputDialog>
@@ -225,7 +226,7 @@ TEST(PresetSheetsX, TheNameSheetSavesWithReturnAndCancelsWithEscape) {
             EXPECT_TRUE(dialog->grab().save(QDir::tempPath() + "/preset-name-sheet.png"));
         QTest::keyClicks(field, QStringLiteral(" Caption "));
         QTest::keyClick(field, escape ? Qt::Key_Escape : Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 3000);
+        ASSERT_EVENTUALLY(got.has_value(), 3000);
         EXPECT_EQ(*got, escape ? std::nullopt : std::optional<QString>(" Caption "));
         QTest::qWait(50);
     }

@@ -3,9 +3,11 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 
+#include "EventuallyTrue.h"
+#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,9 +18,18 @@ void xdotool(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(p.waitForStarted());
-    // The canvas must keep handling events while the tool sends them.
-    while (!p.waitForFinished(20))
+    // The canvas must keep handling events while the tool sends them; a tool that never ends
+    // fails the test instead of holding the whole run.
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.waitForFinished(20)) {
         QCoreApplication::processEvents();
+        if (clock.elapsed() > 30000) {
+            p.kill();
+            p.waitForFinished(1000);
+            FAIL() << "xdotool did not finish: " << args.join(' ').toStdString();
+        }
+    }
     QCoreApplication::processEvents();
 }
 
@@ -62,7 +73,7 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
     drag << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
          << QStringLiteral("1");
     xdotool(drag);
-    QTRY_VERIFY_WITH_TIMEOUT(session.mainOpen(), 3000);
+    ASSERT_EVENTUALLY(session.mainOpen(), 3000);
     EXPECT_DOUBLE_EQ(session.editingFontSize, 36);
 
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
@@ -70,7 +81,7 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
              QStringLiteral("world")});
-    QTRY_COMPARE_WITH_TIMEOUT(session.text(), QStringLiteral("Hello\nworld"), 3000);
+    ASSERT_EVENTUALLY_EQ(session.text(), QStringLiteral("Hello\nworld"), 3000);
     QTest::qWait(150);
 
     // The caret stands right after the drawn "d": text-coloured ink on its column, and glyph
@@ -102,7 +113,7 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
     EXPECT_GT(glyphInk, 10);
 
     xdotool(at(global({400, 300})) << QStringLiteral("click") << QStringLiteral("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!session.mainOpen(), 3000);
+    ASSERT_EVENTUALLY(!session.mainOpen(), 3000);
     ASSERT_EQ(view->document().annotations().size(), 1u);
     EXPECT_EQ(view->document().annotations()[0].text, QStringLiteral("Hello\nworld"));
     EXPECT_DOUBLE_EQ(view->document().annotations()[0].fontSize, 36);

@@ -4,6 +4,8 @@
 #include "editor/window/EditorToolPills.h"
 #include "kit/pills/HoverPill.h"
 
+#include "EventuallyTrue.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,6 @@ struct WindowSpots {
 
 QPoint centreIn(QWidget *w, QWidget *window) {
     return w->mapTo(window, w->rect().center());
-}
-
-int waitForExit(QProcess &p, int ms) {
-    if (!p.waitForFinished(ms))
-        return -1;
-    return p.exitCode();
 }
 
 QString xdo(const QStringList &args) {
@@ -95,8 +91,13 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     run("import", {"-window", id, shotPath});
     xdo({"mousemove", QString::number(at(spots.done).x()), QString::number(at(spots.done).y()),
          "sleep", "0.2", "click", "1"});
-    // Done parks the only editor: with none open or held the program ends.
-    EXPECT_EQ(waitForExit(app, 15000), 0);
+    // Done writes the library file and parks the only editor; the program stays in the tray
+    // until it is ended.
+    const QDir doneLibrary(QString::fromStdString(library().string()));
+    ASSERT_EVENTUALLY(!doneLibrary.entryList({"*.png"}, QDir::Files).isEmpty(), 15000);
+    ASSERT_EVENTUALLY(run("xwininfo", {"-id", id}).contains("IsUnMapped"), 15000);
+    app.terminate();
+    EXPECT_TRUE(app.waitForFinished(15000));
 
     // The library holds the document with the rectangle.
     QDir lib(QString::fromStdString(library().string()));
@@ -151,7 +152,7 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     run("import",
         {"-window", id2, QDir::tempPath() + QStringLiteral("/pictavo-editor-e2e-reopened.png")});
     EXPECT_FALSE(xdo({"getwindowname", id2}).contains('*'));
-    // Ctrl-W closes the clean document's window: parked, and the program ends.
+    // Ctrl-W closes the clean document's window: parked, nothing asked.
     const QString geometry2 = xdo({"getwindowgeometry", "--shell", id2});
     const auto field2 = [&](const char *name) {
         const int i = geometry2.indexOf(QString::fromLatin1(name) + '=');
@@ -160,7 +161,9 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     const QPoint inside = QPoint(field2("X"), field2("Y")) + spots.canvasCentre;
     xdo({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1",
          "sleep", "0.3", "key", "ctrl+w"});
-    EXPECT_EQ(waitForExit(again, 15000), 0);
+    ASSERT_EVENTUALLY(run("xwininfo", {"-id", id2}).contains("IsUnMapped"), 15000);
+    again.terminate();
+    EXPECT_TRUE(again.waitForFinished(15000));
     if (again.state() != QProcess::NotRunning)
         again.kill();
     EXPECT_EQ(sha(saved), before);

@@ -1,6 +1,7 @@
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/choosers/CapsuleSegmentedControl.h"
 
+#include "EventuallyTrue.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(BubbleTabPanelTest, SelectionAndArrow) {
     QTest::mouseClick(&b, Qt::LeftButton, {}, b.cellFrame(2).center().toPoint());
     EXPECT_EQ(reports, std::vector<int>{2});
     EXPECT_DOUBLE_EQ(b.arrowTargetX(), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(b.arrowX(), 200.0, 1000);
+    ASSERT_EVENTUALLY_EQ(b.arrowX(), 200.0, 1000);
 
     b.select(-3, false);
     EXPECT_EQ(b.selectedIndex(), 0);

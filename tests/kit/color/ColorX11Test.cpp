@@ -6,6 +6,7 @@
 
 #include "ColorTestSupport.h"
 
+#include "EventuallyTrue.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -107,7 +108,7 @@ TEST(ColorX11Test, EyedropperPicksTheClickedPixel) {
             w->grab(QRect(w->mapFromGlobal(at) - QPoint(60, 60), QSize(240, 240)))
                 .save(test::colorGalleryDir() + QStringLiteral("/eyedropper-loupe.png"));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_VERIFY_WITH_TIMEOUT(!reports.empty(), 8000);
+    ASSERT_EVENTUALLY(!reports.empty(), 8000);
     EXPECT_EQ(reports.back().toRgb(), QColor(12, 34, 56));
     EXPECT_EQ(picker.hexField()->text(), QStringLiteral("0C2238"));
     EXPECT_FALSE(ScreenEyedropper::active());
@@ -119,6 +120,6 @@ TEST(ColorX11Test, EyedropperPicksTheClickedPixel) {
     QProcess esc;
     esc.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     esc.waitForFinished(3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!ScreenEyedropper::active(), 5000);
+    ASSERT_EVENTUALLY(!ScreenEyedropper::active(), 5000);
     EXPECT_TRUE(reports.empty());
 }

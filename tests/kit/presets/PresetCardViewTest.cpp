@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "EventuallyTrue.h"
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -139,7 +140,7 @@ TEST(PresetCardXTest, RealDragReordersWithoutApplying) {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(xdotool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!reorders.empty(), 8000);
+    ASSERT_EVENTUALLY(!reorders.empty(), 8000);
     xdotool.waitForFinished(3000);
     EXPECT_EQ(reorders[0], std::make_pair(QStringLiteral("Alpha"), QStringLiteral("Beta")));
     EXPECT_EQ(applies, 0);

@@ -5,6 +5,7 @@
 
 #include "platform/NotificationCenter.h"
 
+#include "EventuallyTrue.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST(TabsTest, ContainerShowsSizesAndPosts) {
     EXPECT_FALSE(inWindow.isAnimating()) << "the first show never animates";
     inWindow.show(1);
     EXPECT_TRUE(inWindow.isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(inWindow.height(), 40, 1000);
+    ASSERT_EVENTUALLY_EQ(inWindow.height(), 40, 1000);
 }
 
 TEST(TabsTest, FillTabsReportToPanelsThenOwner) {
