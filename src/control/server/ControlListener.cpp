@@ -239,6 +239,9 @@ void ControlListener::serve(std::shared_ptr<Shared> s, int fd) {
         if (total > s->limits.maxPendingTotal) {
             s->pendingTotal.fetch_sub(counted);
             counted = 0;
+            // The bytes leave the count now, so they leave memory now too, not after the
+            // lingering close: other connections may fill the total again meanwhile.
+            framer = LineFramer();
             sendAll(fd, errorReply(ControlListener::busyText));
             lingeringClose(fd);
             break;
