@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -97,7 +98,12 @@ TEST(CaptureEngineX11, CursorLandsAtTheHotSpot) {
     test::PatternWindow window(QRect(400, 400, 200, 200), solid);
     if (!test::runProgram("xdotool", {"mousemove", "500", "500"}))
         GTEST_SKIP() << "xdotool is not installed";
-    const auto overlay = CaptureEngine::currentCursorOverlay();
+    // The server may take a moment to report the pointer at its new place.
+    auto overlay = CaptureEngine::currentCursorOverlay();
+    for (int i = 0; i < 40 && (!overlay || overlay->rect.topLeft() == QPointF()); ++i) {
+        QTest::qWait(50);
+        overlay = CaptureEngine::currentCursorOverlay();
+    }
     ASSERT_TRUE(overlay);
     const auto cursor = ScreenCapture::cursor();
     ASSERT_TRUE(cursor);

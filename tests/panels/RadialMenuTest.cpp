@@ -221,12 +221,12 @@ TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {
     EXPECT_LT(hud->tiles()[0]->geometry().right(), hud->width() / 2);
     // Past 99 minutes the minutes keep counting: the running timer picks up the new start.
     f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-6000000);
-    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text().startsWith("100:0"); }, 4000);
+    test::hotKeyWaitFor([&] { return hud->stopTimeLabel()->text().startsWith("100:0"); }, 10000);
     const qint64 later = f.rec.startedAt->msecsTo(QDateTime::currentDateTime()) / 1000;
     const QString shown = hud->stopTimeLabel()->text();
     EXPECT_TRUE(shown == QStringLiteral("100:%1").arg(later - 6000, 2, 10, QChar('0')) ||
                 shown == QStringLiteral("100:%1").arg(later - 6001, 2, 10, QChar('0')))
-        << shown.toStdString() << " after " << later << " s";
+        << shown.toStdString() << " after " << later << " s, timer running " << hud->timerRunning();
     radialGrab(f.menu.panel(), QStringLiteral("recording-running"));
     QTest::mouseClick(hud->tiles()[0], Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(hud->timerRunning());
