@@ -4,6 +4,7 @@
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
+#include "media/CaptureSound.h"
 #include "panels/QuickAccessOverlay.h"
 #include "platform/DebugLog.h"
 #include "platform/Workspace.h"
@@ -47,6 +48,7 @@ void installCaptureFlowHooks() {
     CaptureFlowHooks &hooks = CaptureFlowHooks::shared();
     hooks.presentEditor = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
     hooks.showQuickAccess = [](const CapturedImage &capture) { QuickAccessOverlay::show(capture); };
+    hooks.playCaptureSound = [] { CaptureSound::shared().play(); };
     hooks.recordUsage = [](const std::string &name, const nlohmann::json &properties) {
         ImproveReporter::shared().record(name, usageProperties(properties));
     };
