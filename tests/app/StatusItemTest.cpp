@@ -3,6 +3,8 @@
 #include "panels/HotKeyCenter.h"
 #include "platform/NotificationCenter.h"
 
+#include "../support/EventuallyTrue.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -30,6 +32,7 @@ protected:
             return out;
         };
         hooks.isRecording = [this] { return recording; };
+        hooks.captureUnavailable = [this] { return unavailable; };
         hooks.desktopIconsHidden = [] { return false; };
         hooks.now = [this] { return clock; };
         hooks.shortcuts = [this] { return shortcuts; };
@@ -55,6 +58,7 @@ protected:
     QTemporaryDir dir;
     std::vector<std::filesystem::path> library;
     bool recording = false;
+    std::optional<QString> unavailable;
     QDateTime clock = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
     std::map<std::string, KeyCombo> shortcuts;
     std::vector<Command> performed;
@@ -133,6 +137,40 @@ TEST_F(StatusItemTest, RecordingDisablesCapturesShowsStopAndTheElapsedTime) {
     EXPECT_FALSE(item->showsStopIcon());
     EXPECT_EQ(item->iconImage(), plain);
     EXPECT_TRUE(item->toolTip().isEmpty());
+}
+
+// Where capture is unavailable the icon shows a red dot in a hole at its top right and the reason
+// as tool tip, within the 2 s check; a recording leaves the warning alone until it stops.
+TEST_F(StatusItemTest, UnavailableCaptureShowsThePulsingDotAndItsReason) {
+    const QImage plain = item->iconImage();
+    const auto dotIsRed = [this] {
+        // The dot's centre: 13 of 16 units across, 3.1 down, on the 18-point icon at 2x.
+        const QColor c = item->iconImage().pixelColor(int(18 * 13 / 16.0 * 2),
+                                                      int(18 * 3.1 / 16.0 * 2));
+        return c.alpha() > 200 && c.red() > 180 && c.green() < 120;
+    };
+    EXPECT_FALSE(dotIsRed());
+    unavailable = QStringLiteral("no capture here");
+    ASSERT_TRUE(::pictavo::test::eventuallyTrue([&] { return item->permissionWarned(); }, 4000));
+    EXPECT_EQ(item->toolTip().toStdString(), "no capture here");
+    EXPECT_TRUE(dotIsRed());
+    // The heartbeat redraws the dot at another size a few tenths of a second later.
+    const QImage first = item->iconImage();
+    clock = clock.addMSecs(120);
+    ASSERT_TRUE(::pictavo::test::eventuallyTrue([&] { return item->iconImage() != first; }, 1000));
+
+    recording = true;
+    item->recordingStateChanged();
+    unavailable.reset();
+    item->updatePermissionBadge();
+    EXPECT_TRUE(item->permissionWarned()) << "unchanged while recording";
+    EXPECT_EQ(item->toolTip().toStdString(), " 0:00");
+
+    recording = false;
+    item->recordingStateChanged();
+    EXPECT_FALSE(item->permissionWarned());
+    EXPECT_TRUE(item->toolTip().isEmpty());
+    EXPECT_EQ(item->iconImage(), plain);
 }
 
 TEST_F(StatusItemTest, ShortcutsFollowTheStoredMapAtEachChange) {

@@ -4,6 +4,7 @@
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/MenuBarIcon.h"
+#include "capture/CaptureError.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
 #include "editor/window/AnnotationEditor.h"
@@ -13,6 +14,7 @@
 #include "panels/HotKeyCenter.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScreenCapture.h"
 #include "settings/SettingsTab.h"
 #include "settings/SettingsWindow.h"
 
@@ -144,6 +146,12 @@ StatusItem::StatusItem(Hooks hooks, QObject *parent) : QObject(parent), hooks_(s
             const auto &recording = ShellActions::shared().isRecording;
             return recording && recording();
         };
+    if (!hooks_.captureUnavailable)
+        hooks_.captureUnavailable = []() -> std::optional<QString> {
+            if (ScreenCapture::sessionSupported())
+                return std::nullopt;
+            return CaptureError(CaptureError::Kind::notSupported).localizedDescription();
+        };
     if (!hooks_.desktopIconsHidden)
         hooks_.desktopIconsHidden = [] { return !DesktopIconHider::shared().windows().empty(); };
     if (!hooks_.now)
@@ -162,8 +170,17 @@ StatusItem::StatusItem(Hooks hooks, QObject *parent) : QObject(parent), hooks_(s
     connect(&tray_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
 
-    setIcon(MenuBarIcon::image(2, QApplication::palette().color(QPalette::WindowText), false));
+    setIcon(cameraImage());
     rebuildMenu();
+    permissionTimer_.setInterval(2000);
+    connect(&permissionTimer_, &QTimer::timeout, this, [this] { updatePermissionBadge(); });
+    permissionTimer_.start();
+    heartbeatTimer_.setInterval(100);
+    connect(&heartbeatTimer_, &QTimer::timeout, this, [this] {
+        if (!recordStart_)
+            setIcon(cameraImage());
+    });
+    updatePermissionBadge();
     languageToken_ = L10n::shared().observe([this](AppLanguage) {
         QMetaObject::invokeMethod(
             this, [this] { rebuildMenu(); }, Qt::QueuedConnection);
@@ -373,7 +390,35 @@ void StatusItem::recordingStateChanged() {
     recordTimer_.stop();
     recordStart_.reset();
     tray_.setToolTip(QString());
-    setIcon(MenuBarIcon::image(2, QApplication::palette().color(QPalette::WindowText), false));
+    setIcon(cameraImage());
+    updatePermissionBadge();
+}
+
+QImage StatusItem::cameraImage() const {
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    if (!permissionWarned_)
+        return MenuBarIcon::image(2, ink, false);
+    const double t = double(heartbeatStart_.msecsTo(hooks_.now())) / 1000.0;
+    return MenuBarIcon::image(2, ink, true, true, MenuBarIcon::heartbeatScale(t));
+}
+
+void StatusItem::updatePermissionBadge() {
+    if (hooks_.isRecording())
+        return;
+    const std::optional<QString> reason = hooks_.captureUnavailable();
+    const bool warned = reason.has_value();
+    if (warned != permissionWarned_) {
+        permissionWarned_ = warned;
+        heartbeatStart_ = hooks_.now();
+        if (warned) {
+            heartbeatTimer_.start();
+            DebugLog::log("status: capture is unavailable in this session");
+        } else {
+            heartbeatTimer_.stop();
+        }
+        setIcon(cameraImage());
+    }
+    tray_.setToolTip(warned ? *reason : QString());
 }
 
 void StatusItem::updateRecordClock() {

@@ -22,7 +22,9 @@ namespace pictavo {
 // The tray icon and its menu. A single click opens the menu once the double-click interval has
 // passed, a double click shows the last editor, a right click opens the menu at once. While a
 // recording runs the icon is a red stop symbol, its tool tip the elapsed time, and the capture
-// items are disabled.
+// items are disabled. Where the session lets no client read the screen (Wayland), the icon gets a
+// pulsing red dot in a hole at its top right and the reason as its tool tip; it is checked every
+// 2 s, so the warning comes and goes within about two seconds of a change.
 class StatusItem : public QObject {
 public:
     struct Hooks {
@@ -35,6 +37,8 @@ public:
         // The newest captures, newest first.
         std::function<std::vector<std::filesystem::path>(int limit)> recentCaptures;
         std::function<bool()> isRecording;
+        // Why no capture can be taken in this session; none while capture works.
+        std::function<std::optional<QString>()> captureUnavailable;
         std::function<bool()> desktopIconsHidden;
         std::function<QDateTime()> now;
         // The stored global shortcuts; none when the stored data does not decode.
@@ -55,6 +59,10 @@ public:
     // Reads the recording state and updates the menu, the icon and the clock.
     void recordingStateChanged();
 
+    // Shows or removes the warning (nothing while a recording runs).
+    void updatePermissionBadge();
+    bool permissionWarned() const { return permissionWarned_; }
+
     // The tray's click reasons, as the platform reports them.
     void activated(QSystemTrayIcon::ActivationReason reason);
     void popMenu();
@@ -74,6 +82,8 @@ private:
     void updateRecordClock();
     void showItemTitle(QAction *action, StatusMenuModel::Command command);
     void setIcon(const QImage &image);
+    // The plain or badged camera, with the dot at the heartbeat's present scale when warned.
+    QImage cameraImage() const;
 
     Hooks hooks_;
     QSystemTrayIcon tray_;
@@ -87,6 +97,11 @@ private:
     QTimer clickTimer_;
     QTimer recordTimer_;
     std::optional<QDateTime> recordStart_;
+    QTimer permissionTimer_;
+    // Redraws the dot through its heartbeat while the warning shows.
+    QTimer heartbeatTimer_;
+    QDateTime heartbeatStart_;
+    bool permissionWarned_ = false;
     QImage iconImage_;
     bool exportedMenu_ = false;
     std::uint64_t languageToken_ = 0;
