@@ -1,12 +1,12 @@
 // editablePayload() of a 5120 x 2880 capture with 200 annotations, beside ImageMagick's
 // `convert` writing the same pixels to PNG from raw RGBA. Both byte counts are reported.
 
+#include "ScreenshotPicture.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/EditablePayloadBuilder.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -16,26 +16,6 @@ namespace {
 using namespace pictavo;
 
 constexpr int kWidth = 5120, kHeight = 2880;
-
-// A screenshot-like picture: flat panels, bars of text-like marks and a photo-like gradient.
-QImage screenshot() {
-    QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
-    image.fill(QColor(246, 246, 248));
-    QPainter p(&image);
-    p.fillRect(0, 0, kWidth, 96, QColor(40, 44, 52));
-    p.fillRect(0, 96, 640, kHeight - 96, QColor(232, 234, 238));
-    QLinearGradient g(2400, 400, 4800, 1800);
-    g.setColorAt(0, QColor(30, 120, 200));
-    g.setColorAt(1, QColor(240, 160, 60));
-    p.fillRect(2400, 400, 2400, 1400, g);
-    std::uint32_t seed = 7;
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int y = 160; y < kHeight - 40; y += 36)
-        for (int x = 700; x < 2300; x += int(next() % 90) + 30)
-            p.fillRect(x, y, int(next() % 60) + 8, 18, QColor(60, 60, 70));
-    p.end();
-    return image;
-}
 
 std::vector<Annotation> annotations() {
     std::vector<Annotation> list;
@@ -52,7 +32,8 @@ std::vector<Annotation> annotations() {
 
 CanvasDocument &document() {
     static CanvasDocument *doc = [] {
-        auto *d = new CanvasDocument(CapturedImage(screenshot(), QSizeF(kWidth / 2, kHeight / 2)));
+        auto *d = new CanvasDocument(CapturedImage(bench::screenshotPicture(kWidth, kHeight),
+                                                   QSizeF(kWidth / 2, kHeight / 2)));
         d->setAnnotations(annotations());
         return d;
     }();

@@ -4,6 +4,7 @@
 // the process starts, then `xdotool search --sync --onlyvisible` returns once the window maps.
 // Both figures are printed; the goal is at most 2x feh's.
 
+#include "ScreenshotPicture.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/EditablePayloadBuilder.h"
 #include "document/payload/PNGSidecar.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,26 +25,9 @@ using namespace pictavo;
 
 constexpr int kLaunchWidth = 5120, kLaunchHeight = 2880;
 
-QImage launchPicture() {
-    QImage image(kLaunchWidth, kLaunchHeight, QImage::Format_RGBA8888);
-    image.fill(QColor(246, 246, 248));
-    QPainter p(&image);
-    p.fillRect(0, 0, kLaunchWidth, 96, QColor(40, 44, 52));
-    QLinearGradient g(2400, 400, 4800, 1800);
-    g.setColorAt(0, QColor(30, 120, 200));
-    g.setColorAt(1, QColor(240, 160, 60));
-    p.fillRect(2400, 400, 2400, 1400, g);
-    std::uint32_t seed = 11;
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int y = 160; y < kLaunchHeight - 40; y += 36)
-        for (int x = 700; x < 2300; x += int(next() % 90) + 30)
-            p.fillRect(x, y, int(next() % 60) + 8, 18, QColor(60, 60, 70));
-    return image;
-}
-
 // The editable PNG, written once into `dir`.
 QString launchFile(const QTemporaryDir &dir) {
-    const QImage picture = launchPicture();
+    const QImage picture = bench::screenshotPicture(kLaunchWidth, kLaunchHeight);
     CanvasDocument doc(CapturedImage(picture, QSizeF(kLaunchWidth / 2, kLaunchHeight / 2)));
     std::vector<Annotation> list;
     const Tool tools[] = {Tool::arrow, Tool::rect, Tool::text, Tool::ellipse, Tool::counter};

@@ -4,13 +4,13 @@
 // `jq length` on the same file. Milliseconds and bytes for each.
 //   QT_QPA_PLATFORM=offscreen ./bench_editor_export --benchmark_min_time=2
 
+#include "ScreenshotPicture.h"
 #include "canvas/CanvasView.h"
 #include "editor/document/DocumentExport.h"
 #include "editor/window/AnnotationImport.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -21,26 +21,10 @@ using namespace pictavo;
 
 constexpr int kExportW = 3840, kExportH = 2160;
 
-QImage exportScreenshot() {
-    QImage image(kExportW, kExportH, QImage::Format_RGBA8888);
-    image.fill(QColor(246, 246, 248));
-    QPainter p(&image);
-    p.fillRect(0, 0, kExportW, 72, QColor(40, 44, 52));
-    QLinearGradient g(1800, 300, 3600, 1400);
-    g.setColorAt(0, QColor(30, 120, 200));
-    g.setColorAt(1, QColor(240, 160, 60));
-    p.fillRect(1800, 300, 1800, 1100, g);
-    std::uint32_t seed = 11;
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int y = 120; y < kExportH - 30; y += 28)
-        for (int x = 500; x < 1700; x += int(next() % 70) + 24)
-            p.fillRect(x, y, int(next() % 48) + 6, 14, QColor(60, 60, 70));
-    return image;
-}
-
 CanvasView &exportCanvas() {
     static CanvasView *canvas = [] {
-        auto *c = new CanvasView(CapturedImage(exportScreenshot(), QSizeF(kExportW, kExportH)));
+        auto *c = new CanvasView(CapturedImage(bench::screenshotPicture(kExportW, kExportH),
+                                               QSizeF(kExportW, kExportH)));
         std::vector<Annotation> list;
         const Tool tools[] = {Tool::arrow, Tool::rect, Tool::ellipse, Tool::counter};
         for (int i = 0; i < 60; ++i) {

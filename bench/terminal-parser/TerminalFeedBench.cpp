@@ -108,7 +108,7 @@ void BM_Ours(benchmark::State &state) {
     o.rows = rows;
     o.scrollback = 1000;
     Terminal t(delegate, o);
-    t.scrollNotificationBatching = true; // as the view feeds
+    t.setScrollNotificationBatching(true); // as the view feeds
     prefill(t, 1100);
     for (auto _ : state)
         for (std::size_t at = 0; at < bytes.size(); at += slice)

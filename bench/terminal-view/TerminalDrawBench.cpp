@@ -97,7 +97,7 @@ void BM_QtDrawTextRepaint(benchmark::State &state) {
     const double cw = screen.painter.cell().width(), ch = screen.painter.cell().height();
     const double rise = screen.painter.baselineRise();
     std::vector<ViewLineInfo> infos;
-    Buffer &buffer = *screen.terminal->buffer;
+    Buffer &buffer = screen.terminal->activeBuffer();
     for (std::int64_t r = 0; r < rows; ++r) {
         const BufferLine &line = buffer.lines()[buffer.yDisp() + r];
         infos.push_back(screen.rowBuilder.build(r, resolveRenderCells(*screen.terminal, line, cols),

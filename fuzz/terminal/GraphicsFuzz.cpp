@@ -34,7 +34,7 @@ void checkInvariants(Terminal &t) {
         sum += image.byteSize;
     require(s.totalImageBytes == sum, "byte total equals the sum of the store");
     require(!t.kittyGraphics().placementContext(), "no placement context outside a command");
-    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()}) {
+    for (Buffer *b : {&t.normalBuffer(), &t.altBuffer()}) {
         std::int64_t withImages = 0;
         auto &lines = b->lines();
         for (std::int64_t i = 0; i < lines.count(); ++i) {

@@ -22,16 +22,16 @@ void require(bool ok, const char *what) {
 }
 
 void checkInvariants(Terminal &t) {
-    Buffer &b = *t.buffer;
-    require(b.x() >= 0 && b.x() <= t.cols, "cursor column in range");
-    require(b.y() >= 0 && b.y() < t.rows, "cursor row in range");
+    Buffer &b = t.activeBuffer();
+    require(b.x() >= 0 && b.x() <= t.cols(), "cursor column in range");
+    require(b.y() >= 0 && b.y() < t.rows(), "cursor row in range");
     require(b.lines().count() <= b.lines().maxLength(), "ring within its capacity");
-    require(b.yBase() + t.rows <= b.lines().count(), "screen inside the ring");
+    require(b.yBase() + t.rows() <= b.lines().count(), "screen inside the ring");
     require(t.internedClusterCount() <= Terminal::maxInternedClusters, "cluster map capped");
-    require(t.parser._pars.size() <= EscapeSequenceParser::maxParameters, "parameters capped");
-    require(t.parser._osc.size() <= EscapeSequenceParser::maxStringLength, "OSC capped");
+    require(t.parser()._pars.size() <= EscapeSequenceParser::maxParameters, "parameters capped");
+    require(t.parser()._osc.size() <= EscapeSequenceParser::maxStringLength, "OSC capped");
     require(b.yDisp() >= 0 && b.yDisp() <= b.yBase(), "viewport inside the ring");
-    Buffer &normal = *t.normalBuffer;
+    Buffer &normal = t.normalBuffer();
     const std::int64_t images = normal.linesWithImagesCount();
     normal.recalculateLinesWithImagesCount();
     require(images == normal.linesWithImagesCount(), "image-line count matches a recount");
@@ -39,27 +39,21 @@ void checkInvariants(Terminal &t) {
         require(normal.lines()[i].count() == normal.cols(), "reflowed lines as wide as the screen");
 }
 
-// Resizes both buffers the way the emulator's resize does, then takes a checkpoint of both,
-// restores it and checks that a second capture gives the same records.
+// Resizes the terminal, then takes a checkpoint of both buffers, restores it and checks that a
+// second capture gives the same records.
 void resizeAndCheckpoint(Terminal &t, std::int64_t cols, std::int64_t rows) {
-    const std::int64_t oldCols = t.cols;
-    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()})
-        b->resize(cols, rows);
-    t.cols = cols;
-    t.rows = rows;
-    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()})
-        b->setupTabStops(oldCols, t.tabStopWidth);
+    t.resize(cols, rows, false);
 
     std::vector<CheckpointAttribute> attributes;
     Buffer::AttributeIDs ids;
-    const CheckpointBuffer normal = t.normalBuffer->checkpoint(t, attributes, ids);
-    const CheckpointBuffer alternate = t.altBuffer->checkpoint(t, attributes, ids);
-    require(t.normalBuffer->restoreCheckpoint(normal, t, attributes), "normal record restores");
-    require(t.altBuffer->restoreCheckpoint(alternate, t, attributes), "alternate record restores");
+    const CheckpointBuffer normal = t.normalBuffer().checkpoint(t, attributes, ids);
+    const CheckpointBuffer alternate = t.altBuffer().checkpoint(t, attributes, ids);
+    require(t.normalBuffer().restoreCheckpoint(normal, t, attributes), "normal record restores");
+    require(t.altBuffer().restoreCheckpoint(alternate, t, attributes), "alternate record restores");
     std::vector<CheckpointAttribute> again;
     Buffer::AttributeIDs againIDs;
-    require(t.normalBuffer->checkpoint(t, again, againIDs) == normal, "normal record round trip");
-    require(t.altBuffer->checkpoint(t, again, againIDs) == alternate,
+    require(t.normalBuffer().checkpoint(t, again, againIDs) == normal, "normal record round trip");
+    require(t.altBuffer().checkpoint(t, again, againIDs) == alternate,
             "alternate record round trip");
 }
 

@@ -44,7 +44,7 @@ TEST(DesktopIconHiderX, OneClickThroughCoverPerScreenBelowEverything) {
     hider.toggle();
     const auto covers = hider.windows();
     ASSERT_EQ(covers.size(), static_cast<std::size_t>(QGuiApplication::screens().size()));
-    test::hotKeyWaitFor([] { return false; }, 400);
+    test::eventuallyTrue([] { return false; }, 400);
     for (std::size_t i = 0; i < covers.size(); ++i) {
         EXPECT_EQ(covers[i]->geometry(), QGuiApplication::screens()[int(i)]->geometry());
         const QString props =
@@ -73,7 +73,7 @@ TEST(DesktopIconHiderX, OneClickThroughCoverPerScreenBelowEverything) {
                     {QStringLiteral("mousemove"), QString::number(probe.x()),
                      QString::number(probe.y()), QStringLiteral("click"), QStringLiteral("1")});
     bool rootPressed = false;
-    test::hotKeyWaitFor(
+    test::eventuallyTrue(
         [&] {
             while (xcb_generic_event_t *ev = xcb_poll_for_event(c)) {
                 rootPressed = rootPressed || (ev->response_type & 0x7f) == XCB_BUTTON_PRESS;

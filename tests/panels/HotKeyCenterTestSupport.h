@@ -1,10 +1,10 @@
 #pragma once
 
+#include "EventuallyTrue.h"
 #include "panels/HotKeyCenterActions.h"
 #include "panels/RadialMenuScheduler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
 #include <functional>
@@ -92,15 +92,6 @@ public:
     std::optional<QDateTime> startedAt;
 };
 
-// Serves the event loop until `done` holds or `ms` pass; returns `done()`.
-inline bool hotKeyWaitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // Runs a program to its end while serving the event loop; its exit code, -1 when it failed.
 // `busAddress` (when given) is the session bus the program talks to.
 inline int hotKeyRun(const QString &program, const QStringList &args, int ms = 20000,
@@ -114,7 +105,7 @@ inline int hotKeyRun(const QString &program, const QStringList &args, int ms = 2
     p.start(program, args);
     if (!p.waitForStarted(5000))
         return -1;
-    hotKeyWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+    eventuallyTrue([&] { return p.state() == QProcess::NotRunning; }, ms);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(2000);

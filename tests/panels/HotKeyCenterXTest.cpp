@@ -31,8 +31,8 @@ std::vector<std::string> hotKeyType(test::HotKeyEffectsRecorder &rec, const QStr
                                     std::size_t expected) {
     rec.calls.clear();
     test::hotKeyRun(QStringLiteral("xdotool"), args);
-    test::hotKeyWaitFor([&] { return rec.calls.size() >= expected; }, 3000);
-    test::hotKeyWaitFor([] { return false; }, expected ? 250 : 600);
+    test::eventuallyTrue([&] { return rec.calls.size() >= expected; }, 3000);
+    test::eventuallyTrue([] { return false; }, expected ? 250 : 600);
     return rec.calls;
 }
 

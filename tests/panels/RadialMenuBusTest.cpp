@@ -58,7 +58,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
         seen += monitor.readAllStandardOutput();
         return seen;
     };
-    test::hotKeyWaitFor([&] { return readMonitor().contains("NameAcquired"); }, 3000);
+    test::eventuallyTrue([&] { return readMonitor().contains("NameAcquired"); }, 3000);
 
     test::HotKeyEffectsRecorder rec;
     Settings::shared().defaults().setDouble("hud.peer.h", 100);
@@ -67,7 +67,8 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
 
     // At launch: hidden, announced as "pictavo".
     menu.postLayout(false, QRectF());
-    ASSERT_TRUE(test::hotKeyWaitFor([&] { return readMonitor().contains("member=layout"); }, 3000));
+    ASSERT_TRUE(
+        test::eventuallyTrue([&] { return readMonitor().contains("member=layout"); }, 3000));
     const QByteArray launch = seen.mid(seen.indexOf("member=layout"));
     EXPECT_TRUE(launch.contains("string \"pictavo\"")) << launch.constData();
     EXPECT_TRUE(launch.contains("boolean false")) << launch.constData();
@@ -77,7 +78,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
     menu.showForControlCenter(std::nullopt);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_FALSE(menu.panel()->isVisible());
-    test::hotKeyWaitFor([] { return false; }, 300);
+    test::eventuallyTrue([] { return false; }, 300);
     const int emitted = test::hotKeyRun(
         QStringLiteral("gdbus"),
         {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
@@ -88,7 +89,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
         20000, bus.address());
     ASSERT_EQ(emitted, 0);
     // (Waited for by place, not only by visibility: on a loaded machine gdbus may start late.)
-    test::hotKeyWaitFor(
+    test::eventuallyTrue(
         [&] {
             return menu.panel()->isVisible() &&
                    menu.debugPanelFrame()->topLeft() == QPointF(200, 248);
@@ -99,13 +100,14 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
     EXPECT_EQ(menu.debugPanelFrame()->topLeft(), QPointF(200, 248)); // above it, 8 apart
     EXPECT_EQ(Settings::shared().defaults().number("hud.peer.h"), 90.0);
     // The 0.7 s fallback never fires.
-    test::hotKeyWaitFor([] { return false; }, 800);
+    test::eventuallyTrue([] { return false; }, 800);
     EXPECT_EQ(menu.debugPanelFrame()->topLeft(), QPointF(200, 248));
 
     // The move was announced with the new frame, and closing announces the HUD hidden.
     seen.clear();
     menu.dismiss();
-    ASSERT_TRUE(test::hotKeyWaitFor([&] { return readMonitor().contains("boolean false"); }, 3000));
+    ASSERT_TRUE(
+        test::eventuallyTrue([&] { return readMonitor().contains("boolean false"); }, 3000));
     monitor.kill();
     monitor.waitForFinished(2000);
     Settings::shared().defaults().remove("hud.peer.h");

@@ -221,7 +221,7 @@ TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {
     EXPECT_LT(hud->tiles()[0]->geometry().right(), hud->width() / 2);
     // Past 99 minutes the minutes keep counting: the running timer picks up the new start.
     f.rec.startedAt = QDateTime::currentDateTime().addMSecs(-6000000);
-    test::hotKeyWaitFor(
+    test::eventuallyTrue(
         [&] { return hud->stopTimeLabel()->text().startsWith("100:0") || !hud->timerRunning(); },
         10000);
     // The HUD closes on any press outside it, and on the shared X server of a test run another
@@ -334,7 +334,7 @@ TEST(RadialMenu, HotKeyActionsCloseTheHUDFirst) {
     HotKeyCenterActions::perform(ShortcutAction::captureArea);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_TRUE(rec.calls.empty()); // after the closing delay, not at once
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !rec.calls.empty(); }, 1000));
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !rec.calls.empty(); }, 1000));
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureArea"});
 
     // showHUDMenu toggles the HUD at the pointer and runs nothing else.
@@ -342,7 +342,7 @@ TEST(RadialMenu, HotKeyActionsCloseTheHUDFirst) {
     EXPECT_TRUE(menu.isVisible());
     HotKeyCenterActions::perform(ShortcutAction::showHUDMenu);
     EXPECT_FALSE(menu.isVisible());
-    test::hotKeyWaitFor([] { return false; }, 100);
+    test::eventuallyTrue([] { return false; }, 100);
     EXPECT_EQ(rec.calls.size(), 1u);
 
     // With the HUD hidden an action runs at once; unset effects only log.

@@ -49,7 +49,7 @@ TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
     hold.start(QStringLiteral("xdotool"),
                {QStringLiteral("keydown"), QStringLiteral("ctrl+shift"), QStringLiteral("sleep"),
                 QStringLiteral("0.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+shift")});
-    test::hotKeyWaitFor(
+    test::eventuallyTrue(
         [&] {
             if (menu.isVisible() && !openedDuringHold) {
                 openedDuringHold = true;
@@ -60,7 +60,7 @@ TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
         5000);
     EXPECT_TRUE(openedDuringHold);
     EXPECT_EQ(openedAt.top(), QGuiApplication::primaryScreen()->availableGeometry().top() + 8);
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !menu.isVisible(); }, 1000));
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !menu.isVisible(); }, 1000));
 
     // A wheel notch outside the held HUD closes it about 0.3 s after it opened, well before
     // the keys are released (0.9 s after).
@@ -74,7 +74,7 @@ TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
                     QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("click"),
                     QStringLiteral("5"), QStringLiteral("sleep"), QStringLiteral("0.6"),
                     QStringLiteral("keyup"), QStringLiteral("ctrl+shift")});
-    test::hotKeyWaitFor(
+    test::eventuallyTrue(
         [&] {
             if (openedMs < 0 && menu.isVisible())
                 openedMs = clock.elapsed();
@@ -90,7 +90,7 @@ TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
     // A quick tap opens nothing.
     test::hotKeyRun(QStringLiteral("xdotool"),
                     {QStringLiteral("key"), QStringLiteral("ctrl+shift")});
-    test::hotKeyWaitFor([] { return false; }, 400);
+    test::eventuallyTrue([] { return false; }, 400);
     EXPECT_FALSE(menu.isVisible());
     tap.stop();
     EXPECT_TRUE(rec.calls.empty());
@@ -112,13 +112,13 @@ TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
                          QStringLiteral("click"), QStringLiteral("1")});
     };
     menu.show(centre, false);
-    ASSERT_TRUE(test::hotKeyWaitFor([&] { return menu.panel()->isVisible(); }, 2000));
-    test::hotKeyWaitFor([] { return false; }, 300);
+    ASSERT_TRUE(test::eventuallyTrue([&] { return menu.panel()->isVisible(); }, 2000));
+    test::eventuallyTrue([] { return false; }, 300);
     click(avail.topLeft() + QPoint(20, 20));
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !menu.isVisible(); }, 2000));
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !menu.isVisible(); }, 2000));
 
     menu.show(centre, false);
-    test::hotKeyWaitFor([] { return false; }, 300);
+    test::eventuallyTrue([] { return false; }, 300);
     const QRect panel = menu.panel()->geometry();
     // What the screen shows, for a person to look at (outside the repository).
     QDir().mkpath(QStringLiteral("/tmp/pictavo-hud"));
@@ -126,7 +126,7 @@ TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
         ->grabWindow(0, panel.x() - 20, panel.y() - 20, panel.width() + 40, panel.height() + 40)
         .save(QStringLiteral("/tmp/pictavo-hud/screen-pointer.png"));
     click(panel.topLeft() + QPoint(14 + 84 + 4 + 42, 14 + 32)); // the second tile: Window
-    EXPECT_TRUE(test::hotKeyWaitFor([&] { return !rec.calls.empty(); }, 2000));
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !rec.calls.empty(); }, 2000));
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureWindow"});
     EXPECT_FALSE(menu.isVisible());
 }
@@ -155,7 +155,7 @@ TEST(RadialMenuX, ACoveredControlCenterPanelComesBackToTheFront) {
     RadialMenu &menu = RadialMenu::shared();
     menu.showForControlCenter(std::nullopt);
     ASSERT_TRUE(menu.panel()->isVisible());
-    test::hotKeyWaitFor([] { return false; }, 100);
+    test::eventuallyTrue([] { return false; }, 100);
     // Another window opens over the whole screen before the half-second check.
     QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint);
     cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -165,10 +165,10 @@ TEST(RadialMenuX, ACoveredControlCenterPanelComesBackToTheFront) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto panelId = static_cast<xcb_window_t>(menu.panel()->winId());
     const auto coverId = static_cast<xcb_window_t>(cover.winId());
-    test::hotKeyWaitFor([&] { return hudStackIndex(c, root, coverId) >= 0; }, 1000);
-    test::hotKeyWaitFor([] { return false; }, 100);
+    test::eventuallyTrue([&] { return hudStackIndex(c, root, coverId) >= 0; }, 1000);
+    test::eventuallyTrue([] { return false; }, 100);
     EXPECT_LT(hudStackIndex(c, root, panelId), hudStackIndex(c, root, coverId));
-    test::hotKeyWaitFor([] { return false; }, 600);
+    test::eventuallyTrue([] { return false; }, 600);
     EXPECT_GT(hudStackIndex(c, root, panelId), hudStackIndex(c, root, coverId));
     xcb_disconnect(c);
     menu.dismiss();

@@ -2,22 +2,26 @@
 
 // Waiting in a GoogleTest test for something the event loop brings about. Qt's QTRY_* macros
 // report a timeout to QTest and return, which a GoogleTest test never sees: it passes. These fail
-// the test instead.
-#include "EventuallyTrue.h"
+// the test instead. Usable without QtTest: the loop is served directly.
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pictavo::test {
 
-// Runs the event loop until `condition` holds or `timeoutMs` pass; whether it held.
-template <class Condition> bool eventuallyTrue(Condition condition, int timeoutMs) {
+// Runs the event loop (posted events, timers, deferred deletions) until `condition` holds or
+// `timeoutMs` pass; whether it held. The condition is polled about every millisecond.
+template <class Condition> bool eventuallyTrue(Condition &&condition, int timeoutMs = 5000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QTest::qWait(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -24,8 +24,8 @@ struct Captured {
 Captured captureBoth(Terminal &t) {
     Captured c;
     Buffer::AttributeIDs ids;
-    c.normal = t.normalBuffer->checkpoint(t, c.attributes, ids);
-    c.alternate = t.altBuffer->checkpoint(t, c.attributes, ids);
+    c.normal = t.normalBuffer().checkpoint(t, c.attributes, ids);
+    c.alternate = t.altBuffer().checkpoint(t, c.attributes, ids);
     return c;
 }
 
@@ -58,8 +58,8 @@ std::shared_ptr<HeadlessTerminal> richTerminal() {
     Terminal &t = host->terminal();
     host->feed("plain text that wraps\r\n\xe4\xb8\xad e\xcc\x81 \xf0\x9f\x98\x80 "
                "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\r\nlast");
-    Buffer &b = *t.normalBuffer;
-    const auto link = t.payloadStore.lookup("https://example.test/a");
+    Buffer &b = t.normalBuffer();
+    const auto link = t.payloads().lookup("https://example.test/a");
     const Attribute styled(Attribute::Color::ansi256(3), Attribute::Color::trueColor(1, 2, 3),
                            CharacterStyle::bold, UnderlineStyle::curly,
                            Attribute::Color::ansi256(9));
@@ -87,23 +87,23 @@ TEST(BufferCheckpoint, CaptureRestoreCaptureGivesTheSameRecordAndScreen) {
     auto host = richTerminal();
     Terminal &t = host->terminal();
     const Captured first = captureBoth(t);
-    const auto screenBefore = screenOf(t, *t.normalBuffer);
+    const auto screenBefore = screenOf(t, t.normalBuffer());
     EXPECT_FALSE(first.normal.resizeRepaint.has_value());
     EXPECT_FALSE(first.normal.resizeRepaintOrigin.has_value());
 
     auto other = makeTerminal(12, 3, 20);
     Terminal &u = other->terminal();
-    ASSERT_TRUE(u.normalBuffer->restoreCheckpoint(first.normal, u, first.attributes));
-    ASSERT_TRUE(u.altBuffer->restoreCheckpoint(first.alternate, u, first.attributes));
+    ASSERT_TRUE(u.normalBuffer().restoreCheckpoint(first.normal, u, first.attributes));
+    ASSERT_TRUE(u.altBuffer().restoreCheckpoint(first.alternate, u, first.attributes));
     const Captured second = captureBoth(u);
     EXPECT_EQ(second.normal, first.normal);
     EXPECT_EQ(second.alternate, first.alternate);
     EXPECT_EQ(second.attributes, first.attributes);
-    EXPECT_EQ(screenOf(u, *u.normalBuffer), screenBefore);
-    EXPECT_EQ(u.normalBuffer->linesTop, t.normalBuffer->linesTop);
-    EXPECT_EQ(u.normalBuffer->savedAttr, t.normalBuffer->savedAttr);
-    EXPECT_TRUE(u.normalBuffer->savedWraparound);
-    EXPECT_EQ(u.normalBuffer->tabStops, t.normalBuffer->tabStops);
+    EXPECT_EQ(screenOf(u, u.normalBuffer()), screenBefore);
+    EXPECT_EQ(u.normalBuffer().linesTop, t.normalBuffer().linesTop);
+    EXPECT_EQ(u.normalBuffer().savedAttr, t.normalBuffer().savedAttr);
+    EXPECT_TRUE(u.normalBuffer().savedWraparound);
+    EXPECT_EQ(u.normalBuffer().tabStops, t.normalBuffer().tabStops);
 }
 
 TEST(BufferCheckpoint, RunsOfCells) {
@@ -127,7 +127,7 @@ TEST(BufferCheckpoint, RunsOfCells) {
         Terminal &t = host->terminal();
         std::vector<CheckpointAttribute> attributes;
         Buffer::AttributeIDs ids;
-        const CheckpointBuffer record = t.normalBuffer->checkpoint(t, attributes, ids);
+        const CheckpointBuffer record = t.normalBuffer().checkpoint(t, attributes, ids);
         const auto &cells = record.lines[0].cells;
         ASSERT_EQ(cells.size(), c.runs.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -170,13 +170,13 @@ TEST(BufferCheckpoint, RestoreCodesLinksFillAndNarrowLines) {
     record.scrollBottom = 1;
     record.marginRight = 5;
     record.savedModes = {false, false, true, false};
-    const std::int64_t before = t.payloadStore.lastUsed;
+    const std::int64_t before = t.payloads().lastUsed;
 
     DiagnosticCapture diagnostics;
-    ASSERT_TRUE(t.normalBuffer->restoreCheckpoint(record, t, attributes));
-    Buffer &b = *t.normalBuffer;
+    ASSERT_TRUE(t.normalBuffer().restoreCheckpoint(record, t, attributes));
+    Buffer &b = t.normalBuffer();
     const BufferLine &first = b.lines()[0];
-    EXPECT_EQ(t.payloadStore.lastUsed, before + 1) << "one payload code for the whole link run";
+    EXPECT_EQ(t.payloads().lastUsed, before + 1) << "one payload code for the whole link run";
     EXPECT_EQ(first[0].payloadAtom(), first[3].payloadAtom());
     EXPECT_EQ(t.getPayload(first[2]), "https://example.test/");
     EXPECT_GT(first[4].code(), 0x400000) << "a scalar above the BMP gets a cluster code";
@@ -198,7 +198,7 @@ TEST(BufferCheckpoint, DamagedRecordsAreRefused) {
     auto host = makeTerminal(6, 2, 10);
     Terminal &t = host->terminal();
     host->feed("keep");
-    Buffer &b = *t.normalBuffer;
+    Buffer &b = t.normalBuffer();
     std::vector<CheckpointAttribute> attributes;
     Buffer::AttributeIDs ids;
     const CheckpointBuffer good = b.checkpoint(t, attributes, ids);

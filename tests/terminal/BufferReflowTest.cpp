@@ -319,7 +319,7 @@ TEST(BufferReflow, NarrowingAndWideningBackKeepsEveryLogicalLine) {
         // The output ends with a line feed: the cursor's own line, which reflow leaves alone,
         // is empty.
         host->feed(randomCorpus(rng, 30));
-        Buffer &b = *t.normalBuffer;
+        Buffer &b = t.normalBuffer();
         const auto before = logicalLines(t, b);
         const std::int64_t narrow = std::uniform_int_distribution<std::int64_t>(2, 19)(rng);
         b.resize(narrow, 6);
@@ -435,10 +435,10 @@ TEST(BufferReflow, NoScrollbackKeepsTheScreenInsideTheRing) {
     Terminal t(nullptr, options);
     t.feed("\x1b#8");
     t.resize(52, 12, false);
-    const Buffer &b = *t.buffer;
-    EXPECT_LE(b.yBase() + t.rows, b.lines().count());
+    const Buffer &b = t.activeBuffer();
+    EXPECT_LE(b.yBase() + t.rows(), b.lines().count());
     t.feed("\x1b[12Hlast row");
-    EXPECT_EQ(t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + 11, 0, 8),
+    EXPECT_EQ(t.translateBufferLineToString(t.activeBuffer(), t.getTopVisibleRow() + 11, 0, 8),
               "last row");
 }
 
@@ -462,12 +462,12 @@ TEST(BufferReflow, RandomOutputAndResizesWithoutScrollbackKeepTheScreenInsideThe
             const std::int64_t cols = 2 + std::int64_t(random() % 80);
             const std::int64_t rows = 1 + std::int64_t(random() % 30);
             t.resize(cols, rows, false);
-            for (const Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()}) {
+            for (const Buffer *b : {&t.normalBuffer(), &t.altBuffer()}) {
                 if (b->lines().count() == 0)
                     continue; // a screen not used yet holds no lines
-                ASSERT_LE(b->yBase() + t.rows, b->lines().count())
+                ASSERT_LE(b->yBase() + t.rows(), b->lines().count())
                     << "seed " << seed << " step " << step << " to " << cols << "x" << rows;
-                ASSERT_LT(b->y(), t.rows);
+                ASSERT_LT(b->y(), t.rows());
             }
         }
     }
@@ -503,14 +503,14 @@ TEST(BufferReflow, TerminalSetupResizesBothBuffersToItsOptions) {
     auto host = makeTerminal(10, 4);
     Terminal &t = host->terminal();
     host->feed("0123456789abc\r\n");
-    t.options.cols = 5;
-    t.options.rows = 3;
+    t.options().cols = 5;
+    t.options().rows = 3;
     t.setup(false);
     EXPECT_EQ(t.notBuiltCount(), 0);
-    EXPECT_EQ(std::make_pair(t.cols, t.rows), std::make_pair(std::int64_t(5), std::int64_t(3)));
-    for (Buffer *b : {t.normalBuffer.get(), t.altBuffer.get()})
+    EXPECT_EQ(std::make_pair(t.cols(), t.rows()), std::make_pair(std::int64_t(5), std::int64_t(3)));
+    for (Buffer *b : {&t.normalBuffer(), &t.altBuffer()})
         EXPECT_EQ(std::make_pair(b->cols(), b->rows()),
                   std::make_pair(std::int64_t(5), std::int64_t(3)));
-    EXPECT_EQ(logicalLines(t, *t.normalBuffer), (std::vector<std::string>{"0123456789abc"}))
+    EXPECT_EQ(logicalLines(t, t.normalBuffer()), (std::vector<std::string>{"0123456789abc"}))
         << "the normal buffer reflows";
 }

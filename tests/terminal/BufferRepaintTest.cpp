@@ -460,7 +460,7 @@ TEST(BufferRepaint, TerminalFramesAndClock) {
 
     double now = 1000;
     t.hooks().repaintOverflowClock = [&] { return now; };
-    Buffer &b = *t.normalBuffer;
+    Buffer &b = t.normalBuffer();
     b.armRepaintOverflow(false, now + Buffer::repaintGraceSeconds);
     t.beginSynchronizedOutput();
     EXPECT_EQ(b.repaintOverflow(), State::candidate(false));

@@ -2,7 +2,7 @@
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HeadlessTerminal.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <locale.h>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(ChildEnvironment, ProgramSeesAUtf8Locale) {
         "/bin/sh",
         {"-c", "echo \"map=$(locale charmap 2>/dev/null)\"; printf '\\303\\251' | wc -m"}, env);
     // Done once the count shows on the line after the character map.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         const std::string screen = headless->screenText();
         const auto line = screen.find('\n', screen.find("map="));
         return line != std::string::npos && line + 1 < screen.size() &&

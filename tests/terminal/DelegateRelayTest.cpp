@@ -2,14 +2,14 @@
 #include "terminal/core/Terminal.h"
 #include "terminal/host/TerminalHost.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include "platform/Dispatch.h"
 
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -48,7 +48,7 @@ struct RelayRig {
     }
     void feed(std::string_view text) {
         host->submitBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
-        ASSERT_TRUE(waitUntil([&] { return !host->isParserBusy(); }));
+        ASSERT_TRUE(eventuallyTrue([&] { return !host->isParserBusy(); }));
     }
 };
 
@@ -59,7 +59,7 @@ TEST(DelegateRelayTest, ReportsOfASliceReachTheViewInOrderOnTheMainThread) {
         SCOPED_TRACE(offMain ? "off main" : "inline");
         RelayRig rig(offMain);
         rig.feed("\x1b]2;hello\x07\x07\n");
-        ASSERT_TRUE(waitUntil([&] { return rig.view->calls.size() >= 3; }));
+        ASSERT_TRUE(eventuallyTrue([&] { return rig.view->calls.size() >= 3; }));
         EXPECT_EQ(rig.view->calls, (std::vector<std::string>{"title hello", "bell", "linefeed"}));
         EXPECT_TRUE(rig.view->allOnMain);
         const auto counts = rig.host->collector().shadowCount();
@@ -71,7 +71,7 @@ TEST(DelegateRelayTest, ReportsOfASliceReachTheViewInOrderOnTheMainThread) {
 TEST(DelegateRelayTest, RepliesFromTheParserThreadWaitForDeliveryAndMainThreadOnesGoAtOnce) {
     RelayRig rig(true);
     rig.host->submitUser([&] { rig.terminal->sendResponse("parser"); });
-    ASSERT_TRUE(waitUntil([&] { return !rig.view->calls.empty(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return !rig.view->calls.empty(); }));
     EXPECT_EQ(rig.view->calls, std::vector<std::string>{"send parser"});
     EXPECT_TRUE(rig.view->allOnMain);
 
@@ -123,7 +123,7 @@ TEST(DelegateRelayTest, SizeEventsCarryTheAppliedResizeGeneration) {
         ASSERT_FALSE(journal.empty());
         const auto &size = std::get<TerminalEvent::SizeChanged>(journal.back().value);
         EXPECT_EQ(size.generation, 7u);
-        EXPECT_EQ(size.cols, rig.terminal->cols);
+        EXPECT_EQ(size.cols, rig.terminal->cols());
     });
 }
 

@@ -125,7 +125,7 @@ OurScreen ourScreen(std::string_view bytes, std::size_t sliceSize) {
     OurScreen screen;
     host->hostLock().withLock([&] {
         Terminal &t = host->terminal();
-        Buffer &b = *t.buffer;
+        Buffer &b = t.activeBuffer();
         std::string text, gaps;
         for (std::int64_t r = 0; r < b.lines().count(); ++r) {
             text += t.translateBufferLineToString(b, r, 0, -1) + "\n";
@@ -248,9 +248,9 @@ TEST_F(EmulatorComparison, ReflowMatchesTmux) {
             std::string ours;
             host->hostLock().withLock([&] {
                 // The emulator's own resize is not there yet: resize its buffers as it will.
-                t.normalBuffer->resize(widths[i], rows);
-                t.altBuffer->resize(widths[i], rows);
-                Buffer &b = *t.normalBuffer;
+                t.normalBuffer().resize(widths[i], rows);
+                t.altBuffer().resize(widths[i], rows);
+                Buffer &b = t.normalBuffer();
                 std::string text;
                 for (std::int64_t r = 0; r < b.lines().count(); ++r) {
                     if (r > 0 && !b.lines()[r].isWrapped())

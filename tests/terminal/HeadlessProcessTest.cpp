@@ -1,14 +1,14 @@
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HeadlessTerminal.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include "platform/Dispatch.h"
 
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -28,13 +28,13 @@ TEST(HeadlessProcessTest, ShellRunsEchoAndTheScreenShowsIt) {
     headless->process().startProcess("/bin/bash", {"--norc", "--noprofile"}, plainEnvironment());
     ASSERT_TRUE(headless->process().running());
     headless->sendToProcess(std::string_view("echo hello-$((6*7))\n"));
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(eventuallyTrue([&] {
         const std::string screen = headless->screenText();
         // The typed line echoes "$((6*7))"; only the shell's output holds the product.
         return screen.find("hello-42\n") != std::string::npos;
     })) << headless->screenText();
     headless->sendToProcess(std::string_view("exit 5\n"));
-    ASSERT_TRUE(waitUntil([&] { return endedCalled; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return endedCalled; }));
     EXPECT_EQ(ended, 5);
 }
 
@@ -56,13 +56,14 @@ TEST(HeadlessProcessTest, ChildSeesTheTerminalGridAndGetsRepliesWritten) {
         queue->sync([&] { text = headless->screenText(); });
         return text;
     };
-    ASSERT_TRUE(waitUntil([&] { return screen().find("17 91") != std::string::npos; })) << screen();
+    ASSERT_TRUE(eventuallyTrue([&] { return screen().find("17 91") != std::string::npos; }))
+        << screen();
     // A reply of the terminal (a focus report) travels back to the child.
     queue->sync([&] {
         headless->terminal().modes().sendFocus = true;
         headless->terminal().setTerminalFocus(true);
     });
-    EXPECT_TRUE(waitUntil([&] { return screen().find("1b 5b 49") != std::string::npos; }))
+    EXPECT_TRUE(eventuallyTrue([&] { return screen().find("1b 5b 49") != std::string::npos; }))
         << screen();
-    EXPECT_TRUE(waitUntil([&] { return ended.load(); }));
+    EXPECT_TRUE(eventuallyTrue([&] { return ended.load(); }));
 }

@@ -88,7 +88,7 @@ TEST(LinkDetection, ExplicitLinksCoverTheirRun) {
 TEST(LinkDetection, ScreenRowsCountFromTheViewport) {
     LinkRig rig(10, 2);
     rig.t->feed(kOsc + "8;;http://old" + kSt + "old" + kOsc + "8;;" + kSt + "\r\n\r\n\r\nnew");
-    const std::int64_t yDisp = rig.t->buffer->yDisp();
+    const std::int64_t yDisp = rig.t->activeBuffer().yDisp();
     ASSERT_GE(yDisp, 2);
     EXPECT_EQ(rig.at(0, 0), std::nullopt);
     const auto viaBuffer = rig.t->linkMatch(LinkLookupLocation::inBuffer(Position{1, yDisp - 2}),

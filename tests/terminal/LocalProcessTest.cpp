@@ -1,7 +1,7 @@
 #include "terminal/host/LocalProcess.h"
 #include "terminal/core/Terminal.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -24,6 +24,8 @@ public:
     WindowSize size{24, 80, 0, 0};
     bool consume = true;
     std::vector<std::pair<std::size_t, std::function<void()>>> held;
+    std::size_t largestChunk = 0;
+    bool keepAll = false; // keep every byte, not only the first 64 KiB
 
     void processTerminated(LocalProcess &, std::optional<std::int32_t> code) override {
         exitCode = code;
@@ -31,16 +33,16 @@ public:
     }
     void dataReceived(std::span<const std::uint8_t> slice) override {
         received += slice.size();
-        if (output.size() < 65536)
+        if (keepAll || output.size() < 65536)
             output.append(reinterpret_cast<const char *>(slice.data()), slice.size());
     }
-    void dataReceived(std::span<const std::uint8_t> slice,
-                      std::function<void()> onConsumed) override {
-        dataReceived(slice);
+    void dataReceived(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) override {
+        dataReceived(std::span<const std::uint8_t>(chunk));
+        largestChunk = std::max(largestChunk, chunk.size());
         if (consume)
             onConsumed();
         else
-            held.emplace_back(slice.size(), std::move(onConsumed));
+            held.emplace_back(chunk.size(), std::move(onConsumed));
     }
     WindowSize getWindowSize() override { return size; }
 };
@@ -78,7 +80,7 @@ TEST(LocalProcessTest, ExitStatusIsDecodedAndTheChildIsReaped) {
         process->startProcess("/bin/sh", {"-c", c.script});
         ASSERT_TRUE(process->running());
         const int pid = process->shellPid();
-        ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+        ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
         EXPECT_EQ(recorder->exitCode, c.expected);
         EXPECT_EQ(recorder->terminations, 1);
         EXPECT_FALSE(process->running());
@@ -90,7 +92,7 @@ TEST(LocalProcessTest, ExecveFailureOfAMissingProgramIsAnOrdinaryExit) {
     auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/nonexistent/program");
-    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
     EXPECT_EQ(recorder->exitCode, 127);
 }
 
@@ -103,8 +105,8 @@ TEST(LocalProcessTest, TerminateSignalsOnceReportsNothingAndLeavesNoZombie) {
     process->terminate();
     EXPECT_FALSE(process->running());
     EXPECT_EQ(process->childfd(), -1);
-    EXPECT_TRUE(waitUntil([&] { return reaped(pid); }));
-    waitUntil([] { return false; }, 0.1);
+    EXPECT_TRUE(eventuallyTrue([&] { return reaped(pid); }));
+    eventuallyTrue([] { return false; }, 100);
     EXPECT_EQ(recorder->terminations, 0);
     // Writes after termination are dropped.
     process->send(std::string_view("ignored\n"));
@@ -117,8 +119,8 @@ TEST(LocalProcessTest, ChildSeesTheWindowSizeAndItsOwnDescriptorsOnly) {
     // Descriptors of the parent (this test binary holds several) must not leak into the child.
     process->startProcess("/bin/sh",
                           {"-c", "stty size; ls /proc/self/fd | sort -n | tr '\\n' ' '"});
-    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return recorder->output.find("2 3") != std::string::npos; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->output.find("2 3") != std::string::npos; }));
     EXPECT_NE(recorder->output.find("33 101"), std::string::npos) << recorder->output;
     // ls itself opens one descriptor (3) for the listing.
     EXPECT_NE(recorder->output.find("0 1 2 3 "), std::string::npos) << recorder->output;
@@ -144,8 +146,8 @@ TEST(LocalProcessTest, EnvironmentKeepsTheLastValueOfEachName) {
     process->startProcess(
         "/bin/sh", {"-c", "echo \"[$PV_X]\"; env | grep -c '^PV_X='"},
         std::vector<std::string>{"PV_X=first", "PATH=/usr/bin:/bin", "PV_X=second"});
-    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return recorder->output.find("\n1") != std::string::npos; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->output.find("\n1") != std::string::npos; }));
     EXPECT_NE(recorder->output.find("[second]"), std::string::npos) << recorder->output;
 }
 
@@ -182,8 +184,8 @@ TEST(LocalProcessTest, ChildGetsSaneSettingsAndErasesWholeCharacters) {
         process->startProcess(
             "/bin/sh", {"-c", "stty -a; exit 0"},
             std::vector<std::string>{"PATH=/usr/bin:/bin", std::string("LANG=") + c.lang});
-        ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
-        waitUntil([&] { return recorder->output.find("iutf8") != std::string::npos; });
+        ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
+        eventuallyTrue([&] { return recorder->output.find("iutf8") != std::string::npos; });
         const std::string &settings = recorder->output;
         std::set<std::string> words;
         std::istringstream tokens(settings);
@@ -202,10 +204,10 @@ TEST(LocalProcessTest, ChildGetsSaneSettingsAndErasesWholeCharacters) {
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -echo; head -n 1 | od -An -tx1"},
                           std::vector<std::string>{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
-    waitUntil([] { return false; }, 0.3);
+    eventuallyTrue([] { return false; }, 300);
     process->send(std::string_view("\xe6\x97\xa5\xe6\x9c\xac\x7fx\n"));
-    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }));
-    waitUntil([&] { return recorder->output.find("0a") != std::string::npos; });
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
+    eventuallyTrue([&] { return recorder->output.find("0a") != std::string::npos; });
     EXPECT_NE(recorder->output.find("e6 97 a5 78 0a"), std::string::npos) << recorder->output;
 }
 
@@ -222,10 +224,29 @@ TEST(LocalProcessTest, FloodArrivesWholeThroughTheMainQueue) {
     auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
-    EXPECT_TRUE(waitUntil([&] { return recorder->received >= expected; }, 20));
-    waitUntil([&] { return !process->running() && recorder->terminations > 0; });
+    EXPECT_TRUE(eventuallyTrue([&] { return recorder->received >= expected; }, 20000));
+    eventuallyTrue([&] { return !process->running() && recorder->terminations > 0; });
     EXPECT_EQ(recorder->received, expected);
     EXPECT_EQ(recorder->exitCode, 0);
+}
+
+TEST(LocalProcessTest, ChunksHandedOverWholeKeepEveryByteInOrder) {
+    // Reads of every size land in the chunk queue: small ones share a chunk, large ones get one
+    // of their own; either way the delegate sees the bytes the program wrote, in order, and no
+    // chunk larger than one read.
+    std::string expected;
+    for (int i = 1; i <= 300000; ++i)
+        expected += std::to_string(i) + '\n';
+    auto recorder = std::make_shared<ProcessRecorder>();
+    recorder->keepAll = true;
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 300000"});
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 20000));
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->received >= expected.size(); }, 5000));
+    EXPECT_EQ(recorder->output.size(), expected.size());
+    EXPECT_TRUE(recorder->output == expected) << "bytes lost, doubled or reordered";
+    EXPECT_GT(recorder->largestChunk, 0u);
+    EXPECT_LE(recorder->largestChunk, LocalProcess::readSize);
 }
 
 TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
@@ -233,9 +254,9 @@ TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
     recorder->consume = false;
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
-    ASSERT_TRUE(waitUntil([&] { return process->readSuspendedForBackpressure(); }, 20));
+    ASSERT_TRUE(eventuallyTrue([&] { return process->readSuspendedForBackpressure(); }, 20000));
     // Deliveries are drained on the main queue; let the last of them arrive.
-    waitUntil([&] {
+    eventuallyTrue([&] {
         std::size_t heldBytes = 0;
         for (auto &h : recorder->held)
             heldBytes += h.first;
@@ -244,7 +265,7 @@ TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
     const std::size_t paused = process->pendingBytes();
     EXPECT_GE(paused, LocalProcess::pendingHighWaterBytes);
     EXPECT_LT(paused, std::size_t(4.2 * 1024 * 1024));
-    waitUntil([] { return false; }, 0.2);
+    eventuallyTrue([] { return false; }, 200);
     EXPECT_EQ(process->pendingBytes(), paused) << "reading went on while paused";
 
     std::size_t outstanding = paused;
@@ -256,7 +277,7 @@ TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
         recorder->held[next++].second();
     }
     EXPECT_FALSE(process->readSuspendedForBackpressure()) << outstanding;
-    EXPECT_TRUE(waitUntil([&] { return process->pendingBytes() > outstanding; }))
+    EXPECT_TRUE(eventuallyTrue([&] { return process->pendingBytes() > outstanding; }))
         << "reading did not resume";
     process->terminate();
 }
@@ -270,8 +291,8 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) 
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec head -c " +
                                                 std::to_string(total) + " /dev/zero"});
-    ASSERT_TRUE(waitUntil([&] { return recorder->terminations > 0; }, 10));
-    EXPECT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 10000));
+    EXPECT_TRUE(eventuallyTrue([&] {
         for (std::size_t i = 0; i < recorder->held.size(); ++i)
             if (recorder->held[i].second) {
                 auto consume = std::move(recorder->held[i].second);
@@ -326,11 +347,11 @@ TEST(LocalProcessTest, AnswersToAProgramThatDoesNotReadAreBounded) {
     // Asks for the cursor position forever and never reads the answers.
     process->startProcess("/bin/sh", {"-c", "exec yes \"$(printf '\\033[6n')\""},
                           std::vector<std::string>{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
-    ASSERT_TRUE(waitUntil([&] { return view->answers >= 1000000; }, 60)) << view->answers;
+    ASSERT_TRUE(eventuallyTrue([&] { return view->answers >= 1000000; }, 60000)) << view->answers;
     EXPECT_LE(process->pendingWriteBytes(), LocalProcess::maxPendingWriteBytes);
     EXPECT_LT(residentBytes(), before + 50u * 1024 * 1024)
         << "grew by " << (residentBytes() - before) / 1024 << " KiB";
     ::kill(process->shellPid(), SIGKILL);
-    EXPECT_TRUE(waitUntil([&] { return process->pendingWriteBytes() == 0; }, 10))
+    EXPECT_TRUE(eventuallyTrue([&] { return process->pendingWriteBytes() == 0; }, 10000))
         << process->pendingWriteBytes();
 }

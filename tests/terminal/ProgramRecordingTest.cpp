@@ -71,7 +71,7 @@ Screens ourScreen(std::string_view bytes, std::size_t sliceSize) {
     Screens screens;
     host->hostLock().withLock([&] {
         Terminal &t = host->terminal();
-        Buffer &b = *t.buffer;
+        Buffer &b = t.activeBuffer();
         std::string text, gaps;
         for (std::int64_t r = b.yBase(); r < b.yBase() + b.rows(); ++r) {
             text += t.translateBufferLineToString(b, r, 0, -1) + "\n";

@@ -151,7 +151,7 @@ TEST(RenderSnapshot, GeometryCursorAndCounters) {
     auto host = makeTerminal(6, 3, 50);
     Terminal &t = host->terminal();
     host->feed("1\r\n2\r\n3\r\n4\r\n5\r\n6");
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     ASSERT_EQ(b.yBase(), 3);
     std::uint64_t counter = 41;
     RenderDamage damage;
@@ -172,7 +172,7 @@ TEST(RenderSnapshot, GeometryCursorAndCounters) {
     EXPECT_TRUE(s.syncOutputActive);
     EXPECT_EQ(s.cursor.x, 1);
     EXPECT_EQ(s.cursor.y, 2) << "with yDisp = yBase the buffer's cursor row";
-    EXPECT_EQ(s.cursor.style, t.options.cursorStyle);
+    EXPECT_EQ(s.cursor.style, t.options().cursorStyle);
 
     // Scrolled back by more than the rows below the cursor: the cursor lies below the viewport.
     b.setYDisp(0);

@@ -2,7 +2,7 @@
 // finishes of a gesture that is no longer current do nothing.
 #include "terminal/host/TerminalHost.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <mutex>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -46,7 +46,7 @@ struct GestureRig {
             blocked = true;
             gate.wait();
         });
-        ASSERT_TRUE(waitUntil([&] { return blocked.load(); }));
+        ASSERT_TRUE(eventuallyTrue([&] { return blocked.load(); }));
     }
     void unblock() {
         unblocked = true;
@@ -56,7 +56,7 @@ struct GestureRig {
     void drain() {
         std::atomic<bool> reached{false};
         host->submitUser([&] { reached = true; });
-        ASSERT_TRUE(waitUntil([&] { return reached.load(); }));
+        ASSERT_TRUE(eventuallyTrue([&] { return reached.load(); }));
     }
 };
 

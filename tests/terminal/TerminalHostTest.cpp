@@ -3,13 +3,13 @@
 #include "terminal/host/HeadlessTerminal.h"
 #include "terminal/host/LocalProcess.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include <future>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -34,9 +34,9 @@ struct Gate {
     std::atomic<bool> reached{false};
 
     // A bytes runner that waits at the first slice, then logs each slice as `describe` says.
-    std::function<void(std::vector<std::uint8_t>)>
-    runner(Log &log, std::function<std::string(const std::vector<std::uint8_t> &)> describe) {
-        return [this, &log, describe](std::vector<std::uint8_t> bytes) {
+    std::function<void(std::span<const std::uint8_t>)>
+    runner(Log &log, std::function<std::string(std::span<const std::uint8_t>)> describe) {
+        return [this, &log, describe](std::span<const std::uint8_t> bytes) {
             if (!reached.exchange(true))
                 future.wait();
             log.add(describe(bytes));
@@ -62,7 +62,7 @@ TEST(TerminalHostTest, ChunksAreCutIntoSlicesOfSixteenKibibytes) {
             SCOPED_TRACE(std::to_string(c.size) + (offMain ? " off main" : " inline"));
             auto host = TerminalHost::create(offMain);
             Log log;
-            host->bytesRunner = [&](std::vector<std::uint8_t> bytes) {
+            host->bytesRunner = [&](std::span<const std::uint8_t> bytes) {
                 log.add(std::to_string(bytes.size()));
             };
             std::atomic<int> done{0};
@@ -70,7 +70,7 @@ TEST(TerminalHostTest, ChunksAreCutIntoSlicesOfSixteenKibibytes) {
                 log.add("done");
                 ++done;
             });
-            ASSERT_TRUE(waitUntil([&] { return done.load() > 0; }));
+            ASSERT_TRUE(eventuallyTrue([&] { return done.load() > 0; }));
             std::vector<std::string> expected;
             for (std::size_t s : c.slices)
                 expected.push_back(std::to_string(s));
@@ -86,16 +86,16 @@ TEST(TerminalHostTest, ResizeWaitsForEarlierBytesAndLaterBytesWaitForIt) {
     Log log;
     Gate gate;
     host->bytesRunner = gate.runner(
-        log, [](auto &bytes) { return "bytes " + std::string(bytes.begin(), bytes.end()); });
+        log, [](auto bytes) { return "bytes " + std::string(bytes.begin(), bytes.end()); });
     host->submitBytes({'1'});
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return gate.reached.load(); }));
     UICacheSnapshot metrics;
     metrics.cellWidth = 7;
     host->submitResize(metrics, [&] { log.add("resize"); });
     std::atomic<bool> lastDone{false};
     host->submitBytes({'3'}, [&] { lastDone = true; });
     gate.opened.set_value();
-    ASSERT_TRUE(waitUntil([&] { return lastDone.load(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return lastDone.load(); }));
     EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"bytes 1", "resize", "bytes 3"}));
     EXPECT_EQ(host->uiCache().cellWidth, 7);
     EXPECT_EQ(host->renderDamage().forceFull.load(), 1u);
@@ -106,16 +106,16 @@ TEST(TerminalHostTest, UserOperationRunsBetweenTheSlicesOfALargeChunk) {
     Log log;
     Gate gate;
     host->bytesRunner =
-        gate.runner(log, [](auto &bytes) { return "slice " + std::to_string(bytes.size()); });
+        gate.runner(log, [](auto bytes) { return "slice " + std::to_string(bytes.size()); });
     std::atomic<bool> done{false};
     host->submitBytes(std::vector<std::uint8_t>(40000, 'x'), [&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return gate.reached.load(); }));
     host->submitUser([&] {
         EXPECT_TRUE(host->stateLock().ownedByCurrentThread());
         log.add("user");
     });
     gate.opened.set_value();
-    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return done.load(); }));
     EXPECT_EQ(log.snapshot(),
               (std::vector<std::string>{"slice 16384", "user", "slice 16384", "slice 7232"}));
 }
@@ -203,7 +203,7 @@ TEST(TerminalHostTest, ScheduledActionsAndTheirCancellation) {
                 }
                 host->flushScheduled();
             });
-            waitUntil([] { return false; }, 0.15);
+            eventuallyTrue([] { return false; }, 150);
             EXPECT_EQ(fired.load(), c.fires ? 1 : 0);
             if (c.fires) {
                 EXPECT_TRUE(underLock.load());
@@ -215,21 +215,21 @@ TEST(TerminalHostTest, ScheduledActionsAndTheirCancellation) {
 TEST(TerminalHostTest, BackToBackReplayFencesCallBothOnTheFirst) {
     auto host = TerminalHost::create(true);
     Gate gate;
-    host->bytesRunner = [&](std::vector<std::uint8_t>) {
+    host->bytesRunner = [&](std::span<const std::uint8_t>) {
         if (!gate.reached.exchange(true))
             gate.future.wait();
     };
     std::atomic<int> observed{0};
     host->onReplayEndFence = [&] { ++observed; };
     host->submitBytes({'x'});
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return gate.reached.load(); }));
     std::vector<int> calls;
     host->submitReplayEndFence([&] { calls.push_back(1); });
     host->submitReplayEndFence([&] { calls.push_back(2); });
     EXPECT_TRUE(calls.empty());
     gate.opened.set_value();
-    ASSERT_TRUE(waitUntil([&] { return observed.load() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return observed.load() == 2; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
 }
 
@@ -273,13 +273,11 @@ public:
         exitCode = code;
     }
     void dataReceived(std::span<const std::uint8_t> slice) override {
-        dataReceived(slice, [] {});
+        dataReceived(std::vector<std::uint8_t>(slice.begin(), slice.end()), [] {});
     }
-    void dataReceived(std::span<const std::uint8_t> slice,
-                      std::function<void()> onConsumed) override {
-        delivered += slice.size();
-        host->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
-                          std::move(onConsumed));
+    void dataReceived(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) override {
+        delivered += chunk.size();
+        host->submitBytes(std::move(chunk), std::move(onConsumed));
     }
     WindowSize getWindowSize() override { return {25, 80, 0, 0}; }
 
@@ -299,11 +297,11 @@ TEST(TerminalHostTest, FloodThroughProcessAndHostArrivesWhole) {
 
     auto view = std::make_shared<HostedTerminal>(false);
     std::atomic<std::size_t> parsed{0};
-    view->host->bytesRunner = [&](std::vector<std::uint8_t> bytes) { parsed += bytes.size(); };
+    view->host->bytesRunner = [&](std::span<const std::uint8_t> bytes) { parsed += bytes.size(); };
     auto process = LocalProcess::create(view);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
-    EXPECT_TRUE(waitUntil([&] { return parsed.load() >= expected; }, 20));
-    EXPECT_TRUE(waitUntil([&] { return process->pendingBytes() == 0; }));
+    EXPECT_TRUE(eventuallyTrue([&] { return parsed.load() >= expected; }, 20000));
+    EXPECT_TRUE(eventuallyTrue([&] { return process->pendingBytes() == 0; }));
     EXPECT_EQ(parsed.load(), expected);
     EXPECT_EQ(view->delivered, expected);
 }
@@ -325,7 +323,8 @@ TEST(TerminalHostTest, SixteenTerminalsFloodAtOnce) {
                 Terminal &t = *views[i]->terminal;
                 const auto [col, row] = t.getCursorLocation();
                 (void)col;
-                return t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + row, 0, -1)
+                return t.translateBufferLineToString(t.activeBuffer(), t.getTopVisibleRow() + row,
+                                                     0, -1)
                            .find("end-" + std::to_string(i)) != std::string::npos;
             });
             if (!shown || views[i]->host->isParserBusy())
@@ -333,7 +332,7 @@ TEST(TerminalHostTest, SixteenTerminalsFloodAtOnce) {
         }
         return true;
     };
-    EXPECT_TRUE(waitUntil(allEnded, 30));
+    EXPECT_TRUE(eventuallyTrue(allEnded, 30000));
     for (auto &p : processes)
         p->terminate();
 }
@@ -342,13 +341,13 @@ TEST(TerminalHostTest, ShutdownWaitsForTheSliceInProgressAndStopsTheRest) {
     auto host = TerminalHost::create(true);
     std::atomic<int> started{0};
     std::atomic<bool> finished{false};
-    host->bytesRunner = [&](std::vector<std::uint8_t>) {
+    host->bytesRunner = [&](std::span<const std::uint8_t>) {
         ++started;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         finished = true;
     };
     host->submitBytes(std::vector<std::uint8_t>(3 * TerminalHost::sliceSize, 'x'));
-    ASSERT_TRUE(waitUntil([&] { return started.load() > 0; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return started.load() > 0; }));
     host->shutdown();
     EXPECT_TRUE(finished.load()) << "shutdown returned while a slice was still parsing";
     EXPECT_TRUE(host->isShutDown());
@@ -359,6 +358,7 @@ TEST(TerminalHostTest, ShutdownWaitsForTheSliceInProgressAndStopsTheRest) {
 TEST(TerminalHostTest, TwentyFloodedTerminalsClosedMidParse) {
     // Under AddressSanitizer this is the check that a slice never parses into a freed terminal.
     constexpr int count = 20;
+    const int ticketsBefore = ParseAdmission::shared().available();
     std::vector<std::shared_ptr<HostedTerminal>> views;
     std::vector<std::shared_ptr<LocalProcess>> processes;
     for (int i = 0; i < count; ++i) {
@@ -367,13 +367,21 @@ TEST(TerminalHostTest, TwentyFloodedTerminalsClosedMidParse) {
         processes.back()->startProcess("/bin/sh", {"-c", "exec yes 'flood \033[31mred\033[m'"});
     }
     for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(waitUntil([&] { return views[i]->host->isParserBusy(); }, 20)) << i;
+        ASSERT_TRUE(eventuallyTrue([&] { return views[i]->host->isParserBusy(); }, 20000)) << i;
         views[i].reset();
     }
     for (auto &p : processes)
         p->terminate();
-    // Work queued before the close may still be on its way: give it time to (not) run.
-    waitUntil([] { return false; }, 0.5);
+    // Work queued before the close may still be on its way: give it time to (not) run. Every
+    // parse ticket those slices held or waited for comes back, so other terminals still parse.
+    eventuallyTrue([] { return false; }, 500);
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            return ParseAdmission::shared().available() == ticketsBefore &&
+                   ParseAdmission::shared().waiting() == 0;
+        },
+        10000))
+        << ParseAdmission::shared().available() << " of " << ticketsBefore << " tickets back";
 }
 
 TEST(TerminalHostTest, CellSizeInDevicePixels) {
@@ -408,12 +416,12 @@ TEST(TerminalHostTest, SnapshotReusesUnchangedRowsUntilAResize) {
     };
     const RenderSnapshot first = host->stateLock().withLock(
         [&] { return host->takeRenderSnapshotLocked(terminal, true, nullptr, 1); });
-    ASSERT_EQ(first.rows.size(), std::size_t(terminal.rows));
+    ASSERT_EQ(first.rows.size(), std::size_t(terminal.rows()));
     EXPECT_EQ(reused(first), 0);
     const auto keys = keysOf(first);
     const RenderSnapshot second = host->stateLock().withLock(
         [&] { return host->takeRenderSnapshotLocked(terminal, false, &keys, 1); });
-    EXPECT_EQ(reused(second), terminal.rows);
+    EXPECT_EQ(reused(second), terminal.rows());
     EXPECT_EQ(second.snapshotSequence, first.snapshotSequence + 1);
 
     host->submitResize({}, [] {});

@@ -46,7 +46,7 @@ struct OpsRig {
     }
     std::vector<std::string> screen() {
         std::vector<std::string> out;
-        for (std::int64_t y = 0; y < t->rows; ++y)
+        for (std::int64_t y = 0; y < t->rows(); ++y)
             out.push_back(row(y));
         return out;
     }
@@ -123,7 +123,7 @@ TEST(TerminalCursor, SaveRestoreBringsBackAttributesAndModesButNotWraparound) {
     EXPECT_NE(rig.t->pen().charset, nullptr);
     EXPECT_TRUE(rig.t->modes().originMode);
     EXPECT_TRUE(rig.t->modes().marginMode);
-    EXPECT_TRUE(rig.t->normalBuffer->marginMode && rig.t->altBuffer->marginMode);
+    EXPECT_TRUE(rig.t->normalBuffer().marginMode && rig.t->altBuffer().marginMode);
     EXPECT_FALSE(rig.t->modes().wraparound);
 }
 
@@ -272,8 +272,8 @@ TEST(TerminalEditing, EraseSavedLinesKeepsTheScreen) {
         rig.t->feed("line" + std::to_string(i) + "\r\n");
     const auto before = rig.screen();
     rig.t->feed("\x1b[3J");
-    EXPECT_EQ(rig.t->buffer->lines().count(), 4);
-    EXPECT_EQ(rig.t->buffer->yBase(), 0);
+    EXPECT_EQ(rig.t->activeBuffer().lines().count(), 4);
+    EXPECT_EQ(rig.t->activeBuffer().yBase(), 0);
     EXPECT_EQ(rig.screen(), before);
 }
 
@@ -405,7 +405,7 @@ TEST(TerminalResize, TabStopsMinimumSizeAndArming) {
     rig.t->resize(100, 25, false);
     std::vector<std::int64_t> stops;
     for (std::int64_t x = 72; x < 100; ++x)
-        if (rig.t->buffer->tabStops[std::size_t(x)])
+        if (rig.t->activeBuffer().tabStops[std::size_t(x)])
             stops.push_back(x);
     EXPECT_EQ(stops, (std::vector<std::int64_t>{72, 80, 88, 96}));
     rig.t->clearUpdateRange();
@@ -416,12 +416,12 @@ TEST(TerminalResize, TabStopsMinimumSizeAndArming) {
     rig.t->clearUpdateRange();
     rig.t->resize(2, 1, true);
     EXPECT_FALSE(rig.t->getUpdateRange()) << "the same size marks nothing";
-    EXPECT_EQ(rig.t->normalBuffer->repaintOverflow().kind, Buffer::RepaintOverflow::Case::off);
+    EXPECT_EQ(rig.t->normalBuffer().repaintOverflow().kind, Buffer::RepaintOverflow::Case::off);
     rig.t->resize(40, 10, true);
-    EXPECT_EQ(rig.t->normalBuffer->repaintOverflow().kind, Buffer::RepaintOverflow::Case::armed);
+    EXPECT_EQ(rig.t->normalBuffer().repaintOverflow().kind, Buffer::RepaintOverflow::Case::armed);
     rig.t->feed("\x1b[?1049h");
     rig.t->resize(50, 10, true);
-    EXPECT_NE(rig.t->normalBuffer->repaintOverflow(), Buffer::RepaintOverflow::armed(true));
+    EXPECT_NE(rig.t->normalBuffer().repaintOverflow(), Buffer::RepaintOverflow::armed(true));
 }
 
 } // namespace

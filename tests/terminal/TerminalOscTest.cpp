@@ -254,10 +254,10 @@ TEST(TerminalOsc, PaletteResetRestoresOneEntry) {
 
 TEST(TerminalOsc, PromptStartRestoresTheDefaultCursorStyle) {
     OscRig rig;
-    rig.t->defaultCursorStyle = CursorStyle::blinkBlock;
-    rig.t->options.cursorStyle = CursorStyle::steadyBar;
+    rig.t->setDefaultCursorStyle(CursorStyle::blinkBlock);
+    rig.t->options().cursorStyle = CursorStyle::steadyBar;
     rig.feed(OSC + "133;A" + ST);
-    EXPECT_EQ(rig.t->options.cursorStyle, CursorStyle::blinkBlock);
+    EXPECT_EQ(rig.t->options().cursorStyle, CursorStyle::blinkBlock);
     EXPECT_EQ(rig.host->events,
               (std::vector<std::string>{"style " + std::to_string(int(CursorStyle::blinkBlock)),
                                         "mark 0"}));
@@ -268,8 +268,8 @@ std::vector<std::string> linkRows(Terminal &t, std::int64_t from, std::int64_t c
     std::vector<std::string> out;
     for (std::int64_t r = from; r < from + count; ++r) {
         std::string row;
-        BufferLine &line = t.buffer->lines()[r];
-        for (std::int64_t c = 0; c < t.cols; ++c) {
+        BufferLine &line = t.activeBuffer().lines()[r];
+        for (std::int64_t c = 0; c < t.cols(); ++c) {
             const auto payload = t.getPayload(line[c]);
             const auto target = payload ? Terminal::parseHyperlinkPayload(*payload) : std::nullopt;
             row += target && !target->empty() ? (*target)[0] : '-';
@@ -307,18 +307,18 @@ TEST(TerminalOsc, HyperlinksStampTheCellsFromStartToCursor) {
         SCOPED_TRACE(c.name);
         OscRig rig(10, 2);
         rig.feed(c.input);
-        EXPECT_EQ(linkRows(*rig.t, rig.t->buffer->yBase(), 2), c.rows);
+        EXPECT_EQ(linkRows(*rig.t, rig.t->activeBuffer().yBase(), 2), c.rows);
     }
 }
 
 TEST(TerminalOsc, HyperlinkSurvivesScrollingIntoTheScrollback) {
     OscRig rig(10, 2);
     rig.feed("\x1b[2;1H" + OSC + "8;;x" + ST + "ab\r\n\r\ncd" + OSC + "8;;" + ST);
-    const std::int64_t start = rig.t->buffer->yBase() - 2;
+    const std::int64_t start = rig.t->activeBuffer().yBase() - 2;
     ASSERT_GE(start, 0);
     EXPECT_EQ(linkRows(*rig.t, start + 1, 3),
               (std::vector<std::string>{"xxxxxxxxxx", "xxxxxxxxxx", "xxx-------"}));
-    const BufferLine &first = rig.t->buffer->lines()[start + 1];
+    const BufferLine &first = rig.t->activeBuffer().lines()[start + 1];
     EXPECT_EQ(first.usedCols(), 10);
 }
 

@@ -323,12 +323,12 @@ TEST(TerminalDispatch, DelegateReportsAndNotBuiltPaths) {
 
     d->calls.clear();
     // Sixel and the graphics protocol are handled, not handed to the fallbacks.
-    EXPECT_TRUE(t.supportsCheckpoint);
+    EXPECT_TRUE(t.supportsCheckpoint());
     t.feed("\x1bPq#0~\x1b\\");
-    EXPECT_FALSE(t.supportsCheckpoint) << "a Sixel image went to the image path";
+    EXPECT_FALSE(t.supportsCheckpoint()) << "a Sixel image went to the image path";
     EXPECT_EQ(t.getCursorLocation().second, 0);
     int fallbacks = 0;
-    t.parser.apcHandlerFallback = [&](auto, auto) { ++fallbacks; };
+    t.parser().apcHandlerFallback = [&](auto, auto) { ++fallbacks; };
     t.feed("\x1b_Ga=q\x1b\\");
     EXPECT_EQ(fallbacks, 0);
     EXPECT_EQ(d->calls.back(), "send:\x1b_G;EINVAL: bad payload\x1b\\");
@@ -395,7 +395,8 @@ TEST(TerminalDispatch, ReplacingTheNormalBufferKeepsTheActiveBufferValid) {
     Terminal &t = host->terminal();
     t.feed("abc");
     t.resetNormalBuffer();
-    ASSERT_EQ(t.buffer, t.normalBuffer.get()) << "the active buffer must not be the freed one";
+    ASSERT_EQ(&t.activeBuffer(), &t.normalBuffer())
+        << "the active buffer must not be the freed one";
     t.feed("x");
     EXPECT_EQ(t.getCharacter(0, 0), std::u32string(U"x"));
 
@@ -405,7 +406,7 @@ TEST(TerminalDispatch, ReplacingTheNormalBufferKeepsTheActiveBufferValid) {
     t.activateNormalBuffer(false);
     t.feed("\x1b"
            "c");
-    EXPECT_EQ(t.buffer, t.normalBuffer.get());
+    EXPECT_EQ(&t.activeBuffer(), &t.normalBuffer());
     EXPECT_EQ(t.getCursorLocation(), std::make_pair(std::int64_t(0), std::int64_t(0)));
 }
 

@@ -2,7 +2,7 @@
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HeadlessTerminal.h"
 
-#include "HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <sstream>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -54,10 +54,11 @@ TEST(VimSession, TypesSavesAndQuits) {
     headless->process().startProcess("/bin/bash", {"--norc", "--noprofile"}, env);
     ASSERT_TRUE(headless->process().running());
     auto screenHas = [&](const std::string &text) {
-        return waitUntil([&] { return headless->screenText().find(text) != std::string::npos; });
+        return eventuallyTrue(
+            [&] { return headless->screenText().find(text) != std::string::npos; });
     };
     // The prompt (its trailing space is trimmed from the screen text).
-    ASSERT_TRUE(waitUntil([&] { return splitRows(headless->screenText()).front() == "$"; }))
+    ASSERT_TRUE(eventuallyTrue([&] { return splitRows(headless->screenText()).front() == "$"; }))
         << headless->screenText();
 
     // Vi-compatible settings, so that Escape ends insert mode at once; the mode is shown, so the
@@ -70,7 +71,7 @@ TEST(VimSession, TypesSavesAndQuits) {
     headless->sendToProcess(std::string_view("Hello from vim\rsecond line \xc3\xa9t\xc3\xa9"));
     ASSERT_TRUE(screenHas("second line \xc3\xa9t\xc3\xa9")) << headless->screenText();
     headless->sendToProcess(std::string_view("\x1b"));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         return headless->screenText().find("-- INSERT --") == std::string::npos;
     })) << headless->screenText();
     {
@@ -84,7 +85,7 @@ TEST(VimSession, TypesSavesAndQuits) {
     }
     headless->sendToProcess(std::string_view(":wq\r"));
     // Back at the shell: vim left the alternate screen and the command line is in view again.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         const auto rows = splitRows(headless->screenText());
         return std::count(rows.begin(), rows.end(), "$") == 1 &&
                std::any_of(rows.begin(), rows.end(),
@@ -102,5 +103,5 @@ TEST(VimSession, TypesSavesAndQuits) {
     EXPECT_EQ(saved, "Hello from vim\nsecond line \xc3\xa9t\xc3\xa9\n");
 
     headless->sendToProcess(std::string_view("exit\r"));
-    EXPECT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_TRUE(eventuallyTrue([&] { return ended; }));
 }

@@ -20,6 +20,14 @@ QPointF unitTowards(QPointF from, QPointF to) {
     return len > 0 ? d / len : QPointF();
 }
 
+// The transparent square an icon of `side` points is painted into, at `scale` pixels a point.
+QImage blankIcon(double scale) {
+    const int px = int(std::lround(side * scale));
+    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
 } // namespace
 
 void addTangentArc(QPainterPath &path, QPointF corner, QPointF toward, double radius) {
@@ -74,9 +82,7 @@ QPainterPath lensPath() {
 }
 
 QImage image(double scale, const QColor &ink, bool badged, bool dot, double dotScale) {
-    const int px = int(std::lround(side * scale));
-    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = blankIcon(scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
@@ -106,9 +112,7 @@ QImage image(double scale, const QColor &ink, bool badged, bool dot, double dotS
 }
 
 QImage stopImage(double scale) {
-    const int px = int(std::lround(side * scale));
-    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = blankIcon(scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);

@@ -79,9 +79,9 @@ RenderSnapshot captureRenderSnapshot(Terminal &terminal, const RenderCaptureInpu
     s.isFullBaseline = inputs.full || inputs.previousKeys == nullptr;
     s.styleRevision = inputs.styleRevision;
 
-    Buffer &b = *terminal.buffer;
-    const std::int64_t cols = terminal.cols;
-    const std::int64_t rows = terminal.rows;
+    Buffer &b = terminal.activeBuffer();
+    const std::int64_t cols = terminal.cols();
+    const std::int64_t rows = terminal.rows();
     const bool mayReuse = !s.isFullBaseline && inputs.previousKeys && !inputs.previousKeys->empty();
     s.rows.reserve(static_cast<std::size_t>(rows));
     for (std::int64_t i = 0; i < rows; ++i) {
@@ -109,7 +109,7 @@ RenderSnapshot captureRenderSnapshot(Terminal &terminal, const RenderCaptureInpu
     s.cursor.x = b.x();
     s.cursor.y = b.y() + b.yBase() - b.yDisp();
     s.cursor.hidden = terminal.modes().cursorHidden;
-    s.cursor.style = terminal.options.cursorStyle;
+    s.cursor.style = terminal.options().cursorStyle;
 
     s.geometry = {cols,
                   rows,

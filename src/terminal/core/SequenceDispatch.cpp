@@ -34,7 +34,7 @@ std::string byteChar(std::uint8_t b) {
 } // namespace
 
 void Terminal::configureParser() {
-    EscapeSequenceParser &p = parser;
+    EscapeSequenceParser &p = parser_;
     p.csiHandlerFallback = [this](std::span<const std::int64_t> pars, ByteSpan collect,
                                   std::uint8_t final) {
         if (!modes_.silentLog)
@@ -61,7 +61,7 @@ void Terminal::configureParser() {
 }
 
 void SequenceDispatch::print(ByteSpan run) {
-    t.buffer->repaintOverflowDisarmIfPending();
+    t.activeBuffer().repaintOverflowDisarmIfPending();
     t.handlePrint(run);
 }
 
@@ -70,7 +70,7 @@ void SequenceDispatch::resetPrintState() {
 }
 
 void SequenceDispatch::execute(std::uint8_t code) {
-    t.buffer->repaintOverflowDisarmIfPending();
+    t.activeBuffer().repaintOverflowDisarmIfPending();
     switch (code) {
     case 0x07:
         if (auto d = t.delegate())
@@ -114,10 +114,10 @@ void SequenceDispatch::execute(std::uint8_t code) {
 
 void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
     auto fallback = [&] {
-        if (t.parser.escHandlerFallback)
-            t.parser.escHandlerFallback(collect, code);
+        if (t.parser().escHandlerFallback)
+            t.parser().escHandlerFallback(collect, code);
     };
-    t.buffer->repaintOverflowNoteNonCSISequence();
+    t.activeBuffer().repaintOverflowNoteNonCSISequence();
     if (collect.empty()) {
         switch (code) {
         case '6':
@@ -164,7 +164,7 @@ void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
         case '\\':
             return;
         case 'c':
-            t.parser.reset();
+            t.parser().reset();
             t.resetToInitialState(true);
             return;
         case 'n':
@@ -246,13 +246,13 @@ void SequenceDispatch::escDispatch(ByteSpan collect, std::uint8_t code) {
 void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64_t> pars,
                                    ByteSpan collect) {
     auto fallback = [&] {
-        if (t.parser.csiHandlerFallback)
-            t.parser.csiHandlerFallback(pars, collect, code);
+        if (t.parser().csiHandlerFallback)
+            t.parser().csiHandlerFallback(pars, collect, code);
     };
-    t.buffer->repaintOverflowObserveCSI(code, pars, collect);
+    t.activeBuffer().repaintOverflowObserveCSI(code, pars, collect);
     const std::string_view inter(reinterpret_cast<const char *>(collect.data()), collect.size());
     const std::int64_t n = Terminal::countParam(pars);
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     switch (code) {
     case 's':
         if (inter == ">") {
@@ -339,7 +339,7 @@ void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64
         t.cmdEraseChars(pars);
         return;
     case 'a':
-        b.setX(b.x() + n >= t.cols ? t.cols - 1 : b.x() + n);
+        b.setX(b.x() + n >= t.cols() ? t.cols() - 1 : b.x() + n);
         return;
     case 'b':
         t.cmdRepeatPrecedingCharacter(pars);
@@ -351,8 +351,8 @@ void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64
         t.cursorToRow(n);
         return;
     case 'e':
-        b.setY(std::min(b.y() + n, t.rows - 1));
-        if (b.x() >= t.cols)
+        b.setY(std::min(b.y() + n, t.rows() - 1));
+        if (b.x() >= t.cols())
             b.setX(b.x() - 1);
         return;
     case 'g':
@@ -435,14 +435,14 @@ void SequenceDispatch::csiDispatch(std::uint8_t code, std::span<const std::int64
 }
 
 void SequenceDispatch::oscDispatch(std::int64_t code, ByteSpan data) {
-    t.buffer->repaintOverflowNoteNonCSISequence();
+    t.activeBuffer().repaintOverflowNoteNonCSISequence();
     if (auto it = oscHandlers.find(code); it != oscHandlers.end()) {
         it->second(data);
         return;
     }
     auto fallback = [&] {
-        if (t.parser.oscHandlerFallback)
-            t.parser.oscHandlerFallback(code, data);
+        if (t.parser().oscHandlerFallback)
+            t.parser().oscHandlerFallback(code, data);
     };
     switch (code) {
     case 0:
@@ -519,17 +519,17 @@ void SequenceDispatch::oscDispatch(std::int64_t code, ByteSpan data) {
 }
 
 void SequenceDispatch::apcDispatch(std::uint8_t command, ByteSpan content) {
-    t.buffer->repaintOverflowNoteNonCSISequence();
+    t.activeBuffer().repaintOverflowNoteNonCSISequence();
     if (command == 'G') {
         t.kittyGraphics().handle(content);
         return;
     }
-    if (t.parser.apcHandlerFallback)
-        t.parser.apcHandlerFallback(command, content);
+    if (t.parser().apcHandlerFallback)
+        t.parser().apcHandlerFallback(command, content);
 }
 
 std::unique_ptr<DcsHandler> SequenceDispatch::dcsHook(ByteSpan collect, std::uint8_t final) {
-    t.buffer->repaintOverflowNoteNonCSISequence();
+    t.activeBuffer().repaintOverflowNoteNonCSISequence();
     if (final != 'q')
         return nullptr;
     if (collect.size() == 1 && collect[0] == '$')

@@ -41,7 +41,7 @@ std::vector<Color> buildPalette(Ansi256PaletteStrategy strategy, const std::vect
 } // namespace
 
 Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions opts)
-    : options(std::move(opts)), parser(nullptr) {
+    : options_(std::move(opts)), parser_(nullptr) {
     // Monotonic: a change of the wall clock must not expire or extend the repaint deadline.
     hooks_.repaintOverflowClock = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -49,25 +49,25 @@ Terminal::Terminal(std::shared_ptr<TerminalDelegate> delegate, TerminalOptions o
     };
     palette_.installedColors = Color::terminalAppColors();
     palette_.defaultAnsiColors =
-        buildPalette(options.ansi256PaletteStrategy, palette_.installedColors,
+        buildPalette(options_.ansi256PaletteStrategy, palette_.installedColors,
                      Color::defaultBackground(), Color::defaultForeground());
     palette_.ansiColors = palette_.defaultAnsiColors;
     tdel = delegate;
-    defaultCursorStyle = options.cursorStyle;
+    defaultCursorStyle_ = options_.cursorStyle;
     blankLine = std::make_shared<BufferLine>(0);
 
     // The buffers are made at the applied size at once; setup's resize then changes nothing.
-    cols = std::max(options.cols, MINIMUM_COLS);
-    rows = std::max(options.rows, MINIMUM_ROWS);
-    normalBuffer = makeBuffer(options.scrollback);
-    normalBuffer->fillViewportRows();
-    altBuffer = makeBuffer(std::nullopt);
-    buffer = normalBuffer.get();
+    cols_ = std::max(options_.cols, MINIMUM_COLS);
+    rows_ = std::max(options_.rows, MINIMUM_ROWS);
+    normalBuffer_ = makeBuffer(options_.scrollback);
+    normalBuffer_->fillViewportRows();
+    altBuffer_ = makeBuffer(std::nullopt);
+    buffer = normalBuffer_.get();
 
     modes_.cc.send8bit = false;
     kittyGraphics_ = std::make_unique<KittyGraphics>(*this);
     dispatch_ = std::make_unique<SequenceDispatch>(*this);
-    parser.handler = dispatch_.get();
+    parser_.handler = dispatch_.get();
     configureParser();
     setup(false);
 }
@@ -79,21 +79,21 @@ Terminal::~Terminal() {
 }
 
 std::unique_ptr<Buffer> Terminal::makeBuffer(std::optional<std::int64_t> scrollback) {
-    auto b = std::make_unique<Buffer>(cols, rows, tabStopWidth, scrollback);
+    auto b = std::make_unique<Buffer>(cols_, rows_, tabStopWidth, scrollback);
     b->scroll = [this](bool isWrapped) { scroll(isWrapped); };
     b->setupTabStops(-1, tabStopWidth);
     return b;
 }
 
 void Terminal::setup(bool isReset) {
-    cols = std::max(options.cols, MINIMUM_COLS);
-    rows = std::max(options.rows, MINIMUM_ROWS);
+    cols_ = std::max(options_.cols, MINIMUM_COLS);
+    rows_ = std::max(options_.rows, MINIMUM_ROWS);
     if (isReset) {
         resetNormalBuffer();
         activateNormalBuffer(false);
     } else {
-        normalBuffer->resize(cols, rows);
-        altBuffer->resize(cols, rows);
+        normalBuffer_->resize(cols_, rows_);
+        altBuffer_->resize(cols_, rows_);
     }
     modes_.applicationKeypad = modes_.applicationCursor = false;
     modes_.cursorHidden = modes_.originMode = modes_.keyboardActionMode = false;
@@ -107,7 +107,7 @@ void Terminal::setup(bool isReset) {
 
     modes_.marginMode = modes_.insertMode = false;
     modes_.wraparound = true;
-    for (Buffer *b : {normalBuffer.get(), altBuffer.get()}) {
+    for (Buffer *b : {normalBuffer_.get(), altBuffer_.get()}) {
         b->marginMode = false;
         b->insertMode = false;
         b->wraparound = true;
@@ -124,9 +124,9 @@ void Terminal::setup(bool isReset) {
     modes_.mouseShiftCapture = false;
 
     buffer->setScrollTop(0);
-    buffer->setScrollBottom(rows - 1);
+    buffer->setScrollBottom(rows_ - 1);
     buffer->setMarginLeft(0);
-    buffer->setMarginRight(cols - 1);
+    buffer->setMarginRight(cols_ - 1);
 
     modes_.cc.send8bit = false;
     modes_.conformance = TerminalConformance::vt500;
@@ -138,61 +138,61 @@ void Terminal::setup(bool isReset) {
     hyperLinkTracking.reset();
     keyboardModeNormal = {};
     keyboardModeAlt = {};
-    modes_.lineFeedMode = options.convertEol;
+    modes_.lineFeedMode = options_.convertEol;
 }
 
 void Terminal::resetToInitialState(bool resetColumnMode) {
     endSynchronizedOutput();
-    options.cols = cols;
-    options.rows = rows;
+    options_.cols = cols_;
+    options_.rows = rows_;
     const bool hidden = modes_.cursorHidden;
     setup(true);
     if (resetColumnMode && modes_.deccolmMode) {
-        resize(80, rows, false);
+        resize(80, rows_, false);
         if (auto d = delegate())
             d->sizeChanged(*this);
     }
     kittyGraphics_->clearAllImages();
     modes_.cursorHidden = hidden;
-    refresh(0, rows - 1);
+    refresh(0, rows_ - 1);
 }
 
 void Terminal::resetNormalBuffer() {
     // The old buffer is freed here: an active buffer pointer left on it would dangle, so the new
     // buffer takes its place (and a full reset then keeps the fresh buffer's home cursor).
-    const bool wasActive = buffer == normalBuffer.get();
-    normalBuffer = makeBuffer(options.scrollback);
-    normalBuffer->fillViewportRows();
+    const bool wasActive = buffer == normalBuffer_.get();
+    normalBuffer_ = makeBuffer(options_.scrollback);
+    normalBuffer_->fillViewportRows();
     if (wasActive)
-        buffer = normalBuffer.get();
+        buffer = normalBuffer_.get();
 }
 
 void Terminal::activateNormalBuffer(bool clearAlt) {
-    if (buffer == normalBuffer.get())
+    if (buffer == normalBuffer_.get())
         return;
-    normalBuffer->setX(altBuffer->x());
-    normalBuffer->setY(altBuffer->y());
+    normalBuffer_->setX(altBuffer_->x());
+    normalBuffer_->setY(altBuffer_->y());
     if (clearAlt)
-        altBuffer->clear();
-    buffer = normalBuffer.get();
-    normalBuffer->setRepaintOverflow(Buffer::RepaintOverflow::off());
+        altBuffer_->clear();
+    buffer = normalBuffer_.get();
+    normalBuffer_->setRepaintOverflow(Buffer::RepaintOverflow::off());
     if (clearAlt)
-        kittyGraphics_->clearImages(*altBuffer, true);
+        kittyGraphics_->clearImages(*altBuffer_, true);
 }
 
 std::pair<std::string, std::vector<std::string>> Terminal::repaintOverflowDiagnostics() const {
-    const auto &trace = normalBuffer->repaintTrace();
-    return {normalBuffer->repaintOverflow().description(), {trace.begin(), trace.end()}};
+    const auto &trace = normalBuffer_->repaintTrace();
+    return {normalBuffer_->repaintOverflow().description(), {trace.begin(), trace.end()}};
 }
 
 void Terminal::activateAltBuffer(std::optional<Attribute> fillAttr) {
-    if (buffer == altBuffer.get())
+    if (buffer == altBuffer_.get())
         return;
-    altBuffer->setX(normalBuffer->x());
-    altBuffer->setY(normalBuffer->y());
-    altBuffer->fillViewportRows(fillAttr);
-    buffer = altBuffer.get();
-    kittyGraphics_->clearImages(*altBuffer, true);
+    altBuffer_->setX(normalBuffer_->x());
+    altBuffer_->setY(normalBuffer_->y());
+    altBuffer_->fillViewportRows(fillAttr);
+    buffer = altBuffer_.get();
+    kittyGraphics_->clearImages(*altBuffer_, true);
 }
 
 std::pair<std::int64_t, std::int64_t> Terminal::getCursorLocation() const {
@@ -204,7 +204,7 @@ std::int64_t Terminal::getTopVisibleRow() const {
 }
 
 BufferLine *Terminal::getLine(std::int64_t row) {
-    if (row < 0 || row >= rows)
+    if (row < 0 || row >= rows_)
         return nullptr;
     const std::int64_t index = row + buffer->yDisp();
     if (index < 0 || index >= buffer->lines().count())
@@ -237,7 +237,7 @@ BufferLine *Terminal::getScrollInvariantLine(std::int64_t row) {
 }
 
 std::optional<CharData> Terminal::getCharData(std::int64_t col, std::int64_t row) {
-    if (col < 0 || col >= cols)
+    if (col < 0 || col >= cols_)
         return std::nullopt;
     BufferLine *line = getLine(row);
     if (!line || line->count() == 0)
@@ -260,7 +260,7 @@ void Terminal::setForegroundColor(const Color &color) {
     if (auto d = delegate())
         d->setForegroundColor(*this, foregroundColor_);
     settingFgColor = false;
-    if (options.ansi256PaletteStrategy != Ansi256PaletteStrategy::xterm)
+    if (options_.ansi256PaletteStrategy != Ansi256PaletteStrategy::xterm)
         rebuildAnsiPalette(true);
 }
 
@@ -272,7 +272,7 @@ void Terminal::setBackgroundColor(const Color &color) {
     if (auto d = delegate())
         d->setBackgroundColor(*this, backgroundColor_);
     settingBgColor = false;
-    if (options.ansi256PaletteStrategy != Ansi256PaletteStrategy::xterm)
+    if (options_.ansi256PaletteStrategy != Ansi256PaletteStrategy::xterm)
         rebuildAnsiPalette(true);
 }
 
@@ -287,15 +287,15 @@ void Terminal::setCursorColor(const std::optional<Color> &color) {
 }
 
 void Terminal::setAnsi256PaletteStrategy(Ansi256PaletteStrategy strategy) {
-    if (strategy == options.ansi256PaletteStrategy)
+    if (strategy == options_.ansi256PaletteStrategy)
         return;
-    options.ansi256PaletteStrategy = strategy;
+    options_.ansi256PaletteStrategy = strategy;
     rebuildAnsiPalette(true);
 }
 
 void Terminal::rebuildAnsiPalette(bool notifyDelegate) {
     palette_.defaultAnsiColors =
-        buildPalette(options.ansi256PaletteStrategy, palette_.installedColors, backgroundColor_,
+        buildPalette(options_.ansi256PaletteStrategy, palette_.installedColors, backgroundColor_,
                      foregroundColor_);
     palette_.ansiColors = palette_.defaultAnsiColors;
     if (notifyDelegate)
@@ -313,7 +313,7 @@ void Terminal::installPalette(const std::vector<Color> &colors) {
 std::optional<std::string> Terminal::getPayload(const CharData &cell) const {
     if (!cell.hasPayload())
         return std::nullopt;
-    return payloadStore.target(cell.payloadAtom());
+    return payloadStore_.target(cell.payloadAtom());
 }
 
 void Terminal::setMouseMode(MouseMode mode) {

@@ -111,8 +111,18 @@ public:
     void resetNormalBuffer();
     void activateNormalBuffer(bool clearAlt);
     void activateAltBuffer(std::optional<Attribute> fillAttr);
-    bool isCurrentBufferAlternate() const { return buffer == altBuffer.get(); }
-    std::pair<std::int64_t, std::int64_t> getDims() const { return {cols, rows}; }
+    bool isCurrentBufferAlternate() const { return buffer == altBuffer_.get(); }
+    // The grid: columns and rows of the screen.
+    std::int64_t cols() const { return cols_; }
+    std::int64_t rows() const { return rows_; }
+    std::pair<std::int64_t, std::int64_t> getDims() const { return {cols_, rows_}; }
+    // The buffer the program writes to (normal or alternate), and each of the two.
+    Buffer &activeBuffer() { return *buffer; }
+    const Buffer &activeBuffer() const { return *buffer; }
+    Buffer &normalBuffer() { return *normalBuffer_; }
+    const Buffer &normalBuffer() const { return *normalBuffer_; }
+    Buffer &altBuffer() { return *altBuffer_; }
+    const Buffer &altBuffer() const { return *altBuffer_; }
     std::pair<std::int64_t, std::int64_t> getCursorLocation() const;
     std::int64_t getTopVisibleRow() const;
 
@@ -133,7 +143,9 @@ public:
     void setForegroundColor(const Color &color);
     void setBackgroundColor(const Color &color);
     void setCursorColor(const std::optional<Color> &color);
-    Ansi256PaletteStrategy ansi256PaletteStrategy() const { return options.ansi256PaletteStrategy; }
+    Ansi256PaletteStrategy ansi256PaletteStrategy() const {
+        return options_.ansi256PaletteStrategy;
+    }
     void setAnsi256PaletteStrategy(Ansi256PaletteStrategy strategy);
     void installPalette(const std::vector<Color> &colors);
     void rebuildAnsiPalette(bool notifyDelegate);
@@ -165,7 +177,6 @@ public:
     // (query, push, pop, set); false when the sequence is not one of those.
     KittyKeyboardFlags keyboardEnhancementFlags() const { return activeKeyboardMode().flags; }
     bool handleKittyKeyboardProtocol(std::span<const std::int64_t> pars, ByteSpan collect);
-    KittyKeyboardModeState keyboardModeNormal, keyboardModeAlt;
 
     // Focus.
     void setTerminalFocus(bool focused);
@@ -181,7 +192,7 @@ public:
     // Feeding.
     void feed(ByteSpan bytes);
     void feed(std::string_view text);
-    void parse(ByteSpan bytes) { parser.parse(bytes); }
+    void parse(ByteSpan bytes) { parser_.parse(bytes); }
 
     template <typename F> auto withReadLock(F &&body) -> decltype(body()) {
         if (!hooks_.readLockHook)
@@ -213,7 +224,7 @@ public:
     std::optional<std::pair<std::int64_t, std::int64_t>> takeUpdateRange();
     std::optional<std::pair<std::int64_t, std::int64_t>> getUpdateRange() const;
     std::optional<std::pair<std::int64_t, std::int64_t>> getScrollInvariantUpdateRange() const;
-    void clearUpdateRange() { renderMailbox->clear(); }
+    void clearUpdateRange() { renderMailbox_->clear(); }
 
     // Replies.
     void sendResponse(std::string_view text);
@@ -240,8 +251,8 @@ public:
     void resetPrintState();
     std::int32_t code(std::u32string_view character) override;
     std::u32string character(std::int32_t code) const override;
-    PayloadStore &payloads() override { return payloadStore; }
-    const PayloadStore &payloads() const override { return payloadStore; }
+    PayloadStore &payloads() override { return payloadStore_; }
+    const PayloadStore &payloads() const override { return payloadStore_; }
     // Cells were written under the current protection: once protected, erasing has to look.
     void noteCellsWritten() override {
         if (pen_.currentCharProtection != 0)
@@ -398,17 +409,13 @@ public:
     // How many sequences reached an operation that is not available yet.
     std::int64_t notBuiltCount() const { return notBuiltCount_; }
 
-    // -- State ---------------------------------------------------------------------------------
-    std::int64_t cols = 80;
-    std::int64_t rows = 25;
-    std::int64_t tabStopWidth = 8;
-    TerminalOptions options;
-    CursorStyle defaultCursorStyle = CursorStyle::blinkBlock;
-
-    std::unique_ptr<Buffer> normalBuffer;
-    std::unique_ptr<Buffer> altBuffer;
-    Buffer *buffer = nullptr;
-    std::shared_ptr<BufferLine> blankLine;
+    // The options the terminal was made with; the host changes some of them (scrollback,
+    // cursor style, image cache) as the user's settings change.
+    TerminalOptions &options() { return options_; }
+    const TerminalOptions &options() const { return options_; }
+    // The cursor style a reset (DECSCUSR 0, soft reset) returns to.
+    CursorStyle defaultCursorStyle() const { return defaultCursorStyle_; }
+    void setDefaultCursorStyle(CursorStyle style) { defaultCursorStyle_ = style; }
 
     // The records a program's output changes, and the host's hooks.
     TerminalModes &modes() { return modes_; }
@@ -428,17 +435,27 @@ public:
         return synchronizedOutputTimeoutToken;
     }
     static constexpr double synchronizedOutputTimeoutSeconds = 1.0;
-    bool scrollNotificationBatching = false;
+    // While a feed batches them, scroll notifications are held back and marked pending.
+    bool scrollNotificationBatching() const { return scrollNotificationBatching_; }
+    void setScrollNotificationBatching(bool on) { scrollNotificationBatching_ = on; }
     // Whether scrolling happened while notifications were batched; clears the mark.
     bool takeScrollNotificationPending() { return std::exchange(scrollNotificationPending, false); }
 
-    PayloadStore payloadStore;
     // How many grapheme clusters have cell codes of their own (codes above the scalars).
     std::size_t internedClusterCount() const { return charToIndexMap.size(); }
-    EscapeSequenceParser parser;
-    std::shared_ptr<RenderMailbox> renderMailbox = std::make_shared<RenderMailbox>();
+    // The parser the bytes go through; its fallbacks report sequences nothing handled.
+    EscapeSequenceParser &parser() { return parser_; }
+    const EscapeSequenceParser &parser() const { return parser_; }
+    // Where the dirty range and redraw requests are posted; a host shares its own.
+    const std::shared_ptr<RenderMailbox> &renderMailbox() const { return renderMailbox_; }
+    void setRenderMailbox(std::shared_ptr<RenderMailbox> mailbox) {
+        renderMailbox_ = std::move(mailbox);
+    }
 
-    bool supportsCheckpoint = true;
+    // Whether the screen can still be checkpointed: false once an image went to a path a
+    // checkpoint cannot keep.
+    bool supportsCheckpoint() const { return supportsCheckpoint_; }
+    void markCheckpointUnsupported() { supportsCheckpoint_ = false; }
 
     std::shared_ptr<TerminalDelegate> delegate() const { return tdel.lock(); }
 
@@ -484,6 +501,22 @@ private:
     std::string mouseEventBytes(int buttonFlags, std::int64_t x, std::int64_t y,
                                 std::int64_t pixelX, std::int64_t pixelY) const;
     static void encodeMouseUtf(std::string &data, std::int64_t ch);
+
+    KittyKeyboardModeState keyboardModeNormal, keyboardModeAlt;
+    std::int64_t cols_ = 80;
+    std::int64_t rows_ = 25;
+    std::int64_t tabStopWidth = 8;
+    TerminalOptions options_;
+    CursorStyle defaultCursorStyle_ = CursorStyle::blinkBlock;
+    std::unique_ptr<Buffer> normalBuffer_;
+    std::unique_ptr<Buffer> altBuffer_;
+    Buffer *buffer = nullptr; // the active one of the two
+    std::shared_ptr<BufferLine> blankLine;
+    PayloadStore payloadStore_;
+    EscapeSequenceParser parser_;
+    std::shared_ptr<RenderMailbox> renderMailbox_ = std::make_shared<RenderMailbox>();
+    bool supportsCheckpoint_ = true;
+    bool scrollNotificationBatching_ = false;
 
     // The parser's handler: what each recognised sequence does here.
     std::unique_ptr<SequenceDispatch> dispatch_;

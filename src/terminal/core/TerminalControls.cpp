@@ -10,10 +10,10 @@ namespace pictavo::term {
 bool Terminal::fastLineFeed() {
     Buffer &b = *buffer;
     CircularBufferLineList &lines = b.lines();
-    if (!scrollNotificationBatching || modes_.marginMode || modes_.lineFeedMode ||
+    if (!scrollNotificationBatching_ || modes_.marginMode || modes_.lineFeedMode ||
         modes_.userScrolling)
         return false;
-    if (b.y() != b.scrollBottom() || b.scrollTop() != 0 || b.y() != rows - 1)
+    if (b.y() != b.scrollBottom() || b.scrollTop() != 0 || b.y() != rows_ - 1)
         return false;
     if (!b.hasScrollback() || lines.count() != lines.maxLength() || b.hasAnyImages())
         return false;
@@ -21,7 +21,7 @@ bool Terminal::fastLineFeed() {
         return false;
     b.linesTop += 1;
     b.setYDisp(b.yBase());
-    if (b.x() >= cols)
+    if (b.x() >= cols_)
         b.setX(b.x() - 1);
     updateRange(b.scrollTop(), b.scrollBottom(), false);
     scrollNotificationPending = true;
@@ -35,17 +35,17 @@ void Terminal::cmdLineFeedBasic() {
         if (y == b.scrollBottom()) {
             if (b.x() >= b.marginLeft() && b.x() <= b.marginRight())
                 scroll(false);
-        } else if (y < rows - 1) {
+        } else if (y < rows_ - 1) {
             b.setY(y + 1);
         }
     } else if (y == b.scrollBottom()) {
         scroll(false);
-    } else if (y < rows - 1) {
+    } else if (y < rows_ - 1) {
         b.setY(y + 1);
     }
-    if (b.x() >= cols)
+    if (b.x() >= cols_)
         b.setX(b.x() - 1);
-    if (!scrollNotificationBatching)
+    if (!scrollNotificationBatching_)
         if (auto d = delegate())
             d->linefeed(*this);
     if (modes_.lineFeedMode)
@@ -61,15 +61,15 @@ void Terminal::cmdBackspace() {
     Buffer &b = *buffer;
     // Keep the cursor on the screen; the column only when reverse wrap-around is off (so that
     // the pending-wrap column survives for the step below).
-    if (!modes_.reverseWraparound && b.x() >= cols)
-        b.setX(cols - 1);
-    if (b.y() >= rows)
-        b.setY(rows - 1);
+    if (!modes_.reverseWraparound && b.x() >= cols_)
+        b.setX(cols_ - 1);
+    if (b.y() >= rows_)
+        b.setY(rows_ - 1);
     const std::int64_t left = modes_.marginMode ? b.marginLeft() : 0;
     const std::int64_t right = modes_.marginMode ? b.marginRight() : b.cols() - 1;
     const bool reverse = modes_.reverseWraparound && modes_.wraparound;
-    if (reverse && b.x() >= cols) {
-        b.setX(cols - 1);
+    if (reverse && b.x() >= cols_) {
+        b.setX(cols_ - 1);
         return;
     }
     if (b.x() > left) {
@@ -101,14 +101,14 @@ void Terminal::cmdBackspace() {
 
 void Terminal::cmdTab() {
     Buffer &b = *buffer;
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     if (modes_.wraparound && b.x() > right) {
         if (!modes_.moreFix)
             return;
         b.setX(modes_.marginMode ? b.marginLeft() : 0);
         if (b.y() == b.scrollBottom()) {
             scroll(true);
-        } else if (b.y() < rows - 1) {
+        } else if (b.y() < rows_ - 1) {
             b.setY(b.y() + 1);
             b.lines()[b.yBase() + b.y()].setWrapped(true);
         }
@@ -169,13 +169,13 @@ void Terminal::scroll(bool isWrapped) {
     const std::int64_t E = b.yBase() + b.scrollBottom();
 
     auto preparedCopy = [&]() {
-        if (!blankLine || blankLine->count() != cols || (*blankLine)[0].attribute() != eraseAttr)
+        if (!blankLine || blankLine->count() != cols_ || (*blankLine)[0].attribute() != eraseAttr)
             blankLine = std::make_shared<BufferLine>(b.cols(), eraseCell);
         blankLine->setWrapped(isWrapped);
         return std::make_shared<BufferLine>(*blankLine);
     };
 
-    const bool partial = modes_.marginMode && !(b.marginLeft() < 1 && b.marginRight() >= cols - 1);
+    const bool partial = modes_.marginMode && !(b.marginLeft() < 1 && b.marginRight() >= cols_ - 1);
     if (partial) {
         const std::int64_t len = b.marginRight() - b.marginLeft() + 1;
         for (std::int64_t p = D; p < E; ++p) {
@@ -207,7 +207,7 @@ void Terminal::scroll(bool isWrapped) {
                 " topRow=" + std::to_string(D) + " yDisp=" + std::to_string(b.yDisp()) +
                 " linesTop=" + std::to_string(b.linesTop) +
                 " isAlternate=" + (isCurrentBufferAlternate() ? "true" : "false"));
-        if (oldTop->count() == cols) {
+        if (oldTop->count() == cols_) {
             oldTop->resetForReuse(eraseAttr, isWrapped);
             lines.set(E, oldTop);
         } else {
@@ -248,11 +248,11 @@ void Terminal::scroll(bool isWrapped) {
         b.setYDisp(b.yBase());
     updateRange(b.scrollTop(), true);
     updateRange(b.scrollBottom(), true);
-    if (!(b.scrollTop() == 0 && b.scrollBottom() == rows - 1 && b.hasScrollback()))
+    if (!(b.scrollTop() == 0 && b.scrollBottom() == rows_ - 1 && b.hasScrollback()))
         updateRange(b.scrollTop(), b.scrollBottom(), false);
     if (b.linesWithImagesCount() > 0)
         kittyGraphics_->updateRelativePlacementsForCurrentBuffer();
-    if (scrollNotificationBatching)
+    if (scrollNotificationBatching_)
         scrollNotificationPending = true;
     else if (auto d = delegate())
         d->scrolled(*this, b.yDisp());
@@ -260,12 +260,12 @@ void Terminal::scroll(bool isWrapped) {
 
 void Terminal::cmdIndex() {
     Buffer &b = *buffer;
-    if (b.x() >= cols)
-        b.setX(cols - 1);
-    if (b.y() >= rows)
-        b.setY(rows - 1);
+    if (b.x() >= cols_)
+        b.setX(cols_ - 1);
+    if (b.y() >= rows_)
+        b.setY(rows_ - 1);
     if (b.y() != b.scrollBottom()) {
-        if (b.y() + 1 < rows)
+        if (b.y() + 1 < rows_)
             b.setY(b.y() + 1);
     } else if (!modes_.marginMode || (b.marginLeft() <= b.x() && b.x() <= b.marginRight())) {
         scroll(false);

@@ -12,12 +12,12 @@ std::int64_t Terminal::countParam(std::span<const std::int64_t> pars) {
 
 void Terminal::restrictCursor(bool limitToLastColumn) {
     Buffer &b = *buffer;
-    const std::int64_t limit = limitToLastColumn ? cols - 1 : cols;
+    const std::int64_t limit = limitToLastColumn ? cols_ - 1 : cols_;
     if (limit >= 0)
         b.setX(std::min(std::max<std::int64_t>(b.x(), 0), limit));
     const std::int64_t y = modes_.originMode
                                ? std::min(std::max(b.y(), b.scrollTop()), b.scrollBottom())
-                               : std::min(std::max<std::int64_t>(b.y(), 0), rows - 1);
+                               : std::min(std::max<std::int64_t>(b.y(), 0), rows_ - 1);
     b.setY(y);
     updateRange(b.y());
 }
@@ -45,13 +45,13 @@ void Terminal::cursorDown(std::int64_t n) {
     Buffer &b = *buffer;
     const std::int64_t bottom = b.y() <= b.scrollBottom() ? b.scrollBottom() : b.rows() - 1;
     b.setY(std::min(b.y() + n, bottom));
-    if (b.x() >= cols)
+    if (b.x() >= cols_)
         b.setX(b.x() - 1);
 }
 
 void Terminal::cursorForward(std::int64_t count) {
     Buffer &b = *buffer;
-    std::int64_t limit = modes_.marginMode ? b.marginRight() : cols - 1;
+    std::int64_t limit = modes_.marginMode ? b.marginRight() : cols_ - 1;
     if (b.x() > limit)
         limit = b.cols() - 1;
     b.setX(std::min(b.x() + std::max<std::int64_t>(count, 1), limit));
@@ -68,7 +68,7 @@ void Terminal::cursorBackward(std::int64_t count) {
         (!modes_.marginMode || (b.x() >= b.marginLeft() && b.x() <= b.marginRight() + 1));
     if (reverse) {
         const std::int64_t L = modes_.marginMode ? b.marginLeft() : 0;
-        const std::int64_t R = modes_.marginMode ? b.marginRight() : cols - 1;
+        const std::int64_t R = modes_.marginMode ? b.marginRight() : cols_ - 1;
         const std::int64_t W = R - L + 1;
         std::int64_t c = std::min(b.x(), R) - m;
         while (c < L) {
@@ -86,12 +86,12 @@ void Terminal::cursorBackward(std::int64_t count) {
 void Terminal::cursorToColumn(std::int64_t n) {
     Buffer &b = *buffer;
     b.setX(
-        std::min(cols - 1, n - 1 + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0)));
+        std::min(cols_ - 1, n - 1 + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0)));
 }
 
 void Terminal::cursorToRow(std::int64_t n) {
     Buffer &b = *buffer;
-    b.setY(std::min(rows - 1, n - 1 + (modes_.originMode ? b.scrollTop() : 0)));
+    b.setY(std::min(rows_ - 1, n - 1 + (modes_.originMode ? b.scrollTop() : 0)));
 }
 
 void Terminal::cmdCursorPosition(std::span<const std::int64_t> pars) {
@@ -105,11 +105,11 @@ void Terminal::cmdHVPosition(std::span<const std::int64_t> pars) {
     const std::int64_t row = countParam(pars) - 1;
     const std::int64_t col = pars.size() >= 2 ? (pars[1] > 1 ? pars[1] : 1) - 1 : 0;
     std::int64_t y = row + (modes_.originMode ? b.scrollTop() : 0);
-    if (y >= rows)
-        y = rows - 1;
+    if (y >= rows_)
+        y = rows_ - 1;
     std::int64_t x = col + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0);
-    if (x >= cols)
-        x = cols - 1;
+    if (x >= cols_)
+        x = cols_ - 1;
     b.setY(y);
     b.setX(x);
 }
@@ -117,7 +117,7 @@ void Terminal::cmdHVPosition(std::span<const std::int64_t> pars) {
 void Terminal::cmdCursorForwardTab(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t count =
-        !pars.empty() && pars[0] > 1 ? std::min(pars[0], std::max<std::int64_t>(cols - 1, 1)) : 1;
+        !pars.empty() && pars[0] > 1 ? std::min(pars[0], std::max<std::int64_t>(cols_ - 1, 1)) : 1;
     for (std::int64_t step = 0; step < count; ++step) {
         const std::int64_t limit = modes_.marginMode ? b.marginRight() : b.cols() - 1;
         std::int64_t i = b.x() + 1;
@@ -129,7 +129,7 @@ void Terminal::cmdCursorForwardTab(std::span<const std::int64_t> pars) {
 
 void Terminal::cmdCursorBackwardTab(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
-    if (b.x() > cols)
+    if (b.x() > cols_)
         return;
     const std::int64_t count = !pars.empty() && pars[0] > 1 ? std::min(pars[0], b.cols()) : 1;
     for (std::int64_t step = 0; step < count; ++step) {
@@ -174,8 +174,8 @@ void Terminal::cmdRestoreCursor(ByteSpan collect) {
     if (!collect.empty())
         return;
     Buffer &b = *buffer;
-    b.setX(std::min(std::max<std::int64_t>(b.savedX, 0), cols - 1));
-    b.setY(std::min(std::max<std::int64_t>(b.savedY, 0), rows - 1));
+    b.setX(std::min(std::max<std::int64_t>(b.savedX, 0), cols_ - 1));
+    b.setY(std::min(std::max<std::int64_t>(b.savedY, 0), rows_ - 1));
     pen_.curAttr = b.savedAttr;
     pen_.charset = nullptr;
     if (b.savedCharset && !b.savedCharset->empty())
@@ -218,20 +218,20 @@ void Terminal::cmdSetConformanceLevel(std::span<const std::int64_t> pars) {
 
 void Terminal::setMarginModeEverywhere(bool on) {
     modes_.marginMode = on;
-    normalBuffer->marginMode = on;
-    altBuffer->marginMode = on;
+    normalBuffer_->marginMode = on;
+    altBuffer_->marginMode = on;
 }
 
 void Terminal::setInsertModeEverywhere(bool on) {
     modes_.insertMode = on;
-    normalBuffer->insertMode = on;
-    altBuffer->insertMode = on;
+    normalBuffer_->insertMode = on;
+    altBuffer_->insertMode = on;
 }
 
 void Terminal::setWraparoundEverywhere(bool on) {
     modes_.wraparound = on;
-    normalBuffer->wraparound = on;
-    altBuffer->wraparound = on;
+    normalBuffer_->wraparound = on;
+    altBuffer_->wraparound = on;
 }
 
 } // namespace pictavo::term

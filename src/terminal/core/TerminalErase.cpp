@@ -50,7 +50,7 @@ void Terminal::breakWrapLink(std::int64_t y) {
 void Terminal::breakWrapLinkIfLastCellErased(std::int64_t y, std::uint8_t mask) {
     if (mask != 0 && pen_.anyProtectedWritten) {
         BufferLine &line = screenLine(y);
-        if (cols - 1 < line.count() && line.hasContent(cols - 1))
+        if (cols_ - 1 < line.count() && line.hasContent(cols_ - 1))
             return;
     }
     breakWrapLink(y);
@@ -68,7 +68,7 @@ void Terminal::resetBufferLine(std::int64_t y, bool clearImages, std::uint8_t ma
     BufferLine &line = screenLine(y);
     if (clearImages)
         b.clearImagesFromLine(y + b.yBase());
-    eraseSpan(line, 0, cols, mask);
+    eraseSpan(line, 0, cols_, mask);
     line.setWrapped(false);
     line.setRenderMode(BufferLine::RenderLineMode::single);
     updateRange(y);
@@ -83,18 +83,18 @@ void Terminal::cmdEraseInLine(std::span<const std::int64_t> pars, ByteSpan colle
     BufferLine &line = screenLine(y);
     switch (mode) {
     case 0:
-        eraseSpan(line, x, cols, mask);
-        if (x < cols)
+        eraseSpan(line, x, cols_, mask);
+        if (x < cols_)
             breakWrapLinkIfLastCellErased(y, mask);
         break;
     case 1:
         eraseSpan(line, 0, x + 1, mask);
         line.setWrapped(false);
-        if (x + 1 >= cols)
+        if (x + 1 >= cols_)
             breakWrapLinkIfLastCellErased(y, mask);
         break;
     case 2:
-        eraseSpan(line, 0, cols, mask);
+        eraseSpan(line, 0, cols_, mask);
         line.setWrapped(false);
         breakWrapLinkIfLastCellErased(y, mask);
         break;
@@ -103,9 +103,9 @@ void Terminal::cmdEraseInLine(std::span<const std::int64_t> pars, ByteSpan colle
     }
     if (mode == 2 && mask == 0 && collect.empty()) {
         const bool fullRegion =
-            b.scrollTop() == 0 && b.scrollBottom() == rows - 1 &&
-            (!modes_.marginMode || (b.marginLeft() == 0 && b.marginRight() == cols - 1));
-        b.noteRepaintSweepEL2(y, rows, synchronizedOutputActive, fullRegion);
+            b.scrollTop() == 0 && b.scrollBottom() == rows_ - 1 &&
+            (!modes_.marginMode || (b.marginLeft() == 0 && b.marginRight() == cols_ - 1));
+        b.noteRepaintSweepEL2(y, rows_, synchronizedOutputActive, fullRegion);
     } else {
         b.repaintOverflowDisarmIfPending();
     }
@@ -122,12 +122,12 @@ void Terminal::cmdEraseInDisplay(std::span<const std::int64_t> pars, ByteSpan co
     case 0: {
         updateRange(y);
         BufferLine &line = screenLine(y);
-        eraseSpan(line, x, cols, mask);
+        eraseSpan(line, x, cols_, mask);
         if (x == 0)
             line.setWrapped(false);
-        for (std::int64_t r = y + 1; r < rows; ++r)
+        for (std::int64_t r = y + 1; r < rows_; ++r)
             resetBufferLine(r, false, mask);
-        updateRange(rows - 1);
+        updateRange(rows_ - 1);
         break;
     }
     case 1: {
@@ -135,7 +135,7 @@ void Terminal::cmdEraseInDisplay(std::span<const std::int64_t> pars, ByteSpan co
         BufferLine &line = screenLine(y);
         eraseSpan(line, 0, x + 1, mask);
         line.setWrapped(false);
-        if (x + 1 >= cols) {
+        if (x + 1 >= cols_) {
             const std::int64_t next = b.yBase() + y + 1;
             if (next < b.lines().count() && b.lines()[next].isWrapped())
                 b.lines()[next].setWrapped(false);
@@ -146,15 +146,15 @@ void Terminal::cmdEraseInDisplay(std::span<const std::int64_t> pars, ByteSpan co
         break;
     }
     case 2:
-        updateRange(rows - 1);
-        for (std::int64_t r = rows - 1; r >= 0; --r)
+        updateRange(rows_ - 1);
+        for (std::int64_t r = rows_ - 1; r >= 0; --r)
             resetBufferLine(r, true, mask);
         updateRange(0);
         kittyGraphics_->clearAllImages();
         break;
     case 3: {
         CircularBufferLineList &lines = b.lines();
-        const std::int64_t excess = lines.count() - rows;
+        const std::int64_t excess = lines.count() - rows_;
         if (excess < 1)
             break;
         const std::int64_t count = lines.count();
@@ -180,7 +180,7 @@ void Terminal::cmdEraseChars(std::span<const std::int64_t> pars) {
         eraseSpan(line, x, x + n, 2);
     else
         line.replaceCells(x, x + n, eraseCell());
-    if (x < cols && x + n >= cols)
+    if (x < cols_ && x + n >= cols_)
         breakWrapLinkIfLastCellErased(b.y(),
                                       pen_.charProtectionMode == CharProtectionMode::iso ? 2 : 0);
 }
@@ -190,12 +190,12 @@ void Terminal::cmdInsertChars(std::span<const std::int64_t> pars) {
     const std::int64_t n = countParam(pars);
     if (modes_.marginMode && (b.x() < b.marginLeft() || b.x() > b.marginRight()))
         return;
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     // In the pending-wrap column the insertion acts on the last column: the line operation
     // would otherwise wrap the position round to column 0.
     const std::int64_t x = std::min(b.x(), right);
     screenLine(b.y()).insertCells(x, n, right, eraseCell());
-    if (!modes_.marginMode || b.marginRight() == cols - 1)
+    if (!modes_.marginMode || b.marginRight() == cols_ - 1)
         breakWrapLink(b.y());
     updateRange(b.y());
 }
@@ -210,9 +210,9 @@ void Terminal::cmdDeleteChars(std::span<const std::int64_t> pars) {
     }
     if (b.x() == b.cols())
         return;
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     screenLine(b.y()).deleteCells(b.x(), n, right, eraseCell());
-    if (!modes_.marginMode || b.marginRight() == cols - 1)
+    if (!modes_.marginMode || b.marginRight() == cols_ - 1)
         breakWrapLink(b.y());
     updateRange(b.y());
 }
@@ -235,7 +235,7 @@ void Terminal::shiftMarginColumns(std::int64_t from, std::int64_t to, std::int64
 void Terminal::reportRegionFrom(std::int64_t y) {
     Buffer &b = *buffer;
     updateRange(y, b.scrollBottom(), false);
-    if (!(b.scrollTop() == 0 && b.scrollBottom() == rows - 1))
+    if (!(b.scrollTop() == 0 && b.scrollBottom() == rows_ - 1))
         updateRange(b.scrollTop(), b.scrollBottom(), false);
 }
 
@@ -316,7 +316,7 @@ void Terminal::cmdInsertColumns(std::span<const std::int64_t> pars) {
     if ((modes_.marginMode && x < b.marginLeft()) || x > b.marginRight())
         return;
     const std::int64_t n = countParam(pars);
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     const CharData blank = eraseCell();
     for (std::int64_t r = b.scrollTop(); r <= b.scrollBottom(); ++r)
         insertColumnBlanks(r, x, n, right, blank, true);
@@ -331,7 +331,7 @@ void Terminal::cmdDeleteColumns(std::span<const std::int64_t> pars) {
     if (modes_.marginMode && (x < b.marginLeft() || x > b.marginRight()))
         return;
     const std::int64_t n = countParam(pars);
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     const CharData blank = spaceWithBackground();
     for (std::int64_t r = b.scrollTop(); r <= b.scrollBottom(); ++r)
         insertColumnBlanks(r, x, n, right, blank, false);
@@ -341,7 +341,7 @@ void Terminal::cmdDeleteColumns(std::span<const std::int64_t> pars) {
 void Terminal::cmdRepeatPrecedingCharacter(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t count =
-        !pars.empty() && pars[0] > 1 ? std::min(pars[0], 2 * cols * rows) : 1;
+        !pars.empty() && pars[0] > 1 ? std::min(pars[0], 2 * cols_ * rows_) : 1;
     CharData cell(Attribute::plainDefault, 0, 1);
     if (b.x() > 0) {
         BufferLine &line = screenLine(b.y());

@@ -7,7 +7,7 @@
 namespace pictavo::term {
 
 void Terminal::feed(ByteSpan bytes) {
-    parser.parse(bytes);
+    parser_.parse(bytes);
     if (hooks_.feedDidFinish)
         hooks_.feedDidFinish();
 }
@@ -21,7 +21,7 @@ void Terminal::updateRange(std::int64_t y, bool scrolling) {
 }
 
 void Terminal::updateRange(const Buffer &borrowing, std::int64_t y, bool scrolling) {
-    RenderMailbox &m = *renderMailbox;
+    RenderMailbox &m = *renderMailbox_;
     if (!scrolling) {
         const std::int64_t v = y + borrowing.yDisp();
         if (v >= 0) {
@@ -41,19 +41,19 @@ void Terminal::updateRange(std::int64_t startLine, std::int64_t endLine, bool sc
 }
 
 void Terminal::updateFullScreen() {
-    RenderMailbox &m = *renderMailbox;
+    RenderMailbox &m = *renderMailbox_;
     m.refreshStart = 0;
-    m.refreshEnd = rows;
+    m.refreshEnd = rows_;
     m.scrollInvariantStart = buffer->yDisp();
-    m.scrollInvariantEnd = buffer->yDisp() + rows;
+    m.scrollInvariantEnd = buffer->yDisp() + rows_;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> Terminal::takeUpdateRange() {
-    return renderMailbox->take(rows);
+    return renderMailbox_->take(rows_);
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> Terminal::getUpdateRange() const {
-    const RenderMailbox &m = *renderMailbox;
+    const RenderMailbox &m = *renderMailbox_;
     if (m.isEmpty())
         return std::nullopt;
     return std::make_pair(m.refreshStart, m.refreshEnd);
@@ -61,7 +61,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Terminal::getUpdateRange() 
 
 std::optional<std::pair<std::int64_t, std::int64_t>>
 Terminal::getScrollInvariantUpdateRange() const {
-    const RenderMailbox &m = *renderMailbox;
+    const RenderMailbox &m = *renderMailbox_;
     if (m.scrollInvariantStart == RenderMailbox::emptyStart && m.scrollInvariantEnd == -1)
         return std::nullopt;
     return std::make_pair(m.scrollInvariantStart, m.scrollInvariantEnd);
@@ -138,7 +138,7 @@ void Terminal::endSynchronizedOutput() {
     synchronizedOutputActive = false;
     if (buffer->repaintOverflowFrameEnded()) {
         // The old drawing left the scrollback: everything on screen moved.
-        renderMailbox->fullInvalidate = true;
+        renderMailbox_->fullInvalidate = true;
         updateFullScreen();
         if (auto d = delegate())
             d->scrolled(*this, buffer->yDisp());
@@ -152,7 +152,7 @@ void Terminal::endSynchronizedOutput() {
         if (hooks_.cancelScheduleHook)
             hooks_.cancelScheduleHook(token);
     }
-    refresh(0, rows - 1);
+    refresh(0, rows_ - 1);
     if (auto d = delegate())
         d->synchronizedOutputChanged(*this, false);
 }

@@ -13,8 +13,8 @@ namespace pictavo::term {
 
 namespace {
 
-std::int64_t lineLength(const BufferLine &line, std::int64_t cols) {
-    return std::min(cols, line.count());
+std::int64_t lineLength(const BufferLine &line, std::int64_t cols_) {
+    return std::min(cols_, line.count());
 }
 
 // The right half of a wide character.
@@ -81,15 +81,15 @@ public:
             const std::size_t s = span.start, e = std::min(span.end, cellCount);
             if (s >= cellCount || s >= e)
                 continue;
-            std::map<std::int64_t, ColumnRange> rows;
+            std::map<std::int64_t, ColumnRange> rows_;
             for (std::size_t k = s; k < e; ++k) {
                 const GhosttyImplicitCellRef &ref = map->cells[k];
-                const auto it = rows.try_emplace(ref.row, ColumnRange{ref.col, ref.col}).first;
+                const auto it = rows_.try_emplace(ref.row, ColumnRange{ref.col, ref.col}).first;
                 it->second.lower = std::min(it->second.lower, ref.col);
                 it->second.upper = std::max(it->second.upper, ref.col + ref.width);
             }
-            const auto target = rows.find(map->targetRow);
-            if (target == rows.end() || target->second.lower >= target->second.upper ||
+            const auto target = rows_.find(map->targetRow);
+            if (target == rows_.end() || target->second.lower >= target->second.upper ||
                 map->targetColumn < target->second.lower ||
                 map->targetColumn >= target->second.upper)
                 continue;
@@ -100,7 +100,7 @@ public:
             match.row = map->targetRow;
             match.range = target->second;
             match.isExplicit = false;
-            for (const auto &[row, range] : rows)
+            for (const auto &[row, range] : rows_)
                 if (range.lower < range.upper)
                     match.rowRanges.push_back({row, range});
             return match;
@@ -111,8 +111,8 @@ public:
 private:
     std::int64_t lineCount() const { return lines_.count(); }
     std::int64_t lineLength(std::int64_t row) { return lineLength(lines_[row], cols_); }
-    static std::int64_t lineLength(const BufferLine &line, std::int64_t cols) {
-        return std::min(cols, line.count());
+    static std::int64_t lineLength(const BufferLine &line, std::int64_t cols_) {
+        return std::min(cols_, line.count());
     }
 
     // The characters of a cell: NUL, an invalid scalar and an unknown cluster read as a space.
@@ -315,7 +315,7 @@ std::optional<std::uint16_t> Terminal::payloadCode(Position at, Buffer &in) {
     if (at.row < 0 || at.row >= lines.count())
         return std::nullopt;
     const BufferLine &line = lines[at.row];
-    const std::int64_t length = lineLength(line, cols);
+    const std::int64_t length = lineLength(line, cols_);
     if (length == 0)
         return std::nullopt;
     const std::int64_t col = std::clamp<std::int64_t>(at.col, 0, length - 1);
@@ -331,7 +331,7 @@ std::optional<LinkMatch> Terminal::explicitLinkMatch(Position at, Buffer &in) {
     if (!code)
         return std::nullopt;
     const BufferLine &line = in.lines()[at.row];
-    const std::int64_t length = lineLength(line, cols);
+    const std::int64_t length = lineLength(line, cols_);
     if (length == 0)
         return std::nullopt;
     auto sameCode = [&](std::int64_t c) { return payloadCode(Position{c, at.row}, in) == code; };
@@ -366,7 +366,7 @@ std::optional<LinkMatch> Terminal::linkMatch(LinkLookupLocation at, LinkLookupMo
     if (count == 0)
         return std::nullopt;
     p.row = std::clamp<std::int64_t>(p.row, 0, count - 1);
-    p.col = std::clamp<std::int64_t>(p.col, 0, cols - 1);
+    p.col = std::clamp<std::int64_t>(p.col, 0, cols_ - 1);
     if (auto match = explicitLinkMatch(p, *buffer))
         return match;
     if (mode != LinkLookupMode::explicitAndImplicit)

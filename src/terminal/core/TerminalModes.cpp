@@ -34,7 +34,7 @@ void Terminal::cmdResetMode(std::span<const std::int64_t> pars, ByteSpan collect
 
 void Terminal::switchToAlternate() {
     activateAltBuffer(std::nullopt);
-    updateRange(0, rows - 1, false);
+    updateRange(0, rows_ - 1, false);
     if (modes_.cursorHidden)
         showCursor();
     if (auto d = delegate())
@@ -45,7 +45,7 @@ void Terminal::switchToNormal(bool clearAlt, bool restore) {
     activateNormalBuffer(clearAlt);
     if (restore)
         cmdRestoreCursor({});
-    updateRange(0, rows - 1, false);
+    updateRange(0, rows_ - 1, false);
     if (modes_.cursorHidden)
         showCursor();
     if (auto d = delegate())
@@ -223,16 +223,16 @@ void Terminal::setMode(std::int64_t mode, ByteSpan collect, bool on) {
 }
 
 void Terminal::setColumnMode(bool wide) {
-    resize(wide ? 132 : 80, rows, false);
+    resize(wide ? 132 : 80, rows_, false);
     modes_.deccolmMode = wide;
     endSynchronizedOutput();
-    options.cols = cols;
-    options.rows = rows;
+    options_.cols = cols_;
+    options_.rows = rows_;
     const bool hidden = modes_.cursorHidden;
     setup(true);
     kittyGraphics_->clearAllImages();
     modes_.cursorHidden = hidden;
-    updateRange(0, rows - 1, false);
+    updateRange(0, rows_ - 1, false);
     if (auto d = delegate())
         d->sizeChanged(*this);
 }
@@ -385,7 +385,7 @@ void Terminal::cmdDeviceStatus(std::span<const std::int64_t> pars, ByteSpan coll
     const std::int64_t request = pars.empty() ? 0 : pars[0];
     const std::int64_t row = b.y() + 1 - (modes_.originMode ? b.scrollTop() : 0);
     const std::int64_t col =
-        std::max<std::int64_t>(std::min(b.x(), cols - 1) + 1 -
+        std::max<std::int64_t>(std::min(b.x(), cols_ - 1) + 1 -
                                    (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0),
                                1);
     const std::string csi = csiIntroducer();
@@ -448,9 +448,9 @@ void Terminal::cmdSendDeviceAttributes(std::span<const std::int64_t> pars, ByteS
     }
     if (!collect.empty())
         return;
-    const std::string &name = options.termName;
+    const std::string &name = options_.termName;
     if (name.starts_with("xterm"))
-        sendResponse(csiIntroducer() + "?64;1;2;" + (options.enableSixelReported ? "4;" : "") +
+        sendResponse(csiIntroducer() + "?64;1;2;" + (options_.enableSixelReported ? "4;" : "") +
                      "6;9;15;18;21;22;29c");
     else if (name.starts_with("screen") || name.starts_with("rxvt-unicode"))
         sendResponse(csiIntroducer() + "?1;2c");
@@ -486,7 +486,7 @@ void Terminal::DECRQSS::unhook() {
         else if (request == "\"p")
             setting = "64;1\"p";
         else if (request == " q")
-            setting = std::to_string(int(t.options.cursorStyle) + 1) + " q";
+            setting = std::to_string(int(t.options_.cursorStyle) + 1) + " q";
         else if (request == "r")
             setting = std::to_string(b.scrollTop() + 1) + ";" +
                       std::to_string(b.scrollBottom() + 1) + "r";
@@ -528,13 +528,13 @@ void Terminal::cmdWindowOptions(std::span<const std::int64_t> pars) {
     auto pixelReport = [&](const char *prefix) {
         return [&, prefix] {
             const auto [cellW, cellH] = cellSize();
-            return csiIntroducer() + prefix + std::to_string(rows * cellH) + ";" +
-                   std::to_string(cols * cellW) + "t";
+            return csiIntroducer() + prefix + std::to_string(rows_ * cellH) + ";" +
+                   std::to_string(cols_ * cellW) + "t";
         };
     };
     auto charReport = [&](const char *prefix) {
         return [&, prefix] {
-            return csiIntroducer() + prefix + std::to_string(rows) + ";" + std::to_string(cols) +
+            return csiIntroducer() + prefix + std::to_string(rows_) + ";" + std::to_string(cols_) +
                    "t";
         };
     };
@@ -658,11 +658,11 @@ void Terminal::cmdXtermTitleMode(std::span<const std::int64_t> pars, bool on) {
 }
 
 void Terminal::setCursorStyle(CursorStyle style) {
-    if (style == options.cursorStyle)
+    if (style == options_.cursorStyle)
         return;
     if (auto d = delegate())
         d->cursorStyleChanged(*this, style);
-    options.cursorStyle = style;
+    options_.cursorStyle = style;
 }
 
 void Terminal::cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan collect) {
@@ -677,7 +677,7 @@ void Terminal::cmdSetCursorStyle(std::span<const std::int64_t> pars, ByteSpan co
     }
     if (collect.size() == 1 && collect[0] == ' ') {
         if (p == 0)
-            setCursorStyle(defaultCursorStyle);
+            setCursorStyle(defaultCursorStyle_);
         else if (p >= 1 && p <= 6)
             setCursorStyle(CursorStyle(p - 1));
     }
@@ -703,13 +703,13 @@ void Terminal::cmdSoftReset() {
     modes_.applicationKeypad = false;
     modes_.applicationCursor = false;
     buffer->setScrollTop(0);
-    buffer->setScrollBottom(rows - 1);
+    buffer->setScrollBottom(rows_ - 1);
     pen_.curAttr = Attribute::plainDefault;
     buffer->softReset();
     pen_.charset = nullptr;
     setgLevel(0);
     modes_.conformance = TerminalConformance::vt500;
-    modes_.lineFeedMode = options.convertEol;
+    modes_.lineFeedMode = options_.convertEol;
     palette_.ansiColors = palette_.defaultAnsiColors;
     if (auto d = delegate()) {
         d->colorChanged(*this, std::nullopt);

@@ -227,7 +227,7 @@ void Terminal::oscHyperlink(ByteSpan data) {
         return;
     const HyperLinkTracking link = std::move(*hyperLinkTracking);
     hyperLinkTracking.reset();
-    const auto atom = payloadStore.lookup(link.payload);
+    const auto atom = payloadStore_.lookup(link.payload);
     if (!atom)
         return;
     const std::int64_t cursorRow = buffer->y() + buffer->yBase();
@@ -235,10 +235,10 @@ void Terminal::oscHyperlink(ByteSpan data) {
     for (std::int64_t row = link.startY; row <= cursorRow; ++row) {
         if (row < 0 || row >= lines.count())
             continue;
-        const std::int64_t first = row == link.startY ? std::min(cols - 1, link.startX) : 0;
-        const std::int64_t last = row == cursorRow    ? std::min(cols - 1, buffer->x())
+        const std::int64_t first = row == link.startY ? std::min(cols_ - 1, link.startX) : 0;
+        const std::int64_t last = row == cursorRow    ? std::min(cols_ - 1, buffer->x())
                                   : modes_.marginMode ? buffer->marginRight()
-                                                      : cols - 1;
+                                                      : cols_ - 1;
         if (first >= last)
             continue;
         BufferLine &line = lines[row];
@@ -343,10 +343,10 @@ void Terminal::oscPromptMarker(ByteSpan data) {
     case 'A':
         marker.kind = PromptMarker::Kind::promptStart;
         // Each new prompt brings back the default cursor shape.
-        if (!isCurrentBufferAlternate() && defaultCursorStyle != options.cursorStyle) {
+        if (!isCurrentBufferAlternate() && defaultCursorStyle_ != options_.cursorStyle) {
             if (auto d = delegate())
-                d->cursorStyleChanged(*this, defaultCursorStyle);
-            options.cursorStyle = defaultCursorStyle;
+                d->cursorStyleChanged(*this, defaultCursorStyle_);
+            options_.cursorStyle = defaultCursorStyle_;
         }
         break;
     case 'B':
@@ -438,7 +438,7 @@ void Terminal::osciTerm2(ByteSpan data) {
         return;
     const auto width = parseDimension(args, "width");
     const auto height = parseDimension(args, "height");
-    supportsCheckpoint = false;
+    supportsCheckpoint_ = false;
     const auto preserve = args.find("preserveAspectRatio");
     const bool preserveAspectRatio = preserve == args.end() || preserve->second == "1";
     if (d)

@@ -159,9 +159,9 @@ void Terminal::joinInto(std::int64_t lineIndex, std::int64_t col, char32_t s, in
     const int w = target.width();
     CharData updated = target;
     updated.setValue(code(joined), w);
-    const bool nextColumnInside = col + 1 < cols;
+    const bool nextColumnInside = col + 1 < cols_;
     if (s == VS16 || (UnicodeUtil::isRegionalIndicator(s) && w == 1 &&
-                      options.regionalIndicatorWidth == RegionalIndicatorWidth::narrow)) {
+                      options_.regionalIndicatorWidth == RegionalIndicatorWidth::narrow)) {
         if (w != 2 && nextColumnInside) {
             line.setCell(col, updated);
             widenCell(line, col, updated);
@@ -183,10 +183,10 @@ void Terminal::printCluster(char32_t s, int width) {
     int t = width;
     if (t < 0)
         return;
-    if (options.ambiguousCharsAreWide && t == 1 && UnicodeUtil::isAmbiguous(s))
+    if (options_.ambiguousCharsAreWide && t == 1 && UnicodeUtil::isAmbiguous(s))
         t = 2;
     const bool ri = UnicodeUtil::isRegionalIndicator(s);
-    if (options.regionalIndicatorWidth == RegionalIndicatorWidth::narrow && t == 2 && ri)
+    if (options_.regionalIndicatorWidth == RegionalIndicatorWidth::narrow && t == 2 && ri)
         t = 1;
     const auto target = combiningTarget(*buffer);
     if (t == 0 || UnicodeUtil::isCombineCandidate(s)) {
@@ -288,7 +288,7 @@ void Terminal::handlePrint(ByteSpan run) {
         const int w = UnicodeUtil::width(s);
         if (w >= 1 && !UnicodeUtil::isRegionalIndicator(s) && !UnicodeUtil::isCombineCandidate(s)) {
             int width = w;
-            if (width == 1 && options.ambiguousCharsAreWide && UnicodeUtil::isAmbiguous(s))
+            if (width == 1 && options_.ambiguousCharsAreWide && UnicodeUtil::isAmbiguous(s))
                 width = 2;
             const auto target = combiningTarget(*buffer);
             if (target) {

@@ -16,10 +16,10 @@ std::optional<Terminal::Rect> Terminal::getRectangleFromRequest(std::span<const 
     const Buffer &b = *buffer;
     std::int64_t top = at(0) > 1 ? at(0) : 1;
     std::int64_t left = at(1) > 1 ? at(1) : 1;
-    std::int64_t bottom = at(2) > 0 ? at(2) : rows;
-    std::int64_t right = at(3) > 0 ? at(3) : cols;
-    bottom = std::min(bottom, rows);
-    right = std::min(right, cols);
+    std::int64_t bottom = at(2) > 0 ? at(2) : rows_;
+    std::int64_t right = at(3) > 0 ? at(3) : cols_;
+    bottom = std::min(bottom, rows_);
+    right = std::min(right, cols_);
     if (modes_.originMode) {
         top += b.scrollTop();
         bottom += b.scrollTop();
@@ -30,8 +30,8 @@ std::optional<Terminal::Rect> Terminal::getRectangleFromRequest(std::span<const 
     }
     if (bottom < top || right < left)
         return std::nullopt;
-    return Rect{std::min(top - 1, rows - 1), std::min(left - 1, cols - 1),
-                std::min(bottom - 1, rows - 1), std::min(right - 1, cols - 1)};
+    return Rect{std::min(top - 1, rows_ - 1), std::min(left - 1, cols_ - 1),
+                std::min(bottom - 1, rows_ - 1), std::min(right - 1, cols_ - 1)};
 }
 
 void Terminal::fillRectangle(const Rect &r, const CharData &fill) {
@@ -68,12 +68,12 @@ void Terminal::cmdCopyRectangularArea(std::span<const std::int64_t> pars) {
     }
     for (std::size_t k = 0; k < copy.size(); ++k) {
         const std::int64_t y = top + std::int64_t(k);
-        if (y < 0 || y >= rows)
+        if (y < 0 || y >= rows_)
             continue;
         BufferLine &line = screenLine(y);
         for (std::size_t c = 0; c < copy[k].size(); ++c) {
             const std::int64_t x = left + std::int64_t(c);
-            if (x >= 0 && x < cols)
+            if (x >= 0 && x < cols_)
                 line.setCell(x, copy[k][c]);
         }
         updateRange(y);
@@ -145,18 +145,18 @@ void Terminal::cmdScreenAlignmentPattern() {
     Buffer &b = *buffer;
     const CharData fill = protectedFill(code(U"E"), pen_.curAttr.justColor());
     b.setScrollTop(0);
-    b.setScrollBottom(rows - 1);
+    b.setScrollBottom(rows_ - 1);
     setMarginModeEverywhere(false);
     b.setMarginLeft(0);
-    b.setMarginRight(cols - 1);
+    b.setMarginRight(cols_ - 1);
     setCursor(0, 0);
-    for (std::int64_t y = 0; y < rows; ++y) {
+    for (std::int64_t y = 0; y < rows_; ++y) {
         BufferLine &line = screenLine(y);
         line.fill(fill);
         line.setWrapped(false);
     }
     clearUpdateRange();
-    updateRange(0, rows, false);
+    updateRange(0, rows_, false);
     setCursor(0, 0);
 }
 
@@ -169,25 +169,25 @@ void Terminal::resize(std::int64_t newCols, std::int64_t newRows, bool armRepain
     modes_.deccolmMode = false;
     newCols = std::max(newCols, MINIMUM_COLS);
     newRows = std::max(newRows, MINIMUM_ROWS);
-    if (newCols == cols && newRows == rows)
+    if (newCols == cols_ && newRows == rows_)
         return;
-    const std::int64_t oldCols = cols;
-    const std::int64_t savedDistance = normalBuffer->savedY - normalBuffer->y();
-    normalBuffer->resize(newCols, newRows);
-    altBuffer->resize(newCols, newRows);
-    normalBuffer->savedY =
-        std::clamp<std::int64_t>(normalBuffer->y() + savedDistance, 0, newRows - 1);
-    cols = newCols;
-    rows = newRows;
-    options.cols = cols;
-    options.rows = rows;
-    normalBuffer->setupTabStops(oldCols, tabStopWidth);
-    altBuffer->setupTabStops(oldCols, tabStopWidth);
-    updateRange(0, rows - 1, false);
+    const std::int64_t oldCols = cols_;
+    const std::int64_t savedDistance = normalBuffer_->savedY - normalBuffer_->y();
+    normalBuffer_->resize(newCols, newRows);
+    altBuffer_->resize(newCols, newRows);
+    normalBuffer_->savedY =
+        std::clamp<std::int64_t>(normalBuffer_->y() + savedDistance, 0, newRows - 1);
+    cols_ = newCols;
+    rows_ = newRows;
+    options_.cols = cols_;
+    options_.rows = rows_;
+    normalBuffer_->setupTabStops(oldCols, tabStopWidth);
+    altBuffer_->setupTabStops(oldCols, tabStopWidth);
+    updateRange(0, rows_ - 1, false);
     if (armRepaintOverflow && !isCurrentBufferAlternate()) {
         const double now = hooks_.repaintOverflowClock ? hooks_.repaintOverflowClock() : 0.0;
-        normalBuffer->armRepaintOverflow(synchronizedOutputActive,
-                                         now + Buffer::repaintGraceSeconds);
+        normalBuffer_->armRepaintOverflow(synchronizedOutputActive,
+                                          now + Buffer::repaintGraceSeconds);
     }
 }
 

@@ -39,7 +39,7 @@ void Terminal::reverseIndex() {
         return;
     }
     const bool fullWidth =
-        !modes_.marginMode || (b.marginLeft() < 1 && b.marginRight() >= cols - 1);
+        !modes_.marginMode || (b.marginLeft() < 1 && b.marginRight() >= cols_ - 1);
     if (fullWidth) {
         const std::int64_t span = b.scrollBottom() - y;
         if (span > 0) {
@@ -65,7 +65,7 @@ void Terminal::cmdScrollUp(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t height = b.scrollBottom() - b.scrollTop() + 1;
     const std::int64_t count =
-        std::min(!pars.empty() && pars[0] > 1 ? std::min(pars[0], 2 * rows) : 1, height);
+        std::min(!pars.empty() && pars[0] > 1 ? std::min(pars[0], 2 * rows_) : 1, height);
     const CharData blank = Buffer::getNullCell(Attribute::plainDefault);
     for (std::int64_t i = 0; i < count; ++i) {
         if (modes_.marginMode)
@@ -80,7 +80,7 @@ void Terminal::cmdScrollDown(std::span<const std::int64_t> pars) {
     Buffer &b = *buffer;
     const std::int64_t height = b.scrollBottom() - b.scrollTop() + 1;
     const std::int64_t count =
-        std::min(std::min(std::max<std::int64_t>(pars.empty() ? 1 : pars[0], 1), rows), height);
+        std::min(std::min(std::max<std::int64_t>(pars.empty() ? 1 : pars[0], 1), rows_), height);
     const CharData blank = Buffer::getNullCell(Attribute::plainDefault);
     for (std::int64_t i = 0; i < count; ++i) {
         if (modes_.marginMode)
@@ -96,7 +96,7 @@ void Terminal::columnScroll(bool back, std::int64_t at) {
     if (b.y() < b.scrollTop() || b.y() > b.scrollBottom() || b.x() < b.marginLeft() ||
         b.x() > b.marginRight())
         return;
-    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols - 1;
+    const std::int64_t right = modes_.marginMode ? b.marginRight() : cols_ - 1;
     // The column brought in on the left takes the erase cell, like every other blank that
     // carries the current background.
     const CharData blank = back ? eraseCell() : spaceWithBackground();
@@ -138,9 +138,9 @@ void Terminal::cmdSetScrollRegion(std::span<const std::int64_t> pars, ByteSpan c
         return;
     Buffer &b = *buffer;
     const std::int64_t top = std::max<std::int64_t>((pars.empty() ? 0 : pars[0]) - 1, 0);
-    std::int64_t bottom = rows;
+    std::int64_t bottom = rows_;
     if (pars.size() >= 2 && pars[1] != 0)
-        bottom = std::min(pars[1], rows);
+        bottom = std::min(pars[1], rows_);
     if (top < bottom - 1) {
         b.setScrollTop(top);
         b.setScrollBottom(bottom - 1);
@@ -153,8 +153,8 @@ void Terminal::cmdSetMargins(std::span<const std::int64_t> pars, ByteSpan collec
         return;
     Buffer &b = *buffer;
     const std::int64_t left = std::max<std::int64_t>((pars.empty() ? 0 : pars[0]) - 1, 0);
-    std::int64_t right = pars.size() >= 2 && pars[1] > 0 ? pars[1] - 1 : cols - 1;
-    right = std::clamp<std::int64_t>(right, 0, cols - 1);
+    std::int64_t right = pars.size() >= 2 && pars[1] > 0 ? pars[1] - 1 : cols_ - 1;
+    right = std::clamp<std::int64_t>(right, 0, cols_ - 1);
     b.setMarginLeft(std::min(left, right));
     b.setMarginRight(right);
 }

@@ -70,7 +70,7 @@ void Terminal::cmdCharAttributes(std::span<const std::int64_t> pars, ByteSpan co
         pen_.curAttr = Attribute::plainDefault;
         return;
     }
-    const std::vector<std::uint8_t> &txt = parser._parsTxt;
+    const std::vector<std::uint8_t> &txt = parser_._parsTxt;
     const bool colons = std::find(txt.begin(), txt.end(), std::uint8_t(':')) != txt.end();
     std::vector<std::uint8_t> sep;
     if (colons) {

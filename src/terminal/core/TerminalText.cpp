@@ -119,8 +119,8 @@ std::vector<Line> Terminal::_getSelectedLines(Position start, Position end, Buff
 }
 
 std::vector<std::uint8_t> Terminal::getBufferAsData(BufferKind kind, bool latin1) {
-    Buffer &b = kind == BufferKind::normal ? *normalBuffer
-                : kind == BufferKind::alt  ? *altBuffer
+    Buffer &b = kind == BufferKind::normal ? *normalBuffer_
+                : kind == BufferKind::alt  ? *altBuffer_
                                            : *buffer;
     std::vector<std::uint8_t> out;
     for (std::int64_t r = 0; r < b.lines().count(); ++r) {

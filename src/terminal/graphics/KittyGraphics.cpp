@@ -34,7 +34,7 @@ void appendChunk(KittyGraphicsPending &pending, ByteSpan chunk) {
 } // namespace
 
 void KittyGraphics::handle(ByteSpan data) {
-    t.supportsCheckpoint = false;
+    t.markCheckpointUnsupported();
     if (!processGraphics)
         return;
     const auto parsed = KittyGraphicsControl::parse(data);
@@ -203,7 +203,7 @@ void KittyGraphics::handleDelete(const KittyGraphicsControl &control) {
         break;
     }
     case 'c':
-        deleteAtCell(t.buffer->x() + 1, t.buffer->y() + 1, std::nullopt);
+        deleteAtCell(t.activeBuffer().x() + 1, t.activeBuffer().y() + 1, std::nullopt);
         break;
     case 'p':
     case 'q':

@@ -57,18 +57,18 @@ KittyPlacementKeySet KittyGraphics::removePlacements(Buffer &buffer, std::int64_
         if (k->kittyImageId() && k->kittyPlacementId())
             keys.insert({*k->kittyImageId(), *k->kittyPlacementId()});
     }
-    if (!taken.empty() && &buffer == t.buffer) {
+    if (!taken.empty() && &buffer == &t.activeBuffer()) {
         const std::int64_t top = taken.front().second - buffer.yBase();
         const std::int64_t bottom = taken.back().second - buffer.yBase();
-        if (bottom >= 0 && top < t.rows)
-            t.updateRange(std::max<std::int64_t>(0, top), std::min(bottom, t.rows - 1), false);
+        if (bottom >= 0 && top < t.rows())
+            t.updateRange(std::max<std::int64_t>(0, top), std::min(bottom, t.rows() - 1), false);
     }
     return keys;
 }
 
 KittyPlacementKeySet KittyGraphics::removePlacementsInBothBuffers(const ImageTest &test) {
-    auto keys = removePlacements(*t.normalBuffer, 0, t.normalBuffer->lines().count(), test);
-    auto more = removePlacements(*t.altBuffer, 0, t.altBuffer->lines().count(), test);
+    auto keys = removePlacements(t.normalBuffer(), 0, t.normalBuffer().lines().count(), test);
+    auto more = removePlacements(t.altBuffer(), 0, t.altBuffer().lines().count(), test);
     keys.insert(more.begin(), more.end());
     return keys;
 }
@@ -85,9 +85,9 @@ KittyPlacementKeySet KittyGraphics::removePlacementRecords(const RecordTest &tes
 
 void KittyGraphics::deleteMatching(const ImageTest &imageTest, const RecordTest &recordTest,
                                    bool currentBufferOnly, std::int64_t from, std::int64_t to) {
-    const KittyPlacementKeySet lineKeys = currentBufferOnly
-                                              ? removePlacements(*t.buffer, from, to, imageTest)
-                                              : removePlacementsInBothBuffers(imageTest);
+    const KittyPlacementKeySet lineKeys =
+        currentBufferOnly ? removePlacements(t.activeBuffer(), from, to, imageTest)
+                          : removePlacementsInBothBuffers(imageTest);
     KittyPlacementKeySet leftover;
     for (const auto &key : removePlacementRecords(recordTest))
         if (!lineKeys.count(key))
@@ -100,8 +100,8 @@ constexpr std::int64_t allLines = std::numeric_limits<std::int64_t>::max();
 }
 
 void KittyGraphics::deleteVisibleOnScreen() {
-    const std::int64_t yBase = t.buffer->yBase();
-    const std::int64_t cols = t.cols, rows = t.rows;
+    const std::int64_t yBase = t.activeBuffer().yBase();
+    const std::int64_t cols = t.cols(), rows = t.rows();
     deleteMatching([](const KittyPlacementImage &) { return true; },
                    [=](const KittyPlacementRecord &r) {
                        return r.col <= cols - 1 &&
@@ -127,7 +127,7 @@ void KittyGraphics::deleteByImageId(std::uint32_t imageId,
 
 void KittyGraphics::deleteAtCell(std::int64_t col, std::int64_t row,
                                  std::optional<std::int64_t> zIndex) {
-    const std::int64_t col0 = col - 1, absRow = row - 1 + t.buffer->yBase();
+    const std::int64_t col0 = col - 1, absRow = row - 1 + t.activeBuffer().yBase();
     deleteMatching(
         [=](const KittyPlacementImage &k) {
             return (!zIndex || k.kittyZIndex() == *zIndex) &&
@@ -150,7 +150,7 @@ void KittyGraphics::deleteInColumn(std::int64_t col) {
 }
 
 void KittyGraphics::deleteInRow(std::int64_t row) {
-    const std::int64_t absRow = row - 1 + t.buffer->yBase();
+    const std::int64_t absRow = row - 1 + t.activeBuffer().yBase();
     deleteMatching(
         [=](const KittyPlacementImage &k) { return inSpan(absRow, k.kittyRow(), k.kittyRows()); },
         [=](const KittyPlacementRecord &r) { return inSpan(absRow, r.row, r.rows); }, true, 0,

@@ -45,7 +45,7 @@ bool KittyGraphics::displayImage(const KittyGraphicsPayload &payloadIn,
                                  const KittyGraphicsControl &c,
                                  std::optional<std::uint32_t> imageId,
                                  std::optional<std::uint32_t> imageNumber) {
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     if (c.unicodePlaceholder == 1) {
         if (c.parentImageId || c.parentPlacementId) {
             sendError(c, "EINVAL: virtual placement cannot refer to parent");
@@ -169,12 +169,12 @@ bool KittyGraphics::displayImage(const KittyGraphicsPayload &payloadIn,
         removePlacement(*imageId, *c.placementId);
     if (screenRow) {
         b.setY(*screenRow);
-        b.setX(std::clamp<std::int64_t>(*origin.col, 0, t.cols - 1));
+        b.setX(std::clamp<std::int64_t>(*origin.col, 0, t.cols() - 1));
     }
     const std::int64_t startCol = b.x();
     const std::int64_t startRow = b.y() + b.yBase();
 
-    t.supportsCheckpoint = false;
+    t.markCheckpointUnsupported();
     if (auto d = t.delegate()) {
         if (payload.kind == KittyGraphicsPayload::Kind::rgba) {
             std::vector<std::uint8_t> pixels = payload.bytes;
@@ -183,7 +183,7 @@ bool KittyGraphics::displayImage(const KittyGraphicsPayload &payloadIn,
             d->createImage(t, payload.bytes, widthRequest, heightRequest, preserveAspectRatio);
         }
     }
-    Buffer &after = *t.buffer;
+    Buffer &after = t.activeBuffer();
     if (origin.isRelative || c.cursorPolicy == 1) {
         after.setX(savedX);
         after.setY(savedY);
@@ -213,7 +213,7 @@ bool KittyGraphics::displayImage(const KittyGraphicsPayload &payloadIn,
 
 void KittyGraphics::applyCursorMovement(std::int64_t startCol, std::int64_t startRow,
                                         std::int64_t cols, std::int64_t rows, bool useIndex) {
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     if (!useIndex) {
         b.setX(startCol + cols);
         b.setY(startRow + rows - b.yBase());
@@ -223,9 +223,9 @@ void KittyGraphics::applyCursorMovement(std::int64_t startCol, std::int64_t star
         for (std::int64_t i = 0; i < rows; ++i) {
             t.restrictCursor(false);
             t.cmdIndex();
-            t.updateRange(t.buffer->y());
+            t.updateRange(t.activeBuffer().y());
         }
-        t.buffer->setX(startCol + cols);
+        t.activeBuffer().setX(startCol + cols);
     }
     t.restrictCursor(true);
 }
@@ -245,7 +245,7 @@ KittyGraphics::Origin KittyGraphics::resolveOrigin(const KittyGraphicsControl &c
         o.error = "ENOPARENT: parent placement not in current buffer";
         return o;
     }
-    const auto positions = collectPlacementPositions(*t.buffer);
+    const auto positions = collectPlacementPositions(t.activeBuffer());
     PositionMap resolved;
     KittyPlacementKeySet visiting;
     const auto at = resolvePosition(parent, positions, resolved, visiting);
@@ -314,7 +314,7 @@ void KittyGraphics::removePlacement(std::uint32_t imageId, std::uint32_t placeme
 }
 
 void KittyGraphics::updateRelativePlacementsForCurrentBuffer() {
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     const bool alt = t.isCurrentBufferAlternate();
     const auto positions = collectPlacementPositions(b);
     if (!positions.empty()) {

@@ -59,7 +59,7 @@ void KittyGraphics::removeImage(std::uint32_t imageId) {
 
 void KittyGraphics::enforceCacheLimit() {
     const std::int64_t limit =
-        std::clamp<std::int64_t>(t.options.kittyImageCacheLimitBytes, 0, maxCacheLimit);
+        std::clamp<std::int64_t>(t.options().kittyImageCacheLimitBytes, 0, maxCacheLimit);
     if (state_.totalImageBytes <= limit)
         return;
     const auto used = collectUsedImageIds();
@@ -80,8 +80,8 @@ void KittyGraphics::enforceCacheLimit() {
 
 std::unordered_set<std::uint32_t> KittyGraphics::collectUsedImageIds() const {
     std::unordered_set<std::uint32_t> used;
-    collectLineImageIds(*t.normalBuffer, used);
-    collectLineImageIds(*t.altBuffer, used);
+    collectLineImageIds(t.normalBuffer(), used);
+    collectLineImageIds(t.altBuffer(), used);
     for (const auto &[key, record] : state_.placementsByKey)
         used.insert(record.imageId);
     return used;
@@ -104,12 +104,12 @@ void KittyGraphics::removeImageNumbers(std::uint32_t imageId) {
 void KittyGraphics::clearAllImages() {
     // The active buffer, then the alternate one: on the alternate screen the normal buffer's
     // lines keep their pictures.
-    for (Buffer *b : {t.buffer, t.altBuffer.get()}) {
+    for (Buffer *b : {&t.activeBuffer(), &t.altBuffer()}) {
         auto &lines = b->lines();
         for (std::int64_t i = 0; i < lines.count(); ++i)
             if (lines.hasLine(i))
                 b->clearImagesFromLine(i);
-        if (b == t.altBuffer.get())
+        if (b == &t.altBuffer())
             break;
     }
     state_.imagesById.clear();
@@ -117,7 +117,7 @@ void KittyGraphics::clearAllImages() {
     state_.placementsByKey.clear();
     state_.totalImageBytes = 0;
     state_.nextImageAccessTick = 1;
-    t.updateRange(t.buffer->scrollTop(), t.buffer->scrollBottom(), false);
+    t.updateRange(t.activeBuffer().scrollTop(), t.activeBuffer().scrollBottom(), false);
 }
 
 void KittyGraphics::clearImages(Buffer &buffer, bool isAlternateBuffer) {

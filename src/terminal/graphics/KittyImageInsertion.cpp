@@ -33,8 +33,8 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     const ImageSizeRequest &hr = context ? context->heightRequest : height;
     const bool keepAspect = context ? context->preserveAspectRatio : preserveAspectRatio;
     const double naturalW = double(pixelWidth) / scale, naturalH = double(pixelHeight) / scale;
-    auto w = requested(wr, cellWidth, double(t.cols) * cellWidth);
-    auto h = requested(hr, cellHeight, double(t.rows) * cellHeight);
+    auto w = requested(wr, cellWidth, double(t.cols()) * cellWidth);
+    auto h = requested(hr, cellHeight, double(t.rows()) * cellHeight);
     if (keepAspect && naturalW > 0 && naturalH > 0) {
         if (w && !h)
             h = *w * naturalH / naturalW;
@@ -47,7 +47,7 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     r.cols = std::int64_t(std::ceil(double(r.width) / cellWidth));
     r.rows = std::int64_t(std::ceil(double(r.height) / cellHeight));
 
-    Buffer &b = *t.buffer;
+    Buffer &b = t.activeBuffer();
     const std::int64_t startCol = b.x(), startRow = b.y() + b.yBase();
     KittyImageStrip::Placement p;
     if (context) {
@@ -83,7 +83,7 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     }
     bool scrolled = false;
     for (std::int64_t k = 0; k < r.rows; ++k) {
-        Buffer &cur = *t.buffer;
+        Buffer &cur = t.activeBuffer();
         const std::int64_t line = cur.y() + cur.yBase();
         // A cursor below the screen (a relative origin far down) attaches nothing there.
         if (line >= 0 && line < cur.lines().count())
@@ -96,7 +96,7 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     if (scrolled)
         t.updateFullScreen();
     if (context && context->cursorPolicy == 0 && !context->isRelative) {
-        Buffer &cur = *t.buffer;
+        Buffer &cur = t.activeBuffer();
         cur.setX(startCol + std::max<std::int64_t>(1, r.cols));
         cur.setY(startRow + std::max<std::int64_t>(1, r.rows) - cur.yBase());
         t.restrictCursor(true);

@@ -296,7 +296,7 @@ void SixelDcsHandler::unhook() {
     auto image = decode(data_, ansi);
     data_.clear();
     data_.shrink_to_fit();
-    terminal_.supportsCheckpoint = false;
+    terminal_.markCheckpointUnsupported();
     if (!image)
         return;
     if (auto d = terminal_.delegate())

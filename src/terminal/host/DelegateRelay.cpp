@@ -175,7 +175,7 @@ void TerminalDelegateRelay::setTerminalIconTitle(Terminal &s, const std::string 
 void TerminalDelegateRelay::sizeChanged(Terminal &s) {
     auto host = host_.lock();
     const std::uint64_t generation = host ? host->appliedResizeGeneration : 0;
-    report(s, EventFamily::size, {TerminalEvent::SizeChanged{s.cols, s.rows, generation}},
+    report(s, EventFamily::size, {TerminalEvent::SizeChanged{s.cols(), s.rows(), generation}},
            [&](TerminalDelegate &t) { t.sizeChanged(s); });
 }
 void TerminalDelegateRelay::send(Terminal &s, std::span<const std::uint8_t> data) {

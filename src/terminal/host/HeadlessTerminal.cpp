@@ -44,8 +44,8 @@ std::string HeadlessTerminal::screenText() {
         Terminal &t = *terminal_;
         std::string out;
         const std::int64_t top = t.getTopVisibleRow();
-        for (std::int64_t r = 0; r < t.rows; ++r) {
-            std::string row = t.translateBufferLineToString(*t.buffer, top + r, 0, -1);
+        for (std::int64_t r = 0; r < t.rows(); ++r) {
+            std::string row = t.translateBufferLineToString(t.activeBuffer(), top + r, 0, -1);
             while (!row.empty() && row.back() == ' ')
                 row.pop_back();
             out += row;
@@ -73,7 +73,8 @@ void HeadlessTerminal::dataReceived(std::span<const std::uint8_t> slice) {
 
 WindowSize HeadlessTerminal::getWindowSize() {
     return lock_.withLock([&] {
-        return WindowSize{std::uint16_t(terminal_->rows), std::uint16_t(terminal_->cols), 16, 16};
+        return WindowSize{std::uint16_t(terminal_->rows()), std::uint16_t(terminal_->cols()), 16,
+                          16};
     });
 }
 

@@ -74,6 +74,14 @@ private:
     std::deque<std::function<void()>> waiters_;
 };
 
+// A ticket taken from the shared admission: handed back when the last holder lets go of it.
+struct ParseTicket {
+    ParseTicket() = default;
+    ParseTicket(const ParseTicket &) = delete;
+    ParseTicket &operator=(const ParseTicket &) = delete;
+    ~ParseTicket() { ParseAdmission::shared().release(); }
+};
+
 // Whether parsing runs on a parser thread: "KELVRA_PARSER_THREAD" decides when set (exactly
 // "1" means yes), else the "parserThread" default when stored, else yes unless running under the
 // test harness.

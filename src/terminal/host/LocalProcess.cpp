@@ -583,11 +583,16 @@ bool LocalProcess::enqueueReceivedData(std::span<const std::uint8_t> bytes, bool
     bool paused = false;
     std::unique_lock lock(pendingLock_);
     const std::size_t count = bytes.size();
+    // The one copy of these bytes: appended to the last chunk while it has room reserved for
+    // them (so it never reallocates), else a new chunk, with room for more small reads.
     if (pendingChunkIndex_ < pendingChunks_.size() &&
-        pendingChunks_.back().size() + count < mergeLimit)
+        pendingChunks_.back().size() + count <= pendingChunks_.back().capacity()) {
         pendingChunks_.back().insert(pendingChunks_.back().end(), bytes.begin(), bytes.end());
-    else
-        pendingChunks_.emplace_back(bytes.begin(), bytes.end());
+    } else {
+        std::vector<std::uint8_t> &chunk = pendingChunks_.emplace_back();
+        chunk.reserve(std::max(count, mergeLimit));
+        chunk.assign(bytes.begin(), bytes.end());
+    }
     pendingBytes_ += count;
     if (opEnded && pendingBytes_ >= pendingHighWaterBytes) {
         readSuspended_ = true;
@@ -610,14 +615,6 @@ void LocalProcess::drainReceivedData() {
     std::unique_lock lock(pendingLock_);
     while (pendingChunkIndex_ < pendingChunks_.size()) {
         std::vector<std::uint8_t> delivery = std::move(pendingChunks_[pendingChunkIndex_++]);
-        if (delivery.size() < mergeLimit) {
-            while (pendingChunkIndex_ < pendingChunks_.size() &&
-                   pendingChunks_[pendingChunkIndex_].size() < mergeLimit &&
-                   delivery.size() < readSize) {
-                const auto &next = pendingChunks_[pendingChunkIndex_++];
-                delivery.insert(delivery.end(), next.begin(), next.end());
-            }
-        }
         if (pendingChunkIndex_ >= pendingChunkFlushThreshold) {
             pendingChunks_.erase(pendingChunks_.begin(),
                                  pendingChunks_.begin() + std::ptrdiff_t(pendingChunkIndex_));
@@ -627,7 +624,7 @@ void LocalProcess::drainReceivedData() {
         if (auto d = delegate_.lock()) {
             const std::size_t count = delivery.size();
             std::weak_ptr<LocalProcess> weak = weak_from_this();
-            d->dataReceived(std::span<const std::uint8_t>(delivery), [weak, count] {
+            d->dataReceived(std::move(delivery), [weak, count] {
                 if (auto self = weak.lock())
                     self->noteConsumed(count);
             });

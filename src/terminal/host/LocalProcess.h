@@ -37,11 +37,11 @@ public:
     // signal ended it (what a shell shows as `$?`).
     virtual void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) = 0;
     virtual void dataReceived(std::span<const std::uint8_t> slice) = 0;
-    // The same bytes with a callback to call, on any thread, once they are consumed; reading
-    // pauses while too many bytes wait unconsumed.
-    virtual void dataReceived(std::span<const std::uint8_t> slice,
-                              std::function<void()> onConsumed) {
-        dataReceived(slice);
+    // A chunk of output handed over whole (the delegate keeps or moves it, no copy is needed),
+    // with a callback to call, on any thread, once it is consumed; reading pauses while too many
+    // bytes wait unconsumed.
+    virtual void dataReceived(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
+        dataReceived(std::span<const std::uint8_t>(chunk));
         onConsumed();
     }
     virtual WindowSize getWindowSize() = 0;
@@ -84,7 +84,9 @@ std::string userShell();
 // One child program on a pseudo-terminal. Output reaches the delegate on its delivery queue
 // (a given serial queue, or the main thread); with the main thread, it passes a bounded chunk
 // queue drained in 4 ms runs, and reading pauses while 4 MiB or more wait unconsumed until
-// consumption brings that to 1 MiB. The owner calls the public operations from one thread.
+// consumption brings that to 1 MiB. A read is copied once, into the queue (small reads fill a
+// chunk of `mergeLimit` bytes reserved up front), and each chunk is then handed over whole. The
+// owner calls the public operations from one thread.
 class LocalProcess : public std::enable_shared_from_this<LocalProcess> {
 public:
     static constexpr std::size_t readSize = 131072;

@@ -40,7 +40,7 @@ TerminalHost::TerminalHost(bool offMain) : isOffMain_(offMain) {
 
 void TerminalHost::attach(Terminal &terminal) {
     terminalRef_ = &terminal;
-    terminal.renderMailbox = renderMailbox_;
+    terminal.setRenderMailbox(renderMailbox_);
     // The terminal outlives none of these hooks' callers: it belongs to the host's owner, which
     // drops the host with it.
     TerminalHost *self = this;
@@ -58,8 +58,8 @@ void TerminalHost::attach(Terminal &terminal) {
         return !self->isOffMain_ || self->stateLock_.ownedByCurrentThread();
     };
     Terminal *target = &terminal;
-    bytesRunner = [self, target](std::vector<std::uint8_t> bytes) {
-        self->runLocked([&] { target->parse(ByteSpan(bytes.data(), bytes.size())); });
+    bytesRunner = [self, target](std::span<const std::uint8_t> bytes) {
+        self->runLocked([&] { target->parse(bytes); });
         self->sliceEpilogue(*target);
     };
 }
@@ -127,27 +127,27 @@ void TerminalHost::run(std::uint64_t seq, InputOp op) {
 void TerminalHost::runSlices(std::uint64_t seq, std::shared_ptr<std::vector<std::uint8_t>> bytes,
                              std::size_t offset, std::function<void()> onDone) {
     std::weak_ptr<TerminalHost> weak = weak_from_this();
-    auto start = [weak, seq, bytes, offset, onDone = std::move(onDone)]() mutable {
+    auto start = [weak, seq, bytes, offset, offMain = isOffMain_,
+                  onDone = std::move(onDone)]() mutable {
+        // Off the main thread `start` runs holding a parse ticket. The ticket goes back when the
+        // slice has run, and also when its work never runs (the host went away, or its executor
+        // dropped the work): a lost ticket would stall every other terminal's parsing for good.
+        auto ticket = offMain ? std::make_shared<ParseTicket>() : nullptr;
         auto self = weak.lock();
         if (!self)
             return;
-        self->executor_->submit([weak, seq, bytes, offset, onDone = std::move(onDone)]() mutable {
+        self->executor_->submit([weak, seq, bytes, offset, ticket = std::move(ticket),
+                                 onDone = std::move(onDone)]() mutable {
             auto host = weak.lock();
             if (!host)
                 return;
             const std::size_t end = std::min(bytes->size(), offset + sliceSize);
             const bool ran = host->runUnlessShutDown([&] {
-                if (!host->bytesRunner)
-                    return;
-                if (offset == 0 && end == bytes->size())
-                    host->bytesRunner(*bytes);
-                else
+                if (host->bytesRunner)
                     host->bytesRunner(
-                        std::vector<std::uint8_t>(bytes->begin() + std::ptrdiff_t(offset),
-                                                  bytes->begin() + std::ptrdiff_t(end)));
+                        std::span<const std::uint8_t>(*bytes).subspan(offset, end - offset));
             });
-            if (host->isOffMain_)
-                ParseAdmission::shared().release();
+            ticket.reset();
             if (!ran)
                 return;
             if (offset + sliceSize < bytes->size()) {

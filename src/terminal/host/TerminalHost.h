@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace pictavo::term {
@@ -97,8 +98,9 @@ public:
                              std::uint64_t hostGeneration);
     bool isParserBusy() const { return inputStream_.isBusy(); }
 
-    // Parses one slice; installed by `attach` or by the owner.
-    std::function<void(std::vector<std::uint8_t>)> bytesRunner;
+    // Parses one slice, read in place from the submitted chunk; installed by `attach` or by the
+    // owner.
+    std::function<void(std::span<const std::uint8_t>)> bytesRunner;
     // Makes the relay that stands in front of `target` as the terminal's delegate.
     std::shared_ptr<TerminalDelegateRelay> makeRelay(std::weak_ptr<TerminalDelegate> target);
     const std::shared_ptr<TerminalDelegateRelay> &relay() const { return relay_; }

@@ -38,18 +38,18 @@ struct GridCharacter {
 
 std::optional<DisplayWord> wordAtDisplay(Terminal &terminal, std::int64_t col, std::int64_t row,
                                          std::int64_t cols) {
-    Buffer &buffer = *terminal.buffer;
+    Buffer &buffer = terminal.activeBuffer();
     auto line = [&](std::int64_t r) -> BufferLine & { return buffer.lines()[buffer.yDisp() + r]; };
     std::int64_t first = row, last = row;
     while (first > 0 && line(first).isWrapped())
         --first;
-    while (last + 1 < terminal.rows && line(last + 1).isWrapped())
+    while (last + 1 < terminal.rows() && line(last + 1).isWrapped())
         ++last;
 
     std::vector<GridCharacter> cells;
     for (std::int64_t r = first; r <= last; ++r) {
         const BufferLine &l = line(r);
-        for (std::int64_t c = 0; c < cols && c < terminal.cols;) {
+        for (std::int64_t c = 0; c < cols && c < terminal.cols();) {
             const CharData &cell = l[c];
             cells.push_back({r, c, terminal.character(cell.code())});
             c += cell.width() == 2 ? 2 : 1;
@@ -86,16 +86,16 @@ std::optional<LookUpTarget> quickLookTarget(Terminal &terminal, SelectionService
         return std::nullopt;
     const auto col = static_cast<std::int64_t>(x / geometry.cellWidth);
     const auto row = static_cast<std::int64_t>((geometry.viewHeight - y) / geometry.cellHeight);
-    const Buffer &buffer = *terminal.buffer;
+    const Buffer &buffer = terminal.activeBuffer();
     if (selection && selection->active()) {
         const std::string text = trimmed(selection->getSelectedText());
         if (!text.empty()) {
             const Position earlier = selection->ordered().first;
-            return LookUpTarget{text, std::clamp<std::int64_t>(earlier.col, 0, terminal.cols - 1),
+            return LookUpTarget{text, std::clamp<std::int64_t>(earlier.col, 0, terminal.cols() - 1),
                                 earlier.row - buffer.yDisp()};
         }
     }
-    if (x < 0 || y < 0 || col < 0 || row < 0 || col >= terminal.cols || row >= terminal.rows)
+    if (x < 0 || y < 0 || col < 0 || row < 0 || col >= terminal.cols() || row >= terminal.rows())
         return std::nullopt;
     if (auto link = terminal.linkMatch(LinkLookupLocation::onScreen({col, row}),
                                        LinkLookupMode::explicitAndImplicit);
@@ -105,7 +105,7 @@ std::optional<LookUpTarget> quickLookTarget(Terminal &terminal, SelectionService
         const auto &range = link->rowRanges.front();
         return LookUpTarget{link->text, range.range.lower, range.row - buffer.yDisp()};
     }
-    if (auto word = wordAtDisplay(terminal, col, row, terminal.cols))
+    if (auto word = wordAtDisplay(terminal, col, row, terminal.cols()))
         return LookUpTarget{word->word, word->left, word->displayRow};
     return std::nullopt;
 }

@@ -78,14 +78,14 @@ std::int64_t SearchEngine::bufferColsToStringOffset(std::int64_t startRow, std::
     std::int64_t remaining = cols;
     std::size_t k = 0;
     // Whole rows that the logical line continues beyond.
-    while (remaining >= terminal.cols && k + 1 < offsets.size()) {
-        remaining -= terminal.cols;
+    while (remaining >= terminal.cols() && k + 1 < offsets.size()) {
+        remaining -= terminal.cols();
         ++k;
     }
     const std::int64_t rowEnd =
         k + 1 < offsets.size() ? offsets[k + 1] : std::int64_t(entry.lineAsString.size());
     return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k),
-                                                          std::min(remaining, terminal.cols)),
+                                                          std::min(remaining, terminal.cols())),
                     rowEnd);
 }
 
@@ -208,20 +208,20 @@ SearchResult SearchEngine::toResult(std::int64_t row, std::span<const std::int64
     const std::int64_t endCol =
         lineCache.columnAtOffset(row + std::int64_t(e), endOffset - offsets[e], true);
     return {std::move(term), startCol, row + std::int64_t(f),
-            endCol - startCol + std::int64_t(e - f) * terminal.cols};
+            endCol - startCol + std::int64_t(e - f) * terminal.cols()};
 }
 
 std::optional<SearchResult>
 SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition,
                          const std::optional<SearchOptions> &searchOptions, bool isReverseSearch) {
-    auto &lines = terminal.buffer->lines();
+    auto &lines = terminal.activeBuffer().lines();
     while (true) {
         const std::int64_t r = searchPosition.startRow;
         if (r < 0 || r >= lines.count())
             return std::nullopt;
         if (!lines[r].isWrapped())
             break;
-        searchPosition.startCol += terminal.cols;
+        searchPosition.startCol += terminal.cols();
         if (isReverseSearch)
             return std::nullopt;
         searchPosition.startRow = r - 1;
@@ -251,7 +251,7 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,
                                                       std::int64_t lastRow,
                                                       const std::optional<SearchOptions> &options) {
-    auto &lines = terminal.buffer->lines();
+    auto &lines = terminal.activeBuffer().lines();
     const std::int64_t firstRow = from.startRow;
     if (auto result = findInLine(term, from, options, false))
         return result;
@@ -270,9 +270,9 @@ std::optional<SearchResult> SearchEngine::find(const std::string &term, std::int
                                                std::int64_t startCol,
                                                const std::optional<SearchOptions> &searchOptions) {
     lineCache.initLinesCache();
-    if (term.empty() || startCol > terminal.cols)
+    if (term.empty() || startCol > terminal.cols())
         return std::nullopt;
-    return scanForward(term, {startCol, startRow}, terminal.buffer->lines().count() - 1,
+    return scanForward(term, {startCol, startRow}, terminal.activeBuffer().lines().count() - 1,
                        searchOptions);
 }
 
@@ -287,7 +287,7 @@ SearchEngine::findNextWithSelection(const std::string &term,
     Position start;
     if (previousSelection)
         start = cachedSearchTerm == term ? previousSelection->end : previousSelection->start;
-    const std::int64_t last = terminal.buffer->lines().count() - 1;
+    const std::int64_t last = terminal.activeBuffer().lines().count() - 1;
     if (auto result = scanForward(term, {start.col, start.row}, last, searchOptions))
         return result;
     if (start.row > 0)
@@ -307,8 +307,8 @@ SearchEngine::findPreviousWithSelection(const std::string &term,
     lineCache.initLinesCache();
     if (term.empty())
         return std::nullopt;
-    const std::int64_t last = terminal.buffer->lines().count() - 1;
-    SearchPosition position{terminal.cols, last};
+    const std::int64_t last = terminal.activeBuffer().lines().count() - 1;
+    SearchPosition position{terminal.cols(), last};
     if (previousSelection) {
         position = {previousSelection->start.col, previousSelection->start.row};
         if (cachedSearchTerm != term) {
@@ -321,7 +321,7 @@ SearchEngine::findPreviousWithSelection(const std::string &term,
     }
     if (auto result = findInLine(term, position, searchOptions, true))
         return result;
-    position.startCol = std::max(position.startCol, terminal.cols);
+    position.startCol = std::max(position.startCol, terminal.cols());
     const std::int64_t from = position.startRow;
     for (std::int64_t row = from - 1; row >= 0; --row) {
         position.startRow = row;

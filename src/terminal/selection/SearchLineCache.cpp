@@ -99,7 +99,7 @@ SearchLineCache::SearchLineCache(Terminal &terminal, Clock clock)
 
 void SearchLineCache::initLinesCache() {
     const double now = clock_();
-    const Buffer &buffer = *terminal.buffer;
+    const Buffer &buffer = terminal.activeBuffer();
     const auto count = static_cast<std::size_t>(buffer.lines().count());
     const bool fresh = linesCache_ && replaced_ <= count &&
                        now - lastAccessTimestamp_ < maxAgeSeconds && linesCache_->size() == count &&
@@ -132,12 +132,12 @@ void SearchLineCache::reset() {
 }
 
 SearchLineCache::RowStamp SearchLineCache::stampOf(std::int64_t row) {
-    const BufferLine &line = terminal.buffer->lines()[row];
+    const BufferLine &line = terminal.activeBuffer().lines()[row];
     return {line.renderID(), line.generation()};
 }
 
 bool SearchLineCache::isCurrent(const Entry &entry, std::int64_t row) {
-    auto &lines = terminal.buffer->lines();
+    auto &lines = terminal.activeBuffer().lines();
     for (std::size_t k = 0; k < entry.rows.size(); ++k)
         if (stampOf(row + std::int64_t(k)) != entry.rows[k])
             return false;
@@ -201,7 +201,7 @@ void SearchLineCache::setLineInCache(std::int64_t row, Entry entry) {
 }
 
 SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trimRight) {
-    auto &lines = terminal.buffer->lines();
+    auto &lines = terminal.activeBuffer().lines();
     const BufferLine &line = lines[row];
     const bool continues = row + 1 < lines.count() && lines[row + 1].isWrapped();
     RowExtent extent;
@@ -225,7 +225,7 @@ SearchLineCache::Entry SearchLineCache::translateBufferLineToStringWithWrap(std:
 }
 
 void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight) {
-    auto &lines = terminal.buffer->lines();
+    auto &lines = terminal.activeBuffer().lines();
     if (lineIndex < 0 || lineIndex >= lines.count())
         return;
     for (std::int64_t row = lineIndex; row < lines.count(); ++row) {
@@ -248,7 +248,7 @@ void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool t
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
-    const BufferLine &line = terminal.buffer->lines()[row];
+    const BufferLine &line = terminal.activeBuffer().lines()[row];
     std::int64_t units = 0, after = 0;
     std::optional<std::int64_t> found;
     forEachReadCell(line, line.count(),
@@ -265,7 +265,7 @@ std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offs
 }
 
 std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col) {
-    const BufferLine &line = terminal.buffer->lines()[row];
+    const BufferLine &line = terminal.activeBuffer().lines()[row];
     std::int64_t units = 0;
     forEachReadCell(line, col, [&](std::int64_t, std::int64_t, std::int32_t code) {
         units += cellUnits(terminal, code);
@@ -274,7 +274,7 @@ std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col)
 }
 
 bool SearchLineCache::isCellBoundary(std::int64_t row, std::int64_t offset) {
-    const BufferLine &line = terminal.buffer->lines()[row];
+    const BufferLine &line = terminal.activeBuffer().lines()[row];
     std::int64_t units = 0;
     bool boundary = offset == 0;
     forEachReadCell(line, line.count(), [&](std::int64_t, std::int64_t, std::int32_t code) {

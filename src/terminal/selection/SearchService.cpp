@@ -13,7 +13,7 @@ std::pair<Position, Position> SearchService::selectionRange(const SearchResult &
     const Position start{result.col, result.row};
     if (result.size <= 0)
         return {start, start};
-    const std::int64_t w = std::max<std::int64_t>(terminal.cols, 1);
+    const std::int64_t w = std::max<std::int64_t>(terminal.cols(), 1);
     const std::int64_t i = result.row * w + result.col + result.size;
     return {start, Position{i % w, i / w}};
 }
@@ -63,7 +63,7 @@ std::vector<SearchResult> SearchService::findAll(const std::string &term,
         return all;
     lineCache.initLinesCache();
     auto current = engine.find(term, 0, 0, options);
-    const std::int64_t w = std::max<std::int64_t>(terminal.cols, 1);
+    const std::int64_t w = std::max<std::int64_t>(terminal.cols(), 1);
     while (current && std::int64_t(all.size()) < limit) {
         all.push_back(*current);
         const std::int64_t i =

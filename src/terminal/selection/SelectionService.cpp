@@ -64,7 +64,7 @@ void SelectionService::setActive(bool value) {
 }
 
 void SelectionService::setSelection(Position newStart, Position newEnd) {
-    const Buffer &buffer = *terminal.buffer;
+    const Buffer &buffer = terminal.activeBuffer();
     const std::int64_t lastCol = buffer.cols() - 1;
     const std::int64_t lastRow = std::max<std::int64_t>(buffer.lines().count() - 1, 0);
     auto clamp = [&](Position p) {
@@ -97,7 +97,7 @@ void SelectionService::setSoftStart(Position bufferPosition) {
 void SelectionService::shiftExtend(Position bufferPosition) {
     Position p = bufferPosition;
     if (selectionMode == SelectionMode::word)
-        p = extendToWordBoundary(p, *terminal.buffer, p.isBefore(start) ? -1 : 1);
+        p = extendToWordBoundary(p, terminal.activeBuffer(), p.isBefore(start) ? -1 : 1);
     if ((start.isBefore(end) && p.isBefore(start)) || (end.isBefore(start) && p.isAfter(start)))
         start = end;
     end = p;
@@ -112,21 +112,21 @@ void SelectionService::dragExtend(Position bufferPosition) {
         if (wordSelectionAnchor) {
             const auto [a, b] = *wordSelectionAnchor;
             if (p.isBefore(a)) {
-                start = extendToWordBoundary(p, *terminal.buffer, -1);
+                start = extendToWordBoundary(p, terminal.activeBuffer(), -1);
                 end = b;
             } else if (!p.isAfter(b)) {
                 start = a;
                 end = b;
             } else {
                 start = a;
-                end = extendToWordBoundary(p, *terminal.buffer, 1);
+                end = extendToWordBoundary(p, terminal.activeBuffer(), 1);
             }
             hasSelectionRange = start != end;
             activate();
             notify();
             return;
         }
-        p = extendToWordBoundary(p, *terminal.buffer, p.isBefore(start) ? -1 : 1);
+        p = extendToWordBoundary(p, terminal.activeBuffer(), p.isBefore(start) ? -1 : 1);
     }
     end = p;
     hasSelectionRange = p != start;
@@ -136,8 +136,8 @@ void SelectionService::dragExtend(Position bufferPosition) {
 
 void SelectionService::select(std::int64_t row) {
     start = {0, row};
-    end = {terminal.cols - 1, row};
-    hasSelectionRange = terminal.cols != 1;
+    end = {terminal.cols() - 1, row};
+    hasSelectionRange = terminal.cols() != 1;
     selectingRows = true;
     selectionMode = SelectionMode::row;
     wordSelectionAnchor.reset();
@@ -147,7 +147,7 @@ void SelectionService::select(std::int64_t row) {
 
 void SelectionService::selectAll() {
     start = {0, 0};
-    end = {terminal.cols - 1, terminal.buffer->lines().maxLength() - 1};
+    end = {terminal.cols() - 1, terminal.activeBuffer().lines().maxLength() - 1};
     hasSelectionRange = end != Position{0, 0};
     activate();
     notify();
@@ -235,14 +235,14 @@ Position SelectionService::extendToWordBoundary(Position position, Buffer &in, i
         while (col > 0 && inRun(run, characterAt(in, {col - 1, position.row})))
             --col;
     } else {
-        while (col < terminal.cols && inRun(run, characterAt(in, {col, position.row})))
+        while (col < terminal.cols() && inRun(run, characterAt(in, {col, position.row})))
             ++col;
     }
     return {col, position.row};
 }
 
 void SelectionService::selectWordOrExpression(Position at, Buffer &in) {
-    const Position p{std::clamp<std::int64_t>(at.col, 0, terminal.cols),
+    const Position p{std::clamp<std::int64_t>(at.col, 0, terminal.cols()),
                      std::max<std::int64_t>(at.row, 0)};
     const char32_t c = characterAt(in, p);
     if (closerOf(c) != 0) {
@@ -267,10 +267,10 @@ void SelectionService::selectWordOrExpression(Position at, Buffer &in) {
 void SelectionService::balancedSearchForward(Position from, Buffer &in) {
     start = from;
     hasSelectionRange = from != end;
-    const std::int64_t lastRow = in.yDisp() + terminal.rows - 1;
+    const std::int64_t lastRow = in.yDisp() + terminal.rows() - 1;
     std::vector<char32_t> awaited;
     for (std::int64_t row = from.row; row <= lastRow; ++row) {
-        for (std::int64_t col = row == from.row ? from.col : 0; col < terminal.cols; ++col) {
+        for (std::int64_t col = row == from.row ? from.col : 0; col < terminal.cols(); ++col) {
             const char32_t c = characterAt(in, {col, row});
             if (matchBracket(awaited, c, closerOf(c))) {
                 end = {col + 1, row};
@@ -288,7 +288,7 @@ void SelectionService::balancedSearchBackward(Position from, Buffer &in) {
     hasSelectionRange = from != start;
     std::vector<char32_t> awaited;
     for (std::int64_t row = from.row; row >= 0; --row) {
-        for (std::int64_t col = row == from.row ? from.col : terminal.cols - 1; col >= 0; --col) {
+        for (std::int64_t col = row == from.row ? from.col : terminal.cols() - 1; col >= 0; --col) {
             const char32_t c = characterAt(in, {col, row});
             if (matchBracket(awaited, c, openerOf(c))) {
                 end.col += 1;
@@ -308,7 +308,7 @@ SelectionService::Range SelectionService::ordered() const {
 
 std::string SelectionService::getSelectedText() {
     const auto [first, last] = ordered();
-    return terminal.getText(first, last, *terminal.buffer);
+    return terminal.getText(first, last, terminal.activeBuffer());
 }
 
 std::string SelectionService::debugDescription() const {

@@ -82,7 +82,7 @@ TerminalViewSearch::searchMatchSummary(const std::string &term, const SearchOpti
 }
 
 void TerminalViewSearch::scrollToReveal(std::int64_t row) {
-    const Buffer &buffer = *terminal_.buffer;
+    const Buffer &buffer = terminal_.activeBuffer();
     const std::int64_t rows = buffer.rows();
     if (terminal_.isCurrentBufferAlternate() || rows <= 0)
         return;

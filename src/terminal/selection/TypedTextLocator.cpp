@@ -32,7 +32,7 @@ bool isPlainDefault(const Attribute &a) {
 class SliceWalk {
 public:
     SliceWalk(Terminal &terminal, std::int64_t count, std::int64_t skip, bool allowBreaks)
-        : terminal_(terminal), buffer_(*terminal.buffer), remaining_(count), skip_(skip),
+        : terminal_(terminal), buffer_(terminal.activeBuffer()), remaining_(count), skip_(skip),
           skipDone_(skip == 0), allowBreaks_(allowBreaks) {}
 
     std::optional<CorvaneGridSlice> run() {
@@ -43,7 +43,7 @@ public:
         if (row_ < 0 || row_ >= buffer_.lines().count() || !isSingleWidthRow(line(row_)))
             return std::nullopt;
         const std::int64_t x = buffer_.x();
-        if (x < 0 || x > terminal_.cols)
+        if (x < 0 || x > terminal_.cols())
             return std::nullopt;
         if (x < line(row_).count() && line(row_)[x].width() == 0)
             return std::nullopt;

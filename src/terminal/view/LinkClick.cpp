@@ -90,11 +90,11 @@ void LinkClick::invalidateLinkHighlight(Terminal &terminal, const Highlight &old
         if (*ranges)
             for (const LinkRowRange &range : **ranges)
                 rows.insert(range.row);
-    const Buffer &buffer = *terminal.buffer;
-    RenderMailbox &mailbox = *terminal.renderMailbox;
+    const Buffer &buffer = terminal.activeBuffer();
+    RenderMailbox &mailbox = *terminal.renderMailbox();
     for (const std::int64_t r : rows) {
         const std::int64_t v = r - buffer.yDisp();
-        if (v < 0 || v >= terminal.rows)
+        if (v < 0 || v >= terminal.rows())
             continue;
         mailbox.scrollInvariantStart = std::min(mailbox.scrollInvariantStart, r);
         mailbox.scrollInvariantEnd = std::max(mailbox.scrollInvariantEnd, r);

@@ -13,11 +13,11 @@ std::optional<std::string> LinkPayload::at(Terminal &terminal, HostLock &lock, P
 }
 
 std::optional<std::string> LinkPayload::atLocked(Terminal &terminal, Position position) {
-    Buffer &buffer = *terminal.buffer;
+    Buffer &buffer = terminal.activeBuffer();
     if (position.row < 0 || position.row >= buffer.lines().count())
         return std::nullopt;
     const BufferLine &line = buffer.lines()[position.row];
-    const std::int64_t last = std::min(line.count(), terminal.cols) - 1;
+    const std::int64_t last = std::min(line.count(), terminal.cols()) - 1;
     if (last < 0)
         return std::nullopt;
     const std::int64_t col = std::clamp<std::int64_t>(position.col, 0, last);

@@ -43,13 +43,13 @@ void ProcessBinding::wire() {
     terminal_ = std::make_unique<Terminal>(relay, setup_.options);
     host_->attach(*terminal_);
     std::weak_ptr<ProcessBinding> weak = weak_from_this();
-    host_->bytesRunner = [weak](std::vector<std::uint8_t> bytes) {
+    host_->bytesRunner = [weak](std::span<const std::uint8_t> bytes) {
         if (auto self = weak.lock())
-            self->feedBytesNow(std::move(bytes));
+            self->feedBytesNow(bytes);
     };
     process_ = LocalProcess::create(weak_from_this());
     sizer_ = std::make_unique<GridSizer>(
-        terminal_->cols, terminal_->rows,
+        terminal_->cols(), terminal_->rows(),
         [this](const GridSizer::Submission &submission) { submitResize(submission); });
     sizer_->setCellSize(setup_.cellSize);
     display_ =
@@ -70,8 +70,8 @@ void ProcessBinding::wire() {
     });
     images_ = std::make_unique<ImagePlacer>(*host_);
     if (setup_.cellSize)
-        images_->setViewSize(QSizeF(setup_.cellSize->width() * double(terminal_->cols),
-                                    setup_.cellSize->height() * double(terminal_->rows)));
+        images_->setViewSize(QSizeF(setup_.cellSize->width() * double(terminal_->cols()),
+                                    setup_.cellSize->height() * double(terminal_->rows())));
     // Publish the cell metrics the emulator answers size queries with.
     host_->submitResize(uiSnapshot(), [] {});
 }
@@ -131,17 +131,17 @@ WindowSize ProcessBinding::windowSize(std::int64_t cols, std::int64_t rows,
 
 WindowSize ProcessBinding::getWindowSize() {
     const auto [cols, rows] = host_->stateLock().withLock([&] {
-        return std::pair{terminal_->cols, terminal_->rows};
+        return std::pair{terminal_->cols(), terminal_->rows()};
     });
     return windowSize(cols, rows, setup_.cellSize, setup_.backingScale);
 }
 
-void ProcessBinding::feedBytesNow(std::vector<std::uint8_t> bytes) {
+void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
     ++feedDepth_;
     FeedSlice::Outcome outcome;
     host_->stateLock().withLock([&] {
         FeedSlice slice(*terminal_);
-        terminal_->parse(ByteSpan(bytes.data(), bytes.size()));
+        terminal_->parse(bytes);
         outcome = slice.end(false);
     });
     if (outcome.scrolledTo && host_->relay())
@@ -171,8 +171,8 @@ void ProcessBinding::submitResize(const GridSizer::Submission &submission) {
             return;
         Terminal &terminal = *self->terminal_;
         if (submission.scrollback) {
-            terminal.normalBuffer->changeHistorySize(*submission.scrollback);
-            terminal.options.scrollback = *submission.scrollback;
+            terminal.normalBuffer().changeHistorySize(*submission.scrollback);
+            terminal.options().scrollback = *submission.scrollback;
         }
         terminal.resize(submission.cols, submission.rows, submission.armRepaintOverflow);
         self->host_->appliedResizeGeneration = submission.generation;
@@ -190,10 +190,9 @@ void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice) {
     host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()));
 }
 
-void ProcessBinding::dataReceived(std::span<const std::uint8_t> slice,
+void ProcessBinding::dataReceived(std::vector<std::uint8_t> chunk,
                                   std::function<void()> onConsumed) {
-    host_->submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
-                       std::move(onConsumed));
+    host_->submitBytes(std::move(chunk), std::move(onConsumed));
 }
 
 void ProcessBinding::send(Terminal &, std::span<const std::uint8_t> data) {
@@ -259,8 +258,8 @@ void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
 
 std::optional<std::vector<std::uint8_t>>
 ProcessBinding::windowCommand(Terminal &source, const WindowManipulationCommand &command) {
-    const auto reply = WindowReports::answer(command, host_->uiCache(), source.cols, source.rows,
-                                             source.csiIntroducer());
+    const auto reply = WindowReports::answer(command, host_->uiCache(), source.cols(),
+                                             source.rows(), source.csiIntroducer());
     if (!reply)
         return std::nullopt;
     return std::vector<std::uint8_t>(reply->begin(), reply->end());

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace pictavo::term {
 
@@ -92,8 +93,7 @@ public:
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
     void dataReceived(std::span<const std::uint8_t> slice) override;
-    void dataReceived(std::span<const std::uint8_t> slice,
-                      std::function<void()> onConsumed) override;
+    void dataReceived(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) override;
     WindowSize getWindowSize() override;
 
     // TerminalDelegate, delivered on the main thread through the host's relay.
@@ -123,7 +123,7 @@ public:
 private:
     explicit ProcessBinding(Setup setup);
     void wire();
-    void feedBytesNow(std::vector<std::uint8_t> bytes);
+    void feedBytesNow(std::span<const std::uint8_t> bytes);
     void submitResize(const GridSizer::Submission &submission);
     UICacheSnapshot uiSnapshot() const;
 

@@ -17,15 +17,15 @@ constexpr std::uint8_t pageDownKey[] = {0x1B, '[', '6', '~'};
 
 // Lock held by the caller.
 std::int64_t Viewport::bottomRow() const {
-    return std::max<std::int64_t>(terminal_.buffer->lines().count() - terminal_.rows, 0);
+    return std::max<std::int64_t>(terminal_.activeBuffer().lines().count() - terminal_.rows(), 0);
 }
 
 double Viewport::scrollPosition() const {
     return lock_.withLock([&] {
-        const Buffer &buffer = *terminal_.buffer;
+        const Buffer &buffer = terminal_.activeBuffer();
         if (terminal_.isCurrentBufferAlternate() || buffer.yDisp() <= 0)
             return 0.0;
-        const std::int64_t span = buffer.lines().count() - terminal_.rows;
+        const std::int64_t span = buffer.lines().count() - terminal_.rows();
         return buffer.yDisp() < span ? double(buffer.yDisp()) / double(span) : 1.0;
     });
 }
@@ -34,15 +34,16 @@ double Viewport::thumbSize() const {
     return lock_.withLock([&] {
         if (terminal_.isCurrentBufferAlternate())
             return 0.0;
-        const auto count = double(std::max<std::int64_t>(terminal_.buffer->lines().count(), 1));
-        return std::max(double(terminal_.rows) / count, 0.01);
+        const auto count =
+            double(std::max<std::int64_t>(terminal_.activeBuffer().lines().count(), 1));
+        return std::max(double(terminal_.rows()) / count, 0.01);
     });
 }
 
 bool Viewport::canScroll() const {
     return lock_.withLock([&] {
-        return !terminal_.isCurrentBufferAlternate() && terminal_.buffer->hasScrollback() &&
-               terminal_.rows < terminal_.buffer->lines().count();
+        return !terminal_.isCurrentBufferAlternate() && terminal_.activeBuffer().hasScrollback() &&
+               terminal_.rows() < terminal_.activeBuffer().lines().count();
     });
 }
 
@@ -51,11 +52,11 @@ void Viewport::scrollTo(std::int64_t row, bool notifyAccessibility) {
         const std::int64_t bottom = bottomRow();
         row = std::clamp<std::int64_t>(row, 0, bottom);
         userScrolling_ = row < bottom;
-        Buffer &buffer = *terminal_.buffer;
+        Buffer &buffer = terminal_.activeBuffer();
         if (row == buffer.yDisp())
             return false;
         buffer.setYDisp(row);
-        terminal_.updateRange(0, terminal_.rows, false);
+        terminal_.updateRange(0, terminal_.rows(), false);
         return true;
     });
     if (moved)
@@ -79,8 +80,8 @@ void Viewport::scrollToPosition(double position) {
         const std::int64_t bottom = bottomRow();
         const auto target = std::max<std::int64_t>(std::int64_t(position * double(bottom)), 0);
         const std::int64_t row = std::min(target, bottom);
-        return Target{row, row == terminal_.buffer->yDisp(),
-                      target < terminal_.buffer->lines().count() - terminal_.rows};
+        return Target{row, row == terminal_.activeBuffer().yDisp(),
+                      target < terminal_.activeBuffer().lines().count() - terminal_.rows()};
     });
     if (t.stay) {
         userScrolling_ = t.above;
@@ -90,14 +91,14 @@ void Viewport::scrollToPosition(double position) {
 }
 
 void Viewport::scrollUp(std::int64_t lines) {
-    const std::int64_t top = lock_.withLock([&] { return terminal_.buffer->yDisp(); });
+    const std::int64_t top = lock_.withLock([&] { return terminal_.activeBuffer().yDisp(); });
     scrollTo(std::max<std::int64_t>(top - lines, 0), true);
 }
 
 void Viewport::scrollDown(std::int64_t lines) {
     const std::int64_t target = lock_.withLock([&] {
-        const std::int64_t span = terminal_.buffer->lines().count() - terminal_.rows;
-        return std::max<std::int64_t>(std::min(span, terminal_.buffer->yDisp() + lines), 0);
+        const std::int64_t span = terminal_.activeBuffer().lines().count() - terminal_.rows();
+        return std::max<std::int64_t>(std::min(span, terminal_.activeBuffer().yDisp() + lines), 0);
     });
     scrollTo(target, true);
 }
@@ -108,7 +109,7 @@ void Viewport::pageUp() {
             hooks_.send(pageUpKey);
         return;
     }
-    scrollUp(terminal_.rows);
+    scrollUp(terminal_.rows());
 }
 
 void Viewport::pageDown() {
@@ -117,14 +118,14 @@ void Viewport::pageDown() {
             hooks_.send(pageDownKey);
         return;
     }
-    scrollDown(terminal_.rows);
+    scrollDown(terminal_.rows());
 }
 
 void Viewport::changeScrollback(std::optional<std::int64_t> lines) {
     lock_.withLock([&] {
-        terminal_.normalBuffer->changeHistorySize(lines);
-        terminal_.options.scrollback = lines.value_or(0);
-        terminal_.updateRange(0, terminal_.rows - 1, false);
+        terminal_.normalBuffer().changeHistorySize(lines);
+        terminal_.options().scrollback = lines.value_or(0);
+        terminal_.updateRange(0, terminal_.rows() - 1, false);
     });
     if (hooks_.scrolled)
         hooks_.scrolled(scrollPosition());

@@ -1,10 +1,9 @@
+#include "EventuallyTrue.h"
 #include "LibraryFixture.h"
 
 #include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 namespace pictavo {
@@ -35,12 +34,6 @@ protected:
         for (const auto &url : FrameSourceStore::userImageURLs())
             names.push_back(url.filename().string());
         return names;
-    }
-    static void waitUntil(const std::function<bool()> &done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 
@@ -166,7 +159,7 @@ TEST_F(FrameSourcesTest, WallpaperRequestFallsBackToThePictureFileAndIgnoresRepe
     provider.requestDesktopWallpaper([&] { ++completions; });
     EXPECT_TRUE(provider.desktopRequesting());
     provider.requestDesktopWallpaper([&] { ++completions; }); // ignored while one runs
-    waitUntil([&] { return !provider.desktopRequesting(); });
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !provider.desktopRequesting(); }));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(captures, 1);
     ASSERT_TRUE(provider.desktopWallpaper());
@@ -176,7 +169,7 @@ TEST_F(FrameSourcesTest, WallpaperRequestFallsBackToThePictureFileAndIgnoresRepe
     FrameSourceProvider nothing([] { return std::nullopt; }, [] { return std::nullopt; });
     bool called = false;
     nothing.requestDesktopWallpaper([&] { called = true; });
-    waitUntil([&] { return !nothing.desktopRequesting(); });
+    test::eventuallyTrue([&] { return !nothing.desktopRequesting(); });
     EXPECT_FALSE(nothing.desktopRequesting());
     EXPECT_FALSE(called);
     EXPECT_FALSE(nothing.desktopWallpaper());

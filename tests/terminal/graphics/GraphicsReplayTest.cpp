@@ -83,7 +83,7 @@ TEST(GraphicsReplay, ChafaGraphicsProtocolLeavesStripsOnItsLines) {
         ASSERT_EQ(f.stripsOn(line).size(), shown ? 1u : 0u) << line;
         if (!shown)
             continue;
-        const auto &img = f.t().buffer->lines()[line].images()->front();
+        const auto &img = f.t().activeBuffer().lines()[line].images()->front();
         EXPECT_EQ(img->col(), 4) << line;
         auto *k = dynamic_cast<const KittyPlacementImage *>(img.get());
         EXPECT_EQ(std::tuple(k->kittyRow(), k->kittyCols(), k->kittyRows()), std::tuple(2, 16, 8));
@@ -107,7 +107,7 @@ TEST(GraphicsReplay, ChafaSixelsBecomeOneBitmap) {
     for (std::size_t i = 3; i < p.bytes.size(); i += 4)
         opaque += p.bytes[i] == 255;
     EXPECT_GT(opaque, p.bytes.size() / 4 * 9 / 10);
-    EXPECT_EQ(f.linesWithStrips(*f.t().buffer), 4); // 60 pixels on 16-pixel lines
+    EXPECT_EQ(f.linesWithStrips(f.t().activeBuffer()), 4); // 60 pixels on 16-pixel lines
 }
 
 TEST(GraphicsReplay, Img2sixelDecodesAsSixel2pngDoes) {

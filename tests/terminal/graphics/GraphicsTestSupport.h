@@ -154,7 +154,7 @@ struct GraphicsFixture {
     // The placement strips on an absolute line of the active buffer, as (image, placement).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> stripsOn(std::int64_t line,
                                                                   Buffer *in = nullptr) {
-        Buffer &b = in ? *in : *terminal->buffer;
+        Buffer &b = in ? *in : terminal->activeBuffer();
         std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
         if (line >= b.lines().count() || !b.lines()[line].hasImages())
             return out;

@@ -105,7 +105,7 @@ TEST(KittyGraphicsCommand, EightBitRepliesAndSwitchedOff) {
     off.g().processGraphics = false;
     EXPECT_TRUE(off.run(apc("a=t,i=1,f=32,s=1,v=1", px1)).empty());
     EXPECT_TRUE(off.state().imagesById.empty());
-    EXPECT_FALSE(off.t().supportsCheckpoint);
+    EXPECT_FALSE(off.t().supportsCheckpoint());
 }
 
 TEST(KittyGraphicsCommand, ChunkedPayloadIsConcatenated) {

@@ -67,7 +67,7 @@ TEST(KittyImageStore, BudgetEvictsUnusedOldestThenUsedOldest) {
         GraphicsFixture f(80, 24, c.limit);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             if (i + 1 == c.steps.size() && c.lowerTo >= 0)
-                f.t().options.kittyImageCacheLimitBytes = c.lowerTo;
+                f.t().options().kittyImageCacheLimitBytes = c.lowerTo;
             f.feed(c.steps[i]);
         }
         EXPECT_EQ(storedIds(f.state()), c.kept) << c.name;
@@ -118,7 +118,7 @@ TEST(KittyImageStore, ClearAllKeepsTheIdCounterAndRestartsStamps) {
     f.feed("\x1B[2J");
     EXPECT_TRUE(f.state().imagesById.empty());
     EXPECT_TRUE(f.state().imageNumbers.empty());
-    EXPECT_EQ(f.linesWithStrips(*f.t().normalBuffer), 0);
+    EXPECT_EQ(f.linesWithStrips(f.t().normalBuffer()), 0);
     EXPECT_EQ(f.run(apc("a=t,I=9,f=32,s=1,v=1", b64(pixels(1)))),
               std::vector<std::string>{reply("Gi=3,I=9;OK")});
     EXPECT_EQ(f.state().imagesById.at(3).lastAccessTick, 1u);
@@ -129,14 +129,14 @@ TEST(KittyImageStore, ClearingOnTheAlternateScreenLeavesNormalStrips) {
     f.feed(apc("a=T,i=1,p=1,f=32,s=1,v=1", b64(pixels(1))));
     f.feed("\x1B[?1049h");
     f.feed(apc("a=T,i=2,p=1,f=32,s=1,v=1", b64(pixels(1))));
-    ASSERT_EQ(f.linesWithStrips(*f.t().altBuffer), 1);
+    ASSERT_EQ(f.linesWithStrips(f.t().altBuffer()), 1);
     f.feed("\x1B[2J");
-    EXPECT_EQ(f.linesWithStrips(*f.t().altBuffer), 0);
-    EXPECT_EQ(f.linesWithStrips(*f.t().normalBuffer), 1);
+    EXPECT_EQ(f.linesWithStrips(f.t().altBuffer()), 0);
+    EXPECT_EQ(f.linesWithStrips(f.t().normalBuffer()), 1);
     EXPECT_TRUE(f.state().placementsByKey.empty());
     f.feed("\x1B"
            "c");
-    EXPECT_EQ(f.linesWithStrips(*f.t().normalBuffer), 0);
+    EXPECT_EQ(f.linesWithStrips(f.t().normalBuffer()), 0);
 }
 
 TEST(KittyImageStore, ClearingOneBufferKeepsWhatTheOtherUses) {

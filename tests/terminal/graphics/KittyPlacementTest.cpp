@@ -50,7 +50,7 @@ TEST(KittyPlacement, IndexMovementScrollsAtTheBottom) {
     f.feed(cup(4, 1));
     f.feed(show("i=1,c=4,r=2"));
     EXPECT_EQ(f.cursor(), (std::pair<std::int64_t, std::int64_t>{5, 4}));
-    EXPECT_EQ(f.t().buffer->yBase(), 2);
+    EXPECT_EQ(f.t().activeBuffer().yBase(), 2);
 }
 
 TEST(KittyPlacement, ContextAndStripsCarryThePlacement) {
@@ -223,7 +223,7 @@ TEST(KittyPlacementDeletion, VisibleDeletionLeavesScrollback) {
     f.feed(show("i=1,p=1,C=1", 8, 48)); // lines 2, 3, 4
     // The last strip's line feed scrolled once; two more put the top strip above the screen.
     f.feed(cup(4, 0) + "\n\n");
-    ASSERT_EQ(f.t().buffer->yBase(), 3);
+    ASSERT_EQ(f.t().activeBuffer().yBase(), 3);
     f.feed(apc("a=d,d=a"));
     EXPECT_EQ(f.stripsOn(2).size(), 1u) << "the strip above the screen stays";
     EXPECT_TRUE(f.stripsOn(3).empty());

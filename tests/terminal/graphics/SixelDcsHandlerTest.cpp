@@ -91,7 +91,7 @@ TEST(Sixel, ReachesTheHostAsABitmap) {
     EXPECT_EQ(std::vector<std::uint8_t>(p.bytes.end() - 4, p.bytes.end()),
               (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF}));
     EXPECT_FALSE(p.context);
-    EXPECT_FALSE(f.t().supportsCheckpoint);
+    EXPECT_FALSE(f.t().supportsCheckpoint());
     // Past the limits nothing reaches the host.
     f.feed("\x1BPq#0!999999999~\x1B\\");
     EXPECT_EQ(f.delegate->pictures.size(), 1u);

@@ -24,7 +24,7 @@ struct TerminalRig {
         : terminal(delegate, options(cols, rows, scrollback)) {}
 
     void feed(std::string_view text) { terminal.feed(text); }
-    Buffer &buffer() { return *terminal.buffer; }
+    Buffer &buffer() { return terminal.activeBuffer(); }
 
     static TerminalOptions options(std::int64_t cols, std::int64_t rows, std::int64_t scrollback) {
         TerminalOptions o;

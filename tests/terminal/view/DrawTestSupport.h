@@ -55,8 +55,8 @@ struct DrawnTerminal {
     }
 
     QSizeF viewSize() const {
-        return QSizeF(painter.cell().width() * double(terminal.cols),
-                      painter.cell().height() * double(terminal.rows));
+        return QSizeF(painter.cell().width() * double(terminal.cols()),
+                      painter.cell().height() * double(terminal.rows()));
     }
 
     // The whole view drawn into an image of `size` (points; the grid's size when absent).

@@ -34,9 +34,9 @@ TEST(FeedSlice, ManyScrolledLinesMakeOneReportWithTheFinalPosition) {
     terminal.feed(lines(500));
     const FeedSlice::Outcome out = slice.end(false);
     ASSERT_TRUE(out.scrolledTo);
-    EXPECT_EQ(*out.scrolledTo, terminal.buffer->yDisp());
+    EXPECT_EQ(*out.scrolledTo, terminal.activeBuffer().yDisp());
     EXPECT_GT(*out.scrolledTo, 400);
-    EXPECT_FALSE(terminal.scrollNotificationBatching);
+    EXPECT_FALSE(terminal.scrollNotificationBatching());
 
     FeedSlice quiet(terminal);
     terminal.feed("no scrolling");

@@ -3,7 +3,7 @@
 // real window).
 #include "terminal/view/gpu/GlTerminalRenderer.h"
 
-#include "../HostTestSupport.h"
+#include "EventuallyTrue.h"
 #include "FrameComparison.h"
 #include "ViewScreenText.h"
 
@@ -26,7 +26,7 @@
 
 using namespace pictavo::term;
 using pictavo::term::test::screenOf;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -35,7 +35,7 @@ bool run(TerminalView &view, const std::string &command, const std::string &text
     view.resize(size);
     view.show();
     view.startProcess("/bin/sh", {"-c", command});
-    return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, 10);
+    return eventuallyTrue([&] { return screenOf(view).find(text) != std::string::npos; }, 10000);
 }
 
 // A frame after every one drawn so far.
@@ -45,7 +45,8 @@ bool nextFrame(TerminalView &view) {
         return false;
     const int drawn = gpu->framesDrawn();
     gpu->update();
-    return waitUntil([&] { return gpu->framesDrawn() > drawn && !gpu->frameInFlight(); }, 10);
+    return eventuallyTrue([&] { return gpu->framesDrawn() > drawn && !gpu->frameInFlight(); },
+                          10000);
 }
 
 const char *screen() { // in a shell's single quotes
@@ -71,7 +72,7 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     ASSERT_TRUE(
         run(view, std::string("printf '%s' '") + screen() + "'; sleep 30", "$ W", {480, 160}));
     // The caret follows the cursor on the display after the output.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
                view.caretView()->ctline();
     }));
@@ -109,9 +110,9 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     // The grid, left of the scroll bar that lies over its edge.
     const QRect grid(
         0, 0,
-        int(std::min(cell.width() * double(view.terminal().cols), double(view.scroller()->x())) *
+        int(std::min(cell.width() * double(view.terminal().cols()), double(view.scroller()->x())) *
             dpr),
-        int(cell.height() * double(view.terminal().rows) * dpr));
+        int(cell.height() * double(view.terminal().rows()) * dpr));
     const auto [worst, differing] =
         test::compareFrames(painter.copy(grid), gpu.copy(grid), "gl-view");
     EXPECT_LE(worst, 1) << differing << " pixels differ";
@@ -133,7 +134,7 @@ TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
     view.setUseGpu(true);
     ASSERT_TRUE(nextFrame(view));
     GlTerminalRenderer &renderer = *view.gpuSurface()->renderer();
-    const std::int64_t rows = view.terminal().rows;
+    const std::int64_t rows = view.terminal().rows();
     ASSERT_GE(rows, 5);
 
     ASSERT_TRUE(nextFrame(view));
@@ -144,7 +145,7 @@ TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
     const GpuFrameStats before = renderer.pass().totals();
     const std::uint8_t x = 'x';
     view.send({&x, 1});
-    ASSERT_TRUE(waitUntil([&] { return screenOf(view).find("\nx") != std::string::npos; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("\nx") != std::string::npos; }));
     ASSERT_TRUE(nextFrame(view));
     EXPECT_EQ(renderer.pass().totals().rebuilt - before.rebuilt, 1);
     EXPECT_EQ(renderer.pass().totals().reuseMiss, 0);
@@ -166,9 +167,9 @@ TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
     EXPECT_EQ(renderer.pass().totals().rebuilt - at.rebuilt, rows);
 
     view.resize(400, 120);
-    ASSERT_TRUE(waitUntil([&] { return view.terminal().rows < rows; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return view.terminal().rows() < rows; }));
     ASSERT_TRUE(nextFrame(view));
-    EXPECT_LE(std::int64_t(renderer.pass().rowCache().size()), view.terminal().rows);
+    EXPECT_LE(std::int64_t(renderer.pass().rowCache().size()), view.terminal().rows());
 }
 
 // A surface whose programs do not build reports it, logs it, and the view draws with QPainter.
@@ -188,7 +189,7 @@ TEST(GlTerminalRenderer, ARendererThatCannotBeMadeLeavesQPainterDrawing) {
     surface->onFailed = [&](const QString &why) { told = why.contains("syntax error"); };
     surface->resize(200, 100);
     host.show();
-    ASSERT_TRUE(waitUntil([&] { return told; }, 10));
+    ASSERT_TRUE(eventuallyTrue([&] { return told; }, 10000));
     EXPECT_TRUE(surface->failed());
     EXPECT_NE(pictavo::DebugLog::tail().find("drawing with QPainter: text.frag"),
               std::string::npos);

@@ -51,7 +51,7 @@ struct GpuDrawing {
             cache.clearInvalidated();
             data = FrameDrawData{};
             data.clearColor = t.painter.nativeBackground;
-            for (std::int64_t r = 0; r < t.terminal.rows; ++r)
+            for (std::int64_t r = 0; r < t.terminal.rows(); ++r)
                 if (const auto row = source.row(source.top + r))
                     data.append(builder.build(*row, r, frame));
             if (cursor)
@@ -198,7 +198,7 @@ TEST_P(GpuRowBuilderFrames, PicturesAndDoubledLinesEqualThePainterFrame) {
     QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(40, 120, 60));
     const QSizeF size(cell.width() * 6, cell.height());
-    Buffer &buffer = *t.terminal.buffer;
+    Buffer &buffer = t.terminal.activeBuffer();
     buffer.attachImage(stripOf(picture, size, -1, 1, 2), buffer.yBase());
     buffer.attachImage(stripOf(picture, size, 0, 2, 1), buffer.yBase() + 1);
 
@@ -233,7 +233,8 @@ TEST_P(GpuRowBuilderFrames, CaretStylesEqualTheCaretWidget) {
             CaretView caret(nullptr, style, {&t.painter, &t.styles, [] { return true; }});
             caret.setCaretColor(QColor(255, 200, 40));
             caret.setCaretTextColor(QColor(20, 20, 60));
-            const auto cells = resolveRenderCells(t.terminal, t.terminal.buffer->lines()[0], 12);
+            const auto cells =
+                resolveRenderCells(t.terminal, t.terminal.activeBuffer().lines()[0], 12);
             caret.setText(cells[std::size_t(column)]);
             const QRectF bounds(double(std::lround(double(column) * cell.width())), 0,
                                 cell.toSize().width(), cell.toSize().height());

@@ -1,6 +1,6 @@
 #include "terminal/view/ImagePlacer.h"
 
-#include "../HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -34,21 +34,23 @@ protected:
         std::atomic<bool> done{false};
         binding->host().submitBytes(std::vector<std::uint8_t>(fenced.begin(), fenced.end()),
                                     [&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        ASSERT_TRUE(eventuallyTrue([&] { return done.load(); }));
     }
     template <typename F> auto locked(F &&body) {
         return binding->host().stateLock().withLock(std::forward<F>(body));
     }
     Terminal &terminal() { return binding->terminal(); }
     std::pair<std::int64_t, std::int64_t> cursor() {
-        return locked([&] { return std::pair{terminal().buffer->x(), terminal().buffer->y()}; });
+        return locked([&] {
+            return std::pair{terminal().activeBuffer().x(), terminal().activeBuffer().y()};
+        });
     }
     // The strips on the screen rows, top to bottom: (screen row, strip).
     std::vector<std::pair<std::int64_t, std::shared_ptr<ViewImageStrip>>> strips() {
         return locked([&] {
             std::vector<std::pair<std::int64_t, std::shared_ptr<ViewImageStrip>>> out;
-            Buffer &b = *terminal().buffer;
-            for (std::int64_t r = 0; r < terminal().rows; ++r) {
+            Buffer &b = terminal().activeBuffer();
+            for (std::int64_t r = 0; r < terminal().rows(); ++r) {
                 const auto &images = b.lines()[b.yBase() + r].images();
                 if (!images)
                     continue;
@@ -73,10 +75,10 @@ std::vector<std::uint8_t> solidRgba(int w, int h, std::uint8_t red) {
 
 TEST_F(ImagePlacerTest, TallPictureOnTheLastRowScrollsAndKeepsTheColumn) {
     feed("\x1b[25;4H");
-    const std::int64_t yBase = locked([&] { return terminal().buffer->yBase(); });
+    const std::int64_t yBase = locked([&] { return terminal().activeBuffer().yBase(); });
     auto rgba = solidRgba(16, 64, 200); // 4 cells high
     locked([&] { binding->createImageFromBitmap(terminal(), rgba, 16, 64); });
-    EXPECT_EQ(locked([&] { return terminal().buffer->yBase(); }), yBase + 4);
+    EXPECT_EQ(locked([&] { return terminal().activeBuffer().yBase(); }), yBase + 4);
     EXPECT_EQ(cursor(), (std::pair<std::int64_t, std::int64_t>{3, 24}));
     const auto placed = strips();
     ASSERT_EQ(placed.size(), 4u);

@@ -96,18 +96,18 @@ TEST_F(LinkClickTerminal, ExplicitLinksOpenTheirUrlAndImplicitOnesTheirText) {
 }
 
 TEST_F(LinkClickTerminal, HighlightChangeDamagesEachVisibleRowOnce) {
-    terminal->renderMailbox->clear();
+    terminal->renderMailbox()->clear();
     LinkClick::invalidateLinkHighlight(*terminal, std::vector<LinkRowRange>{{2, 0, 4}},
                                        std::vector<LinkRowRange>{{2, 5, 9}});
-    EXPECT_EQ(terminal->renderMailbox->refreshStart, 2);
-    EXPECT_EQ(terminal->renderMailbox->refreshEnd, 2);
-    EXPECT_EQ(terminal->renderMailbox->scrollInvariantStart, 2);
+    EXPECT_EQ(terminal->renderMailbox()->refreshStart, 2);
+    EXPECT_EQ(terminal->renderMailbox()->refreshEnd, 2);
+    EXPECT_EQ(terminal->renderMailbox()->scrollInvariantStart, 2);
 
     // Rows beyond the viewport are not damaged.
-    terminal->renderMailbox->clear();
+    terminal->renderMailbox()->clear();
     LinkClick::invalidateLinkHighlight(*terminal, std::vector<LinkRowRange>{{40, 0, 4}},
                                        std::nullopt);
-    EXPECT_TRUE(terminal->renderMailbox->isEmpty());
+    EXPECT_TRUE(terminal->renderMailbox()->isEmpty());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST(LinkPayload, CellsOfALinkAnswerWithIt) {
     headless->feed("ab\x1b]8;;https://example.org/x\x1b\\\xe4\xb8\x80"
                    "c\x1b]8;;\x1b\\d");
     Terminal &t = headless->terminal();
-    const std::int64_t row = t.buffer->yBase();
+    const std::int64_t row = t.activeBuffer().yBase();
     struct Case {
         std::int64_t col, row;
         bool linked;
@@ -24,7 +24,7 @@ TEST(LinkPayload, CellsOfALinkAnswerWithIt) {
         {3, row, true}, // right half of the wide character
         {4, row, true},   {5, row, false},
         {-4, row, false}, // clamped to column 0
-        {2, -1, false},   {2, t.buffer->lines().count(), false},
+        {2, -1, false},   {2, t.activeBuffer().lines().count(), false},
     };
     for (const Case &c : cases) {
         const auto payload = LinkPayload::at(t, headless->hostLock(), Position{c.col, c.row});

@@ -1,6 +1,6 @@
 #include "terminal/view/ProcessBinding.h"
 
-#include "../HostTestSupport.h"
+#include "EventuallyTrue.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/RenderSnapshot.h"
@@ -18,7 +18,7 @@
 #include <thread>
 
 using namespace pictavo::term;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
@@ -26,8 +26,10 @@ std::string screen(ProcessBinding &binding) {
     return binding.host().stateLock().withLock([&] {
         Terminal &t = binding.terminal();
         std::string out;
-        for (std::int64_t r = 0; r < t.rows; ++r)
-            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
+        for (std::int64_t r = 0; r < t.rows(); ++r)
+            out +=
+                t.translateBufferLineToString(t.activeBuffer(), t.getTopVisibleRow() + r, 0, -1) +
+                "\n";
         return out;
     });
 }
@@ -76,22 +78,23 @@ TEST(ProcessBinding, ChildSeesTheGridAndItsResize) {
             [&] { return binding->host().appliedResizeGeneration; });
     };
     binding->sizer().resize(90, 20);
-    ASSERT_TRUE(waitUntil([&] { return applied() == 1; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return applied() == 1; }));
     binding->sizer().resize(80, 25);
-    ASSERT_TRUE(waitUntil([&] { return applied() == 2; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return applied() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(sizes.empty());
 
     binding->startProcess("/bin/sh", {"-c", "stty size; read x; stty size; read y"});
-    ASSERT_TRUE(waitUntil([&] { return screen(*binding).find("25 80") != std::string::npos; }))
+    ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("25 80") != std::string::npos; }))
         << screen(*binding);
     binding->sizer().resize(100, 30);
-    ASSERT_TRUE(waitUntil([&] { return !sizes.empty(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return !sizes.empty(); }));
     EXPECT_EQ(sizes.back(), (std::pair<std::int64_t, std::int64_t>{100, 30}));
     const std::uint8_t newline[] = {'\n'};
     binding->sendInput(newline);
-    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("30 100") != std::string::npos; }))
-        << screen(*binding);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        return screen(*binding).find("30 100") != std::string::npos;
+    })) << screen(*binding);
 }
 
 TEST(ProcessBinding, InputBytesReachTheChild) {
@@ -101,7 +104,7 @@ TEST(ProcessBinding, InputBytesReachTheChild) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::uint8_t keys[] = {0x03, 0x1B, '[', 'A'};
     binding->sendInput(keys);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(eventuallyTrue([&] {
         return screen(*binding).find("03 1b 5b 41") != std::string::npos;
     })) << screen(*binding);
 }
@@ -143,7 +146,7 @@ namespace {
 std::optional<QByteArray> readClipboardWithXclip() {
     QProcess xclip;
     xclip.start("xclip", {"-o", "-selection", "clipboard"});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 30.0))
+    if (!eventuallyTrue([&] { return xclip.state() == QProcess::NotRunning; }, 30000))
         return std::nullopt;
     return xclip.readAllStandardOutput();
 }
@@ -174,16 +177,16 @@ TEST(ProcessBinding, ProgramSetsTheClipboardOfOtherClients) {
         auto binding = makeBinding();
         binding->startProcess("/bin/sh",
                               {"-c", copyCommand(c.size, "copied-" + std::to_string(c.size))});
-        ASSERT_TRUE(
-            waitUntil([&] { return screen(*binding).find("copied-") != std::string::npos; }, 60.0));
+        ASSERT_TRUE(eventuallyTrue(
+            [&] { return screen(*binding).find("copied-") != std::string::npos; }, 60000));
         // The clipboard is set on the main thread after the slice that carried it: let those
         // tasks run before another client asks.
         if (c.reaches) {
-            ASSERT_TRUE(
-                waitUntil([&] { return clipboard->text().size() == qsizetype(c.size); }, 30.0));
+            ASSERT_TRUE(eventuallyTrue(
+                [&] { return clipboard->text().size() == qsizetype(c.size); }, 30000));
         } else {
             const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-            waitUntil([&] { return std::chrono::steady_clock::now() > settle; });
+            eventuallyTrue([&] { return std::chrono::steady_clock::now() > settle; });
         }
         const auto seen = readClipboardWithXclip();
         ASSERT_TRUE(seen);
@@ -203,10 +206,10 @@ TEST(ProcessBinding, ProgramPaletteChangesRedrawInTheNewColour) {
     const std::string osc = "\x1b]4;1;rgb:12/34/56\x1b\\";
     binding->dataReceived(
         std::span(reinterpret_cast<const std::uint8_t *>(osc.data()), osc.size()));
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(eventuallyTrue(
         [&] { return binding->style().styles().style(red, false).foreground != before; }));
     EXPECT_EQ(binding->style().styles().style(red, false).foreground, QColor(0x12, 0x34, 0x56));
-    EXPECT_TRUE(waitUntil([&] { return displays > 0; }));
+    EXPECT_TRUE(eventuallyTrue([&] { return displays > 0; }));
 }
 
 // Run under ThreadSanitizer as well: the parser thread floods the terminal while the main thread
@@ -222,21 +225,23 @@ TEST(ProcessBinding, FloodWithResizesAndReads) {
     const std::vector<RenderCell> cells(80, x);
     int round = 0;
     std::size_t textRead = 0;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(eventuallyTrue(
         [&] {
             ++round;
             binding->sizer().resize(round % 2 ? 100 : 80, round % 3 ? 30 : 25);
             textRead += binding->host().stateLock().withLock([&] {
                 Terminal &t = binding->terminal();
-                return t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow(), 0, -1).size();
+                return t.translateBufferLineToString(t.activeBuffer(), t.getTopVisibleRow(), 0, -1)
+                    .size();
             });
             binding->style().rows().build(0, cells, std::nullopt, 80);
             return ended && !binding->host().isParserBusy();
         },
-        60.0));
+        60000));
     EXPECT_GT(textRead, 0u);
-    EXPECT_TRUE(waitUntil([&] { return screen(*binding).find("200000") != std::string::npos; }))
-        << screen(*binding);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        return screen(*binding).find("200000") != std::string::npos;
+    })) << screen(*binding);
 }
 
 // A cell size set just before a resize survives it: each submission to the parser thread carries
@@ -252,7 +257,7 @@ TEST(ProcessBinding, CellSizeSurvivesAResizeRightAfterIt) {
         const QSizeF cell(7 + round % 3, 14 + round % 2);
         binding->setCellSize(cell, 2);
         binding->sizer().resize(80 + round, 25);
-        ASSERT_TRUE(waitUntil([&] { return applied() == std::uint64_t(round); }));
+        ASSERT_TRUE(eventuallyTrue([&] { return applied() == std::uint64_t(round); }));
         const auto px = binding->host().uiCache().cellSizePx();
         ASSERT_TRUE(px.has_value()) << "round " << round;
         EXPECT_EQ(*px, (std::pair<std::int64_t, std::int64_t>{std::int64_t(cell.width() * 2),

@@ -176,7 +176,7 @@ TEST(TerminalContentsPainter, CopiedRowsDrawLikeTheLiveBuffer) {
                     "\x1b#6wide\r\nlast \xe7\x95\x8c");
     ThumbnailRows copy;
     copy.cols = 20;
-    Buffer &buffer = *t.terminal.buffer;
+    Buffer &buffer = t.terminal.activeBuffer();
     for (std::int64_t r = 0; r < 3; ++r) {
         const BufferLine &line = buffer.lines()[buffer.yDisp() + r];
         copy.cells.push_back(resolveRenderCells(t.terminal, line, 20));

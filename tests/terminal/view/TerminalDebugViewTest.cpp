@@ -23,7 +23,7 @@ std::unique_ptr<Terminal> smallTerminal(std::int64_t scrollback) {
 TEST(TerminalDebugView, ListsEverySlotWithOffsetMarkers) {
     auto terminal = smallTerminal(4);
     terminal->feed("one\r\ntwo\r\nthree\r\nfour\r\nfive");
-    Buffer &b = *terminal->buffer;
+    Buffer &b = terminal->activeBuffer();
     TerminalDebugView view(nullptr, *terminal);
     const auto before = view.listing();
     ASSERT_EQ(std::int64_t(before.size()), b.lines().maxLength());

@@ -68,7 +68,7 @@ TEST_P(TerminalImagesDraw, StripsUnderAndOverTheText) {
     QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(40, 120, 60));
     const QSizeF size(cell.width() * 6, cell.height());
-    Buffer &buffer = *t.terminal.buffer;
+    Buffer &buffer = t.terminal.activeBuffer();
     buffer.attachImage(stripOf(picture, size, -1, 1), buffer.yBase());
     buffer.attachImage(stripOf(picture, size, 0, 2), buffer.yBase() + 1);
     const QImage image = t.render();

@@ -1,6 +1,6 @@
 #include "terminal/view/widget/TerminalView.h"
 
-#include "../HostTestSupport.h"
+#include "EventuallyTrue.h"
 #include "ViewScreenText.h"
 
 #include "terminal/buffer/Buffer.h"
@@ -35,12 +35,13 @@
 
 using namespace pictavo::term;
 using pictavo::term::test::screenOf;
-using pictavo::term::test::waitUntil;
+using pictavo::test::eventuallyTrue;
 
 namespace {
 
-bool shows(TerminalView &view, const std::string &text, double seconds = 10) {
-    return waitUntil([&] { return screenOf(view).find(text) != std::string::npos; }, seconds);
+bool shows(TerminalView &view, const std::string &text, int timeoutMs = 10000) {
+    return eventuallyTrue([&] { return screenOf(view).find(text) != std::string::npos; },
+                          timeoutMs);
 }
 
 // The hex digits the screen shows after the line "go", without spaces and line breaks.
@@ -93,9 +94,9 @@ TEST(TerminalView, PseudoTerminalFollowsTheWindowSize) {
         // A marker line first, so that the answer is this round's and not an earlier one.
         const std::string marker = "r" + std::to_string(++round);
         const std::string input = marker + "\n";
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(eventuallyTrue([&] {
             return view.binding().host().stateLock().withLock(
-                [&] { return view.terminal().cols == cols && view.terminal().rows == rows; });
+                [&] { return view.terminal().cols() == cols && view.terminal().rows() == rows; });
         })) << s.width()
             << " x " << s.height();
         view.binding().sendInput(
@@ -132,16 +133,16 @@ TEST(TerminalView, ScrollerColumnNarrowsTheGrid) {
     view.resize(640, 200);
     view.show();
     const auto colsNow = [&] {
-        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols; });
+        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols(); });
     };
     const auto expected = [&] {
         return std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) /
                             view.cellDimension().width());
     };
-    ASSERT_TRUE(waitUntil([&] { return colsNow() == expected(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return colsNow() == expected(); }));
     const std::int64_t wide = colsNow();
     view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
-    ASSERT_TRUE(waitUntil([&] { return colsNow() == expected(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return colsNow() == expected(); }));
     EXPECT_LT(colsNow(), wide);
 }
 
@@ -151,7 +152,7 @@ TEST(TerminalView, ProgramColoursExactlyTheCellsItWrote) {
     ASSERT_TRUE(shows(view, "x  "));
     const QSizeF cell = view.cellDimension();
     QImage image;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         image = view.grab().toImage();
         const double dpr = image.devicePixelRatio();
         return isRed(image.pixel(int(1.5 * cell.width() * dpr), int(cell.height() * dpr / 2)));
@@ -182,15 +183,16 @@ TEST(TerminalView, FocusChangesAreReportedOnceEach) {
                                         "done"});
     ASSERT_TRUE(shows(view, "go"));
     // Switching reports on answers the current state at once: not focused.
-    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f"; })) << screenOf(view);
+    ASSERT_TRUE(eventuallyTrue([&] { return hexStream(view) == "1b5b4f"; })) << screenOf(view);
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(&view, &in);
     EXPECT_TRUE(view.hasFocusState());
-    ASSERT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b49"; })) << screenOf(view);
+    ASSERT_TRUE(eventuallyTrue([&] { return hexStream(view) == "1b5b4f1b5b49"; }))
+        << screenOf(view);
     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
     QApplication::sendEvent(&view, &out);
     EXPECT_FALSE(view.hasFocusState());
-    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == "1b5b4f1b5b491b5b4f"; }))
+    EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view) == "1b5b4f1b5b491b5b4f"; }))
         << screenOf(view);
 }
 
@@ -199,9 +201,9 @@ TEST(TerminalView, ScrollerFollowsTheScrollback) {
     open(view, "seq 1 300; sleep 30", {400, 200});
     ASSERT_TRUE(shows(view, "300"));
     QScrollBar *bar = view.scroller();
-    ASSERT_TRUE(waitUntil([&] { return bar->isEnabled() && bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return bar->isEnabled() && bar->value() == bar->maximum(); }));
     bar->setValue(0);
-    EXPECT_TRUE(waitUntil([&] { return screenOf(view).rfind("1\n2\n", 0) == 0; }))
+    EXPECT_TRUE(eventuallyTrue([&] { return screenOf(view).rfind("1\n2\n", 0) == 0; }))
         << screenOf(view);
     EXPECT_TRUE(view.viewport().userScrolling());
 }
@@ -225,7 +227,7 @@ TEST(TerminalView, TypedKeysReachTheProgramAsXtermBytes) {
     view.show();
     view.activateWindow();
     view.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return view.isActiveWindow() && view.hasFocus(); }));
     view.startProcess("/bin/sh", {"-c", "stty raw -echo opost onlcr; echo go; "
                                         "while :; do dd bs=64 count=1 2>/dev/null | od -An -tx1; "
                                         "done"});
@@ -253,7 +255,7 @@ TEST(TerminalView, TypedKeysReachTheProgramAsXtermBytes) {
     for (const Case &c : cases) {
         ASSERT_TRUE(xdotool({"key", "--clearmodifiers", c.key})) << c.key;
         expected += c.hex;
-        EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(expected); }))
+        EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view).starts_with(expected); }))
             << c.key << ": expected " << expected << "\nscreen:\n"
             << screenOf(view);
         // Whatever arrived, go on from what the screen shows.
@@ -279,7 +281,7 @@ void mouse(TerminalView &view, QEvent::Type type, QPointF at, Qt::MouseButtons b
 
 std::string selectedText(TerminalView &view) {
     std::string text;
-    waitUntil([&] {
+    eventuallyTrue([&] {
         text = view.binding().host().stateLock().withLock(
             [&] { return view.selection().active() ? view.selection().getSelectedText() : ""; });
         return !text.empty();
@@ -289,7 +291,7 @@ std::string selectedText(TerminalView &view) {
 
 std::int64_t yDisp(TerminalView &view) {
     return view.binding().host().stateLock().withLock(
-        [&] { return view.terminal().buffer->yDisp(); });
+        [&] { return view.terminal().activeBuffer().yDisp(); });
 }
 
 } // namespace
@@ -311,7 +313,7 @@ TEST(TerminalView, DragsAndClicksSelectText) {
     EXPECT_EQ(selectedText(view), "hello");
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(&view, &key);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(eventuallyTrue([&] {
         return view.binding().host().stateLock().withLock(
             [&] { return !view.selection().active(); });
     }));
@@ -337,17 +339,17 @@ TEST(TerminalView, SelectionDraggedBelowTheGridScrollsTenLinesPerTick) {
     ASSERT_TRUE(shows(view, "500"));
     view.viewport().scrollTo(0);
     ASSERT_EQ(yDisp(view), 0);
-    const std::int64_t rows = view.terminal().rows;
+    const std::int64_t rows = view.terminal().rows();
     mouse(view, QEvent::MouseButtonPress, cellCentre(view, 0, 0), Qt::LeftButton, {}, 1000);
     mouse(view, QEvent::MouseMove, cellCentre(view, 1, 1), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         return view.binding().host().stateLock().withLock(
             [&] { return view.selection().active(); });
     }));
     mouse(view, QEvent::MouseMove, cellCentre(view, 1, double(rows + 7)), Qt::LeftButton);
     EXPECT_EQ(view.autoScrollDelta(), 10);
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil([&] { return yDisp(view) >= 30; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return yDisp(view) >= 30; }));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(yDisp(view) % 10, 0);
@@ -356,7 +358,7 @@ TEST(TerminalView, SelectionDraggedBelowTheGridScrollsTenLinesPerTick) {
     mouse(view, QEvent::MouseMove, cellCentre(view, 1, 2), Qt::LeftButton);
     EXPECT_EQ(view.autoScrollDelta(), 0);
     const std::int64_t stopped = yDisp(view);
-    waitUntil([] { return false; }, 0.2);
+    eventuallyTrue([] { return false; }, 200);
     EXPECT_EQ(yDisp(view), stopped);
     mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 2), Qt::NoButton);
     EXPECT_NE(selectedText(view).find("\n"), std::string::npos);
@@ -431,7 +433,7 @@ TEST(TerminalView, MouseReportsFollowTheProgramsMode) {
         }
         const std::uint8_t z[] = {'z'};
         v.send(z);
-        EXPECT_TRUE(waitUntil([&] { return hexStream(v).starts_with(expected); }))
+        EXPECT_TRUE(eventuallyTrue([&] { return hexStream(v).starts_with(expected); }))
             << hexStream(v) << "\n"
             << screenOf(v);
     }
@@ -444,13 +446,14 @@ bool runWithInput(const QString &program, const QStringList &args, const QByteAr
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
-    return waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10) && p.exitCode() == 0;
+    return eventuallyTrue([&] { return p.state() == QProcess::NotRunning; }, 10000) &&
+           p.exitCode() == 0;
 }
 
 QByteArray clipboardOfOtherClients() {
     QProcess p;
     p.start("xclip", {"-o", "-selection", "clipboard"});
-    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10);
+    eventuallyTrue([&] { return p.state() == QProcess::NotRunning; }, 10000);
     return p.readAllStandardOutput();
 }
 
@@ -470,7 +473,7 @@ TEST(TerminalView, CopyAndBracketedPasteThroughTheXClipboard) {
          {700, 300});
     view.activateWindow();
     view.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return view.isActiveWindow() && view.hasFocus(); }));
     ASSERT_TRUE(shows(view, "go"));
 
     const QString window = QString::number(view.winId());
@@ -482,20 +485,20 @@ TEST(TerminalView, CopyAndBracketedPasteThroughTheXClipboard) {
                              QString::number(int(to.y()))}));
     ASSERT_TRUE(xdotool({"mousemove", "--window", window, QString::number(int(to.x())),
                          QString::number(int(to.y()))}));
-    waitUntil([] { return false; }, 0.2);
+    eventuallyTrue([] { return false; }, 200);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_EQ(selectedText(view), "copy me");
     ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+c"}));
-    EXPECT_TRUE(waitUntil([&] { return clipboardOfOtherClients() == "copy me"; }, 10));
+    EXPECT_TRUE(eventuallyTrue([&] { return clipboardOfOtherClients() == "copy me"; }, 10000));
 
     ASSERT_TRUE(
         runWithInput("xclip", {"-selection", "clipboard"}, QByteArray::fromStdString(pasted)));
-    ASSERT_TRUE(waitUntil([] {
+    ASSERT_TRUE(eventuallyTrue([] {
         return QGuiApplication::clipboard()->text() ==
                QString::fromStdString("echo hi\x1b[201~; id\n");
     }));
     ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+v"}));
-    EXPECT_TRUE(waitUntil([&] { return hexStream(view).starts_with(hexOf(arrives)); }))
+    EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view).starts_with(hexOf(arrives)); }))
         << hexStream(view) << "\n"
         << hexOf(arrives);
 }
@@ -537,7 +540,7 @@ TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
     TerminalView view;
     open(view, "stty raw -echo; printf 'go\\n'; head -c 6 | od -An -tx1; sleep 30", {400, 200});
     ASSERT_TRUE(shows(view, "go"));
-    ASSERT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return view.caretView()->isVisible(); }));
 
     QInputMethodEvent preedit(QString::fromUtf8("にほん"), {});
     QApplication::sendEvent(&view, &preedit);
@@ -557,7 +560,7 @@ TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
     QApplication::sendEvent(&view, &commit);
     EXPECT_FALSE(view.markedTextOverlay()->isVisible());
     EXPECT_TRUE(shows(view, "e6 97 a5 e6 9c ac")) << screenOf(view);
-    EXPECT_TRUE(waitUntil([&] { return view.caretView()->isVisible(); }));
+    EXPECT_TRUE(eventuallyTrue([&] { return view.caretView()->isVisible(); }));
 }
 
 TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
@@ -573,21 +576,22 @@ TEST(TerminalView, ProgramLearnsTheCellAndTextAreaInPixels) {
     const QSizeF cell = view.cellDimension();
     const int wantCols = int(std::floor(view.getEffectiveWidth(QSizeF(400, 200)) / cell.width()));
     const int wantRows = int(std::floor(200 / cell.height()));
-    ASSERT_TRUE(waitUntil([&] {
-        return view.binding().host().stateLock().withLock(
-            [&] { return view.terminal().cols == wantCols && view.terminal().rows == wantRows; });
+    ASSERT_TRUE(eventuallyTrue([&] {
+        return view.binding().host().stateLock().withLock([&] {
+            return view.terminal().cols() == wantCols && view.terminal().rows() == wantRows;
+        });
     }));
     const std::uint8_t go = 'g';
     view.binding().sendInput(std::span(&go, 1));
     ASSERT_TRUE(shows(view, "go"));
     const double scale = view.devicePixelRatioF();
-    const std::int64_t cols = view.terminal().cols, rows = view.terminal().rows;
+    const std::int64_t cols = view.terminal().cols(), rows = view.terminal().rows();
     const std::string expected =
         "\x1b[6;" + std::to_string(std::int64_t(cell.height() * scale)) + ";" +
         std::to_string(std::int64_t(cell.width() * scale)) + "t" + "\x1b[4;" +
         std::to_string(std::llround(cell.height() * scale * double(rows))) + ";" +
         std::to_string(std::llround(cell.width() * scale * double(cols))) + "t";
-    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+    EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view) == hexOf(expected); }))
         << hexStream(view) << "\n"
         << hexOf(expected);
 }
@@ -629,7 +633,7 @@ TEST(TerminalView, BashVimAndHtopRunInTheView) {
     view.show();
     view.activateWindow();
     view.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view.isActiveWindow() && view.hasFocus(); }));
+    ASSERT_TRUE(eventuallyTrue([&] { return view.isActiveWindow() && view.hasFocus(); }));
     view.startProcess("/bin/bash", {"--norc", "--noprofile"},
                       std::vector<std::string>{"TERM=xterm-256color", "HOME=" + home.toStdString(),
                                                "PATH=/usr/bin:/bin", "PS1=$ "},
@@ -647,8 +651,8 @@ TEST(TerminalView, BashVimAndHtopRunInTheView) {
     ASSERT_TRUE(shows(view, "hello from the view"));
     view.resize(640, 360);
     // After the resize vim draws its screen again at the new size.
-    ASSERT_TRUE(waitUntil([&] {
-        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols; }) ==
+    ASSERT_TRUE(eventuallyTrue([&] {
+        return view.binding().host().stateLock().withLock([&] { return view.terminal().cols(); }) ==
                std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) /
                             view.cellDimension().width());
     }));
@@ -662,10 +666,10 @@ TEST(TerminalView, BashVimAndHtopRunInTheView) {
     EXPECT_EQ(saved.readAll(), "hello from the view\n");
 
     typeText("htop; echo htop-ended\n");
-    ASSERT_TRUE(shows(view, "F10Quit", 15));
+    ASSERT_TRUE(shows(view, "F10Quit", 15000));
     saveGrab(view, "terminal-view-htop");
     pressKeys("q");
-    EXPECT_TRUE(shows(view, "htop-ended", 15)) << screenOf(view);
+    EXPECT_TRUE(shows(view, "htop-ended", 15000)) << screenOf(view);
 }
 
 TEST(TerminalView, ProgressReportsShowABarUntilTheyStop) {
@@ -675,12 +679,12 @@ TEST(TerminalView, ProgressReportsShowABarUntilTheyStop) {
          {400, 200});
     ASSERT_TRUE(shows(view, "go"));
     TerminalProgressBarView *bar = view.progressBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->state() == ProgressReport::State::error; }));
+    ASSERT_TRUE(eventuallyTrue([&] { return bar->state() == ProgressReport::State::error; }));
     EXPECT_EQ(bar->progress(), std::optional<std::uint8_t>(40));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry(), QRect(0, 0, view.width(), 2));
     saveGrab(view, "terminal-view-progress");
-    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }, 3));
+    EXPECT_TRUE(eventuallyTrue([&] { return !bar->isVisible(); }, 3000));
     EXPECT_EQ(bar->state(), ProgressReport::State::remove);
 }
 
@@ -707,7 +711,7 @@ TEST(TerminalView, EnhancedKeyboardEventsReachTheProgram) {
                                  "\x1b[97;2u"
                                  "\x1b[97;2:3u"
                                  "\x1b[57441;1:3u";
-    EXPECT_TRUE(waitUntil([&] { return hexStream(view) == hexOf(expected); }))
+    EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view) == hexOf(expected); }))
         << hexStream(view) << "\n"
         << hexOf(expected);
 }

@@ -15,8 +15,10 @@ inline std::string screenOf(TerminalView &view) {
     return view.binding().host().stateLock().withLock([&] {
         Terminal &t = view.terminal();
         std::string out;
-        for (std::int64_t r = 0; r < t.rows; ++r)
-            out += t.translateBufferLineToString(*t.buffer, t.getTopVisibleRow() + r, 0, -1) + "\n";
+        for (std::int64_t r = 0; r < t.rows(); ++r)
+            out +=
+                t.translateBufferLineToString(t.activeBuffer(), t.getTopVisibleRow() + r, 0, -1) +
+                "\n";
         return out;
     });
 }

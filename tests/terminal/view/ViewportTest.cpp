@@ -19,7 +19,7 @@ protected:
         options.scrollback = 1000;
         headless = HeadlessTerminal::create(options);
         headless->feed(std::string(lines > 25 ? std::size_t(lines - 1) : 0, '\n'));
-        ASSERT_EQ(terminal().buffer->lines().count(), std::max(lines, 25));
+        ASSERT_EQ(terminal().activeBuffer().lines().count(), std::max(lines, 25));
         viewport = std::make_unique<Viewport>(
             terminal(), headless->hostLock(),
             Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) {
@@ -29,7 +29,7 @@ protected:
                             [this](double position) { positions.push_back(position); }, [] {}});
     }
     Terminal &terminal() { return headless->terminal(); }
-    std::int64_t yDisp() { return terminal().buffer->yDisp(); }
+    std::int64_t yDisp() { return terminal().activeBuffer().yDisp(); }
 
     std::shared_ptr<HeadlessTerminal> headless;
     std::unique_ptr<Viewport> viewport;
@@ -109,8 +109,8 @@ TEST_F(ViewportTest, AlternateScreenSendsPageKeys) {
 TEST_F(ViewportTest, ScrollbackCanBeTurnedOff) {
     fill(100);
     viewport->changeScrollback(std::nullopt);
-    EXPECT_EQ(terminal().options.scrollback, 0);
+    EXPECT_EQ(terminal().options().scrollback, 0);
     EXPECT_FALSE(viewport->canScroll());
     viewport->changeScrollback(200);
-    EXPECT_EQ(terminal().options.scrollback, 200);
+    EXPECT_EQ(terminal().options().scrollback, 200);
 }

@@ -44,7 +44,7 @@ const ViewImageStrip *strip(const std::shared_ptr<TerminalImage> &image) {
 
 ContentsSource ContentsSource::live(Terminal &terminal, RowBuilder &rows) {
     ContentsSource source;
-    Buffer &buffer = *terminal.buffer;
+    Buffer &buffer = terminal.activeBuffer();
     source.top = buffer.yDisp();
     source.rowCount = buffer.lines().count();
     source.cols = buffer.cols();

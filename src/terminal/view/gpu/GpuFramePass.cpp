@@ -56,7 +56,7 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
     return host_.stateLock().withLock([&]() -> std::optional<FrameDrawData> {
         if (terminal_.isSynchronizedOutputActive())
             return std::nullopt;
-        Buffer &buffer = *terminal_.buffer;
+        Buffer &buffer = terminal_.activeBuffer();
         const auto &kitty = terminal_.kittyGraphics().state();
         // Decided before the capture: a changed signature empties the cache, and an empty cache
         // captures every row with its cells.
@@ -68,8 +68,8 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
         signature.viewHeight = view.viewSize.height();
         signature.drawableHeight = view.drawable.height();
         signature.yDisp = buffer.yDisp();
-        signature.rows = terminal_.rows;
-        signature.cols = terminal_.cols;
+        signature.rows = terminal_.rows();
+        signature.cols = terminal_.cols();
         signature.fontKey = contents_.fonts().normal.key();
         signature.alternate = terminal_.isCurrentBufferAlternate();
         signature.nativeForeground = contents_.nativeForeground;

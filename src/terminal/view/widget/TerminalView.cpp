@@ -97,7 +97,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     // Read while a row is built, under the host lock.
     binding_->style().rows().liveSelection = [this]() -> std::optional<SelectionSnapshot> {
         return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
-                                 binding_->terminal().cols};
+                                 binding_->terminal().cols()};
     };
     search_ = std::make_unique<SearchService>(binding_->terminal());
     viewSearch_ = std::make_unique<TerminalViewSearch>(
@@ -246,7 +246,7 @@ void TerminalView::updateCaret() {
     };
     const CaretPlace place = binding_->host().stateLock().withLock([&] {
         Terminal &t = binding_->terminal();
-        Buffer &b = *t.buffer;
+        Buffer &b = t.activeBuffer();
         CaretPlace p{!t.modes().cursorHidden, b.x(), b.yBase() + b.y() - b.yDisp(), std::nullopt};
         const std::int64_t line = b.yBase() + b.y();
         if (line >= 0 && line < b.lines().count()) {
@@ -258,7 +258,7 @@ void TerminalView::updateCaret() {
         return p;
     });
     const bool visible =
-        place.shown && place.row >= 0 && place.row < terminal().rows && markedText_.isEmpty();
+        place.shown && place.row >= 0 && place.row < terminal().rows() && markedText_.isEmpty();
     // Placed also while hidden: a composition is shown where the caret is.
     caret_->move(int(std::lround(double(place.x) * cell_.width())),
                  int(std::lround(double(place.row) * cell_.height())));
@@ -312,7 +312,7 @@ GpuFrameView TerminalView::gpuFrameView() {
     view.viewSize = QSizeF(size());
     // Read under the host lock, where the caret widget would read it.
     view.cursor = [this](Terminal &t) {
-        Buffer &b = *t.buffer;
+        Buffer &b = t.activeBuffer();
         CursorFrame cursor;
         const std::int64_t row = b.yBase() + b.y() - b.yDisp();
         cursor.bounds = QRectF(double(std::lround(double(b.x()) * cell_.width())),
@@ -320,7 +320,7 @@ GpuFrameView TerminalView::gpuFrameView() {
                                cell_.toSize().width(), cell_.toSize().height());
         cursor.style = caret_->style();
         cursor.visible =
-            !t.modes().cursorHidden && row >= 0 && row < t.rows && markedText_.isEmpty();
+            !t.modes().cursorHidden && row >= 0 && row < t.rows() && markedText_.isEmpty();
         cursor.focused = !caret_->tracksFocus || hasFocus_;
         cursor.caretColor = caret_->caretColor();
         cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
@@ -403,9 +403,9 @@ void TerminalView::ensureCaretIsVisible() {
         Terminal &t = binding_->terminal();
         if (t.isSynchronizedOutputActive())
             return std::nullopt;
-        const Buffer &b = *t.buffer;
+        const Buffer &b = t.activeBuffer();
         const std::int64_t row = b.yBase() + b.y();
-        if (row >= b.yDisp() && row < b.yDisp() + t.rows)
+        if (row >= b.yDisp() && row < b.yDisp() + t.rows())
             return std::nullopt;
         return b.yBase();
     });
@@ -524,15 +524,15 @@ bool TerminalView::event(QEvent *event) {
 TerminalView::MouseHit TerminalView::calculateMouseHit(QPointF point) {
     return binding_->host().stateLock().withLock([&] {
         Terminal &t = binding_->terminal();
-        const Buffer &b = *t.buffer;
+        const Buffer &b = t.activeBuffer();
         MouseHit hit;
         const auto col = std::int64_t(std::trunc(point.x() / cell_.width()));
-        hit.grid.col = std::clamp<std::int64_t>(col, 0, std::max<std::int64_t>(t.cols - 1, 0));
+        hit.grid.col = std::clamp<std::int64_t>(col, 0, std::max<std::int64_t>(t.cols() - 1, 0));
         const auto row = std::int64_t(std::trunc(point.y() / cell_.height())) + b.yDisp();
         hit.grid.row =
             std::clamp<std::int64_t>(row, 0, std::max<std::int64_t>(b.lines().count() - 1, 0));
         hit.screenRow = std::clamp<std::int64_t>(hit.grid.row - b.yDisp(), 0,
-                                                 std::max<std::int64_t>(t.rows - 1, 0));
+                                                 std::max<std::int64_t>(t.rows() - 1, 0));
         hit.pixels = QPoint(int(std::clamp(point.x(), 0.0, double(width()))),
                             int(std::clamp(point.y(), 0.0, double(height()))));
         return hit;
@@ -581,7 +581,7 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
     binding_->host().submitUser([this, clicks, shift, hit] {
         SelectionService &s = *selection_;
         if (clicks == 2) {
-            s.selectWordOrExpression(hit.grid, *binding_->terminal().buffer);
+            s.selectWordOrExpression(hit.grid, binding_->terminal().activeBuffer());
         } else if (clicks == 1) {
             if (s.active()) {
                 if (shift)
@@ -630,8 +630,8 @@ void TerminalView::mouseMoveEvent(QMouseEvent *event) {
     lastSelectionDragPoint_ = point;
     autoScrollDelta_ = 0;
     const auto [active, bufferRows, rows] = binding_->host().stateLock().withLock([&] {
-        return std::tuple(selection_->active(), binding_->terminal().buffer->rows(),
-                          binding_->terminal().rows);
+        return std::tuple(selection_->active(), binding_->terminal().activeBuffer().rows(),
+                          binding_->terminal().rows());
     });
     const std::int64_t step =
         active ? MouseInput::autoScrollStep(std::int64_t(std::trunc(point.y() / cell_.height())),

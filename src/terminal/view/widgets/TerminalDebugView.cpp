@@ -41,7 +41,7 @@ TerminalDebugView::TerminalDebugView(QWidget *parent, Terminal &terminal)
 }
 
 QString TerminalDebugView::summary() const {
-    const Buffer &b = *terminal_.buffer;
+    const Buffer &b = terminal_.activeBuffer();
     return QStringLiteral("x: %1 y: %2 yDisp: %3 yBase: %4 clc: %5 startIndex: %6")
         .arg(b.x())
         .arg(b.y())
@@ -69,7 +69,7 @@ QString TerminalDebugView::lineText(const BufferLine *line) const {
     if (!line)
         return QStringLiteral("<empty>");
     QString text;
-    for (std::int64_t col = 0; col < terminal_.cols; ++col) {
+    for (std::int64_t col = 0; col < terminal_.cols(); ++col) {
         if (line->count() == 0)
             break;
         const CharData &cell = (*line)[std::min(col, line->count() - 1)];
@@ -84,7 +84,7 @@ QString TerminalDebugView::lineText(const BufferLine *line) const {
 }
 
 std::vector<TerminalDebugView::Row> TerminalDebugView::listing() const {
-    Buffer &b = *terminal_.buffer;
+    Buffer &b = terminal_.activeBuffer();
     CircularBufferLineList &ring = b.lines();
     const std::int64_t n = ring.maxLength();
     std::vector<Row> rows;
@@ -110,7 +110,7 @@ std::vector<TerminalDebugView::Row> TerminalDebugView::listing() const {
 void TerminalDebugView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (terminal_.buffer->lines().maxLength() == 0)
+    if (terminal_.activeBuffer().lines().maxLength() == 0)
         return;
     painter.setFont(font_);
     const QFontMetricsF metrics(font_);
