@@ -391,11 +391,15 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
+    // no scroller taking width from the rows.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
-    scroll->setWidget(inspector_->build());
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget *rows = inspector_->build();
+    rows->setAutoFillBackground(false);
+    scroll->setWidget(rows);
     return scroll;
 }
 
