@@ -25,8 +25,15 @@ StyleEntries::Targets targetsFor(CanvasView &canvas) {
 void bindSlider(LabeledSlider *slider, CanvasView &canvas, std::string_view control,
                 FollowUps followUps) {
     QPointer<CanvasView> view(&canvas);
+    bindSlider(
+        slider, [view]() -> CanvasView * { return view; }, control, std::move(followUps));
+}
+
+void bindSlider(LabeledSlider *slider, std::function<CanvasView *()> canvas,
+                std::string_view control, FollowUps followUps) {
     SliderCore &core = slider->core();
-    core.onBegin = [view] {
+    core.onBegin = [canvas] {
+        CanvasView *view = canvas ? canvas() : nullptr;
         if (!view)
             return;
         if (!view->document().selection().empty())
@@ -34,7 +41,8 @@ void bindSlider(LabeledSlider *slider, CanvasView &canvas, std::string_view cont
         CanvasDocument::coalescingEdit = true;
     };
     core.onEnd = [] { CanvasDocument::coalescingEdit = false; };
-    core.onChange = [view, name = std::string(control), followUps](double v) {
+    core.onChange = [canvas, name = std::string(control), followUps](double v) {
+        CanvasView *view = canvas ? canvas() : nullptr;
         if (!view)
             return;
         StyleEntries::Targets targets = targetsFor(*view);

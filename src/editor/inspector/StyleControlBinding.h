@@ -35,6 +35,10 @@ StyleEntries::Targets targetsFor(CanvasView &canvas);
 // its follow-up and gives the keyboard back to the canvas.
 void bindSlider(LabeledSlider *slider, CanvasView &canvas, std::string_view control,
                 FollowUps followUps);
+// The same on whatever canvas `canvas` answers at the time (none: the slider does nothing), for
+// owners whose canvas is replaced when a document loads.
+void bindSlider(LabeledSlider *slider, std::function<CanvasView *()> canvas,
+                std::string_view control, FollowUps followUps);
 
 void bindSwitch(QAbstractButton *button, std::function<void(bool)> action);
 void bindSegment(IV2Seg *seg, std::function<void(int)> action);

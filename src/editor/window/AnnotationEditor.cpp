@@ -1,6 +1,7 @@
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorFullScreen.h"
@@ -22,6 +23,7 @@
 #include "kit/shell/EditorToolStrip.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
+#include <QScrollArea>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -357,8 +359,48 @@ QWidget *AnnotationEditor::buildInspector() {
         label->setPalette(p);
         l->addWidget(label);
     }
-    l->addStretch(1);
+    l->addSpacing(10);
+    l->addWidget(buildAnnotationInspector(), 1);
     return column;
+}
+
+QWidget *AnnotationEditor::buildAnnotationInspector() {
+    QPointer<AnnotationEditor> self(this);
+    AnnotationInspector::Hooks hooks;
+    hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    hooks.focusCanvas = [self] {
+        if (self && self->canvas_)
+            self->canvas_->setFocus(Qt::OtherFocusReason);
+    };
+    hooks.setActiveTool = [self](Tool tool) {
+        if (self)
+            self->setActiveTool(tool);
+    };
+    hooks.rememberShapeKind = [self](Tool tool) {
+        if (self)
+            self->state_.tools.shapeKind = tool;
+    };
+    hooks.rememberLineKind = [self](Tool tool) {
+        if (self)
+            self->state_.tools.lineKind = tool;
+    };
+    hooks.refreshEditedMark = [self] {
+        if (self)
+            self->refreshEditedMark();
+    };
+    inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
+    // no scroller taking width from the rows.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget *rows = inspector_->build();
+    rows->setAutoFillBackground(false);
+    scroll->setWidget(rows);
+    return scroll;
 }
 
 void AnnotationEditor::installCanvas(CanvasView *canvas) {

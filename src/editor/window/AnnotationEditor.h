@@ -21,6 +21,7 @@ class QWidget;
 
 namespace pictavo {
 
+class AnnotationInspector;
 class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
@@ -101,6 +102,8 @@ public:
     EditorDocument &document() { return document_; }
     EditorState &state() { return state_; }
     EditorShellView *shell() const { return shell_; }
+    // The annotation inspector's rows and controls.
+    AnnotationInspector *inspector() const { return inspector_; }
     EditorToolPills &toolPills() { return *pills_; }
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
@@ -177,6 +180,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildCenter();
     QWidget *buildInspector();
+    QWidget *buildAnnotationInspector();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void installDocumentHooks();
@@ -204,6 +208,7 @@ private:
     EditorIconButton *inspectorToggle_ = nullptr;
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
+    AnnotationInspector *inspector_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;

@@ -5,11 +5,13 @@
 #include "kit/theme/EditorTheme.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QToolTip>
 #include <cmath>
 
 namespace pictavo {
@@ -195,11 +197,30 @@ void IV2Seg::leaveEvent(QEvent *) {
     }
 }
 
+void IV2Seg::setSegmentToolTip(const QString &tip, int segment) {
+    if (segment >= 0 && segment < segmentCount())
+        segments_[std::size_t(segment)].toolTip = tip;
+}
+
+QString IV2Seg::segmentToolTip(int segment) const {
+    if (segment < 0 || segment >= segmentCount())
+        return {};
+    return segments_[std::size_t(segment)].toolTip;
+}
+
 bool IV2Seg::event(QEvent *e) {
     // A disabled widget never sees its presses; the click record still notes them.
     if (e->type() == QEvent::MouseButtonPress && !QWidget::isEnabled()) {
         debugLast() = QStringLiteral("disabled");
         return true;
+    }
+    if (e->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const int i = segmentAt(help->pos());
+        if (i >= 0 && !segments_[std::size_t(i)].toolTip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), segments_[std::size_t(i)].toolTip, this);
+            return true;
+        }
     }
     return QWidget::event(e);
 }

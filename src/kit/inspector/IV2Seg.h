@@ -33,6 +33,9 @@ public:
     using QWidget::isEnabled;
     using QWidget::setEnabled;
     void setSelected(bool selected, int segment); // the mark of select-any mode
+    // The tooltip shown over one segment (already localised); empty: the control's own.
+    void setSegmentToolTip(const QString &tip, int segment);
+    QString segmentToolTip(int segment) const;
     bool isSelected(int segment) const;
     void setTrackingMode(Tracking mode) { tracking_ = mode; }
     Tracking trackingMode() const { return tracking_; }
@@ -69,6 +72,7 @@ private:
         bool isTemplate = true;
         bool enabled = true;
         bool marked = false;
+        QString toolTip;
     };
     bool segmentEnabled(int i) const;
     void activateSegment(int i);

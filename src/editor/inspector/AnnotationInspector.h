@@ -1,0 +1,194 @@
+#pragma once
+
+#include "document/Annotation.h"
+#include "document/ColorAdjustment.h"
+#include "document/Tool.h"
+#include "editor/inspector/InspectorRowRegistry.h"
+#include "editor/inspector/InspectorSliders.h"
+#include "editor/inspector/StyleActions.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QAbstractButton;
+class QMenu;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace pictavo {
+
+class AccordionHeaderView;
+class CanvasView;
+class ColorWellRow;
+class IV2Seg;
+class Defaults;
+class GradientEditing;
+class InspectorColorPopover;
+class LabeledSlider;
+
+// The editor's annotation inspector: every row of the tools' controls, built once per editor in
+// one scroll column and kept in a registry by field name. Each control calls its setter or
+// action on the editor's current canvas; a slider drag is one undo step. Which rows show is
+// decided elsewhere (updateInspectorMode); until then every row built visible stays visible.
+// Closures hold the inspector weakly; the inspector is a child of its editor and goes with it.
+class AnnotationInspector : public QObject {
+public:
+    // What the inspector asks of its editor; any may be empty.
+    struct Hooks {
+        std::function<CanvasView *()> canvas; // the current canvas (it changes on a load)
+        std::function<void()> updateInspectorMode;
+        std::function<void()> syncObjectControls;
+        std::function<void(Tool)> updateContextualControls;
+        std::function<void()> focusCanvas;
+        // The canvas tool and the tool strip's pill.
+        std::function<void(Tool)> setActiveTool;
+        // The shape and line pills remember the last kind picked.
+        std::function<void(Tool)> rememberShapeKind;
+        std::function<void(Tool)> rememberLineKind;
+        // The window's edited mark and the history badge.
+        std::function<void()> refreshEditedMark;
+        std::function<bool()> isBlankCanvas;
+        // The smart-invert and pivot pills' menus; a test may answer instead of the menu.
+        std::function<void(QWidget *pill, QMenu *menu)> popUpMenu;
+        // Opens a colour chooser for a small well (tests answer here); empty: the colour panel.
+        std::function<void(const QColor &, std::function<void(const QColor &)>)> pickColor;
+        // An accordion header asks to open or close its section.
+        std::function<void(AccordionHeaderView *)> toggleAccordion;
+        // The font family and weight pills open their menus.
+        std::function<void(QWidget *pill)> showFontMenu;
+        std::function<void(QWidget *pill)> showWeightMenu;
+        // The object rows' actions that the framing inspector carries ("imageAutoBalanceToggled",
+        // "silhouetteToggled", "silhouetteSourceChanged", "objectFramePicked",
+        // "objectFrameColorPillPressed", "shadowsOnToggled") with the control's value.
+        std::function<void(const char *action, int value, QWidget *sender)> objectAction;
+        // The easing section and a playing video follow a curve edit.
+        std::function<void()> updateEasingSection;
+        std::function<void()> seekVideo;
+    };
+
+    // The keyframe the easing curve edits, and whether it edits every segment.
+    std::optional<std::pair<std::int64_t, std::int64_t>> easingTarget;
+    bool motionScopeAll = false;
+    std::int64_t motionSegIdx = 0;
+
+    // The small pictures drawn in code (counter shapes, corner styles, text boxes, dashes, line
+    // ends). Installed by the inspector's drawing code; until then each answers a null image and
+    // the segments show their tooltips only.
+    struct DrawnIcons {
+        std::function<QPixmap(int)> shapeKind;   // 0...3: round, square, balloon, square balloon
+        std::function<QPixmap(int)> cornerStyle; // 0...2
+        std::function<QPixmap(int)> textBoxMode; // 0...3
+        std::function<QPixmap(int)> dashStyle;   // 0...3
+        std::function<QPixmap(int lineEnd, bool mirrored)> lineEnd;
+    };
+    static DrawnIcons &drawnIcons();
+
+    AnnotationInspector(Hooks hooks, Defaults *defaults, QObject *parent = nullptr);
+    ~AnnotationInspector() override;
+
+    // Builds every row once into a new column (the caller places it in its scroll view).
+    QWidget *build();
+    QWidget *column() const { return column_; }
+    InspectorRowRegistry &rows() { return rows_; }
+    const InspectorRowRegistry &rows() const { return rows_; }
+    Hooks &hooks() { return hooks_; }
+    Defaults *defaults() const { return defaults_; }
+    // The object section's card builder (none without user defaults).
+    std::unique_ptr<class IV2PanelBuilder> iv2Object;
+
+    // --- Used by the row builders
+    CanvasView *canvas() const;
+    // A slider of the table with its callbacks (by wiring kind), registered under its field.
+    LabeledSlider *slider(std::string_view field);
+    // The text, line and effect actions on the current canvas, their follow-ups wired.
+    std::optional<StyleActions> actions();
+    void focusCanvas();
+    void updateInspectorMode();
+    void syncObjectControls();
+    // Runs `f` on the current canvas when both the inspector and a canvas exist.
+    template <class F> static auto weak(AnnotationInspector *self, F f) {
+        return [p = QPointer<AnnotationInspector>(self), f](auto &&...args) {
+            if (p && p->canvas())
+                f(*p, *p->canvas(), std::forward<decltype(args)>(args)...);
+        };
+    }
+    // Adds a row to the column (and registers it when named).
+    void append(QWidget *row, std::string_view name = {});
+    void popUpMenu(QWidget *pill, QMenu *menu);
+    // A folding section's header, 268 wide with 12 points of padding, asking toggleAccordion.
+    AccordionHeaderView *accordionHeader(const QString &title);
+    // A menu of localised items tagged 0, 1, 2 … whose choice calls `picked` with the tag.
+    QMenu *pillMenu(const QStringList &items, std::function<void(int)> picked);
+    // A segmented control of labels (localised) or images, select-one, `action` with the
+    // segment.
+    IV2Seg *segments(const QStringList &labels, std::function<void(int)> action,
+                     bool localise = true);
+    IV2Seg *imageSegments(const std::vector<QPixmap> &images, std::function<void(int)> action);
+    // A switch whose toggle calls `action` with its state.
+    QAbstractButton *toggle(std::function<void(bool)> action);
+    // Runs a style action on the current canvas.
+    void act(const std::function<void(StyleActions &)> &f);
+    std::function<void(const QColor &, std::function<void(const QColor &)>)> colorChooser();
+
+    // --- Pickers
+    void shapeKindPicked(int index);
+    void lineKindPicked(int index);
+    void cornerStylePicked(int index);
+    void counterGroupPicked(int index);
+    void magKindPicked(int index);
+    void counterNumStylePicked(int index);
+    void mosaicStylePicked(int index);
+    void counterShapePicked(int index);
+    // The outline tab bar: which outline the rows show (1 or 2).
+    int objOutlineTarget = 1;
+    void outlineTargetPicked(int index);
+
+    // --- Colour popover and gradient editors
+    InspectorColorPopover &colorPopover();
+    // Opens `content` in the popover anchored at `well`; nothing when the well has no window.
+    void openColorPopover(QWidget *content, ColorWellRow *well);
+    enum class GradientTarget { fill, stroke, outline, outline2 };
+    void openGradientPicker(GradientTarget target, std::optional<long long> editingIndex);
+    GradientEditing *gradientEditing() const { return gradientEditing_.get(); }
+    // The gradient swatch rows rebuild after the library changed.
+    void rebuildGradientSwatches(bool outlinesOnly, GradientTarget target);
+
+    // Shows `value` in a slider without calling its setter (its overflow value, its position
+    // within range and its label).
+    static void showValue(LabeledSlider *slider, double value);
+
+private:
+    void wireStyle(LabeledSlider *s, std::string field);
+    void wireAnchorPoints(LabeledSlider *s);
+    void wireDocumentColor(LabeledSlider *s, std::string field);
+    void wireClipColor(LabeledSlider *s, std::string field);
+
+    Hooks hooks_;
+    Defaults *defaults_;
+    InspectorRowRegistry rows_;
+    QPointer<QWidget> column_;
+    QVBoxLayout *layout_ = nullptr;
+    std::unique_ptr<InspectorColorPopover> popover_;
+    std::unique_ptr<GradientEditing> gradientEditing_;
+};
+
+// Every slider of an inspector, as built, for tests and diagnostics: field, title, range, the
+// labels at both ends, snap, arrow step, detents and radius, width and setter.
+namespace InspectorDump {
+nlohmann::ordered_json json(const AnnotationInspector &inspector);
+}
+
+// The screenshot's colour adjustment: an equal one changes nothing; another is stored, the
+// canvas redraws and the edit is reported (no undo step of its own).
+void setImageColor(CanvasView &canvas, const ColorAdjustment &adjustment);
+
+// The annotation at `index`, or none when the index is negative or past the end.
+const Annotation *safeAt(const std::vector<Annotation> &annotations, std::int64_t index);
+
+} // namespace pictavo
