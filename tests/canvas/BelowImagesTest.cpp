@@ -138,9 +138,10 @@ TEST(BelowImages, RedrawWithNothingChangedRendersNothingAgain) {
     EXPECT_EQ(caches.belowImages.renders() - before, made);
 }
 
-// A lens's source is drawn at the lens's own scale, so every shadowed shape drawn into it builds
-// its shadow again. Shapes whose drawing cannot reach the lens's target stay out of the source.
-TEST(BelowImages, ALensBuildsOnlyTheShadowsItShows) {
+// A lens's source is drawn at the lens's own scale, but the shadows in it are the ones the canvas
+// pass built: a lens over shadowed shapes builds no shadow of its own. Shapes whose drawing
+// cannot reach the lens's target stay out of the source.
+TEST(BelowImages, ALensReusesTheShadowsTheCanvasBuilt) {
     CanvasDocument doc = photoDocument(1600, 1000);
     std::vector<Annotation> list;
     for (int i = 0; i < 12; ++i) {
@@ -160,7 +161,7 @@ TEST(BelowImages, ALensBuildsOnlyTheShadowsItShows) {
     doc.setAnnotations(list);
     RenderCaches caches;
     const QImage shown = drawDocument(doc, caches, 2);
-    EXPECT_EQ(caches.objectShadows.renders(), std::int64_t(shapes) + 1);
+    EXPECT_EQ(caches.objectShadows.renders(), std::int64_t(shapes));
     // The magnified shape is in the lens: its red fill at the lens's centre.
     const QRgb centre = shown.pixel(2 * 60, 2 * 55);
     EXPECT_GT(qRed(centre), 180);

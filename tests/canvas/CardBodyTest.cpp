@@ -115,5 +115,28 @@ TEST(CardBody, AutoRingContinuesTheBackgroundAndLayersGoLastFirst) {
     EXPECT_LT(qBlue(under), 100);
 }
 
+// The auto ring's matte is the screenshot grown by the inner ring: inside an outer ring it still
+// fills its ring right up to the screenshot, so the card's shadow never shows through a gap.
+TEST(CardBody, AutoRingInsideAnOuterRingLeavesNoGapForTheShadow) {
+    for (const double outer : {0.0, 14.0}) {
+        SCOPED_TRACE(outer);
+        CanvasDocument doc = framed();
+        doc.framing.bgInset = 16;
+        doc.framing.bgInsetKind = InsetKind::auto_;
+        doc.framing.bgInset2 = outer;
+        doc.framing.bgInset2Kind = InsetKind::solid;
+        doc.framing.bgInset2Color = Color::rgba(0.1, 0.7, 0.2);
+        RenderCaches caches;
+        const Drawn d = draw(doc, caches);
+        const BGLayout lay = doc.layout();
+        const int y = int(lay.image.center().y());
+        for (int x = int(lay.card.left() + outer + 2); x <= int(lay.image.left()) - 2; ++x) {
+            const QRgb ring = d.image.pixel(x, y);
+            EXPECT_NEAR(qRed(ring), 240, 3) << "at x " << x;
+            EXPECT_NEAR(qGreen(ring), 240, 3) << "at x " << x;
+        }
+    }
+}
+
 } // namespace
 } // namespace pictavo

@@ -1,6 +1,7 @@
 // The shadow builder's quick paths (one-pass tint, whole-pixel moves as row copies, the long
-// shadow's steps limited to where the silhouette lands) against the plain painter pipeline they
-// replace: the same pixels, byte for byte.
+// shadow's steps limited to where the silhouette lands, black, white and primary shadows built on
+// their coverage alone and tinted last) against the plain painter pipeline they replace: the same
+// pixels, byte for byte.
 #include "canvas/painters/ObjectShadows.h"
 #include "imaging/Compositing.h"
 #include "imaging/GaussianBlur.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace pictavo;
 
@@ -96,10 +98,11 @@ QImage paintedLong(const QImage &m, const ShadowSpec &s, double padPx) {
     return acc;
 }
 
-ShadowSpec shadow(Kind kind, double dx, double dy, double blur, double taper = 0) {
+ShadowSpec shadow(Kind kind, double dx, double dy, double blur, double taper = 0,
+                  std::vector<double> colour = {0.2, 0.35, 0.8}) {
     ShadowSpec s;
     s.type = kind;
-    s.color = {0.2, 0.35, 0.8};
+    s.color = std::move(colour);
     s.offsetX = dx;
     s.offsetY = dy;
     s.blur = blur;
@@ -134,6 +137,13 @@ TEST(ObjectShadowPixels, QuickPathsGiveThePaintersPixels) {
         {"long", shadow(Kind::long_, 23.3, 17.9, 0), true},
         {"long solid", shadow(Kind::longSolid, -30, 20, 0), true},
         {"long solid, tapered", shadow(Kind::longSolid, 20, 25, 0, 0.5), true},
+        // Built on the coverage plane: the colour's channels are all 0 or 255.
+        {"black drop, whole-pixel offset", shadow(Kind::drop, 0, 12, 6, 0, {0, 0, 0}), false},
+        {"black drop, reduced wide blur", shadow(Kind::drop, 4, 9, 21, 0, {0, 0, 0}), false},
+        {"white drop, fractional offset", shadow(Kind::drop, 3.5, 7.25, 4, 0, {1, 1, 1}), false},
+        {"red hard", shadow(Kind::hard, -9, -4, 0, 0, {1, 0, 0}), false},
+        {"black long", shadow(Kind::long_, 23.3, 17.9, 0, 0, {0, 0, 0}), true},
+        {"blue long solid, tapered", shadow(Kind::longSolid, 20, 25, 0, 0.5, {0, 0, 1}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

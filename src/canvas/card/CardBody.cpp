@@ -202,9 +202,12 @@ void fillRing(QPainter &p, const Context &c, const Ring &r, const QRectF &area,
     const auto edgeFill = [&] { p.fillPath(fillPath, c.images.screenshotEdgeColor(c.doc)); };
     switch (r.kind) {
     case InsetKind::auto_:
+        // The matte is the screenshot grown by the inner ring: drawn into the ring's own area,
+        // not the whole card, so its hole lines up with the screenshot and nothing below shows
+        // between them.
         if (auto matte = c.images.insetMatteImage(c.doc, c.view)) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(c.layout.card, *matte);
+            p.drawImage(area, *matte);
         } else {
             edgeFill();
         }

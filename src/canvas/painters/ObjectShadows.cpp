@@ -9,6 +9,7 @@
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
 
+#include <QColor>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -20,61 +21,68 @@ namespace pictavo::ObjectShadows {
 
 namespace {
 
-using Kind = ShadowSpec::Kind;
+// The pixel steps shadows are built with. Each takes ARGB32 premultiplied images and coverage
+// planes (Grayscale8: one byte a pixel, the shadow's alpha alone) alike and keeps the format.
+//
+// A shadow whose colour has every channel at 0 or 255 is built on its coverage plane: each
+// premultiplied channel of the tinted silhouette is then either 0 or equal to its alpha, every
+// step treats channels alike, so tinting the plane at the end gives the very bytes tinting first
+// would, with a quarter of the memory traffic.
+namespace ShadowPixels {
 
-QImage blank(QSize size) {
-    QImage i(size, QImage::Format_ARGB32_Premultiplied);
-    if (!i.isNull())
-        i.fill(Qt::transparent);
-    return i;
+bool isPlane(const QImage &image) {
+    return image.format() == QImage::Format_Grayscale8;
 }
 
-QColor shadowColor(const ShadowSpec &spec) {
-    const Color c = spec.colorNS();
-    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)),
-                            float(std::clamp(c.green, 0.0, 1.0)),
-                            float(std::clamp(c.blue, 0.0, 1.0)), 1);
+int bytesPerPixel(const QImage &image) {
+    return isPlane(image) ? 1 : 4;
 }
 
-// `image` drawn through `t` (pixels) onto a clear image of `size`, at `opacity`.
-QImage transformed(const QImage &image, const QTransform &t, QSize size, double opacity = 1) {
-    const double dx = t.dx(), dy = t.dy();
-    if (t.type() <= QTransform::TxTranslate && opacity >= 1 && dx == std::round(dx) &&
-        dy == std::round(dy) && std::abs(dx) < size.width() && std::abs(dy) < size.height() &&
-        image.format() == QImage::Format_ARGB32_Premultiplied && image.size() == size) {
-        // A whole-pixel move is a copy of rows: the painter would blit the same pixels.
-        QImage out(size, QImage::Format_ARGB32_Premultiplied);
-        if (out.isNull())
-            return out;
-        const int ox = int(dx), oy = int(dy);
-        const int x0 = std::max(0, ox), x1 = std::min(size.width(), size.width() + ox);
-        const int y0 = std::max(0, oy), y1 = std::min(size.height(), size.height() + oy);
-        const std::size_t row = std::size_t(4) * std::size_t(size.width());
-        for (int y = 0; y < size.height(); ++y) {
-            uchar *line = out.scanLine(y);
-            if (y < y0 || y >= y1) {
-                std::memset(line, 0, row);
-                continue;
-            }
-            // Only the margins the move uncovers are cleared; the rest is copied over.
-            std::memset(line, 0, std::size_t(4 * x0));
-            std::memcpy(line + 4 * x0, image.constScanLine(y - oy) + 4 * (x0 - ox),
-                        std::size_t(4 * (x1 - x0)));
-            std::memset(line + 4 * x1, 0, std::size_t(4 * (size.width() - x1)));
-        }
+// A plane as a premultiplied white image (every channel equal to the coverage), for the steps
+// only the painter does; `coverage` takes it back.
+QImage widened(const QImage &plane) {
+    QImage out(plane.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
         return out;
+    for (int y = 0; y < plane.height(); ++y) {
+        const uchar *in = plane.constScanLine(y);
+        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < plane.width(); ++x)
+            row[x] = 0x01010101u * in[x];
     }
-    QImage out = blank(size);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(opacity);
-    p.setTransform(t);
-    p.drawImage(0, 0, image);
     return out;
 }
 
-// The shadow colour (opaque) wherever the silhouette has alpha, weighted by it: the colour
-// composited "source in" the silhouette, in one pass and with the compositor's rounding.
+// A clear image (transparent, or 0) of `size` in `format`.
+QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+    QImage i(size, format);
+    if (!i.isNull())
+        std::memset(i.bits(), 0, std::size_t(i.sizeInBytes()));
+    return i;
+}
+
+// Whether shadows of `colour` can be built on the coverage plane (every channel 0 or 255).
+bool buildsOnCoverage(const QColor &colour) {
+    const auto pure = [](int c) { return c == 0 || c == 255; };
+    return pure(colour.red()) && pure(colour.green()) && pure(colour.blue());
+}
+
+// The alpha channel of a premultiplied image as a coverage plane.
+QImage coverage(const QImage &premultiplied) {
+    QImage out(premultiplied.size(), QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < out.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = uchar(qAlpha(in[x]));
+    }
+    return out;
+}
+
+// The colour (opaque) wherever the silhouette (ARGB or plane) has coverage, weighted by it: the
+// colour composited "source in" the silhouette, in one pass and with the compositor's rounding.
 QImage tinted(const QImage &silhouette, const QColor &colour) {
     QImage out(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
@@ -84,32 +92,87 @@ QImage tinted(const QImage &silhouette, const QColor &colour) {
         const unsigned t = v * a;
         return (t + (t >> 8) + 0x80) >> 8;
     };
+    // One premultiplied pixel per coverage value, so the loop is a table look-up.
+    QRgb table[256];
+    for (unsigned a = 0; a < 256; ++a)
+        table[a] = a == 0     ? 0
+                   : a == 255 ? c
+                              : qRgba(int(scale(qRed(c), a)), int(scale(qGreen(c), a)),
+                                      int(scale(qBlue(c), a)), int(a));
+    const bool plane = isPlane(silhouette);
     for (int y = 0; y < out.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const unsigned a = qAlpha(in[x]);
-            row[x] = a == 0     ? 0
-                     : a == 255 ? c
-                                : qRgba(int(scale(qRed(c), a)), int(scale(qGreen(c), a)),
-                                        int(scale(qBlue(c), a)), int(a));
+        if (plane) {
+            const uchar *in = silhouette.constScanLine(y);
+            for (int x = 0; x < out.width(); ++x)
+                row[x] = table[in[x]];
+        } else {
+            const QRgb *in = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                row[x] = table[qAlpha(in[x])];
         }
     }
     return out;
 }
 
-// The smallest rectangle holding every pixel with alpha; empty for a clear image.
+// `image` drawn through `t` (pixels) onto a clear image of `size`, at `opacity`.
+QImage transformed(const QImage &image, const QTransform &t, QSize size, double opacity = 1) {
+    const double dx = t.dx(), dy = t.dy();
+    if (t.type() <= QTransform::TxTranslate && opacity >= 1 && dx == std::round(dx) &&
+        dy == std::round(dy) && std::abs(dx) < size.width() && std::abs(dy) < size.height() &&
+        (image.format() == QImage::Format_ARGB32_Premultiplied || isPlane(image)) &&
+        image.size() == size) {
+        // A whole-pixel move is a copy of rows: the painter would blit the same pixels.
+        QImage out(size, image.format());
+        if (out.isNull())
+            return out;
+        const int bpp = bytesPerPixel(image);
+        const int ox = int(dx), oy = int(dy);
+        const int x0 = std::max(0, ox), x1 = std::min(size.width(), size.width() + ox);
+        const int y0 = std::max(0, oy), y1 = std::min(size.height(), size.height() + oy);
+        const std::size_t row = std::size_t(bpp) * std::size_t(size.width());
+        for (int y = 0; y < size.height(); ++y) {
+            uchar *line = out.scanLine(y);
+            if (y < y0 || y >= y1) {
+                std::memset(line, 0, row);
+                continue;
+            }
+            // Only the margins the move uncovers are cleared; the rest is copied over.
+            std::memset(line, 0, std::size_t(bpp * x0));
+            std::memcpy(line + bpp * x0, image.constScanLine(y - oy) + bpp * (x0 - ox),
+                        std::size_t(bpp * (x1 - x0)));
+            std::memset(line + bpp * x1, 0, std::size_t(bpp * (size.width() - x1)));
+        }
+        return out;
+    }
+    const bool plane = isPlane(image);
+    QImage out = blank(size);
+    if (out.isNull())
+        return out;
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(opacity);
+        p.setTransform(t);
+        p.drawImage(0, 0, plane ? widened(image) : image);
+    }
+    return plane ? coverage(out) : out;
+}
+
+// The smallest rectangle holding every pixel with coverage; empty for a clear image.
 QRect opaqueBounds(const QImage &image) {
+    const int bpp = bytesPerPixel(image);
+    const int alpha = bpp == 1 ? 0 : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0);
     int top = image.height(), bottom = -1, left = image.width(), right = -1;
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uchar *row = image.constScanLine(y) + alpha;
         int first = 0;
-        while (first < image.width() && qAlpha(row[first]) == 0)
+        while (first < image.width() && row[bpp * first] == 0)
             ++first;
         if (first == image.width())
             continue;
         int last = image.width() - 1;
-        while (qAlpha(row[last]) == 0)
+        while (row[bpp * last] == 0)
             --last;
         top = std::min(top, y);
         bottom = y;
@@ -119,32 +182,51 @@ QRect opaqueBounds(const QImage &image) {
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The channel-wise maximum of `from` and `into` over `area`, kept in `into`; `from` is left
-// clear there for its next use.
+// The channel-wise maximum of `from` and `into` over `area`, kept in `into` (into a plane from an
+// ARGB image: its alpha); `from` is left clear there for its next use.
 void maximumInto(QImage &into, QImage &from, const QRect &area) {
-    const int width = 4 * area.width();
+    const int bpp = bytesPerPixel(into), fromBpp = bytesPerPixel(from);
+    const int width = bpp * area.width();
+    const int alpha = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        uchar *d = into.scanLine(y) + 4 * area.x();
-        uchar *s = from.scanLine(y) + 4 * area.x();
-        for (int x = 0; x < width; ++x)
-            d[x] = std::max(d[x], s[x]);
-        std::memset(s, 0, std::size_t(width));
+        uchar *d = into.scanLine(y) + bpp * area.x();
+        uchar *s = from.scanLine(y) + fromBpp * area.x();
+        if (bpp == fromBpp) {
+            for (int x = 0; x < width; ++x)
+                d[x] = std::max(d[x], s[x]);
+        } else { // a painted (white) step into a plane: its coverage
+            for (int x = 0; x < area.width(); ++x)
+                d[x] = std::max(d[x], s[4 * x + alpha]);
+        }
+        std::memset(s, 0, std::size_t(fromBpp * area.width()));
     }
 }
 
 // Multiplies each row y (top-down) by factor(y), premultiplied channels and alpha alike.
 void fadeRows(QImage &image, const std::function<double(int)> &factor) {
+    const int bytes = bytesPerPixel(image) * image.width();
     for (int y = 0; y < image.height(); ++y) {
         const double f = std::clamp(factor(y), 0.0, 1.0);
         if (f >= 1)
             continue;
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x];
-            line[x] = qRgba(int(qRed(c) * f + 0.5), int(qGreen(c) * f + 0.5),
-                            int(qBlue(c) * f + 0.5), int(qAlpha(c) * f + 0.5));
-        }
+        uchar table[256];
+        for (int v = 0; v < 256; ++v)
+            table[v] = uchar(int(v * f + 0.5));
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < bytes; ++x)
+            line[x] = table[line[x]];
     }
+}
+
+} // namespace ShadowPixels
+
+using Kind = ShadowSpec::Kind;
+
+QColor shadowColor(const ShadowSpec &spec) {
+    const Color c = spec.colorNS();
+    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)),
+                            float(std::clamp(c.green, 0.0, 1.0)),
+                            float(std::clamp(c.blue, 0.0, 1.0)), 1);
 }
 
 std::string fixed(double v, int decimals) {
@@ -153,6 +235,95 @@ std::string fixed(double v, int decimals) {
     s.precision(decimals);
     s << (std::isfinite(v) ? v : 0.0);
     return s.str();
+}
+
+// A long shadow before its blur: the silhouette C (tinted, or a coverage plane) swept along
+// (O, Pd), shrinking toward its vanishing point by the taper.
+struct SweptShadow {
+    QImage image; // the part of the extent the sweep (and a blur of `margin`) can reach
+    QRect area;   // where that part lies in the extent
+};
+
+SweptShadow longShadow(const QImage &C, QSize E, const ShadowSpec &spec, double O, double Pd,
+                       double padPx, int margin) {
+    using namespace ShadowPixels;
+    const double dist = std::hypot(O, Pd);
+    const double t = std::clamp(spec.taper, 0.0, 1.0);
+    const double diag = std::hypot(E.width(), E.height());
+    const int n = std::clamp(int(std::max((dist + t * diag / 2) / 1.5, dist / 2)), 6, 220);
+    const QPointF u = dist > 0.01 ? QPointF(O / dist, Pd / dist) : QPointF(0, 1);
+    const double L =
+        dist / std::max(t, 0.0001) + std::max(std::abs(u.x()) * (E.width() / 2.0 - padPx) +
+                                                  std::abs(u.y()) * (E.height() / 2.0 - padPx),
+                                              0.0);
+    const QPointF V = QPointF(E.width() / 2.0, E.height() / 2.0) + u * L;
+    const auto step = [&](int i) {
+        const double f = double(i) / n;
+        if (t > 0.001) {
+            const double sc = std::max(1 - t * f, 0.02);
+            return QTransform::fromTranslate(-V.x(), -V.y()) * QTransform::fromScale(sc, sc) *
+                   QTransform::fromTranslate(V.x(), V.y());
+        }
+        return QTransform::fromTranslate(O * f, Pd * f);
+    };
+    const QRect content = opaqueBounds(C);
+    const QRect extent(QPoint(0, 0), E);
+    if (content.isEmpty())
+        return {C, extent};
+    // Every step moves the silhouette along a line, so the first and last steps bound them all
+    // and the work is done on that part of the extent alone: a move samples alike wherever the
+    // picture starts. A tapered step scales about a point of the extent, so it keeps the extent.
+    const QRect area = t > 0.001 ? extent
+                                 : (QRectF(content) | step(n).mapRect(QRectF(content)))
+                                       .toAlignedRect()
+                                       .adjusted(-margin - 2, -margin - 2, margin + 2, margin + 2)
+                                       .intersected(extent);
+    const QImage part = area == extent ? C : C.copy(area);
+    const QRect bounds(QPoint(0, 0), area.size());
+    QImage acc = part;
+    // The painter draws the steps: a plane goes through it as a white image.
+    const QImage source = part.format() == QImage::Format_Grayscale8 ? widened(part) : part;
+    QImage scratch = blank(area.size());
+    const QRectF moved = QRectF(content.translated(-area.topLeft()));
+    for (int i = 1; i <= n; ++i) {
+        const QTransform tr = step(i);
+        const double fade = spec.type == Kind::long_ ? 1 - 0.75 * double(i) / n : 1;
+        QRect target = tr.mapRect(moved).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
+        if (t > 0.001)
+            target = QRect(0, target.y(), bounds.width(), target.height());
+        if (target.isEmpty())
+            continue;
+        // Drawn through the same transform onto a clipped canvas, so each step samples exactly as
+        // an unclipped draw would.
+        {
+            QPainter p(&scratch);
+            p.setClipRect(target);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setOpacity(fade);
+            p.setTransform(tr);
+            p.drawImage(0, 0, source);
+        }
+        maximumInto(acc, scratch, target);
+    }
+    if (t > 0.001) {
+        const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
+        acc = Morphology::minimum(Morphology::maximum(acc, r), r);
+    }
+    return {acc, area};
+}
+
+// `part` placed at `area` of a clear image of `size`.
+QImage placed(const QImage &part, const QRect &area, QSize size) {
+    if (part.size() == size && area.topLeft() == QPoint(0, 0))
+        return part;
+    QImage out = ShadowPixels::blank(size, part.format());
+    if (out.isNull())
+        return out;
+    const int bpp = part.depth() / 8;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(out.scanLine(area.y() + y) + bpp * area.x(), part.constScanLine(y),
+                    std::size_t(bpp * area.width()));
+    return out;
 }
 
 } // namespace
@@ -233,6 +404,7 @@ std::string cacheKey(const Annotation &a, std::int64_t revision,
 }
 
 QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx) {
+    using namespace ShadowPixels;
     if (M.isNull() || M.width() < 1 || M.height() < 1)
         return {};
     const QSize E = M.size();
@@ -249,13 +421,18 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
     // Heights measured up from the bottom edge, as the base line and fades are defined.
     const auto up = [&](int y) { return E.height() - (y + 0.5); };
 
-    QImage S = M.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QColor colour = shadowColor(spec);
+    // The inner shadow and the ring contour mix the colour with the silhouette itself; every
+    // other kind is its coverage, tinted once at the end.
+    const bool onPlane = buildsOnCoverage(colour) && spec.type != Kind::inner &&
+                         spec.contour != ShadowSpec::Contour::ring;
+    QImage S = onPlane ? coverage(M) : M.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double h = rs * spec.spread;
     if (h > 0.5)
         S = Morphology::maximum(S, std::min(h, 120.0));
     else if (h < -0.5)
         S = Morphology::minimum(S, std::min(-h, 120.0));
-    const QImage C = tinted(S, shadowColor(spec));
+    const QImage C = onPlane ? S : tinted(S, colour);
 
     QImage out;
     switch (spec.type) {
@@ -272,7 +449,7 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
         // Colour outside the shape, moved against the offset, over the extent grown by the blur.
         const int m = int(std::ceil(a));
         QImage big = blank(E + QSize(2 * m, 2 * m));
-        big.fill(shadowColor(spec));
+        big.fill(colour);
         {
             QPainter p(&big);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -303,58 +480,18 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
     }
     case Kind::long_:
     case Kind::longSolid: {
-        const double dist = std::hypot(O, Pd);
-        const double t = std::clamp(spec.taper, 0.0, 1.0);
-        const double diag = std::hypot(E.width(), E.height());
-        const int n = std::clamp(int(std::max((dist + t * diag / 2) / 1.5, dist / 2)), 6, 220);
-        const QPointF u = dist > 0.01 ? QPointF(O / dist, Pd / dist) : QPointF(0, 1);
-        const double L =
-            dist / std::max(t, 0.0001) + std::max(std::abs(u.x()) * (E.width() / 2.0 - padPx) +
-                                                      std::abs(u.y()) * (E.height() / 2.0 - padPx),
-                                                  0.0);
-        const QPointF V = QPointF(E.width() / 2.0, E.height() / 2.0) + u * L;
-        QImage acc = C;
-        // Each step touches only where the moved silhouette lands, not the whole padded extent.
-        const QRectF content = QRectF(opaqueBounds(C));
-        const QRect extent(QPoint(0, 0), E);
-        QImage scratch = blank(E);
-        for (int i = 1; i <= n && !content.isEmpty(); ++i) {
-            const double f = double(i) / n;
-            QTransform tr;
-            if (t > 0.001) {
-                const double sc = std::max(1 - t * f, 0.02);
-                tr = QTransform::fromTranslate(-V.x(), -V.y()) * QTransform::fromScale(sc, sc) *
-                     QTransform::fromTranslate(V.x(), V.y());
-            } else {
-                tr = QTransform::fromTranslate(O * f, Pd * f);
-            }
-            const double fade = spec.type == Kind::long_ ? 1 - 0.75 * f : 1;
-            QRect target =
-                tr.mapRect(content).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(extent);
-            if (t > 0.001) // scaled spans round alike only when they start at the row's start
-                target = QRect(0, target.y(), E.width(), target.height());
-            if (target.isEmpty())
-                continue;
-            // Drawn through the same transform onto a clipped canvas of the full extent, so each
-            // step samples exactly as an unclipped draw would.
-            {
-                QPainter p(&scratch);
-                p.setClipRect(target);
-                p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.setOpacity(fade);
-                p.setTransform(tr);
-                p.drawImage(0, 0, C);
-            }
-            maximumInto(acc, scratch, target);
-        }
-        if (t > 0.001) {
-            const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
-            acc = Morphology::minimum(Morphology::maximum(acc, r), r);
-        }
-        out = a > 0.1 ? gblur(acc, std::min(a, 6.0)) : acc;
-        break;
+        const double sigma = a > 0.1 ? std::min(a, 6.0) : 0;
+        // Worked on the part of the extent the sweep and its blur reach, tinted, then placed.
+        SweptShadow swept = longShadow(C, E, spec, O, Pd, padPx, int(std::ceil(4 * sigma)) + 1);
+        if (sigma > 0)
+            swept.image = gblur(swept.image, sigma);
+        if (onPlane && !swept.image.isNull())
+            swept.image = tinted(swept.image, colour);
+        return swept.image.isNull() ? QImage() : placed(swept.image, swept.area, E);
     }
     }
+    if (onPlane && !out.isNull())
+        out = tinted(out, colour);
     if (out.size() != E)
         out = out.copy(0, 0, E.width(), E.height());
     return out;
@@ -393,12 +530,12 @@ void composite(QPainter &p, const Annotation &a, const ShadowSpec &spec, const Q
 
 void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> /*index*/,
           const std::vector<ShadowSpec> &specs, ShadowPhase phase, ShadowCache &cache,
-          std::int64_t revision, const BodyDrawer &drawBody) {
+          std::int64_t revision, const BodyDrawer &drawBody, std::optional<double> buildScale) {
     if (specs.empty() || !p.isActive())
         return;
     const QRectF B = AnnotationGeometry::annotationBounds(a);
     const double padPts = pad(a, specs);
-    const double ctx = ObjectSilhouette::contextScale(&p);
+    const double ctx = buildScale.value_or(ObjectSilhouette::contextScale(&p));
     constexpr double budget = 40'000'000;
     std::optional<std::string> key;
     if (a.videoObjectPath.isEmpty()) {

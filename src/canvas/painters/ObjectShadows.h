@@ -41,10 +41,13 @@ std::string cacheKey(const Annotation &a, std::int64_t revision,
 QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx);
 
 // Draws `specs` (last first, so the first ends on top) into the painter in document coordinates.
-// A video object (non-empty videoObjectPath) is rendered every time, never cached.
+// A video object (non-empty videoObjectPath) is rendered every time, never cached. The shadows
+// are built at the painter's pixels per point, or at `buildScale` when given: pictures drawn
+// below a lens pass the canvas pass's scale, so they find the shadows that pass already built.
 void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> index,
           const std::vector<ShadowSpec> &specs, ShadowPhase phase, ShadowCache &cache,
-          std::int64_t revision, const BodyDrawer &drawBody);
+          std::int64_t revision, const BodyDrawer &drawBody,
+          std::optional<double> buildScale = std::nullopt);
 
 } // namespace ObjectShadows
 } // namespace pictavo

@@ -55,6 +55,9 @@ public:
     void drawFramedBackdrop(QPainter &p) override;
     std::optional<QImage> blurredSource(std::int64_t index, double blur) override;
 
+    // Whether a picture below is being rendered right now (its annotations are being drawn).
+    bool rendering() const { return depth_ > 0; }
+
 private:
     struct Content {
         std::size_t lower = 0, upper = 0;

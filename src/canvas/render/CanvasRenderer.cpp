@@ -422,16 +422,25 @@ void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRec
     const BodyDrawer body = [&](QPainter &bp, const Annotation &c) {
         drawBody(bp, c, documentRect(), index);
     };
+    // A picture below (a lens's source, say) draws at its own scale; its shadows are the ones
+    // the canvas pass built, at the canvas's scale, found in the cache rather than built again.
+    std::optional<double> shadowScale;
+    if (!specs.empty()) {
+        if (below_.rendering())
+            shadowScale = passShadowScale_;
+        else
+            passShadowScale_ = ObjectSilhouette::contextScale(&p);
+    }
     if (!outer.empty())
         ObjectShadows::draw(p, a, index, outer, ShadowPhase::outer, caches_.objectShadows,
-                            doc_.objectShadowRev(), body);
+                            doc_.objectShadowRev(), body, shadowScale);
     if (a.tool == Tool::object && (a.outlineWidth > 0.5 || a.outline2Width > 0.5))
         ImageObjectPainter::drawOutline(p, a, index, caches_.objectOutlineDist, body);
     if (!knockout)
         drawBody(p, a, rect, index);
     if (!inner.empty())
         ObjectShadows::draw(p, a, index, inner, ShadowPhase::inner, caches_.objectShadows,
-                            doc_.objectShadowRev(), body);
+                            doc_.objectShadowRev(), body, shadowScale);
 }
 
 void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,

@@ -114,7 +114,8 @@ private:
     BelowImages below_;
     BGLayout layout_;
     QRectF content_;
-    bool halftoneStylizing_ = false; // an annotation renders into its halftone image
+    bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
+    std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
 };
 
 } // namespace pictavo
