@@ -178,10 +178,17 @@ bool draw3DCard(QPainter &p, const Context &c) {
 
     const bool device = isDeviceFrame(f.bgFrame);
     // The model-rendered mock-up first; the projected faces when it is off or fails.
-    if (device && c.doc.useSceneKitIPhone && c.mockupCache &&
-        MockupCompositing::drawSceneKit(p, {c.doc, lay, c.effectiveImage, *c.mockupCache,
-                                            c.isExporting, c.backingScale, c.magnification}))
-        return true;
+    if (device) {
+        if (c.doc.useSceneKitIPhone && c.mockupCache &&
+            MockupCompositing::drawSceneKit(p, {c.doc, lay, c.effectiveImage, *c.mockupCache,
+                                                c.isExporting, c.backingScale, c.magnification}))
+            return true;
+        // The faces draw instead: the display quad and outline of an earlier render (another
+        // pose, another device) no longer describe the picture, so mapping and clicks must not
+        // use them.
+        c.doc.sceneKitScreenQuad.reset();
+        c.doc.sceneKitDeviceHull.reset();
+    }
     const double ppp = offscreenScale(c.isExporting, c.backingScale, c.magnification);
 
     // The body, reused for device styles while only the tilt changes.

@@ -237,13 +237,14 @@ TEST(MockupCompositing, ModelRenderIsCachedAndRecordsItsQuadAndHull) {
     EXPECT_EQ(device3d::DeviceScene::renderCount(), before + 2);
     first.save(QDir::temp().filePath("device3d-canvas-phone.png"));
 
-    // Without OpenGL the render fails, the faces draw and the recorded fields stay.
-    const auto quad = c.doc.sceneKitScreenQuad;
+    // Without OpenGL the render fails and the faces draw; the earlier render's quad and hull,
+    // which no longer match the picture, are dropped.
     device3d::GlDeviceRenderer::setUnavailableForTesting(true);
     c.doc.framing.bgYaw = 0.5;
     const QImage faces = c.draw();
     device3d::GlDeviceRenderer::setUnavailableForTesting(false);
-    EXPECT_EQ(c.doc.sceneKitScreenQuad, quad);
+    EXPECT_FALSE(c.doc.sceneKitScreenQuad);
+    EXPECT_FALSE(c.doc.sceneKitDeviceHull);
     c.doc.useSceneKitIPhone = false;
     c.caches = RenderCaches();
     EXPECT_EQ(c.draw(), faces);
