@@ -113,8 +113,8 @@ public:
     // After the framed canvas changed size (installed by the editor; may be empty).
     std::function<void()> onContentResized;
     // Light and gloss of the 3D device models; a framing preset carries them.
-    double lightBrightness = 0;
-    double glossiness = 0;
+    double &lightBrightness = document_.lightBrightness;
+    double &glossiness = document_.glossiness;
     // What a card change asks: a redraw, or a relayout (the workspace resized to the new
     // canvas, a redraw, onContentResized).
     void refreshCard(CardRefresh refresh);

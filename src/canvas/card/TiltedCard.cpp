@@ -53,7 +53,8 @@ std::string colourKey(const Color &c) {
     return s;
 }
 
-// The first shadow layer that shows; none with the card's shadows switched off.
+} // namespace
+
 std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f) {
     if (!f.bgShadowsOn)
         return std::nullopt;
@@ -99,8 +100,6 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
     p.drawImage(target, composed);
     p.restore();
 }
-
-} // namespace
 
 bool wanted(const CanvasFraming &f) {
     return isDeviceFrame(f.bgFrame) || std::abs(f.bgYaw) > 1e-4 || std::abs(f.bgPitch) > 1e-4;
@@ -177,8 +176,20 @@ bool draw3DCard(QPainter &p, const Context &c) {
     if (!std::isfinite(f.bgYaw) || !std::isfinite(f.bgPitch) || !std::isfinite(f.bgRotation))
         return false;
 
-    const double ppp = offscreenScale(c.isExporting, c.backingScale, c.magnification);
     const bool device = isDeviceFrame(f.bgFrame);
+    // The model-rendered mock-up first; the projected faces when it is off or fails.
+    if (device) {
+        if (c.doc.useSceneKitIPhone && c.mockupCache &&
+            MockupCompositing::drawSceneKit(p, {c.doc, lay, c.effectiveImage, *c.mockupCache,
+                                                c.isExporting, c.backingScale, c.magnification}))
+            return true;
+        // The faces draw instead: the display quad and outline of an earlier render (another
+        // pose, another device) no longer describe the picture, so mapping and clicks must not
+        // use them.
+        c.doc.sceneKitScreenQuad.reset();
+        c.doc.sceneKitDeviceHull.reset();
+    }
+    const double ppp = offscreenScale(c.isExporting, c.backingScale, c.magnification);
 
     // The body, reused for device styles while only the tilt changes.
     QImage body;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "canvas/card/DeviceFaces.h"
+#include "canvas/card/device3d/MockupCompositing.h"
+#include "document/ShadowSpec.h"
 
 #include <QImage>
 #include <functional>
@@ -39,6 +41,10 @@ struct Context {
     double backingScale = 0;  // device pixels per view pixel; 0 when there is no window
     double magnification = 1; // view pixels per canvas point
     bool videoBaseGap = false;
+    // The model-rendered mock-up of device frames: the canvas's last render and the card's
+    // effective image (both empty: the projected faces draw every device).
+    std::optional<MockupCompositing::Cache> *mockupCache = nullptr;
+    std::function<QImage()> effectiveImage = {};
 };
 
 // Whether the card takes this path: a device frame, or a yaw or pitch beyond 0.0001.
@@ -56,6 +62,13 @@ std::string bodySignature(const CanvasDocument &doc, const CanvasViewState &view
 // card instead (a card of a point or less, a pose that is not finite, a failed body render or
 // warp).
 bool draw3DCard(QPainter &p, const Context &c);
+
+// The first shadow layer that shows, for the one shadow of a composed tilted card or mock-up;
+// none with the card's shadows switched off.
+std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f);
+// Draws `composed` (rendered at `ppp` pixels per point) into `target` under that shadow.
+void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f,
+                     const QRectF &target, double ppp);
 
 // Joins the front and back outlines of the card body into one band: their convex hull, filled
 // and stroked at width 1 in `colour`. Fewer than three hull points paint nothing.

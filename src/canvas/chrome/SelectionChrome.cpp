@@ -418,7 +418,8 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     const QRectF card = layout.card;
     const double e = 9, g = 1.5;
     if (CardHits::is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        const auto q = CardPlacement::cardQuadCanvas(
+            f, card, doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{}));
         p.setPen(pen(ring, 2, m));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(q.data(), 4);

@@ -19,8 +19,11 @@ bool CardGesture::press(const PointerEvent &e) {
     if (doc.cardSelected() && !doc.image().isBlankCanvas && pressKnobs(e))
         return true;
     const BGLayout layout = doc.layout();
-    const bool onCard = !doc.image().isBlankCanvas && !doc.videoBlankChecker &&
-                        CardHits::cardContains(doc.framing, e.view, layout.card);
+    const bool onCard =
+        !doc.image().isBlankCanvas && !doc.videoBlankChecker &&
+        (CardHits::deviceHullContains(doc, e.view) ||
+         CardHits::cardContains(doc.framing, e.view, layout.card,
+                                doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{})));
     if (!onCard)
         return false;
     const std::size_t count = doc.annotations().size();

@@ -3,6 +3,7 @@
 #include "canvas/interaction/LiveCorners.h"
 #include "canvas/layout/CardOutline.h"
 #include "canvas/layout/CardPlacement.h"
+#include "canvas/layout/FrameMetrics.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/geometry/LineCentre.h"
 #include "document/transform/DragGeometry.h"
@@ -31,12 +32,19 @@ bool is3D(const CanvasFraming &f) {
     return (frame >= 3 && frame <= 7) || std::abs(f.bgYaw) > 0.0001 || std::abs(f.bgPitch) > 0.0001;
 }
 
-bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card) {
+bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card,
+                  const std::vector<QPointF> &measuredScreenQuad) {
     if (is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        const auto q = CardPlacement::cardQuadCanvas(f, card, measuredScreenQuad);
         return DragGeometry::pointInPolygon(p, {q.begin(), q.end()});
     }
     return card.contains(turned(p, card.center(), -f.bgRotation));
+}
+
+bool deviceHullContains(const CanvasDocument &doc, QPointF p) {
+    const auto &hull = doc.sceneKitDeviceHull;
+    return isDeviceFrame(doc.framing.bgFrame) && hull && hull->size() >= 3 &&
+           DragGeometry::pointInPolygon(p, *hull);
 }
 
 QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification) {

@@ -19,7 +19,12 @@ namespace CardHits {
 bool is3D(const CanvasFraming &f);
 // `p` turned about `c` by `angle` radians (clockwise on the y-down canvas).
 QPointF turned(QPointF p, QPointF c, double angle);
-bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card);
+// A device card whose last model render measured its display tests that quad.
+bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card,
+                  const std::vector<QPointF> &measuredScreenQuad = {});
+// A device card is also pressed inside the outline hull of its last model render (three points
+// or more).
+bool deviceHullContains(const CanvasDocument &doc, QPointF p);
 QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification);
 
 struct ResizeHit {

@@ -241,10 +241,12 @@ void CanvasRenderer::drawCard(QPainter &p) {
     const CanvasFraming &f = doc_.framing;
     if (TiltedCard::wanted(f) &&
         TiltedCard::draw3DCard(
-            p, TiltedCard::Context{doc_, view_, layout_,
-                                   [this](QPainter &q, bool shadow) { drawCardBody(q, shadow); },
-                                   caches_.cachedBodyCG, options_.isExporting,
-                                   options_.backingScale, options_.magnification}))
+            p,
+            TiltedCard::Context{doc_, view_, layout_,
+                                [this](QPainter &q, bool shadow) { drawCardBody(q, shadow); },
+                                caches_.cachedBodyCG, options_.isExporting, options_.backingScale,
+                                options_.magnification, false, &caches_.deviceMockup,
+                                [this] { return caches_.cardImages.effectiveImage(doc_, view_); }}))
         return;
     if (f.bgRotation != 0) {
         const QPointF c = layout_.card.center();

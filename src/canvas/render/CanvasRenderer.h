@@ -37,6 +37,7 @@ struct RenderCaches {
     SilhouetteLook silhouettes;  // image objects drawn as a colour or gradient silhouette
     BelowImageCache belowImages; // under blur boxes and magnifiers, by document revision
     std::optional<TiltedCard::BodyCache> cachedBodyCG; // the tilted device card's flat body
+    std::optional<MockupCompositing::Cache> deviceMockup; // the last model-rendered mock-up
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this

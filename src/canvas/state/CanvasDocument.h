@@ -7,6 +7,7 @@
 #include "document/payload/EditSnapshot.h"
 
 #include <QRectF>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -83,6 +84,17 @@ public:
     // paints plainly, so the render never recurses. A drawing-time flag, hence mutable: painters
     // see the document as const.
     mutable bool smartInvertBaking = false;
+
+    // --- 3D device mock-ups (canvas settings, not saved with the document)
+    bool useSceneKitIPhone = true; // device frames try the model render before the faces
+    double lightBrightness = 0;    // light factor 2^x
+    double glossiness = 0;         // -1 rougher ... 1 glossier
+    double diHeightFactor = 0.108; // the phone display's notch height, of the display width
+    QString deviceModelFolder;     // where the models are looked up; empty: the installed folder
+    // The display quad and outline hull of the last rendered device, in canvas points; written
+    // by the draw pass (hence mutable), read by card mapping and clicks.
+    mutable std::optional<std::vector<QPointF>> sceneKitScreenQuad;
+    mutable std::optional<std::vector<QPointF>> sceneKitDeviceHull;
 
     // --- Video time
     std::optional<double> videoTime;          // playhead, seconds; absent outside video mode
