@@ -1,6 +1,9 @@
 #include "app/CaptureWiring.h"
 
+#include "app/shell/ShellActions.h"
+#include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/CaptureFlowHooks.h"
+#include "capture/recording/Recorder.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
@@ -73,6 +76,23 @@ void installCaptureFlowHooks() {
                 w->show();
         hiddenForCapture().clear();
     };
+    // Screen recording: the recorder's state gates the selecting flows and drives the status
+    // menu; its finished movies go to the coordinator. The video editor does not exist yet, so
+    // `presentVideo` stays unset and an "open after capture" recording only says so in the log.
+    hooks.isRecording = [] { return Recorder::shared().isRecording(); };
+    Recorder::Hooks recorderHooks = Recorder::Hooks::live();
+    recorderHooks.deliver = [](const std::filesystem::path &movie, bool gif) {
+        CaptureCoordinator::shared().recordingFinished(movie, gif);
+    };
+    Recorder::shared().setHooks(std::move(recorderHooks));
+    Recorder::shared().onStateChange = [] {
+        if (const auto &changed = ShellActions::shared().recordingStateChanged)
+            changed();
+    };
+    ShellActions::shared().toggleRecording = [](bool gif) {
+        CaptureCoordinator::shared().toggleRecording(gif);
+    };
+    ShellActions::shared().isRecording = [] { return Recorder::shared().isRecording(); };
 }
 
 } // namespace pictavo::CaptureWiring

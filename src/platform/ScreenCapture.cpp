@@ -31,6 +31,8 @@ bool setError(std::string *error, std::string text) {
     return false;
 }
 
+} // namespace
+
 // The shared-memory segment reused by every grab; grown when a larger one is needed.
 struct ShmSegment {
     xcb_shm_seg_t seg = 0;
@@ -78,6 +80,8 @@ struct ShmSegment {
     }
 };
 
+namespace {
+
 ShmSegment &segment() {
     static ShmSegment s;
     return s;
@@ -90,18 +94,18 @@ bool hasShm(xcb_connection_t *c) {
 
 // The drawable's pixels at (x, y, w, h), through shared memory when the server offers it.
 QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, int y, int w, int h,
-                    std::string *error) {
+                    std::string *error, ShmSegment &shm = segment()) {
     xcb_connection_t *c = d->conn;
     const std::size_t bytes = std::size_t(w) * h * 4;
-    if (hasShm(c) && segment().ensure(c, bytes)) {
+    if (hasShm(c) && shm.ensure(c, bytes)) {
         xcb_generic_error_t *err = nullptr;
         auto r = own(xcb_shm_get_image_reply(
             c,
             xcb_shm_get_image(c, drawable, std::int16_t(x), std::int16_t(y), std::uint16_t(w),
-                              std::uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment().seg, 0),
+                              std::uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, shm.seg, 0),
             &err));
         if (r && !err)
-            return x11::zPixmapImage(static_cast<const std::uint8_t *>(segment().addr), bytes, w, h,
+            return x11::zPixmapImage(static_cast<const std::uint8_t *>(shm.addr), bytes, w, h,
                                      depth);
         std::free(err);
     }
@@ -172,10 +176,9 @@ std::optional<std::vector<Monitor>> monitors(std::string *error) {
     return out;
 }
 
-QImage grab(const QRect &rect, std::string *error) {
-    x11::Display *d = x11::display(error);
-    if (!d)
-        return {};
+namespace {
+
+QImage grabOn(x11::Display *d, ShmSegment &shm, const QRect &rect, std::string *error) {
     if (rect.isEmpty() || std::uint64_t(rect.width()) * rect.height() > kMaxPixels) {
         setError(error, "no pixels to grab in that rectangle");
         return {};
@@ -188,17 +191,96 @@ QImage grab(const QRect &rect, std::string *error) {
     const QRect inside = rect & root;
     if (inside == rect)
         return readDrawable(d, d->root(), 24, rect.x(), rect.y(), rect.width(), rect.height(),
-                            error);
+                            error, shm);
     QImage out(rect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     if (!inside.isEmpty()) {
         const QImage part = readDrawable(d, d->root(), 24, inside.x(), inside.y(), inside.width(),
-                                         inside.height(), error);
+                                         inside.height(), error, shm);
         if (part.isNull())
             return {};
         QPainter(&out).drawImage(inside.topLeft() - rect.topLeft(), part);
     }
     return out;
+}
+
+std::optional<Cursor> cursorOn(xcb_connection_t *c) {
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!ext || !ext->present)
+        return std::nullopt;
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    auto r = own(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    if (!r || r->width == 0 || r->height == 0 ||
+        xcb_xfixes_get_cursor_image_cursor_image_length(r.get()) < r->width * r->height)
+        return std::nullopt;
+    // Premultiplied ARGB words, as Qt's ARGB32_Premultiplied.
+    const QImage view(
+        reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(r.get())),
+        r->width, r->height, r->width * 4, QImage::Format_ARGB32_Premultiplied);
+    return Cursor{view.copy(), QPoint(r->xhot, r->yhot), QPoint(r->x, r->y)};
+}
+
+} // namespace
+
+QImage grab(const QRect &rect, std::string *error) {
+    x11::Display *d = x11::display(error);
+    if (!d)
+        return {};
+    return grabOn(d, segment(), rect, error);
+}
+
+struct RegionGrabber::Impl {
+    x11::Display display;
+    ShmSegment shm;
+    ~Impl() {
+        shm.release();
+        if (display.conn)
+            xcb_disconnect(display.conn);
+    }
+};
+
+RegionGrabber::RegionGrabber() : d(std::make_unique<Impl>()) {}
+RegionGrabber::~RegionGrabber() = default;
+
+std::unique_ptr<RegionGrabber> RegionGrabber::open(std::string *error) {
+    std::unique_ptr<RegionGrabber> g(new RegionGrabber);
+    int index = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &index);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        setError(error, "cannot open the X display");
+        return nullptr;
+    }
+    g->d->display.conn = c;
+    g->d->display.screenIndex = index;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < index && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        setError(error, "the X display has no screen");
+        return nullptr;
+    }
+    g->d->display.screen = it.data;
+    if (!supportedDepth(it.data->root_depth)) {
+        setError(error, "root depth " + std::to_string(it.data->root_depth) + " not supported");
+        return nullptr;
+    }
+    return g;
+}
+
+QImage RegionGrabber::grab(const QRect &rect, std::string *error) {
+    if (xcb_connection_has_error(d->display.conn)) {
+        setError(error, "the connection to the X server broke");
+        return {};
+    }
+    return grabOn(&d->display, d->shm, rect, error);
+}
+
+std::optional<Cursor> RegionGrabber::cursor() {
+    if (xcb_connection_has_error(d->display.conn))
+        return std::nullopt;
+    return cursorOn(d->display.conn);
 }
 
 bool compositorRunning() {
@@ -283,20 +365,7 @@ std::optional<Cursor> cursor() {
     x11::Display *d = x11::display(nullptr);
     if (!d)
         return std::nullopt;
-    xcb_connection_t *c = d->conn;
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!ext || !ext->present)
-        return std::nullopt;
-    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
-    auto r = own(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
-    if (!r || r->width == 0 || r->height == 0 ||
-        xcb_xfixes_get_cursor_image_cursor_image_length(r.get()) < r->width * r->height)
-        return std::nullopt;
-    // Premultiplied ARGB words, as Qt's ARGB32_Premultiplied.
-    const QImage view(
-        reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(r.get())),
-        r->width, r->height, r->width * 4, QImage::Format_ARGB32_Premultiplied);
-    return Cursor{view.copy(), QPoint(r->xhot, r->yhot), QPoint(r->x, r->y)};
+    return cursorOn(d->conn);
 }
 
 std::optional<QPoint> pointer() {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ bool compositorRunning();
 
 std::optional<Cursor> cursor();
 std::optional<QPoint> pointer();
+
+// The root's pixels and the pointer image read again and again from one thread of its own (a
+// recording's capture thread): its own connection and shared-memory segment, so it never waits
+// for the main thread's. Use it only on the thread that opened it.
+class RegionGrabber {
+public:
+    static std::unique_ptr<RegionGrabber> open(std::string *error);
+    ~RegionGrabber();
+    QImage grab(const QRect &rect, std::string *error);
+    std::optional<Cursor> cursor();
+
+private:
+    RegionGrabber();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace ScreenCapture
 

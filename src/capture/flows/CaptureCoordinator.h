@@ -74,6 +74,11 @@ public:
     void recordCapture(const std::string &kind, bool ok, const std::optional<std::string> &reason,
                        std::optional<long long> ms);
 
+    // Starts a recording of a selected area, or stops the one that runs (whatever `gif` says).
+    void toggleRecording(bool gif);
+    // The recorder's finished temporary movie: into the library, or first into a GIF.
+    void recordingFinished(const std::filesystem::path &movURL, bool gif);
+
     SelectionSession *session() const { return session_; }
     const std::optional<QRectF> &lastAreaRect() const { return lastAreaRect_; }
 
@@ -88,6 +93,12 @@ private:
     void runCountdown(int secondsLeft, const QRectF &screenRect);
     void recognizeArea(const QRectF &screenRect);
     void deliverRecognizedText(const QString &text);
+    void startRecording(const QRectF &screenRect, bool gif);
+    void finishGif(const std::filesystem::path &movURL, const std::filesystem::path &gifURL,
+                   const std::optional<std::string> &conversionError, long long startedMs);
+    void afterRecordingActions(const std::filesystem::path &url);
+    void recordExport(const std::string &format, bool ok, const std::optional<std::string> &reason,
+                      std::optional<long long> ms);
 
     SelectionSession *session_ = nullptr;
     std::optional<QRectF> lastAreaRect_;

@@ -1,0 +1,225 @@
+// Two costs of screen recording, each beside FFmpeg doing the same work in the same run:
+// - recording 1920x1080 at 30 fps for PICTAVO_BENCH_SECONDS (default 60): our capture thread,
+//   x264 "veryfast" and the QuickTime muxer, beside `ffmpeg -f x11grab -framerate 30 ... -c:v
+//   libx264 -preset veryfast`; reported: CPU seconds, frames in the movie and dropped frames (%);
+// - turning a 1280x720 recording of 5 s into a 15 fps GIF of at most 800 pixels, beside
+//   ffmpeg's palettegen/paletteuse filters (one palette per frame, as ours); reported: wall time.
+// The screen shows a moving desktop-like picture so that the encoders have work to do.
+#include "capture/recording/ScreenRecording.h"
+#include "platform/MovieWriter.h"
+#include "video/GIFExporter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace pictavo;
+
+namespace {
+
+int benchSeconds() {
+    const int s = qEnvironmentVariableIntValue("PICTAVO_BENCH_SECONDS");
+    return s > 0 ? s : 60;
+}
+
+double cpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long long frameCount(const QString &file) {
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames", "-of", "default=nw=1:nk=1", file});
+    p.waitForFinished(600000);
+    return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// A full-screen window whose content scrolls every frame.
+class MovingDesktop : public QWidget {
+public:
+    MovingDesktop() {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            ++tick_;
+            update();
+        });
+        timer->start(16);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(236, 238, 242));
+        for (int y = 40; y < height(); y += 22)
+            for (int x = (tick_ * 3 + y) % 80; x < width(); x += 70)
+                p.fillRect(x, y, 40 + (x * 7 + y) % 24, 12, QColor(40 + y % 120, 60, 90));
+    }
+
+private:
+    int tick_ = 0;
+};
+
+QRect benchArea() {
+    return {0, 0, 1920, 1080};
+}
+
+void BM_RecordOurs(benchmark::State &state) {
+    MovingDesktop desktop;
+    QTest::qWait(300);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        RecordingConfig config;
+        config.sourcePixels = benchArea();
+        config.outputSize = benchArea().size();
+        config.fps = 30;
+        config.showCursor = true;
+        config.url = dir.filePath("ours.mov").toStdString();
+        std::atomic<bool> done{false};
+        RecordingEvents events;
+        events.finished = [&] { done = true; };
+        events.failed = [&](const std::string &) { done = true; };
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        auto stream = ScreenRecording::start(config, events);
+        QTest::qWait(benchSeconds() * 1000);
+        stream->stop();
+        while (!done)
+            QTest::qWait(20);
+        // The window's own painting is in this process too; measured alone it is subtracted.
+        const double cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        const long long frames = frameCount(dir.filePath("ours.mov"));
+        state.counters["cpu_s"] = cpu;
+        state.counters["frames"] = double(frames);
+        state.counters["dropped_pct"] =
+            100.0 * std::max(0.0, 1.0 - double(frames) / (30.0 * benchSeconds()));
+    }
+}
+
+void BM_RecordPainterAlone(benchmark::State &state) {
+    MovingDesktop desktop;
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        QTest::qWait(benchSeconds() * 1000);
+        state.counters["cpu_s"] = cpuSeconds(RUSAGE_SELF) - cpu0;
+    }
+}
+
+void BM_RecordFfmpegX11grab(benchmark::State &state) {
+    MovingDesktop desktop;
+    QTest::qWait(300);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v",
+                                "error",
+                                "-f",
+                                "x11grab",
+                                "-framerate",
+                                "30",
+                                "-video_size",
+                                "1920x1080",
+                                "-draw_mouse",
+                                "1",
+                                "-i",
+                                qEnvironmentVariable("DISPLAY") + "+0,0",
+                                "-t",
+                                QString::number(benchSeconds()),
+                                "-c:v",
+                                "libx264",
+                                "-preset",
+                                "veryfast",
+                                "-crf",
+                                "23",
+                                "-pix_fmt",
+                                "yuv420p",
+                                dir.filePath("peer.mov")});
+        while (!ffmpeg.waitForFinished(50))
+            QCoreApplication::processEvents();
+        const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        const long long frames = frameCount(dir.filePath("peer.mov"));
+        state.counters["cpu_s"] = cpu;
+        state.counters["frames"] = double(frames);
+        state.counters["dropped_pct"] =
+            100.0 * std::max(0.0, 1.0 - double(frames) / (30.0 * benchSeconds()));
+    }
+}
+
+std::filesystem::path gifBenchMovie(const QTemporaryDir &dir) {
+    const std::filesystem::path path = dir.filePath("gif-source.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.fps = 30;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    QImage frame(1280, 720, QImage::Format_RGB32);
+    for (int i = 0; i < 150; ++i) {
+        frame.fill(QColor(236, 238, 242));
+        QPainter p(&frame);
+        for (int y = 40; y < 720; y += 22)
+            for (int x = (i * 3 + y) % 80; x < 1280; x += 70)
+                p.fillRect(x, y, 40 + (x * 7 + y) % 24, 12, QColor(40 + y % 120, 60, 90));
+        p.end();
+        writer->writeFrame(frame, i, &error);
+    }
+    writer->finish(&error);
+    return path;
+}
+
+void BM_GifOurs(benchmark::State &state) {
+    QTemporaryDir dir;
+    const auto movie = gifBenchMovie(dir);
+    const std::filesystem::path gif = dir.filePath("ours.gif").toStdString();
+    for (auto _ : state)
+        GIFExporter::convert(movie, gif, 15, 800);
+    state.counters["bytes"] = double(std::filesystem::file_size(gif));
+}
+
+void BM_GifFfmpegPalette(benchmark::State &state) {
+    QTemporaryDir dir;
+    const auto movie = gifBenchMovie(dir);
+    const QString gif = dir.filePath("peer.gif");
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg",
+                     {"-v", "error", "-y", "-i", QString::fromStdString(movie.string()), "-vf",
+                      "fps=15,scale=800:-1:flags=area,split[a][b];[a]palettegen=stats_mode=single["
+                      "p];[b][p]paletteuse=new=1",
+                      "-loop", "0", gif});
+        ffmpeg.waitForFinished(600000);
+    }
+    state.counters["bytes"] = double(QFileInfo(gif).size());
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordOurs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordPainterAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordFfmpegX11grab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_GifOurs)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifFfmpegPalette)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

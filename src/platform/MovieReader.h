@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pictavo {
+
+// Reads the pictures of a movie file (any container and codec libavformat and libavcodec know)
+// front to back, seeking back or far ahead when asked for an earlier or distant time.
+// One thread at a time.
+class MovieReader {
+public:
+    // Null with `error` set when the file cannot be opened or holds no video stream.
+    static std::unique_ptr<MovieReader> open(const std::filesystem::path &path, std::string *error);
+    ~MovieReader();
+
+    // The container's duration in seconds; 0 when the file names none (an unfinished movie).
+    double duration() const;
+    QSize size() const;
+    bool hasAudio() const;
+
+    // The first picture shown at or after `seconds` (the last one when the movie ends before),
+    // scaled down to fit `maxSide` × `maxSide` keeping its aspect (0: full size), as RGB32.
+    // None with `error` set when no picture can be decoded.
+    std::optional<QImage> frameAt(double seconds, int maxSide, std::string *error);
+
+    // The size a picture of `source` has when scaled down to fit maxSide × maxSide; never up.
+    static QSize fitted(QSize source, int maxSide);
+
+private:
+    MovieReader();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace pictavo

@@ -1,0 +1,310 @@
+#include "platform/MovieWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace pictavo {
+
+namespace {
+
+std::string movieWriterAvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+bool movieWriterFail(std::string *error, const std::string &text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+struct MovieWriter::Impl {
+    std::mutex mutex;
+    AVFormatContext *format = nullptr;
+    AVCodecContext *video = nullptr;
+    AVStream *videoStream = nullptr;
+    AVCodecContext *audio = nullptr;
+    AVStream *audioStream = nullptr;
+    AVFrame *videoFrame = nullptr;
+    AVFrame *audioFrame = nullptr;
+    AVPacket *packet = nullptr;
+    SwsContext *scaler = nullptr;
+    int scalerWidth = 0, scalerHeight = 0;
+    std::int64_t lastIndex = -1;
+    std::int64_t frames = 0;
+    std::vector<float> pendingAudio; // interleaved, less than one encoder frame
+    std::int64_t audioSamples = 0;
+    int channels = 2;
+    bool headerWritten = false;
+    bool finished = false;
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        av_frame_free(&videoFrame);
+        av_frame_free(&audioFrame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    // Sends one frame (null: flush) and writes every packet the encoder gives back.
+    bool encode(AVCodecContext *codec, AVStream *stream, AVFrame *frame, std::string *error) {
+        int r = avcodec_send_frame(codec, frame);
+        if (r < 0 && !(frame == nullptr && r == AVERROR_EOF))
+            return movieWriterFail(error, "encoder refused a frame: " + movieWriterAvError(r));
+        for (;;) {
+            r = avcodec_receive_packet(codec, packet);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                return true;
+            if (r < 0)
+                return movieWriterFail(error, "encoder failed: " + movieWriterAvError(r));
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            r = av_interleaved_write_frame(format, packet);
+            if (r < 0)
+                return movieWriterFail(error, "cannot write the movie: " + movieWriterAvError(r));
+        }
+    }
+
+    bool encodeAudioFrame(const float *interleaved, int count, std::string *error) {
+        if (av_frame_make_writable(audioFrame) < 0)
+            return movieWriterFail(error, "no memory for a sound frame");
+        audioFrame->nb_samples = count;
+        for (int c = 0; c < channels; ++c) {
+            auto *plane = reinterpret_cast<float *>(audioFrame->data[c]);
+            for (int i = 0; i < count; ++i)
+                plane[i] = interleaved[i * channels + c];
+        }
+        audioFrame->pts = audioSamples;
+        audioSamples += count;
+        return encode(audio, audioStream, audioFrame, error);
+    }
+};
+
+MovieWriter::MovieWriter() : d(std::make_unique<Impl>()) {}
+
+MovieWriter::~MovieWriter() = default;
+
+int MovieWriter::evenSide(int side) {
+    return std::max(2, side & ~1);
+}
+
+std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path, Options o,
+                                               std::string *error) {
+    // The encoders' statistics and notes would fill the terminal of every run.
+    av_log_set_level(AV_LOG_ERROR);
+    std::unique_ptr<MovieWriter> w(new MovieWriter);
+    Impl &m = *w->d;
+    const int fps = std::clamp(o.fps, 1, 240);
+    const int width = evenSide(o.width), height = evenSide(o.height);
+    if (o.width < 1 || o.height < 1 || width > 16384 || height > 16384) {
+        movieWriterFail(error, "no movie can have that size");
+        return nullptr;
+    }
+    int r = avformat_alloc_output_context2(&m.format, nullptr, "mov", path.c_str());
+    if (r < 0 || !m.format) {
+        movieWriterFail(error, "the QuickTime muxer is missing: " + movieWriterAvError(r));
+        return nullptr;
+    }
+    const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264)
+        h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!h264) {
+        movieWriterFail(error, "no H.264 encoder is installed");
+        return nullptr;
+    }
+    m.videoStream = avformat_new_stream(m.format, nullptr);
+    m.video = avcodec_alloc_context3(h264);
+    m.packet = av_packet_alloc();
+    m.videoFrame = av_frame_alloc();
+    if (!m.videoStream || !m.video || !m.packet || !m.videoFrame) {
+        movieWriterFail(error, "no memory for the encoder");
+        return nullptr;
+    }
+    m.video->width = width;
+    m.video->height = height;
+    m.video->pix_fmt = AV_PIX_FMT_YUV420P;
+    m.video->time_base = AVRational{1, fps};
+    m.video->framerate = AVRational{fps, 1};
+    m.video->gop_size = fps * 2;
+    m.video->max_b_frames = 0;
+    if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
+        m.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(m.video->priv_data, "preset", o.preset.c_str(), 0);
+    av_opt_set(m.video->priv_data, "crf", std::to_string(o.crf).c_str(), 0);
+    if ((r = avcodec_open2(m.video, h264, nullptr)) < 0) {
+        movieWriterFail(error, "cannot open the H.264 encoder: " + movieWriterAvError(r));
+        return nullptr;
+    }
+    avcodec_parameters_from_context(m.videoStream->codecpar, m.video);
+    m.videoStream->time_base = m.video->time_base;
+    m.videoStream->avg_frame_rate = AVRational{fps, 1};
+    m.videoFrame->format = AV_PIX_FMT_YUV420P;
+    m.videoFrame->width = width;
+    m.videoFrame->height = height;
+    if (av_frame_get_buffer(m.videoFrame, 0) < 0) {
+        movieWriterFail(error, "no memory for a picture");
+        return nullptr;
+    }
+
+    if (o.audio) {
+        const AVCodec *aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        m.channels = std::clamp(o.channels, 1, 2);
+        m.audioStream = aac ? avformat_new_stream(m.format, nullptr) : nullptr;
+        m.audio = aac ? avcodec_alloc_context3(aac) : nullptr;
+        m.audioFrame = av_frame_alloc();
+        if (!m.audioStream || !m.audio || !m.audioFrame) {
+            movieWriterFail(error, "no AAC encoder is installed");
+            return nullptr;
+        }
+        m.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        m.audio->sample_rate = o.sampleRate;
+        av_channel_layout_default(&m.audio->ch_layout, m.channels);
+        m.audio->bit_rate = 128000;
+        m.audio->time_base = AVRational{1, o.sampleRate};
+        if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
+            m.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((r = avcodec_open2(m.audio, aac, nullptr)) < 0) {
+            movieWriterFail(error, "cannot open the AAC encoder: " + movieWriterAvError(r));
+            return nullptr;
+        }
+        avcodec_parameters_from_context(m.audioStream->codecpar, m.audio);
+        m.audioStream->time_base = m.audio->time_base;
+        m.audioFrame->format = AV_SAMPLE_FMT_FLTP;
+        m.audioFrame->sample_rate = o.sampleRate;
+        av_channel_layout_copy(&m.audioFrame->ch_layout, &m.audio->ch_layout);
+        m.audioFrame->nb_samples = m.audio->frame_size > 0 ? m.audio->frame_size : 1024;
+        if (av_frame_get_buffer(m.audioFrame, 0) < 0) {
+            movieWriterFail(error, "no memory for sound");
+            return nullptr;
+        }
+    }
+
+    if ((r = avio_open(&m.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+        movieWriterFail(error, "cannot create " + path.string() + ": " + movieWriterAvError(r));
+        return nullptr;
+    }
+    if ((r = avformat_write_header(m.format, nullptr)) < 0) {
+        movieWriterFail(error, "cannot write the movie header: " + movieWriterAvError(r));
+        return nullptr;
+    }
+    m.headerWritten = true;
+    return w;
+}
+
+bool MovieWriter::writeFrame(const QImage &image, std::int64_t frameIndex, std::string *error) {
+    std::lock_guard lock(d->mutex);
+    if (d->finished)
+        return movieWriterFail(error, "the movie is already finished");
+    if (frameIndex <= d->lastIndex)
+        return false;
+    if (image.isNull())
+        return movieWriterFail(error, "no picture");
+    QImage source = image;
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32 &&
+        source.format() != QImage::Format_ARGB32_Premultiplied)
+        source = source.convertToFormat(QImage::Format_RGB32);
+    if (!d->scaler || d->scalerWidth != source.width() || d->scalerHeight != source.height()) {
+        sws_freeContext(d->scaler);
+        d->scaler = sws_getContext(source.width(), source.height(), AV_PIX_FMT_BGRA,
+                                   d->video->width, d->video->height, AV_PIX_FMT_YUV420P,
+                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+        d->scalerWidth = source.width();
+        d->scalerHeight = source.height();
+        if (!d->scaler)
+            return movieWriterFail(error, "cannot convert the picture");
+    }
+    if (av_frame_make_writable(d->videoFrame) < 0)
+        return movieWriterFail(error, "no memory for a picture");
+    const uint8_t *planes[1] = {source.constBits()};
+    const int strides[1] = {int(source.bytesPerLine())};
+    sws_scale(d->scaler, planes, strides, 0, source.height(), d->videoFrame->data,
+              d->videoFrame->linesize);
+    d->videoFrame->pts = frameIndex;
+    if (!d->encode(d->video, d->videoStream, d->videoFrame, error))
+        return false;
+    d->lastIndex = frameIndex;
+    ++d->frames;
+    return true;
+}
+
+bool MovieWriter::writeAudio(const float *samples, int frames, std::string *error) {
+    std::lock_guard lock(d->mutex);
+    if (d->finished)
+        return movieWriterFail(error, "the movie is already finished");
+    if (!d->audio)
+        return movieWriterFail(error, "the movie has no sound track");
+    if (frames <= 0)
+        return true;
+    const int ch = d->channels;
+    const int frameSize = d->audioFrame->nb_samples;
+    d->pendingAudio.insert(d->pendingAudio.end(), samples, samples + std::size_t(frames) * ch);
+    std::size_t at = 0;
+    const std::size_t step = std::size_t(frameSize) * ch;
+    while (d->pendingAudio.size() - at >= step) {
+        if (!d->encodeAudioFrame(d->pendingAudio.data() + at, frameSize, error))
+            return false;
+        at += step;
+    }
+    d->pendingAudio.erase(d->pendingAudio.begin(), d->pendingAudio.begin() + std::ptrdiff_t(at));
+    return true;
+}
+
+bool MovieWriter::finish(std::string *error) {
+    std::lock_guard lock(d->mutex);
+    if (d->finished)
+        return movieWriterFail(error, "the movie is already finished");
+    d->finished = true;
+    if (!d->encode(d->video, d->videoStream, nullptr, error))
+        return false;
+    if (d->audio) {
+        // The last partial frame is padded with silence: not every encoder takes a short one.
+        const std::size_t step = std::size_t(d->audioFrame->nb_samples) * d->channels;
+        if (!d->pendingAudio.empty()) {
+            d->pendingAudio.resize(step, 0.0f);
+            if (!d->encodeAudioFrame(d->pendingAudio.data(), d->audioFrame->nb_samples, error))
+                return false;
+        }
+        if (!d->encode(d->audio, d->audioStream, nullptr, error))
+            return false;
+    }
+    int r = av_write_trailer(d->format);
+    if (r < 0)
+        return movieWriterFail(error, "cannot finish the movie: " + movieWriterAvError(r));
+    r = avio_closep(&d->format->pb);
+    if (r < 0)
+        return movieWriterFail(error, "cannot close the movie: " + movieWriterAvError(r));
+    return true;
+}
+
+int MovieWriter::width() const {
+    return d->video->width;
+}
+int MovieWriter::height() const {
+    return d->video->height;
+}
+std::int64_t MovieWriter::framesWritten() const {
+    std::lock_guard lock(d->mutex);
+    return d->frames;
+}
+
+} // namespace pictavo

@@ -1,0 +1,235 @@
+// Recording the real X display: a movie of a known window, checked with ffprobe and ffmpeg; and
+// the overlays a recording shows, driven with xdotool and grabbed to PNG. Runs on the xcb
+// platform (the `.xcb` ctest entries) and skips elsewhere.
+#include "capture/recording/Recorder.h"
+
+#include "../../kit/SourceLanguage.h"
+#include "../X11TestSupport.h"
+#include "EventuallyTrue.h"
+#include "capture/CaptureEngine.h"
+#include "capture/flows/CaptureCoordinator.h"
+#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/recording/ClickHighlighter.h"
+#include "capture/recording/KeystrokeHUD.h"
+#include "document/library/ImageSaver.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "foundation/geometry/Geometry.h"
+#include "platform/ScreenSpace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+
+namespace {
+
+QString recordingRun(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Where the grabs of this file go, to be looked at.
+QString recordingGrabPath(const QString &name) {
+    const QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR", QDir::tempPath());
+    return dir + "/" + name;
+}
+
+QImage recordingRootCrop(const QRect &r) {
+    const auto png = test::runProgram(
+        "import", {"-window", "root", "-crop",
+                   QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                   "+repage", "png:-"});
+    return png ? QImage::fromData(*png, "PNG") : QImage();
+}
+
+} // namespace
+
+// Run with QT_SCALE_FACTOR=2: 101.5 × 57.3 points are 203 × 115 root pixels, recorded at
+// 202 × 114.
+TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary) {
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
+    const test::SourceLanguage japanese;
+    CaptureEngine::setContentSourceForTesting({});
+    CaptureCoordinator::shared().resetForTesting();
+    Recorder::shared().resetForTesting();
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QColor colour(30, 160, 90);
+    QImage fill(400, 300, QImage::Format_RGB32);
+    fill.fill(colour);
+    const test::PatternWindow window(QRect(100, 100, 400, 300), fill);
+    QTest::qWait(300);
+    Settings::shared().setBool(SettingsKeys::showCursorInRecording.key, false);
+    Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, false);
+    Settings::shared().setInt(SettingsKeys::videoFPS.key, 30);
+    std::filesystem::create_directories(ImageSaver::directory());
+    std::vector<QString> toasts;
+    std::vector<nlohmann::json> exports;
+    auto &hooks = CaptureFlowHooks::shared();
+    hooks = CaptureFlowHooks{};
+    hooks.toast = [&](const QString &m, double) { toasts.push_back(m); };
+    hooks.recordUsage = [&](const std::string &n, const nlohmann::json &p) {
+        if (n == "export.result")
+            exports.push_back(p);
+    };
+    Recorder::Hooks recorderHooks = Recorder::Hooks::live();
+    recorderHooks.toast = hooks.toast;
+    recorderHooks.deliver = [](const std::filesystem::path &movie, bool gif) {
+        CaptureCoordinator::shared().recordingFinished(movie, gif);
+    };
+    Recorder::shared().setHooks(recorderHooks);
+
+    // 120 root pixels in, inside the window.
+    const QRectF display(120 / scale, 120 / scale, 101.5, 57.3);
+    Recorder::shared().start(ScreenSpace::toScreen(display, Geometry::primaryScreenHeight()),
+                             false);
+    ASSERT_TRUE(Recorder::shared().isRecording());
+    QTest::qWait(3000);
+    Recorder::shared().stop();
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !exports.empty(); }, 8000));
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], QStringLiteral("録画を保存しました"));
+    EXPECT_EQ(exports[0], (nlohmann::json{{"format", "mov"}, {"ok", true}}));
+
+    std::filesystem::path newest;
+    for (const auto &e : std::filesystem::directory_iterator(ImageSaver::directory()))
+        if (e.path().extension() == ".mov" &&
+            (newest.empty() ||
+             std::filesystem::last_write_time(e) > std::filesystem::last_write_time(newest)))
+            newest = e.path();
+    ASSERT_FALSE(newest.empty());
+    const QString file = QString::fromStdString(newest.string());
+    const QString probe =
+        recordingRun("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "stream=codec_name,pix_fmt,width,height,avg_frame_rate:format="
+                                 "format_name,duration",
+                                 "-of", "default=nw=1", file});
+    EXPECT_TRUE(probe.contains("codec_name=h264")) << probe.toStdString();
+    EXPECT_TRUE(probe.contains("pix_fmt=yuv420p")) << probe.toStdString();
+    if (scale == 2) {
+        EXPECT_TRUE(probe.contains("width=202")) << probe.toStdString();
+        EXPECT_TRUE(probe.contains("height=114")) << probe.toStdString();
+    }
+    EXPECT_TRUE(probe.contains("format_name=mov")) << probe.toStdString();
+    const double seconds = probe.section("duration=", 1).section('\n', 0, 0).toDouble();
+    EXPECT_NEAR(seconds, 3.0, 0.2) << probe.toStdString();
+    const QString rate = probe.section("avg_frame_rate=", 1).section('\n', 0, 0);
+    const double fps = rate.section('/', 0, 0).toDouble() / rate.section('/', 1, 1).toDouble();
+    EXPECT_NEAR(fps, 30, 2) << rate.toStdString();
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"});
+    decode.waitForFinished(60000);
+    EXPECT_EQ(decode.readAllStandardError(), QByteArray());
+    // The picture at 1.5 s, one pixel near its middle.
+    QProcess frame;
+    frame.start("ffmpeg",
+                {"-v", "error", "-ss", "1.5", "-i", file, "-frames:v", "1", "-vf",
+                 "format=rgb24,crop=1:1:100:57", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    frame.waitForFinished(60000);
+    const QByteArray rgb = frame.readAllStandardOutput();
+    ASSERT_EQ(rgb.size(), 3);
+    EXPECT_NEAR(quint8(rgb[0]), colour.red(), 10);
+    EXPECT_NEAR(quint8(rgb[1]), colour.green(), 10);
+    EXPECT_NEAR(quint8(rgb[2]), colour.blue(), 10);
+    std::filesystem::remove(newest);
+    Recorder::shared().resetForTesting();
+    Settings::shared().setBool(SettingsKeys::showCursorInRecording.key, true);
+    hooks = CaptureFlowHooks{};
+}
+
+TEST(RecordingX11, AClickShowsOneRippleCentredOnThePointerForHalfASecond) {
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
+    ClickHighlighter::shared().start();
+    ClickHighlighter::shared().start(); // subscribes once: one ripple a click
+    ASSERT_TRUE(ClickHighlighter::shared().isRunning());
+    const auto ripples = [] {
+        std::vector<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->size() == QSize(56, 56))
+                out.push_back(w);
+        return out;
+    };
+    test::runProgram("xdotool", {"mousemove", "300", "260"});
+    QTest::qWait(100);
+    test::runProgram("xdotool", {"click", "1"});
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !ripples().empty(); }, 2000));
+    QTest::qWait(80);
+    EXPECT_EQ(ripples().size(), 1u);
+    EXPECT_EQ(ripples()[0]->geometry(), QRect(272, 232, 56, 56));
+    const QString tree = recordingRun("xwininfo", {"-root", "-tree"});
+    EXPECT_TRUE(tree.contains("56x56+272+232")) << tree.toStdString();
+    const QImage grab = recordingRootCrop(QRect(252, 212, 96, 96));
+    ASSERT_FALSE(grab.isNull());
+    grab.scaled(384, 384).save(recordingGrabPath("recording-ripple.png"));
+    // Blue at the ring, fading.
+    const QColor ring = grab.pixelColor(48, 48 - 10);
+    EXPECT_GT(ring.blue(), ring.red());
+    QTest::qWait(600);
+    EXPECT_TRUE(ripples().empty());
+    ClickHighlighter::shared().stop();
+    EXPECT_FALSE(ClickHighlighter::shared().isRunning());
+    test::runProgram("xdotool", {"click", "1"});
+    QTest::qWait(200);
+    EXPECT_TRUE(ripples().empty());
+}
+
+TEST(RecordingX11, TypedCombinationsShowInTheCapsuleWhichFadesAfterTheLastKey) {
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
+    KeystrokeHUD &hud = KeystrokeHUD::shared();
+    hud.start();
+    hud.start();
+    const struct {
+        const char *keys;
+        const char *text;
+    } cases[] = {{"ctrl+shift+s", "⇧ ⌘ S"},
+                 {"Escape", "esc"},
+                 {"alt+ctrl+t", "⌥ ⌘ T"},
+                 {"super+Left", "⌃ ←"}};
+    const auto label = [&] {
+        QLabel *l = hud.panel() ? hud.panel()->findChild<QLabel *>() : nullptr;
+        return l ? l->text() : QString();
+    };
+    for (const auto &c : cases) {
+        test::runProgram("xdotool", {"key", c.keys});
+        ASSERT_TRUE(
+            test::eventuallyTrue([&] { return label() == QString::fromUtf8(c.text); }, 3000))
+            << c.keys << " gave " << label().toStdString();
+        EXPECT_GE(hud.panel()->width(), KeystrokeHUD::minWidth) << c.keys;
+        EXPECT_EQ(hud.panelOpacity(), 1.0);
+        const QRect frame = hud.panel()->geometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_NEAR(frame.center().x(), screen.center().x(), 1);
+        EXPECT_EQ(frame.bottom(), screen.bottom() - 48);
+        if (QString(c.keys) == "ctrl+shift+s") {
+            QTest::qWait(50);
+            const QImage grab = recordingRootCrop(frame.adjusted(-10, -10, 10, 10));
+            grab.scaled(grab.size() * 3).save(recordingGrabPath("recording-keys.png"));
+        }
+        if (QString(c.keys) == "Escape") {
+            QTest::qWait(50);
+            recordingRootCrop(frame.adjusted(-10, -10, 10, 10))
+                .save(recordingGrabPath("recording-keys-esc.png"));
+            EXPECT_EQ(hud.panel()->width(), KeystrokeHUD::minWidth);
+        }
+    }
+    // Still shown 1 s after the last key, faded by 1.6 s.
+    QTest::qWait(1000);
+    EXPECT_EQ(hud.panelOpacity(), 1.0);
+    QTest::qWait(600);
+    EXPECT_EQ(hud.panelOpacity(), 0.0);
+    hud.stop();
+    EXPECT_EQ(hud.panel(), nullptr);
+    test::runProgram("xdotool", {"key", "a"});
+    QTest::qWait(300);
+    EXPECT_EQ(hud.panel(), nullptr);
+}
