@@ -3,6 +3,7 @@
 
 #include "platform/BinaryPlist.h"
 #include "platform/Compression.h"
+#include "terminal/support/CellText.h"
 #include "terminal/support/GraphemeBreak.h"
 
 #include <cstring>
@@ -23,38 +24,11 @@ bool inRange(std::int64_t v, std::int64_t lo, std::int64_t hi) {
     return v >= lo && v <= hi;
 }
 
-// The scalars of well-formed UTF-8; none for malformed text.
-std::optional<std::u32string> checkpointScalars(const std::string &text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int len = b < 0x80         ? 1
-                        : (b >> 5) == 6  ? 2
-                        : (b >> 4) == 14 ? 3
-                        : (b >> 3) == 30 ? 4
-                                         : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > text.size())
-            return std::nullopt;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((cb & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out += c;
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
-
 // Exactly one character: one grapheme cluster of well-formed UTF-8.
 bool oneCharacter(const std::string &text) {
-    const auto scalars = checkpointScalars(text);
-    return scalars && GraphemeBreak::isSingleCluster(*scalars);
+    // Texts read from a property list are well-formed UTF-8, so nothing here meets U+FFFD
+    // standing in for a bad byte.
+    return GraphemeBreak::isSingleCluster(decodeUtf8(text));
 }
 
 bool lineValid(const CheckpointLine &line, std::int64_t cols, std::int64_t attributeCount) {
