@@ -99,17 +99,21 @@ bool copyResourceFile(const fs::path &source, const fs::path &destination) {
     return writeFileAtomically(destination, wanted);
 }
 
+// Writes `text` (and the folders above) when nothing is at `path`; true when nothing was there.
+bool createWhenMissing(const fs::path &path, const std::string &text) {
+    std::error_code ec;
+    if (fs::exists(path, ec) || fs::is_symlink(fs::symlink_status(path, ec)))
+        return false;
+    fs::create_directories(path.parent_path(), ec);
+    writeFileAtomically(path, text);
+    return true;
+}
+
 // Writes the JSON entry file when missing; an existing file whose "pictavo" entry names another
 // port gets that entry brought up to date, every other entry kept.
 void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !fs::is_symlink(fs::symlink_status(path, ec))) {
-        fs::create_directories(path.parent_path(), ec);
-        writeFileAtomically(path, mcpJson(workspace, port));
-        return;
-    }
     std::string text;
-    if (!readFile(path, text))
+    if (createWhenMissing(path, mcpJson(workspace, port)) || !readFile(path, text))
         return;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
@@ -129,14 +133,8 @@ void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port)
 
 // The same for the TOML entry: the port on the "env" line of [mcp_servers.pictavo].
 void writeCodexTomlFile(const fs::path &path, const fs::path &workspace, int port) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !fs::is_symlink(fs::symlink_status(path, ec))) {
-        fs::create_directories(path.parent_path(), ec);
-        writeFileAtomically(path, codexToml(workspace, port));
-        return;
-    }
     std::string text;
-    if (!readFile(path, text))
+    if (createWhenMissing(path, codexToml(workspace, port)) || !readFile(path, text))
         return;
     std::string out;
     bool inSection = false, changed = false;
