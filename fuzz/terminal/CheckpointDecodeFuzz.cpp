@@ -2,7 +2,9 @@
 // bare property list). Decoding may only fail with the coder's two errors, the property-list
 // reader's or the record reader's; a record it returns must be valid and survive a second
 // encode and decode unchanged. The input also goes through the LZFSE decoder alone.
-//   build-fuzz/fuzz/terminal/terminal_checkpoint_fuzz -max_total_time=60 -rss_limit_mb=2048
+//   fuzz/terminal/make-checkpoint-seeds.py seeds/
+//   build-fuzz/fuzz/terminal/terminal_checkpoint_fuzz -max_total_time=60 -rss_limit_mb=2048 \
+//       -malloc_limit_mb=2048 corpus/ seeds/
 #include "platform/BinaryPlist.h"
 #include "platform/Compression.h"
 #include "terminal/buffer/TerminalCheckpoint.h"
