@@ -1,5 +1,6 @@
 #include "platform/BinaryPlist.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@ namespace {
 constexpr char plistMagic[] = "bplist00";
 constexpr std::size_t plistTrailerSize = 32;
 constexpr int plistMaxDepth = 512;
+constexpr std::uint64_t plistMaxValues = 50'000'000;
 
 void appendBigEndian(std::string &out, std::uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
@@ -227,7 +229,10 @@ public:
             throw ReadError("offset table out of range");
         count_ = count;
         active_.assign(count, 0);
-        budget_ = b_.size() + 1;
+        // Shared objects expand once per reference, so a few bytes can stand for many values;
+        // writers share small arrays freely, but not a million-fold.
+        budget_ =
+            std::min<std::uint64_t>(64 * std::uint64_t(b_.size()) + 1'000'000, plistMaxValues);
         return object(top, 0);
     }
 
@@ -273,7 +278,7 @@ private:
         if (depth > plistMaxDepth)
             throw ReadError("nested too deeply");
         if (budget_-- == 0)
-            throw ReadError("more objects than the bytes can hold");
+            throw ReadError("more values than the bytes can stand for");
         if (active_[index])
             throw ReadError("reference cycle");
         active_[index] = 1;

@@ -26,8 +26,9 @@ public:
 std::vector<std::uint8_t> write(const nlohmann::ordered_json &root);
 
 // Reads a binary property list. Throws ReadError for anything malformed: a bad header or
-// trailer, offsets or references out of range, a reference cycle, nesting deeper than 512 or
-// more objects than the bytes can hold, a non-string dictionary key, an invalid string.
+// trailer, offsets or references out of range, a reference cycle, nesting deeper than 512,
+// more values than 64 per byte plus a million (shared objects count once per reference; at most
+// 50 million), a non-string dictionary key, an invalid string.
 nlohmann::ordered_json read(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes start with the binary property list header.

@@ -107,3 +107,29 @@ TEST(BinaryPlist, RefusesMalformedInput) {
     for (const auto &c : cases)
         EXPECT_THROW(BinaryPlist::read(c.bytes), BinaryPlist::ReadError) << c.name;
 }
+
+// Nine arrays, each of 14 references to the next: billions of values from 150 bytes. The reader
+// stops at its value budget instead of expanding them.
+TEST(BinaryPlist, SharedArraysCannotMultiplyWithoutBound) {
+    std::vector<std::uint8_t> b = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> offsets;
+    for (int i = 0; i < 9; ++i) {
+        offsets.push_back(static_cast<std::uint8_t>(b.size()));
+        b.push_back(0xAE); // array of 14
+        for (int k = 0; k < 14; ++k)
+            b.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    offsets.push_back(static_cast<std::uint8_t>(b.size()));
+    b.push_back(0x10); // the integer 1
+    b.push_back(1);
+    const auto table = static_cast<std::uint8_t>(b.size());
+    b.insert(b.end(), offsets.begin(), offsets.end());
+    const std::uint8_t trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 10,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, table};
+    b.insert(b.end(), trailer, trailer + 32);
+    EXPECT_THROW(pictavo::BinaryPlist::read(b), pictavo::BinaryPlist::ReadError);
+    // The same shape two levels deep is an ordinary shared list and reads.
+    const auto small = pictavo::BinaryPlist::write(
+        ordered_json::array({ordered_json::array({1, 2}), ordered_json::array({1, 2})}));
+    EXPECT_EQ(pictavo::BinaryPlist::read(small).size(), 2u);
+}

@@ -3,6 +3,8 @@
 #include "platform/BinaryPlist.h"
 #include "terminal/support/DecodeError.h"
 
+#include "EmulatorPeers.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -299,4 +301,28 @@ TEST(TerminalCheckpoint, ShapeErrorsComeFromTheRecordReader) {
     TerminalCheckpoint expected = validCheckpoint();
     expected.normal.scrollback.reset();
     EXPECT_EQ(TerminalCheckpoint::decode(pictavo::BinaryPlist::write(plist)), expected);
+}
+
+// A record written by Python's plistlib, bare and in the stored form with a stored LZFSE block.
+TEST(TerminalCheckpoint, DecodesARecordWrittenByPython) {
+    const auto fixtures = pictavo::term::test::fixtureDir(); // <root>/tests/fixtures/terminal
+    ASSERT_TRUE(fixtures);
+    const auto script =
+        *fixtures / ".." / ".." / ".." / "fuzz" / "terminal" / "make-checkpoint-seeds.py";
+    QTemporaryDir dir;
+    QProcess p;
+    p.start("python3", {QString::fromStdString(script.string()), dir.path()});
+    p.waitForFinished(30000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const char *name : {"bare.plist", "stored.awsn"}) {
+        std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        const TerminalCheckpoint c = TerminalCheckpoint::decode(bytes);
+        EXPECT_EQ(c.cols, 4) << name;
+        ASSERT_EQ(c.normal.lines.size(), 3u) << name;
+        EXPECT_EQ(c.normal.lines[0].cells[0].text[2], "日") << name;
+        EXPECT_FALSE(c.charsets[0]) << name;
+        EXPECT_EQ(c.charsets[1]->at('a'), "x") << name;
+        EXPECT_EQ(c.specialColors.at(0), (std::vector<std::uint16_t>{1, 2, 3})) << name;
+    }
 }
