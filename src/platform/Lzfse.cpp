@@ -616,7 +616,7 @@ std::vector<std::uint8_t> lzfseEncode(std::span<const std::uint8_t> in) {
     };
     // Literal runs longer than a triple holds go out as triples without a match; their distance
     // of 1 is always within the output.
-    auto emit = [&](std::size_t litStart, std::size_t litEnd, std::uint32_t M, std::uint32_t D) {
+    auto emitRun = [&](std::size_t litStart, std::size_t litEnd, std::uint32_t M, std::uint32_t D) {
         while (litEnd - litStart > maxL) {
             pushTriple(maxL, 0, 1, src + litStart);
             litStart += maxL;
@@ -648,8 +648,8 @@ std::vector<std::uint8_t> lzfseEncode(std::span<const std::uint8_t> in) {
             std::size_t len = 4;
             while (i + len < n && src[candidate + len] == src[i + len])
                 ++len;
-            emit(literalStart, i, static_cast<std::uint32_t>(len),
-                 static_cast<std::uint32_t>(i - std::size_t(candidate)));
+            emitRun(literalStart, i, static_cast<std::uint32_t>(len),
+                    static_cast<std::uint32_t>(i - std::size_t(candidate)));
             // Index a few positions inside the match so later repeats find it.
             const std::size_t end = i + len;
             for (std::size_t j = i + 1; j + 8 <= n && j < end; j += (len > 64 ? 16 : 2))
@@ -661,7 +661,7 @@ std::vector<std::uint8_t> lzfseEncode(std::span<const std::uint8_t> in) {
         }
     }
     if (literalStart < n)
-        emit(literalStart, n, 0, 1);
+        emitRun(literalStart, n, 0, 1);
     flushBlock();
     put32(out, lzfseEndMagic);
     return out;
