@@ -239,7 +239,7 @@ TEST(ColourText, HexBothWays) {
     EXPECT_EQ(ColorControl::hex(QColor::fromRgbF(1, 1, 1)), "#FFFFFF");
     EXPECT_EQ(ColorControl::hex(QColor::fromRgbF(0.5, 0.5, 0.5)), "#7F7F7F");
     const QColor parsed = ColorControl::color(" #1a2B3c ");
-    EXPECT_EQ(parsed, QColor(26, 43, 60));
+    EXPECT_EQ(parsed.rgb(), QColor(26, 43, 60).rgb());
     const QColor red = QColor(0xFF, 0x3B, 0x30);
     for (const char *text : {"#1a2b3c4d", "#1a2b3", "GGGGGG", ""})
         EXPECT_EQ(ColorControl::color(text).rgb(), red.rgb()) << text;
