@@ -7,6 +7,8 @@
 #include "canvas/layout/CardAnchoring.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardOutline.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/SilhouetteSetters.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -423,6 +425,31 @@ TEST(ObjectBalance, ShrinksToTheEvenPartAndGrowsBack) {
     Canvas even;
     withImageObject(even, filled({300, 200}, Qt::gray));
     EXPECT_EQ(even.view.setImageBalance(true), ObjectFraming::BalanceResult::alreadyBalanced);
+}
+
+TEST(ObjectSilhouette, OnlySelectedImageObjectsChange) {
+    Canvas c;
+    withImageObject(c, filled({30, 20}, Qt::red));
+    Annotation image = c.doc().annotations()[0];
+    image.silhouetteGradientStops = {GradientStop{{1, 0, 0, 1}, 0}};
+    c.doc().setAnnotations({image, arrow({0, 0}, {5, 5}), image});
+    c.doc().setSelection({0, 1});
+    SilhouetteSetters::setSilhouetteEnabled(c.view.styles(), true);
+    SilhouetteSetters::setSilhouetteSource(c.view.styles(), 7);
+    SilhouetteSetters::setSilhouetteColor(c.view.styles(), Color::rgba(0, 0, 1));
+    const auto &a = c.doc().annotations();
+    EXPECT_TRUE(a[0].silhouetteEnabled);
+    EXPECT_EQ(a[0].silhouetteSource, 1) << "any positive source is the alpha shape";
+    EXPECT_EQ(a[0].silhouetteColor, Color::rgba(0, 0, 1));
+    EXPECT_TRUE(a[0].silhouetteGradientStops.empty());
+    EXPECT_FALSE(a[1].silhouetteEnabled) << "an arrow takes no silhouette";
+    EXPECT_FALSE(a[2].silhouetteEnabled) << "unselected";
+
+    c.doc().setSelection({});
+    const std::size_t undo = c.doc().undoStack.size();
+    SilhouetteSetters::setSilhouetteEnabled(c.view.styles(), false);
+    EXPECT_TRUE(c.doc().annotations()[0].silhouetteEnabled) << "no default to write";
+    EXPECT_EQ(c.doc().undoStack.size(), undo);
 }
 
 // How far from `from` the darkness stays above `level` going in direction `step`, in pixels.
