@@ -6,10 +6,13 @@
 #include "canvas/interaction/CanvasDrop.h"
 #include "canvas/interaction/ContextMenuModel.h"
 #include "canvas/interaction/KeyDecision.h"
+#include "canvas/interaction/ObjectFraming.h"
 #include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/SelectionQueries.h"
+#include "canvas/layout/BackgroundSettings.h"
 #include "canvas/layout/CardPlacement.h"
+#include "canvas/layout/CardSetters.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -52,6 +55,8 @@ public:
     // Style changes of the selection or of the next annotation; the setters take it.
     SelectionStyle &styles() { return *styles_; }
     AutoBalance &autoBalance() { return autoBalance_; }
+    // The card's cached pictures as the widget draws them.
+    CardImages &cardImages() { return caches_.cardImages; }
     // Pasting, image and stamp objects, and what is dropped onto the canvas.
     ObjectInsertion &insertion() { return *insertion_; }
     CanvasDrop &drops() { return *drop_; }
@@ -125,6 +130,62 @@ public:
     void setBgShadowOpacity(double opacity);
     void setBgShadowSpecsDirect(std::vector<ShadowSpec> specs);
     void setBgShadowsOn(bool on, bool ensureVisible);
+    // The framing setters (see CardSetters and CanvasViewFraming.cpp). Each clamps its input,
+    // refreshes as the change asks (a relayout reports the content resized) and records no undo:
+    // the inspector brackets its edits, the control server calls them directly.
+    void setBgPadding(double padding);
+    void setBgOpacity(double opacity);
+    // Roll, yaw and pitch in radians, with the annotations kept on their spots of the canvas.
+    void setBgRotation(double radians);
+    void setBgYaw(double radians);
+    void setBgPitch(double radians);
+    void setBgDepth(double depth);
+    void setBgColor(const Color &color);
+    void setBgLinearGradient(std::int64_t index);
+    void setBgLinearGradientStops(std::vector<GradientStop> stops);
+    void setBgGradient(std::int64_t index);
+    void setBgMesh(std::optional<MeshSpec> mesh);
+    void setBgRatio(double ratio);
+    void setBgSizeMode(bool fixed);
+    // Shrinks the card to fit a tight fixed-size canvas (see CardSetters::bumpSizeIfTight).
+    void bumpSizeIfTight();
+    // The crop (each edge 0...0.9) with the canvas size frozen until commitCrop.
+    void setBgCrop(double top, double bottom, double left, double right);
+    void commitCrop();
+    void setBgAutoBalance(bool on);
+    // Whether the last balance found content touching an edge where no padding can be added.
+    bool autoBalanceClipped() const { return autoBalance_.clipped(); }
+    void applyBackgroundSettings(const BackgroundSettings &settings);
+    // Outline widths (a fixed-size canvas then shrinks the card when it got tight), colours and
+    // fills of outline 1 and 2.
+    using Outline = CardSetters::Outline;
+    void setBgInset(double width) { setBgInsetWidth(Outline::first, width); }
+    void setBgInset2(double width) { setBgInsetWidth(Outline::second, width); }
+    void setBgInsetWidth(Outline which, double width);
+    void setBgInsetColor(const std::optional<Color> &c) { setBgInsetColor(Outline::first, c); }
+    void setBgInset2Color(const std::optional<Color> &c) { setBgInsetColor(Outline::second, c); }
+    void setBgInsetColor(Outline which, const std::optional<Color> &color);
+    void setBgInsetGradientStops(Outline which, std::vector<GradientStop> stops);
+    void setBgInsetMesh(Outline which, std::int64_t index);
+    void setBgInsetMeshSpec(Outline which, std::optional<MeshSpec> mesh);
+    // The blur of an outline's picture fill; the blurred pictures are made again.
+    void setBgInsetBlur(Outline which, double blur);
+    // The typical colour along the screenshot's border (computed once per canvas).
+    QColor screenshotEdgeColor();
+    void setBgShadowFull(const std::function<void(ShadowSpec &)> &mutate);
+    void setBgHalftone(const std::function<void(HalftoneSpec &)> &mutate);
+    void setBgFrame(FrameStyle style);
+    void setBgIpadLandscape(bool landscape);
+    // Image objects: frames (see ObjectFraming) and balance.
+    bool setObjectFrame(FrameStyle style, std::optional<std::int64_t> colorIndex);
+    ObjectFraming::BalanceResult setImageBalance(bool on);
+    // Two or more selected annotations move to the top as one block (the card stays above the
+    // unselected ones it was above); one moves alone. One undo step when the order changed.
+    void bringSelectionToFront();
+    // Drops the newest undo step when nothing changed since it (the selection does not count).
+    bool discardUndoIfUnchanged() { return document_.discardUndoIfUnchanged(); }
+    // Whether annotations or the screenshot colour differ from what was last saved.
+    bool isDirty() const { return document_.isDirty(); }
 
     // --- What the canvas host asks (see CanvasViewHosting.cpp)
     // Whether a handle of the current selection lies at a point in this widget's window

@@ -402,19 +402,30 @@ std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
     return matte;
 }
 
+QSize edgeSampleSize(QSize pixels) {
+    const double k = std::min(240.0 / std::max(pixels.width(), pixels.height()), 1.0);
+    // The integer part: 1001 x 333 samples at 240 x 79.
+    return {std::max(8, int(pixels.width() * k)), std::max(8, int(pixels.height() * k))};
+}
+
+int edgeSampleInset(QSize sample) {
+    const int shorter = std::min(sample.width(), sample.height());
+    return shorter < 14 ? 1 : (shorter / 2) / 7;
+}
+
 QColor CardImages::screenshotEdgeColor(const CanvasDocument &doc) {
     if (edgeColor_)
         return *edgeColor_;
     const QImage &shot = doc.image().cgImage;
     if (shot.width() < 5 || shot.height() < 5)
         return Qt::white;
-    const double k = std::min(240.0 / std::max(shot.width(), shot.height()), 1.0);
-    const int w = std::max(8, int(std::lround(shot.width() * k)));
-    const int h = std::max(8, int(std::lround(shot.height() * k)));
+    const QSize sample = edgeSampleSize(shot.size());
+    const int w = sample.width(), h = sample.height();
     const QImage bmp = shot.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const int shorter = std::min(w, h);
-    const int s = shorter < 14 ? 1 : (shorter / 2) / 7;
+    if (bmp.isNull())
+        return Qt::white;
+    const int s = edgeSampleInset(sample);
     std::vector<int> r, g, b;
     const auto take = [&](int x, int y) {
         const uchar *q = bmp.constScanLine(y) + 4 * x;

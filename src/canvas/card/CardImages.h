@@ -121,6 +121,12 @@ private:
     int baseBuilds_ = 0;
 };
 
+// The screenshot's edge colour is sampled from the picture scaled to at most 240 pixels on the
+// long side (at least 8 on each), along the outermost line of each edge and the line this many
+// pixels inside it.
+QSize edgeSampleSize(QSize pixels);
+int edgeSampleInset(QSize sample);
+
 // The median of 0-255 values (the upper middle one for an even count), divided by 255.
 double edgeMedian(std::vector<int> values);
 

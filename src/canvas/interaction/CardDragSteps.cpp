@@ -8,6 +8,7 @@
 #include "canvas/layout/CardLayout.h"
 #include "canvas/layout/CardPlacement.h"
 #include "canvas/state/CanvasDocument.h"
+#include "document/payload/FramingBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,8 @@ void resize(CanvasDocument &doc, const drag::CardResize &m, QPointF p) {
 void setBgRotation(CanvasDocument &doc, double angle) {
     if (!std::isfinite(angle))
         return;
-    const double r = std::atan2(std::sin(angle), std::cos(angle));
+    // Stored as given: callers that want a wrapped angle (the rotation drag) wrap it themselves.
+    const double r = std::clamp(angle, -framingbounds::kLimit, framingbounds::kLimit);
     anchored(doc, [&] { doc.framing.bgRotation = r; });
 }
 
@@ -134,7 +136,7 @@ void install(PointerController &pointer, CanvasDocument &doc,
         if (!pointer.cropMode)
             return;
         if (pointer.cropMode->kind == CropTarget::Kind::card) {
-            doc.framing.bgCanvasSize.reset();
+            CardPlacement::releaseCanvasSize(doc.framing); // a fixed size stays fixed
             if (onContentResized)
                 onContentResized();
         }

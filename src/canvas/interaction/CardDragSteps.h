@@ -24,7 +24,8 @@ void rotate(CanvasDocument &doc, const drag::CardRotate &m, QPointF view, bool s
 // Runs `change`, a change of the card's placement, with the annotations kept on their spots of
 // the canvas (see keepingAnnotationsAnchored).
 void anchored(CanvasDocument &doc, const std::function<void()> &change);
-// The card's roll, kept within (-pi, pi], with the annotations anchored to the canvas.
+// The card's roll in radians, stored as given (not wrapped), with the annotations anchored to
+// the canvas. A non-finite angle changes nothing.
 void setBgRotation(CanvasDocument &doc, double angle);
 
 // Installs cardDragStep, startCropDrag and exitCropMode on `pointer`. `onContentResized` runs
