@@ -1,6 +1,7 @@
 #include "FakeCommandHost.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
+#include "canvas/layout/CardLayout.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
@@ -301,6 +302,80 @@ TEST_F(CreationCommandsTest, TypeNewAddsOneText) {
     send({{"cmd", "commit"}});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_EQ(last().text, "two");
+}
+
+// One of each kind, made by command on its own patch of a white capture, draws something there
+// in the flattened export (written to PICTAVO_GRAB_DIR when set, to look at).
+TEST_F(CreationCommandsTest, EveryKindDrawsWhereItWasPlaced) {
+    struct Made {
+        json request;
+        QRectF patch;
+    };
+    std::vector<Made> made;
+    const char *kinds[] = {"rect",    "ellipse", "triangle", "heart", "star",
+                           "polygon", "line",    "arrow",    "curve", "leader"};
+    int cell = 0;
+    auto patch = [&] {
+        const QRectF r(5 + (cell % 8) * 24, 5 + (cell / 8) * 30, 18, 18);
+        ++cell;
+        return r;
+    };
+    for (const char *kind : kinds) {
+        const QRectF r = patch();
+        made.push_back({{{"cmd", "addShape"},
+                         {"shape", kind},
+                         {"x", r.x()},
+                         {"y", r.y()},
+                         {"w", r.width()},
+                         {"h", r.height()},
+                         {"lineWidth", 3}},
+                        r});
+    }
+    QRectF r = patch();
+    made.push_back({{{"cmd", "addText"},
+                     {"text", "Hi"},
+                     {"x", r.x()},
+                     {"y", r.y()},
+                     {"size", 14},
+                     {"color", "black"}},
+                    r.adjusted(0, 0, 10, 6)});
+    r = patch();
+    made.push_back({{{"cmd", "addCounter"}, {"x", r.center().x()}, {"y", r.center().y()}}, r});
+    r = patch();
+    made.push_back({{{"cmd", "addRect"}, {"x", r.x()}, {"y", r.y()}, {"w", 18}, {"h", 18}}, r});
+    r = patch();
+    made.push_back({{{"cmd", "addPencil"},
+                     {"points", {{r.left(), r.top()}, {r.right(), r.bottom()}}},
+                     {"lw", 4}},
+                    r});
+    r = patch();
+    made.push_back(
+        {{{"cmd", "addPoly"},
+          {"points", {{r.left(), r.bottom()}, {r.right(), r.bottom()}, {r.center().x(), r.top()}}}},
+         r});
+    const auto blank = view().exportRep();
+    for (const Made &m : made)
+        ASSERT_EQ(send(m.request)["ok"], true) << m.request.dump();
+    const auto image = view().exportRep();
+    ASSERT_TRUE(image.has_value() && blank.has_value());
+    ASSERT_EQ(image->size(), blank->size());
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        image->save(QString::fromLocal8Bit(dir) + "/creation-kinds.png");
+    // Document points to export pixels through the framing layout (the card sits on padding).
+    const CanvasDocument &doc = view().document();
+    const BGLayout layout = doc.layout();
+    const double pixels = image->width() / layout.canvas.width();
+    for (const Made &m : made) {
+        const QRectF canvasRect = layout.toCanvas(m.patch, doc.effectiveContentRect());
+        const QRect px(QPointF(canvasRect.topLeft() * pixels).toPoint(),
+                       QPointF(canvasRect.bottomRight() * pixels).toPoint());
+        int changed = 0;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                if (image->valid(x, y) && image->pixel(x, y) != blank->pixel(x, y))
+                    ++changed;
+        EXPECT_GT(changed, 3 * pixels * pixels) << m.request.dump();
+    }
 }
 
 TEST_F(CreationCommandsTest, EditTextNeedsAnIntegerIndex) {
