@@ -35,6 +35,9 @@ public:
                 {"note", "the editor's terminal pane is not part of this build"}};
     }
     void debugDone() override { editor_->debugDone(); }
+    nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
+        return editor_->debugImportAnnotations(path, replace);
+    }
 
 private:
     QPointer<AnnotationEditor> editor_;

@@ -1,7 +1,7 @@
 #include "canvas/automation/StyleCommands.h"
 
-#include "canvas/state/CanvasDocument.h"
 #include "canvas/setters/SelectionStyle.h"
+#include "canvas/state/CanvasDocument.h"
 #include "document/presets/NextAnnotationStyle.h"
 
 #include <nlohmann/json.hpp>

@@ -1,16 +1,13 @@
 #include "control/args/ArgReaders.h"
 
+#include "canvas/automation/OptionReaders.h"
+
 #include <cmath>
 
 namespace pictavo::ArgReaders {
 
 std::optional<double> boundedNumber(const json &value) {
-    if (!value.is_number())
-        return std::nullopt;
-    const double v = value.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > numberLimit)
-        return std::nullopt;
-    return v;
+    return OptionReaders::boundedNumber(value);
 }
 
 const json *find(const json &request, const char *key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/automation/OptionReaders.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,7 +13,7 @@ using json = nlohmann::json;
 
 // The largest magnitude any numeric argument may have. Beyond it a number is the wrong kind
 // for every reader, so that 1e308 never reaches layout as an infinite size.
-constexpr double numberLimit = 1e9;
+constexpr double numberLimit = OptionReaders::numberLimit;
 
 // A JSON number (not a boolean) within ±numberLimit, as a double.
 std::optional<double> boundedNumber(const json &value);

@@ -24,6 +24,9 @@ public:
     virtual nlohmann::json debugCurrentFileInfo() = 0;
     // The terminal pane's state.
     virtual nlohmann::json debugTerminalInfo() = 0;
+    // Adds (or with `replace`, puts in place of the document's) the annotations of a JSON file;
+    // the import's report.
+    virtual nlohmann::json debugImportAnnotations(const std::string &path, bool replace) = 0;
     // What the editor's done button does.
     virtual void debugDone() = 0;
 };

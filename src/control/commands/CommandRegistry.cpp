@@ -315,7 +315,7 @@ std::string_view familyNeeds(Family family) {
     case Family::documents:
         return "the document and window commands";
     case Family::creation:
-        return "the creation commands";
+        return {};
     case Family::scene:
         return "the scene builder";
     case Family::review:
@@ -333,7 +333,7 @@ std::string_view familyNeeds(Family family) {
     case Family::text:
         return "the text and font commands";
     case Family::objects:
-        return "the object, mask and anchor commands";
+        return {};
     case Family::keyframes:
         return "the keyframe commands";
     case Family::html:
@@ -362,9 +362,13 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"removeBg", "media services"},
         {"restoreObjectBg", "media services"},
         {"mattingModels", "media services"},
-        {"setSilhouette", "media services"},
         {"upscaleObject", "media services"},
         {"generateImage", "the cloud library"},
+        // The editor's object picker, the icon set counts and the wrap handle of an open text
+        // are not reachable from the commands yet.
+        {"objectPicker", "the editor's object picker"},
+        {"iconInfo", "the icon set counts"},
+        {"editWrap", "the text editor's wrap handle"},
         {"addHTML", "HTML objects"},
         {"addHTMLAnimation", "HTML objects"},
         {"updateHTML", "HTML objects"},

@@ -11,7 +11,9 @@
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
+#include "control/commands/CreationCommands.h"
 #include "control/commands/MessageError.h"
+#include "control/commands/ObjectCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
 #include "platform/DebugLog.h"
@@ -76,6 +78,8 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
                        FileOps files)
     : host_(host), log_(log), dates_(dates), files_(std::move(files)) {
     SessionCommands::add(bodies_);
+    CreationCommands::add(bodies_);
+    ObjectCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {

@@ -29,4 +29,17 @@ nlohmann::json withIgnored(nlohmann::json reply, const nlohmann::json &request,
     return reply;
 }
 
+nlohmann::json attachAudit(nlohmann::json reply, const ConfigApplyResult &audit,
+                           const ArgTables::KeySet &consumed) {
+    std::vector<std::string> ignored;
+    for (const std::string &key : audit.ignored)
+        if (!ArgTables::transportKeys().count(key) && !consumed.count(key))
+            ignored.push_back(key);
+    if (!ignored.empty())
+        reply["ignoredKeys"] = ignored;
+    if (!audit.invalid.empty())
+        reply["invalidKeys"] = audit.invalid;
+    return reply;
+}
+
 } // namespace pictavo::ReplyDecorations

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/automation/BulkConfig.h"
 #include "control/args/ArgTables.h"
 
 #include <cstdint>
@@ -18,6 +19,12 @@ nlohmann::json withID(nlohmann::json reply, CommandEditor &editor, std::int64_t 
 // sorted; unchanged when there are none.
 nlohmann::json withIgnored(nlohmann::json reply, const nlohmann::json &request,
                            const ArgTables::KeySet &known);
+
+// The reply with the audit of a bulk configuration: "ignoredKeys", the audit's ignored keys in
+// its order less the transport keys and `consumed` (the command's own keys), when any remain;
+// "invalidKeys", each refused key with its reason, when any was refused.
+nlohmann::json attachAudit(nlohmann::json reply, const ConfigApplyResult &audit,
+                           const ArgTables::KeySet &consumed);
 
 } // namespace ReplyDecorations
 } // namespace pictavo

@@ -29,14 +29,21 @@ public:
     std::string terminalContentKey() const override { return key; }
     void debugToggleTerminal() override { terminalShown = !terminalShown; }
     nlohmann::json debugCurrentFileInfo() override {
-        return {{"ok", true}, {"open", true}, {"path", key}};
+        nlohmann::json info{{"ok", true}, {"open", true}, {"path", key}};
+        if (!kind.empty())
+            info["kind"] = kind;
+        return info;
     }
     nlohmann::json debugTerminalInfo() override { return {{"ok", true}, {"shown", terminalShown}}; }
     void debugDone() override { ++doneCount; }
+    nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
+        return {{"ok", true}, {"path", path}, {"replace", replace}};
+    }
 
     CanvasView view;
     ObjectIds ids;
     std::string key;
+    std::string kind; // "blank" for a blank canvas; empty: not reported
     bool terminalShown = false;
     int doneCount = 0;
 };

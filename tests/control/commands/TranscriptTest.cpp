@@ -33,5 +33,22 @@ TEST_F(TranscriptTest, FrameRefusals) {
         << output;
 }
 
+// The creation and object families over the socket against a real canvas: creation by every
+// route, the pen, typed refusals, clips and anchors, and what the media services would serve.
+TEST_F(TranscriptTest, CreationAndObjectFamilies) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 0);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/creation.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    // Refusals created nothing: text, arrow, counter, icon, pen path, polygon.
+    EXPECT_EQ(editor.view.document().annotations().size(), 6u);
+    // Creation records no undo step: only the icon's insertion and the pen keep their own.
+    EXPECT_EQ(editor.view.document().undoStack.size(), 2u);
+}
+
 } // namespace
 } // namespace pictavo::test

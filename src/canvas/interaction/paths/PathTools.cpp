@@ -172,7 +172,11 @@ void PathTools::debugPenAddPoint(double x, double y, bool finish, bool close) {
     if (pointer_.tool != Tool::pen)
         pointer_.setTool(Tool::pen);
     if (finish) {
-        finishPen(close);
+        // The control server's path is made from three vertices or more; fewer are dropped.
+        if (view_.penPoints.size() < 3)
+            cancelPen();
+        else
+            finishPen(close);
         return;
     }
     const QPointF p(x, y);

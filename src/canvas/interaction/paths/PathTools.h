@@ -35,7 +35,8 @@ public:
     // Fewer than two points create nothing.
     void finishPen(bool close);
     void cancelPen();
-    // The control server's pen: without the closing and duplicate rules of a press.
+    // The control server's pen: without the closing and duplicate rules of a press; finishing
+    // makes a path of three or more vertices and drops fewer.
     void debugPenAddPoint(double x, double y, bool finish, bool close);
     std::size_t penPointCount() const;
 
