@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "canvas/card/device3d/DeviceScene.h"
 #include "foundation/CrashReporter.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Settings.h"
@@ -16,6 +17,10 @@ void startCrashReporter() {
 void startUsageReporter(Settings &settings) {
     ImproveReporter &usage = ImproveReporter::shared();
     usage.start();
+    // The device mock-up renderer lives below the reporter's users; it reports through its hook.
+    device3d::DeviceScene::usageHook = [](const std::string &name, const QVariantMap &properties) {
+        ImproveReporter::shared().record(name, properties);
+    };
     usage.record("app.env", {
                                 {"fileFormat", QString::fromStdString(settings.fileFormat())},
                                 {"autoUpload", settings.bool_("autoUploadToCloud", false)},
