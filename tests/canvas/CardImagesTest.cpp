@@ -71,6 +71,30 @@ TEST(CardImages, ColourGradeIsCachedAndDroppedForTheIdentity) {
     EXPECT_EQ(images.effectiveImage(doc, view).pixel(3, 3), qRgb(200, 40, 40));
 }
 
+// A slider moving the adjustment from one value to another, on the same content, gets the new
+// value's picture, with and without the halftone screen over it; going back finds the first.
+TEST(CardImages, EachAdjustmentGetsItsOwnPicture) {
+    QImage red(20, 20, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(200, 40, 40));
+    CanvasDocument doc = docOf(red, QSizeF(20, 20));
+    CanvasViewState view;
+    for (const bool halftone : {false, true}) {
+        CardImages images;
+        doc.framing.bgHalftone.on = halftone;
+        doc.framing.imageColor = ColorAdjustment{};
+        doc.framing.imageColor.brightness = -0.5;
+        const QImage dark = images.effectiveImage(doc, view);
+        doc.framing.imageColor.brightness = 0.5;
+        const QImage light = images.effectiveImage(doc, view);
+        EXPECT_NE(light, dark) << "halftone " << halftone;
+        doc.framing.imageColor = ColorAdjustment{};
+        const QImage plain = images.effectiveImage(doc, view);
+        EXPECT_NE(plain, light) << "halftone " << halftone;
+        doc.framing.imageColor.brightness = -0.5;
+        EXPECT_EQ(images.effectiveImage(doc, view), dark) << "halftone " << halftone;
+    }
+}
+
 TEST(ClipColorGrade, StagesAndCurveCache) {
     QImage img(4, 4, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(180, 120, 60));

@@ -120,12 +120,13 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
     const bool videoFrame = doc.videoTime && view.videoFrameOverride;
     if (!videoFrame && !adj.isNeutral()) {
         const QRectF C = doc.effectiveContentRect();
-        if (colorCache_ && colorCache_->first == C) {
+        if (colorCache_ && colorCache_->first == C && colorCacheAdjustment_ == adj) {
             img = colorCache_->second;
         } else {
             img = ClipColorGrade::apply(
                 img, {adj.brightness, adj.contrast, adj.saturation, adj.temperature, adj.curve});
             colorCache_ = std::make_pair(C, img);
+            colorCacheAdjustment_ = adj;
         }
     }
     const HalftoneSpec &h = doc.framing.bgHalftone;
@@ -133,15 +134,18 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
         return img;
     const std::string key = halftoneKey(h, doc.effectiveContentRect());
     // Video frames differ every time: their halftone is neither kept nor looked up.
-    if (!videoFrame && halftoneCache_ && halftoneCache_->first == key)
+    if (!videoFrame && halftoneCache_ && halftoneCache_->first == key &&
+        halftoneCacheAdjustment_ == adj)
         return halftoneCache_->second;
     const auto screened =
         applyHalftoneFilter(img, HalftoneStylize::settings(h), /*maskToAlpha=*/true,
                             /*keepColorMono=*/true);
     if (!screened)
         return img;
-    if (!videoFrame)
+    if (!videoFrame) {
         halftoneCache_ = std::make_pair(key, *screened);
+        halftoneCacheAdjustment_ = adj;
+    }
     return *screened;
 }
 

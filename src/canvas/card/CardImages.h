@@ -3,6 +3,7 @@
 #include "canvas/layout/ContentDetect.h"
 #include "canvas/layout/FrameHelpers.h"
 #include "canvas/painters/ShadowCache.h"
+#include "document/ColorAdjustment.h"
 
 #include <QColor>
 #include <QImage>
@@ -110,6 +111,10 @@ private:
     std::optional<QRectF> baseRect_;
     std::optional<std::pair<QRectF, QImage>> colorCache_;
     std::optional<std::pair<std::string, QImage>> halftoneCache_;
+    // The colour adjustment each cached picture was made with: a slider moving the adjustment
+    // must not find the picture of its previous value.
+    ColorAdjustment colorCacheAdjustment_;
+    ColorAdjustment halftoneCacheAdjustment_;
     std::list<std::pair<std::string, QImage>> backdrops_; // most recent first
     std::optional<EdgeStrips> strips_;
     std::optional<QImage> matte_;
