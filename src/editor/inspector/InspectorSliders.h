@@ -62,7 +62,7 @@ std::function<QString(double)> formatFor(Label label);
 // Typed display units to the value (identity for most labels).
 std::function<double(double)> fromTextFor(Label label);
 
-// A slider of the spec with its title, range, width, label, snapping and detents (no callbacks).
+// A slider made from `spec`: its title, range, width, label, snapping and detents (no callbacks).
 LabeledSlider *make(const Spec &spec);
 
 } // namespace InspectorSliders
