@@ -62,6 +62,10 @@ bool writeFileAtomically(const std::filesystem::path &target, std::string_view b
 }
 
 bool readFile(const std::filesystem::path &path, std::string &out) {
+    // Only regular files: a folder opens as an empty stream and a FIFO would block the caller.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

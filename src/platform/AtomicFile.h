@@ -12,7 +12,8 @@ namespace pictavo {
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
                          std::string *error = nullptr);
 
-// Reads a whole file; returns false when it cannot be read.
+// Reads a whole regular file; returns false when it cannot be read or is not a regular file
+// (a folder, a FIFO, a device).
 bool readFile(const std::filesystem::path &path, std::string &out);
 
 } // namespace pictavo

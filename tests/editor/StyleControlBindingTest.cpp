@@ -1,4 +1,5 @@
 #include "editor/inspector/StyleControlBinding.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "EditorTestSupport.h"
 #include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"

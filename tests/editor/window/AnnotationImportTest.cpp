@@ -1,6 +1,7 @@
 #include "editor/window/AnnotationImport.h"
 #include "AnnotationImportCheck.h"
 #include "EditorWindowFixture.h"
+#include "../document/DocumentTestSupport.h"
 #include "editor/window/EditorControlHooks.h"
 
 #include <fstream>
