@@ -64,6 +64,12 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
+    // The card's corner and rotation drags and the crop mode's handles step the document here;
+    // leaving the card's crop mode may resize the canvas.
+    CardDragSteps::install(pointer_, document_, [this] {
+        if (onContentResized)
+            onContentResized();
+    });
     // The setters and new annotations share one set of style defaults: the pointer's.
     styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
     styles_->redisplay = [this] { refresh(); };

@@ -157,6 +157,35 @@ TEST(CanvasFramingOps, CropClampsFreezesTheSizeAndCommitReleasesIt) {
     EXPECT_FALSE(fixed.framing().bgCanvasSize) << "an automatic canvas follows the crop again";
 }
 
+// The editor's canvas steps card drags itself: without them a corner or knob drag on the card,
+// and every crop-mode handle, did nothing.
+TEST(CanvasFramingOps, TheCanvasStepsCardDragsAndLeavesCropMode) {
+    Canvas c;
+    c.framing().bgPadding = 40;
+    c.view.document().setCardSelected(true);
+    PointerController &pointer = c.view.pointer();
+    const QRectF card = c.view.document().layout().card;
+    const auto at = [](QPointF v) {
+        PointerEvent e;
+        e.view = v;
+        e.doc = v - QPointF(40, 40);
+        return e;
+    };
+    pointer.mouseDown(at(card.bottomRight()));
+    ASSERT_TRUE(pointer.dragMode() && pointer.dragMode()->as<drag::CardResize>());
+    pointer.mouseDragged(at(card.topLeft() + (card.bottomRight() - card.topLeft()) * 0.5));
+    pointer.mouseUp(at(card.topLeft() + (card.bottomRight() - card.topLeft()) * 0.5));
+    EXPECT_NEAR(c.framing().bgScale, 0.5, 0.02);
+    EXPECT_TRUE(pointer.cardDidDrag);
+
+    const int resizedBefore = c.resized;
+    pointer.cropMode = CropTarget{CropTarget::Kind::card};
+    ASSERT_TRUE(pointer.exitCropMode);
+    pointer.exitCropMode();
+    EXPECT_FALSE(pointer.cropMode);
+    EXPECT_EQ(c.resized, resizedBefore + 1) << "leaving the card's crop mode re-fits the canvas";
+}
+
 TEST(CanvasFramingOps, InsetBlurEmptiesTheBlurredPictures) {
     Canvas c;
     c.framing().bgPadding = 40;

@@ -55,10 +55,16 @@ void StubHttpServer::configure(const nlohmann::json &config) {
 std::vector<nlohmann::json> StubHttpServer::requests() const {
     std::vector<nlohmann::json> out;
     std::ifstream in(folder_ / "requests.jsonl");
+    // The server appends while we read: a last line without its newline is still being written
+    // and is left for the next look.
     std::string line;
-    while (std::getline(in, line))
-        if (!line.empty())
-            out.push_back(nlohmann::json::parse(line, nullptr, false));
+    while (std::getline(in, line)) {
+        if (line.empty() || in.eof())
+            continue;
+        nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
+        if (!r.is_discarded())
+            out.push_back(std::move(r));
+    }
     return out;
 }
 

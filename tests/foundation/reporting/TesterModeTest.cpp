@@ -1,4 +1,5 @@
 #include "foundation/TesterMode.h"
+#include "EventuallyTrue.h"
 #include "ReportingTestSupport.h"
 #include "foundation/CrashReporter.h"
 #include "foundation/ImproveReporter.h"
@@ -48,10 +49,22 @@ TEST_F(TesterModeTest, SwitchingOnUploadsSevenStringsAndOffSendsOneLastUpload) {
     ASSERT_TRUE(server.waitFor("/api/testlog", 2, 3)) << "the timer uploads while on";
     mode.toggle();
     EXPECT_FALSE(mode.enabled());
-    const std::size_t atOff = server.requests("/api/testlog").size() + 1;
-    ASSERT_TRUE(server.waitFor("/api/testlog", atOff));
-    const std::string offLog = uploads().back()["log"];
+    // Uploads run in the background, so the last one may land before a timer upload that was
+    // already on its way: look for it by its text rather than by its place.
+    std::string offLog;
+    ASSERT_TRUE(test::eventuallyTrue(
+        [&] {
+            for (const auto &u : uploads()) {
+                const std::string log = u["log"];
+                if (log.find("tester: mode OFF") != std::string::npos)
+                    offLog = log;
+            }
+            return !offLog.empty();
+        },
+        10000));
     EXPECT_NE(offLog.find("tester: mode OFF\n\n\n== unified log"), std::string::npos);
+    test::spinEvents(0.5);
+    const std::size_t atOff = server.requests("/api/testlog").size();
     test::spinEvents(1.0);
     EXPECT_EQ(server.requests("/api/testlog").size(), atOff) << "nothing after switching off";
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
