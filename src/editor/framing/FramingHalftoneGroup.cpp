@@ -88,8 +88,10 @@ void FramingInspector::buildHalftoneGroup() {
          InspectorRows::labeledSegmentRow(QStringLiteral("フェード"), fade),
          slider("fgHtFadeAngleLS"), InspectorRows::labelRow(QStringLiteral("フェード反転"), invert)},
         12);
+    // The body's height comes from its rows' hints, which fall a few points short of the laid-out
+    // switch row: a small bottom inset keeps that row whole.
     auto *accordion =
-        rows_.add("fgHtBody", new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 0));
+        rows_.add("fgHtBody", new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 6));
     rows_.add("fgHtSection", InspectorRows::fullColumn({header, accordion}, 0));
 }
 

@@ -449,6 +449,14 @@ QWidget *AnnotationEditor::buildFramingInspector() {
         if (self && self->inspector_)
             self->inspector_->openColorPopover(content, well);
     };
+    hooks.colorSection = [self]() -> QWidget * {
+        return self && self->inspector_ ? self->inspector_->rows().get("videoColorSection")
+                                        : nullptr;
+    };
+    hooks.popUpMenu = [self](QWidget *pill, QMenu *menu) {
+        if (self && self->inspector_)
+            self->inspector_->popUpMenu(pill, menu);
+    };
     framing_ = new FramingInspector(std::move(hooks), state_, Defaults::standard(), this);
     QWidget *section = framing_->build();
     framing_->refreshPanel();
