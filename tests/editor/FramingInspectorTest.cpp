@@ -15,16 +15,18 @@
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
+#include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
+#include "kit/tabs/TabPanelContainer.h"
 #include "platform/Defaults.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -92,8 +94,8 @@ TEST(FramingInspector, TheSliderDumpEqualsTheControlTables) {
 TEST(FramingInspector, ConstructionLogsNoQtWarning) {
     static std::vector<QString> messages;
     messages.clear();
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
             if (type != QtDebugMsg && type != QtInfoMsg)
                 messages.push_back(text);
         });
@@ -282,9 +284,9 @@ TEST(FramingInspector, CornersPanOpacityAndSnapping) {
         const char *slider;
         double to, expect;
     };
-    for (const Snap &s : {Snap{"rotationLS", 41, 45}, Snap{"rotationLS", 39, 39},
-                          Snap{"yawLS", 3.5, 0}, Snap{"yawLS", 5, 5}, Snap{"pitchLS", -4, 0},
-                          Snap{"fgShadowAngleLS", 94, 90}}) {
+    for (const Snap &s :
+         {Snap{"rotationLS", 41, 45}, Snap{"rotationLS", 39, 39}, Snap{"yawLS", 3.5, 0},
+          Snap{"yawLS", 5, 5}, Snap{"pitchLS", -4, 0}, Snap{"fgShadowAngleLS", 94, 90}}) {
         FramingFixture g;
         g.drag(s.slider, 20, s.to, 1);
         EXPECT_DOUBLE_EQ(g.slider(s.slider)->value(), s.expect) << s.slider << " " << s.to;
@@ -544,6 +546,24 @@ TEST(FramingInspectorGrab, EachChipOpensItsGroup) {
         if (!out.isEmpty())
             image.save(out + QStringLiteral("/framing-%1.png").arg(g.id));
     }
+    // The popovers' contents: both fill choosers on every tab, the shadow details.
+    for (const char *name : {"bgFillTabs", "insetFillTabs"}) {
+        auto *tabs = f.in->rows().as<FramingFillTabs>(name);
+        ASSERT_NE(tabs, nullptr);
+        for (int tab = 0; tab < 4; ++tab) {
+            tabs->select(tab);
+            tabs->container()->show(tab);
+            tabs->adjustSize();
+            const QImage image = tabs->grab().toImage();
+            EXPECT_GT(image.height(), 40) << name << " " << tab;
+            if (!out.isEmpty())
+                image.save(out + QStringLiteral("/framing-%1-%2.png").arg(name).arg(tab));
+        }
+    }
+    QWidget *detail = f.in->rows().get("fgShadowDetailVC");
+    detail->adjustSize();
+    if (!out.isEmpty())
+        detail->grab().save(out + QStringLiteral("/framing-shadow-detail.png"));
 }
 
 } // namespace

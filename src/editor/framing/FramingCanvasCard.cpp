@@ -47,9 +47,9 @@ bool framingMeshCurrent(const CanvasFraming &f, long long index) {
 void FramingInspector::buildCanvasCard() {
     QPointer<FramingInspector> self(this);
     // Size: the mode tabs over padding or the fixed size, and the ratio below either.
-    auto *sizeTabs = rows_.add("sizeTabBar",
-                               new InspectorTabBar({QStringLiteral("余白"), QStringLiteral("サイズ指定")},
-                                                   InspectorRows::rowWidth, false));
+    auto *sizeTabs = rows_.add(
+        "sizeTabBar", new InspectorTabBar({QStringLiteral("余白"), QStringLiteral("サイズ指定")},
+                                          InspectorRows::rowWidth, false));
     sizeTabs->onSelect = [self](int i) {
         if (self)
             self->sizeTabSelected(i);
@@ -60,19 +60,20 @@ void FramingInspector::buildCanvasCard() {
     QStringList ratioTitles{LE(QStringLiteral("自動")), QStringLiteral("1:1"),
                             QStringLiteral("4:3"),      QStringLiteral("16:9"),
                             QStringLiteral("3:2"),      QStringLiteral("9:16")};
-    IV2Seg *ratio = rows_.add("ratioSeg", segments(ratioTitles,
-                                                   [self](int i) {
-                                                       if (self)
-                                                           self->ratioPicked(i);
-                                                   },
-                                                   false));
+    IV2Seg *ratio = rows_.add("ratioSeg", segments(
+                                              ratioTitles,
+                                              [self](int i) {
+                                                  if (self)
+                                                      self->ratioPicked(i);
+                                              },
+                                              false));
     ratio->setFixedSize(InspectorRows::rowWidth, 26);
     InspectorRows::setSegmentTooltips(ratio, {"自動", "正方形", "4:3", "16:9", "3:2", "縦長 9:16"});
     QWidget *footer =
         InspectorRows::fullColumn({InspectorRows::sectionHeader(QStringLiteral("比率")), ratio});
-    auto *container = rows_.add(
-        "sizePanelContainer",
-        new TabPanelContainer({padding, sizePanel}, InspectorRows::rowWidth, footer, 14));
+    auto *container =
+        rows_.add("sizePanelContainer",
+                  new TabPanelContainer({padding, sizePanel}, InspectorRows::rowWidth, footer, 14));
     container->show(0);
     rows_.add("sizeStack", InspectorRows::fullColumn({sizeTabs, container}, 12));
 
@@ -96,10 +97,9 @@ void FramingInspector::buildCanvasCard() {
                                   14);
     QWidget *art = buildMeshGrid(true);
     QWidget *imagePanel = InspectorRows::fullColumn({buildPictureGrid(true), slider("blurLS")}, 14);
-    auto *tabs = rows_.add("bgFillTabs",
-                           new FramingFillTabs(art, solidControl, gradPanel, imagePanel,
-                                               InspectorRows::rowWidth, slider("brightnessLS"),
-                                               nullptr));
+    auto *tabs = rows_.add("bgFillTabs", new FramingFillTabs(art, solidControl, gradPanel,
+                                                             imagePanel, InspectorRows::rowWidth,
+                                                             slider("brightnessLS"), nullptr));
     tabs->select(1);
     fillWell("bgWell", tabs);
 }
@@ -127,13 +127,12 @@ SwatchColorControl *FramingInspector::gradientControl(bool forInset) {
         if (self)
             self->openFramingGradientPicker(forInset, i);
     };
-    return rows_.add(forInset ? "insetGradControl" : "bgGradControl",
-                     new SwatchColorControl(grad));
+    return rows_.add(forInset ? "insetGradControl" : "bgGradControl", new SwatchColorControl(grad));
 }
 
 ColorWellRow *FramingInspector::fillWell(std::string_view name, QWidget *content) {
-    auto *well = rows_.add(name, new ColorWellRow(QStringLiteral("カラー"),
-                                                  InspectorRows::rowWidth));
+    auto *well =
+        rows_.add(name, new ColorWellRow(QStringLiteral("カラー"), InspectorRows::rowWidth));
     QPointer<FramingInspector> self(this);
     QPointer<ColorWellRow> weakWell(well);
     QPointer<QWidget> weakContent(content);
@@ -298,9 +297,10 @@ void FramingInspector::rebuildBgMeshes() {
     const std::vector<MeshSpec> meshes = MeshStore::all();
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const MeshSpec spec = meshes[i];
-        auto *swatch = new FramingSwatchButton(
-            QSizeF(44, 30), 7,
-            [spec](QPainter &p, const QRectF &r) { MeshGradients::draw(p, spec, r); });
+        auto *swatch =
+            new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
+                MeshGradients::draw(p, spec, r);
+            });
         swatch->tag = (long long)i;
         swatch->setObjectName(QStringLiteral("bgMesh%1").arg(i));
         swatch->onPress = [self, i](int clicks) {
@@ -330,8 +330,7 @@ void FramingInspector::rebuildBgMeshes() {
     InspectorRows::appendPresetRows(cells, stack);
 }
 
-void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex,
-                                         MeshTarget target) {
+void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, MeshTarget target) {
     CanvasView *c = canvas();
     if (!c)
         return;
@@ -424,12 +423,11 @@ void FramingInspector::openFramingGradientPicker(bool forInset,
         const bool second = outlineEditTarget() == 2;
         const auto &own = second ? f.bgInset2Stops : f.bgInsetStops;
         const std::int64_t index = second ? f.bgInset2Gradient : f.bgInsetGradient;
-        stops = own.size() > 1
-                    ? own
-                    : LinearGradients::spec(std::max<std::int64_t>(0, index)).stops;
+        stops =
+            own.size() > 1 ? own : LinearGradients::spec(std::max<std::int64_t>(0, index)).stops;
     } else {
         stops = f.bgLinearStops.size() > 1 ? f.bgLinearStops
-                                            : LinearGradients::spec(f.bgLinearGradient).stops;
+                                           : LinearGradients::spec(f.bgLinearGradient).stops;
     }
     // Opening the picker makes the fill custom stops at once, as one undo step.
     QPointer<FramingInspector> self(this);

@@ -58,9 +58,9 @@ void FramingInspector::buildCropAndPlace() {
         b->setAutoRaise(true);
         b->setFixedWidth(30);
         QIcon icon = framingLinkIcon(QStringLiteral("link-2-off"), EditorTheme::textDim());
-        icon.addPixmap(framingLinkIcon(QStringLiteral("link-2"), EditorTheme::text())
-                           .pixmap(QSize(14, 14)),
-                       QIcon::Normal, QIcon::On);
+        icon.addPixmap(
+            framingLinkIcon(QStringLiteral("link-2"), EditorTheme::text()).pixmap(QSize(14, 14)),
+            QIcon::Normal, QIcon::On);
         b->setIcon(icon);
         b->setIconSize(QSize(14, 14));
         b->setToolTip(LE(QString::fromUtf8(tooltip)));
@@ -98,7 +98,8 @@ void FramingInspector::buildCropAndPlace() {
         buttons.push_back(b);
     }
     rows_.add("alignButtons", InspectorRows::grid(buttons, 3));
-    QWidget *row = framingRow({rows_.get("alignButtons"), slider("edgeMarginLS")}, 14, Qt::AlignTop);
+    QWidget *row =
+        framingRow({rows_.get("alignButtons"), slider("edgeMarginLS")}, 14, Qt::AlignTop);
     QWidget *heading = InspectorRows::labeledDivider(QStringLiteral("配置"));
     // The card titles the section: its own heading stays hidden.
     heading->hide();
@@ -115,9 +116,8 @@ void FramingInspector::cropChanged(int edge, double value) {
         if (!(s[i] = rows_.slider(names[i])))
             return;
     const LinkedCrop::Sliders before{s[0]->value(), s[1]->value(), s[2]->value(), s[3]->value()};
-    const LinkedCrop::Sliders after =
-        LinkedCrop::step(before, LinkedCrop::Edge(edge), value, c->document().framing,
-                         cropLinkTB, cropLinkLR);
+    const LinkedCrop::Sliders after = LinkedCrop::step(
+        before, LinkedCrop::Edge(edge), value, c->document().framing, cropLinkTB, cropLinkLR);
     // Only the partner slider is moved here; the dragged one shows its own value.
     const double values[] = {after.top, after.bottom, after.left, after.right};
     for (int i = 0; i < 4; ++i)
@@ -151,8 +151,8 @@ void FramingInspector::autoBalanceToggled(bool on) {
     pick([&](CanvasView &c) { c.setBgAutoBalance(on); });
     CanvasView *c = canvas();
     if (on && c && c->autoBalanceClipped() && hooks_.showToast)
-        hooks_.showToast(LE(QStringLiteral("コンテンツが端で見切れています (その辺は余白を足せません)")),
-                         2);
+        hooks_.showToast(
+            LE(QStringLiteral("コンテンツが端で見切れています (その辺は余白を足せません)")), 2);
 }
 
 } // namespace pictavo

@@ -32,18 +32,18 @@ void FramingInspector::buildFrameGroup() {
     for (QAbstractButton *b : buttons)
         rows_.add("frameButton" + std::to_string(b->property("tag").toLongLong()), b);
     rows_.add("frameButtons", grid);
-    IV2Seg *orient = rows_.add("ipadOrientSeg", segments({QStringLiteral("縦"), QStringLiteral("横")},
-                                                         [self](int i) {
-                                                             if (self)
-                                                                 self->ipadOrientChanged(i);
-                                                         },
-                                                         true));
+    IV2Seg *orient = rows_.add("ipadOrientSeg", segments(
+                                                    {QStringLiteral("縦"), QStringLiteral("横")},
+                                                    [self](int i) {
+                                                        if (self)
+                                                            self->ipadOrientChanged(i);
+                                                    },
+                                                    true));
     orient->setToolTip(LE(QStringLiteral("iPad フレームの向き (縦/横)")));
     rows_.add("ipadOrientRow", InspectorRows::labeledSegmentRow(QStringLiteral("向き"), orient));
-    auto *pill = rows_.add("frameColorPill",
-                           new PulldownPill(QStringLiteral("シルバー"),
-                                            EditorTheme::font(12, QFont::Medium),
-                                            EditorTheme::text()));
+    auto *pill = rows_.add("frameColorPill", new PulldownPill(QStringLiteral("シルバー"),
+                                                              EditorTheme::font(12, QFont::Medium),
+                                                              EditorTheme::text()));
     pill->setFixedHeight(26);
     QObject::connect(pill, &QAbstractButton::clicked, pill, [self, pill] {
         if (!self)
@@ -131,8 +131,7 @@ void FramingInspector::refreshFrameRows() {
     if (colors && !colors->empty())
         if (auto *pill = rows_.as<PulldownPill>("frameColorPill"))
             pill->setPillTitle((*colors)[std::size_t(std::clamp<std::int64_t>(
-                                              f.bgFrameColor, 0,
-                                              std::int64_t(colors->size()) - 1))]
+                                             f.bgFrameColor, 0, std::int64_t(colors->size()) - 1))]
                                    .name);
     for (FrameStyle s : FrameStyleInfo::allCases())
         if (auto *b = rows_.as<QAbstractButton>("frameButton" +

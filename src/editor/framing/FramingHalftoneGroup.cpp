@@ -11,9 +11,9 @@
 #include "kit/slider/LabeledSlider.h"
 #include "kit/theme/EditorTheme.h"
 
-#include <QLabel>
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <cstring>
 
 namespace pictavo {
@@ -34,38 +34,40 @@ void FramingInspector::buildHalftoneGroup() {
         };
     };
     auto *style = rows_.add("fgHtStyleSeg", new IV2Seg);
-    const char *symbols[] = {"circle.grid.3x3.fill", "line.3.horizontal", "circle.circle",
-                             "number", "drop.halffull"};
+    const char *symbols[] = {"circle.grid.3x3.fill", "line.3.horizontal", "circle.circle", "number",
+                             "drop.halffull"};
     style->setSegmentCount(5);
     for (int i = 0; i < 5; ++i)
-        style->setImage(KitIcons::icon(QString::fromLatin1(symbols[i]), 13, EditorTheme::text()),
-                        i, true);
+        style->setImage(KitIcons::icon(QString::fromLatin1(symbols[i]), 13, EditorTheme::text()), i,
+                        true);
     style->setTrackingMode(IV2Seg::Tracking::selectOne);
     style->setSelectedSegment(0);
     style->onAction = [style, act = segmentAction("style")] { act(style->selectedSegment()); };
-    InspectorRows::setSegmentTooltips(style, {"ドット", "ライン", "同心円", "ハッチ", "CMYK(カラー)"});
-    IV2Seg *mode = rows_.add("fgHtColorModeSeg",
-                             segments({LE(QStringLiteral("元色")), LE(QStringLiteral("2色")),
-                                       QStringLiteral("CMYK")},
-                                      segmentAction("colorMode"), false));
-    InspectorRows::setSegmentTooltips(
-        mode, {"元の色でドットを打つ", "網点/地の2色に置き換え", "CMYK 4色の重ね刷り (ポップアート調)"});
-    IV2Seg *fade = rows_.add("fgHtFadeSeg", segments({QStringLiteral("なし"), QStringLiteral("線形"),
-                                                      QStringLiteral("放射")},
-                                                     segmentAction("fade"), true));
+    InspectorRows::setSegmentTooltips(style,
+                                      {"ドット", "ライン", "同心円", "ハッチ", "CMYK(カラー)"});
+    IV2Seg *mode = rows_.add(
+        "fgHtColorModeSeg",
+        segments({LE(QStringLiteral("元色")), LE(QStringLiteral("2色")), QStringLiteral("CMYK")},
+                 segmentAction("colorMode"), false));
+    InspectorRows::setSegmentTooltips(mode, {"元の色でドットを打つ", "網点/地の2色に置き換え",
+                                             "CMYK 4色の重ね刷り (ポップアート調)"});
+    IV2Seg *fade =
+        rows_.add("fgHtFadeSeg",
+                  segments({QStringLiteral("なし"), QStringLiteral("線形"), QStringLiteral("放射")},
+                           segmentAction("fade"), true));
     InspectorRows::setSegmentTooltips(
         fade, {"フェードなし", "一方向へ徐々に小さく", "中心から外へ徐々に小さく"});
 
-    FramingColorWell *dots = colorWell("fgHtFgWell", QColor(Qt::black), QSize(40, 26),
-                                       [self](const QColor &c) {
-                                           if (self)
-                                               self->fgHtColorChanged(true, c);
-                                       });
-    FramingColorWell *ground = colorWell("fgHtBgWell", QColor(Qt::white), QSize(40, 26),
-                                         [self](const QColor &c) {
-                                             if (self)
-                                                 self->fgHtColorChanged(false, c);
-                                         });
+    FramingColorWell *dots =
+        colorWell("fgHtFgWell", QColor(Qt::black), QSize(40, 26), [self](const QColor &c) {
+            if (self)
+                self->fgHtColorChanged(true, c);
+        });
+    FramingColorWell *ground =
+        colorWell("fgHtBgWell", QColor(Qt::white), QSize(40, 26), [self](const QColor &c) {
+            if (self)
+                self->fgHtColorChanged(false, c);
+        });
     auto *colours = new QWidget;
     auto *h = new QHBoxLayout(colours);
     h->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +88,8 @@ void FramingInspector::buildHalftoneGroup() {
          InspectorRows::labeledSegmentRow(QStringLiteral("配色"), mode), slider("fgHtDotLS"),
          slider("fgHtAngleLS"), slider("fgHtSharpLS"), colours,
          InspectorRows::labeledSegmentRow(QStringLiteral("フェード"), fade),
-         slider("fgHtFadeAngleLS"), InspectorRows::labelRow(QStringLiteral("フェード反転"), invert)},
+         slider("fgHtFadeAngleLS"),
+         InspectorRows::labelRow(QStringLiteral("フェード反転"), invert)},
         12);
     // The body's height comes from its rows' hints, which fall a few points short of the laid-out
     // switch row: a small bottom inset keeps that row whole.

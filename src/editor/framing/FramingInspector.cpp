@@ -250,11 +250,11 @@ QWidget *FramingInspector::build() {
     });
     clock->start();
     // Saved meshes changed elsewhere: the swatches follow.
-    observers_.push_back(NotificationCenter::shared().addObserver(
-        "PictavoMeshesChanged", [self](const Notification &) {
-            if (self)
-                self->rebuildBgMeshes();
-        }));
+    observers_.push_back(NotificationCenter::shared().addObserver("PictavoMeshesChanged",
+                                                                  [self](const Notification &) {
+                                                                      if (self)
+                                                                          self->rebuildBgMeshes();
+                                                                  }));
     return section_;
 }
 
@@ -315,12 +315,11 @@ IV2Layout FramingInspector::layout() {
         group("outline", "アウトライン", "square.dashed", {"fgOutlineSection"}, {}));
     l.chipGroups.push_back(group("shadow", "影", "shadow", {"fgShadowContent"},
                                  dot([](const CanvasFraming &f) { return f.bgShadowsOn; })));
-    l.chipGroups.push_back(group("rotate", "回転", "rotate.3d", {"fgRotationContent"},
-                                 dot([](const CanvasFraming &f) {
-                                     return std::abs(f.bgRotation) > 0.001 ||
-                                            std::abs(f.bgYaw) > 0.001 ||
-                                            std::abs(f.bgPitch) > 0.001;
-                                 })));
+    l.chipGroups.push_back(
+        group("rotate", "回転", "rotate.3d", {"fgRotationContent"}, dot([](const CanvasFraming &f) {
+                  return std::abs(f.bgRotation) > 0.001 || std::abs(f.bgYaw) > 0.001 ||
+                         std::abs(f.bgPitch) > 0.001;
+              })));
     l.chipGroups.push_back(
         group("halftone", "ハーフトーン", "circle.grid.3x3", {"fgHtSection"}, {}));
     l.chipGroups.push_back(group("opacity", "不透明度", "circle.dashed", {"fgOpacityRow"}, {}));

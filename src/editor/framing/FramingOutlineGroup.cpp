@@ -44,9 +44,9 @@ void FramingInspector::buildOutlineGroup() {
     QPointer<FramingInspector> self(this);
     QWidget *divider = InspectorRows::labeledDivider(QStringLiteral("アウトライン"));
     divider->hide();
-    auto *tabs = rows_.add("outlineTabBar",
-                           new InspectorTabBar({QStringLiteral("1"), QStringLiteral("2")},
-                                               InspectorRows::rowWidth, false));
+    auto *tabs =
+        rows_.add("outlineTabBar", new InspectorTabBar({QStringLiteral("1"), QStringLiteral("2")},
+                                                       InspectorRows::rowWidth, false));
     tabs->onSelect = [self](int i) {
         if (self)
             self->outlineTabSelected(i);
@@ -60,9 +60,9 @@ void FramingInspector::buildOutlineGroup() {
     const std::vector<MeshSpec> meshes = MeshStore::all();
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const MeshSpec spec = meshes[i];
-        auto *b = new FramingSwatchButton(
-            QSizeF(44, 30), 7,
-            [spec](QPainter &p, const QRectF &r) { MeshGradients::draw(p, spec, r); });
+        auto *b = new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
+            MeshGradients::draw(p, spec, r);
+        });
         b->tag = (long long)i;
         b->onPress = [self, i](int) {
             if (self)
@@ -93,17 +93,17 @@ void FramingInspector::buildOutlineGroup() {
     };
     auto *solidControl = rows_.add("insetColorControl", new SwatchColorControl(solid));
     SwatchColorControl *gradControl = gradientControl(true);
-    QWidget *gradPanel = InspectorRows::fullColumn(
-        {InspectorRows::sectionHeader(QStringLiteral("グラデーション")), gradControl,
-         slider("insetGradAngleLS")},
-        14);
+    QWidget *gradPanel =
+        InspectorRows::fullColumn({InspectorRows::sectionHeader(QStringLiteral("グラデーション")),
+                                   gradControl, slider("insetGradAngleLS")},
+                                  14);
     QWidget *imagePanel =
         InspectorRows::fullColumn({buildPictureGrid(false), slider("insetBlurLS")}, 14);
     QWidget *footer =
         InspectorRows::fullColumn({slider("insetOpacityLS"), slider("insetBrightnessLS")}, 14);
-    auto *fill = rows_.add("insetFillTabs",
-                           new FramingFillTabs(art, solidControl, gradPanel, imagePanel,
-                                               InspectorRows::rowWidth, footer, nullptr));
+    auto *fill =
+        rows_.add("insetFillTabs", new FramingFillTabs(art, solidControl, gradPanel, imagePanel,
+                                                       InspectorRows::rowWidth, footer, nullptr));
     fill->select(1);
     ColorWellRow *well = fillWell("insetWell", fill);
     rows_.add("fgOutlineSection", InspectorRows::fullColumn({divider, tabs, width, well}, 12));

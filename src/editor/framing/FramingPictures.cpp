@@ -61,10 +61,10 @@ void FramingInspector::rebuildPictureGrids() {
             delete item;
         }
         auto swatch = [&](long long tag, const QImage &image) {
-            auto *b = new FramingSwatchButton(framingThumbSize, 7,
-                                              [](QPainter &p, const QRectF &r) {
-                                                  p.fillRect(r, EditorTheme::field());
-                                              });
+            auto *b =
+                new FramingSwatchButton(framingThumbSize, 7, [](QPainter &p, const QRectF &r) {
+                    p.fillRect(r, EditorTheme::field());
+                });
             b->tag = tag;
             b->setObjectName(QStringLiteral("%1Picture%2")
                                  .arg(background ? QStringLiteral("bg") : QStringLiteral("inset"))

@@ -12,8 +12,8 @@
 #include "kit/slider/LabeledSlider.h"
 #include "kit/theme/EditorTheme.h"
 
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <algorithm>
 
@@ -67,9 +67,9 @@ void FramingInspector::buildShadowGroup() {
                               &FramingInspector::fgShadowTypePicked);
     PulldownPill *blend = pill("fgShadowBlendPill", "通常", FramingShadowMenus::blendNames(),
                                &FramingInspector::fgShadowBlendPicked);
-    PulldownPill *contour = pill("fgShadowContourPill", "ガウス",
-                                 FramingShadowMenus::contourNames(),
-                                 &FramingInspector::fgShadowContourPicked);
+    PulldownPill *contour =
+        pill("fgShadowContourPill", "ガウス", FramingShadowMenus::contourNames(),
+             &FramingInspector::fgShadowContourPicked);
     FramingColorWell *color =
         colorWell("fgShadowColorWell", QColor(Qt::black), QSize(115, 24), [self](const QColor &c) {
             if (self)
@@ -82,18 +82,16 @@ void FramingInspector::buildShadowGroup() {
 
     QWidget *detail = rows_.add(
         "fgShadowDetailVC",
-        InspectorRows::fullColumn(
-            {framingDecorRow2(FramingShadowMenus::shadowPillRow(QStringLiteral("ブレンド"),
-                                                                blend, 115),
-                              slider("fgShadowGrainLS")),
-             framingDecorRow2(
-                 FramingShadowMenus::shadowPillRow(QStringLiteral("輪郭"), contour, 115),
-                 slider("fgShadowTaperLS"))},
-            12));
+        InspectorRows::fullColumn({framingDecorRow2(FramingShadowMenus::shadowPillRow(
+                                                        QStringLiteral("ブレンド"), blend, 115),
+                                                    slider("fgShadowGrainLS")),
+                                   framingDecorRow2(FramingShadowMenus::shadowPillRow(
+                                                        QStringLiteral("輪郭"), contour, 115),
+                                                    slider("fgShadowTaperLS"))},
+                                  12));
     detail->setFixedWidth(InspectorRows::rowWidth);
-    auto *detailRow =
-        rows_.add("fgShadowDetailRow", new ColorWellRow(QStringLiteral("詳細"),
-                                                        InspectorRows::rowWidth));
+    auto *detailRow = rows_.add("fgShadowDetailRow",
+                                new ColorWellRow(QStringLiteral("詳細"), InspectorRows::rowWidth));
     detailRow->update(LE(QStringLiteral("自動")), std::nullopt, std::nullopt);
     detailRow->swatch()->hide();
     QPointer<ColorWellRow> weakRow(detailRow);
@@ -108,8 +106,7 @@ void FramingInspector::buildShadowGroup() {
     };
 
     QWidget *body = InspectorRows::fullColumn(
-        {FramingShadowMenus::shadowPillRow(QStringLiteral("種類"), type,
-                                           InspectorRows::rowWidth),
+        {FramingShadowMenus::shadowPillRow(QStringLiteral("種類"), type, InspectorRows::rowWidth),
          InspectorRows::labelRow(QStringLiteral("カラー"), color), slider("fgShadowOpacityLS"),
          slider("fgShadowAngleLS"), slider("fgShadowDistLS"), slider("fgShadowBlurLS"),
          slider("fgShadowSpreadLS"), detailRow},
@@ -117,11 +114,11 @@ void FramingInspector::buildShadowGroup() {
     auto *accordion =
         rows_.add("fgShadowBody", new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 0));
     rows_.add("fgShadowContent",
-              InspectorRows::fullColumn(
-                  {InspectorRows::smallToggleRow(QStringLiteral("有効"), on,
-                                                 QStringLiteral("影の一括 ON/OFF (パラメータは保持)")),
-                   accordion},
-                  0));
+              InspectorRows::fullColumn({InspectorRows::smallToggleRow(
+                                             QStringLiteral("有効"), on,
+                                             QStringLiteral("影の一括 ON/OFF (パラメータは保持)")),
+                                         accordion},
+                                        0));
 }
 
 void FramingInspector::fgShadowMutate(const std::function<void(ShadowSpec &)> &mutate) {
@@ -130,7 +127,8 @@ void FramingInspector::fgShadowMutate(const std::function<void(ShadowSpec &)> &m
 
 void FramingInspector::fgShadowTypePicked(int tag) {
     const int i = std::clamp(tag, 0, 6);
-    fgShadowMutate([i](ShadowSpec &s) { s.type = FramingShadowMenus::typeOrder()[std::size_t(i)]; });
+    fgShadowMutate(
+        [i](ShadowSpec &s) { s.type = FramingShadowMenus::typeOrder()[std::size_t(i)]; });
     if (auto *p = rows_.as<PulldownPill>("fgShadowTypePill"))
         p->setPillTitle(FramingShadowMenus::typeNames()[i]);
 }

@@ -23,7 +23,7 @@ inline QStringList typeNames() {
 }
 inline const std::vector<ShadowSpec::Kind> &typeOrder() {
     using K = ShadowSpec::Kind;
-    static const std::vector<K> order{K::drop, K::inner,     K::contact, K::cast,
+    static const std::vector<K> order{K::drop,  K::inner,     K::contact, K::cast,
                                       K::long_, K::longSolid, K::hard};
     return order;
 }

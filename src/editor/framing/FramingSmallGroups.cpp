@@ -20,23 +20,22 @@ void FramingInspector::buildSmallGroups() {
     for (int i = 0; i < 3; ++i)
         icons.push_back(draw ? draw(i) : QPixmap());
     auto *styles = rows_.add(
-        "fgCornerStyleBar",
-        new CapsuleSegmentedControl(icons,
-                                    {LE(QStringLiteral("外向きの丸め")),
-                                     LE(QStringLiteral("内向きの丸め(えぐり)")),
-                                     LE(QStringLiteral("直線で面取り"))},
-                                    InspectorRows::rowWidth, 28, 6.0));
+        "fgCornerStyleBar", new CapsuleSegmentedControl(icons,
+                                                        {LE(QStringLiteral("外向きの丸め")),
+                                                         LE(QStringLiteral("内向きの丸め(えぐり)")),
+                                                         LE(QStringLiteral("直線で面取り"))},
+                                                        InspectorRows::rowWidth, 28, 6.0));
     styles->onSelect = [self](int i) {
         if (self)
             self->cornerStylePicked(i);
     };
-    QWidget *stylePair =
-        InspectorRows::fullColumn({InspectorRows::sectionHeader(QStringLiteral("種類")), styles}, 8);
+    QWidget *stylePair = InspectorRows::fullColumn(
+        {InspectorRows::sectionHeader(QStringLiteral("種類")), styles}, 8);
     rows_.add("fgCornerContent", InspectorRows::fullColumn({stylePair, slider("cornerLS")}, 12));
 
-    rows_.add("fgRotationContent",
-              InspectorRows::fullColumn({slider("rotationLS"), slider("yawLS"), slider("pitchLS")},
-                                        12));
+    rows_.add(
+        "fgRotationContent",
+        InspectorRows::fullColumn({slider("rotationLS"), slider("yawLS"), slider("pitchLS")}, 12));
     rows_.add("fgOpacityRow", slider("bgOpacityLS"));
 }
 

@@ -92,7 +92,7 @@ QMenu *ObjectFramingActions::objectFrameColorMenu(QWidget *parent) {
     if (!colors || colors->empty())
         return nullptr;
     const std::int64_t current = std::clamp<std::int64_t>(objectFramingCurrentColor(*c), 0,
-                                                           std::int64_t(colors->size()) - 1);
+                                                          std::int64_t(colors->size()) - 1);
     auto *menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (parent)

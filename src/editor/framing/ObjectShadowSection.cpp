@@ -81,8 +81,7 @@ void build(AnnotationInspector &in) {
     InspectorRowRegistry &r = in.rows();
     QPointer<AnnotationInspector> weak(&in);
     auto pill = [&](const char *name, const char *menuName, const char *title,
-                    const QStringList &names,
-                    std::function<Mutation(int)> mutation) {
+                    const QStringList &names, std::function<Mutation(int)> mutation) {
         auto *p = r.add(name, new PulldownPill(QString::fromUtf8(title),
                                                EditorTheme::font(12, QFont::Medium),
                                                EditorTheme::text()));
@@ -106,24 +105,26 @@ void build(AnnotationInspector &in) {
         });
         return p;
     };
-    PulldownPill *type = pill("shadowTypePill", "shadowTypeMenu", "ドロップ", FramingShadowMenus::typeNames(),
-                              [](int tag) -> Mutation {
-                                  const auto k = FramingShadowMenus::typeOrder()[std::size_t(
-                                      std::clamp(tag, 0, 6))];
-                                  return [k](ShadowSpec &s) { s.type = k; };
-                              });
+    PulldownPill *type =
+        pill("shadowTypePill", "shadowTypeMenu", "ドロップ", FramingShadowMenus::typeNames(),
+             [](int tag) -> Mutation {
+                 const auto k = FramingShadowMenus::typeOrder()[std::size_t(std::clamp(tag, 0, 6))];
+                 return [k](ShadowSpec &s) { s.type = k; };
+             });
     PulldownPill *blend =
-        pill("shadowBlendPill", "shadowBlendMenu", "通常", FramingShadowMenus::blendNames(), [](int tag) -> Mutation {
-            return [tag](ShadowSpec &s) {
-                s.blend = tag > 0 ? ShadowSpec::Blend::multiply : ShadowSpec::Blend::normal;
-            };
-        });
-    PulldownPill *contour = pill("shadowContourPill", "shadowContourMenu", "ガウス", FramingShadowMenus::contourNames(),
-                                 [](int tag) -> Mutation {
-                                     const auto c = FramingShadowMenus::contourOrder()[std::size_t(
-                                         std::clamp(tag, 0, 2))];
-                                     return [c](ShadowSpec &s) { s.contour = c; };
-                                 });
+        pill("shadowBlendPill", "shadowBlendMenu", "通常", FramingShadowMenus::blendNames(),
+             [](int tag) -> Mutation {
+                 return [tag](ShadowSpec &s) {
+                     s.blend = tag > 0 ? ShadowSpec::Blend::multiply : ShadowSpec::Blend::normal;
+                 };
+             });
+    PulldownPill *contour =
+        pill("shadowContourPill", "shadowContourMenu", "ガウス", FramingShadowMenus::contourNames(),
+             [](int tag) -> Mutation {
+                 const auto c =
+                     FramingShadowMenus::contourOrder()[std::size_t(std::clamp(tag, 0, 2))];
+                 return [c](ShadowSpec &s) { s.contour = c; };
+             });
 
     const auto edit = [](Mutation (*make)(double)) {
         return [make](AnnotationInspector &i, double v) { objectShadowEdit(i, make(v)); };
@@ -133,10 +134,10 @@ void build(AnnotationInspector &in) {
                                        if (CanvasView *c = i.canvas())
                                            ShadowSetters::setShadowOpacity(c->styles(), v / 100);
                                    });
-    LabeledSlider *angle = objLS(in, "shadowAngleLS", "角度", 0, 360, 244, true,
-                                 edit([](double v) -> Mutation {
-                                     return [v](ShadowSpec &s) { CardShadows::setShadowAngle(s, v); };
-                                 }));
+    LabeledSlider *angle =
+        objLS(in, "shadowAngleLS", "角度", 0, 360, 244, true, edit([](double v) -> Mutation {
+                  return [v](ShadowSpec &s) { CardShadows::setShadowAngle(s, v); };
+              }));
     angle->core().detents = {0, 45, 90, 135, 180, 225, 270, 315, 360};
     angle->core().detentRadius = 5;
     QPointer<LabeledSlider> weakAngle(angle);
@@ -148,22 +149,18 @@ void build(AnnotationInspector &in) {
                                             CardShadows::setShadowDistance(s, v, fallback);
                                         });
                                     });
-    LabeledSlider *blur = objLS(in, "shadowBlurLS", "ぼかし", 0, 100, 244, false,
-                                edit([](double v) -> Mutation {
-                                    return [v](ShadowSpec &s) { s.blur = v; };
-                                }));
-    LabeledSlider *spread = objLS(in, "shadowSpreadLS", "広がり", -40, 60, 244, false,
-                                  edit([](double v) -> Mutation {
-                                      return [v](ShadowSpec &s) { s.spread = v; };
-                                  }));
-    LabeledSlider *grain = objLS(in, "shadowGrainLS", "粒子", 0, 100, 115, false,
-                                 edit([](double v) -> Mutation {
-                                     return [v](ShadowSpec &s) { s.grain = v / 100; };
-                                 }));
-    LabeledSlider *taper = objLS(in, "shadowTaperLS", "先細り", 0, 100, 115, false,
-                                 edit([](double v) -> Mutation {
-                                     return [v](ShadowSpec &s) { s.taper = v / 100; };
-                                 }));
+    LabeledSlider *blur =
+        objLS(in, "shadowBlurLS", "ぼかし", 0, 100, 244, false,
+              edit([](double v) -> Mutation { return [v](ShadowSpec &s) { s.blur = v; }; }));
+    LabeledSlider *spread =
+        objLS(in, "shadowSpreadLS", "広がり", -40, 60, 244, false,
+              edit([](double v) -> Mutation { return [v](ShadowSpec &s) { s.spread = v; }; }));
+    LabeledSlider *grain =
+        objLS(in, "shadowGrainLS", "粒子", 0, 100, 115, false,
+              edit([](double v) -> Mutation { return [v](ShadowSpec &s) { s.grain = v / 100; }; }));
+    LabeledSlider *taper =
+        objLS(in, "shadowTaperLS", "先細り", 0, 100, 115, false,
+              edit([](double v) -> Mutation { return [v](ShadowSpec &s) { s.taper = v / 100; }; }));
 
     auto *color = r.add("shadowColorWell", new FramingColorWell(QColor(Qt::black), {115, 24}));
     QPointer<FramingColorWell> weakColor(color);
@@ -197,20 +194,19 @@ void build(AnnotationInspector &in) {
             chosen(c);
     };
     QAbstractButton *knockout = r.add("shadowKnockoutCheck", in.toggle([weak](bool on) {
-                                          if (!weak)
-                                              return;
-                                          objectShadowEdit(*weak,
-                                                           [on](ShadowSpec &s) { s.knockout = on; });
-                                          weak->focusCanvas();
-                                      }));
+        if (!weak)
+            return;
+        objectShadowEdit(*weak, [on](ShadowSpec &s) { s.knockout = on; });
+        weak->focusCanvas();
+    }));
 
     QWidget *detail = r.add(
         "shadowDetailVC",
         InspectorRows::fullColumn(
-            {objectShadowPair(FramingShadowMenus::shadowPillRow(QStringLiteral("ブレンド"), blend, 115),
-                              grain),
-             objectShadowPair(FramingShadowMenus::shadowPillRow(QStringLiteral("輪郭"), contour, 115),
-                              taper),
+            {objectShadowPair(
+                 FramingShadowMenus::shadowPillRow(QStringLiteral("ブレンド"), blend, 115), grain),
+             objectShadowPair(
+                 FramingShadowMenus::shadowPillRow(QStringLiteral("輪郭"), contour, 115), taper),
              InspectorRows::smallToggleRow(QStringLiteral("影のみ表示"), knockout,
                                            QStringLiteral("本体を描かず影だけを残す"))},
             12));
@@ -229,12 +225,11 @@ void build(AnnotationInspector &in) {
     };
 
     in.append(in.accordionHeader(QStringLiteral("影")), "rowShadowAdvDivider");
-    in.append(InspectorRows::fullColumn(
-                  {FramingShadowMenus::shadowPillRow(QStringLiteral("種類"), type,
-                                                     InspectorRows::rowWidth),
-                   InspectorRows::labelRow(QStringLiteral("カラー"), color), opacity, angle,
-                   distance, blur, spread, detailRow},
-                  12),
+    in.append(InspectorRows::fullColumn({FramingShadowMenus::shadowPillRow(
+                                             QStringLiteral("種類"), type, InspectorRows::rowWidth),
+                                         InspectorRows::labelRow(QStringLiteral("カラー"), color),
+                                         opacity, angle, distance, blur, spread, detailRow},
+                                        12),
               "rowShadowAdvGrid");
 }
 

@@ -1,8 +1,8 @@
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
-#include "editor/framing/FramingInspector.h"
 #include "editor/framing/FrameButtons.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -415,10 +415,9 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     rows->setAutoFillBackground(false);
     // The object rows the framing inspector carries: the shadow section and the frame buttons.
     ObjectShadowSection::build(*inspector_);
-    inspector_->append(FrameButtons::makeRow([objectActions](int tag) {
-                           objectActions->objectFramePicked(tag);
-                       }),
-                       "rowObjectFrame");
+    inspector_->append(
+        FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
+        "rowObjectFrame");
     annotationRows_ = rows;
     auto *column = new QWidget;
     column->setAutoFillBackground(false);
