@@ -47,13 +47,8 @@ struct InspectorFixture {
     }
     CanvasDocument &doc() { return canvas->document(); }
     LabeledSlider *slider(const char *name) { return inspector->rows().slider(name); }
-    // A drag on the track from `from` to `to` in `steps` steps.
     void drag(const char *name, double from, double to, int steps = 20) {
-        SliderCore &core = slider(name)->core();
-        core.sliderMoved(from, SliderCore::Phase::press);
-        for (int i = 1; i < steps; ++i)
-            core.sliderMoved(from + (to - from) * i / steps, SliderCore::Phase::move);
-        core.sliderMoved(to, SliderCore::Phase::release);
+        test::dragSlider(slider(name), from, to, steps);
     }
 };
 

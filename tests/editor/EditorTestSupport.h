@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "document/payload/FramingState.h"
+#include "kit/slider/LabeledSlider.h"
 
 #include <QImage>
 #include <memory>
@@ -31,6 +32,15 @@ inline std::unique_ptr<CanvasView> openCanvas(const CapturedImage &capture) {
         doc.counterPositionOrder = p->counterPositionOrder;
     }
     return canvas;
+}
+
+// A drag on a slider's track from `from` to `to` in `steps` steps: a press, moves, a release.
+inline void dragSlider(LabeledSlider *slider, double from, double to, int steps = 20) {
+    SliderCore &core = slider->core();
+    core.sliderMoved(from, SliderCore::Phase::press);
+    for (int i = 1; i < steps; ++i)
+        core.sliderMoved(from + (to - from) * i / steps, SliderCore::Phase::move);
+    core.sliderMoved(to, SliderCore::Phase::release);
 }
 
 inline Annotation arrowAt(QPointF from, QPointF to) {

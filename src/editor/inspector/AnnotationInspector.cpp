@@ -186,13 +186,7 @@ AccordionHeaderView *AnnotationInspector::accordionHeader(const QString &title) 
 }
 
 QMenu *AnnotationInspector::pillMenu(const QStringList &items, std::function<void(int)> picked) {
-    auto *menu = new QMenu(column_);
-    for (int i = 0; i < items.size(); ++i) {
-        QAction *a = menu->addAction(LE(items[i]));
-        a->setData(i);
-        QObject::connect(a, &QAction::triggered, menu, [picked, i] { picked(i); });
-    }
-    return menu;
+    return InspectorRows::pillMenu(column_, items, std::move(picked));
 }
 
 IV2Seg *AnnotationInspector::segments(const QStringList &labels, std::function<void(int)> action,

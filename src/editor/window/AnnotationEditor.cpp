@@ -1,6 +1,10 @@
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
+#include "editor/framing/FrameButtons.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/framing/ObjectFramingActions.h"
+#include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
@@ -11,6 +15,7 @@
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
+#include "foundation/Toast.h"
 #include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
@@ -388,6 +393,15 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (self)
             self->refreshEditedMark();
     };
+    // The image objects' frame, balance and silhouette rows, and the shadow switch.
+    ObjectFramingActions::Hooks objectHooks;
+    objectHooks.canvas = hooks.canvas;
+    objectHooks.focusCanvas = hooks.focusCanvas;
+    objectHooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
+    auto objectActions = std::make_shared<ObjectFramingActions>(std::move(objectHooks));
+    hooks.objectAction = [objectActions](const char *action, int value, QWidget *sender) {
+        objectActions->perform(action, value, sender);
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -399,8 +413,65 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     scroll->viewport()->setAutoFillBackground(false);
     QWidget *rows = inspector_->build();
     rows->setAutoFillBackground(false);
-    scroll->setWidget(rows);
+    // The object rows the framing inspector carries: the shadow section and the frame buttons.
+    ObjectShadowSection::build(*inspector_);
+    inspector_->append(
+        FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
+        "rowObjectFrame");
+    annotationRows_ = rows;
+    auto *column = new QWidget;
+    column->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(buildFramingInspector());
+    stack->addWidget(rows);
+    stack->addStretch(1);
+    scroll->setWidget(column);
     return scroll;
+}
+
+QWidget *AnnotationEditor::buildFramingInspector() {
+    QPointer<AnnotationEditor> self(this);
+    FramingInspector::Hooks hooks;
+    hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    hooks.setUserEditedFraming = [self] {
+        if (self)
+            self->document_.setUserEditedFraming(true);
+    };
+    hooks.refreshEditedMark = [self] {
+        if (self)
+            self->refreshEditedMark();
+    };
+    hooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
+    hooks.openColorPopover = [self](QWidget *content, ColorWellRow *well) {
+        if (self && self->inspector_)
+            self->inspector_->openColorPopover(content, well);
+    };
+    hooks.colorSection = [self]() -> QWidget * {
+        return self && self->inspector_ ? self->inspector_->rows().get("videoColorSection")
+                                        : nullptr;
+    };
+    hooks.popUpMenu = [self](QWidget *pill, QMenu *menu) {
+        if (self && self->inspector_)
+            self->inspector_->popUpMenu(pill, menu);
+    };
+    framing_ = new FramingInspector(std::move(hooks), state_, Defaults::standard(), this);
+    QWidget *section = framing_->build();
+    framing_->refreshPanel();
+    return section;
+}
+
+void AnnotationEditor::showInspectorSide() {
+    if (!framing_ || !canvas_)
+        return;
+    const bool global = canvas_->document().selection().empty();
+    if (QWidget *section = framing_->section())
+        section->setVisible(global);
+    if (annotationRows_)
+        annotationRows_->setVisible(!global);
+    if (global)
+        framing_->refreshPanel();
 }
 
 void AnnotationEditor::installCanvas(CanvasView *canvas) {
@@ -426,6 +497,11 @@ void AnnotationEditor::wireCanvas() {
         if (self)
             self->document_.refreshUnsavedState();
     };
+    doc.onSelectionChanged = [self = QPointer(this)] {
+        if (self)
+            self->showInspectorSide();
+    };
+    showInspectorSide();
     doc.onUndoBeyondStack = [self = QPointer(this)] {
         return self && self->captureHistory_->undo();
     };

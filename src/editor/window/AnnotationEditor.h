@@ -22,6 +22,7 @@ class QWidget;
 namespace pictavo {
 
 class AnnotationInspector;
+class FramingInspector;
 class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
@@ -104,6 +105,8 @@ public:
     EditorShellView *shell() const { return shell_; }
     // The annotation inspector's rows and controls.
     AnnotationInspector *inspector() const { return inspector_; }
+    // The framing inspector's global section (shown while nothing is selected).
+    FramingInspector *framingInspector() const { return framing_; }
     EditorToolPills &toolPills() { return *pills_; }
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
@@ -181,6 +184,9 @@ private:
     QWidget *buildCenter();
     QWidget *buildInspector();
     QWidget *buildAnnotationInspector();
+    QWidget *buildFramingInspector();
+    // The global section with nothing selected, the annotation rows otherwise.
+    void showInspectorSide();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void installDocumentHooks();
@@ -209,6 +215,8 @@ private:
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
     AnnotationInspector *inspector_ = nullptr;
+    FramingInspector *framing_ = nullptr;
+    QPointer<QWidget> annotationRows_;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;

@@ -10,9 +10,11 @@
 #include "kit/theme/EditorTheme.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -183,6 +185,20 @@ QWidget *fullColumn(const std::vector<QWidget *> &views, int spacing) {
         if (v)
             w->layout()->addWidget(v);
     return w;
+}
+
+QMenu *pillMenu(QWidget *parent, const QStringList &items, std::function<void(int)> picked,
+                bool localise) {
+    auto *menu = new QMenu(parent);
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *a = menu->addAction(localise ? LE(items[i]) : items[i]);
+        a->setData(i);
+        QObject::connect(a, &QAction::triggered, menu, [picked, i] {
+            if (picked)
+                picked(i);
+        });
+    }
+    return menu;
 }
 
 void appendPresetRows(const std::vector<QWidget *> &views, QBoxLayout *stack) {

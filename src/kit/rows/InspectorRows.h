@@ -3,12 +3,14 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QAbstractButton;
 class QBoxLayout;
 class QLabel;
+class QMenu;
 class QWidget;
 
 namespace pictavo {
@@ -54,6 +56,11 @@ QWidget *labelRow(const QString &caption, QWidget *control,
 QLabel *sectionHeader(const QString &caption);
 // A leading column of the views, spacing 12.
 QWidget *fullColumn(const std::vector<QWidget *> &views, int spacing = 12);
+
+// A pill's menu: the items (localised here when asked) tagged 0, 1, 2 …; a choice calls `picked`
+// with its tag.
+QMenu *pillMenu(QWidget *parent, const QStringList &items, std::function<void(int)> picked,
+                bool localise = true);
 
 // Adds the views to `stack` in rows of five (spacing 6, centred vertically).
 void appendPresetRows(const std::vector<QWidget *> &views, QBoxLayout *stack);

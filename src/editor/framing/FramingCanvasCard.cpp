@@ -1,0 +1,478 @@
+// The canvas card: size mode, padding or fixed size, ratio, and the background's colour row with
+// its fill chooser (meshes, colours, linear gradients, pictures).
+#include "editor/framing/FramingInspector.h"
+
+#include "document/paint/GradientStore.h"
+#include "document/paint/LinearGradients.h"
+#include "document/paint/MeshGradients.h"
+#include "document/paint/MeshStore.h"
+#include "editor/framing/FramingColor.h"
+#include "editor/framing/FramingFills.h"
+#include "editor/framing/FramingSwatchButton.h"
+#include "foundation/Localization.h"
+#include "kit/color/gradient/GradientPickerController.h"
+#include "kit/color/mesh/MeshGradientPickerController.h"
+#include "kit/color/swatches/ColorWellRow.h"
+#include "kit/color/swatches/SwatchColorControl.h"
+#include "kit/inspector/IV2Seg.h"
+#include "kit/pills/DeleteBadge.h"
+#include "kit/pills/HoverDeleteView.h"
+#include "kit/rows/InspectorRows.h"
+#include "kit/slider/LabeledSlider.h"
+#include "kit/tabs/FramingFillTabs.h"
+#include "kit/tabs/InspectorTabBar.h"
+#include "kit/tabs/TabPanelContainer.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+const std::vector<double> framingRatioValues{0, 1, 4.0 / 3, 16.0 / 9, 3.0 / 2, 9.0 / 16};
+
+// A mesh counts as current when the background shows that saved mesh itself.
+bool framingMeshCurrent(const CanvasFraming &f, long long index) {
+    return f.bgKind == BGKind::gradient && !f.bgMeshSpec && f.bgGradient == index;
+}
+
+} // namespace
+
+void FramingInspector::buildCanvasCard() {
+    QPointer<FramingInspector> self(this);
+    // Size: the mode tabs over padding or the fixed size, and the ratio below either.
+    auto *sizeTabs = rows_.add(
+        "sizeTabBar", new InspectorTabBar({QStringLiteral("余白"), QStringLiteral("サイズ指定")},
+                                          InspectorRows::rowWidth, false));
+    sizeTabs->onSelect = [self](int i) {
+        if (self)
+            self->sizeTabSelected(i);
+    };
+    LabeledSlider *padding = slider("paddingLS");
+    auto *sizePanel = rows_.add(
+        "sizePanel", InspectorRows::fullColumn({slider("widthLS"), slider("heightLS")}, 12));
+    QStringList ratioTitles{LE(QStringLiteral("自動")), QStringLiteral("1:1"),
+                            QStringLiteral("4:3"),      QStringLiteral("16:9"),
+                            QStringLiteral("3:2"),      QStringLiteral("9:16")};
+    IV2Seg *ratio = rows_.add("ratioSeg", segments(
+                                              ratioTitles,
+                                              [self](int i) {
+                                                  if (self)
+                                                      self->ratioPicked(i);
+                                              },
+                                              false));
+    ratio->setFixedSize(InspectorRows::rowWidth, 26);
+    InspectorRows::setSegmentTooltips(ratio, {"自動", "正方形", "4:3", "16:9", "3:2", "縦長 9:16"});
+    QWidget *footer =
+        InspectorRows::fullColumn({InspectorRows::sectionHeader(QStringLiteral("比率")), ratio});
+    auto *container =
+        rows_.add("sizePanelContainer",
+                  new TabPanelContainer({padding, sizePanel}, InspectorRows::rowWidth, footer, 14));
+    container->show(0);
+    rows_.add("sizeStack", InspectorRows::fullColumn({sizeTabs, container}, 12));
+
+    // Background fills.
+    SwatchColorControl::Options solid;
+    solid.width = InspectorRows::rowWidth;
+    solid.transparentFirst = true;
+    solid.onPick = [self](const QColor &c) {
+        if (self)
+            self->bgColorPicked(c);
+    };
+    solid.onAuto = [self] {
+        if (self)
+            self->bgTransparentPicked();
+    };
+    auto *solidControl = rows_.add("bgSolidControl", new SwatchColorControl(solid));
+    SwatchColorControl *gradControl = gradientControl(false);
+    QWidget *gradPanel =
+        InspectorRows::fullColumn({InspectorRows::sectionHeader(QStringLiteral("グラデーション")),
+                                   gradControl, slider("bgGradAngleLS")},
+                                  14);
+    QWidget *art = buildMeshGrid(true);
+    QWidget *imagePanel = InspectorRows::fullColumn({buildPictureGrid(true), slider("blurLS")}, 14);
+    auto *tabs = rows_.add("bgFillTabs", new FramingFillTabs(art, solidControl, gradPanel,
+                                                             imagePanel, InspectorRows::rowWidth,
+                                                             slider("brightnessLS"), nullptr));
+    tabs->select(1);
+    fillWell("bgWell", tabs);
+}
+
+SwatchColorControl *FramingInspector::gradientControl(bool forInset) {
+    QPointer<FramingInspector> self(this);
+    SwatchColorControl::Options grad;
+    grad.width = InspectorRows::rowWidth;
+    grad.solidsHidden = true;
+    grad.largeGradients = true;
+    grad.gradientCount = int(GradientStore::all().size());
+    grad.onPickGradient = [self, forInset](long long i) {
+        if (!self)
+            return;
+        if (forInset)
+            self->insetGradientPicked(i);
+        else
+            self->bgGradientPicked(i);
+    };
+    grad.onPickCustomGradient = [self, forInset] {
+        if (self)
+            self->openFramingGradientPicker(forInset, std::nullopt);
+    };
+    grad.onEditGradient = [self, forInset](long long i) {
+        if (self)
+            self->openFramingGradientPicker(forInset, i);
+    };
+    return rows_.add(forInset ? "insetGradControl" : "bgGradControl", new SwatchColorControl(grad));
+}
+
+ColorWellRow *FramingInspector::fillWell(std::string_view name, QWidget *content) {
+    auto *well =
+        rows_.add(name, new ColorWellRow(QStringLiteral("カラー"), InspectorRows::rowWidth));
+    QPointer<FramingInspector> self(this);
+    QPointer<ColorWellRow> weakWell(well);
+    QPointer<QWidget> weakContent(content);
+    well->onOpen = [self, weakWell, weakContent] {
+        if (self && weakWell && weakContent && self->hooks_.openColorPopover)
+            self->hooks_.openColorPopover(weakContent, weakWell);
+    };
+    return well;
+}
+
+QWidget *FramingInspector::swatchHolder(std::string_view name) {
+    auto *holder = new QWidget;
+    auto *stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    return rows_.add(name, holder);
+}
+
+MeshGradientPickerController *FramingInspector::meshPicker() const {
+    return meshPicker_;
+}
+
+GradientPickerController *FramingInspector::gradientPicker() const {
+    return gradientPicker_;
+}
+
+// --- Size and ratio
+
+void FramingInspector::sizeTabSelected(int index) {
+    pick([&](CanvasView &c) {
+        c.setBgSizeMode(index == 1);
+        if (auto *container = rows_.as<TabPanelContainer>("sizePanelContainer"))
+            container->show(index == 1 ? 1 : 0);
+    });
+}
+
+void FramingInspector::ratioPicked(int index) {
+    const double ratio = index >= 0 && index < int(framingRatioValues.size())
+                             ? framingRatioValues[std::size_t(index)]
+                             : 0;
+    pick([&](CanvasView &c) { c.setBgRatio(ratio); });
+    if (hooks_.isVideoMode && hooks_.isVideoMode() && hooks_.seekVideo)
+        hooks_.seekVideo();
+}
+
+namespace {
+
+// A fixed canvas with one side typed: the other side is the stored one, else the layout's.
+void framingFixedSide(CanvasView &c, std::optional<double> width, std::optional<double> height) {
+    CanvasFraming &f = c.document().framing;
+    if (width && !std::isfinite(*width))
+        return;
+    if (height && !std::isfinite(*height))
+        return;
+    QSizeF size = f.bgCanvasSize.value_or(c.document().layout().canvas);
+    if (width)
+        size.setWidth(std::max(1.0, std::round(*width)));
+    if (height)
+        size.setHeight(std::max(1.0, std::round(*height)));
+    f.bgCanvasSize = size;
+    f.bgSizeMode = true;
+    c.refreshCard(CardRefresh::relayout);
+}
+
+} // namespace
+
+void FramingInspector::widthTyped(double v) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    framingFixedSide(*c, v, std::nullopt);
+    const auto &size = c->document().framing.bgCanvasSize;
+    if (auto *h = rows_.slider("heightLS"))
+        h->setValue(size ? std::round(size->height()) : 0);
+}
+
+void FramingInspector::heightTyped(double v) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    framingFixedSide(*c, std::nullopt, v);
+    const auto &size = c->document().framing.bgCanvasSize;
+    if (auto *w = rows_.slider("widthLS"))
+        w->setValue(size ? std::round(size->width()) : 0);
+}
+
+// --- Background fills
+
+void FramingInspector::bgColorPicked(const QColor &color) {
+    pick([&](CanvasView &c) {
+        FramingFills::bumpFramingIfBare(c);
+        c.setBgColor(FramingColor::fromQColor(color));
+    });
+}
+
+void FramingInspector::bgTransparentPicked() {
+    pick([&](CanvasView &c) {
+        c.document().commitTextField();
+        c.document().framing.bgKind = BGKind::transparent;
+        c.refreshCard(CardRefresh::relayout);
+    });
+}
+
+void FramingInspector::bgGradientPicked(long long index) {
+    pick([&](CanvasView &c) {
+        FramingFills::bumpFramingIfBare(c);
+        c.setBgLinearGradient(index);
+    });
+}
+
+void FramingInspector::bgMeshPressed(long long index, int clickCount) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    const bool current = framingMeshCurrent(c->document().framing, index);
+    if (clickCount == 2) {
+        if (!current)
+            pick([&](CanvasView &cv) {
+                FramingFills::bumpFramingIfBare(cv);
+                cv.setBgGradient(index);
+            });
+        presentMeshEditor(index, MeshTarget::background);
+        return;
+    }
+    pick([&](CanvasView &cv) {
+        if (current) {
+            // The current mesh toggles the background off.
+            cv.document().commitTextField();
+            cv.document().framing.bgKind = BGKind::none;
+            cv.refreshCard(CardRefresh::relayout);
+        } else {
+            FramingFills::bumpFramingIfBare(cv);
+            cv.setBgGradient(index);
+        }
+    });
+}
+
+void FramingInspector::deleteBgMesh(long long index) {
+    if (confirm(LE(QStringLiteral("このグラデーションを削除しますか？"))))
+        MeshStore::remove(index);
+}
+
+QWidget *FramingInspector::buildMeshGrid(bool background) {
+    QWidget *holder = swatchHolder(background ? "gradientRowsStack" : "insetArtGrid");
+    if (background)
+        rebuildBgMeshes();
+    return holder;
+}
+
+void FramingInspector::rebuildBgMeshes() {
+    QWidget *holder = rows_.get("gradientRowsStack");
+    if (!holder)
+        return;
+    auto *stack = static_cast<QVBoxLayout *>(holder->layout());
+    while (QLayoutItem *item = stack->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    QPointer<FramingInspector> self(this);
+    std::vector<QWidget *> cells;
+    const std::vector<MeshSpec> meshes = MeshStore::all();
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const MeshSpec spec = meshes[i];
+        auto *swatch =
+            new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
+                MeshGradients::draw(p, spec, r);
+            });
+        swatch->tag = (long long)i;
+        swatch->setObjectName(QStringLiteral("bgMesh%1").arg(i));
+        swatch->onPress = [self, i](int clicks) {
+            if (self)
+                self->bgMeshPressed((long long)i, clicks);
+        };
+        auto *wrap = new HoverDeleteView;
+        wrap->setFixedSize(swatch->sizeHint());
+        swatch->setParent(wrap);
+        QToolButton *badge = wrap->deleteButton();
+        DeleteBadge::configure(badge, 11, LE(QStringLiteral("このグラデを削除")));
+        badge->setGeometry(-1, -1, 14, 14);
+        badge->raise();
+        QObject::connect(badge, &QToolButton::clicked, badge, [self, i] {
+            if (self)
+                self->deleteBgMesh((long long)i);
+        });
+        cells.push_back(wrap);
+    }
+    auto *add = new FramingSwatchButton(QSizeF(44, 30), 6, FramingSwatchButton::dashedPlus(6, 5));
+    add->setToolTip(LE(QStringLiteral("カスタムメッシュを作成")));
+    add->onPress = [self](int) {
+        if (self)
+            self->presentMeshEditor(std::nullopt, MeshTarget::background);
+    };
+    cells.push_back(add);
+    InspectorRows::appendPresetRows(cells, stack);
+}
+
+void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, MeshTarget target) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    if (meshPicker_) {
+        meshPicker_->onClose = nullptr;
+        meshPicker_->close();
+        meshPicker_ = nullptr;
+    }
+    const CanvasFraming &f = c->document().framing;
+    MeshSpec start;
+    if (editingIndex) {
+        start = MeshGradients::spec(*editingIndex);
+    } else if (target == MeshTarget::background) {
+        start = f.bgMeshSpec ? *f.bgMeshSpec
+                             : MeshGradients::spec(std::max<std::int64_t>(0, f.bgGradient));
+    } else {
+        const bool second = outlineEditTarget() == 2;
+        const auto &spec = second ? f.bgInset2MeshSpec : f.bgInsetMeshSpec;
+        const std::int64_t index = second ? f.bgInset2Mesh : f.bgInsetMesh;
+        start = spec ? *spec : MeshGradients::spec(std::max<std::int64_t>(0, index));
+    }
+    bgMeshRecorded_ = false;
+    if (target == MeshTarget::background)
+        FramingFills::bumpFramingIfBare(*c);
+    auto *picker = new MeshGradientPickerController(start);
+    QPointer<FramingInspector> self(this);
+    picker->onChange = [self, target](const MeshSpec &spec) {
+        CanvasView *cv = self ? self->canvas() : nullptr;
+        if (!cv)
+            return;
+        // Everything done in one opening of the editor is one undo step.
+        if (!self->bgMeshRecorded_) {
+            cv->recordUndo();
+            self->bgMeshRecorded_ = true;
+        }
+        if (target == MeshTarget::background)
+            cv->setBgMesh(spec);
+        else
+            cv->setBgInsetMeshSpec(self->editedOutline(), spec);
+        self->syncControls();
+        self->markFramingEdited();
+    };
+    picker->onSave = [self, target, editingIndex](const MeshSpec &spec) {
+        long long index = 0;
+        if (editingIndex) {
+            MeshStore::update(*editingIndex, spec);
+            index = *editingIndex;
+        } else {
+            std::vector<MeshSpec> all = MeshStore::all();
+            all.push_back(spec);
+            MeshStore::save(all);
+            index = (long long)all.size() - 1;
+        }
+        CanvasView *cv = self ? self->canvas() : nullptr;
+        if (!cv)
+            return;
+        if (target == MeshTarget::background)
+            cv->setBgGradient(index);
+        else
+            cv->setBgInsetMesh(self->editedOutline(), index);
+        self->syncControls();
+        self->markFramingEdited();
+    };
+    picker->onClose = [self] {
+        if (self)
+            self->meshPicker_ = nullptr;
+    };
+    meshPicker_ = picker;
+    if (hooks_.presentPicker)
+        hooks_.presentPicker(picker);
+    else
+        picker->presentAttached();
+}
+
+void FramingInspector::openFramingGradientPicker(bool forInset,
+                                                 std::optional<long long> editingIndex) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    if (gradientPicker_) {
+        gradientPicker_->onClose = nullptr;
+        gradientPicker_->close();
+        gradientPicker_ = nullptr;
+    }
+    const CanvasFraming &f = c->document().framing;
+    std::vector<GradientStop> stops;
+    if (editingIndex) {
+        stops = LinearGradients::spec(*editingIndex).stops;
+    } else if (forInset) {
+        const bool second = outlineEditTarget() == 2;
+        const auto &own = second ? f.bgInset2Stops : f.bgInsetStops;
+        const std::int64_t index = second ? f.bgInset2Gradient : f.bgInsetGradient;
+        stops =
+            own.size() > 1 ? own : LinearGradients::spec(std::max<std::int64_t>(0, index)).stops;
+    } else {
+        stops = f.bgLinearStops.size() > 1 ? f.bgLinearStops
+                                           : LinearGradients::spec(f.bgLinearGradient).stops;
+    }
+    // Opening the picker makes the fill custom stops at once, as one undo step.
+    QPointer<FramingInspector> self(this);
+    auto applyStops = [self, forInset](CanvasView &cv, std::vector<GradientStop> s) {
+        if (forInset)
+            cv.setBgInsetGradientStops(self->editedOutline(), std::move(s));
+        else
+            cv.setBgLinearGradientStops(std::move(s));
+    };
+    c->recordUndo();
+    applyStops(*c, stops);
+    syncControls();
+    markFramingEdited();
+    auto *picker = new GradientPickerController(stops);
+    picker->onChange = [self, applyStops](const GradientSpec &spec) {
+        CanvasView *cv = self ? self->canvas() : nullptr;
+        if (!cv)
+            return;
+        applyStops(*cv, spec.stops);
+        self->syncControls();
+        self->markFramingEdited();
+    };
+    picker->onSave = [self, editingIndex](const GradientSpec &spec) {
+        if (editingIndex) {
+            GradientStore::update(*editingIndex, spec);
+        } else {
+            std::vector<GradientSpec> all = GradientStore::all();
+            all.push_back(spec);
+            GradientStore::save(all);
+        }
+        if (!self)
+            return;
+        for (const char *name : {"bgGradControl", "insetGradControl"})
+            if (auto *control = self->rows_.as<SwatchColorControl>(name))
+                control->rebuildGradients();
+    };
+    picker->onClose = [self] {
+        if (self)
+            self->gradientPicker_ = nullptr;
+    };
+    gradientPicker_ = picker;
+    if (hooks_.presentPicker)
+        hooks_.presentPicker(picker);
+    else
+        picker->presentAttached();
+}
+
+} // namespace pictavo

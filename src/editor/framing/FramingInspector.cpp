@@ -1,0 +1,347 @@
+#include "editor/framing/FramingInspector.h"
+
+#include "document/ColorAdjustment.h"
+#include "editor/framing/FramingColorWell.h"
+#include "editor/framing/FramingSliders.h"
+#include "editor/window/EditorState.h"
+#include "foundation/Localization.h"
+#include "kit/color/gradient/GradientPickerController.h"
+#include "kit/color/mesh/MeshGradientPickerController.h"
+#include "kit/color/stores/ConfirmDeletion.h"
+#include "kit/inspector/IV2PanelBuilder.h"
+#include "kit/inspector/IV2Seg.h"
+#include "kit/rows/InspectorRows.h"
+#include "kit/rows/InspectorSwitch.h"
+#include "kit/slider/LabeledSlider.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace pictavo {
+
+FramingInspector::FramingInspector(Hooks hooks, EditorState &state, Defaults &defaults,
+                                   QObject *parent)
+    : QObject(parent), hooks_(std::move(hooks)), state_(state), defaults_(defaults) {}
+
+FramingInspector::~FramingInspector() {
+    panel_.reset();
+    for (std::uint64_t token : observers_)
+        NotificationCenter::shared().removeObserver(token);
+    if (meshPicker_)
+        meshPicker_->onClose = nullptr;
+    if (gradientPicker_)
+        gradientPicker_->onClose = nullptr;
+}
+
+CanvasView *FramingInspector::canvas() const {
+    return hooks_.canvas ? hooks_.canvas() : nullptr;
+}
+
+int FramingInspector::outlineEditTarget() const {
+    return int(state_.inspector.outlineEditTarget);
+}
+
+CanvasView::Outline FramingInspector::editedOutline() const {
+    return outlineEditTarget() == 2 ? CanvasView::Outline::second : CanvasView::Outline::first;
+}
+
+// --- Bookkeeping
+
+void FramingInspector::markFramingEdited() {
+    if (hooks_.setUserEditedFraming)
+        hooks_.setUserEditedFraming();
+    if (state_.currentPresetName && !state_.presetModified) {
+        state_.presetModified = true;
+        if (hooks_.updatePresetBar)
+            hooks_.updatePresetBar();
+    }
+    if (hooks_.refreshEditedMark)
+        hooks_.refreshEditedMark();
+}
+
+void FramingInspector::syncControls() {
+    if (hooks_.syncBackgroundControls)
+        hooks_.syncBackgroundControls();
+}
+
+void FramingInspector::pick(const std::function<void(CanvasView &)> &change, bool sync) {
+    CanvasView *c = canvas();
+    if (!c)
+        return;
+    c->recordUndo();
+    change(*c);
+    if (sync)
+        syncControls();
+    markFramingEdited();
+    c->discardUndoIfUnchanged();
+}
+
+// --- Control helpers
+
+LabeledSlider *FramingInspector::slider(std::string_view field) {
+    const FramingSliders::Row *row = FramingSliders::find(field);
+    if (!row)
+        return nullptr;
+    LabeledSlider *s = FramingSliders::make(*row);
+    wireSlider(s, field);
+    return rows_.add(field, s);
+}
+
+void FramingInspector::wireSlider(LabeledSlider *s, std::string_view field) {
+    const FramingSliders::Row *row = FramingSliders::find(field);
+    QPointer<FramingInspector> self(this);
+    SliderCore &core = s->core();
+    if (row->undo != FramingSliders::Undo::none) {
+        // One gesture (a drag, a typed value) is one undo step, dropped when it changed nothing.
+        core.onBegin = [self] {
+            if (CanvasView *c = self ? self->canvas() : nullptr)
+                c->recordUndo();
+        };
+        core.onEnd = [self, row] {
+            CanvasView *c = self ? self->canvas() : nullptr;
+            if (!c)
+                return;
+            if (row->undo == FramingSliders::Undo::crop)
+                self->cropEnded();
+            c->discardUndoIfUnchanged();
+        };
+    }
+    core.onChange = [self, row](double v) {
+        CanvasView *c = self ? self->canvas() : nullptr;
+        if (!c)
+            return;
+        row->apply(*self, *c, v);
+        if (row->undo != FramingSliders::Undo::none)
+            self->markFramingEdited();
+    };
+}
+
+void FramingInspector::popUp(QWidget *pill, QMenu *menu) {
+    if (!pill || !menu)
+        return;
+    if (hooks_.popUpMenu) {
+        hooks_.popUpMenu(pill, menu);
+        return;
+    }
+    menu->setMinimumWidth(pill->width());
+    menu->popup(pill->mapToGlobal(QPoint(0, pill->height() + 4)));
+}
+
+QMenu *FramingInspector::pillMenu(const QStringList &items, std::function<void(int)> picked,
+                                  bool localise) {
+    return InspectorRows::pillMenu(section_, items, std::move(picked), localise);
+}
+
+IV2Seg *FramingInspector::segments(const QStringList &labels, std::function<void(int)> action,
+                                   bool localise) {
+    auto *seg = new IV2Seg;
+    seg->setSegmentCount(int(labels.size()));
+    for (int i = 0; i < labels.size(); ++i)
+        seg->setLabel(localise ? LE(labels[i]) : labels[i], i);
+    seg->setTrackingMode(IV2Seg::Tracking::selectOne);
+    seg->setSelectedSegment(0);
+    seg->onAction = [seg, action] {
+        if (action)
+            action(seg->selectedSegment());
+    };
+    return seg;
+}
+
+QAbstractButton *FramingInspector::toggle(std::function<void(bool)> action) {
+    auto *sw = new InspectorSwitch;
+    QObject::connect(sw, &QAbstractButton::clicked, sw, [sw, action] {
+        if (action)
+            action(sw->isChecked());
+    });
+    return sw;
+}
+
+bool FramingInspector::confirm(const QString &question) {
+    if (hooks_.confirmDeletion)
+        return hooks_.confirmDeletion(question);
+    return confirmDeletion(question);
+}
+
+FramingColorWell *FramingInspector::colorWell(std::string_view name, const QColor &initial,
+                                              QSize size,
+                                              std::function<void(const QColor &)> picked) {
+    auto *well = rows_.add(name, new FramingColorWell(initial, size));
+    well->onPick = std::move(picked);
+    QPointer<FramingInspector> self(this);
+    QPointer<FramingColorWell> weakWell(well);
+    well->onOpen = [self, weakWell] {
+        if (!self || !weakWell)
+            return;
+        auto chosen = [weakWell](const QColor &c) {
+            if (weakWell)
+                weakWell->choose(c);
+        };
+        if (self->hooks_.pickColor) {
+            self->hooks_.pickColor(weakWell->color(), chosen);
+            return;
+        }
+        const QColor c = QColorDialog::getColor(weakWell->color(), weakWell->window(), QString(),
+                                                QColorDialog::ShowAlphaChannel);
+        if (c.isValid())
+            chosen(c);
+    };
+    return well;
+}
+
+// --- The section
+
+namespace {
+
+// The section's container. Its rows live inside it while the panel builder arranges them, so the
+// builder goes first, while the rows still exist, whichever of the two is destroyed first.
+class FramingSectionView : public QWidget {
+public:
+    std::function<void()> beforeChildrenGo;
+    ~FramingSectionView() override {
+        if (beforeChildrenGo)
+            beforeChildrenGo();
+    }
+};
+
+} // namespace
+
+QWidget *FramingInspector::build() {
+    if (section_)
+        return section_;
+    auto *view = new FramingSectionView;
+    QPointer<FramingInspector> guard(this);
+    view->beforeChildrenGo = [guard] {
+        if (guard)
+            guard->panel_.reset();
+    };
+    section_ = view;
+    section_->setObjectName(QStringLiteral("globalSection"));
+    buildCanvasCard();
+    buildOutlineGroup();
+    buildCropAndPlace();
+    buildSmallGroups();
+    buildShadowGroup();
+    buildHalftoneGroup();
+    buildFrameGroup();
+    // The popovers' contents wait hidden in the section until a well opens them; the groups
+    // are placed by the panel builder.
+    for (const char *name : {"bgFillTabs", "insetFillTabs", "fgShadowDetailVC"})
+        if (QWidget *w = rows_.get(name); w && !w->parentWidget()) {
+            w->setParent(section_);
+            w->hide();
+        }
+    panel_ = std::make_unique<IV2PanelBuilder>(section_, 268, defaults_);
+    QPointer<FramingInspector> self(this);
+    panel_->onChipSelected = [self] {
+        if (self && self->hooks_.scrollToBottom)
+            self->hooks_.scrollToBottom();
+    };
+    // The desktop picture's refresh clock.
+    auto *clock = new QTimer(section_);
+    clock->setInterval(1000);
+    QObject::connect(clock, &QTimer::timeout, section_, [self] {
+        if (self)
+            self->advanceDesktopClock(1);
+    });
+    clock->start();
+    // Saved meshes changed elsewhere: the swatches follow.
+    observers_.push_back(NotificationCenter::shared().addObserver("PictavoMeshesChanged",
+                                                                  [self](const Notification &) {
+                                                                      if (self)
+                                                                          self->rebuildBgMeshes();
+                                                                  }));
+    return section_;
+}
+
+void FramingInspector::refreshPanel() {
+    if (panel_)
+        panel_->rebuild(layout(), QStringLiteral("global"));
+}
+
+namespace {
+
+bool framingCropped(const CanvasFraming &f) {
+    return f.bgCropTop > 0.001 || f.bgCropBottom > 0.001 || f.bgCropLeft > 0.001 ||
+           f.bgCropRight > 0.001;
+}
+
+} // namespace
+
+IV2Layout FramingInspector::layout() {
+    QPointer<FramingInspector> self(this);
+    // A dot reads the canvas when the panel asks; false once the inspector or canvas is gone.
+    auto dot = [self](std::function<bool(const CanvasFraming &)> test) {
+        return std::function<bool()>([self, test] {
+            CanvasView *c = self ? self->canvas() : nullptr;
+            return c && test(c->document().framing);
+        });
+    };
+    auto group = [this](const char *id, const char *title, const char *icon,
+                        std::vector<std::string_view> names, std::function<bool()> dotFn) {
+        IV2Group g;
+        g.id = QString::fromUtf8(id);
+        g.title = QString::fromUtf8(title);
+        g.icon = QString::fromUtf8(icon);
+        for (std::string_view n : names)
+            if (QWidget *w = rows_.get(n))
+                g.rows.push_back(w);
+        g.dot = std::move(dotFn);
+        return g;
+    };
+    IV2Layout l;
+    if (QWidget *presets = rows_.get("fgPresetSection"))
+        l.presetRows = {presets};
+    l.collapsiblePresets = true;
+    l.presetSummary = state_.currentPresetName.value_or(LE(QStringLiteral("カスタム")));
+    l.chipColumns = 3;
+    l.presetTitle = QStringLiteral("プリセット");
+    l.mainGroups.push_back(group("canvas", "キャンバス", "photo", {"sizeStack", "bgWell"}, {}));
+    l.chipGroups.push_back(group("crop", "クロップ", "crop", {"fgCropSection"},
+                                 dot([](const CanvasFraming &f) { return framingCropped(f); })));
+    l.chipGroups.push_back(
+        group("frame", "フレーム", "macbook.and.iphone", {"fgFrameGroup"},
+              dot([](const CanvasFraming &f) { return f.bgFrame != FrameStyle::none; })));
+    l.chipGroups.push_back(
+        group("place", "配置", "align.horizontal.center", {"fgPlaceSection"}, {}));
+    l.chipGroups.push_back(group("radius", "角丸", "square.on.square.intersection.dashed",
+                                 {"fgCornerContent"},
+                                 dot([](const CanvasFraming &f) { return f.bgCorner > 0.5; })));
+    l.chipGroups.push_back(
+        group("outline", "アウトライン", "square.dashed", {"fgOutlineSection"}, {}));
+    l.chipGroups.push_back(group("shadow", "影", "shadow", {"fgShadowContent"},
+                                 dot([](const CanvasFraming &f) { return f.bgShadowsOn; })));
+    l.chipGroups.push_back(
+        group("rotate", "回転", "rotate.3d", {"fgRotationContent"}, dot([](const CanvasFraming &f) {
+                  return std::abs(f.bgRotation) > 0.001 || std::abs(f.bgYaw) > 0.001 ||
+                         std::abs(f.bgPitch) > 0.001;
+              })));
+    l.chipGroups.push_back(
+        group("halftone", "ハーフトーン", "circle.grid.3x3", {"fgHtSection"}, {}));
+    l.chipGroups.push_back(group("opacity", "不透明度", "circle.dashed", {"fgOpacityRow"}, {}));
+    // The colour adjustment applies to the base picture: gone while a video hides it, and
+    // never dotted in video mode, whose clips carry their own.
+    const std::optional<bool> baseHidden =
+        hooks_.videoBaseHidden ? hooks_.videoBaseHidden() : std::nullopt;
+    if (!baseHidden.value_or(false)) {
+        IV2Group color = group("coloradj", "色補正", "slider.horizontal.3", {}, {});
+        if (QWidget *section = hooks_.colorSection ? hooks_.colorSection() : nullptr)
+            color.rows.push_back(section);
+        const bool videoTrack = baseHidden.has_value();
+        color.dot = dot([videoTrack](const CanvasFraming &f) {
+            return !videoTrack && !f.imageColor.isNeutral();
+        });
+        l.chipGroups.push_back(std::move(color));
+    }
+    return l;
+}
+
+nlohmann::ordered_json FramingInspectorDump::json(const FramingInspector &inspector) {
+    return FramingSliders::dump(inspector.rows());
+}
+
+} // namespace pictavo

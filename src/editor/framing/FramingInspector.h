@@ -1,0 +1,224 @@
+#pragma once
+
+#include "canvas/CanvasView.h"
+#include "editor/inspector/InspectorRowRegistry.h"
+#include "kit/inspector/IV2Layout.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QMenu;
+
+namespace pictavo {
+
+class ColorWellRow;
+class FramingColorWell;
+class Defaults;
+class GradientPickerController;
+class IV2PanelBuilder;
+class IV2Seg;
+class LabeledSlider;
+class MeshGradientPickerController;
+struct EditorState;
+
+// The framing inspector's global section: the controls that style the screenshot card and its
+// background (size, fill, pictures, crop, placement, outlines, corners, shadows, rotation,
+// halftone, opacity, frames), built once per editor and kept in a registry by field name. Every
+// control changes the canvas the editor shows now, in one undo step per pick or gesture that is
+// dropped again when nothing changed, and marks the framing edited. The section is arranged by
+// its panel builder from layout(); which values the controls show is the inspector sync's
+// business (hooks.syncBackgroundControls). Closures hold the inspector weakly.
+class FramingInspector : public QObject {
+public:
+    struct Hooks {
+        std::function<CanvasView *()> canvas;
+        // Brings every control in step with the canvas (the inspector's background pass).
+        std::function<void()> syncBackgroundControls;
+        // The document's user-edited flag, the window's edited mark and the library badge.
+        std::function<void()> setUserEditedFraming;
+        std::function<void()> refreshEditedMark;
+        std::function<void()> updatePresetBar;
+        std::function<void(const QString &text, double seconds)> showToast;
+        // Menus of the pills; a test may answer instead of the menu.
+        std::function<void(QWidget *pill, QMenu *menu)> popUpMenu;
+        // A colour well opens its chooser; empty: nothing opens.
+        std::function<void(QWidget *content, ColorWellRow *well)> openColorPopover;
+        // The shadow detail popover at its row.
+        std::function<void(QWidget *content, QWidget *anchor)> openDetailPopover;
+        // The open panel for a picture; tests answer with a path (none: cancelled).
+        std::function<std::optional<QString>()> chooseImageFile;
+        // A deletion question; empty: a message box.
+        std::function<bool(const QString &question)> confirmDeletion;
+        // The mesh editor and the gradient picker once made; empty: shown attached.
+        std::function<void(QWidget *panel)> presentPicker;
+        std::function<bool()> isVideoMode;
+        // Whether the video track hides its base video; none without a video track.
+        std::function<std::optional<bool>()> videoBaseHidden;
+        std::function<void()> seekVideo;
+        // The colour adjustment section of the "色補正" chip.
+        std::function<QWidget *()> colorSection;
+        std::function<void()> scrollToBottom;
+        // A small colour well asks for a colour (tests answer here); empty: the colour dialog.
+        std::function<void(const QColor &, std::function<void(const QColor &)>)> pickColor;
+    };
+
+    // What an open mesh editor edits.
+    enum class MeshTarget { background, inset };
+
+    FramingInspector(Hooks hooks, EditorState &state, Defaults &defaults,
+                     QObject *parent = nullptr);
+    ~FramingInspector() override;
+
+    // Builds every control once and returns the section's container (the panel builder fills it).
+    QWidget *build();
+    QWidget *section() const { return section_; }
+    IV2PanelBuilder *panel() const { return panel_.get(); }
+    // The global context's cards and chips; the dots read the canvas when the panel asks.
+    IV2Layout layout();
+    // Rebuilds the panel from layout() with the context "global".
+    void refreshPanel();
+
+    InspectorRowRegistry &rows() { return rows_; }
+    const InspectorRowRegistry &rows() const { return rows_; }
+    Hooks &hooks() { return hooks_; }
+    EditorState &state() { return state_; }
+    CanvasView *canvas() const;
+
+    // --- Bookkeeping
+    // After a framing change: the user-edited flag, an applied preset marked modified once, the
+    // window's edited mark and the library badge.
+    void markFramingEdited();
+    // One discrete change: an undo step, the change, the sync (when asked), the bookkeeping, and
+    // the step dropped again when nothing changed. Nothing without a canvas.
+    void pick(const std::function<void(CanvasView &)> &change, bool sync = true);
+    void syncControls();
+
+    // Which card outline the outline controls edit (2: outline 2, anything else outline 1).
+    int outlineEditTarget() const;
+    CanvasView::Outline editedOutline() const;
+    bool cropLinkTB = false;
+    bool cropLinkLR = false;
+
+    // --- Canvas card
+    void sizeTabSelected(int index);
+    void ratioPicked(int index);
+    void widthTyped(double v);
+    void heightTyped(double v);
+    void bgColorPicked(const QColor &c);
+    void bgTransparentPicked();
+    void bgGradientPicked(long long index);
+    // A mesh swatch press; a click count of 2 also opens the mesh editor.
+    void bgMeshPressed(long long index, int clickCount);
+    void deleteBgMesh(long long index);
+    void rebuildBgMeshes();
+    void presentMeshEditor(std::optional<long long> editingIndex, MeshTarget target);
+    void openFramingGradientPicker(bool forInset, std::optional<long long> editingIndex);
+    MeshGradientPickerController *meshPicker() const;
+    GradientPickerController *gradientPicker() const;
+
+    // --- Pictures
+    void wallpaperPicked(long long tag);
+    void addWallpaperPressed();
+    void deleteWallpaperPressed(long long tag);
+    void insetImagePicked(long long tag);
+    void rebuildPictureGrids();
+    // The desktop picture is fetched again every 20 s once asked for; `seconds` advance its clock.
+    void advanceDesktopClock(double seconds);
+
+    // --- Outlines
+    void outlineTabSelected(int index);
+    void insetColorPicked(const QColor &c);
+    void insetAutoPicked();
+    void insetGradientPicked(long long index);
+    void insetMeshPicked(long long index);
+
+    // --- Crop and placement
+    void cropChanged(int edge, double value); // edge: 0 top, 1 bottom, 2 left, 3 right
+    void cropEnded();
+    void alignPicked(int tag);
+    void autoBalanceToggled(bool on);
+
+    // --- Corners
+    void cornerStylePicked(int index);
+
+    // --- Shadows
+    void fgShadowMutate(const std::function<void(ShadowSpec &)> &mutate);
+    void fgShadowTypePicked(int tag);
+    void fgShadowBlendPicked(int tag);
+    void fgShadowContourPicked(int tag);
+    void fgShadowColorChanged(const QColor &c);
+    void fgShadowsOnToggled(bool on);
+    QMenu *shadowMenu(const char *pill) const;
+
+    // --- Halftone
+    void fgHtToggled(bool on);
+    void fgHtSegmentChanged(const char *field, int segment);
+    void fgHtColorChanged(bool dots, const QColor &c);
+    void fgHtFadeInvToggled(bool on);
+
+    // --- Frames
+    void framePicked(int tag);
+    void ipadOrientChanged(int segment);
+    // The colour menu of the current device (none for a style without colours).
+    QMenu *frameColorMenu();
+    void frameColorPicked(int tag);
+    // The orientation and colour rows follow the frame style.
+    void refreshFrameRows();
+
+private:
+    friend struct FramingBuild;
+    LabeledSlider *slider(std::string_view field);
+    void wireSlider(LabeledSlider *s, std::string_view field);
+    void buildCanvasCard();
+    void buildOutlineGroup();
+    void buildCropAndPlace();
+    void buildSmallGroups();
+    void buildShadowGroup();
+    void buildHalftoneGroup();
+    void buildFrameGroup();
+    QWidget *buildPictureGrid(bool background);
+    QWidget *buildMeshGrid(bool background);
+    // A leading column (spacing 6) for a grid of swatches, registered under `name`.
+    QWidget *swatchHolder(std::string_view name);
+    // The gradients-only swatch control of the background or of the edited outline.
+    class SwatchColorControl *gradientControl(bool forInset);
+    // A colour row that opens `content` in the colour popover.
+    ColorWellRow *fillWell(std::string_view name, QWidget *content);
+    // The edited outline's fill kind; a width under half a point becomes 12 first.
+    void setEditedInsetKind(CanvasView &c, InsetKind kind);
+    void popUp(QWidget *pill, QMenu *menu);
+    QMenu *pillMenu(const QStringList &items, std::function<void(int)> picked, bool localise);
+    IV2Seg *segments(const QStringList &labels, std::function<void(int)> action, bool localise);
+    QAbstractButton *toggle(std::function<void(bool)> action);
+    bool confirm(const QString &question);
+    FramingColorWell *colorWell(std::string_view name, const QColor &initial, QSize size,
+                                std::function<void(const QColor &)> picked);
+    void ensureDesktopWallpaperLazy();
+    void refreshDesktopThumb();
+
+    Hooks hooks_;
+    EditorState &state_;
+    Defaults &defaults_;
+    InspectorRowRegistry rows_;
+    QPointer<QWidget> section_;
+    std::unique_ptr<IV2PanelBuilder> panel_;
+    QPointer<MeshGradientPickerController> meshPicker_;
+    QPointer<GradientPickerController> gradientPicker_;
+    bool bgMeshRecorded_ = false;
+    bool frameThumbsLoaded_ = false;
+    double desktopClock_ = 0;
+    std::optional<double> desktopRefreshDue_;
+    std::vector<std::uint64_t> observers_;
+};
+
+// The section's sliders as built (see FramingSliders::dump), for tests and diagnostics.
+namespace FramingInspectorDump {
+nlohmann::ordered_json json(const FramingInspector &inspector);
+}
+
+} // namespace pictavo

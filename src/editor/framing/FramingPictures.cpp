@@ -1,0 +1,301 @@
+// Picture fills of the card: the desktop picture, the screenshot and the user's pictures in the
+// background's and the edited outline's grids; adding and deleting pictures.
+#include "editor/framing/FramingInspector.h"
+
+#include "document/library/FrameSourceProvider.h"
+#include "document/library/FrameSourceStore.h"
+#include "editor/framing/FramingFills.h"
+#include "editor/framing/FramingSwatchButton.h"
+#include "foundation/Localization.h"
+#include "kit/pills/DeleteBadge.h"
+#include "kit/pills/HoverDeleteView.h"
+#include "kit/rows/InspectorRows.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace pictavo {
+
+namespace {
+
+const QSizeF framingThumbSize(232.0 / 3, 46);
+constexpr double framingDesktopRefreshSeconds = 20;
+
+// The user's picture that a list of sources holds under `name`, as a picture index (0: none).
+long long framingPictureIndexNamed(const std::vector<FrameSource> &sources,
+                                   const std::string &name) {
+    for (std::size_t i = 1; i < sources.size(); ++i)
+        if (sources[i].id == name)
+            return (long long)i;
+    return 0;
+}
+
+} // namespace
+
+QWidget *FramingInspector::buildPictureGrid(bool background) {
+    QWidget *holder = swatchHolder(background ? "wallpaperHolder" : "insetImageGrid");
+    if (!background)
+        rebuildPictureGrids();
+    return holder;
+}
+
+void FramingInspector::rebuildPictureGrids() {
+    QPointer<FramingInspector> self(this);
+    CanvasView *c = canvas();
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    const std::vector<FrameSource> sources = provider.sources();
+    for (const char *name : {"wallpaperHolder", "insetImageGrid"}) {
+        QWidget *holder = rows_.get(name);
+        if (!holder)
+            continue;
+        const bool background = std::string_view(name) == "wallpaperHolder";
+        auto *stack = static_cast<QVBoxLayout *>(holder->layout());
+        while (QLayoutItem *item = stack->takeAt(0)) {
+            if (QWidget *w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        auto swatch = [&](long long tag, const QImage &image) {
+            auto *b =
+                new FramingSwatchButton(framingThumbSize, 7, [](QPainter &p, const QRectF &r) {
+                    p.fillRect(r, EditorTheme::field());
+                });
+            b->tag = tag;
+            b->setObjectName(QStringLiteral("%1Picture%2")
+                                 .arg(background ? QStringLiteral("bg") : QStringLiteral("inset"))
+                                 .arg(tag));
+            if (!image.isNull())
+                b->setImage(image);
+            b->onPress = [self, background, tag](int) {
+                if (!self)
+                    return;
+                if (background)
+                    self->wallpaperPicked(tag);
+                else
+                    self->insetImagePicked(tag);
+            };
+            return b;
+        };
+        std::vector<QWidget *> cells;
+        QImage desktop;
+        if (!sources.empty())
+            if (auto thumb = provider.thumbnail(sources.front(), framingThumbSize))
+                desktop = *thumb;
+        if (background)
+            frameThumbsLoaded_ = !desktop.isNull();
+        cells.push_back(swatch(0, desktop));
+        if (c && !c->document().image().isBlankCanvas)
+            cells.push_back(swatch(-1, FrameSourceProvider::aspectFillThumb(
+                                           c->document().image().cgImage, framingThumbSize)));
+        for (std::size_t i = 1; i < sources.size(); ++i) {
+            QImage thumb;
+            if (auto t = provider.thumbnail(sources[i], framingThumbSize))
+                thumb = *t;
+            FramingSwatchButton *b = swatch((long long)i, thumb);
+            if (!background) {
+                cells.push_back(b);
+                continue;
+            }
+            auto *wrap = new HoverDeleteView;
+            wrap->setFixedSize(b->sizeHint());
+            b->setParent(wrap);
+            QToolButton *badge = wrap->deleteButton();
+            DeleteBadge::configure(badge, 13, LE(QStringLiteral("この画像を削除")));
+            badge->setGeometry(3, 3, 16, 16);
+            badge->raise();
+            QObject::connect(badge, &QToolButton::clicked, badge, [self, i] {
+                if (self)
+                    self->deleteWallpaperPressed((long long)i);
+            });
+            cells.push_back(wrap);
+        }
+        auto *add =
+            new FramingSwatchButton(framingThumbSize, 7, FramingSwatchButton::dashedPlus(7, 6));
+        add->setObjectName(background ? QStringLiteral("bgPictureAdd")
+                                      : QStringLiteral("insetPictureAdd"));
+        add->onPress = [self](int) {
+            if (self)
+                self->addWallpaperPressed();
+        };
+        cells.push_back(add);
+        for (std::size_t i = 0; i < cells.size(); i += 3) {
+            auto *row = new QWidget;
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(0);
+            for (std::size_t j = i; j < std::min(cells.size(), i + 3); ++j)
+                h->addWidget(cells[j]);
+            h->addStretch(1);
+            stack->addWidget(row);
+        }
+    }
+}
+
+void FramingInspector::ensureDesktopWallpaperLazy() {
+    if (!desktopRefreshDue_)
+        desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    if (frameThumbsLoaded_ || provider.desktopWallpaper() || provider.desktopRequesting())
+        return;
+    QPointer<FramingInspector> self(this);
+    provider.requestDesktopWallpaper([self] {
+        if (!self)
+            return;
+        self->rebuildPictureGrids();
+        self->syncControls();
+        if (CanvasView *c = self->canvas())
+            c->refresh();
+    });
+}
+
+void FramingInspector::refreshDesktopThumb() {
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    const std::vector<FrameSource> sources = provider.sources();
+    if (sources.empty())
+        return;
+    const auto thumb = provider.thumbnail(sources.front(), framingThumbSize);
+    if (!thumb)
+        return;
+    for (const char *name : {"wallpaperHolder", "insetImageGrid"})
+        if (QWidget *holder = rows_.get(name))
+            for (auto *b : holder->findChildren<FramingSwatchButton *>())
+                if (b->tag == 0 && b->onPress)
+                    b->setImage(*thumb);
+    if (CanvasView *c = canvas()) {
+        c->cardImages().dropBlurredSources();
+        c->refresh();
+    }
+}
+
+void FramingInspector::advanceDesktopClock(double seconds) {
+    desktopClock_ += seconds;
+    // Once the desktop picture was asked for, it is fetched again every 20 s while its thumbnail
+    // shows (never while a fetch runs).
+    if (!desktopRefreshDue_ || desktopClock_ < *desktopRefreshDue_)
+        return;
+    desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    if (!frameThumbsLoaded_ || provider.desktopRequesting())
+        return;
+    QPointer<FramingInspector> self(this);
+    provider.requestDesktopWallpaper([self] {
+        if (self)
+            self->refreshDesktopThumb();
+    });
+}
+
+void FramingInspector::wallpaperPicked(long long tag) {
+    ensureDesktopWallpaperLazy();
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    if (tag == 0 && !provider.desktopRequesting()) {
+        QPointer<FramingInspector> self(this);
+        provider.requestDesktopWallpaper([self] {
+            if (self)
+                self->refreshDesktopThumb();
+        });
+    }
+    pick([&](CanvasView &c) {
+        CanvasFraming &f = c.document().framing;
+        if (f.bgKind == BGKind::wallpaper && f.bgWallpaper == tag) {
+            // The current picture toggles the background off.
+            c.document().commitTextField();
+            f.bgKind = BGKind::none;
+        } else {
+            FramingFills::bumpFramingIfBare(c);
+            c.document().commitTextField();
+            f.bgKind = BGKind::wallpaper;
+            f.bgWallpaper = tag;
+        }
+        c.refreshCard(CardRefresh::relayout);
+    });
+}
+
+void FramingInspector::addWallpaperPressed() {
+    std::optional<QString> chosen;
+    if (hooks_.chooseImageFile) {
+        chosen = hooks_.chooseImageFile();
+    } else {
+        const QString path = QFileDialog::getOpenFileName(
+            section_ ? section_->window() : nullptr, QString(), QString(),
+            QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.tiff *.gif)"));
+        if (!path.isEmpty())
+            chosen = path;
+    }
+    if (!chosen || chosen->isEmpty())
+        return;
+    const std::filesystem::path from = chosen->toStdString();
+    std::set<std::string> before;
+    for (const auto &url : FrameSourceStore::userImageURLs())
+        before.insert(url.filename().string());
+    if (!FrameSourceStore::addImage(from)) {
+        if (hooks_.showToast)
+            hooks_.showToast(LE(QStringLiteral("画像を追加できませんでした")), 2);
+        return;
+    }
+    rebuildPictureGrids();
+    // The new picture is followed by its file name: the list is sorted by name, so it need not
+    // be the last. A picture added again is the file that ends with its name.
+    std::string added;
+    for (const auto &url : FrameSourceStore::userImageURLs()) {
+        const std::string name = url.filename().string();
+        if (!before.count(name))
+            added = name;
+    }
+    const std::vector<FrameSource> sources = FrameSourceProvider::shared().sources();
+    long long index = framingPictureIndexNamed(sources, added);
+    if (added.empty()) {
+        const std::string suffix = "-" + from.filename().string();
+        for (std::size_t i = 1; i < sources.size() && !index; ++i)
+            if (sources[i].id.size() >= suffix.size() &&
+                sources[i].id.compare(sources[i].id.size() - suffix.size(), suffix.size(),
+                                      suffix) == 0)
+                index = (long long)i;
+    }
+    if (!index)
+        index = sources.empty() ? 0 : (long long)sources.size() - 1;
+    pick([&](CanvasView &c) {
+        c.document().commitTextField();
+        c.document().framing.bgKind = BGKind::wallpaper;
+        c.document().framing.bgWallpaper = index;
+        c.refreshCard(CardRefresh::relayout);
+    });
+}
+
+void FramingInspector::deleteWallpaperPressed(long long tag) {
+    const std::vector<FrameSource> sources = FrameSourceProvider::shared().sources();
+    if (tag < 1 || tag >= (long long)sources.size() || !sources[std::size_t(tag)].url)
+        return;
+    FrameSourceStore::remove(*sources[std::size_t(tag)].url);
+    if (CanvasView *c = canvas()) {
+        CanvasFraming &f = c->document().framing;
+        // The background follows its picture: the deleted one falls back to the desktop picture,
+        // one further down the list moves up with the list.
+        if (f.bgKind == BGKind::wallpaper && f.bgWallpaper == tag) {
+            c->document().commitTextField();
+            f.bgWallpaper = 0;
+            c->refreshCard(CardRefresh::relayout);
+        } else if (f.bgKind == BGKind::wallpaper && f.bgWallpaper > tag) {
+            f.bgWallpaper -= 1;
+            c->refreshCard(CardRefresh::relayout);
+        }
+    }
+    rebuildPictureGrids();
+    syncControls();
+    markFramingEdited();
+}
+
+void FramingInspector::insetImagePicked(long long tag) {
+    pick([&](CanvasView &c) {
+        setEditedInsetKind(c, InsetKind::image);
+        CanvasFraming &f = c.document().framing;
+        (outlineEditTarget() == 2 ? f.bgInset2Image : f.bgInsetImage) = tag;
+        c.refreshCard(CardRefresh::redraw);
+    });
+}
+
+} // namespace pictavo
