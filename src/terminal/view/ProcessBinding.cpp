@@ -246,6 +246,11 @@ void ProcessBinding::bell(Terminal &) {
         onBell();
 }
 
+void ProcessBinding::notify(Terminal &, const std::string &title, const std::string &body) {
+    if (onNotify)
+        onNotify(title, body);
+}
+
 void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {
     if (onProgress)
         onProgress(report);

@@ -87,6 +87,8 @@ public:
     std::function<void(const FeedSlice::Outcome &)> onSliceEnded;
     std::function<void()> onScrolled;
     std::function<void()> onBell;
+    // A desktop notification a program asked for (OSC 9 / OSC 777): title (may be empty), body.
+    std::function<void(const std::string &title, const std::string &body)> onNotify;
     std::function<void(const std::string &title)> onTitle;
     std::function<void(const ProgressReport &)> onProgress;
 
@@ -101,6 +103,7 @@ public:
     void sizeChanged(Terminal &source) override;
     void scrolled(Terminal &source, std::int64_t yDisp) override;
     void bell(Terminal &source) override;
+    void notify(Terminal &source, const std::string &title, const std::string &body) override;
     void progressReport(Terminal &source, const ProgressReport &report) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
     // Answered on the parsing thread, from the metrics published for it.
