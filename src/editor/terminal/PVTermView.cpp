@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -37,6 +38,13 @@ PVTermView::PVTermView(QWidget *parent) : term::TerminalView(parent) {
             onNotify(QString::fromStdString(title), QString::fromStdString(body));
     };
     binding().onSliceEnded = [this](const term::FeedSlice::Outcome &) { noteOutput(); };
+    confirmLink = [this](const QUrl &url) {
+        const QString what = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+        return QMessageBox::question(
+                   this, QStringLiteral("Pictavo"),
+                   LE(QStringLiteral("%@ はプログラムを実行できる項目です。開きますか？"), what)) ==
+               QMessageBox::Yes;
+    };
     linkOpener = [this](const std::string &link) {
         term::LinkPolicy::open(link, QDir::homePath().toStdString(), confirmLink);
     };

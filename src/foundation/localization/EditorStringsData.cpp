@@ -5615,6 +5615,23 @@ constexpr Row kRows[] = {
         .pl = "AI w terminalu czeka na Twoje dane",
         .tr = "Terminaldeki yapay zekâ girdinizi bekliyor",
     },
+    // Terminal pane: asks before opening a printed link or file that could run a program; %@ is it.
+    {
+        .ja = "%@ はプログラムを実行できる項目です。開きますか？",
+        .en = "%@ can run a program. Open it?",
+        .ko = "%@ 항목은 프로그램을 실행할 수 있습니다. 열까요?",
+        .zhHans = "%@ 可以运行程序。要打开吗？",
+        .zhHant = "%@ 可以執行程式。要開啟嗎？",
+        .de = "%@ kann ein Programm ausführen. Öffnen?",
+        .fr = "%@ peut lancer un programme. L'ouvrir ?",
+        .es = "%@ puede ejecutar un programa. ¿Abrirlo?",
+        .ptBR = "%@ pode executar um programa. Abrir?",
+        .ru = "%@ может запустить программу. Открыть?",
+        .it = "%@ può eseguire un programma. Aprirlo?",
+        .nl = "%@ kan een programma uitvoeren. Openen?",
+        .pl = "%@ może uruchomić program. Otworzyć?",
+        .tr = "%@ bir program çalıştırabilir. Açılsın mı?",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);

@@ -260,5 +260,39 @@ TEST(TerminalPane, BellsAndNotificationsOfTheProgramReachTheUser) {
     EXPECT_TRUE(pane.agentWatch().attentionLatched());
 }
 
+// The watch on real jobs in the shell; the pane's clock runs ahead so that the echo of the typed
+// command is old output.
+TEST(TerminalPane, RealJobsAreClassifiedByTheirCpuUse) {
+    PaneFixture f;
+    double ahead = 0;
+    TerminalPane::Hooks hooks = f.hooks();
+    hooks.clock = [&] { return PVTermView::monotonicSeconds() + ahead; };
+    hooks.startWatchTimer = false;
+    TerminalPane pane(nullptr, hooks);
+    pane.resize(640, 400);
+    pane.show();
+    ASSERT_EVENTUALLY(paneShellPid(pane) > 0, 5000);
+    test::eventuallyTrue([] { return false; }, 300);
+    EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::noJob);
+
+    pane.terminalView()->insertText(QStringLiteral("sleep 100\r"));
+    ASSERT_EVENTUALLY(pane.agentWatch().processBusy() != AgentState::noJob, 5000);
+    ahead += 6;
+    EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::busy); // its first sample
+    ahead += 1.5;
+    EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::idle);
+    EXPECT_FALSE(pane.isBusy());
+
+    pane.terminalView()->insertText(QStringLiteral("\x03sh -c 'while :; do :; done'\r"));
+    test::eventuallyTrue([] { return false; }, 500);
+    ahead += 6;
+    pane.agentWatch().processBusy(); // a new job: its first sample
+    test::eventuallyTrue([] { return false; }, 1200);
+    EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::busy);
+    EXPECT_TRUE(pane.isBusy());
+    pane.terminalView()->insertText(QStringLiteral("\x03"));
+    ASSERT_EVENTUALLY(pane.agentWatch().processBusy() == AgentState::noJob, 5000);
+}
+
 } // namespace
 } // namespace pictavo
