@@ -34,6 +34,7 @@ class Buffer;
 class BufferLine;
 class KittyGraphics;
 class SequenceDispatch;
+struct TerminalCheckpoint;
 
 enum class MouseMode : std::uint8_t { off, x10, vt200, buttonEventTracking, anyEvent };
 // Whether reports in the mode carry the modifier bits; whether it reports motion without a button.
@@ -456,6 +457,13 @@ public:
     // checkpoint cannot keep.
     bool supportsCheckpoint() const { return supportsCheckpoint_; }
     void markCheckpointUnsupported() { supportsCheckpoint_ = false; }
+    // The whole live state as a plain value; none while checkpoints are unsupported or a device
+    // control string is being received. Changes nothing.
+    std::optional<TerminalCheckpoint> makeCheckpoint() const;
+    // Takes the state a checkpoint holds, rebuilding both buffers; `preservingTheme` keeps this
+    // terminal's colours where the checkpoint only had the standard ones. A checkpoint whose
+    // counts or buffers do not fit is refused before anything changes (false).
+    bool restoreCheckpoint(const TerminalCheckpoint &checkpoint, bool preservingTheme);
 
     std::shared_ptr<TerminalDelegate> delegate() const { return tdel.lock(); }
 
@@ -552,6 +560,8 @@ private:
     // The main-queue time-out of synchronized output: cancelled by setting the flag.
     std::shared_ptr<bool> synchronizedOutputTimeoutItem;
     std::int64_t notBuiltCount_ = 0;
+    // Character-set tables restored from a checkpoint that match none of the built-in ones.
+    std::vector<std::unique_ptr<const CharSets::Table>> restoredCharsets_;
     std::map<std::string, bool, std::less<>> notBuiltLogged_;
 };
 

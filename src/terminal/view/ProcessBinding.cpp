@@ -1,5 +1,7 @@
 #include "terminal/view/ProcessBinding.h"
 
+#include "terminal/buffer/TerminalCheckpoint.h"
+
 #include "platform/DebugLog.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -103,6 +105,23 @@ void ProcessBinding::startProcess(const std::string &executable,
         return;
     process_->startProcess(executable, args, std::move(environment), std::nullopt,
                            std::move(currentDirectory));
+}
+
+std::optional<TerminalCheckpoint> ProcessBinding::idleCheckpoint() {
+    if (host_->isParserBusy())
+        return std::nullopt;
+    return host_->stateLock().withLock([&] { return terminal_->makeCheckpoint(); });
+}
+
+void ProcessBinding::restoreManagedCheckpoint(TerminalCheckpoint checkpoint) {
+    std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    host_->submitResize(uiSnapshot(), [weak, checkpoint = std::move(checkpoint)] {
+        auto self = weak.lock();
+        if (!self || !self->terminal_->restoreCheckpoint(checkpoint, true))
+            return;
+        if (self->host_->relay())
+            self->host_->relay()->sizeChanged(*self->terminal_);
+    });
 }
 
 void ProcessBinding::sendInput(std::span<const std::uint8_t> bytes) {
@@ -244,6 +263,11 @@ void ProcessBinding::scrolled(Terminal &, std::int64_t) {
 void ProcessBinding::bell(Terminal &) {
     if (onBell)
         onBell();
+}
+
+void ProcessBinding::notify(Terminal &, const std::string &title, const std::string &body) {
+    if (onNotify)
+        onNotify(title, body);
 }
 
 void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {

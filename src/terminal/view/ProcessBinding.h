@@ -20,6 +20,7 @@ namespace pictavo::term {
 
 class Terminal;
 class TerminalHost;
+struct TerminalCheckpoint;
 struct UICacheSnapshot;
 
 // The headless core of a terminal bound to a local child process: the emulator and its host,
@@ -64,6 +65,13 @@ public:
     void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
                       std::optional<std::vector<std::string>> environment = std::nullopt,
                       std::optional<std::string> currentDirectory = std::nullopt);
+    // The terminal's state while no output waits to be parsed (none while some does, or while
+    // the terminal refuses a checkpoint).
+    std::optional<TerminalCheckpoint> idleCheckpoint();
+    // Restores a checkpoint after all output submitted before it, keeping this view's colour
+    // theme, then reports the restored grid size.
+    void restoreManagedCheckpoint(TerminalCheckpoint checkpoint);
+
     // Bytes from the user (keys, paste): sent to the child, and the interactive-echo window
     // starts.
     void sendInput(std::span<const std::uint8_t> bytes);
@@ -87,6 +95,8 @@ public:
     std::function<void(const FeedSlice::Outcome &)> onSliceEnded;
     std::function<void()> onScrolled;
     std::function<void()> onBell;
+    // A desktop notification a program asked for (OSC 9 / OSC 777): title (may be empty), body.
+    std::function<void(const std::string &title, const std::string &body)> onNotify;
     std::function<void(const std::string &title)> onTitle;
     std::function<void(const ProgressReport &)> onProgress;
 
@@ -101,6 +111,7 @@ public:
     void sizeChanged(Terminal &source) override;
     void scrolled(Terminal &source, std::int64_t yDisp) override;
     void bell(Terminal &source) override;
+    void notify(Terminal &source, const std::string &title, const std::string &body) override;
     void progressReport(Terminal &source, const ProgressReport &report) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
     // Answered on the parsing thread, from the metrics published for it.

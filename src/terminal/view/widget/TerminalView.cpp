@@ -1,6 +1,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "terminal/buffer/Buffer.h"
+#include "terminal/buffer/TerminalCheckpoint.h"
 #include "terminal/core/RenderSnapshot.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/core/TerminalState.h"
@@ -781,6 +782,11 @@ void TerminalView::pasteText(const QString &text) {
 void TerminalView::sendWrites(const std::vector<std::string> &writes) {
     for (const std::string &write : writes)
         send(std::span(reinterpret_cast<const std::uint8_t *>(write.data()), write.size()));
+}
+
+void TerminalView::restoreManagedCheckpoint(TerminalCheckpoint checkpoint) {
+    selection_->selectNone();
+    binding_->restoreManagedCheckpoint(std::move(checkpoint));
 }
 
 void TerminalView::selectAll() {

@@ -32,6 +32,7 @@ class TerminalFindBarView;
 class TerminalProgressBarView;
 class TerminalViewSearch;
 class Terminal;
+struct TerminalCheckpoint;
 
 // A live terminal in a widget: draws the grid of its emulator, runs a child process on a
 // pseudo-terminal, keeps the grid in step with its size and takes the user's keys.
@@ -44,6 +45,9 @@ public:
     ~TerminalView() override;
 
     ProcessBinding &binding() { return *binding_; }
+    // Restores a checkpoint after the output already received; the selection is cleared first,
+    // as it points into the buffers the restore replaces.
+    void restoreManagedCheckpoint(TerminalCheckpoint checkpoint);
     Terminal &terminal();
     void startProcess(const std::string &executable, const std::vector<std::string> &args = {},
                       std::optional<std::vector<std::string>> environment = std::nullopt,

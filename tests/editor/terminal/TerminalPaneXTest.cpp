@@ -1,0 +1,108 @@
+// The terminal pane on a real X server: keys typed by xdotool reach the shell, a file put on
+// the clipboard as a URI list is pasted as its quoted path with Ctrl+Shift+V, and Shift+Return
+// sends ESC CR.
+#include "editor/terminal/PVTermView.h"
+#include "editor/terminal/TerminalPane.h"
+
+#include "EventuallyTrue.h"
+#include "terminal/buffer/Buffer.h"
+#include "terminal/core/Terminal.h"
+#include "terminal/host/LocalProcess.h"
+#include "terminal/host/TerminalHost.h"
+#include "terminal/view/ProcessBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace pictavo {
+namespace {
+
+std::string paneXScreen(TerminalPane &pane) {
+    auto &binding = pane.terminalView()->binding();
+    return binding.host().stateLock().withLock([&] {
+        std::string out;
+        term::Buffer &buffer = binding.terminal().activeBuffer();
+        for (std::int64_t i = 0; i < buffer.lines().count(); ++i)
+            out += buffer.lines()[i].translateToString(true) + "\n";
+        return out;
+    });
+}
+
+bool paneXRun(const QString &program, const QStringList &args, const QByteArray &input = {}) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    // xclip forks a child that serves the selection and returns at once.
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X server";
+    QTemporaryDir dir;
+    TerminalPane::Hooks hooks = TerminalPane::Hooks::defaults();
+    const std::filesystem::path workspace = dir.path().toStdString();
+    hooks.prepareWorkspace = [workspace] { return std::optional(workspace); };
+    auto real = hooks.shellSources.getenv;
+    hooks.shellSources.getenv = [real](const char *name) -> const char * {
+        return std::string_view(name) == "SHELL" ? "/bin/bash" : real(name);
+    };
+    hooks.notificationsEnabled = [] { return false; };
+    TerminalPane pane(nullptr, hooks);
+    pane.setWindowTitle("pictavo-terminal-pane-x");
+    pane.resize(720, 420);
+    pane.setContext(QStringLiteral("a.png"), false, true);
+    pane.show();
+    pane.activateWindow();
+    pane.terminalView()->setFocus();
+    ASSERT_EVENTUALLY(pane.isActiveWindow() && pane.terminalFocused(), 5000);
+    ASSERT_EVENTUALLY(pane.terminalView()->binding().process().running(), 5000);
+    test::eventuallyTrue([] { return false; }, 700); // the prompt
+
+    ASSERT_TRUE(paneXRun("xdotool", {"type", "--delay", "20", "echo pane-$((6*7))"}));
+    ASSERT_TRUE(paneXRun("xdotool", {"key", "Return"}));
+    ASSERT_EVENTUALLY(paneXScreen(pane).find("\npane-42\n") != std::string::npos, 5000);
+
+    // A file whose name the shell would otherwise split, expand or run.
+    const QString name = dir.filePath("it's a `x` $HOME!.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(paneXRun("xclip", {"-selection", "clipboard", "-t", "text/uri-list"},
+                         QUrl::fromLocalFile(name).toEncoded() + "\r\n"));
+    test::eventuallyTrue([] { return false; }, 500);
+    ASSERT_TRUE(paneXRun("xdotool", {"type", "printf '<%s>\\n' "}));
+    ASSERT_TRUE(paneXRun("xdotool", {"key", "ctrl+shift+v", "Return"}));
+    const std::string expected = "<" + name.toStdString() + ">";
+    ASSERT_EVENTUALLY(paneXScreen(pane).find(expected) != std::string::npos, 5000)
+        << paneXScreen(pane);
+
+    // Shift+Return sends ESC CR, which cat -v shows as ^[.
+    ASSERT_TRUE(paneXRun("xdotool", {"type", "cat -v"}));
+    ASSERT_TRUE(paneXRun("xdotool", {"key", "Return"}));
+    test::eventuallyTrue([] { return false; }, 300);
+    ASSERT_TRUE(paneXRun("xdotool", {"key", "shift+Return", "Return"}));
+    ASSERT_EVENTUALLY(paneXScreen(pane).find("\n^[\n") != std::string::npos, 5000)
+        << paneXScreen(pane);
+    ASSERT_TRUE(paneXRun("xdotool", {"key", "ctrl+c"}));
+
+    const QString gallery = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                                : QDir::tempPath();
+    EXPECT_TRUE(pane.grab().save(gallery + "/terminal-pane-shell.png"));
+    pane.shutdown();
+}
+
+} // namespace
+} // namespace pictavo
