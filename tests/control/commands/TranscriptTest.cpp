@@ -50,5 +50,21 @@ TEST_F(TranscriptTest, CreationAndObjectFamilies) {
     EXPECT_EQ(editor.view.document().undoStack.size(), 2u);
 }
 
+// The keyframe family over the socket against three rectangles: batches and their checks,
+// single keys, easing, loops and their warning, and the read-backs.
+TEST_F(TranscriptTest, KeyframeFamily) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/keyframes.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    // One step per batch target, single key, easing, loop change and centre key; none for
+    // refusals.
+    EXPECT_EQ(editor.view.document().undoStack.size(), 10u);
+}
+
 } // namespace
 } // namespace pictavo::test
