@@ -8,6 +8,9 @@
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/TerminalSessions.h"
 
+#include <cmath>
+#include <filesystem>
+
 namespace pictavo {
 
 class EditorCommandHost::Adapter : public CommandEditor {
@@ -112,6 +115,14 @@ void EditorCommandHost::setCommandTarget(CommandEditor *target) {
         if (adapter.get() == target && adapter->editor())
             registered = adapter->editor();
     EditorRegistry::shared().commandTarget = registered;
+}
+
+CommandEditor *EditorCommandHost::presentImage(const std::string &path) {
+    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
+    if (!capture)
+        return nullptr;
+    AnnotationEditor::present(*capture);
+    return debugCurrent();
 }
 
 int EditorCommandHost::editorCount() {

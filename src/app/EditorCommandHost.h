@@ -28,6 +28,7 @@ public:
     void setCommandTarget(CommandEditor *editor) override;
     int editorCount() override;
     int heldEditorCount() override;
+    CommandEditor *presentImage(const std::string &path) override;
 
     // Fixes the canvas to a size; a side not given keeps its value, or follows the card ratio.
     static void fixCanvasSize(CanvasView &canvas, std::optional<double> width,

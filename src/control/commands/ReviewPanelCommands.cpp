@@ -4,6 +4,7 @@
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/ReviewPanel.h"
+#include "control/commands/SceneCommands.h"
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ json reviewPanel(CommandContext &c) {
     if (!items || !items->is_array() || items->empty() ||
         !std::all_of(items->begin(), items->end(), [](const json &i) { return i.is_object(); }))
         return failureReply("items required: [{x,y,heading,body}]");
+    if (auto refusal = SceneCommands::canvasSideRefusal(r, "panelWidth"))
+        return failureReply(*refusal);
     json reply = ReviewPanel::buildReviewPanel(*editor, *items, r);
     const json *exportPath = A::find(r, "exportPath");
     if (!exportPath || !exportPath->is_string())

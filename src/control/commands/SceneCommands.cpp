@@ -25,17 +25,6 @@ namespace {
 using json = nlohmann::json;
 namespace A = ArgReaders;
 
-// A canvas side outside 1...maxCanvasSide would ask for a bitmap no export can hold.
-std::optional<std::string> canvasSideRefusal(const json &r, const char *key) {
-    const json *v = A::find(r, key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    const double side = v->get<double>();
-    if (side >= 1 && side <= maxCanvasSide)
-        return std::nullopt;
-    return std::string(key) + ": expected a number within 1..16384 (got " + describe(*v) + ")";
-}
-
 std::optional<double> sceneNumber(const json &r, const char *key) {
     const json *v = A::find(r, key);
     return v ? A::boundedNumber(*v) : std::nullopt;
@@ -143,6 +132,16 @@ json buildScene(CommandEditor &editor, const json &r) {
 }
 
 } // namespace
+
+std::optional<std::string> canvasSideRefusal(const json &request, const char *key) {
+    const json *v = A::find(request, key);
+    if (!v || !v->is_number())
+        return std::nullopt;
+    const double side = v->get<double>();
+    if (side >= 1 && side <= maxCanvasSide)
+        return std::nullopt;
+    return std::string(key) + ": expected a number within 1..16384 (got " + describe(*v) + ")";
+}
 
 void add(CommandBodies &bodies) {
     bodies["buildScene"] = [](CommandContext &c) -> json {

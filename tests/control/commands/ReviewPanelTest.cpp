@@ -52,6 +52,9 @@ TEST_F(ReviewPanelTest, ThePanelWidthFollowsTheImage) {
     EXPECT_EQ(reply["canvasH"], 600);
     EXPECT_EQ(editor->view.document().framing.bgCanvasSize, QSizeF(1420, 600));
     EXPECT_TRUE(editor->view.document().undoStack.empty());
+    EXPECT_EQ(send({{"items", {json::object()}}, {"panelWidth", 1e8}}),
+              (json{{"ok", false},
+                    {"error", "panelWidth: expected a number within 1..16384 (got 100000000)"}}));
     open(QSizeF(2500, 400));
     EXPECT_EQ(send({{"items", {json::object()}}})["panelWidth"], 600);
 }
@@ -128,9 +131,18 @@ TEST_F(ReviewPanelTest, TheExportedSheetShowsItsTitle) {
     const double scale = size[0].toDouble() / 1420;
     EXPECT_GE(scale, 1);
     EXPECT_NEAR(size[1].toDouble(), 600 * scale, 1);
+    // The title's strip of the panel alone: OCR of the whole sheet takes minutes on a busy
+    // machine.
+    const QString strip = dir.filePath("title.png");
+    ASSERT_TRUE(QImage(path)
+                    .copy(QRectF(1000 * scale, 0, 420 * scale, 90 * scale).toRect())
+                    .save(strip, "PNG"));
     QProcess ocr;
-    ocr.start("tesseract", {path, "stdout", "-l", "jpn"});
-    ASSERT_TRUE(ocr.waitForFinished(120000));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMP_THREAD_LIMIT", "1");
+    ocr.setProcessEnvironment(env);
+    ocr.start("tesseract", {strip, "stdout", "-l", "jpn", "--psm", "6"});
+    ASSERT_TRUE(ocr.waitForFinished(300000));
     const QString text = QString::fromUtf8(ocr.readAll()).remove(' ');
     EXPECT_TRUE(text.contains(QStringLiteral("改善点"))) << text.toStdString();
     // A file that cannot be written: the panel stays, the reply says so.

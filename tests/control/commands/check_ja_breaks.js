@@ -22,4 +22,21 @@ for (const c of cases) {
     }
 }
 console.log(`${breaks} breaks checked over ${cases.length} texts, ${bad} off a word boundary`);
+// How many of the breaks BudouX's phrase parser would also make (informative only; BudouX
+// comes from npm and is found through NODE_PATH when installed).
+try {
+    const parser = require('budoux').loadDefaultJapaneseParser();
+    let agree = 0;
+    for (const c of cases) {
+        const phraseEnds = new Set();
+        let end = 0;
+        for (const p of parser.parse(c.text)) phraseEnds.add(end += p.length);
+        let at = 0;
+        for (const line of c.lines.slice(0, -1))
+            if (phraseEnds.has(at += line.length)) ++agree;
+    }
+    console.log(`BudouX phrase boundaries agree with ${agree} of ${breaks} breaks`);
+} catch (e) {
+    console.log('BudouX not found on NODE_PATH: no agreement figure');
+}
 process.exit(bad ? 1 : 0);
