@@ -86,7 +86,10 @@ TEST(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
     const json reply = server.handle(request.dump());
     QCoreApplication::processEvents();
     ASSERT_EQ(reply["ok"], true) << reply.dump();
-    EXPECT_EQ(reply["canvasW"], 1420);
+    // The panel sits right of the image at its point size (the file's resolution decides it).
+    EXPECT_GT(reply["panelX"].get<double>(), 0);
+    EXPECT_EQ(reply["panelWidth"], 420);
+    EXPECT_EQ(reply["canvasW"], reply["panelX"].get<double>() + 420);
     EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})")["count"], 1);
 
     const QString out = dir.filePath("scene.png");
