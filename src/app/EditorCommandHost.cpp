@@ -2,9 +2,14 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
+#include "editor/framing/FramingApply.h"
+#include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/TerminalSessions.h"
+
+#include <cmath>
+#include <filesystem>
 
 namespace pictavo {
 
@@ -38,12 +43,46 @@ public:
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return editor_->debugImportAnnotations(path, replace);
     }
+    // Video mode is not part of this build: the clip duration stays unbounded.
+    void debugSyncKeyframeDuration() override {}
+    bool debugApplyAnnoPresetNamed(const std::string &name, std::int64_t index) override {
+        return StylePresetActions(*editor_->canvas())
+            .debugApplyAnnoPresetNamed(QString::fromStdString(name), index);
+    }
+    void debugFixCanvas(std::optional<double> width, std::optional<double> height, double alignX,
+                        double alignY) override {
+        CanvasView &canvas = *editor_->canvas();
+        fixCanvasSize(canvas, width, height);
+        FramingApply(canvas).debugMoveCard(alignX, alignY, 0, 0);
+    }
+    bool debugExport(const std::string &path, bool selectionOnly) override {
+        return editor_->debugExport(path, selectionOnly);
+    }
 
 private:
     QPointer<AnnotationEditor> editor_;
     std::unique_ptr<ObjectIds> ids_;
     const CanvasView *idsCanvas_ = nullptr;
 };
+
+// Fixed-size canvas: the stored size (or the current one) with the given sides (at least 1
+// point); with a card ratio the side not given follows the one given.
+void EditorCommandHost::fixCanvasSize(CanvasView &canvas, std::optional<double> width,
+                                      std::optional<double> height) {
+    CanvasFraming &f = canvas.document().framing;
+    QSizeF size = f.bgCanvasSize.value_or(canvas.document().layout().canvas);
+    if (width)
+        size.setWidth(std::max(1.0, *width));
+    if (height)
+        size.setHeight(std::max(1.0, *height));
+    if (f.bgRatio > 0 && width && !height)
+        size.setHeight(std::max(1.0, std::round(size.width() / f.bgRatio)));
+    else if (f.bgRatio > 0 && height && !width)
+        size.setWidth(std::max(1.0, std::round(size.height() * f.bgRatio)));
+    f.bgSizeMode = true;
+    f.bgCanvasSize = size;
+    canvas.refreshCard(CardRefresh::relayout);
+}
 
 EditorCommandHost::EditorCommandHost() = default;
 EditorCommandHost::~EditorCommandHost() = default;
@@ -76,6 +115,14 @@ void EditorCommandHost::setCommandTarget(CommandEditor *target) {
         if (adapter.get() == target && adapter->editor())
             registered = adapter->editor();
     EditorRegistry::shared().commandTarget = registered;
+}
+
+CommandEditor *EditorCommandHost::presentImage(const std::string &path) {
+    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
+    if (!capture)
+        return nullptr;
+    AnnotationEditor::present(*capture);
+    return debugCurrent();
 }
 
 int EditorCommandHost::editorCount() {

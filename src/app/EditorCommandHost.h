@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace pictavo {
 
@@ -27,6 +28,11 @@ public:
     void setCommandTarget(CommandEditor *editor) override;
     int editorCount() override;
     int heldEditorCount() override;
+    CommandEditor *presentImage(const std::string &path) override;
+
+    // Fixes the canvas to a size; a side not given keeps its value, or follows the card ratio.
+    static void fixCanvasSize(CanvasView &canvas, std::optional<double> width,
+                              std::optional<double> height);
 
 private:
     class Adapter;

@@ -65,3 +65,44 @@ TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     EXPECT_EQ(server.handle(R"({"cmd":"currentFile"})"), (json{{"ok", true}, {"open", false}}));
     closeEveryEditor();
 }
+
+// The review panel opens its image in an editor window and builds the sheet there; a scene then
+// fixes the real canvas's size and exports a file the editor's own export wrote.
+TEST(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
+    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
+    ControlServer &server = ControlServer::shared();
+    ControlWiring::startControlServer(server, Settings::shared());
+    closeEveryEditor();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("review.png");
+    QImage pixels(1000, 600, QImage::Format_RGBA8888);
+    pixels.fill(QColor(240, 240, 240));
+    ASSERT_TRUE(pixels.save(file, "PNG"));
+    json request{{"cmd", "reviewPanel"},
+                 {"path", file.toStdString()},
+                 {"items", {{{"x", 100}, {"y", 100}, {"heading", "a"}, {"body", "b"}}}}};
+    const json reply = server.handle(request.dump());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    // The panel sits right of the image at its point size (the file's resolution decides it).
+    EXPECT_GT(reply["panelX"].get<double>(), 0);
+    EXPECT_EQ(reply["panelWidth"], 420);
+    EXPECT_EQ(reply["canvasW"], reply["panelX"].get<double>() + 420);
+    EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})")["count"], 1);
+
+    const QString out = dir.filePath("scene.png");
+    request = {{"cmd", "buildScene"},
+               {"canvasW", 1500},
+               {"canvasH", 700},
+               {"objects", {{{"type", "text"}, {"text", "hello"}}}},
+               {"exportPath", out.toStdString()}};
+    const json scene = server.handle(request.dump());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scene["exported"], true) << scene.dump();
+    const QImage written(out);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width() * 700, written.height() * 1500);
+    closeEveryEditor();
+}

@@ -56,4 +56,21 @@ void setKeyframeEaseCP(SelectionStyle &s, std::int64_t index, std::int64_t key,
         s.onStyleLiveUpdate();
 }
 
+void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, KeyframeEase ease,
+                     bool recordingUndo) {
+    CanvasDocument &doc = s.document();
+    if (!keyframeEasingNamesKey(doc, index, key))
+        return;
+    if (recordingUndo)
+        doc.recordUndo();
+    Annotation a = doc.annotations()[std::size_t(index)];
+    AnimKeyframe &k = a.animKeys[std::size_t(key)];
+    k.ease = ease;
+    k.easeCP.reset();
+    doc.replaceAnnotation(std::size_t(index), std::move(a));
+    s.requestRedisplay();
+    if (s.onStyleLiveUpdate)
+        s.onStyleLiveUpdate();
+}
+
 } // namespace pictavo::KeyframeEasing

@@ -27,6 +27,10 @@ std::optional<std::vector<double>> keyframeEaseCP(const CanvasDocument &doc, std
 // indices that name no keyframe. The inspector is told to show the new curve.
 void setKeyframeEaseCP(SelectionStyle &s, std::int64_t index, std::int64_t key,
                        const std::optional<std::vector<double>> &cp, bool recordingUndo);
+// Sets the keyframe's preset and drops its own control points, after one undo step when
+// `recordingUndo`; nothing for indices that name no keyframe.
+void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, KeyframeEase ease,
+                     bool recordingUndo);
 
 } // namespace KeyframeEasing
 } // namespace pictavo

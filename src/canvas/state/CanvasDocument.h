@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     std::optional<double> videoTime;          // playhead, seconds; absent outside video mode
     std::optional<std::int64_t> liveEditAnim; // drawn as stored while its keyframes are edited
     double videoDefaultDuration = 2.0;
+    // How far an open-ended display window runs when keyframes are placed: the video's length
+    // once video mode sets it, unbounded before.
+    double keyframeClipDuration = std::numeric_limits<double>::max();
     bool stampingVideo() const { return stampingVideo_; }
     // Set around edits that the control server makes itself: they get no time window.
     static bool mcpDrivenChange;

@@ -39,4 +39,18 @@ bool boolean(const json &request, const char *key, bool fallback) {
     return v && v->is_boolean() ? v->get<bool>() : fallback;
 }
 
+std::optional<std::int64_t> wholeNumber(const json &request, const char *key) {
+    const json *v = find(request, key);
+    const auto n = v && v->is_number() ? boundedNumber(*v) : std::nullopt;
+    if (!n || *n != std::trunc(*n))
+        return std::nullopt;
+    return static_cast<std::int64_t>(*n);
+}
+
+std::optional<double> numberOrFlag(const json &value) {
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    return boundedNumber(value);
+}
+
 } // namespace pictavo::ArgReaders

@@ -28,5 +28,10 @@ double number(const json &request, const char *key, double fallback);
 std::int64_t integer(const json &request, const char *key, std::int64_t fallback);
 // Only JSON true and false count.
 bool boolean(const json &request, const char *key, bool fallback);
+// A whole JSON number within the limit under `key`; none for anything else (a fraction, a
+// string, a boolean).
+std::optional<std::int64_t> wholeNumber(const json &request, const char *key);
+// A bounded number, where true and false count as 1 and 0.
+std::optional<double> numberOrFlag(const json &value);
 
 } // namespace pictavo::ArgReaders

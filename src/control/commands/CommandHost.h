@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace pictavo {
@@ -29,6 +31,40 @@ public:
     virtual nlohmann::json debugImportAnnotations(const std::string &path, bool replace) = 0;
     // What the editor's done button does.
     virtual void debugDone() = 0;
+
+    // --- Keyframes, scenes and the review panel. An editor without the part named answers as
+    // documented (the video mode, the inspector's curve editor, style presets, exports).
+    // Brings the canvas's keyframe clip duration in line with the video; nothing outside video
+    // mode.
+    virtual void debugSyncKeyframeDuration() {}
+    // Writes a PNG picture of the inspector's easing curve editor; false when there is none or
+    // the file was not written.
+    virtual bool debugEasingCurveShot(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // Applies the named annotation style preset to the annotation; false when no preset has
+    // that name.
+    virtual bool debugApplyAnnoPresetNamed(const std::string &name, std::int64_t index) {
+        (void)name;
+        (void)index;
+        return false;
+    }
+    // Fixes the card to a size (either side may be absent), re-aligns the card to
+    // (alignX, alignY) with no offset, and brings the background controls up to date.
+    virtual void debugFixCanvas(std::optional<double> width, std::optional<double> height,
+                                double alignX, double alignY) {
+        (void)width;
+        (void)height;
+        (void)alignX;
+        (void)alignY;
+    }
+    // Exports the document (or the selection) to the path; true when the file was written.
+    virtual bool debugExport(const std::string &path, bool selectionOnly) {
+        (void)path;
+        (void)selectionOnly;
+        return false;
+    }
 };
 
 // The editors the control commands address.
@@ -46,6 +82,12 @@ public:
     virtual int editorCount() = 0;
     // Editors kept alive in the background.
     virtual int heldEditorCount() = 0;
+    // Opens the image file at `path` in a new editor window and gives that editor; null when
+    // the file does not load (or the host cannot open windows).
+    virtual CommandEditor *presentImage(const std::string &path) {
+        (void)path;
+        return nullptr;
+    }
 };
 
 } // namespace pictavo

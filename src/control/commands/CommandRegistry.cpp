@@ -317,9 +317,9 @@ std::string_view familyNeeds(Family family) {
     case Family::creation:
         return {};
     case Family::scene:
-        return "the scene builder";
+        return {};
     case Family::review:
-        return "the review panel";
+        return {};
     case Family::selection:
         return "the selection and geometry commands";
     case Family::styleSetters:
@@ -335,7 +335,7 @@ std::string_view familyNeeds(Family family) {
     case Family::objects:
         return {};
     case Family::keyframes:
-        return "the keyframe commands";
+        return {};
     case Family::html:
         return "HTML objects";
     case Family::video:
@@ -376,6 +376,10 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"openVideo", "video editing"},
         {"blankVideo", "video editing"},
         {"videoSaveProject", "video editing"},
+        // The keyframe commands that work on the video timeline.
+        {"easePopover", "video editing"},
+        {"videoKeyframe", "video editing"},
+        {"selectKeyframe", "video editing"},
     };
     return overrides;
 }

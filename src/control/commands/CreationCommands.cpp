@@ -167,12 +167,7 @@ json addCounter(CommandEditor &editor, const json &r) {
     CanvasView &view = editor.canvas();
     const auto added = CreationOps::debugAddCounter(
         view, QPointF(A::number(r, "x", 40), A::number(r, "y", 40)), A::integer(r, "g", 0));
-    json config = json::object();
-    if (const json *value = A::find(r, "value"); value && A::boundedNumber(*value))
-        config["counterValue"] = static_cast<std::int64_t>(std::trunc(value->get<double>()));
-    if (const json *suffix = A::find(r, "suffix"); suffix && suffix->is_string())
-        config["counterSuffix"] = *suffix;
-    if (!config.empty())
+    if (const json config = counterConfig(r); !config.empty())
         BulkConfig::debugConfigAnno(view, added.idx, config);
     json reply{{"ok", true}, {"index", added.idx}};
     const auto &list = view.document().annotations();
@@ -345,6 +340,15 @@ json beginNew(CommandEditor &editor, const json &r) {
 }
 
 } // namespace
+
+json counterConfig(const json &request) {
+    json config = json::object();
+    if (const json *value = A::find(request, "value"); value && A::boundedNumber(*value))
+        config["counterValue"] = static_cast<std::int64_t>(std::trunc(value->get<double>()));
+    if (const json *suffix = A::find(request, "suffix"); suffix && suffix->is_string())
+        config["counterSuffix"] = *suffix;
+    return config;
+}
 
 std::optional<std::string> basePhotoWarning(CommandEditor &editor, const std::string &tool) {
     static const std::map<std::string, std::string> sentences{

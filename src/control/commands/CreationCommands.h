@@ -17,6 +17,10 @@ namespace CreationCommands {
 
 void add(CommandBodies &bodies);
 
+// The configuration of a new counter from "value" (truncated) and "suffix"; empty when the
+// request has neither.
+nlohmann::json counterConfig(const nlohmann::json &request);
+
 // The warning that a blur, spotlight or magnifier has no base photo to work on (a blank canvas
 // or blank video), or none; nothing for other tools.
 std::optional<std::string> basePhotoWarning(CommandEditor &editor, const std::string &tool);

@@ -12,8 +12,11 @@
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
+#include "control/commands/KeyframeCommands.h"
 #include "control/commands/MessageError.h"
 #include "control/commands/ObjectCommands.h"
+#include "control/commands/ReviewPanelCommands.h"
+#include "control/commands/SceneCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
 #include "platform/DebugLog.h"
@@ -80,6 +83,9 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     SessionCommands::add(bodies_);
     CreationCommands::add(bodies_);
     ObjectCommands::add(bodies_);
+    KeyframeCommands::add(bodies_);
+    SceneCommands::add(bodies_);
+    ReviewPanelCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {

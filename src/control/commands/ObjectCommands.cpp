@@ -15,14 +15,7 @@ namespace {
 using json = nlohmann::json;
 namespace A = ArgReaders;
 
-// A whole JSON number within the limit; none for anything else.
-std::optional<std::int64_t> wholeNumber(const json &request, const char *key) {
-    const json *v = A::find(request, key);
-    const auto n = v && v->is_number() ? A::boundedNumber(*v) : std::nullopt;
-    if (!n || *n != std::trunc(*n))
-        return std::nullopt;
-    return static_cast<std::int64_t>(*n);
-}
+using A::wholeNumber;
 
 std::int64_t integerArg(const json &request, const char *key, std::int64_t fallback) {
     return wholeNumber(request, key).value_or(fallback);

@@ -14,8 +14,8 @@ namespace pictavo::test {
 // commands ask of it.
 class FakeEditor : public CommandEditor {
 public:
-    FakeEditor(std::string contentKey, int count)
-        : view(CapturedImage::solidColor(Qt::white, QSizeF(200, 100))), ids(view.document()),
+    FakeEditor(std::string contentKey, int count, QSizeF imageSize = QSizeF(200, 100))
+        : view(CapturedImage::solidColor(Qt::white, imageSize)), ids(view.document()),
           key(std::move(contentKey)) {
         std::vector<Annotation> list;
         for (int i = 0; i < count; ++i)

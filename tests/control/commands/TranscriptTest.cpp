@@ -50,5 +50,38 @@ TEST_F(TranscriptTest, CreationAndObjectFamilies) {
     EXPECT_EQ(editor.view.document().undoStack.size(), 2u);
 }
 
+// The keyframe family over the socket against three rectangles: batches and their checks,
+// single keys, easing, loops and their warning, and the read-backs.
+TEST_F(TranscriptTest, KeyframeFamily) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/keyframes.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    // One step per batch target, single key, easing, loop change and centre key; none for
+    // refusals.
+    EXPECT_EQ(editor.view.document().undoStack.size(), 10u);
+}
+
+// The scene builder and the review panel over the socket: refusals before any change, a scene
+// with a callout, a counter and a keyed shape whose export fails, and a review sheet.
+TEST_F(TranscriptTest, SceneAndReviewPanel) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 0);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/scene.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    // Two scenes and one keyframe batch; the review panel records none.
+    EXPECT_EQ(editor.view.document().undoStack.size(), 3u);
+    // Three scene objects, then the panel, its bar, the title, a counter, a heading and a body.
+    EXPECT_EQ(editor.view.document().annotations().size(), 9u);
+}
+
 } // namespace
 } // namespace pictavo::test
