@@ -1,7 +1,8 @@
 // Two costs of screen recording, each beside FFmpeg doing the same work in the same run:
 // - recording 1920x1080 at 30 fps for PICTAVO_BENCH_SECONDS (default 60): our capture thread,
 //   x264 "veryfast" and the QuickTime muxer, beside `ffmpeg -f x11grab -framerate 30 ... -c:v
-//   libx264 -preset veryfast`; reported: CPU seconds, frames in the movie and dropped frames (%);
+//   libx264 -preset veryfast -fps_mode passthrough`; reported: CPU seconds, frames in the movie
+//   and dropped frames (%);
 // - turning a 1280x720 recording of 5 s into a 15 fps GIF of at most 800 pixels, beside
 //   ffmpeg's palettegen/paletteuse filters (one palette per frame, as ours); reported: wall time.
 // The screen shows a moving desktop-like picture so that the encoders have work to do.
@@ -149,6 +150,11 @@ void BM_RecordFfmpegX11grab(benchmark::State &state) {
                                 "23",
                                 "-pix_fmt",
                                 "yuv420p",
+                                // Only the frames grabbed: by default the muxer's constant
+                                // rate repeats a frame for every one the grab missed, and the
+                                // frame count would hide the drops.
+                                "-fps_mode",
+                                "passthrough",
                                 dir.filePath("peer.mov")});
         while (!ffmpeg.waitForFinished(50))
             QCoreApplication::processEvents();

@@ -25,7 +25,9 @@ RecordingPipeline::~RecordingPipeline() {
 }
 
 std::int64_t RecordingPipeline::slotOf(double seconds, int fps) {
-    return std::llround(std::max(0.0, seconds) * double(std::max(1, fps)));
+    // A frame belongs to the slot it was taken in. The capture wakes at a slot's start or just
+    // after, and the small allowance keeps a moment computed as 2.9999999 slots in slot 3.
+    return std::int64_t(std::floor(std::max(0.0, seconds) * double(std::max(1, fps)) + 1e-6));
 }
 
 std::optional<std::string> RecordingPipeline::start() {
@@ -74,6 +76,8 @@ RecordingPipeline::Counts RecordingPipeline::counts() const {
     c.dropped = queue_.dropped() + repeated_;
     c.skipped = skipped_;
     c.lastSlot = lastSlot_;
+    c.grabSeconds = double(grabNanoseconds_) / 1e9;
+    c.writeSeconds = double(writeNanoseconds_) / 1e9;
     return c;
 }
 
@@ -101,7 +105,9 @@ void RecordingPipeline::captureLoop() {
     };
     const auto grab = [this](std::string *error) {
         error->clear();
+        const PipelineClock::time_point begun = PipelineClock::now();
         QImage frame = stages_.grab(error);
+        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
         if (frame.isNull() && error->empty())
             *error = "the screen cannot be read";
         return frame;
@@ -132,8 +138,8 @@ void RecordingPipeline::captureLoop() {
             if (!running_)
                 return;
         }
-        // Late for this slot (the grab before took too long, or the thread was not scheduled):
-        // the frame goes to the slot of now, and the slots passed stay empty.
+        // Late by a whole slot or more (the grab before took too long, or the thread was not
+        // scheduled): the frame goes to the slot of now, and the slots passed stay empty.
         const PipelineClock::time_point takenAt = PipelineClock::now();
         const double seconds = std::chrono::duration<double>(takenAt - t0).count();
         // The slot is the one the frame is written at, so a frame never lands in its
@@ -160,7 +166,10 @@ void RecordingPipeline::encodeLoop() {
     while (std::optional<TimedFrame> frame = queue_.pop()) {
         const std::int64_t slot = slotOf(frame->seconds, fps_);
         error.clear();
-        if (stages_.write(frame->image, slot, &error)) {
+        const PipelineClock::time_point begun = PipelineClock::now();
+        const bool wrote = stages_.write(frame->image, slot, &error);
+        writeNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
+        if (wrote) {
             ++written_;
             lastSlot_ = std::max<std::int64_t>(lastSlot_, slot);
         } else if (error.empty()) {

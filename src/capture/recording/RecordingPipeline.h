@@ -16,10 +16,10 @@ namespace pictavo {
 
 // The two threads of a recording. The capture thread grabs a frame every 1/fps seconds on a
 // fixed schedule and stamps it with the moment it was taken; the encoder thread writes each frame
-// at the frame slot of that moment. Between them a FrameQueue absorbs the encoder's slow frames
-// (a key frame, a busy machine); when it falls further behind, the oldest waiting frames are
-// dropped and counted. A grab that comes too late for its slot (the capture thread itself was
-// held up) skips the slots it missed, which are counted too.
+// at the frame slot of that moment (so a frame is shown at most 1/fps early). Between them a
+// FrameQueue absorbs the encoder's slow frames (a key frame, a busy machine); when it falls further
+// behind, the oldest waiting frames are dropped and counted. A grab that comes too late for its
+// slot (the capture thread itself was held up) skips the slots it missed, which are counted too.
 class RecordingPipeline {
 public:
     struct Stages {
@@ -42,6 +42,8 @@ public:
         std::int64_t dropped = 0; // taken but thrown away: the encoder lagged, or a slot repeated
         std::int64_t skipped = 0; // slots no frame was taken for: the capture was late
         std::int64_t lastSlot = -1;
+        double grabSeconds = 0;  // spent grabbing, in all
+        double writeSeconds = 0; // spent encoding and writing, in all
         // The slots the movie should have had frames for and has none, in percent.
         double missingPercent() const;
     };
@@ -58,7 +60,7 @@ public:
     Counts drain();
     Counts counts() const;
 
-    // The frame slot of a moment: the nearest multiple of 1/fps.
+    // The frame slot of a moment: the 1/fps interval it lies in.
     static std::int64_t slotOf(double seconds, int fps);
 
 private:
@@ -84,6 +86,8 @@ private:
     std::atomic<std::int64_t> repeated_{0};
     std::atomic<std::int64_t> skipped_{0};
     std::atomic<std::int64_t> lastSlot_{-1};
+    std::atomic<std::int64_t> grabNanoseconds_{0};
+    std::atomic<std::int64_t> writeNanoseconds_{0};
 };
 
 } // namespace pictavo

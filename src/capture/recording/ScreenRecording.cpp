@@ -89,10 +89,15 @@ public:
         std::shared_ptr<X11ScreenRecording> self = shared_from_this();
         Dispatch::background([self] {
             const RecordingPipeline::Counts c = self->pipeline_->drain();
+            const auto perFrameMs = [](double seconds, std::int64_t frames) {
+                return std::to_string(frames > 0 ? int(1000.0 * seconds / double(frames)) : 0);
+            };
             DebugLog::log("recording: " + std::to_string(c.written) + " frames written, " +
                           std::to_string(c.dropped) + " dropped behind the encoder, " +
                           std::to_string(c.skipped) + " slots missed by the capture (" +
-                          std::to_string(c.missingPercent()) + "% missing)");
+                          std::to_string(c.missingPercent()) + "% missing); grab " +
+                          perFrameMs(c.grabSeconds, c.grabbed) + " ms, encode " +
+                          perFrameMs(c.writeSeconds, c.written) + " ms a frame");
             std::string error;
             if (self->writer_->finish(&error)) {
                 if (self->events_.finished)

@@ -133,7 +133,9 @@ TEST(RecordingPipeline, LaggingEncoderDropsFramesButWritesEachAtItsCaptureSlot) 
     for (const auto &[number, slot] : fake.written) {
         // The slot is the moment the frame was taken, not the moment it was encoded: at half
         // the pace, encoding order alone would squeeze 1.5 s of screen into 0.75 s of movie.
-        EXPECT_NEAR(double(slot), fake.takenAt[size_t(number)] * 30.0, 0.5 + 0.1) << number;
+        const double takenInSlots = fake.takenAt[size_t(number)] * 30.0;
+        EXPECT_LE(double(slot), takenInSlots + 0.05) << number;
+        EXPECT_GT(double(slot) + 1.0, takenInSlots) << number;
         EXPECT_GT(slot, previous);
         previous = slot;
     }
