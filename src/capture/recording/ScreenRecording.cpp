@@ -120,10 +120,13 @@ private:
     }
 
     QImage grabOnce(ScreenCapture::RegionGrabber &grabber, std::string *error) {
-        QImage frame = grabber.grab(config_.sourcePixels, error);
-        if (frame.isNull() || !config_.showCursor)
+        if (!config_.showCursor)
+            return grabber.grab(config_.sourcePixels, error);
+        std::optional<ScreenCapture::Cursor> cursor;
+        QImage frame = grabber.grab(config_.sourcePixels, error, &cursor);
+        if (frame.isNull())
             return frame;
-        if (const auto cursor = grabber.cursor()) {
+        if (cursor) {
             const QPoint at = cursor->position - cursor->hotSpot - config_.sourcePixels.topLeft();
             if (QRect(at, cursor->image.size()).intersects(frame.rect())) {
                 QPainter painter(&frame);
