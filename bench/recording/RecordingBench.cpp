@@ -1,7 +1,8 @@
 // Two costs of screen recording, each beside FFmpeg doing the same work in the same run:
 // - recording 1920x1080 at 30 fps for PICTAVO_BENCH_SECONDS (default 60): our capture thread,
 //   x264 "veryfast" and the QuickTime muxer, beside `ffmpeg -f x11grab -framerate 30 ... -c:v
-//   libx264 -preset veryfast`; reported: CPU seconds, frames in the movie and dropped frames (%);
+//   libx264 -preset veryfast -fps_mode passthrough`; reported: CPU seconds, frames in the movie
+//   and dropped frames (%): the 1/30 s slots of the recording that hold no frame;
 // - turning a 1280x720 recording of 5 s into a 15 fps GIF of at most 800 pixels, beside
 //   ffmpeg's palettegen/paletteuse filters (one palette per frame, as ours); reported: wall time.
 // The screen shows a moving desktop-like picture so that the encoders have work to do.
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <set>
 #include <sys/resource.h>
 #include <thread>
 
@@ -46,6 +49,24 @@ long long frameCount(const QString &file) {
                         "stream=nb_read_frames", "-of", "default=nw=1:nk=1", file});
     p.waitForFinished(600000);
     return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// How many 1/fps slots of the movie hold at least one frame. A grab that comes late and is made
+// up for by two grabs in a row puts two frames into one slot: counted once, as a viewer sees it.
+// ffprobe prints six decimals, hence the allowance of a thousandth of a slot.
+long long filledSlots(const QString &file, int fps) {
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
+                        "-of", "csv=p=0", file});
+    p.waitForFinished(600000);
+    std::set<long long> filled;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const double t = line.trimmed().toDouble(&ok);
+        if (ok)
+            filled.insert((long long)(std::floor(t * fps + 1e-3)));
+    }
+    return (long long)(filled.size());
 }
 
 // A full-screen window whose content scrolls every frame.
@@ -104,10 +125,11 @@ void BM_RecordOurs(benchmark::State &state) {
         // The window's own painting is in this process too; measured alone it is subtracted.
         const double cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
         const long long frames = frameCount(dir.filePath("ours.mov"));
+        const long long withFrames = filledSlots(dir.filePath("ours.mov"), 30);
         state.counters["cpu_s"] = cpu;
         state.counters["frames"] = double(frames);
         state.counters["dropped_pct"] =
-            100.0 * std::max(0.0, 1.0 - double(frames) / (30.0 * benchSeconds()));
+            100.0 * std::max(0.0, 1.0 - double(withFrames) / (30.0 * benchSeconds()));
     }
 }
 
@@ -127,37 +149,24 @@ void BM_RecordFfmpegX11grab(benchmark::State &state) {
     for (auto _ : state) {
         const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v",
-                                "error",
-                                "-f",
-                                "x11grab",
-                                "-framerate",
-                                "30",
-                                "-video_size",
-                                "1920x1080",
-                                "-draw_mouse",
-                                "1",
-                                "-i",
-                                qEnvironmentVariable("DISPLAY") + "+0,0",
-                                "-t",
-                                QString::number(benchSeconds()),
-                                "-c:v",
-                                "libx264",
-                                "-preset",
-                                "veryfast",
-                                "-crf",
-                                "23",
-                                "-pix_fmt",
-                                "yuv420p",
-                                dir.filePath("peer.mov")});
+        ffmpeg.start("ffmpeg", {"-v", "error", "-f", "x11grab", "-framerate", "30", "-video_size",
+                                "1920x1080", "-draw_mouse", "1", "-i",
+                                qEnvironmentVariable("DISPLAY") + "+0,0", "-t",
+                                QString::number(benchSeconds()), "-c:v", "libx264", "-preset",
+                                "veryfast", "-crf", "23", "-pix_fmt", "yuv420p",
+                                // Only the frames grabbed: by default the muxer's constant
+                                // rate repeats a frame for every one the grab missed, and the
+                                // frame count would hide the drops.
+                                "-fps_mode", "passthrough", dir.filePath("peer.mov")});
         while (!ffmpeg.waitForFinished(50))
             QCoreApplication::processEvents();
         const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
         const long long frames = frameCount(dir.filePath("peer.mov"));
+        const long long withFrames = filledSlots(dir.filePath("peer.mov"), 30);
         state.counters["cpu_s"] = cpu;
         state.counters["frames"] = double(frames);
         state.counters["dropped_pct"] =
-            100.0 * std::max(0.0, 1.0 - double(frames) / (30.0 * benchSeconds()));
+            100.0 * std::max(0.0, 1.0 - double(withFrames) / (30.0 * benchSeconds()));
     }
 }
 

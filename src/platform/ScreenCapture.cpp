@@ -204,12 +204,19 @@ QImage grabOn(x11::Display *d, ShmSegment &shm, const QRect &rect, std::string *
     return out;
 }
 
-std::optional<Cursor> cursorOn(xcb_connection_t *c) {
+// Whether the connection has XFixes, announced to the server (its requests need the version
+// handshake first).
+bool xfixesReady(xcb_connection_t *c) {
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (!ext || !ext->present)
-        return std::nullopt;
+        return false;
     std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
-    auto r = own(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    return true;
+}
+
+std::optional<Cursor> cursorFromReply(xcb_connection_t *c,
+                                      xcb_xfixes_get_cursor_image_cookie_t cookie) {
+    auto r = own(xcb_xfixes_get_cursor_image_reply(c, cookie, nullptr));
     if (!r || r->width == 0 || r->height == 0 ||
         xcb_xfixes_get_cursor_image_cursor_image_length(r.get()) < r->width * r->height)
         return std::nullopt;
@@ -218,6 +225,12 @@ std::optional<Cursor> cursorOn(xcb_connection_t *c) {
         reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(r.get())),
         r->width, r->height, r->width * 4, QImage::Format_ARGB32_Premultiplied);
     return Cursor{view.copy(), QPoint(r->xhot, r->yhot), QPoint(r->x, r->y)};
+}
+
+std::optional<Cursor> cursorOn(xcb_connection_t *c) {
+    if (!xfixesReady(c))
+        return std::nullopt;
+    return cursorFromReply(c, xcb_xfixes_get_cursor_image(c));
 }
 
 } // namespace
@@ -232,6 +245,7 @@ QImage grab(const QRect &rect, std::string *error) {
 struct RegionGrabber::Impl {
     x11::Display display;
     ShmSegment shm;
+    std::optional<bool> xfixes; // asked once
     ~Impl() {
         shm.release();
         if (display.conn)
@@ -275,6 +289,22 @@ QImage RegionGrabber::grab(const QRect &rect, std::string *error) {
         return {};
     }
     return grabOn(&d->display, d->shm, rect, error);
+}
+
+QImage RegionGrabber::grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor) {
+    xcb_connection_t *c = d->display.conn;
+    if (xcb_connection_has_error(c)) {
+        setError(error, "the connection to the X server broke");
+        return {};
+    }
+    if (!d->xfixes)
+        d->xfixes = xfixesReady(c);
+    std::optional<xcb_xfixes_get_cursor_image_cookie_t> pointer;
+    if (*d->xfixes)
+        pointer = xcb_xfixes_get_cursor_image(c);
+    QImage image = grabOn(&d->display, d->shm, rect, error);
+    *cursor = pointer ? cursorFromReply(c, *pointer) : std::nullopt;
+    return image;
 }
 
 std::optional<Cursor> RegionGrabber::cursor() {

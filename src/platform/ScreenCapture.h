@@ -65,6 +65,9 @@ public:
     static std::unique_ptr<RegionGrabber> open(std::string *error);
     ~RegionGrabber();
     QImage grab(const QRect &rect, std::string *error);
+    // The area and the pointer image together: both requests go out before either answer is
+    // awaited, so a busy server is waited for once a frame, not once for each.
+    QImage grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor);
     std::optional<Cursor> cursor();
 
 private:

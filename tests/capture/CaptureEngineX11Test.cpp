@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 
@@ -130,6 +131,26 @@ TEST(CaptureEngineX11, CursorLandsAtTheHotSpot) {
     Settings::shared().setBool(SettingsKeys::showCursorInScreenshots.key, false);
     const QImage plain = CaptureEngine::captureRect(screenRectOf(region));
     EXPECT_EQ(plain.pixel(origin + cursor->hotSpot), fill | 0xff000000);
+
+    // A recording's grabber, on a thread of its own, asks for the area and the pointer at once:
+    // the same plain pixels and the same pointer as asked for one after the other.
+    QImage together;
+    std::optional<ScreenCapture::Cursor> pointerTogether;
+    std::thread recordingThread([&] {
+        std::string error;
+        auto grabber = ScreenCapture::RegionGrabber::open(&error);
+        ASSERT_TRUE(grabber) << error;
+        together = grabber->grab(region, &error, &pointerTogether);
+        EXPECT_TRUE(error.empty()) << error;
+    });
+    recordingThread.join();
+    ASSERT_FALSE(together.isNull());
+    EXPECT_EQ(together.size(), region.size());
+    EXPECT_EQ(together.pixel(origin + cursor->hotSpot), fill | 0xff000000);
+    ASSERT_TRUE(pointerTogether);
+    EXPECT_EQ(pointerTogether->position, QPoint(500, 500));
+    EXPECT_EQ(pointerTogether->hotSpot, cursor->hotSpot);
+    EXPECT_EQ(pointerTogether->image, cursor->image);
 }
 
 // Without a compositor a covered window shows what covers it, and the result says so.

@@ -7,6 +7,7 @@
 #include "foundation/Localization.h"
 #include "foundation/geometry/Geometry.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "platform/ScreenSpace.h"
 #include "platform/SyntheticInput.h"
 
@@ -23,12 +24,29 @@ namespace {
 
 constexpr int scrollMaxMatches = 30;
 
+// A frame and its grey copy. The copy is shared, never changed: a frame travels to the pool and
+// back without its megabytes being copied on the main thread.
 struct Frame {
     QImage image;
-    ScrollStitcher::GrayFrame gray;
+    std::shared_ptr<const ScrollStitcher::GrayFrame> gray;
 };
 
-// One run: its frames and stitch live here until the run ends.
+Frame grayFrameOf(const QImage &image) {
+    return {image, std::make_shared<const ScrollStitcher::GrayFrame>(ScrollStitcher::gray(image))};
+}
+
+// A settling capture's new frame and how much it differs from the last good one.
+struct SettledFrame {
+    Frame frame;
+    double difference = 0;
+};
+
+// One run: its frames and stitch live here until the run ends. The screen is read and the wheel
+// turned on the main thread; every piece of image work (grey copies, the settling difference,
+// the footer, the shift search and the composition) runs on the thread pool with copies of what
+// it needs, and its result comes back as a main-thread call. The stitch itself travels with the
+// work and back, so no two threads ever hold it at once. A run whose `cancelled` says so ends
+// quietly at its next step, and a result that arrives after that is dropped.
 class ScrollRun : public std::enable_shared_from_this<ScrollRun> {
 public:
     ScrollRun(const QRectF &rect, Environment env) : rect_(rect), env_(std::move(env)) {}
@@ -43,12 +61,37 @@ public:
         }
         env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
         env_.warpPointer(rect_.center());
-        later(350, [self = shared_from_this()] { self->firstFrame(); });
+        later(350, [](ScrollRun &run) { run.firstFrame(); });
     }
 
 private:
-    void later(int ms, std::function<void()> step) {
-        QTimer::singleShot(ms, QCoreApplication::instance(), std::move(step));
+    using Step = std::function<void(ScrollRun &)>;
+
+    bool cancelled() const { return env_.cancelled && env_.cancelled(); }
+
+    void later(int ms, Step step) {
+        QTimer::singleShot(ms, QCoreApplication::instance(),
+                           [self = shared_from_this(), step = std::move(step)] {
+                               if (!self->cancelled())
+                                   step(*self);
+                           });
+    }
+
+    // Runs `work` on the thread pool and `then` with its result on the main thread. The work
+    // gets no access to the run: only the values it captured.
+    template <class Result>
+    void offMain(std::function<Result()> work, std::function<void(ScrollRun &, Result)> then) {
+        Dispatch::background(
+            [work = std::move(work), then = std::move(then), self = shared_from_this()]() mutable {
+                Result result = work();
+                if (!QCoreApplication::instance())
+                    return; // the application is gone: nothing could take the result
+                Dispatch::onMain([self = std::move(self), then = std::move(then),
+                                  result = std::move(result)]() mutable {
+                    if (!self->cancelled())
+                        then(*self, std::move(result));
+                });
+            });
     }
 
     std::optional<QImage> capture() {
@@ -68,48 +111,62 @@ private:
             env_.toast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
             return;
         }
-        first_ = {*first, ScrollStitcher::gray(*first)};
-        step([self = shared_from_this()](std::optional<Frame> frame) {
-            self->secondFrame(std::move(frame));
-        });
+        offMain<Frame>([image = *first] { return grayFrameOf(image); },
+                       [](ScrollRun &run, Frame frame) {
+                           run.first_ = std::move(frame);
+                           run.step([](ScrollRun &r, std::optional<Frame> next) {
+                               r.secondFrame(std::move(next));
+                           });
+                       });
     }
+
+    using FrameStep = std::function<void(ScrollRun &, std::optional<Frame>)>;
 
     // Turns the wheel, then yields the next settled frame (none when a capture fails or comes
     // back at another size).
-    void step(std::function<void(std::optional<Frame>)> then) {
-        notches_ = stitch_ ? notchesFor(first_.image.height(), stitch_->lastRows(), notches_) : 1;
+    void step(FrameStep then) {
+        notches_ = stitch_ ? notchesFor(first_.image.height(), lastRows_, notches_) : 1;
         env_.scrollDown(notches_);
         settle(std::move(then));
     }
 
-    void settle(std::function<void(std::optional<Frame>)> then) {
-        later(150, [self = shared_from_this(), then] {
-            const std::optional<QImage> image = self->capture();
-            if (!image || image->size() != self->first_.image.size()) {
-                then(std::nullopt);
+    void settle(FrameStep then) {
+        later(150, [then](ScrollRun &run) {
+            const std::optional<QImage> image = run.capture();
+            if (!image || image->size() != run.first_.image.size()) {
+                then(run, std::nullopt);
                 return;
             }
-            self->settleMore(Frame{*image, ScrollStitcher::gray(*image)}, 0, then);
+            run.offMain<Frame>(
+                [image = *image] { return grayFrameOf(image); },
+                [then](ScrollRun &r, Frame good) { r.settleMore(std::move(good), 0, then); });
         });
     }
 
-    void settleMore(Frame good, int round, std::function<void(std::optional<Frame>)> then) {
+    void settleMore(Frame good, int round, FrameStep then) {
         if (round == 5) {
-            then(std::move(good));
+            then(*this, std::move(good));
             return;
         }
-        later(80, [self = shared_from_this(), good, round, then] {
-            const std::optional<QImage> image = self->capture();
-            if (!image || image->size() != self->first_.image.size()) {
-                then(good);
+        later(80, [good, round, then](ScrollRun &run) {
+            const std::optional<QImage> image = run.capture();
+            if (!image || image->size() != run.first_.image.size()) {
+                then(run, good);
                 return;
             }
-            Frame next{*image, ScrollStitcher::gray(*image)};
-            const double difference = ScrollStitcher::gridDifference(good.gray, next.gray);
-            if (difference < 2.0)
-                then(std::move(next));
-            else
-                self->settleMore(std::move(next), round + 1, then);
+            run.offMain<SettledFrame>(
+                [image = *image, good] {
+                    Frame next = grayFrameOf(image);
+                    const double difference =
+                        ScrollStitcher::gridDifference(*good.gray, *next.gray);
+                    return SettledFrame{std::move(next), difference};
+                },
+                [round, then](ScrollRun &r, SettledFrame settled) {
+                    if (settled.difference < 2.0)
+                        then(r, std::move(settled.frame));
+                    else
+                        r.settleMore(std::move(settled.frame), round + 1, then);
+                });
         });
     }
 
@@ -118,29 +175,54 @@ private:
             deliverFirst();
             return;
         }
-        stitch_.emplace(first_.image, ScrollStitcher::detectFooter(first_.gray, frame->gray));
         previous_ = first_;
         current_ = std::move(*frame);
-        match();
+        offMain<ScrollStitcher::Stitch>(
+            [first = first_, second = current_.gray] {
+                return ScrollStitcher::Stitch(first.image,
+                                              ScrollStitcher::detectFooter(*first.gray, *second));
+            },
+            [](ScrollRun &run, ScrollStitcher::Stitch stitch) {
+                run.stitch_.emplace(std::move(stitch));
+                run.match();
+            });
     }
 
+    struct Matched {
+        ScrollStitcher::Stitch stitch;
+        bool added = false;
+    };
+
     void match() {
-        if (!stitch_->add(previous_.gray, current_.gray, current_.image)) {
+        offMain<Matched>(
+            [stitch = std::move(*stitch_), previous = previous_.gray,
+             current = current_]() mutable {
+                const bool added = stitch.add(*previous, *current.gray, current.image);
+                return Matched{std::move(stitch), added};
+            },
+            [](ScrollRun &run, Matched matched) { run.matched(std::move(matched)); });
+        stitch_.reset(); // on its way to the pool
+    }
+
+    void matched(Matched result) {
+        stitch_.emplace(std::move(result.stitch));
+        if (!result.added) {
             finish(previous_.image);
             return;
         }
+        lastRows_ = stitch_->lastRows();
         if (stitch_->full() || ++matches_ == scrollMaxMatches) {
             finish(current_.image);
             return;
         }
-        step([self = shared_from_this()](std::optional<Frame> frame) {
+        step([](ScrollRun &run, std::optional<Frame> frame) {
             if (!frame) {
-                self->finish(self->current_.image);
+                run.finish(run.current_.image);
                 return;
             }
-            self->previous_ = std::move(self->current_);
-            self->current_ = std::move(*frame);
-            self->match();
+            run.previous_ = std::move(run.current_);
+            run.current_ = std::move(*frame);
+            run.match();
         });
     }
 
@@ -151,19 +233,24 @@ private:
             deliverFirst();
             return;
         }
-        const std::optional<QImage> tall = stitch_->finish(last);
-        if (!tall || tall->isNull()) {
-            env_.toast(LE(QStringLiteral("画像の合成に失敗しました")), 2.0);
-            return;
-        }
-        const double scale = double(tall->width()) / rect_.width();
-        env_.handle(CapturedImage(*tall, QSizeF(rect_.width(), tall->height() / scale)));
+        offMain<std::optional<QImage>>(
+            [stitch = *stitch_, last] { return stitch.finish(last); },
+            [](ScrollRun &run, std::optional<QImage> tall) {
+                if (!tall || tall->isNull()) {
+                    run.env_.toast(LE(QStringLiteral("画像の合成に失敗しました")), 2.0);
+                    return;
+                }
+                const double scale = double(tall->width()) / run.rect_.width();
+                run.env_.handle(
+                    CapturedImage(*tall, QSizeF(run.rect_.width(), tall->height() / scale)));
+            });
     }
 
     QRectF rect_;
     Environment env_;
     Frame first_, previous_, current_;
-    std::optional<ScrollStitcher::Stitch> stitch_;
+    std::optional<ScrollStitcher::Stitch> stitch_; // none while a match runs on the pool
+    int lastRows_ = 0;
     int matches_ = 0;
     int notches_ = 1;
 };

@@ -12,7 +12,8 @@ namespace pictavo {
 
 // Captures content taller than the selected area: it turns the wheel under the area, captures
 // the settled picture, measures how far the content moved, and stitches the new rows into one
-// tall image handed to the post-capture pipeline. Main thread; returns at once.
+// tall image handed to the post-capture pipeline. Main thread; returns at once. The image work
+// runs on the thread pool; the environment is called on the main thread only.
 namespace ScrollCapture {
 
 struct Environment {
@@ -22,6 +23,9 @@ struct Environment {
     std::function<bool()> trusted;
     std::function<void(QPointF screenPoint)> warpPointer;
     std::function<void(int notches)> scrollDown;
+    // Asked before every step and when a result comes back from the pool: true ends the run
+    // quietly (nothing handed on, no toast). Optional.
+    std::function<bool()> cancelled;
     // The live one: the engine, the coordinator's pipeline, XTest.
     static Environment live();
 };

@@ -1,5 +1,6 @@
 #include "capture/recording/ScreenRecording.h"
 
+#include "capture/recording/RecordingPipeline.h"
 #include "foundation/Error.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
@@ -9,10 +10,6 @@
 
 #include <QPainter>
 #include <atomic>
-#include <chrono>
-#include <future>
-#include <mutex>
-#include <thread>
 
 namespace pictavo {
 
@@ -24,7 +21,11 @@ public:
     X11ScreenRecording(RecordingConfig config, RecordingEvents events)
         : config_(std::move(config)), events_(std::move(events)) {}
 
-    ~X11ScreenRecording() override { halt(); }
+    ~X11ScreenRecording() override {
+        if (sound_)
+            sound_->stop();
+        pipeline_.reset(); // joins both threads before the writer they use goes
+    }
 
     void begin() {
         std::string error;
@@ -46,18 +47,28 @@ public:
         writer_ = MovieWriter::open(config_.url, options, &error);
         if (!writer_)
             throw Error("recording: " + error);
+
+        RecordingPipeline::Stages stages;
+        // The grabber is bound to the capture thread: it is opened there and used only there.
+        stages.open = [this](std::string *e) {
+            grabber_ = ScreenCapture::RegionGrabber::open(e);
+            return grabber_ != nullptr;
+        };
+        stages.grab = [this](std::string *e) { return grabOnce(*grabber_, e); };
+        stages.write = [this](const QImage &frame, std::int64_t slot, std::string *e) {
+            return writer_->writeFrame(frame, slot, e);
+        };
+        stages.failed = [this](const std::string &e) { reportStreamError(e); };
+        pipeline_ = std::make_unique<RecordingPipeline>(
+            config_.fps, FrameQueue::capacityFor(config_.sourcePixels.size(), config_.fps),
+            std::move(stages));
         // The first grab happens here, so an X server that refuses it fails the start.
-        std::promise<std::string> opened;
-        auto openedResult = opened.get_future();
-        running_ = true;
-        thread_ = std::thread([this, &opened] { captureLoop(opened); });
-        const std::string failure = openedResult.get();
-        if (!failure.empty()) {
-            halt();
-            std::error_code ignored;
+        if (const std::optional<std::string> failure = pipeline_->start()) {
+            pipeline_.reset();
             writer_.reset();
+            std::error_code ignored;
             std::filesystem::remove(config_.url, ignored);
-            throw Error("recording: " + failure);
+            throw Error("recording: " + *failure);
         }
         if (sound_)
             sound_->start([this](const float *samples, int frames) {
@@ -68,15 +79,32 @@ public:
     }
 
     std::optional<std::string> stop() override {
-        halt();
-        // The trailer is written off the caller's thread: a long movie takes a moment to flush.
+        if (stopped_.exchange(true))
+            return std::nullopt;
+        pipeline_->stopCapture();
+        if (sound_)
+            sound_->stop();
+        // The frames still queued and the trailer are written off the caller's thread: the
+        // encoder may be half a second behind, and a long movie takes a moment to flush.
         std::shared_ptr<X11ScreenRecording> self = shared_from_this();
         Dispatch::background([self] {
+            const RecordingPipeline::Counts c = self->pipeline_->drain();
+            const auto perFrameMs = [](double seconds, std::int64_t frames) {
+                return std::to_string(frames > 0 ? int(1000.0 * seconds / double(frames)) : 0);
+            };
+            DebugLog::log("recording: " + std::to_string(c.written) + " frames written, " +
+                          std::to_string(c.dropped) + " dropped behind the encoder, " +
+                          std::to_string(c.skipped) + " slots missed by the capture (" +
+                          std::to_string(c.missingPercent()) + "% missing); grab " +
+                          perFrameMs(c.grabSeconds, c.grabbed) + " ms, encode " +
+                          perFrameMs(c.writeSeconds, c.written) + " ms a frame");
             std::string error;
-            if (self->writer_->finish(&error))
-                self->report(self->events_.finished);
-            else
-                self->reportFailure(error);
+            if (self->writer_->finish(&error)) {
+                if (self->events_.finished)
+                    self->events_.finished();
+            } else if (self->events_.failed) {
+                self->events_.failed(error);
+            }
         });
         return std::nullopt;
     }
@@ -84,22 +112,6 @@ public:
     bool soundUnavailable() const override { return soundUnavailable_; }
 
 private:
-    void halt() {
-        running_ = false;
-        if (thread_.joinable())
-            thread_.join();
-        if (sound_)
-            sound_->stop();
-    }
-
-    void report(const std::function<void()> &f) {
-        if (f)
-            f();
-    }
-    void reportFailure(const std::string &e) {
-        if (events_.failed)
-            events_.failed(e);
-    }
     void reportStreamError(const std::string &e) {
         if (streamErrorSent_.exchange(true))
             return;
@@ -108,10 +120,13 @@ private:
     }
 
     QImage grabOnce(ScreenCapture::RegionGrabber &grabber, std::string *error) {
-        QImage frame = grabber.grab(config_.sourcePixels, error);
-        if (frame.isNull() || !config_.showCursor)
+        if (!config_.showCursor)
+            return grabber.grab(config_.sourcePixels, error);
+        std::optional<ScreenCapture::Cursor> cursor;
+        QImage frame = grabber.grab(config_.sourcePixels, error, &cursor);
+        if (frame.isNull())
             return frame;
-        if (const auto cursor = grabber.cursor()) {
+        if (cursor) {
             const QPoint at = cursor->position - cursor->hotSpot - config_.sourcePixels.topLeft();
             if (QRect(at, cursor->image.size()).intersects(frame.rect())) {
                 QPainter painter(&frame);
@@ -121,55 +136,13 @@ private:
         return frame;
     }
 
-    void captureLoop(std::promise<std::string> &opened) {
-        std::string error;
-        std::unique_ptr<ScreenCapture::RegionGrabber> grabber =
-            ScreenCapture::RegionGrabber::open(&error);
-        QImage first = grabber ? grabOnce(*grabber, &error) : QImage();
-        if (first.isNull()) {
-            opened.set_value(error.empty() ? "the screen cannot be read" : error);
-            return;
-        }
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point t0 = Clock::now();
-        const auto interval = std::chrono::duration<double>(1.0 / config_.fps);
-        if (!writer_->writeFrame(first, 0, &error) && !error.empty()) {
-            opened.set_value(error);
-            return;
-        }
-        opened.set_value({});
-        std::int64_t index = 0;
-        while (running_) {
-            ++index;
-            const auto due = t0 + std::chrono::duration_cast<Clock::duration>(interval * index);
-            std::this_thread::sleep_until(due);
-            if (!running_)
-                break;
-            // Behind schedule (a slow grab or encode): the frame takes the slot of now, and the
-            // slots passed are dropped rather than written late.
-            const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-            const auto now = std::int64_t(elapsed * config_.fps);
-            if (now > index)
-                index = now;
-            error.clear();
-            const QImage frame = grabOnce(*grabber, &error);
-            if (frame.isNull()) {
-                reportStreamError(error.empty() ? "the screen cannot be read" : error);
-                return;
-            }
-            if (!writer_->writeFrame(frame, index, &error) && !error.empty()) {
-                reportStreamError(error);
-                return;
-            }
-        }
-    }
-
     RecordingConfig config_;
     RecordingEvents events_;
     std::unique_ptr<MovieWriter> writer_;
     std::unique_ptr<SoundCapture> sound_;
-    std::thread thread_;
-    std::atomic<bool> running_{false};
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber_; // the capture thread's
+    std::unique_ptr<RecordingPipeline> pipeline_;
+    std::atomic<bool> stopped_{false};
     std::atomic<bool> streamErrorSent_{false};
     bool soundUnavailable_ = false;
 };

@@ -4,10 +4,12 @@
 
 namespace pictavo {
 
-// The recording of the X display: a thread grabs the area every 1/fps seconds (with the pointer
-// drawn in when asked) and feeds an H.264 movie; the sound server's streams feed its AAC track.
+// The recording of the X display: a capture thread grabs the area every 1/fps seconds (with the
+// pointer drawn in when asked) and an encoder thread writes the frames into an H.264 movie at
+// the moments they were taken (RecordingPipeline); the sound server's streams feed its AAC track.
 // A grab the X server refuses or a write that fails stops the stream with an error. Stopping
-// joins the capture thread; the movie is finished on a worker thread, which then reports.
+// ends the capture thread; the waiting frames and the trailer are written on a worker thread,
+// which then reports.
 namespace ScreenRecording {
 
 std::shared_ptr<RecordingStream> start(const RecordingConfig &config, RecordingEvents events);

@@ -3,11 +3,16 @@
 #include "capture/flows/ScrollCapture.h"
 
 #include "../../kit/SourceLanguage.h"
+#include "capture/flows/ScrollStitcher.h"
+#include "platform/Dispatch.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
+#include <map>
 #include <random>
 
 using namespace pictavo;
@@ -29,12 +34,13 @@ struct SimulatedPage {
     SimulatedPage(int width, int rows, int visible)
         : page(width, rows, QImage::Format_RGB32), visibleRows(visible) {
         std::mt19937 rng(11);
-        std::uniform_int_distribution<int> grey(0, 255);
-        for (int y = 0; y < rows; ++y)
+        for (int y = 0; y < rows; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(page.scanLine(y));
             for (int x = 0; x < width; ++x) {
-                const int v = grey(rng);
-                page.setPixel(x, y, qRgb(v, 255 - v, v / 2));
+                const int v = int(rng() & 0xff);
+                line[x] = qRgb(v, 255 - v, v / 2);
             }
+        }
     }
 
     ScrollCapture::Environment environment() {
@@ -126,4 +132,70 @@ TEST(ScrollCapture, UntrustedOrFailingScreensSayWhy) {
     FLOWS_WAIT((failing.toasts.size()) == (size_t(2)), 5000);
     EXPECT_EQ(failing.toasts[1], QString::fromUtf8("キャプチャに失敗しました"));
     EXPECT_TRUE(failing.handed.empty());
+}
+
+TEST(ScrollCapture, CancelledRunStopsScrollingAndHandsNothingOn) {
+    const test::SourceLanguage japanese;
+    SimulatedPage screen(200, 3000, 300);
+    ScrollCapture::Environment env = screen.environment();
+    env.cancelled = [&screen] { return screen.scrolls >= 2; };
+    ScrollCapture::run(QRectF(0, 0, 200, 300), env);
+    QTest::qWait(2000);
+    EXPECT_EQ(screen.scrolls, 2);
+    EXPECT_TRUE(screen.handed.empty());
+    EXPECT_EQ(screen.toasts.size(), 1u); // the opening one only
+}
+
+// The grey copies, the shift search and the composition of large frames run on the pool: the
+// main loop keeps turning during the run, far more often than the composition alone would let it.
+TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
+    SimulatedPage screen(2560, 1440 * 4, 1440);
+    screen.rowsPerNotch = 700;
+    ScrollCapture::Environment env = screen.environment();
+    // The screen's pictures are cut before the run: reading the screen is main-thread work, and
+    // here it should cost nothing.
+    std::map<int, QImage> shown;
+    for (int offset = 0; offset < 1440 * 3; offset += 700)
+        shown[offset] = screen.page.copy(0, offset, 2560, 1440);
+    shown[1440 * 3] = screen.page.copy(0, 1440 * 3, 2560, 1440);
+    bool callsOnMain = true;
+    QElapsedTimer clock;
+    env.captureRect = [&](const QRectF &) {
+        callsOnMain = callsOnMain && Dispatch::isMainThread();
+        return shown.at(screen.offset);
+    };
+    qint64 last = 0, longestStall = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestStall = std::max(longestStall, now - last);
+        last = now;
+    });
+    ticker.start(2);
+    clock.start();
+    ScrollCapture::run(QRectF(0, 0, 2560, 1440), env);
+    FLOWS_WAIT((screen.handed.size()) == (size_t(1)), 60000);
+    ticker.stop();
+    ASSERT_EQ(screen.handed[0].cgImage.height(), 1440 * 4);
+    EXPECT_TRUE(callsOnMain);
+
+    // The same composition, timed here on the test's own thread.
+    const QImage first = screen.page.copy(0, 0, 2560, 1440);
+    ScrollStitcher::Stitch stitch(first, 0);
+    for (int previousOffset = 0; previousOffset < 1440 * 3;) {
+        const int offset = std::min(previousOffset + 700, 1440 * 3);
+        const QImage previous = screen.page.copy(0, previousOffset, 2560, 1440);
+        const QImage current = screen.page.copy(0, offset, 2560, 1440);
+        ASSERT_TRUE(
+            stitch.add(ScrollStitcher::gray(previous), ScrollStitcher::gray(current), current));
+        previousOffset = offset;
+    }
+    QElapsedTimer composing;
+    composing.start();
+    ASSERT_TRUE(stitch.finish(screen.page.copy(0, 1440 * 3, 2560, 1440)).has_value());
+    const qint64 composeMs = composing.elapsed();
+    RecordProperty("longestStallMs", int(longestStall));
+    RecordProperty("composeMs", int(composeMs));
+    EXPECT_LT(longestStall, std::max<qint64>(composeMs / 2, 40))
+        << "composition alone takes " << composeMs << " ms";
 }

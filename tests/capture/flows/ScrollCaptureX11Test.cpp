@@ -48,6 +48,10 @@ TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
     ASSERT_TRUE(tall.save(file));
     tall.save("/tmp/capture-flows-scroll-xterm.png");
     QProcess ocr;
+    // One thread: on a busy machine tesseract's OpenMP threads wait on each other for minutes.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    ocr.setProcessEnvironment(environment);
     ocr.start("tesseract",
               {file, "stdout", "--psm", "6", "-c", "tessedit_char_whitelist=0123456789:"});
     ASSERT_TRUE(ocr.waitForFinished(120000));
