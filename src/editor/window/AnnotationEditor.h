@@ -22,6 +22,7 @@ class QWidget;
 namespace pictavo {
 
 class AnnotationInspector;
+class InspectorModeController;
 class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
@@ -104,6 +105,7 @@ public:
     EditorShellView *shell() const { return shell_; }
     // The annotation inspector's rows and controls.
     AnnotationInspector *inspector() const { return inspector_; }
+    InspectorModeController *inspectorMode() const { return modeController_; }
     EditorToolPills &toolPills() { return *pills_; }
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
@@ -209,6 +211,7 @@ private:
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
     AnnotationInspector *inspector_ = nullptr;
+    InspectorModeController *modeController_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;
