@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -206,6 +207,13 @@ TEST(InspectorPasses, GrabsOfTheInspectorPerTool) {
         f.controller->updateInspectorMode();
         title->setText(f.header.title);
         subtitle->setText(f.header.subtitle);
+        // The object section's cards and chips at the top when they show, else the column's.
+        QWidget *section = f.row("objectSection");
+        QTest::qWait(30);
+        area->verticalScrollBar()->setValue(
+            section && section->isVisible()
+                ? section->mapTo(f.inspector->column(), QPoint(0, 0)).y()
+                : 0);
         QTest::qWait(30);
         const QPixmap grab = panel.grab();
         ASSERT_FALSE(grab.isNull());
