@@ -1,4 +1,5 @@
-// One inspector pass (mode, contextual rows, object values) over every built row, on a canvas
+// One inspector pass (mode, contextual rows and card layout, object values) over every built
+// row, on a canvas
 // of 200 annotations with 20 selected: after a selection change and after a drag step (goal:
 // within 4 ms at p95). Beside it, the same number of plain Qt sliders set under signal blockers,
 // and the pass's decisions alone without widgets.
@@ -11,9 +12,12 @@
 #include "editor/inspector/decision/InspectorMode.h"
 #include "editor/inspector/decision/ObjectSync.h"
 
+#include "platform/Defaults.h"
+
 #include <QApplication>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -41,6 +45,9 @@ std::vector<Annotation> annotations() {
 }
 
 struct Editor {
+    // The card builder keeps its pins in user defaults: a file of its own, not the user's.
+    QTemporaryDir dir;
+    Defaults defaults{std::filesystem::path(dir.filePath("defaults.json").toStdString())};
     CanvasView canvas{capture()};
     std::unique_ptr<AnnotationInspector> inspector;
     std::unique_ptr<InspectorModeController> controller;
@@ -48,7 +55,7 @@ struct Editor {
         canvas.document().setAnnotations(annotations());
         AnnotationInspector::Hooks hooks;
         hooks.canvas = [this] { return &canvas; };
-        inspector = std::make_unique<AnnotationInspector>(std::move(hooks), nullptr);
+        inspector = std::make_unique<AnnotationInspector>(std::move(hooks), &defaults);
         inspector->build();
         InspectorModeController::Hooks mode;
         mode.canvas = [this] { return &canvas; };

@@ -206,11 +206,32 @@ IV2Layout InspectorModeController::objectLayout(Tool tool) {
 void InspectorModeController::rebuildInspectorV2(Tool tool) {
     if (!inspector_ || !inspector_->iv2Object)
         return;
-    inspector_->iv2Object->rebuild(objectLayout(tool), ObjectLayout::contextKey(facts()));
+    // The same groups, rows and titles under the same key build the same panel: only its badges
+    // and card visibility are brought up to date then (a drag step would rebuild every card).
+    const InspectorFacts f = facts();
+    const QString context = ObjectLayout::contextKey(f);
+    const ObjectLayout::Layout plan =
+        ObjectLayout::layoutFor(tool, f, hooks_.videoMode && hooks_.videoMode());
+    QString key = context + QLatin1Char('|') + QString::number(ToolInfo::rawValue(plan.kind));
+    for (const auto *groups : {&plan.mainGroups, &plan.chipGroups}) {
+        key += QLatin1Char('/');
+        for (const ObjectLayout::Group &g : *groups) {
+            key += QString::fromStdString(g.id) + QLatin1Char(':') + g.title + QLatin1Char(':');
+            for (const std::string &r : g.rows)
+                key += QString::fromStdString(r) + QLatin1Char(',');
+        }
+    }
+    if (key == lastLayoutKey_ && inspector_->iv2Object->container()) {
+        inspector_->iv2Object->refreshBadges();
+        return;
+    }
+    lastLayoutKey_ = key;
+    inspector_->iv2Object->rebuild(objectLayout(tool), context);
 }
 
 void InspectorModeController::toggleAccordion(const QString &title, bool headerOpen) {
     accordion_.toggle(ObjectLayout::contextKey(facts()), title, headerOpen);
+    lastLayoutKey_.clear(); // the next pass rebuilds with the section open or closed
     updateInspectorMode();
 }
 

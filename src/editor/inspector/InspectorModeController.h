@@ -73,6 +73,7 @@ private:
     QPointer<AnnotationInspector> inspector_;
     Hooks hooks_;
     AccordionMemory accordion_;
+    QString lastLayoutKey_; // what the card panel was last built from
 };
 
 } // namespace pictavo

@@ -70,6 +70,17 @@ TEST(ObjectSync, WhatIsShown) {
     EXPECT_EQ(ObjectSync::fallbackTool(Tool::pen), Tool::polygon);
     EXPECT_FALSE(ObjectSync::fallbackTool(Tool::object));
     EXPECT_DOUBLE_EQ(value(ObjectSync::decide(pen), "polygonSidesLS"), 8);
+    // The start number is the shown counter's group's (clamped), else the style's group's.
+    Annotation counter = shapeOf(Tool::counter);
+    counter.counterGroup = 7;
+    InspectorFacts counted = showing(counter);
+    counted.counterStartNumbers = {1, 5, 9};
+    EXPECT_DOUBLE_EQ(value(ObjectSync::decide(counted), "counterStartLS"), 9);
+    counted.selected.reset();
+    counted.currentTool = Tool::counter;
+    counted.nextStyleProxy = shapeOf(Tool::counter);
+    counted.style.styleCounterGroup = 1;
+    EXPECT_DOUBLE_EQ(value(ObjectSync::decide(counted), "counterStartLS"), 5);
 }
 
 TEST(ObjectSync, PaintSections) {

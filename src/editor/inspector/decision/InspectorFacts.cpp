@@ -1,14 +1,24 @@
 #include "editor/inspector/decision/InspectorFacts.h"
 
 #include "canvas/CanvasView.h"
-#include "canvas/layout/CardLayout.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasDocument.h"
 #include "editor/inspector/decision/ObjectSync.h"
 
 #include <algorithm>
 
 namespace pictavo {
+
+std::int64_t InspectorFacts::currentCounterGroup() const {
+    return std::clamp<std::int64_t>(selected ? selected->counterGroup : style.styleCounterGroup, 0,
+                                    2);
+}
+
+std::int64_t InspectorFacts::counterStart() const {
+    const auto g = std::size_t(currentCounterGroup());
+    return g < counterStartNumbers.size() ? counterStartNumbers[g] : 1;
+}
 
 InspectorFacts gatherInspectorFacts(CanvasView &canvas) {
     InspectorFacts f;
@@ -29,11 +39,7 @@ InspectorFacts gatherInspectorFacts(CanvasView &canvas) {
     const BGLayout layout = doc.layout();
     f.canvasSize = layout.canvas;
     f.contentScale = layout.contentScale;
-    f.currentCounterGroup = std::clamp<std::int64_t>(
-        f.selected ? f.selected->counterGroup : f.style.styleCounterGroup, 0, 2);
-    f.counterStartOfCurrentGroup = doc.counterStartNumbers.size() == 3
-                                       ? doc.counterStartNumbers[std::size_t(f.currentCounterGroup)]
-                                       : 1;
+    f.counterStartNumbers = doc.counterStartNumbers;
     f.counterPositionOrder = doc.counterPositionOrder;
     if (!f.selected)
         if (const std::optional<Tool> t = ObjectSync::fallbackTool(f.currentTool))

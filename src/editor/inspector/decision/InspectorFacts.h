@@ -35,9 +35,9 @@ struct InspectorFacts {
     bool textEditing = false; // the in-canvas text view is open
     NextAnnotationStyle style;
     bool blankCanvas = false;
-    QSizeF canvasSize;       // the framed canvas (bgLayout)
-    double contentScale = 1; // canvas points per document point
-    std::int64_t counterStartOfCurrentGroup = 1;
+    QSizeF canvasSize;                                      // the framed canvas (bgLayout)
+    double contentScale = 1;                                // canvas points per document point
+    std::vector<std::int64_t> counterStartNumbers{1, 1, 1}; // one per counter group
     bool counterPositionOrder = false;
 
     // --- Video mode and its audio selection
@@ -55,7 +55,6 @@ struct InspectorFacts {
     // --- For the value pass
     // The style the next annotation of the current tool gets (select, crop and object have none).
     std::optional<Annotation> nextStyleProxy;
-    std::int64_t currentCounterGroup = 0;
     // The family pill: the keys (none = the system font) and their labels.
     std::vector<std::optional<QString>> fontFamilyKeys;
     std::vector<QString> fontFamilyLabels;
@@ -64,6 +63,10 @@ struct InspectorFacts {
     const Annotation *shownOrRepresentative() const {
         return selected ? &*selected : representative ? &*representative : nullptr;
     }
+    // The counter group the inspector shows: the shown annotation's, else the style's (0...2).
+    std::int64_t currentCounterGroup() const;
+    // That group's start number.
+    std::int64_t counterStart() const;
 };
 
 // The facts of `canvas` (none of the editor's own fields: the caller fills those).

@@ -182,7 +182,7 @@ ControlPlan decide(const InspectorFacts &f) {
     put(c, "boxPadLS", a.textBoxPadX >= 0 ? a.textBoxPadX : a.fontSize * 0.4);
     put(c, "boxRadiusLS", a.uniformCornerRadius().value_or(a.cornerRadius));
     put(c, "counterSizeLS", a.counterScale);
-    put(c, "counterStartLS", double(f.counterStartOfCurrentGroup));
+    put(c, "counterStartLS", double(f.counterStart()));
     c.checked.insert_or_assign("counterPosToggle", f.counterPositionOrder);
 
     // Lines and dashes.
