@@ -12,6 +12,7 @@
 #include "editor/inspector/GradientEditing.h"
 #include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/InspectorColorPopover.h"
+#include "editor/inspector/InspectorIcons.h"
 #include "editor/inspector/StyleControlBinding.h"
 #include "foundation/Localization.h"
 #include "kit/accordion/AccordionHeaderView.h"
@@ -67,7 +68,13 @@ GradientEditing::Paint inspectorPaintOf(AnnotationInspector::GradientTarget t) {
 } // namespace
 
 AnnotationInspector::DrawnIcons &AnnotationInspector::drawnIcons() {
-    static DrawnIcons icons;
+    using namespace InspectorIcons;
+    static DrawnIcons icons{
+        [](int c) { return pixmap(shapeKindIcon(c)); },
+        [](int c) { return pixmap(cornerStyleIcon(c)); },
+        [](int c) { return pixmap(textBoxModeIcon(c)); },
+        [](int c) { return pixmap(dashStyleIcon(c)); },
+        [](int end, bool mirrored) { return pixmap(lineEndIcon(end, mirrored)); }};
     return icons;
 }
 

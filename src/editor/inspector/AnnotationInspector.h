@@ -78,8 +78,7 @@ public:
     std::int64_t motionSegIdx = 0;
 
     // The small pictures drawn in code (counter shapes, corner styles, text boxes, dashes, line
-    // ends). Installed by the inspector's drawing code; until then each answers a null image and
-    // the segments show their tooltips only.
+    // ends), from InspectorIcons; a test may replace them.
     struct DrawnIcons {
         std::function<QPixmap(int)> shapeKind;   // 0...3: round, square, balloon, square balloon
         std::function<QPixmap(int)> cornerStyle; // 0...2

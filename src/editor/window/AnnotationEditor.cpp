@@ -6,6 +6,7 @@
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorModeController.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorFullScreen.h"
@@ -16,6 +17,7 @@
 #include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
+#include "kit/accordion/AccordionHeaderView.h"
 #include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
@@ -402,7 +404,32 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     hooks.objectAction = [objectActions](const char *action, int value, QWidget *sender) {
         objectActions->perform(action, value, sender);
     };
+    hooks.updateInspectorMode = [self] {
+        if (self && self->modeController_)
+            self->modeController_->updateInspectorMode();
+    };
+    hooks.syncObjectControls = [self] {
+        if (self && self->modeController_)
+            self->modeController_->syncObjectControls();
+    };
+    hooks.updateContextualControls = [self](Tool tool) {
+        if (self && self->modeController_)
+            self->modeController_->updateContextualControls(tool);
+    };
+    hooks.toggleAccordion = [self](AccordionHeaderView *header) {
+        if (self && self->modeController_ && header)
+            self->modeController_->toggleAccordion(header->title(), header->isOpen());
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
+    InspectorModeController::Hooks modeHooks;
+    modeHooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    modeHooks.showHeader = [self](const InspectorModePlan &plan) {
+        if (!self)
+            return;
+        self->inspectorTitle_->setText(plan.title);
+        self->inspectorSubtitle_->setText(plan.subtitle);
+    };
+    modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
@@ -487,6 +514,8 @@ void AnnotationEditor::installCanvas(CanvasView *canvas) {
     canvas->sizer().setMagnification(scroll_->magnification());
     canvas->applyWorkspaceFrame();
     wireCanvas();
+    if (modeController_)
+        modeController_->updateInspectorMode();
 }
 
 void AnnotationEditor::wireCanvas() {
@@ -610,6 +639,8 @@ void AnnotationEditor::setActiveTool(Tool tool) {
     state_.tools.currentTool = tool;
     canvas_->pointer().setTool(tool);
     pills_->setActive(tool);
+    if (modeController_)
+        modeController_->updateInspectorMode();
 }
 
 } // namespace pictavo

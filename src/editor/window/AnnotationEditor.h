@@ -23,6 +23,7 @@ namespace pictavo {
 
 class AnnotationInspector;
 class FramingInspector;
+class InspectorModeController;
 class CanvasScrollView;
 class CanvasView;
 class CaptureHistory;
@@ -107,6 +108,7 @@ public:
     AnnotationInspector *inspector() const { return inspector_; }
     // The framing inspector's global section (shown while nothing is selected).
     FramingInspector *framingInspector() const { return framing_; }
+    InspectorModeController *inspectorMode() const { return modeController_; }
     EditorToolPills &toolPills() { return *pills_; }
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
@@ -217,6 +219,7 @@ private:
     AnnotationInspector *inspector_ = nullptr;
     FramingInspector *framing_ = nullptr;
     QPointer<QWidget> annotationRows_;
+    InspectorModeController *modeController_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;

@@ -73,6 +73,10 @@ IV2PanelBuilder::IV2PanelBuilder(QWidget *container, double width, Defaults &def
 }
 
 IV2PanelBuilder::~IV2PanelBuilder() {
+    // A container already gone took the structure and every row placed in it along: the
+    // layout's row pointers are stale then.
+    if (!container_)
+        return;
     // The rows outlive the builder and its structure: take them out before the structure goes.
     detachRowsFromStructure();
     if (parking_)

@@ -1,0 +1,227 @@
+// The inspector passes over the real rows: what they show per tool and selection, that a second
+// pass writes no widget, that the canvas sees no write, and a grab of each state.
+#include "../EditorTestSupport.h"
+
+#include "canvas/CanvasView.h"
+#include "canvas/state/CanvasDocument.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorModeController.h"
+#include "foundation/Localization.h"
+#include "kit/slider/LabeledSlider.h"
+#include "platform/Defaults.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+// An inspector over one canvas, its passes run by a mode controller; the document's edits and
+// the header the passes show are recorded.
+struct PassFixture {
+    AppLanguage language = L10n::shared().language();
+    std::unique_ptr<CanvasView> canvas = test::openCanvas(test::plainCapture(600, 400));
+    std::unique_ptr<AnnotationInspector> inspector;
+    std::unique_ptr<InspectorModeController> controller;
+    InspectorModePlan header;
+    int edits = 0;
+
+    PassFixture() {
+        L10n::shared().setLanguage(AppLanguage::ja);
+        AnnotationInspector::Hooks hooks;
+        hooks.canvas = [this] { return canvas.get(); };
+        hooks.updateInspectorMode = [this] {
+            if (controller)
+                controller->updateInspectorMode();
+        };
+        hooks.syncObjectControls = [this] {
+            if (controller)
+                controller->syncObjectControls();
+        };
+        inspector = std::make_unique<AnnotationInspector>(std::move(hooks), &Defaults::standard());
+        inspector->build();
+        InspectorModeController::Hooks modeHooks;
+        modeHooks.canvas = [this] { return canvas.get(); };
+        modeHooks.showHeader = [this](const InspectorModePlan &p) { header = p; };
+        controller = std::make_unique<InspectorModeController>(*inspector, std::move(modeHooks));
+        canvas->document().onEdited = [this] { ++edits; };
+    }
+    ~PassFixture() { L10n::shared().setLanguage(language); }
+
+    CanvasDocument &doc() { return canvas->document(); }
+    QWidget *row(const char *name) { return inspector->rows().get(name); }
+    // Shown by the passes: not hidden by its owner (a row parked by the card builder while
+    // its chip is closed is hidden without being hidden by the passes).
+    bool visible(const char *name) {
+        QWidget *w = row(name);
+        return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    }
+    void select(std::set<std::int64_t> s, Tool tool = Tool::select) {
+        canvas->pointer().setTool(tool);
+        doc().setSelection(std::move(s));
+    }
+};
+
+Annotation shapeAt(Tool t, QPointF a, QPointF b) {
+    return Annotation(t, a, b, Color::rgba(0.9, 0.2, 0.2));
+}
+
+TEST(InspectorPasses, ShowTheRowsOfEachToolAndWriteNothingTwice) {
+    PassFixture f;
+    Annotation text = shapeAt(Tool::text, {40, 40}, {200, 80});
+    text.text = QStringLiteral("Hello");
+    Annotation counter = shapeAt(Tool::counter, {300, 60}, {330, 90});
+    Annotation magnifier = shapeAt(Tool::magnifier, {100, 200}, {180, 280});
+    f.doc().setAnnotations({shapeAt(Tool::rect, {20, 20}, {220, 180}),
+                            test::arrowAt({250, 250}, {400, 300}), text, counter,
+                            shapeAt(Tool::blur, {400, 40}, {520, 120}), magnifier});
+    const auto before = f.doc().annotations();
+    const std::size_t undo = f.doc().undoStack.size();
+    f.edits = 0;
+
+    struct State {
+        const char *name;
+        std::set<std::int64_t> selection;
+        Tool tool;
+        std::vector<const char *> on, off;
+    };
+    const State states[] = {
+        {"select", {}, Tool::select, {}, {}},
+        {"rect", {0}, Tool::select, {"rowShapeKind", "rowFillColor"}, {"rowLineEnds", "rowFont"}},
+        {"arrow", {1}, Tool::select, {"rowLineEnds", "rowLineDash"}, {"rowShapeKind", "rowFont"}},
+        {"text", {2}, Tool::select, {"rowFont", "rowTextBox"}, {"rowLineEnds", "rowCounterGroup"}},
+        {"counter", {3}, Tool::select, {"rowCounterGroup", "rowCounterShape"}, {"rowTextBox"}},
+        {"blur", {4}, Tool::select, {"rowMosaicStyle", "rowMosaic"}, {"rowFillColor"}},
+        {"magnifier", {5}, Tool::select, {"rowMagKind", "rowMag"}, {"rowFont"}},
+        {"object", {}, Tool::object, {}, {}},
+        // Mixed kinds show the lowest index: the rectangle.
+        {"two", {0, 1}, Tool::select, {"rowShapeKind"}, {"rowLineEnds"}},
+    };
+    for (const State &s : states) {
+        SCOPED_TRACE(s.name);
+        f.select(s.selection, s.tool);
+        f.controller->updateInspectorMode();
+        for (const char *r : s.on)
+            EXPECT_TRUE(f.visible(r)) << r;
+        for (const char *r : s.off)
+            EXPECT_FALSE(f.visible(r)) << r;
+        f.controller->updateInspectorMode();
+        EXPECT_EQ(f.controller->lastWrites, 0);
+    }
+    EXPECT_EQ(f.header.title, QStringLiteral("2 個を選択中"));
+    EXPECT_EQ(f.header.subtitle, QStringLiteral("MULTIPLE · 種類混在"));
+    // The two-selection pass used its representative without writing the canvas.
+    EXPECT_FALSE(f.canvas->inspectorRepresentativeOverride);
+    EXPECT_EQ(f.doc().annotations(), before);
+    EXPECT_EQ(f.doc().undoStack.size(), undo);
+    EXPECT_EQ(f.edits, 0);
+}
+
+TEST(InspectorPasses, ASmallShapeAfterALargeRadiusKeepsItsRadius) {
+    PassFixture f;
+    Annotation large = shapeAt(Tool::rect, {10, 10}, {210, 210});
+    large.cornerRadius = 40;
+    Annotation small = shapeAt(Tool::rect, {300, 300}, {310, 310});
+    small.cornerRadius = 3;
+    f.doc().setAnnotations({large, small});
+    f.edits = 0;
+    f.select({0});
+    f.controller->updateInspectorMode();
+    LabeledSlider *corner = f.inspector->rows().slider("objCornerLS");
+    ASSERT_TRUE(corner);
+    EXPECT_DOUBLE_EQ(corner->value(), 40);
+    f.select({1});
+    f.controller->updateInspectorMode();
+    EXPECT_DOUBLE_EQ(f.doc().annotations()[1].cornerRadius, 3);
+    EXPECT_DOUBLE_EQ(corner->core().sliderMax(), 5);
+    EXPECT_TRUE(f.doc().undoStack.empty());
+    EXPECT_EQ(f.edits, 0);
+    // The stroke slider shows a width above its maximum.
+    Annotation wide = shapeAt(Tool::rect, {10, 10}, {100, 100});
+    wide.lineWidth = 150;
+    f.doc().setAnnotations({wide});
+    f.select({0});
+    f.controller->updateInspectorMode();
+    EXPECT_DOUBLE_EQ(f.inspector->rows().slider("strokeLS")->core().overflowValue(), 150);
+    EXPECT_DOUBLE_EQ(f.inspector->rows().slider("strokeLS")->core().sliderMax(), 60);
+}
+
+TEST(InspectorPasses, AccordionStateIsKeptPerContext) {
+    PassFixture f;
+    f.select({}, Tool::rect);
+    f.controller->toggleAccordion(QStringLiteral("影"), false);
+    EXPECT_TRUE(
+        f.controller->accordion().isOpen(QStringLiteral("object:shape"), QStringLiteral("影")));
+    f.select({}, Tool::arrow);
+    f.controller->toggleAccordion(QStringLiteral("線"), true);
+    EXPECT_EQ(f.controller->accordion().state(QStringLiteral("object:line")),
+              AccordionMemory::noneKey());
+    EXPECT_TRUE(
+        f.controller->accordion().isOpen(QStringLiteral("object:shape"), QStringLiteral("影")));
+    EXPECT_TRUE(f.controller->accordion().takeAnimateNext());
+    EXPECT_FALSE(f.controller->accordion().takeAnimateNext());
+}
+
+// The inspector for select, rect, arrow, text, counter, blur, magnifier and object, grabbed
+// into PICTAVO_GRAB_DIR (when set) to be looked at.
+TEST(InspectorPasses, GrabsOfTheInspectorPerTool) {
+    PassFixture f;
+    Annotation text = shapeAt(Tool::text, {40, 40}, {200, 80});
+    text.text = QStringLiteral("Hello");
+    f.doc().setAnnotations(
+        {shapeAt(Tool::rect, {20, 20}, {220, 180}), test::arrowAt({250, 250}, {400, 300}), text,
+         shapeAt(Tool::counter, {300, 60}, {330, 90}), shapeAt(Tool::blur, {400, 40}, {520, 120}),
+         shapeAt(Tool::magnifier, {100, 200}, {180, 280})});
+    QWidget panel;
+    panel.setStyleSheet(QStringLiteral("background: #1e1f22;"));
+    auto *l = new QVBoxLayout(&panel);
+    l->setContentsMargins(14, 14, 14, 14);
+    auto *title = new QLabel;
+    auto *subtitle = new QLabel;
+    title->setStyleSheet(QStringLiteral("color: #f0f0f2; font-weight: bold; font-size: 14px;"));
+    subtitle->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 10px;"));
+    l->addWidget(title);
+    l->addWidget(subtitle);
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(f.inspector->column());
+    l->addWidget(area, 1);
+    panel.resize(300, 900);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    const std::tuple<const char *, std::set<std::int64_t>, Tool> states[] = {
+        {"select", {}, Tool::select},     {"rect", {0}, Tool::select},
+        {"arrow", {1}, Tool::select},     {"text", {2}, Tool::select},
+        {"counter", {3}, Tool::select},   {"blur", {4}, Tool::select},
+        {"magnifier", {5}, Tool::select}, {"object", {}, Tool::object}};
+    for (const auto &[name, selection, tool] : states) {
+        f.select(selection, tool);
+        f.controller->updateInspectorMode();
+        title->setText(f.header.title);
+        subtitle->setText(f.header.subtitle);
+        // The object section's cards and chips at the top when they show, else the column's.
+        QWidget *section = f.row("objectSection");
+        QTest::qWait(30);
+        area->verticalScrollBar()->setValue(
+            section && section->isVisible()
+                ? section->mapTo(f.inspector->column(), QPoint(0, 0)).y()
+                : 0);
+        QTest::qWait(30);
+        const QPixmap grab = panel.grab();
+        ASSERT_FALSE(grab.isNull());
+        if (!dir.isEmpty())
+            grab.save(QDir(QString::fromLocal8Bit(dir))
+                          .filePath(QStringLiteral("inspector-%1.png").arg(QLatin1String(name))));
+    }
+}
+
+} // namespace
+} // namespace pictavo
