@@ -15,6 +15,7 @@
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
+#include "editor/framing/FramingControlSync.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/tabs/TabPanelContainer.h"
@@ -564,6 +565,30 @@ TEST(FramingInspectorGrab, EachChipOpensItsGroup) {
     detail->adjustSize();
     if (!out.isEmpty())
         detail->grab().save(out + QStringLiteral("/framing-shadow-detail.png"));
+}
+
+} // namespace
+} // namespace pictavo
+
+namespace pictavo {
+namespace {
+
+// The background pass fills the section's controls from the card, writes nothing to the
+// document, and a second pass writes no widget.
+TEST(FramingInspectorSync, TheControlsFollowTheCardAndASecondPassWritesNothing) {
+    FramingFixture fx;
+    fx.f().bgPadding = 37;
+    fx.f().bgShadowsOn = false;
+    fx.f().bgCorner = 18;
+    const auto undo = fx.undoCount();
+    const CanvasFraming before = fx.f();
+    EXPECT_GT(syncFramingControls(*fx.in), 0);
+    EXPECT_DOUBLE_EQ(fx.slider("paddingLS")->value(), 37);
+    EXPECT_DOUBLE_EQ(fx.slider("cornerLS")->value(), 18);
+    EXPECT_EQ(syncFramingControls(*fx.in), 0) << "the controls already show the card";
+    EXPECT_EQ(fx.undoCount(), undo);
+    EXPECT_TRUE(fx.f() == before) << "the pass only reads the card";
+    EXPECT_EQ(fx.userEdits, 0);
 }
 
 } // namespace

@@ -33,9 +33,12 @@
 
 namespace pictavo {
 
-namespace {
+const std::vector<double> &framingRatioValues() {
+    static const std::vector<double> values{0, 1, 4.0 / 3, 16.0 / 9, 3.0 / 2, 9.0 / 16};
+    return values;
+}
 
-const std::vector<double> framingRatioValues{0, 1, 4.0 / 3, 16.0 / 9, 3.0 / 2, 9.0 / 16};
+namespace {
 
 // A mesh counts as current when the background shows that saved mesh itself.
 bool framingMeshCurrent(const CanvasFraming &f, long long index) {
@@ -170,8 +173,8 @@ void FramingInspector::sizeTabSelected(int index) {
 }
 
 void FramingInspector::ratioPicked(int index) {
-    const double ratio = index >= 0 && index < int(framingRatioValues.size())
-                             ? framingRatioValues[std::size_t(index)]
+    const double ratio = index >= 0 && index < int(framingRatioValues().size())
+                             ? framingRatioValues()[std::size_t(index)]
                              : 0;
     pick([&](CanvasView &c) { c.setBgRatio(ratio); });
     if (hooks_.isVideoMode && hooks_.isVideoMode() && hooks_.seekVideo)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QMenu;
@@ -25,6 +26,9 @@ class IV2Seg;
 class LabeledSlider;
 class MeshGradientPickerController;
 struct EditorState;
+
+// The ratio segment's ratios, in segment order (0: automatic).
+const std::vector<double> &framingRatioValues();
 
 // The framing inspector's global section: the controls that style the screenshot card and its
 // background (size, fill, pictures, crop, placement, outlines, corners, shadows, rotation,

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "editor/framing/FrameButtons.h"
+#include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
@@ -471,6 +472,10 @@ QWidget *AnnotationEditor::buildFramingInspector() {
             self->refreshEditedMark();
     };
     hooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
+    hooks.syncBackgroundControls = [self] {
+        if (self && self->framing_)
+            syncFramingControls(*self->framing_);
+    };
     hooks.openColorPopover = [self](QWidget *content, ColorWellRow *well) {
         if (self && self->inspector_)
             self->inspector_->openColorPopover(content, well);
@@ -497,8 +502,10 @@ void AnnotationEditor::showInspectorSide() {
         section->setVisible(global);
     if (annotationRows_)
         annotationRows_->setVisible(!global);
-    if (global)
+    if (global) {
         framing_->refreshPanel();
+        syncFramingControls(*framing_);
+    }
 }
 
 void AnnotationEditor::installCanvas(CanvasView *canvas) {
