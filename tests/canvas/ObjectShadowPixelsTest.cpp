@@ -3,6 +3,8 @@
 // their coverage alone and tinted last) against the plain painter pipeline they replace: the same
 // pixels, byte for byte.
 #include "canvas/painters/ObjectShadows.h"
+#include "canvas/painters/ShadowCache.h"
+#include "document/Annotation.h"
 #include "imaging/Compositing.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
@@ -150,5 +152,67 @@ TEST(ObjectShadowPixels, QuickPathsGiveThePaintersPixels) {
         const QImage built = ObjectShadows::build(m, 1, c.spec, 47.2, pad);
         QImage expected = c.isLong ? paintedLong(m, c.spec, pad) : paintedDrop(m, c.spec);
         EXPECT_EQ(differingPixels(built, expected), 0);
+    }
+}
+
+// The canvas builds a long shadow from the part of the silhouette the body can have drawn into,
+// and writes only the part of the extent the shadow reaches: at every scale and sub-pixel
+// position that gives the pixels of the shadow built from the whole silhouette, cold and from
+// the cache.
+TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixels) {
+    const BodyDrawer body = [](QPainter &p, const Annotation &a) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(a.start, a.end).normalized(), 6, 6);
+    };
+    struct Case {
+        const char *name;
+        double scale, x, y;
+        ShadowSpec spec;
+    };
+    ShadowSpec faint = shadow(Kind::long_, 70, 45, 2);
+    faint.opacity = 0.6;
+    const Case cases[] = {
+        {"long at 1x", 1, 40, 30, shadow(Kind::long_, 80, 60, 0)},
+        {"long solid at 2x, half points", 2, 40.5, 30.25, shadow(Kind::longSolid, -50, 70, 0)},
+        {"blurred black long at 1.5x", 1.5, 33.3, 21.7,
+         shadow(Kind::long_, 60, -40, 3, 0, {0, 0, 0})},
+        {"faint long at an odd scale", 1.37, 52.6, 41.1, faint},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation a(Tool::rect, {c.x, c.y}, {c.x + 48.3, c.y + 31.6}, Color::rgba(1, 1, 1));
+        a.lineWidth = 0;
+        const std::vector<ShadowSpec> specs = {c.spec};
+        const auto canvas = [&](const std::function<void(QPainter &)> &paint) {
+            QImage out = clear(QSize(int(300 * c.scale), int(240 * c.scale)));
+            QPainter p(&out);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(c.scale, c.scale);
+            paint(p);
+            return out;
+        };
+        const QImage whole = canvas([&](QPainter &p) {
+            const double pad = ObjectShadows::pad(a, specs);
+            const auto sil = ObjectSilhouette::render(a, pad, c.scale, 1, 40'000'000, body);
+            ASSERT_TRUE(sil);
+            EXPECT_LT(sil->drawn.width(), sil->image.width()); // the canvas reads only this
+            const QImage built = ObjectShadows::build(sil->image, sil->scale, c.spec,
+                                                      sil->scale * 31.6, pad * sil->scale);
+            ASSERT_EQ(built.size(), sil->image.size());
+            p.setOpacity(c.spec.opacity);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(sil->rect, built);
+        });
+        ShadowCache cache;
+        const auto drawn = [&] {
+            return canvas([&](QPainter &p) {
+                ObjectShadows::draw(p, a, 0, specs, ShadowPhase::outer, cache, 1, body);
+            });
+        };
+        EXPECT_EQ(differingPixels(drawn(), whole), 0);
+        ASSERT_EQ(cache.renders(), 1);
+        EXPECT_EQ(differingPixels(drawn(), whole), 0);
+        EXPECT_EQ(cache.renders(), 1);
     }
 }

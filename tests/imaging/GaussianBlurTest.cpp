@@ -97,6 +97,40 @@ TEST(GaussianBlur, KeepsFormatAndIgnoresTinyOrInvalidRadii) {
     EXPECT_TRUE(GaussianBlur::apply(QImage(), 3).isNull());
 }
 
+// The wide blur reduces by blocks of f; an image whose sides are not whole blocks must blur as
+// the same image padded out to whole blocks (clear, or with its edges repeated) and cut back.
+TEST(GaussianBlur, WideBlurDoesNotDependOnWhereTheBlocksEnd) {
+    QImage picture(203, 117, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int a = int(seed >> 24), v = int((seed >> 8) & 0xff) * a / 255;
+            picture.setPixel(x, y, qRgba(v, (v * 3) % (a + 1), a - v / 2, a));
+        }
+    for (const double sigma : {20.0, 41.0, 70.0}) {
+        const int f = std::max(2, int(sigma / 8.0));
+        const QSize whole((picture.width() + f - 1) / f * f, (picture.height() + f - 1) / f * f);
+        for (const EdgeMode edge : {EdgeMode::transparent, EdgeMode::extend}) {
+            SCOPED_TRACE(testing::Message() << "sigma " << sigma << (edge == EdgeMode::extend ? ", extended" : ", clear"));
+            QImage padded(whole, picture.format());
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const bool inside = x < picture.width() && y < picture.height();
+                    padded.setPixel(
+                        x, y,
+                        inside || edge == EdgeMode::extend
+                            ? picture.pixel(std::min(x, picture.width() - 1),
+                                            std::min(y, picture.height() - 1))
+                            : 0u);
+                }
+            const QImage expected =
+                GaussianBlur::apply(padded, sigma, edge).copy(picture.rect());
+            EXPECT_EQ(GaussianBlur::apply(picture, sigma, edge), expected);
+        }
+    }
+}
+
 TEST(BoxBlur, MatchesImageMagickMean) {
     const QImage picture = testPicture(120, 90);
     for (int r : {1, 3, 6}) {

@@ -8,6 +8,7 @@
 #include "imaging/ClipColorGrade.h"
 #include "imaging/ColorControls.h"
 #include "imaging/GaussianBlur.h"
+#include "imaging/ZeroedImage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +25,6 @@ namespace {
 
 int clampByte(double v) {
     return int(std::clamp<long>(std::lround(v), 0, 255));
-}
-
-// A transparent premultiplied image whose memory comes zeroed from the system: the matte is
-// mostly its transparent centre, which is then never written.
-QImage zeroedImage(int w, int h) {
-    const qsizetype bytesPerLine = qsizetype(w) * 4;
-    void *data = std::calloc(std::size_t(bytesPerLine) * std::size_t(h), 1);
-    if (!data)
-        return {};
-    return QImage(
-        static_cast<uchar *>(data), w, h, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-        [](void *p) { std::free(p); }, data);
 }
 
 bool hasCrop(const CanvasFraming &f) {
@@ -367,7 +356,8 @@ std::optional<QImage> CardImages::insetMatteImage(const CanvasDocument &doc,
     const std::int64_t mw = std::int64_t(W) + 2 * g, mh = std::int64_t(H) + 2 * g;
     if (mw < 1 || mh < 1 || mw * mh > 59'999'999)
         return std::nullopt;
-    QImage matte = zeroedImage(int(mw), int(mh));
+    // Mostly its transparent centre, which is then never written: zeroed memory, not a fill.
+    QImage matte = zeroedImage(QSize(int(mw), int(mh)));
     if (matte.isNull())
         return std::nullopt;
     const auto top = FrameHelpers::resizeStrip(strips->top, W);

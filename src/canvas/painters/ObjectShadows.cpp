@@ -8,6 +8,7 @@
 #include "imaging/Compositing.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
+#include "imaging/ZeroedImage.h"
 
 #include <QColor>
 #include <QPainter>
@@ -55,10 +56,7 @@ QImage widened(const QImage &plane) {
 
 // A clear image (transparent, or 0) of `size` in `format`.
 QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
-    QImage i(size, format);
-    if (!i.isNull())
-        std::memset(i.bits(), 0, std::size_t(i.sizeInBytes()));
-    return i;
+    return zeroedImage(size, format);
 }
 
 // Whether shadows of `colour` can be built on the coverage plane (every channel 0 or 255).
@@ -100,6 +98,20 @@ QImage tinted(const QImage &silhouette, const QColor &colour) {
                               : qRgba(int(scale(qRed(c), a)), int(scale(qGreen(c), a)),
                                       int(scale(qBlue(c), a)), int(a));
     const bool plane = isPlane(silhouette);
+    if (plane && buildsOnCoverage(colour)) {
+        // Every channel 0 or 255: scaling 255 by a coverage gives the coverage itself, so the
+        // table's entry for a is a times a mask of the colour's opaque channels, a loop the
+        // compiler makes wide.
+        const quint32 mask = 0x01000000u | (qRed(c) ? 0x10000u : 0) | (qGreen(c) ? 0x100u : 0) |
+                             (qBlue(c) ? 1u : 0);
+        for (int y = 0; y < out.height(); ++y) {
+            const uchar *in = silhouette.constScanLine(y);
+            QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                row[x] = mask * in[x];
+        }
+        return out;
+    }
     for (int y = 0; y < out.height(); ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         if (plane) {
@@ -159,19 +171,21 @@ QImage transformed(const QImage &image, const QTransform &t, QSize size, double 
     return plane ? coverage(out) : out;
 }
 
-// The smallest rectangle holding every pixel with coverage; empty for a clear image.
-QRect opaqueBounds(const QImage &image) {
+// The smallest rectangle holding every pixel with coverage, looked for `within` the image (the
+// whole image when null; the image is clear outside it); empty for a clear image.
+QRect opaqueBounds(const QImage &image, QRect within = {}) {
     const int bpp = bytesPerPixel(image);
     const int alpha = bpp == 1 ? 0 : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0);
+    within = within.isNull() ? image.rect() : within.intersected(image.rect());
     int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = within.top(); y <= within.bottom(); ++y) {
         const uchar *row = image.constScanLine(y) + alpha;
-        int first = 0;
-        while (first < image.width() && row[bpp * first] == 0)
+        int first = within.left();
+        while (first <= within.right() && row[bpp * first] == 0)
             ++first;
-        if (first == image.width())
+        if (first > within.right())
             continue;
-        int last = image.width() - 1;
+        int last = within.right();
         while (row[bpp * last] == 0)
             --last;
         top = std::min(top, y);
@@ -180,6 +194,31 @@ QRect opaqueBounds(const QImage &image) {
         right = std::max(right, last);
     }
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// `area` of `source` (ARGB, or a plane) as a new image, its coverage plane when `toPlane`:
+// `source` is clear outside `content`, so only that part of it is read.
+QImage cutOut(const QImage &source, const QRect &area, const QRect &content, bool toPlane) {
+    const bool fromPlane = isPlane(source);
+    const bool plane = toPlane || fromPlane;
+    QImage out = blank(area.size(), plane ? QImage::Format_Grayscale8
+                                          : QImage::Format_ARGB32_Premultiplied);
+    const QRect read = content.intersected(area);
+    if (out.isNull() || read.isEmpty())
+        return out;
+    const int alpha = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+    const int bpp = plane ? 1 : 4, sourceBpp = fromPlane ? 1 : 4;
+    for (int y = read.top(); y <= read.bottom(); ++y) {
+        const uchar *in = source.constScanLine(y) + sourceBpp * read.x();
+        uchar *row = out.scanLine(y - area.y()) + bpp * (read.x() - area.x());
+        if (plane && !fromPlane) {
+            for (int x = 0; x < read.width(); ++x)
+                row[x] = in[4 * x + alpha];
+        } else {
+            std::memcpy(row, in, std::size_t(bpp) * std::size_t(read.width()));
+        }
+    }
+    return out;
 }
 
 // The channel-wise maximum of `from` and `into` over `area`, kept in `into` (into a plane from an
@@ -237,15 +276,18 @@ std::string fixed(double v, int decimals) {
     return s.str();
 }
 
-// A long shadow before its blur: the silhouette C (tinted, or a coverage plane) swept along
-// (O, Pd), shrinking toward its vanishing point by the taper.
+// A long shadow before its blur: the silhouette swept along (O, Pd), shrinking toward its
+// vanishing point by the taper. `source` is the silhouette (ARGB, or already a coverage plane),
+// clear outside `drawn` (when not null); it is swept as its coverage plane (`toPlane`) or tinted
+// with `tint`. Only the part of the extent the sweep can reach is read, copied and tinted.
 struct SweptShadow {
     QImage image; // the part of the extent the sweep (and a blur of `margin`) can reach
     QRect area;   // where that part lies in the extent
 };
 
-SweptShadow longShadow(const QImage &C, QSize E, const ShadowSpec &spec, double O, double Pd,
-                       double padPx, int margin) {
+SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
+                       const std::optional<QColor> &tint, QSize E, const ShadowSpec &spec,
+                       double O, double Pd, double padPx, int margin) {
     using namespace ShadowPixels;
     const double dist = std::hypot(O, Pd);
     const double t = std::clamp(spec.taper, 0.0, 1.0);
@@ -266,10 +308,13 @@ SweptShadow longShadow(const QImage &C, QSize E, const ShadowSpec &spec, double 
         }
         return QTransform::fromTranslate(O * f, Pd * f);
     };
-    const QRect content = opaqueBounds(C);
+    // Tinting keeps the coverage, so the silhouette's bounds are the tinted one's.
+    const QRect content = opaqueBounds(source, drawn);
     const QRect extent(QPoint(0, 0), E);
     if (content.isEmpty())
-        return {C, extent};
+        return {blank(QSize(1, 1),
+                      toPlane ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied),
+                QRect(0, 0, 1, 1)};
     // Every step moves the silhouette along a line, so the first and last steps bound them all
     // and the work is done on that part of the extent alone: a move samples alike wherever the
     // picture starts. A tapered step scales about a point of the extent, so it keeps the extent.
@@ -278,11 +323,13 @@ SweptShadow longShadow(const QImage &C, QSize E, const ShadowSpec &spec, double 
                                        .toAlignedRect()
                                        .adjusted(-margin - 2, -margin - 2, margin + 2, margin + 2)
                                        .intersected(extent);
-    const QImage part = area == extent ? C : C.copy(area);
+    QImage part = cutOut(source, area, content, toPlane);
+    if (tint)
+        part = tinted(part, *tint);
     const QRect bounds(QPoint(0, 0), area.size());
     QImage acc = part;
     // The painter draws the steps: a plane goes through it as a white image.
-    const QImage source = part.format() == QImage::Format_Grayscale8 ? widened(part) : part;
+    const QImage stepImage = part.format() == QImage::Format_Grayscale8 ? widened(part) : part;
     QImage scratch = blank(area.size());
     const QRectF moved = QRectF(content.translated(-area.topLeft()));
     for (int i = 1; i <= n; ++i) {
@@ -301,7 +348,7 @@ SweptShadow longShadow(const QImage &C, QSize E, const ShadowSpec &spec, double 
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.setOpacity(fade);
             p.setTransform(tr);
-            p.drawImage(0, 0, source);
+            p.drawImage(0, 0, stepImage);
         }
         maximumInto(acc, scratch, target);
     }
@@ -403,7 +450,17 @@ std::string cacheKey(const Annotation &a, std::int64_t revision,
     return k.str();
 }
 
-QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx) {
+namespace {
+
+// A shadow as the part of M's extent it can reach: `image` (null when none could be made) lies
+// at `at` in the extent, which is clear everywhere else.
+struct ShadowPart {
+    QImage image;
+    QPoint at;
+};
+
+ShadowPart shadowPart(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx,
+                     double padPx, const QRect &drawn) {
     using namespace ShadowPixels;
     if (M.isNull() || M.width() < 1 || M.height() < 1)
         return {};
@@ -426,13 +483,31 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
     // other kind is its coverage, tinted once at the end.
     const bool onPlane = buildsOnCoverage(colour) && spec.type != Kind::inner &&
                          spec.contour != ShadowSpec::Contour::ring;
-    QImage S = onPlane ? coverage(M) : M.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double h = rs * spec.spread;
+    const bool spreads = h > 0.5 || h < -0.5;
+    // A long shadow reads, and tints, only the part of the extent it reaches.
+    const auto longPart = [&](const QImage &source, const QRect &clearOutside) -> ShadowPart {
+        const double sigma = a > 0.1 ? std::min(a, 6.0) : 0;
+        SweptShadow swept = longShadow(source, clearOutside, onPlane,
+                                       onPlane ? std::nullopt : std::optional<QColor>(colour), E,
+                                       spec, O, Pd, padPx, int(std::ceil(4 * sigma)) + 1);
+        if (sigma > 0)
+            swept.image = gblur(swept.image, sigma);
+        if (onPlane && !swept.image.isNull())
+            swept.image = tinted(swept.image, colour);
+        if (swept.image.isNull())
+            return {};
+        return {swept.image, swept.area.topLeft()};
+    };
+    const bool isLong = spec.type == Kind::long_ || spec.type == Kind::longSolid;
+    if (isLong && !spreads)
+        return longPart(M.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+    QImage S = onPlane ? coverage(M) : M.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (h > 0.5)
         S = Morphology::maximum(S, std::min(h, 120.0));
     else if (h < -0.5)
         S = Morphology::minimum(S, std::min(-h, 120.0));
-    const QImage C = onPlane ? S : tinted(S, colour);
+    const QImage C = onPlane || isLong ? S : tinted(S, colour);
 
     QImage out;
     switch (spec.type) {
@@ -479,22 +554,26 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
         break;
     }
     case Kind::long_:
-    case Kind::longSolid: {
-        const double sigma = a > 0.1 ? std::min(a, 6.0) : 0;
-        // Worked on the part of the extent the sweep and its blur reach, tinted, then placed.
-        SweptShadow swept = longShadow(C, E, spec, O, Pd, padPx, int(std::ceil(4 * sigma)) + 1);
-        if (sigma > 0)
-            swept.image = gblur(swept.image, sigma);
-        if (onPlane && !swept.image.isNull())
-            swept.image = tinted(swept.image, colour);
-        return swept.image.isNull() ? QImage() : placed(swept.image, swept.area, E);
-    }
+    case Kind::longSolid:
+        return longPart(C, QRect()); // spread over the whole extent
     }
     if (onPlane && !out.isNull())
         out = tinted(out, colour);
     if (out.size() != E)
         out = out.copy(0, 0, E.width(), E.height());
-    return out;
+    return {out, QPoint(0, 0)};
+}
+
+} // namespace
+
+QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx,
+             const QRect &drawn) {
+    const ShadowPart part = shadowPart(M, rs, spec, objHeightPx, padPx, drawn);
+    if (part.image.isNull())
+        return {};
+    // A long shadow reaches only a corner of its wide pad; the rest of the whole stays memory
+    // that is never written.
+    return placed(part.image, QRect(part.at, part.image.size()), M.size());
 }
 
 namespace {
@@ -560,8 +639,8 @@ void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> /*index*
     std::vector<QImage> images(specs.size());
     bool complete = true;
     for (std::size_t i = specs.size(); i-- > 0;) {
-        images[i] =
-            build(sil->image, sil->scale, specs[i], sil->scale * B.height(), padPts * sil->scale);
+        images[i] = build(sil->image, sil->scale, specs[i], sil->scale * B.height(),
+                          padPts * sil->scale, sil->drawn);
         if (images[i].isNull()) {
             complete = false;
             continue;

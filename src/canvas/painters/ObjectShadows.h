@@ -37,8 +37,10 @@ std::string cacheKey(const Annotation &a, std::int64_t revision,
 
 // One shadow from silhouette M (premultiplied, `rs` pixels per point): an image of M's size, or
 // a null image. objHeightPx is the annotation's height and padPx the silhouette's pad, in
-// pixels.
-QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx);
+// pixels. M is clear outside `drawn` when that is not null: a long shadow then reads only that
+// part of it, and writes only the part of its result it reaches.
+QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeightPx, double padPx,
+             const QRect &drawn = {});
 
 // Draws `specs` (last first, so the first ends on top) into the painter in document coordinates.
 // A video object (non-empty videoObjectPath) is rendered every time, never cached. The shadows

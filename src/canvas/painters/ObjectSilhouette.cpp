@@ -2,6 +2,7 @@
 
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "document/Annotation.h"
+#include "imaging/ZeroedImage.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -42,6 +43,11 @@ double scaleFor(double contextScale, const QRectF &R, double minScale, double px
     return s;
 }
 
+QRectF bodyReach(const Annotation &a) {
+    const double pad = AnnotationGeometry::warpPadding(a) + a.outline2Width + 100;
+    return AnnotationGeometry::annotationBounds(a).adjusted(-pad, -pad, pad, pad);
+}
+
 std::optional<Silhouette> render(const Annotation &a, double pad, double ctxScale, double minScale,
                                  double pxBudget, const BodyDrawer &drawBody) {
     const Annotation copy = neutralised(a);
@@ -52,19 +58,27 @@ std::optional<Silhouette> render(const Annotation &a, double pad, double ctxScal
     const double W = std::round(s * R.width()), H = std::round(s * R.height());
     if (W < 1 || H < 1 || W * H > 4.0 * pxBudget)
         return std::nullopt;
-    QImage image(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
+    // Mostly pad around the body: zeroed memory, where only the body's pixels are written.
+    QImage image = zeroedImage(QSize(int(W), int(H)));
     if (image.isNull())
         return std::nullopt;
-    image.fill(Qt::transparent);
+    QTransform toPixels;
+    toPixels.scale(W / R.width(), H / R.height());
+    toPixels.translate(-R.x(), -R.y());
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(W / R.width(), H / R.height());
-        p.translate(-R.topLeft());
+        p.setTransform(toPixels);
         drawBody(p, copy);
     }
-    return Silhouette{std::move(image), R, s};
+    const bool turned = a.rotation != 0 || a.yaw != 0 || a.pitch != 0 || a.flipH || a.flipV;
+    const QRect drawn = turned ? QRect()
+                               : toPixels.mapRect(bodyReach(copy))
+                                     .toAlignedRect()
+                                     .adjusted(-2, -2, 2, 2)
+                                     .intersected(image.rect());
+    return Silhouette{std::move(image), R, s, drawn};
 }
 
 } // namespace pictavo::ObjectSilhouette

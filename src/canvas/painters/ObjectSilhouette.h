@@ -21,6 +21,9 @@ struct Silhouette {
     QImage image; // ARGB32 premultiplied, image.size() = round(rect.size() × scale)
     QRectF rect;  // document coordinates
     double scale; // pixels per point
+    // The pixels of `image` the body can have drawn into (the rest is clear); null when that is
+    // not known (a turned body).
+    QRect drawn;
 };
 
 namespace ObjectSilhouette {
@@ -35,6 +38,9 @@ Annotation neutralised(const Annotation &a);
 QRectF area(const Annotation &a, double pad);
 // The scale for `area` from the painter's scale, at least `minScale`, within `pxBudget` pixels.
 double scaleFor(double contextScale, const QRectF &area, double minScale, double pxBudget);
+// The document rectangle an upright body can put pixels into: its bounds grown for strokes,
+// outlines, heads and warps, generously.
+QRectF bodyReach(const Annotation &a);
 // The silhouette, or nothing when the area is too small or no bitmap could be made.
 std::optional<Silhouette> render(const Annotation &a, double pad, double contextScale,
                                  double minScale, double pxBudget, const BodyDrawer &drawBody);

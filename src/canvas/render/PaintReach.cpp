@@ -1,6 +1,5 @@
 #include "canvas/render/PaintReach.h"
 
-#include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/ObjectSilhouette.h"
 #include "document/Annotation.h"
@@ -10,8 +9,7 @@
 namespace pictavo::PaintReach {
 
 QRectF ownArea(const Annotation &a) {
-    const double pad = AnnotationGeometry::warpPadding(a) + a.outline2Width + 100;
-    QRectF reach = AnnotationGeometry::annotationBounds(a).adjusted(-pad, -pad, pad, pad);
+    QRectF reach = ObjectSilhouette::bodyReach(a);
     const std::vector<ShadowSpec> specs = ObjectShadows::resolved(a);
     if (!specs.empty())
         reach |= ObjectSilhouette::area(a, ObjectShadows::pad(a, specs));
