@@ -15,17 +15,8 @@ namespace {
 using json = nlohmann::json;
 namespace A = ArgReaders;
 
-// A whole JSON number within the limit; none for anything else.
-std::optional<std::int64_t> wholeNumber(const json &request, const char *key) {
-    const json *v = A::find(request, key);
-    const auto n = v && v->is_number() ? A::boundedNumber(*v) : std::nullopt;
-    if (!n || *n != std::trunc(*n))
-        return std::nullopt;
-    return static_cast<std::int64_t>(*n);
-}
-
 std::int64_t integerArg(const json &request, const char *key, std::int64_t fallback) {
-    return wholeNumber(request, key).value_or(fallback);
+    return A::wholeInteger(request, key).value_or(fallback);
 }
 
 json okOf(bool result) {
@@ -43,7 +34,7 @@ template <class F> CommandBody onCanvas(F body) {
 }
 
 json curveShape(CanvasView &view, const json &r) {
-    const auto index = wholeNumber(r, "index");
+    const auto index = A::wholeInteger(r, "index");
     if (!index)
         return failureReply("missing index (or id)");
     const auto &list = view.document().annotations();
