@@ -247,8 +247,10 @@ MergeResult mergeTextAnnotations(CanvasDocument &doc, TextEditingSession &sessio
         list.erase(list.begin() + *it);
     }
     list.insert(list.begin() + target, std::move(merged));
+    // The merged text stays on the side of the card its lowest fragment was on.
+    const bool mergedBelowCard = target < doc.framing.cardLayerIndex;
     doc.framing.cardLayerIndex -= below;
-    if (target < doc.framing.cardLayerIndex)
+    if (mergedBelowCard)
         ++doc.framing.cardLayerIndex;
     doc.setAnnotations(std::move(list));
     selectPieces(doc, {target});
