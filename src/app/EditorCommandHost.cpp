@@ -40,6 +40,10 @@ public:
                 {"note", "the editor's terminal pane is not part of this build"}};
     }
     void debugDone() override { editor_->debugDone(); }
+    void debugSelectTool(std::int64_t raw) override {
+        if (const auto tool = ToolInfo::fromRaw(raw))
+            editor_->setActiveTool(*tool);
+    }
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return editor_->debugImportAnnotations(path, replace);
     }

@@ -2,7 +2,6 @@
 // commands its items run.
 
 #include "canvas/CanvasView.h"
-
 #include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/AnnotationClipboard.h"
 #include "canvas/interaction/Arrangement.h"
@@ -10,9 +9,13 @@
 #include "canvas/interaction/ContextMenuPresenter.h"
 #include "canvas/interaction/SelectionCommands.h"
 #include "canvas/interaction/ShapeUnion.h"
+#include "canvas/interaction/TextRunEdits.h"
+#include "canvas/interaction/TextRunGuard.h"
 #include "canvas/interaction/paths/AnchorCommands.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/TransformSetters.h"
+#include "foundation/Toast.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -96,6 +99,18 @@ void CanvasView::runContextCommand(const QString &action, const QVariant &value)
     const auto align = [this, &doc](Alignment::Mode mode) {
         if (Alignment::align(doc, mode) > 0)
             refresh();
+    };
+    // A split or merge redraws and tells the style observers; a refusal says why.
+    const auto textRunsEdited = [this](const std::string &error, bool split) {
+        if (!error.empty()) {
+            Toast::show(split ? TextRunGuard::cannotSplitMessage(error)
+                              : TextRunGuard::cannotMergeMessage(error),
+                        2.0);
+            return;
+        }
+        refresh();
+        if (styles_->onStyleLiveUpdate)
+            styles_->onStyleLiveUpdate();
     };
     const std::map<QString, std::function<void()>> commands = {
         {"ctxCardCopy", [this] { copyCard(); }},
@@ -186,6 +201,21 @@ void CanvasView::runContextCommand(const QString &action, const QVariant &value)
         {"ctxClearAnchors", [&] { anchors().clearAnchors(); }},
         {"ctxConvertToAnchors", [&] { anchors().convertToAnchors(); }},
         {"ctxTextToPath", [&] { anchors().textToPath(); }},
+        {"ctxSplitTextRuns",
+         [&] {
+             if (doc.selection().size() != 1)
+                 return;
+             textRunsEdited(
+                 TextRunEdits::splitTextByRuns(doc, text_->session(), *doc.selection().begin())
+                     .error,
+                 true);
+         }},
+        {"ctxMergeTexts",
+         [&] {
+             const std::vector<std::int64_t> chosen(doc.selection().begin(), doc.selection().end());
+             textRunsEdited(TextRunEdits::mergeTextAnnotations(doc, text_->session(), chosen).error,
+                            false);
+         }},
     };
     if (const auto it = commands.find(action); it != commands.end())
         it->second();

@@ -13,6 +13,8 @@
 
 namespace pictavo::BulkConfig {
 
+const char *const gradientStopsReason = "expected [[loc,r,g,b(,a)], ...] with 2+ stops";
+
 namespace {
 
 using json = nlohmann::json;
@@ -25,7 +27,6 @@ const char *const colorReason =
 const char *const colorOrResetReason = "expected [r,g,b(,a)] (0..1), \"#rrggbb\"/\"#rrggbbaa\", "
                                        "a CSS color name, or \"auto\"/null to reset";
 const char *const countersOnly = "only applies to counter badges";
-const char *const stopsReason = "expected [[loc,r,g,b(,a)], ...] with 2+ stops";
 constexpr double degrees = M_PI / 180.0;
 
 // The typed readers of one configuration and what they recorded.
@@ -272,7 +273,7 @@ void readEdgesAndStops(Audit &audit, Annotation &a) {
                 a.filled = true;
             audit.markApplied("fillGradientStops");
         } else {
-            audit.reject("fillGradientStops", stopsReason);
+            audit.reject("fillGradientStops", gradientStopsReason);
         }
     }
     if (const json *v = audit.find("strokeGradientStops")) {
@@ -285,7 +286,7 @@ void readEdgesAndStops(Audit &audit, Annotation &a) {
                 a.strokeEnabled = true;
             audit.markApplied("strokeGradientStops");
         } else {
-            audit.reject("strokeGradientStops", stopsReason);
+            audit.reject("strokeGradientStops", gradientStopsReason);
         }
     }
 }
@@ -527,6 +528,11 @@ std::optional<ConfigApplyResult> debugConfigAnnoAudited(CanvasView &view, std::i
 
 bool debugConfigAnno(CanvasView &view, std::int64_t index, const json &opts) {
     return debugConfigAnnoAudited(view, index, opts).has_value();
+}
+
+bool gradientStopsAcceptable(const json *value) {
+    const auto stops = parseGradientStops(value);
+    return stops && stopsInRange(*stops);
 }
 
 } // namespace pictavo::BulkConfig

@@ -38,6 +38,10 @@ bool debugConfigAnno(CanvasView &view, std::int64_t index, const nlohmann::json 
 // A number masked to its low four bits, or an array of edge names ("top" 1, "right" 2,
 // "bottom" 4, "left" 8, any case) OR-ed together; none for anything else.
 std::optional<std::int64_t> parseStrokeEdges(const nlohmann::json *value);
+// Why a stop list was refused, as the audit reports it, and whether the configuration would take
+// one (well-formed, locations and colours within 0...1).
+extern const char *const gradientStopsReason;
+bool gradientStopsAcceptable(const nlohmann::json *value);
 // Stops written with the location first, [loc, r, g, b(, a)], or as objects {"loc"|"p",
 // "c"|"rgba"|"color"}; sorted by location. None when any stop is malformed or fewer than two.
 std::optional<std::vector<GradientStop>> parseGradientStops(const nlohmann::json *value);

@@ -45,6 +45,24 @@ std::vector<std::int64_t> rebuild(CanvasDocument &doc, const std::vector<std::in
     return newIndex;
 }
 
+// Moves the entry at list position k to position `to` as one undo step; the entry's new
+// annotation index (-1 for the card), none when the position did not change.
+std::optional<std::int64_t> moveEntry(CanvasDocument &doc, std::vector<std::int64_t> list,
+                                      std::optional<std::int64_t> index, std::int64_t k,
+                                      std::int64_t to) {
+    if (to == k || k >= std::int64_t(list.size()))
+        return std::nullopt;
+    doc.recordUndo();
+    const std::int64_t entry = list[std::size_t(k)];
+    list.erase(list.begin() + k);
+    list.insert(list.begin() + to, entry);
+    const std::vector<std::int64_t> newIndex = rebuild(doc, list);
+    if (!index)
+        return cardEntry;
+    doc.setSelection({newIndex[std::size_t(*index)]});
+    return newIndex[std::size_t(*index)];
+}
+
 } // namespace
 
 bool reorderLayer(CanvasDocument &doc, std::optional<std::int64_t> index, ReorderOp op) {
@@ -69,15 +87,25 @@ bool reorderLayer(CanvasDocument &doc, std::optional<std::int64_t> index, Reorde
         to = 0;
         break;
     }
-    if (to == k)
-        return false;
-    doc.recordUndo();
-    list.erase(list.begin() + k);
-    list.insert(list.begin() + to, entry);
-    const std::vector<std::int64_t> newIndex = rebuild(doc, list);
-    if (index)
-        doc.setSelection({newIndex[std::size_t(*index)]});
-    return true;
+    return moveEntry(doc, std::move(list), index, k, to).has_value();
+}
+
+LayerMove moveLayer(CanvasDocument &doc, std::optional<std::int64_t> index, std::int64_t toZ) {
+    const auto n = std::int64_t(doc.annotations().size());
+    LayerMove out;
+    if (index && (*index < 0 || *index >= n)) {
+        out.cardZ = std::clamp<std::int64_t>(doc.framing.cardLayerIndex, 0, n);
+        return out;
+    }
+    std::vector<std::int64_t> list = layerList(doc);
+    const std::int64_t entry = index.value_or(cardEntry);
+    const auto k = std::int64_t(std::find(list.begin(), list.end(), entry) - list.begin());
+    const auto moved =
+        moveEntry(doc, std::move(list), index, k, std::clamp<std::int64_t>(toZ, 0, n));
+    if (moved && index)
+        out.newIndex = *moved;
+    out.cardZ = std::clamp<std::int64_t>(doc.framing.cardLayerIndex, 0, n);
+    return out;
 }
 
 bool reorderSelectionBlock(CanvasDocument &doc, ReorderOp op) {

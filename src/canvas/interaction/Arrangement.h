@@ -23,5 +23,17 @@ bool reorderLayer(CanvasDocument &doc, std::optional<std::int64_t> index, Reorde
 // annotation moves alone. Locked annotations move too.
 bool reorderSelectionBlock(CanvasDocument &doc, ReorderOp op);
 
+// Where a layer move left things: the moved annotation's new index (none when the card moved
+// or nothing moved) and the card's position in the layer order (its cardLayerIndex).
+struct LayerMove {
+    std::optional<std::int64_t> newIndex;
+    std::int64_t cardZ = 0;
+};
+// Moves one annotation, or the card when `index` is none, to the absolute layer position
+// `toZ` (0 backmost, the card counting as one position; limited to the list). A moved
+// annotation becomes the selection. An index outside the list, or a move to the current
+// position, changes nothing and records no undo step.
+LayerMove moveLayer(CanvasDocument &doc, std::optional<std::int64_t> index, std::int64_t toZ);
+
 } // namespace Arrangement
 } // namespace pictavo

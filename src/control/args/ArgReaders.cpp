@@ -34,6 +34,24 @@ std::int64_t integer(const json &request, const char *key, std::int64_t fallback
     return n ? static_cast<std::int64_t>(std::trunc(*n)) : fallback;
 }
 
+std::optional<double> optionalNumber(const json &request, const char *key) {
+    const json *v = find(request, key);
+    return v ? boundedNumber(*v) : std::nullopt;
+}
+
+std::optional<Color> colorArray(const json *value, bool withAlpha) {
+    if (!value || !value->is_array() || value->size() < 3)
+        return std::nullopt;
+    std::vector<double> c;
+    for (const json &element : *value) {
+        const auto n = boundedNumber(element);
+        if (!n)
+            return std::nullopt;
+        c.push_back(*n);
+    }
+    return Color::rgba(c[0], c[1], c[2], withAlpha && c.size() >= 4 ? c[3] : 1);
+}
+
 bool boolean(const json &request, const char *key, bool fallback) {
     const json *v = find(request, key);
     return v && v->is_boolean() ? v->get<bool>() : fallback;

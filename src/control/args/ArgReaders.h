@@ -26,6 +26,12 @@ std::string string(const json &request, const char *key, const std::string &fall
 double number(const json &request, const char *key, double fallback);
 // Truncated toward zero.
 std::int64_t integer(const json &request, const char *key, std::int64_t fallback);
+// A present number; none for another kind or an absent key.
+std::optional<double> optionalNumber(const json &request, const char *key);
+// An sRGB colour from an array of at least three numbers [r, g, b(, a)], unclamped; alpha is the
+// fourth number when `withAlpha` and there is one, else 1; later elements are ignored. None
+// for a shorter array or one holding anything but numbers.
+std::optional<Color> colorArray(const json *value, bool withAlpha);
 // Only JSON true and false count.
 bool boolean(const json &request, const char *key, bool fallback);
 // A whole JSON number within the limit under `key`; none for anything else (a fraction, a

@@ -29,6 +29,9 @@ public:
     // Adds (or with `replace`, puts in place of the document's) the annotations of a JSON file;
     // the import's report.
     virtual nlohmann::json debugImportAnnotations(const std::string &path, bool replace) = 0;
+    // Takes the tool of that raw value, as its toolbar button does; an unknown value does
+    // nothing.
+    virtual void debugSelectTool(std::int64_t raw) = 0;
     // What the editor's done button does.
     virtual void debugDone() = 0;
 

@@ -321,13 +321,13 @@ std::string_view familyNeeds(Family family) {
     case Family::review:
         return {};
     case Family::selection:
-        return "the selection and geometry commands";
+        return {};
     case Family::styleSetters:
-        return "the style setters";
+        return {};
     case Family::styleTransfer:
-        return "the style and preset commands";
+        return {};
     case Family::framing:
-        return "the framing commands";
+        return {};
     case Family::lint:
         return "the review checks";
     case Family::text:
@@ -369,6 +369,25 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"objectPicker", "the editor's object picker"},
         {"iconInfo", "the icon set counts"},
         {"editWrap", "the text editor's wrap handle"},
+        // The canvas's hit probes and the handle drag of the selection.
+        {"clickKind", "the canvas's hit probes"},
+        {"cardCorners", "the canvas's hit probes"},
+        {"rotateHit", "the canvas's hit probes"},
+        {"viewportInfo", "the canvas's hit probes"},
+        {"geometry", "the canvas's hit probes"},
+        {"dragHandle", "the canvas's hit probes"},
+        {"smartInvert", "the smart invert operation"},
+        // The editor's preset rows, its gradient picker and the text style presets.
+        {"setStyle", "the editor's style preset rows"},
+        {"applyStylePreset", "the editor's style preset rows"},
+        {"saveStyle", "the editor's style preset rows"},
+        {"popStyle", "the editor's style preset rows"},
+        {"gradPicker", "the editor's style preset rows"},
+        // The crop replaces the editor's capture; the framing report and the background image
+        // tags are the framing inspector's.
+        {"crop", "the editor's capture replacement"},
+        {"framingDump", "the framing inspector's report"},
+        {"bgImageTags", "the framing inspector's report"},
         {"addHTML", "HTML objects"},
         {"addHTMLAnimation", "HTML objects"},
         {"updateHTML", "HTML objects"},

@@ -15,10 +15,8 @@ namespace {
 using json = nlohmann::json;
 namespace A = ArgReaders;
 
-using A::wholeNumber;
-
 std::int64_t integerArg(const json &request, const char *key, std::int64_t fallback) {
-    return wholeNumber(request, key).value_or(fallback);
+    return A::wholeNumber(request, key).value_or(fallback);
 }
 
 json okOf(bool result) {
@@ -36,7 +34,7 @@ template <class F> CommandBody onCanvas(F body) {
 }
 
 json curveShape(CanvasView &view, const json &r) {
-    const auto index = wholeNumber(r, "index");
+    const auto index = A::wholeNumber(r, "index");
     if (!index)
         return failureReply("missing index (or id)");
     const auto &list = view.document().annotations();

@@ -124,8 +124,8 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         {R"({"cmd":"ping","id":7,"index":2})", json{{"ok", true}}, {}, {}},
         {R"({"cmd":"ping","id":"7"})", json{{"ok", true}}, {}, {}},
         // A family this build lacks answers before any lookup or selection.
-        {R"({"cmd":"set_opacity","id":7,"indices":[0,5]})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("setOpacity")),
+        {R"({"cmd":"set_font","id":7,"indices":[0,5]})",
+         CommandRegistry::notAvailable(*CommandRegistry::find("setFont")),
          {},
          {}},
         {R"({"cmd":"noSuchThing"})", json(), {}, {}},
@@ -210,8 +210,9 @@ TEST_F(DispatcherTest, SessionBindsItsEditorForOneRequestAndRecordsTheDate) {
     recent->ids.debugUID(2);
     const json reply =
         send(R"({"cmd":"setOpacity","sessionId":"s1","id":)" + std::to_string(id) + "}");
-    EXPECT_EQ(reply["code"], "not_available");
-    EXPECT_EQ(SelectionOps::debugSelectionIndices(bound->view), Indices{});
+    EXPECT_EQ(reply, (json{{"ok", true}}));
+    EXPECT_EQ(SelectionOps::debugSelectionIndices(bound->view), Indices{1});
+    EXPECT_EQ(SelectionOps::debugSelectionIndices(recent->view), Indices{});
 }
 
 TEST_F(DispatcherTest, ObjectIdLooksUpTheIndexAndDeletedIdsAreNotFound) {

@@ -36,6 +36,10 @@ public:
     }
     nlohmann::json debugTerminalInfo() override { return {{"ok", true}, {"shown", terminalShown}}; }
     void debugDone() override { ++doneCount; }
+    void debugSelectTool(std::int64_t raw) override {
+        if (const auto tool = ToolInfo::fromRaw(raw))
+            view.pointer().setTool(*tool);
+    }
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return {{"ok", true}, {"path", path}, {"replace", replace}};
     }

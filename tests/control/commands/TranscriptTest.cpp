@@ -83,5 +83,30 @@ TEST_F(TranscriptTest, SceneAndReviewPanel) {
     EXPECT_EQ(editor.view.document().annotations().size(), 9u);
 }
 
+// The selection, arrangement and geometry family over the socket against three rectangles.
+TEST_F(TranscriptTest, SelectionFamily) {
+    FakeCommandHost host;
+    host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/selection.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+}
+
+// The style setters and the gradient grammar over the socket: the byte-exact refusals, the
+// no-paint warning, the retired global light and the transport's text for a silent failure.
+TEST_F(TranscriptTest, StyleFamily) {
+    FakeCommandHost host;
+    host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/style.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+}
+
 } // namespace
 } // namespace pictavo::test

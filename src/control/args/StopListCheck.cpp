@@ -1,0 +1,20 @@
+#include "control/args/StopListCheck.h"
+
+#include "control/args/ArgReaders.h"
+
+#include <algorithm>
+
+namespace pictavo {
+
+bool isStopListShaped(const nlohmann::json &stops) {
+    if (!stops.is_array() || stops.size() < 2)
+        return false;
+    return std::all_of(stops.begin(), stops.end(), [](const nlohmann::json &stop) {
+        return stop.is_array() && stop.size() >= 4 &&
+               std::all_of(stop.begin(), stop.end(), [](const nlohmann::json &v) {
+                   return ArgReaders::boundedNumber(v).has_value();
+               });
+    });
+}
+
+} // namespace pictavo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "control/commands/CommandContext.h"
+
+namespace pictavo::FramingCommands {
+
+// Registers the framing commands: the whole background in one call, tilt and rotation, the card
+// crop, auto balance, the iPad orientation, the 3D device rendering, the card's opacity and
+// halftone, and the framing presets.
+void add(CommandBodies &bodies);
+
+} // namespace pictavo::FramingCommands
