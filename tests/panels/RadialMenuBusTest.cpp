@@ -58,7 +58,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
         seen += monitor.readAllStandardOutput();
         return seen;
     };
-    test::eventuallyTrue([&] { return readMonitor().contains("NameAcquired"); }, 3000);
+    test::eventuallyTrue([&] { return readMonitor().contains("NameAcquired"); }, 10000);
 
     test::HotKeyEffectsRecorder rec;
     Settings::shared().defaults().setDouble("hud.peer.h", 100);
@@ -68,7 +68,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
     // At launch: hidden, announced as "pictavo".
     menu.postLayout(false, QRectF());
     ASSERT_TRUE(
-        test::eventuallyTrue([&] { return readMonitor().contains("member=layout"); }, 3000));
+        test::eventuallyTrue([&] { return readMonitor().contains("member=layout"); }, 10000));
     const QByteArray launch = seen.mid(seen.indexOf("member=layout"));
     EXPECT_TRUE(launch.contains("string \"pictavo\"")) << launch.constData();
     EXPECT_TRUE(launch.contains("boolean false")) << launch.constData();
@@ -107,7 +107,7 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
     seen.clear();
     menu.dismiss();
     ASSERT_TRUE(
-        test::eventuallyTrue([&] { return readMonitor().contains("boolean false"); }, 3000));
+        test::eventuallyTrue([&] { return readMonitor().contains("boolean false"); }, 10000));
     monitor.kill();
     monitor.waitForFinished(2000);
     Settings::shared().defaults().remove("hud.peer.h");

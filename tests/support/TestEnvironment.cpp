@@ -7,14 +7,22 @@
 namespace pictavo::test {
 
 namespace {
-std::filesystem::path g_home;
+// A function-local static: the early isolation below runs before the file's ordinary
+// initialisers, which would otherwise reset it.
+std::filesystem::path &homeSlot() {
+    static std::filesystem::path home;
+    return home;
 }
+} // namespace
 
 const std::filesystem::path &tempHome() {
-    return g_home;
+    return homeSlot();
 }
 
 void isolateHome() {
+    std::filesystem::path &g_home = homeSlot();
+    if (!g_home.empty())
+        return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "pictavo-test-XXXXXX").string();
     char *made = mkdtemp(tmpl.data());
     if (!made)
@@ -35,5 +43,16 @@ void isolateHome() {
     std::filesystem::create_directories(g_home / "Desktop");
     unsetenv("XDG_DATA_DIRS_OVERRIDE");
 }
+
+namespace {
+// The home is isolated before any other static initialiser of the test binary runs: a global in
+// a test file that reads a user folder (a translated text reads the language from the user
+// defaults) would otherwise fix the real home's paths for the whole run, and parallel test
+// processes would share one defaults file.
+struct EarlyIsolation {
+    EarlyIsolation() { isolateHome(); }
+};
+__attribute__((init_priority(101))) EarlyIsolation earlyIsolation;
+} // namespace
 
 } // namespace pictavo::test

@@ -1,6 +1,7 @@
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/interaction/CardTransforms.h"
 #include "editor/framing/FrameButtons.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
@@ -569,6 +570,18 @@ void AnnotationEditor::wireCanvas() {
     canvas_->onContentResized = [self = QPointer(this)] {
         if (self && self->state_.window.isFitMode)
             self->applyFit();
+    };
+    // The crop tool's release: the cut capture replaces this one through the capture history,
+    // so an undo past the canvas's own steps brings the uncut capture back.
+    canvas_->pointer().applyCrop = [self = QPointer(this)](const QRectF &rect) {
+        if (!self || !self->canvas_)
+            return;
+        CardTransforms transforms(self->canvas_->document());
+        transforms.onReplaceCapture = [self](const CapturedImage &next) {
+            if (self)
+                self->captureHistory_->replace(next);
+        };
+        transforms.applyCrop(rect);
     };
 }
 

@@ -41,8 +41,12 @@ struct FakeJob {
     }
 };
 
-const QString waitingText = LE(QStringLiteral("ターミナルの AI が入力を待っています"));
-const QString finishedText = LE(QStringLiteral("ターミナルの処理が終わりました"));
+QString waitingText() {
+    return LE(QStringLiteral("ターミナルの AI が入力を待っています"));
+}
+QString finishedText() {
+    return LE(QStringLiteral("ターミナルの処理が終わりました"));
+}
 
 TEST(AgentWatch, ClassifiesTheForegroundJob) {
     FakeJob job;
@@ -93,7 +97,7 @@ TEST(AgentWatch, AQuietJobNotifiesOnceOnItsSecondIdleTickAndAKeyRearms) {
     EXPECT_TRUE(job.posted.empty());
     job.advance(0.001);
     watch.tick();
-    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText}));
+    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText()}));
     for (int i = 0; i < 3; ++i) {
         job.advance(0.001);
         watch.tick();
@@ -119,7 +123,7 @@ TEST(AgentWatch, AQuietJobNotifiesOnceOnItsSecondIdleTickAndAKeyRearms) {
     job.group = 100;
     job.advance();
     watch.tick();
-    EXPECT_EQ(job.posted.back(), finishedText);
+    EXPECT_EQ(job.posted.back(), finishedText());
     EXPECT_FALSE(watch.attentionLatched());
 }
 
@@ -129,7 +133,7 @@ TEST(AgentWatch, BellsAndProgramNotificationsShareTheLatchAndTheTenSecondGap) {
     watch.bell();
     job.now += 3;
     watch.bell(); // latched: nothing
-    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText}));
+    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText()}));
     watch.keyPressed();
     job.now += 3;
     watch.bell(); // unlatched, but within 10 s of the last
@@ -138,7 +142,7 @@ TEST(AgentWatch, BellsAndProgramNotificationsShareTheLatchAndTheTenSecondGap) {
     watch.terminalNotification("Build", "done");
     job.now += 11;
     watch.terminalNotification("", "only the body");
-    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText, QStringLiteral("Build — done"),
+    EXPECT_EQ(job.posted, (std::vector<QString>{waitingText(), QStringLiteral("Build — done"),
                                                 QStringLiteral("only the body")}));
 }
 

@@ -490,6 +490,22 @@ TEST_F(EditorEntryPoints, UndoPastTheCanvasBringsBackTheCaptureBeforeACrop) {
     EXPECT_EQ(e->captureHistory().redoStack().size(), 1u);
 }
 
+// The crop tool's release cuts the capture in the editor: before, nothing took the cut capture
+// and the tool did nothing.
+TEST_F(EditorEntryPoints, TheCropToolCutsTheCaptureAndUndoBringsItBack) {
+    AnnotationEditor::present(shot(writeShot("crop-tool.png", 400, 300)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->canvas()->pointer().applyCrop);
+    e->canvas()->pointer().applyCrop(QRectF(30, 20, 120, 80));
+    settle();
+    EXPECT_EQ(e->canvas()->document().image().cgImage.size(), QSize(120, 80));
+    ASSERT_EQ(e->captureHistory().undoStack().size(), 1u);
+    e->canvas()->undo();
+    settle();
+    EXPECT_EQ(e->canvas()->document().image().cgImage.size(), QSize(400, 300));
+}
+
 TEST_F(CloseTable, AFullScreenWindowLeavesFullScreenHiddenAndComesBackOpaque) {
     AnnotationEditor::present(shot(writeShot("fs.png")));
     AnnotationEditor *e = AnnotationEditor::debugCurrent();
