@@ -176,7 +176,7 @@ Annotation shapeOf(Tool t, QPointF a, QPointF b) {
     return Annotation(t, a, b, Color::rgba(0.9, 0.2, 0.2));
 }
 
-// Disabled while the strings table still lacks most of these texts (about 180 remain): run it
+// Disabled while the strings table still lacks most of these texts (166 remain): run it
 // with --gtest_also_run_disabled_tests to list them, and enable it once the list is empty.
 TEST(InspectorTranslation, DISABLED_TheColumnInEnglishShowsNoJapanese) {
     EnglishColumn c;
