@@ -286,9 +286,18 @@ TEST(TerminalPane, RealJobsAreClassifiedByTheirCpuUse) {
     pane.terminalView()->insertText(QStringLiteral("\x03sh -c 'while :; do :; done'\r"));
     test::eventuallyTrue([] { return false; }, 500);
     ahead += 6;
-    pane.agentWatch().processBusy(); // a new job: its first sample
-    test::eventuallyTrue([] { return false; }, 1200);
-    EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::busy);
+    // On a loaded machine the loop may start a moment late, so its first sample can fall on the
+    // shell: sample until two whole intervals in a row measure the spinning job as busy (a new
+    // job's first sample says busy without measuring, so one of the two at most is unmeasured).
+    const auto measured = [&] {
+        test::eventuallyTrue([] { return false; }, 1200);
+        return pane.agentWatch().processBusy() == AgentState::busy;
+    };
+    pane.agentWatch().processBusy();
+    bool spinning = false;
+    for (int attempt = 0; attempt < 5 && !spinning; ++attempt)
+        spinning = measured() && measured();
+    EXPECT_TRUE(spinning);
     EXPECT_TRUE(pane.isBusy());
     pane.terminalView()->insertText(QStringLiteral("\x03"));
     ASSERT_EVENTUALLY(pane.agentWatch().processBusy() == AgentState::noJob, 5000);
