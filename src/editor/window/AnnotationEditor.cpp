@@ -534,9 +534,13 @@ void AnnotationEditor::wireCanvas() {
         if (self)
             self->document_.refreshUnsavedState();
     };
+    // A selection change decides the inspector again: which side shows, its header and rows.
     doc.onSelectionChanged = [self = QPointer(this)] {
-        if (self)
-            self->showInspectorSide();
+        if (!self)
+            return;
+        self->showInspectorSide();
+        if (self->modeController_)
+            self->modeController_->updateInspectorMode();
     };
     showInspectorSide();
     doc.onUndoBeyondStack = [self = QPointer(this)] {

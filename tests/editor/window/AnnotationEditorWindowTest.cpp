@@ -2,6 +2,7 @@
 #include "EditorWindowFixture.h"
 #include "FakeEditor.h"
 #include "document/payload/DraftMark.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorToolPills.h"
@@ -10,6 +11,7 @@
 #include "kit/pills/PulldownPill.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 
@@ -504,6 +506,29 @@ TEST_F(EditorEntryPoints, TheCropToolCutsTheCaptureAndUndoBringsItBack) {
     e->canvas()->undo();
     settle();
     EXPECT_EQ(e->canvas()->document().image().cgImage.size(), QSize(400, 300));
+}
+
+// Selecting on the canvas decides the inspector again: the header names the selection and the
+// framing section gives way to the annotation rows.
+TEST_F(EditorEntryPoints, ASelectionChangeRetitlesTheInspector) {
+    AnnotationEditor::present(shot(writeShot("select-header.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    addRectangle(*e);
+    const auto headerNames = [e](const QString &kind) {
+        for (QLabel *l : e->window()->findChildren<QLabel *>())
+            if (l->text().contains(kind) && l->text().contains(LE(QStringLiteral("%@ を選択中"),
+                                                                    kind)))
+                return true;
+        return false;
+    };
+    const QString rect = LE(QStringLiteral("四角形"));
+    EXPECT_FALSE(headerNames(rect));
+    e->canvas()->document().setSelection({0});
+    EXPECT_TRUE(headerNames(rect));
+    EXPECT_FALSE(e->framingInspector()->section()->isVisible());
+    e->canvas()->document().setSelection({});
+    EXPECT_FALSE(headerNames(rect));
 }
 
 TEST_F(CloseTable, AFullScreenWindowLeavesFullScreenHiddenAndComesBackOpaque) {
