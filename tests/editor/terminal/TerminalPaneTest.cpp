@@ -60,9 +60,24 @@ int paneShellPid(TerminalPane &pane) {
     return process.running() ? process.shellPid() : 0;
 }
 
+// Empty when the process has gone, even in the middle of the read.
 std::string paneProcFile(int pid, const char *name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// The command name of the terminal's foreground group: a job's group turns foreground as soon as
+// it forks, while it is still the shell and catches an interrupt as the shell does.
+std::string paneForegroundCommand(TerminalPane &pane) {
+    const int group = tcgetpgrp(pane.terminalView()->binding().process().childfd());
+    std::string name = group > 0 ? paneProcFile(group, "comm") : std::string();
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
 }
 
 std::vector<std::string> paneSplitNul(const std::string &text) {
@@ -276,14 +291,19 @@ TEST(TerminalPane, RealJobsAreClassifiedByTheirCpuUse) {
     EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::noJob);
 
     pane.terminalView()->insertText(QStringLiteral("sleep 100\r"));
-    ASSERT_EVENTUALLY(pane.agentWatch().processBusy() != AgentState::noJob, 5000);
+    ASSERT_EVENTUALLY(paneForegroundCommand(pane) == "sleep", 5000);
+    ASSERT_NE(pane.agentWatch().processBusy(), AgentState::noJob);
     ahead += 6;
     EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::busy); // its first sample
     ahead += 1.5;
     EXPECT_EQ(pane.agentWatch().processBusy(), AgentState::idle);
     EXPECT_FALSE(pane.isBusy());
 
-    pane.terminalView()->insertText(QStringLiteral("\x03sh -c 'while :; do :; done'\r"));
+    // The interrupt reaches sleep itself; the next command waits for the shell's prompt.
+    pane.terminalView()->insertText(QStringLiteral("\x03"));
+    ASSERT_EVENTUALLY(pane.agentWatch().processBusy() == AgentState::noJob, 5000);
+    pane.terminalView()->insertText(QStringLiteral("sh -c 'while :; do :; done'\r"));
+    ASSERT_EVENTUALLY(paneForegroundCommand(pane) == "sh", 5000);
     test::eventuallyTrue([] { return false; }, 500);
     ahead += 6;
     // On a loaded machine the loop may start a moment late, so its first sample can fall on the
