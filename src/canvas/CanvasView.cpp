@@ -174,13 +174,28 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event) {
         pointer_.mouseDragged(pointerEvent(event));
         return;
     }
+    pointerMoved(event->position());
+}
+
+void CanvasView::refreshLinkedInstances() {
+    const bool changed = LinkedInstances::refresh(
+        document_, linkedReadings_,
+        [this](const QByteArray &old) { caches_.annoImages.remove(old); });
+    if (!changed)
+        return;
+    refresh();
+    if (pointer_.onStyleLiveUpdate)
+        pointer_.onStyleLiveUpdate();
+}
+
+void CanvasView::pointerMoved(QPointF widgetPoint) {
     pointer_.magnification = sizer_.magnification();
     // A leader or pen path being built follows the pointer with its rubber band.
-    if (pointer_.hoverPath(imagePoint(event->position()))) {
+    if (pointer_.hoverPath(imagePoint(widgetPoint))) {
         setCursor(Qt::CrossCursor);
         return;
     }
-    setCursor(cursorShape(pointer_.hoverCursor(imagePoint(event->position()))));
+    setCursor(cursorShape(pointer_.hoverCursor(imagePoint(widgetPoint))));
     if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
         chrome_->update(); // the size badge follows the mouse
 }

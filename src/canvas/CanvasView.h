@@ -15,6 +15,7 @@
 #include "canvas/layout/CardSetters.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
+#include "canvas/state/LinkedInstances.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/payload/EditablePayload.h"
@@ -50,6 +51,13 @@ public:
     PointerController &pointer() { return pointer_; }
     const PointerController &pointer() const { return pointer_; }
     HandleChromeView *chrome() const;
+    // The pointer moved to `widgetPoint` without a button: the cursor shows what a click would
+    // do, and a leader or pen path being built follows. The window calls it while the canvas
+    // lacks the focus.
+    void pointerMoved(QPointF widgetPoint);
+    // Linked image objects follow their source files (see LinkedInstances); a change redraws and
+    // reports a live style update.
+    void refreshLinkedInstances();
     // In-canvas text editing: the editors, their rules and the text setters.
     InCanvasTextEditor &textEditor() { return *text_; }
     // Style changes of the selection or of the next annotation; the setters take it.
@@ -244,6 +252,12 @@ public:
     std::function<void(ZoomAction)> onZoom;
     std::function<bool(const QString &key, bool shift)> onCommandKey;
     std::function<void()> onPaste; // Ctrl-V and the menu's Paste
+    // A card operation made a new capture (a crop): the editor replaces its capture with it.
+    std::function<void(const CapturedImage &)> onReplaceCapture;
+    // A crop committed on a video canvas, in image points; the canvas crops nothing itself.
+    std::function<void(const QRectF &)> onVideoCrop;
+    // A video object was added from the movie at this path.
+    std::function<void(const QString &path)> onVideoClipAdded;
 
     // --- Context menu (see ContextMenuModel)
     // The right click at a widget point: selects what lies there, keeps the click point, the
@@ -284,6 +298,7 @@ private:
     CanvasDocument document_;
     CanvasViewState view_;
     RenderCaches caches_;
+    LinkedInstances::SourceReadings linkedReadings_;
     AutoBalance autoBalance_; // after the document and caches it writes into
     PainterSet painters_;
     WorkspaceSizer sizer_;

@@ -49,4 +49,14 @@ bool AnnoImageCache::contains(const QByteArray &encoded) const {
     return index_.count(view(encoded)) != 0;
 }
 
+void AnnoImageCache::remove(const QByteArray &encoded) {
+    const auto it = index_.find(view(encoded));
+    if (it == index_.end())
+        return;
+    const List::iterator entry = it->second;
+    total_ -= entry->cost;
+    index_.erase(it);
+    entries_.erase(entry);
+}
+
 } // namespace pictavo

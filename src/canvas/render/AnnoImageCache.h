@@ -24,6 +24,8 @@ public:
     // The decoded picture, or a null image when the bytes do not decode within the limits.
     QImage image(const QByteArray &encoded);
     bool contains(const QByteArray &encoded) const;
+    // Forgets the picture of `encoded` (a linked object's picture was replaced).
+    void remove(const QByteArray &encoded);
     std::int64_t totalCost() const { return total_; }
     std::size_t count() const { return entries_.size(); }
 

@@ -17,6 +17,11 @@
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/TerminalSessions.h"
+#include "editor/wiring/CanvasWiring.h"
+#include "editor/wiring/CentredPlacement.h"
+#include "editor/wiring/CentredRowLayout.h"
+#include "editor/wiring/LibraryFollower.h"
+#include "editor/wiring/SidePanels.h"
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "kit/accordion/AccordionHeaderView.h"
@@ -71,13 +76,11 @@ protected:
         left->setGeometry(16, (h - ls.height()) / 2, ls.width(), ls.height());
         right->setGeometry(width() - 16 - rs.width(), (h - rs.height()) / 2, rs.width(),
                            rs.height());
-        const int minX = left->geometry().right() + 12;
+        // The strip keeps 12 points from each group; centred unless a group comes closer.
+        const int minX = left->geometry().right() + 1 + 12;
         const int maxX = right->geometry().left() - 12;
-        const int want = tools->sizeHint().width();
-        const int avail = std::max(maxX - minX, 0);
-        const int w = std::min(want, avail);
-        int x = (width() - w) / 2;
-        x = std::clamp(x, minX, std::max(minX, maxX - w));
+        const int w = std::min(tools->sizeHint().width(), std::max(maxX - minX, 0));
+        const int x = int(std::lround(centredWithin(width(), minX, maxX, w)));
         tools->setGeometry(x, (h - 30) / 2, w, 30);
     }
 };
@@ -114,6 +117,11 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
                                                      state_.window.hideAfterFullScreenExit);
     installDocumentHooks();
     applyInitialFraming(image.isBlankCanvas, image.pointSize);
+    // Image objects placed from other library documents follow them on every save.
+    new LibraryFollower(this, [self = QPointer(this)] {
+        if (self && self->canvas_)
+            self->canvas_->refreshLinkedInstances();
+    });
     registerAndShow();
 }
 
@@ -152,15 +160,6 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
         visible = screen->availableGeometry().size();
     window_->resize(EditorWindowGeometry::contentSize(image.pointSize, visible));
     window_->installEventFilter(this);
-    window_->onCommandS = [self = QPointer(this)](bool shift) {
-        if (!self)
-            return false;
-        if (shift)
-            self->saveAs(QStringLiteral("png"));
-        else
-            self->quickSave();
-        return true;
-    };
 
     canvas_ = new CanvasView(image);
     pills_ = std::make_unique<EditorToolPills>([self = QPointer(this)](std::int64_t tag) {
@@ -174,14 +173,11 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     auto *terminal = new FillView;
     terminal->fill = EditorTheme::panelBg();
     shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(), history, terminal);
-    // No terminal pane exists in this build: the panel is not offered, and the history list is
-    // not built yet either.
-    shell_->setTerminalAvailable(false);
-    if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
-        it->second->setEnabled(false);
+    // The history list arrives with the history sidebar; its panel shows empty until then.
+    buildSidePanels(terminal);
     shell_->onGeometryChanged = [self = QPointer(this)] {
         QTimer::singleShot(0, self, [self] {
-            if (self && self->state_.window.isFitMode)
+            if (self)
                 self->applyFit();
         });
     };
@@ -208,11 +204,8 @@ QWidget *AnnotationEditor::buildHeader() {
     inspectorToggle_->setToolTip(LE("インスペクタを表示/隠す") + QStringLiteral(" (Ctrl+Alt+B)"));
     inspectorToggle_->setToggleActive(true);
     QObject::connect(inspectorToggle_, &QAbstractButton::clicked, this, [this] {
-        shell_->state.expanded = !shell_->state.expanded;
-        shell_->updatePanel();
-        inspectorToggle_->setToggleActive(shell_->state.expanded);
-        if (state_.window.isFitMode)
-            applyFit();
+        if (panels_)
+            panels_->toggleInspector();
     });
     ll->addWidget(inspectorToggle_);
 
@@ -271,15 +264,13 @@ QWidget *AnnotationEditor::buildCenter() {
     bar->fill = EditorTheme::imageFooterBg();
     bar->topHair = true;
     imageBottomBar_ = bar;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(8);
+    // The chip sits as near the middle of the bar as the zoom pill and the buttons allow.
+    auto *row = new CentredRowLayout(bar, 12, 8, 8);
     zoomButton_ = new PulldownPill(QStringLiteral("100%"), EditorTheme::font(11.5, QFont::Medium),
                                    EditorTheme::text());
     zoomButton_->setFixedSize(78, 24);
     zoomButton_->setEnabled(false);
-    row->addWidget(zoomButton_);
-    row->addStretch(1);
+    row->addLeading(zoomButton_);
     auto *chip = new ShareChip;
     chip->setToolTip(LE("ドラッグで共有"));
     chip->setFixedHeight(26);
@@ -303,8 +294,7 @@ QWidget *AnnotationEditor::buildCenter() {
     chip->imageProvider = [self = QPointer(this)]() -> std::optional<DragShareView::Item> {
         return self ? EditorSharing::masterForSharing(*self) : std::nullopt;
     };
-    row->addWidget(chip);
-    row->addStretch(1);
+    row->setCentre(chip);
     struct QuickAction {
         const char *symbol;
         const char *tip;
@@ -320,8 +310,8 @@ QWidget *AnnotationEditor::buildCenter() {
     };
     for (const QuickAction &qa : quickActions) {
         EditorIconButton *b = nullptr;
-        row->addWidget(EditorImages::toolbarButton(QString::fromLatin1(qa.symbol),
-                                                   QString::fromUtf8(qa.tip), &b));
+        row->addTrailing(EditorImages::toolbarButton(QString::fromLatin1(qa.symbol),
+                                                     QString::fromUtf8(qa.tip), &b));
         b->setObjectName(QString::fromLatin1(qa.symbol));
         // Pinning needs the shell's pinned windows; without them the button stays off.
         b->setEnabled(!qa.needsPin || bool(shellHooks().pinCapture));
@@ -527,66 +517,8 @@ void AnnotationEditor::installCanvas(CanvasView *canvas) {
 }
 
 void AnnotationEditor::wireCanvas() {
-    // The edited mark follows every edit; the rest of the canvas callbacks arrive with
-    // "Editor: canvas wiring…".
-    CanvasDocument &doc = canvas_->document();
-    doc.onEdited = [self = QPointer(this)] {
-        if (self)
-            self->document_.refreshUnsavedState();
-    };
-    // A selection change decides the inspector again: which side shows, its header and rows.
-    doc.onSelectionChanged = [self = QPointer(this)] {
-        if (!self)
-            return;
-        self->showInspectorSide();
-        if (self->modeController_)
-            self->modeController_->updateInspectorMode();
-    };
+    CanvasWiring::wire(*this);
     showInspectorSide();
-    doc.onUndoBeyondStack = [self = QPointer(this)] {
-        return self && self->captureHistory_->undo();
-    };
-    doc.onRedoBeyondStack = [self = QPointer(this)] {
-        return self && self->captureHistory_->redo();
-    };
-    canvas_->pointer().onToolShortcut = [self = QPointer(this)](Tool tool) {
-        if (!self)
-            return;
-        self->state_.tools.currentTool = tool;
-        self->pills_->setActive(tool);
-    };
-    canvas_->onCommandKey = [self = QPointer(this)](const QString &key, bool shift) {
-        if (!self)
-            return false;
-        if (key.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0) {
-            if (shift)
-                self->saveAs(QStringLiteral("png"));
-            else
-                self->quickSave();
-            return true;
-        }
-        if (key.compare(QStringLiteral("w"), Qt::CaseInsensitive) == 0) {
-            self->window_->close();
-            return true;
-        }
-        return false;
-    };
-    canvas_->onContentResized = [self = QPointer(this)] {
-        if (self && self->state_.window.isFitMode)
-            self->applyFit();
-    };
-    // The crop tool's release: the cut capture replaces this one through the capture history,
-    // so an undo past the canvas's own steps brings the uncut capture back.
-    canvas_->pointer().applyCrop = [self = QPointer(this)](const QRectF &rect) {
-        if (!self || !self->canvas_)
-            return;
-        CardTransforms transforms(self->canvas_->document());
-        transforms.onReplaceCapture = [self](const CapturedImage &next) {
-            if (self)
-                self->captureHistory_->replace(next);
-        };
-        transforms.applyCrop(rect);
-    };
 }
 
 void AnnotationEditor::installDocumentHooks() {
@@ -618,22 +550,6 @@ void AnnotationEditor::refreshEditedMark() {
     window_->setWindowModified(document_.hasUnsavedEdits());
 }
 
-void AnnotationEditor::applyFit() {
-    if (!canvas_ || !scroll_)
-        return;
-    const QSizeF content = canvas_->document().layout().canvas;
-    const QSize view = scroll_->viewport()->size();
-    if (content.width() < 1 || content.height() < 1 || view.width() < 40 || view.height() < 40)
-        return;
-    // A margin of 24 points around the framed canvas, as the workspace draws its mat.
-    const double m =
-        std::min((view.width() - 48) / content.width(), (view.height() - 48) / content.height());
-    scroll_->setMagnification(CanvasScrollView::clampedMagnification(std::min(m, 1.0), m));
-    canvas_->sizer().setMagnification(scroll_->magnification());
-    canvas_->applyWorkspaceFrame();
-    zoomButton_->setPillTitle(QStringLiteral("%1%").arg(qRound(scroll_->magnification() * 100)));
-}
-
 std::string AnnotationEditor::terminalContentKey() const {
     ContentKeyInput in;
     in.activeHistoryURL = document_.currentHistoryURL;
@@ -650,8 +566,7 @@ bool AnnotationEditor::hasTerminalSession() const {
 }
 
 void AnnotationEditor::toolPillClicked(std::int64_t tag) {
-    shell_->state.returnToEditing();
-    shell_->updatePanel();
+    panels_->returnToEditing(false);
     const auto tool = state_.tools.toolForPill(tag);
     if (!tool)
         return;

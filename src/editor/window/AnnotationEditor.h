@@ -5,6 +5,8 @@
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorState.h"
 #include "editor/window/RegisteredEditor.h"
+#include "editor/wiring/EditorWiringHooks.h"
+#include "editor/wiring/ZoomSteps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +38,7 @@ class EditorToolPills;
 class EditorToolStrip;
 class FillView;
 class PulldownPill;
+class SidePanels;
 
 // One editor window and the document in it. Only the registry holds editors; a closed window is
 // normally hidden and kept (parked, or held in the background) rather than destroyed. Editors
@@ -172,15 +175,32 @@ public:
     std::vector<std::int64_t> debugBgImageTags();
     bool isBlankCanvasDebug();
 
-    // The fit zoom: the framed canvas fits the visible area.
+    // --- Zoom and fit (centred on the framed canvas's centre)
+    // A zoom step (5 %...1000 %) leaves fit mode; `fit` enters it and fits.
+    void performZoom(ZoomSteps::Action action);
+    // In fit mode: the framed canvas fits the visible area; outside it nothing happens.
     void applyFit();
+    // The zoom pill shows the magnification in percent.
+    void updateZoomLabel();
+    // The control server's exact zoom; fit mode is left as it is (see ZoomSteps::debugFactor).
+    void debugZoom(double factor);
+    // The control server's key equivalent: the key takes a typed key's route through the window.
+    bool debugKeyEquivalent(const QString &chars, Qt::KeyboardModifiers mods);
+    bool isFitMode() const { return state_.window.isFitMode; }
+    double magnification() const;
+    PulldownPill *zoomButton() const { return zoomButton_; }
     // The edited mark of the window and the history row's badge.
     void refreshEditedMark();
+
+    // --- Side panel and the parts of the editor the canvas wiring reaches through hooks
+    SidePanels &panels() { return *panels_; }
+    EditorWiringHooks &wiringHooks() { return wiringHooks_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class CanvasWiring;
     void buildWindow(const CapturedImage &image);
     QWidget *buildHeader();
     QWidget *buildCenter();
@@ -191,6 +211,11 @@ private:
     void showInspectorSide();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
+    void buildSidePanels(QWidget *terminalHost);
+    // Magnification `m` within [lo, hi], keeping the framed canvas's centre still.
+    void setMagnificationCentred(double m, double lo, double hi);
+    // The canvas re-applies its workspace frame, redraws and tells its chrome.
+    void refreshCanvasAfterZoom();
     void installDocumentHooks();
     void applyInitialFraming(bool blank, QSizeF pointSize);
     void registerAndShow();
@@ -220,6 +245,8 @@ private:
     FramingInspector *framing_ = nullptr;
     QPointer<QWidget> annotationRows_;
     InspectorModeController *modeController_ = nullptr;
+    SidePanels *panels_ = nullptr; // a child of the shell
+    EditorWiringHooks wiringHooks_;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
     bool reallyClosing_ = false;

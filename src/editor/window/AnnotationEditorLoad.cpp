@@ -61,8 +61,9 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     } else {
         applyInitialFraming(opening.isBlankCanvas, opening.base.pointSize);
     }
-    // The preset bar and the linked smart objects are refreshed here once they exist
-    // ("Editor: framing inspector…", "Editor: canvas wiring…").
+    // Linked image objects show their sources as they are now; the document counts as loaded
+    // with them. The preset bar is refreshed here once it exists ("Editor: framing inspector…").
+    canvas_->refreshLinkedInstances();
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);

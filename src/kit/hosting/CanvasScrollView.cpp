@@ -73,7 +73,13 @@ void CanvasScrollView::setMagnification(double magnification) {
 }
 
 void CanvasScrollView::setMagnification(double magnification, QPointF viewportAnchor) {
-    const double next = clampedMagnification(magnification, magnification_);
+    setMagnification(magnification, viewportAnchor, minMagnification, maxMagnification);
+}
+
+void CanvasScrollView::setMagnification(double magnification, QPointF viewportAnchor, double lo,
+                                        double hi) {
+    const double next =
+        std::isnan(magnification) ? magnification_ : std::clamp(magnification, lo, hi);
     if (next == magnification_)
         return;
     QWidget *c = canvas();

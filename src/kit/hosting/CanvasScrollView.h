@@ -38,6 +38,8 @@ public:
     double magnification() const { return magnification_; }
     void setMagnification(double magnification);
     void setMagnification(double magnification, QPointF viewportAnchor);
+    // The same within other limits (the control server's exact zoom).
+    void setMagnification(double magnification, QPointF viewportAnchor, double lo, double hi);
 
     // Where a press on the mat goes: to the canvas when it lands on a handle sticking out of
     // it, else it deselects everything; during a Space pan it is left with the scroll view.

@@ -62,6 +62,23 @@ bool EditorKeyWindow::routeKey(QWidget *receiver, QKeyEvent *e) {
     return false;
 }
 
+bool EditorKeyWindow::debugKeyEquivalent(const QString &chars, Qt::KeyboardModifiers mods) {
+    if (chars.isEmpty())
+        return false;
+    // Printable keys carry their upper-case character's code as their key.
+    const int key = chars.at(0).toUpper().unicode();
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && focus->window() == this ? focus : this;
+    // The override first, as for a typed key: a widget that accepts it takes the key press
+    // rather than a shortcut; this window has no shortcuts of its own, so the press follows.
+    QKeyEvent override(QEvent::ShortcutOverride, key, mods, chars);
+    QCoreApplication::sendEvent(target, &override);
+    // Delivery propagates an ignored press up the parents; it ends accepted only when
+    // something took it (this window's routing included).
+    QKeyEvent press(QEvent::KeyPress, key, mods, chars);
+    return QCoreApplication::sendEvent(target, &press) && press.isAccepted();
+}
+
 bool EditorKeyWindow::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);

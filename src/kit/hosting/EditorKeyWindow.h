@@ -24,6 +24,11 @@ public:
     std::function<bool()> onSpace;
     std::function<void(const QMouseEvent &)> onMouseMoved;
 
+    // A key equivalent as if typed: a ShortcutOverride then a KeyPress of `chars` (its first
+    // character) with `mods`, sent to the focus widget of this window (the window without one),
+    // so it takes a typed key's route. True when something handled it.
+    bool debugKeyEquivalent(const QString &chars, Qt::KeyboardModifiers mods);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

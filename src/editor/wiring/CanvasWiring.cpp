@@ -1,0 +1,221 @@
+#include "editor/wiring/CanvasWiring.h"
+
+#include "canvas/CanvasView.h"
+#include "canvas/chrome/HandleChromeView.h"
+#include "canvas/interaction/CardTransforms.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextEditingSession.h"
+#include "editor/framing/FramingControlSync.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorModeController.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/CaptureHistory.h"
+#include "editor/wiring/SidePanels.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "kit/slider/LabeledSlider.h"
+
+#include <QMouseEvent>
+#include <type_traits>
+
+namespace pictavo {
+
+namespace {
+
+// A closure that runs `reply` with the editor while it lives; once it is gone the closure does
+// nothing and answers the result type's default (false, or nothing).
+template <typename R, typename... Args, typename F>
+std::function<R(Args...)> whileEditorLives(QPointer<AnnotationEditor> weak, F reply) {
+    return [weak, reply](Args... args) -> R {
+        AnnotationEditor *editor = weak.data();
+        if (!editor || !editor->canvas()) {
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
+        }
+        return reply(*editor, *editor->canvas(), std::forward<Args>(args)...);
+    };
+}
+
+} // namespace
+
+bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key, bool shift) {
+    const QString k = key.toLower();
+    if (k == QLatin1String("s")) {
+        if (shift)
+            editor.saveAs(QStringLiteral("png"));
+        else
+            editor.quickSave();
+        return true;
+    }
+    if (k == QLatin1String("w")) {
+        // The window's own close path, with its unsaved-changes decision.
+        editor.window()->close();
+        return true;
+    }
+    // "i" opens the track settings of a video; outside video mode nothing handles it.
+    return false;
+}
+
+void CanvasWiring::wire(AnnotationEditor &e) {
+    using Ed = AnnotationEditor;
+    const QPointer<AnnotationEditor> weak(&e);
+    CanvasView &canvas = *e.canvas_;
+    CanvasDocument &doc = canvas.document();
+    PointerController &pointer = canvas.pointer();
+
+    // The canvas's own first group, in the order the editor relies on.
+    doc.onChromeChanged = whileEditorLives<void>(weak, [](Ed &, CanvasView &c) {
+        // Outside video mode there is no timeline to follow the card selection.
+        if (HandleChromeView *chrome = c.chrome())
+            chrome->update();
+    });
+    pointer.onEditingInteraction = whileEditorLives<void>(
+        weak, [](Ed &ed, CanvasView &) { ed.panels_->returnToEditing(true); });
+    pointer.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
+        // Each step may close the editor: it is looked up afresh before each.
+        if (weak)
+            weak->panels_->returnToEditing(false);
+        if (weak)
+            weak->setActiveTool(t);
+        if (weak && weak->modeController_)
+            weak->modeController_->updateContextualControls(t);
+        if (weak && weak->modeController_)
+            weak->modeController_->updateInspectorMode();
+    });
+    canvas.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
+        weak, [](Ed &ed, CanvasView &, CanvasView::ZoomAction a) { ed.performZoom(a); });
+    canvas.onCommandKey = whileEditorLives<bool, const QString &, bool>(
+        weak, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
+            return handleCommandKey(ed, key, shift);
+        });
+    // Without a timeline no keyframe is selected: the canvas deletes its selection.
+    canvas.onDeleteKeyframeShortcut =
+        whileEditorLives<bool>(weak, [](Ed &, CanvasView &) { return false; });
+    canvas.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
+        if (ed.wiringHooks_.applyPresetDigit)
+            ed.wiringHooks_.applyPresetDigit(index);
+    });
+    canvas.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
+        return ed.wiringHooks_.historyNav && ed.wiringHooks_.historyNav(step);
+    });
+    canvas.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+        return ed.wiringHooks_.selectAllOverride && ed.wiringHooks_.selectAllOverride();
+    });
+    // A selection change decides the inspector again: which side shows, its header and rows.
+    doc.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        ed.showInspectorSide();
+        if (ed.modeController_)
+            ed.modeController_->updateInspectorMode();
+    });
+    pointer.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+        TextEditingSession &text = c.textEditor().session();
+        if (text.mainOpen() || text.calloutOpen()) {
+            // While text is typed only the size row follows the editor's font size.
+            if (LabeledSlider *size = ed.inspector_ ? ed.inspector_->slider("fontSizeLS") : nullptr)
+                size->setValue(text.editingFontSize);
+            return;
+        }
+        if (ed.modeController_)
+            ed.modeController_->syncObjectControls();
+    });
+    doc.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        if (ed.modeController_ && ed.modeController_->hooks().updateSelectionNotice)
+            ed.modeController_->hooks().updateSelectionNotice();
+    });
+
+    // The window's keys and pointer.
+    if (EditorKeyWindow *window = e.window_) {
+        window->onCommandS = whileEditorLives<bool, bool>(weak, [](Ed &ed, CanvasView &c,
+                                                                   bool shift) {
+            // Text being typed is part of what is saved.
+            if (c.document().commitTextField)
+                c.document().commitTextField();
+            return handleCommandKey(ed, QStringLiteral("s"), shift);
+        });
+        window->onToggleSidebar = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+            ed.panels_->toggleSidebar();
+            return true;
+        });
+        window->onToggleInspector = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+            ed.panels_->toggleInspector();
+            return true;
+        });
+        // Space plays a video; in image mode the window handles it the usual way.
+        window->onSpace = whileEditorLives<bool>(weak, [](Ed &, CanvasView &) { return false; });
+        window->onMouseMoved = whileEditorLives<void, const QMouseEvent &>(
+            weak, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
+                // A focused canvas has the move already.
+                if (c.hasFocus() || !ed.window_)
+                    return;
+                const QPoint at = event.scenePosition().toPoint();
+                if (ed.window_->childAt(at) == &c)
+                    c.pointerMoved(c.mapFrom(ed.window_, QPointF(at)));
+            });
+    }
+
+    // The second group: captures, smart objects, video, drops and framing.
+    canvas.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
+        weak, [](Ed &ed, CanvasView &, const CapturedImage &next) {
+            ed.captureHistory_->replace(next);
+        });
+    doc.onUndoBeyondStack =
+        whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) { return ed.captureHistory_->undo(); });
+    doc.onRedoBeyondStack =
+        whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) { return ed.captureHistory_->redo(); });
+    pointer.onEditSmartObject =
+        whileEditorLives<void, std::size_t>(weak, [](Ed &ed, CanvasView &, std::size_t index) {
+            if (ed.wiringHooks_.editSmartObject)
+                ed.wiringHooks_.editSmartObject(int(index));
+        });
+    // Outside video mode a movie object brings no audio and no timeline.
+    canvas.onVideoClipAdded =
+        whileEditorLives<void, const QString &>(weak, [](Ed &, CanvasView &, const QString &) {});
+    canvas.onVideoFrameStep = whileEditorLives<void, int>(weak, [](Ed &, CanvasView &, int) {});
+    canvas.onVideoTogglePlay = whileEditorLives<void>(weak, [](Ed &, CanvasView &) {});
+    canvas.drops().onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
+        weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
+    canvas.drops().documentURLProvider =
+        whileEditorLives<std::optional<std::filesystem::path>>(
+            weak, [](Ed &ed, CanvasView &) { return ed.document_.currentHistoryURL; });
+    canvas.onVideoCrop =
+        whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &, const QRectF &) {});
+    doc.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
+        weak, [](Ed &, CanvasView &) { return std::optional<QByteArray>(); });
+    doc.applyExternalState =
+        whileEditorLives<void, const QByteArray &>(weak, [](Ed &, CanvasView &, const QByteArray &) {});
+    canvas.onContentResized = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
+    pointer.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        if (!ed.framing_)
+            return;
+        syncFramingControls(*ed.framing_);
+        // The user-edited flag, a current preset marked modified once, the edited mark.
+        ed.framing_->markFramingEdited();
+    });
+    doc.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.refreshEditedMark(); });
+    doc.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        // The framing inspector shows the restored framing before the edited mark changes.
+        if (ed.framing_) {
+            syncFramingControls(*ed.framing_);
+            ed.framing_->refreshPanel();
+        }
+        if (ed.wiringHooks_.updatePresetBar)
+            ed.wiringHooks_.updatePresetBar();
+        if (ed.wiringHooks_.rebuildFrameGrids)
+            ed.wiringHooks_.rebuildFrameGrids();
+        ed.refreshEditedMark();
+    });
+
+    // The crop tool's release: the cut capture replaces this one through the capture history,
+    // so an undo past the canvas's own steps brings the uncut capture back.
+    pointer.applyCrop = whileEditorLives<void, const QRectF &>(
+        weak, [](Ed &, CanvasView &c, const QRectF &rect) {
+            CardTransforms transforms(c.document());
+            transforms.onReplaceCapture = c.onReplaceCapture;
+            transforms.onVideoCrop = c.onVideoCrop;
+            transforms.applyCrop(rect);
+        });
+}
+
+} // namespace pictavo
