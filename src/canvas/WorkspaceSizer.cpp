@@ -11,7 +11,7 @@ namespace pictavo {
 WorkspaceSizer::WorkspaceSizer(QWidget *canvas) : canvas_(canvas) {}
 
 void WorkspaceSizer::setMagnification(double m) {
-    magnification_ = std::isfinite(m) && m > 0 ? std::clamp(m, 0.001, 100.0) : 1.0;
+    magnification_ = std::isfinite(m) && m > 0 ? std::clamp(m, 0.05, 100.0) : 1.0;
 }
 
 QScrollArea *WorkspaceSizer::scrollArea() const {

@@ -20,7 +20,7 @@ class WorkspaceSizer {
 public:
     explicit WorkspaceSizer(QWidget *canvas);
 
-    // Widget pixels per canvas point (clamped to 0.001...100; anything else reads as 1).
+    // Widget pixels per canvas point (clamped to 0.05...100; anything else reads as 1).
     void setMagnification(double magnification);
     double magnification() const { return magnification_; }
 

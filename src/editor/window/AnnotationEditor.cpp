@@ -548,6 +548,8 @@ void AnnotationEditor::installDocumentHooks() {
 
 void AnnotationEditor::refreshEditedMark() {
     window_->setWindowModified(document_.hasUnsavedEdits());
+    if (wiringHooks_.showUnsavedBadge)
+        wiringHooks_.showUnsavedBadge(document_.hasUnsavedEdits());
 }
 
 std::string AnnotationEditor::terminalContentKey() const {

@@ -167,7 +167,8 @@ TEST_F(EditorWiring, ZoomStepsFitModeAndTheLabel) {
     // The control server's zoom: exact, below the steps' floor, and refusing nonsense.
     e.debugZoom(0.005);
     EXPECT_DOUBLE_EQ(e.magnification(), 0.005);
-    EXPECT_DOUBLE_EQ(e.canvas()->sizer().magnification(), 0.005);
+    // The canvas draws no smaller than its floor of 5 %.
+    EXPECT_DOUBLE_EQ(e.canvas()->sizer().magnification(), 0.05);
     EXPECT_EQ(e.zoomButton()->accessibleName(), QStringLiteral("1%"));
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), 0.0, -1.0}) {
         e.debugZoom(bad);
@@ -291,7 +292,10 @@ TEST_F(EditorWiring, RepliesReachTheEditor) {
     AnnotationEditor &e = open();
     CanvasView &c = *e.canvas();
 
-    // A card drag with a current preset marks it modified and refreshes the bar once.
+    // A card drag with a current preset marks it modified and refreshes the bar once; the
+    // history row's badge follows the edited mark.
+    std::vector<bool> badge;
+    e.wiringHooks().showUnsavedBadge = [&](bool unsaved) { badge.push_back(unsaved); };
     int presetBar = 0;
     e.framingInspector()->hooks().updatePresetBar = [&] { ++presetBar; };
     e.state().currentPresetName = QStringLiteral("Sky");
@@ -301,6 +305,8 @@ TEST_F(EditorWiring, RepliesReachTheEditor) {
     EXPECT_TRUE(e.state().presetModified);
     EXPECT_EQ(presetBar, 1);
     EXPECT_TRUE(e.document().hasUnsavedEdits());
+    ASSERT_FALSE(badge.empty());
+    EXPECT_TRUE(badge.back());
 
     // Digits reach the preset hook with their zero-based position, and are consumed.
     std::vector<int> digits;
