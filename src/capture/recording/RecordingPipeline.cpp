@@ -131,14 +131,16 @@ void RecordingPipeline::captureLoop() {
         }
         started_.notify_all();
     };
-    const auto grab = [this](std::string *error) {
+    // `begun`: the moment the stage was called, as close to its grab as can be (the first
+    // frame's is the recording's time zero).
+    const auto grab = [this](std::string *error, PipelineClock::time_point *begun) {
         error->clear();
         QImage spare = takeSpare();
-        const PipelineClock::time_point begun = PipelineClock::now();
         const std::int64_t cpuBegun = pipelineThreadCpuNanoseconds();
+        *begun = PipelineClock::now();
         QImage frame = stages_.grab(&spare, error);
         grabCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
-        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
+        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - *begun).count();
         if (frame.isNull() && error->empty())
             *error = "the screen cannot be read";
         return frame;
@@ -148,8 +150,8 @@ void RecordingPipeline::captureLoop() {
         announce(error.empty() ? "the screen cannot be read" : error);
         return;
     }
-    const PipelineClock::time_point t0 = PipelineClock::now();
-    QImage first = grab(&error);
+    PipelineClock::time_point t0;
+    QImage first = grab(&error, &t0);
     if (first.isNull()) {
         announce(error);
         return;
@@ -180,7 +182,8 @@ void RecordingPipeline::captureLoop() {
             skipped_ += now - slot;
             slot = now;
         }
-        QImage frame = grab(&error);
+        PipelineClock::time_point begun;
+        QImage frame = grab(&error, &begun);
         if (frame.isNull()) {
             reportFailure(error);
             queue_.close();
