@@ -5,6 +5,7 @@
 #include "editor/framing/FramingApply.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/CloseDecision.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/TerminalSessions.h"
 
@@ -61,6 +62,30 @@ public:
     }
     bool debugExport(const std::string &path, bool selectionOnly) override {
         return editor_->debugExport(path, selectionOnly);
+    }
+    bool debugExportEditable(const std::string &path) override {
+        return editor_->debugExportEditable(path);
+    }
+    bool debugWindowImage(const std::string &path) override {
+        return editor_->debugWindowImage(path);
+    }
+    void debugQuickSave() override { editor_->debugQuickSave(); }
+    void debugClose() override { editor_->debugClose(); }
+    bool hasTerminalSession() override { return editor_->hasTerminalSession(); }
+    nlohmann::json debugFullScreenInfo() override { return editor_->debugFullScreenInfo(); }
+    void debugToggleFullScreen() override { editor_->debugToggleFullScreen(); }
+    nlohmann::json debugFullScreenConfig(const nlohmann::json &args) override {
+        return editor_->debugFullScreenConfig(args);
+    }
+    bool debugOpenHere(const std::string &path) override {
+        const auto capture = CapturedImage::load(std::filesystem::path(path));
+        if (!capture || editor_->resolveLeaving() == LeaveResolution::cancelled)
+            return false;
+        editor_->loadCapture(*capture, std::filesystem::path(path), true);
+        return true;
+    }
+    void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) override {
+        fixCanvasSize(*editor_->canvas(), width, height);
     }
 
 private:
@@ -127,6 +152,29 @@ CommandEditor *EditorCommandHost::presentImage(const std::string &path) {
         return nullptr;
     AnnotationEditor::present(*capture);
     return debugCurrent();
+}
+
+CommandEditor *EditorCommandHost::openInNewEditor(const std::string &path) {
+    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
+    if (!capture)
+        return nullptr;
+    return adapterFor(AnnotationEditor::makeEditorRestoring(*capture, std::filesystem::path(path)));
+}
+
+CommandEditor *EditorCommandHost::openTestImage(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(QColor::fromRgbF(0.30f, 0.38f, 0.30f));
+    return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height))));
+}
+
+CommandEditor *EditorCommandHost::openBlankCanvas(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(Qt::transparent);
+    return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height), true)));
 }
 
 int EditorCommandHost::editorCount() {

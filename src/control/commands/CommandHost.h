@@ -68,6 +68,39 @@ public:
         (void)selectionOnly;
         return false;
     }
+
+    // --- Documents and the window. An editor without the part named answers as documented.
+    // Writes the editable PNG (image with the embedded document); true when written.
+    virtual bool debugExportEditable(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // Writes a picture of the editor window; true when written.
+    virtual bool debugWindowImage(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    virtual void debugQuickSave() {}
+    // Closes the window as its close button does.
+    virtual void debugClose() {}
+    virtual bool hasTerminalSession() { return false; }
+    virtual nlohmann::json debugFullScreenInfo() { return {{"ok", false}}; }
+    virtual void debugToggleFullScreen() {}
+    virtual nlohmann::json debugFullScreenConfig(const nlohmann::json &args) {
+        (void)args;
+        return {{"ok", false}};
+    }
+    // Settles the current document as leaving it through the interface does, then opens the
+    // image file in this window; false when it does not load.
+    virtual bool debugOpenHere(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // Fixes the canvas to a size; a side not given keeps its value.
+    virtual void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) {
+        (void)width;
+        (void)height;
+    }
 };
 
 // The editors the control commands address.
@@ -89,6 +122,25 @@ public:
     // the file does not load (or the host cannot open windows).
     virtual CommandEditor *presentImage(const std::string &path) {
         (void)path;
+        return nullptr;
+    }
+
+    // --- New windows for the document commands (null: the host cannot open windows).
+    // A new editor on the image file at `path` (its embedded document restored) in a window of
+    // its own.
+    virtual CommandEditor *openInNewEditor(const std::string &path) {
+        (void)path;
+        return nullptr;
+    }
+    // A new editor on a test image or a blank canvas of that many pixels.
+    virtual CommandEditor *openTestImage(int width, int height) {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
+    virtual CommandEditor *openBlankCanvas(int width, int height) {
+        (void)width;
+        (void)height;
         return nullptr;
     }
 };

@@ -313,7 +313,7 @@ std::string_view familyNeeds(Family family) {
     case Family::session:
         return {};
     case Family::documents:
-        return "the document and window commands";
+        return {};
     case Family::creation:
         return {};
     case Family::scene:
@@ -329,9 +329,9 @@ std::string_view familyNeeds(Family family) {
     case Family::framing:
         return {};
     case Family::lint:
-        return "the review checks";
+        return {};
     case Family::text:
-        return "the text and font commands";
+        return {};
     case Family::objects:
         return {};
     case Family::keyframes:
@@ -363,6 +363,8 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"restoreObjectBg", "media services"},
         {"mattingModels", "media services"},
         {"upscaleObject", "media services"},
+        {"subjectRect", "media services"},
+        {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
         // The editor's object picker, the icon set counts and the wrap handle of an open text
         // are not reachable from the commands yet.
@@ -399,6 +401,31 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
+        // The text run commands' bodies come with the run operations' own commands.
+        {"splitTextRuns", "the text run commands"},
+        {"mergeTexts", "the text run commands"},
+        {"setTextRuns", "the text run commands"},
+        // Document commands whose owners have not landed: the capture overlay, the hot keys and
+        // radial menu, the quick-access overlay, the settings window, the editor's zoom, panels
+        // and history sidebar.
+        {"captureArea", "the capture overlay"},
+        {"captureWindow", "the capture overlay"},
+        {"newBlankCanvas", "the capture overlay"},
+        {"newBlank", "the capture overlay"},
+        {"shakeMenu", "the hot keys"},
+        {"setShortcut", "the hot keys"},
+        {"shortcutDump", "the hot keys"},
+        {"showPanel", "the quick-access overlay"},
+        {"openSettings", "the settings window"},
+        {"setLanguage", "the settings window"},
+        {"sidebarMode", "the cloud library"},
+        {"toggleSidebar", "the editor's zoom and panels"},
+        {"toggleInspector", "the editor's zoom and panels"},
+        {"zoom", "the editor's zoom and panels"},
+        {"fitState", "the editor's zoom and panels"},
+        {"switchHistory", "the history sidebar"},
+        {"uiSwitchHistory", "the history sidebar"},
+        {"windowShot", "the window snapshots"},
     };
     return overrides;
 }

@@ -108,5 +108,23 @@ TEST_F(TranscriptTest, StyleFamily) {
         << output;
 }
 
+// The review checks and the text and font commands over the socket against two rectangles:
+// lint thresholds, contrast refusals, what the media services would serve, clearing as one undo
+// step, text-on-path refusals in order, find and replace, fonts that do not load.
+TEST_F(TranscriptTest, LintAndTextFamilies) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 2);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/lint_text.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    const auto &list = editor.view.document().annotations();
+    ASSERT_EQ(list.size(), 3u);
+    // The edited text became a shape of its glyphs.
+    EXPECT_NE(list[2].tool, Tool::text);
+}
+
 } // namespace
 } // namespace pictavo::test
