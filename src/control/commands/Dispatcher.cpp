@@ -22,6 +22,7 @@
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
 #include "control/commands/StyleCommands.h"
+#include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "platform/DebugLog.h"
 
@@ -94,6 +95,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     StyleCommands::add(bodies_);
     StylePresetCommands::add(bodies_);
     FramingCommands::add(bodies_);
+    InspectorProbeCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
