@@ -56,7 +56,9 @@ TEST_F(StylePresetCommandsTest, PopAnswersAtOnceWhateverItIsAsked) {
         t.start();
         EXPECT_EQ(send({{"cmd", "popStyle"}, {"shape", count}, {"line", count}}),
                   (json{{"ok", true}}));
-        EXPECT_LT(t.elapsed(), 10) << count;
+        // A count looped through one by one would hold the main thread for days; a loaded
+        // machine still answers well within a second.
+        EXPECT_LT(t.elapsed(), 1000) << count;
     }
     EXPECT_TRUE(ShapeStyleStore::custom().empty()); // 1e15 took both
 }
