@@ -3,6 +3,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
@@ -41,9 +43,19 @@ public:
                 {"note", "the editor's terminal pane is not part of this build"}};
     }
     void debugDone() override { editor_->debugDone(); }
-    void debugSelectTool(std::int64_t raw) override {
-        if (const auto tool = ToolInfo::fromRaw(raw))
-            editor_->setActiveTool(*tool);
+    void debugSelectTool(std::int64_t raw) override { editor_->debugSelectTool(raw); }
+    StylePresetGrids *debugPresetGrids() override {
+        return editor_->inspector() ? editor_->inspector()->presetGrids() : nullptr;
+    }
+    void debugOpenGradientPicker(bool fill) override {
+        if (AnnotationInspector *in = editor_->inspector())
+            in->openGradientPicker(fill ? AnnotationInspector::GradientTarget::fill
+                                        : AnnotationInspector::GradientTarget::stroke,
+                                   std::nullopt);
+    }
+    void debugSyncObjectControls() override {
+        if (editor_->inspectorMode())
+            editor_->inspectorMode()->syncObjectControls();
     }
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return editor_->debugImportAnnotations(path, replace);

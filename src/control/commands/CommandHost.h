@@ -9,6 +9,7 @@ namespace pictavo {
 
 class CanvasView;
 class ObjectIds;
+class StylePresetGrids;
 
 // An editor as the control commands reach it. The editor window implements it; tests fake it
 // around a real canvas.
@@ -53,6 +54,14 @@ public:
         (void)index;
         return false;
     }
+    // The inspector's style preset areas, rebuilt after the preset commands changed a store;
+    // none when the editor shows none.
+    virtual StylePresetGrids *debugPresetGrids() { return nullptr; }
+    // Brings the object controls in line with the selection after a preset was applied.
+    virtual void debugSyncObjectControls() {}
+    // Opens the inspector's gradient picker for the fill (or the stroke) on a new custom
+    // gradient, as the custom gradient tile does.
+    virtual void debugOpenGradientPicker(bool fill) { (void)fill; }
     // Fixes the card to a size (either side may be absent), re-aligns the card to
     // (alignX, alignY) with no offset, and brings the background controls up to date.
     virtual void debugFixCanvas(std::optional<double> width, std::optional<double> height,

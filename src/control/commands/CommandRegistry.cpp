@@ -366,6 +366,8 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
+        // The card halftone probe is built; the other inspector probes are not yet.
+        {"htProbe", ""},
         // The editor's object picker, the icon set counts and the wrap handle of an open text
         // are not reachable from the commands yet.
         {"objectPicker", "the editor's object picker"},
@@ -379,12 +381,8 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"geometry", "the canvas's hit probes"},
         {"dragHandle", "the canvas's hit probes"},
         {"smartInvert", "the smart invert operation"},
-        // The editor's preset rows, its gradient picker and the text style presets.
+        // The text style presets.
         {"setStyle", "the editor's style preset rows"},
-        {"applyStylePreset", "the editor's style preset rows"},
-        {"saveStyle", "the editor's style preset rows"},
-        {"popStyle", "the editor's style preset rows"},
-        {"gradPicker", "the editor's style preset rows"},
         // The crop replaces the editor's capture; the framing report and the background image
         // tags are the framing inspector's.
         {"crop", "the editor's capture replacement"},

@@ -24,6 +24,7 @@
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
 #include "control/commands/StyleCommands.h"
+#include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "control/commands/TextFontCommands.h"
 #include "platform/DebugLog.h"
@@ -100,6 +101,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     ReviewCommands::add(bodies_);
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
+    InspectorProbeCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {

@@ -39,6 +39,8 @@ void paintEditors(AnnotationInspector &in);
 void transforms(AnnotationInspector &in);
 // Preset header, lead zone, object section, easing and the shadow switch.
 void objectPanel(AnnotationInspector &in);
+// The object section's halftone switch and folding body.
+void objectHalftone(AnnotationInspector &in);
 
 // A control's callback that runs one style action on the inspector's current canvas; nothing
 // once the inspector is gone.

@@ -9,6 +9,8 @@
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/inspector/StylePresetGrids.h"
+#include "editor/inspector/ToolSwitching.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorFullScreen.h"
@@ -33,6 +35,7 @@
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -383,7 +386,7 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     };
     hooks.setActiveTool = [self](Tool tool) {
         if (self)
-            self->setActiveTool(tool);
+            self->selectTool(tool);
     };
     hooks.rememberShapeKind = [self](Tool tool) {
         if (self)
@@ -431,6 +434,10 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         self->inspectorTitle_->setText(plan.title);
         self->inspectorSubtitle_->setText(plan.subtitle);
     };
+    modeHooks.rebuildAnnoPresets = [self] {
+        if (self && self->inspector_ && self->inspector_->presetGrids())
+            self->inspector_->presetGrids()->showAnnoPresets(self->modeController_->annoPresetTool);
+    };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -457,6 +464,10 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     stack->addWidget(rows);
     stack->addStretch(1);
     scroll->setWidget(column);
+    inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
     return scroll;
 }
 
@@ -552,8 +563,9 @@ void AnnotationEditor::wireCanvas() {
     canvas_->pointer().onToolShortcut = [self = QPointer(this)](Tool tool) {
         if (!self)
             return;
-        self->state_.tools.currentTool = tool;
-        self->pills_->setActive(tool);
+        // The canvas took the tool already; the rest of the switch is the editor's.
+        ToolSwitching::enterTool(*self->canvas_, tool, self->state_.tools.lastStyleFamily);
+        self->setActiveTool(tool);
     };
     canvas_->onCommandKey = [self = QPointer(this)](const QString &key, bool shift) {
         if (!self)
@@ -655,16 +667,41 @@ void AnnotationEditor::toolPillClicked(std::int64_t tag) {
     const auto tool = state_.tools.toolForPill(tag);
     if (!tool)
         return;
+    switchCanvasTool(*tool);
     setActiveTool(*tool);
+    if (modeController_) {
+        modeController_->updateContextualControls(*tool);
+        modeController_->updateInspectorMode();
+    }
     canvas_->setFocus(Qt::OtherFocusReason);
 }
 
 void AnnotationEditor::setActiveTool(Tool tool) {
-    state_.tools.currentTool = tool;
-    canvas_->pointer().setTool(tool);
+    state_.tools.makeCurrent(tool);
     pills_->setActive(tool);
+}
+
+void AnnotationEditor::setActiveToolPillsOnly(Tool tool) {
+    state_.tools.currentTool = tool;
+    pills_->setActive(tool);
+}
+
+void AnnotationEditor::switchCanvasTool(Tool tool) {
+    canvas_->pointer().setTool(tool);
+    ToolSwitching::enterTool(*canvas_, tool, state_.tools.lastStyleFamily);
+}
+
+void AnnotationEditor::selectTool(Tool tool) {
+    switchCanvasTool(tool);
+    setActiveTool(tool);
     if (modeController_)
         modeController_->updateInspectorMode();
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void AnnotationEditor::debugSelectTool(std::int64_t raw) {
+    if (const auto tool = ToolInfo::fromRaw(raw))
+        selectTool(*tool);
 }
 
 } // namespace pictavo

@@ -142,7 +142,18 @@ public:
     // --- Tools
     // A pill click: the shape pill gives the current shape, the line pill the line kind.
     void toolPillClicked(std::int64_t tag);
+    // The editor's side of a tool change: the current tool, the remembered shape and line kinds
+    // and the lit pills. The canvas's tool is the caller's business.
     void setActiveTool(Tool tool);
+    // The current tool and the lit pills only (the remembered kinds stay).
+    void setActiveToolPillsOnly(Tool tool);
+    // The canvas's side of a switch: its tool, its selection and its next annotation's style.
+    void switchCanvasTool(Tool tool);
+    // A whole switch: the canvas's tool, the editor's, the inspector, then the canvas's focus.
+    void selectTool(Tool tool);
+    // The control server's tool choice: a code that names no tool changes nothing; rect and
+    // arrow are taken as they are, not as the kinds their pills stand for.
+    void debugSelectTool(std::int64_t raw);
 
     // --- Saving
     void donePressed();

@@ -67,7 +67,8 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
 
-    setActiveTool(Tool::select);
+    state_.tools.lastStyleFamily.reset(); // a new canvas: no family chosen on it yet
+    selectTool(Tool::select);
     // The framing controls, the blank-canvas rows and the inspector title follow the new
     // canvas once the inspector is built ("Editor: inspector…").
     refreshEditedMark();

@@ -43,6 +43,7 @@ public:
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return {{"ok", true}, {"path", path}, {"replace", replace}};
     }
+    void debugOpenGradientPicker(bool fill) override { gradientPickers.push_back(fill); }
 
     // The document commands: a terminal bound to the editor keeps it open.
     bool hasTerminalSession() override { return terminalBound; }
@@ -60,6 +61,7 @@ public:
     std::string kind; // "blank" for a blank canvas; empty: not reported
     bool terminalShown = false;
     int doneCount = 0;
+    std::vector<bool> gradientPickers; // the pickers opened: true for the fill
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
