@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
@@ -62,6 +63,15 @@ public:
     bool debugExport(const std::string &path, bool selectionOnly) override {
         return editor_->debugExport(path, selectionOnly);
     }
+    void debugSyncInspector() override {
+        if (FramingInspector *framing = editor_->framingInspector())
+            framing->syncControls();
+    }
+    nlohmann::json debugFramingState() override {
+        FramingInspector *framing = editor_->framingInspector();
+        return framing ? framing->debugFramingState() : nlohmann::json::object();
+    }
+    std::vector<std::int64_t> debugBgImageTags() override { return editor_->debugBgImageTags(); }
 
 private:
     QPointer<AnnotationEditor> editor_;

@@ -376,18 +376,16 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"viewportInfo", "the canvas's hit probes"},
         {"geometry", "the canvas's hit probes"},
         {"dragHandle", "the canvas's hit probes"},
-        {"smartInvert", "the smart invert operation"},
         // The editor's preset rows, its gradient picker and the text style presets.
         {"setStyle", "the editor's style preset rows"},
         {"applyStylePreset", "the editor's style preset rows"},
         {"saveStyle", "the editor's style preset rows"},
         {"popStyle", "the editor's style preset rows"},
         {"gradPicker", "the editor's style preset rows"},
-        // The crop replaces the editor's capture; the framing report and the background image
-        // tags are the framing inspector's.
-        {"crop", "the editor's capture replacement"},
-        {"framingDump", "the framing inspector's report"},
-        {"bgImageTags", "the framing inspector's report"},
+        // The text run commands run on the canvas's own split, merge and run operations.
+        {"splitTextRuns", ""},
+        {"mergeTexts", ""},
+        {"setTextRuns", ""},
         {"addHTML", "HTML objects"},
         {"addHTMLAnimation", "HTML objects"},
         {"updateHTML", "HTML objects"},

@@ -23,6 +23,7 @@
 #include "control/commands/SessionCommands.h"
 #include "control/commands/StyleCommands.h"
 #include "control/commands/StylePresetCommands.h"
+#include "control/commands/TextRunCommands.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     StyleCommands::add(bodies_);
     StylePresetCommands::add(bodies_);
     FramingCommands::add(bodies_);
+    TextRunCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
