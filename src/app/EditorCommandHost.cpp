@@ -5,6 +5,7 @@
 #include "editor/framing/FramingApply.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
@@ -99,6 +100,15 @@ public:
     void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) override {
         fixCanvasSize(*editor_->canvas(), width, height);
     }
+    void debugSyncInspector() override {
+        if (FramingInspector *framing = editor_->framingInspector())
+            framing->syncControls();
+    }
+    nlohmann::json debugFramingState() override {
+        FramingInspector *framing = editor_->framingInspector();
+        return framing ? framing->debugFramingState() : nlohmann::json::object();
+    }
+    std::vector<std::int64_t> debugBgImageTags() override { return editor_->debugBgImageTags(); }
 
 private:
     QPointer<AnnotationEditor> editor_;

@@ -1,3 +1,4 @@
+#include "CloseEditors.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -16,18 +17,7 @@
 using namespace pictavo;
 using nlohmann::json;
 
-namespace {
-
-void closeEveryEditor() {
-    for (RegisteredEditor *e : EditorRegistry::shared().candidates())
-        if (AnnotationEditor *editor = AnnotationEditor::from(e))
-            editor->closeForReal();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditorRegistry::shared().reset();
-}
-
-} // namespace
+using test::closeEveryEditor;
 
 // With an editor window open, the commands reach it: what it shows, how many are open, its
 // done button; after done has parked it, none is open and the commands say so.

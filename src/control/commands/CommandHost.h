@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pictavo {
 
@@ -71,6 +72,13 @@ public:
         (void)alignX;
         (void)alignY;
     }
+    // --- The framing inspector. An editor without one answers with nothing.
+    // Brings the framing controls in line with the canvas after a framing command.
+    virtual void debugSyncInspector() {}
+    // The framing dump: the framing beside what the framing section shows of it.
+    virtual nlohmann::json debugFramingState() { return nlohmann::json::object(); }
+    // The tags of the swatches in the background-picture grid, in grid order.
+    virtual std::vector<std::int64_t> debugBgImageTags() { return {}; }
     // Exports the document (or the selection) to the path; true when the file was written.
     virtual bool debugExport(const std::string &path, bool selectionOnly) {
         (void)path;

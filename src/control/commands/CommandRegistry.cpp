@@ -380,14 +380,12 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"viewportInfo", "the canvas's hit probes"},
         {"geometry", "the canvas's hit probes"},
         {"dragHandle", "the canvas's hit probes"},
-        {"smartInvert", "the smart invert operation"},
         // The text style presets.
         {"setStyle", "the editor's style preset rows"},
-        // The crop replaces the editor's capture; the framing report and the background image
-        // tags are the framing inspector's.
-        {"crop", "the editor's capture replacement"},
-        {"framingDump", "the framing inspector's report"},
-        {"bgImageTags", "the framing inspector's report"},
+        // The text run commands run on the canvas's own split, merge and run operations.
+        {"splitTextRuns", ""},
+        {"mergeTexts", ""},
+        {"setTextRuns", ""},
         {"addHTML", "HTML objects"},
         {"addHTMLAnimation", "HTML objects"},
         {"updateHTML", "HTML objects"},
@@ -399,10 +397,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
-        // The text run commands' bodies come with the run operations' own commands.
-        {"splitTextRuns", "the text run commands"},
-        {"mergeTexts", "the text run commands"},
-        {"setTextRuns", "the text run commands"},
         // Document commands whose owners have not landed: the capture overlay, the hot keys and
         // radial menu, the quick-access overlay, the settings window, the editor's zoom, panels
         // and history sidebar.

@@ -27,6 +27,7 @@
 #include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "control/commands/TextFontCommands.h"
+#include "control/commands/TextRunCommands.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
     InspectorProbeCommands::add(bodies_);
+    TextRunCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
