@@ -5,6 +5,7 @@
 #include "editor/framing/FrameButtons.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetSection.h"
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -566,6 +567,12 @@ void AnnotationEditor::wireCanvas() {
         // The canvas took the tool already; the rest of the switch is the editor's.
         ToolSwitching::enterTool(*self->canvas_, tool, self->state_.tools.lastStyleFamily);
         self->setActiveTool(tool);
+    };
+    // A typed digit applies the preset at that place of the grid.
+    canvas_->onPresetIndex = [self = QPointer(this)](int index) {
+        if (FramingPresetSection *presets =
+                self && self->framing_ ? presetSectionOf(*self->framing_) : nullptr)
+            presets->commands().applyPresetByIndex(index);
     };
     canvas_->onCommandKey = [self = QPointer(this)](const QString &key, bool shift) {
         if (!self)

@@ -7,6 +7,7 @@
 #include "editor/document/BuiltInFramings.h"
 #include "editor/document/DocumentOpening.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/framing/FramingPresetSection.h"
 #include "editor/window/CaptureHistory.h"
 #include "kit/hosting/EditorKeyWindow.h"
 
@@ -61,8 +62,12 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     } else {
         applyInitialFraming(opening.isBlankCanvas, opening.base.pointSize);
     }
-    // The preset bar and the linked smart objects are refreshed here once they exist
-    // ("Editor: framing inspector…", "Editor: canvas wiring…").
+    // The scope may have changed: the presets section shows its grid and current preset. The
+    // linked smart objects are refreshed here once they exist ("Editor: canvas wiring…").
+    if (FramingPresetSection *presets = framing_ ? presetSectionOf(*framing_) : nullptr) {
+        presets->rebuildPresetGrid();
+        presets->updatePresetBar();
+    }
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
