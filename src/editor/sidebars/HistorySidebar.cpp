@@ -66,6 +66,7 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     search_->setPlaceholderText(LE("このフォルダを検索"));
     search_->setAccessibleName(LE("このフォルダを検索"));
     search_->setClearButtonEnabled(true);
+    search_->setTextMargins(6, 0, 6, 0);
     search_->setFixedSize(268, 28);
     // Every keystroke searches.
     QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -6692,6 +6692,23 @@ constexpr Row kRows[] = {
         .pl = "Kontrast",
         .tr = "Kontrast",
     },
+    // The inspector's tab of the detail rows.
+    {
+        .ja = "詳細",
+        .en = "Details",
+        .ko = "세부 사항",
+        .zhHans = "详细",
+        .zhHant = "詳細",
+        .de = "Details",
+        .fr = "Détails",
+        .es = "Detalles",
+        .ptBR = "Detalhes",
+        .ru = "Подробно",
+        .it = "Dettagli",
+        .nl = "Details",
+        .pl = "Szczegóły",
+        .tr = "Ayrıntılar",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
