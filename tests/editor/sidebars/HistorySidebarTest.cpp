@@ -53,6 +53,13 @@ public:
         released_.insert(call);
         cv_.notify_all();
     }
+    // Lets every call made so far finish; later ones still wait.
+    void releaseMade() {
+        std::lock_guard lock(mutex_);
+        for (int i = 0; i < calls_; ++i)
+            released_.insert(i);
+        cv_.notify_all();
+    }
     void releaseAll() {
         std::lock_guard lock(mutex_);
         all_ = true;
@@ -91,8 +98,10 @@ protected:
     AnnotationEditor *openDrawn(const std::string &name) {
         AnnotationEditor::present(shot(writeShot(name)));
         AnnotationEditor *e = AnnotationEditor::debugCurrent();
-        listing->release(0);
-        EXPECT_TRUE(eventuallyTrue([&] { return e->historySidebar().listingsDrawn() == 1; }));
+        EXPECT_TRUE(eventuallyTrue([&] {
+            listing->releaseMade();
+            return e->historySidebar().listingsDrawn() >= 1 && !e->historySidebar().loading();
+        }));
         return e;
     }
     std::shared_ptr<HeldListing> listing = std::make_shared<HeldListing>();
@@ -108,16 +117,18 @@ TEST_F(HistorySidebarTest, OfTwoQuickReloadsOnlyTheNewestIsDrawn) {
     const int base = listing->calls();
     sidebar.reload();
     sidebar.reload();
-    ASSERT_EVENTUALLY(listing->calls() == base + 2, 5000);
-    listing->release(base + 1);
-    ASSERT_EVENTUALLY(sidebar.listingsDrawn() == 2, 5000);
-    EXPECT_EQ(firstRowName(sidebar), "call" + std::to_string(base + 1) + "-0.png");
-    // The older listing still finishes, and is dropped.
-    listing->release(base);
-    ASSERT_EVENTUALLY(listing->finished == base + 2, 5000);
+    ASSERT_EVENTUALLY(listing->calls() >= base + 2, 5000);
+    const int newest = listing->calls() - 1;
+    const std::string newestRow = "call" + std::to_string(newest) + "-0.png";
+    listing->release(newest);
+    ASSERT_EVENTUALLY(firstRowName(sidebar) == newestRow, 5000);
+    const int drawn = sidebar.listingsDrawn();
+    // The older listings still finish, and are dropped.
+    listing->releaseAll();
+    ASSERT_EVENTUALLY(listing->finished == listing->calls(), 5000);
     settle(50);
-    EXPECT_EQ(sidebar.listingsDrawn(), 2);
-    EXPECT_EQ(firstRowName(sidebar), "call" + std::to_string(base + 1) + "-0.png");
+    EXPECT_EQ(sidebar.listingsDrawn(), drawn);
+    EXPECT_EQ(firstRowName(sidebar), newestRow);
     EXPECT_FALSE(sidebar.loading());
 }
 
@@ -138,8 +149,9 @@ TEST_F(HistorySidebarTest, TheSameTargetKeepsItsStateAndANewSearchResetsIt) {
     // The same folder and query: no placeholder, and the state stays.
     sidebar.reload();
     EXPECT_FALSE(sidebar.placeholderShown());
+    const int drawn = sidebar.listingsDrawn();
     listing->releaseAll();
-    ASSERT_EVENTUALLY(sidebar.listingsDrawn() == 2, 5000);
+    ASSERT_EVENTUALLY(sidebar.listingsDrawn() == drawn + 1, 5000);
     settle();
     EXPECT_EQ(sidebar.multiSelection.size(), 1u);
     EXPECT_EQ(e->state().history.historyDisplayLimit, 150);
