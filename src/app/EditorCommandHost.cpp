@@ -33,16 +33,11 @@ public:
         return *ids_;
     }
     std::string terminalContentKey() const override { return editor_->terminalContentKey(); }
-    // The editor has no terminal pane in this build: the toggle changes nothing and the report
-    // says the pane is closed and why.
-    void debugToggleTerminal() override {}
-    nlohmann::json debugCurrentFileInfo() override { return editor_->debugCurrentFileInfo(); }
-    nlohmann::json debugTerminalInfo() override {
-        return {{"ok", true},
-                {"open", false},
-                {"available", false},
-                {"note", "the editor's terminal pane is not part of this build"}};
+    void debugToggleTerminal() override {
+        editor_->setTerminalOpen(!editor_->state().window.terminalOpen);
     }
+    nlohmann::json debugCurrentFileInfo() override { return editor_->debugCurrentFileInfo(); }
+    nlohmann::json debugTerminalInfo() override { return editor_->debugTerminalInfo(); }
     void debugDone() override { editor_->debugDone(); }
     void debugSelectTool(std::int64_t raw) override { editor_->debugSelectTool(raw); }
     StylePresetGrids *debugPresetGrids() override {

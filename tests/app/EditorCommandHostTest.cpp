@@ -47,7 +47,9 @@ TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     EXPECT_EQ(current["pixelW"], 320) << current.dump();
     const json terminal = server.handle(R"({"cmd":"terminalInfo"})");
     EXPECT_EQ(terminal["ok"], true) << terminal.dump();
-    EXPECT_EQ(terminal["open"], false) << terminal.dump();
+    EXPECT_EQ(terminal["paneOpen"], false) << terminal.dump();
+    EXPECT_EQ(terminal["sessionID"], "") << terminal.dump();
+    EXPECT_EQ(terminal["key"], file.toStdString()) << terminal.dump();
 
     EXPECT_EQ(server.handle(R"({"cmd":"done"})")["ok"], true);
     QCoreApplication::processEvents();

@@ -24,6 +24,8 @@ void styleSelectors(AnnotationInspector &in);
 void effects(AnnotationInspector &in);
 // The colour panels of the document and of video clips.
 void colourPanels(AnnotationInspector &in);
+// The colour panel's histogram behind the document's tone curve, from the canvas's base bitmap.
+void updateCurveHistogram(AnnotationInspector &in);
 // Anchor points, stroke width and dash gap.
 void linesFirst(AnnotationInspector &in);
 // Font, size, alignment, spacing, underline, vertical text, text path, background box.

@@ -12,17 +12,22 @@
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/StylePresetGrids.h"
 #include "editor/inspector/ToolSwitching.h"
+#include "editor/sidebars/DocumentSwitch.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorSharing.h"
+#include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
+#include "foundation/Settings.h"
 #include "foundation/Toast.h"
 #include "kit/accordion/AccordionHeaderView.h"
+#include "kit/feedback/EditorSelectionNotice.h"
 #include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
@@ -33,8 +38,10 @@
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "kit/shell/EditorToolStrip.h"
+#include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -96,6 +103,23 @@ protected:
         p.fillPath(path, EditorTheme::chip());
     }
 };
+// A rounded chip behind an icon.
+class ShareChipBackground : public QWidget {
+public:
+    explicit ShareChipBackground(double radius) : radius_(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), radius_, radius_);
+        p.fillPath(path, EditorTheme::chip());
+    }
+
+private:
+    double radius_;
+};
 } // namespace
 
 AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
@@ -113,16 +137,47 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
     history.isVideoMode = [] { return false; };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
+    terminal_ = std::make_unique<EditorTerminal>(*this);
+    historySidebar_ = std::make_unique<HistorySidebar>(*this);
+    documentSwitch_ = std::make_unique<DocumentSwitch>(*this);
     buildWindow(image);
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
                                                      state_.window.hideAfterFullScreenExit);
     installDocumentHooks();
     applyInitialFraming(image.isBlankCanvas, image.pointSize);
+    historySidebar_->reload();
     registerAndShow();
+    restorePanelState();
+    installObservers();
+}
+
+void AnnotationEditor::installObservers() {
+    NotificationCenter &center = NotificationCenter::shared();
+    QPointer<AnnotationEditor> self(this);
+    // The terminal is offered only while the control server runs; switching it off closes an
+    // open terminal panel.
+    observers_.push_back(
+        center.addObserver(Settings::controlServerEnabledChanged, [self](const Notification &) {
+            if (!self)
+                return;
+            const bool enabled = Settings::shared().controlServerEnabled();
+            self->shell_->setTerminalAvailable(enabled);
+            if (!enabled && self->state_.window.panelState.selected == EditorPanel::terminal)
+                self->setTerminalOpen(false);
+        }));
+    observers_.push_back(center.addObserver(HistoryStore::didChange, [self](const Notification &) {
+        if (self)
+            self->historySidebar_->libraryChanged();
+    }));
 }
 
 AnnotationEditor::~AnnotationEditor() {
+    for (auto token : observers_)
+        NotificationCenter::shared().removeObserver(token);
     EditorRegistry::shared().removeEverywhere(this);
+    // A session shown here outlives the window: its pane leaves the host first.
+    if (terminal_)
+        terminal_->detach();
     if (window_) {
         window_->removeEventFilter(this);
         delete window_;
@@ -173,16 +228,15 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     });
     QWidget *header = buildHeader();
     QWidget *center = buildCenter();
-    auto *history = new FillView;
-    history->fill = EditorTheme::railBg();
-    auto *terminal = new FillView;
-    terminal->fill = EditorTheme::panelBg();
-    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(), history, terminal);
-    // No terminal pane exists in this build: the panel is not offered, and the history list is
-    // not built yet either.
-    shell_->setTerminalAvailable(false);
+    centerContainer_ = center;
+    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(),
+                                 historySidebar_->scroll(), terminal_->host());
     if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
-        it->second->setEnabled(false);
+        it->second->setToolTip(LE("履歴を表示/隠す") + QStringLiteral(" (Ctrl+B)"));
+    shell_->onPanel = [self = QPointer(this)](EditorPanel panel) {
+        if (self)
+            self->choosePanel(panel);
+    };
     shell_->onGeometryChanged = [self = QPointer(this)] {
         QTimer::singleShot(0, self, [self] {
             if (self && self->state_.window.isFitMode)
@@ -212,9 +266,8 @@ QWidget *AnnotationEditor::buildHeader() {
     inspectorToggle_->setToolTip(LE("インスペクタを表示/隠す") + QStringLiteral(" (Ctrl+Alt+B)"));
     inspectorToggle_->setToggleActive(true);
     QObject::connect(inspectorToggle_, &QAbstractButton::clicked, this, [this] {
-        shell_->state.expanded = !shell_->state.expanded;
-        shell_->updatePanel();
-        inspectorToggle_->setToggleActive(shell_->state.expanded);
+        state_.window.panelState.expanded = !state_.window.panelState.expanded;
+        applyPanelState(true);
         if (state_.window.isFitMode)
             applyFit();
     });
@@ -355,12 +408,21 @@ QWidget *AnnotationEditor::buildCenter() {
 }
 
 QWidget *AnnotationEditor::buildInspector() {
-    // The inspector's rows arrive with "Editor: inspector…"; the column shows its header now.
-    auto *column = new FillView;
-    column->fill = EditorTheme::panelBg();
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(14, 14, 14, 14);
-    l->setSpacing(1);
+    // The header: the icon chip, then the title over the subtitle.
+    auto *headerRow = new QWidget;
+    headerRow->setObjectName(QStringLiteral("inspectorHeaderRow"));
+    headerRow->setFixedWidth(268);
+    auto *hl = new QHBoxLayout(headerRow);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(10);
+    auto *chip = new ShareChipBackground(4);
+    chip->setFixedSize(30, 30);
+    inspectorIcon_ = new QLabel(chip);
+    inspectorIcon_->setGeometry(7, 7, 16, 16);
+    inspectorIcon_->setAlignment(Qt::AlignCenter);
+    hl->addWidget(chip, 0, Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
     inspectorTitle_ = new QLabel(LE("額装"));
     inspectorTitle_->setFont(EditorTheme::font(13.5, QFont::Bold));
     inspectorSubtitle_ = new QLabel(QStringLiteral("IMAGE FRAMING"));
@@ -370,11 +432,83 @@ QWidget *AnnotationEditor::buildInspector() {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
-        l->addWidget(label);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        titles->addWidget(label);
     }
-    l->addSpacing(10);
-    l->addWidget(buildAnnotationInspector(), 1);
-    return column;
+    hl->addLayout(titles);
+    hl->addStretch(1);
+    setInspectorSymbol(QStringLiteral("square.on.square"));
+
+    auto *selectionNotice = new EditorSelectionNotice(268);
+    selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
+    // The video track's summary and the keyframe bar belong to video mode, and the object
+    // picker to its own section: each is an empty, hidden view until those land.
+    auto *trackSummary = new QWidget;
+    trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
+    trackSummary->hide();
+    auto *hair = new FillView;
+    hair->setObjectName(QStringLiteral("inspectorHeaderHair"));
+    hair->fill = EditorTheme::hair();
+    hair->setFixedSize(268, 1);
+    auto *keyframeBar = new QWidget;
+    keyframeBar->setObjectName(QStringLiteral("keyframeBar"));
+    keyframeBar->hide();
+    auto *tabBar = new InspectorTabBar({LE("基本"), LE("カラー"), LE("詳細")}, 244, false);
+    tabBar->setObjectName(QStringLiteral("inspectorTabBar"));
+    tabBar->hide();
+    tabBar->onSelect = [self = QPointer(this)](int i) {
+        if (!self)
+            return;
+        self->state_.inspector.currentInspectorTab =
+            i == 1 ? InspectorTab::color : (i == 2 ? InspectorTab::detail : InspectorTab::basic);
+        if (self->modeController_)
+            self->modeController_->updateInspectorMode();
+    };
+    auto *objectPicker = new QWidget;
+    objectPicker->setObjectName(QStringLiteral("objectPickerSection"));
+    objectPicker->hide();
+
+    // The rows first: the framing section takes the colour section from them.
+    QWidget *objectSection = buildAnnotationInspector();
+    QWidget *global = buildFramingInspector();
+
+    auto *doc = new QWidget;
+    doc->setObjectName(QStringLiteral("inspectorStack"));
+    doc->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(doc);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(14);
+    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice), trackSummary,
+                          static_cast<QWidget *>(hair), keyframeBar, static_cast<QWidget *>(tabBar),
+                          global, objectSection, objectPicker})
+        stack->addWidget(view, 0, Qt::AlignLeft);
+    stack->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("inspectorScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
+    // no scroller taking width from the rows.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    QPalette pal = scroll->palette();
+    pal.setColor(QPalette::Window, EditorTheme::panelBg());
+    scroll->setPalette(pal);
+    scroll->viewport()->setPalette(pal);
+    scroll->viewport()->setAutoFillBackground(true);
+    scroll->setWidget(doc);
+    inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
+    return scroll;
+}
+
+void AnnotationEditor::setInspectorSymbol(const QString &symbol) {
+    if (inspectorIcon_)
+        inspectorIcon_->setPixmap(
+            KitIcons::tinted(EditorImages::safeSymbol(symbol, 12), EditorTheme::text()));
 }
 
 QWidget *AnnotationEditor::buildAnnotationInspector() {
@@ -434,20 +568,14 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
             return;
         self->inspectorTitle_->setText(plan.title);
         self->inspectorSubtitle_->setText(plan.subtitle);
+        if (!plan.symbol.isEmpty())
+            self->setInspectorSymbol(plan.symbol);
     };
     modeHooks.rebuildAnnoPresets = [self] {
         if (self && self->inspector_ && self->inspector_->presetGrids())
             self->inspector_->presetGrids()->showAnnoPresets(self->modeController_->annoPresetTool);
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
-    // no scroller taking width from the rows.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     QWidget *rows = inspector_->build();
     rows->setAutoFillBackground(false);
     // The object rows the framing inspector carries: the shadow section and the frame buttons.
@@ -455,21 +583,9 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     inspector_->append(
         FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
         "rowObjectFrame");
+    rows->setObjectName(QStringLiteral("objectSection"));
     annotationRows_ = rows;
-    auto *column = new QWidget;
-    column->setAutoFillBackground(false);
-    auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(buildFramingInspector());
-    stack->addWidget(rows);
-    stack->addStretch(1);
-    scroll->setWidget(column);
-    inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    };
-    return scroll;
+    return rows;
 }
 
 QWidget *AnnotationEditor::buildFramingInspector() {
@@ -616,8 +732,7 @@ void AnnotationEditor::installDocumentHooks() {
     };
     h.rebindTerminalKey = [self = QPointer(this)](const QString &oldKey) {
         if (self)
-            TerminalSessionRegistry::shared().rebind(oldKey.toStdString(),
-                                                     self->terminalContentKey());
+            self->terminal_->rebindKey(oldKey.toStdString());
     };
     h.dialogParent = [self = QPointer(this)]() -> QWidget * {
         return self ? self->window_ : nullptr;
@@ -669,8 +784,8 @@ bool AnnotationEditor::hasTerminalSession() const {
 }
 
 void AnnotationEditor::toolPillClicked(std::int64_t tag) {
-    shell_->state.returnToEditing();
-    shell_->updatePanel();
+    state_.window.panelState.returnToEditing();
+    applyPanelState(true);
     const auto tool = state_.tools.toolForPill(tag);
     if (!tool)
         return;

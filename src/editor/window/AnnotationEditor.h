@@ -25,6 +25,9 @@ class AnnotationInspector;
 class FramingInspector;
 class InspectorModeController;
 class CanvasScrollView;
+class DocumentSwitch;
+class EditorTerminal;
+class HistorySidebar;
 class CanvasView;
 class CaptureHistory;
 class EditorActionButton;
@@ -188,6 +191,30 @@ public:
     // The edited mark of the window and the history row's badge.
     void refreshEditedMark();
 
+    // --- Side panels, terminal sessions, the history sidebar and switching documents
+    // Copies the panel state into the shell (panel widths, rail, inspector toggle); the open
+    // terminal panel mounts its session. `save` writes the panel keys of the user defaults.
+    void applyPanelState(bool save);
+    // The restored panel state, the terminal width and availability of a new window.
+    void restorePanelState();
+    // A rail click: the editing panels select, the history and terminal panels toggle.
+    void choosePanel(EditorPanel panel);
+    // The container of the canvas scroll view and the image bar.
+    QWidget *centerContainer() const { return centerContainer_; }
+    EditorTerminal &terminal() { return *terminal_; }
+    HistorySidebar &historySidebar() { return *historySidebar_; }
+    DocumentSwitch &documentSwitch() { return *documentSwitch_; }
+    // The interactive switch of this window to a library file, behind the leave question.
+    void requestSwitch(const std::filesystem::path &url);
+    void setTerminalOpen(bool open);
+    // After the document changed: the pane follows the content key.
+    void syncTerminalPane();
+    nlohmann::json debugTerminalInfo();
+    bool debugUISwitchHistory(int index);
+    bool debugSwitchHistory(int index);
+    bool debugOpenHere(std::optional<CapturedImage> capture, const std::filesystem::path &url);
+    void debugPrepareLeaveContent();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -205,6 +232,8 @@ private:
     void installDocumentHooks();
     void applyInitialFraming(bool blank, QSizeF pointSize);
     void registerAndShow();
+    void installObservers();
+    void setInspectorSymbol(const QString &symbol);
     void hideWindow();
     bool handleCloseRequest();
     void reallyClosed();
@@ -233,6 +262,12 @@ private:
     InspectorModeController *modeController_ = nullptr;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
+    std::unique_ptr<EditorTerminal> terminal_;
+    std::unique_ptr<HistorySidebar> historySidebar_;
+    std::unique_ptr<DocumentSwitch> documentSwitch_;
+    std::vector<std::uint64_t> observers_;
+    QPointer<QWidget> centerContainer_;
+    QLabel *inspectorIcon_ = nullptr;
     bool reallyClosing_ = false;
     bool closed_ = false;
 };

@@ -8,6 +8,7 @@
 #include "editor/document/DocumentOpening.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingPresetSection.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
 #include "kit/hosting/EditorKeyWindow.h"
 
@@ -77,6 +78,9 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     // The framing controls, the blank-canvas rows and the inspector title follow the new
     // canvas once the inspector is built ("Editor: inspector…").
     refreshEditedMark();
+    // The terminal follows the document, and the sidebar shows which one this is.
+    syncTerminalPane();
+    historySidebar_->reload();
     canvas_->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self)
