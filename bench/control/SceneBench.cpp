@@ -47,6 +47,7 @@ public:
     json debugCurrentFileInfo() override { return {{"ok", true}, {"open", true}}; }
     json debugTerminalInfo() override { return {{"ok", true}}; }
     json debugImportAnnotations(const std::string &, bool) override { return {{"ok", false}}; }
+    void debugSelectTool(std::int64_t) override {}
     void debugDone() override {}
 
     CanvasView view;

@@ -3,8 +3,12 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorModeController.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/CloseDecision.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/TerminalSessions.h"
 
@@ -29,20 +33,25 @@ public:
         return *ids_;
     }
     std::string terminalContentKey() const override { return editor_->terminalContentKey(); }
-    // The editor has no terminal pane in this build: the toggle changes nothing and the report
-    // says the pane is closed and why.
-    void debugToggleTerminal() override {}
-    nlohmann::json debugCurrentFileInfo() override { return editor_->debugCurrentFileInfo(); }
-    nlohmann::json debugTerminalInfo() override {
-        return {{"ok", true},
-                {"open", false},
-                {"available", false},
-                {"note", "the editor's terminal pane is not part of this build"}};
+    void debugToggleTerminal() override {
+        editor_->setTerminalOpen(!editor_->state().window.terminalOpen);
     }
+    nlohmann::json debugCurrentFileInfo() override { return editor_->debugCurrentFileInfo(); }
+    nlohmann::json debugTerminalInfo() override { return editor_->debugTerminalInfo(); }
     void debugDone() override { editor_->debugDone(); }
-    void debugSelectTool(std::int64_t raw) override {
-        if (const auto tool = ToolInfo::fromRaw(raw))
-            editor_->setActiveTool(*tool);
+    void debugSelectTool(std::int64_t raw) override { editor_->debugSelectTool(raw); }
+    StylePresetGrids *debugPresetGrids() override {
+        return editor_->inspector() ? editor_->inspector()->presetGrids() : nullptr;
+    }
+    void debugOpenGradientPicker(bool fill) override {
+        if (AnnotationInspector *in = editor_->inspector())
+            in->openGradientPicker(fill ? AnnotationInspector::GradientTarget::fill
+                                        : AnnotationInspector::GradientTarget::stroke,
+                                   std::nullopt);
+    }
+    void debugSyncObjectControls() override {
+        if (editor_->inspectorMode())
+            editor_->inspectorMode()->syncObjectControls();
     }
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return editor_->debugImportAnnotations(path, replace);
@@ -62,6 +71,39 @@ public:
     bool debugExport(const std::string &path, bool selectionOnly) override {
         return editor_->debugExport(path, selectionOnly);
     }
+    bool debugExportEditable(const std::string &path) override {
+        return editor_->debugExportEditable(path);
+    }
+    bool debugWindowImage(const std::string &path) override {
+        return editor_->debugWindowImage(path);
+    }
+    void debugQuickSave() override { editor_->debugQuickSave(); }
+    void debugClose() override { editor_->debugClose(); }
+    bool hasTerminalSession() override { return editor_->hasTerminalSession(); }
+    nlohmann::json debugFullScreenInfo() override { return editor_->debugFullScreenInfo(); }
+    void debugToggleFullScreen() override { editor_->debugToggleFullScreen(); }
+    nlohmann::json debugFullScreenConfig(const nlohmann::json &args) override {
+        return editor_->debugFullScreenConfig(args);
+    }
+    bool debugOpenHere(const std::string &path) override {
+        const auto capture = CapturedImage::load(std::filesystem::path(path));
+        if (!capture || editor_->resolveLeaving() == LeaveResolution::cancelled)
+            return false;
+        editor_->loadCapture(*capture, std::filesystem::path(path), true);
+        return true;
+    }
+    void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) override {
+        fixCanvasSize(*editor_->canvas(), width, height);
+    }
+    void debugSyncInspector() override {
+        if (FramingInspector *framing = editor_->framingInspector())
+            framing->syncControls();
+    }
+    nlohmann::json debugFramingState() override {
+        FramingInspector *framing = editor_->framingInspector();
+        return framing ? framing->debugFramingState() : nlohmann::json::object();
+    }
+    std::vector<std::int64_t> debugBgImageTags() override { return editor_->debugBgImageTags(); }
 
 private:
     QPointer<AnnotationEditor> editor_;
@@ -127,6 +169,29 @@ CommandEditor *EditorCommandHost::presentImage(const std::string &path) {
         return nullptr;
     AnnotationEditor::present(*capture);
     return debugCurrent();
+}
+
+CommandEditor *EditorCommandHost::openInNewEditor(const std::string &path) {
+    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
+    if (!capture)
+        return nullptr;
+    return adapterFor(AnnotationEditor::makeEditorRestoring(*capture, std::filesystem::path(path)));
+}
+
+CommandEditor *EditorCommandHost::openTestImage(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(QColor::fromRgbF(0.30f, 0.38f, 0.30f));
+    return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height))));
+}
+
+CommandEditor *EditorCommandHost::openBlankCanvas(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(Qt::transparent);
+    return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height), true)));
 }
 
 int EditorCommandHost::editorCount() {

@@ -29,6 +29,9 @@ public:
     int editorCount() override;
     int heldEditorCount() override;
     CommandEditor *presentImage(const std::string &path) override;
+    CommandEditor *openInNewEditor(const std::string &path) override;
+    CommandEditor *openTestImage(int width, int height) override;
+    CommandEditor *openBlankCanvas(int width, int height) override;
 
     // Fixes the canvas to a size; a side not given keeps its value, or follows the card ratio.
     static void fixCanvasSize(CanvasView &canvas, std::optional<double> width,

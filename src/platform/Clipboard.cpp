@@ -70,6 +70,12 @@ void copyPNG(std::string_view png) {
     clipboard->setMimeData(mime, QClipboard::Clipboard); // the clipboard owns it now
 }
 
+void copyText(const QString &text) {
+    watchClipboard();
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text, QClipboard::Clipboard);
+}
+
 std::uint64_t changeCount() {
     watchClipboard();
     return clipboardChanges;

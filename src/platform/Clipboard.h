@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,8 @@ inline constexpr const char *tiffMimeType = "image/tiff";
 // (not re-encoded), and the same image as "image/tiff". Main thread.
 void copyPNG(std::string_view png);
 
+// Replaces the clipboard's contents with plain text. Main thread.
+void copyText(const QString &text);
 // How often the clipboard's contents changed since this process first asked (a copy here or in
 // any other application counts). Two equal readings mean nothing was copied in between. Main
 // thread.

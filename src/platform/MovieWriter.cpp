@@ -30,6 +30,30 @@ bool movieWriterFail(std::string *error, const std::string &text) {
     return false;
 }
 
+// The BGRA to yuv420p converter of a picture size. Its work is split into slices over as many
+// threads as there are processors: on one thread, converting a 1080p frame took a third of the
+// time a frame may take at 30 fps, and the encoder thread fell behind on a busy machine.
+SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
+    SwsContext *s = sws_alloc_context();
+    if (!s)
+        return nullptr;
+    av_opt_set_int(s, "srcw", srcWidth, 0);
+    av_opt_set_int(s, "srch", srcHeight, 0);
+    av_opt_set_int(s, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(s, "dstw", dstWidth, 0);
+    av_opt_set_int(s, "dsth", dstHeight, 0);
+    av_opt_set_int(s, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(s, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(s, "threads", 0, 0);
+    if (sws_init_context(s, nullptr, nullptr) < 0) {
+        sws_freeContext(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void movieWriterKeepPixels(void *, std::uint8_t *) {}
+
 } // namespace
 
 struct MovieWriter::Impl {
@@ -40,6 +64,7 @@ struct MovieWriter::Impl {
     AVCodecContext *audio = nullptr;
     AVStream *audioStream = nullptr;
     AVFrame *videoFrame = nullptr;
+    AVFrame *sourceFrame = nullptr; // the picture being converted, borrowed for the call
     AVFrame *audioFrame = nullptr;
     AVPacket *packet = nullptr;
     SwsContext *scaler = nullptr;
@@ -55,6 +80,7 @@ struct MovieWriter::Impl {
     ~Impl() {
         sws_freeContext(scaler);
         av_frame_free(&videoFrame);
+        av_frame_free(&sourceFrame);
         av_frame_free(&audioFrame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -136,7 +162,8 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
     m.video = avcodec_alloc_context3(h264);
     m.packet = av_packet_alloc();
     m.videoFrame = av_frame_alloc();
-    if (!m.videoStream || !m.video || !m.packet || !m.videoFrame) {
+    m.sourceFrame = av_frame_alloc();
+    if (!m.videoStream || !m.video || !m.packet || !m.videoFrame || !m.sourceFrame) {
         movieWriterFail(error, "no memory for the encoder");
         return nullptr;
     }
@@ -147,6 +174,10 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
     m.video->framerate = AVRational{fps, 1};
     m.video->gop_size = fps * 2;
     m.video->max_b_frames = 0;
+    // As many encoder threads as x264 finds processors for (its own rule). libavcodec's default
+    // is one, and a single thread cannot encode a 1080p screen at 30 fps on a busy machine:
+    // frames waited for it and were dropped.
+    m.video->thread_count = 0;
     if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
         m.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(m.video->priv_data, "preset", o.preset.c_str(), 0);
@@ -225,9 +256,8 @@ bool MovieWriter::writeFrame(const QImage &image, std::int64_t frameIndex, std::
         source = source.convertToFormat(QImage::Format_RGB32);
     if (!d->scaler || d->scalerWidth != source.width() || d->scalerHeight != source.height()) {
         sws_freeContext(d->scaler);
-        d->scaler = sws_getContext(source.width(), source.height(), AV_PIX_FMT_BGRA,
-                                   d->video->width, d->video->height, AV_PIX_FMT_YUV420P,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+        d->scaler =
+            movieWriterScaler(source.width(), source.height(), d->video->width, d->video->height);
         d->scalerWidth = source.width();
         d->scalerHeight = source.height();
         if (!d->scaler)
@@ -235,10 +265,20 @@ bool MovieWriter::writeFrame(const QImage &image, std::int64_t frameIndex, std::
     }
     if (av_frame_make_writable(d->videoFrame) < 0)
         return movieWriterFail(error, "no memory for a picture");
-    const uint8_t *planes[1] = {source.constBits()};
-    const int strides[1] = {int(source.bytesPerLine())};
-    sws_scale(d->scaler, planes, strides, 0, source.height(), d->videoFrame->data,
-              d->videoFrame->linesize);
+    // The picture is lent to the converter as a frame whose buffer frees nothing (a frame
+    // without a buffer would be copied first); the converter lets it go before it returns.
+    AVFrame *in = d->sourceFrame;
+    in->format = AV_PIX_FMT_BGRA;
+    in->width = source.width();
+    in->height = source.height();
+    in->data[0] = const_cast<std::uint8_t *>(source.constBits());
+    in->linesize[0] = int(source.bytesPerLine());
+    in->buf[0] = av_buffer_create(in->data[0], std::size_t(source.sizeInBytes()),
+                                  movieWriterKeepPixels, nullptr, AV_BUFFER_FLAG_READONLY);
+    const int converted = in->buf[0] ? sws_scale_frame(d->scaler, d->videoFrame, in) : -1;
+    av_frame_unref(in);
+    if (converted < 0)
+        return movieWriterFail(error, "cannot convert the picture");
     d->videoFrame->pts = frameIndex;
     if (!d->encode(d->video, d->videoStream, d->videoFrame, error))
         return false;

@@ -92,9 +92,18 @@ bool hasShm(xcb_connection_t *c) {
     return ext && ext->present;
 }
 
-// The drawable's pixels at (x, y, w, h), through shared memory when the server offers it.
+// The drawable's pixels at (x, y, w, h), through shared memory when the server offers it; into
+// `reuse`'s memory when it has the size (see zPixmapInto).
 QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, int y, int w, int h,
-                    std::string *error, ShmSegment &shm = segment()) {
+                    std::string *error, ShmSegment &shm = segment(), QImage *reuse = nullptr) {
+    const auto picture = [reuse](const std::uint8_t *data, std::size_t length, int pw, int ph,
+                                 int pdepth) {
+        if (!reuse)
+            return x11::zPixmapImage(data, length, pw, ph, pdepth);
+        QImage out = std::move(*reuse);
+        *reuse = QImage();
+        return x11::zPixmapInto(data, length, pw, ph, pdepth, out) ? out : QImage();
+    };
     xcb_connection_t *c = d->conn;
     const std::size_t bytes = std::size_t(w) * h * 4;
     if (hasShm(c) && shm.ensure(c, bytes)) {
@@ -105,8 +114,7 @@ QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, 
                               std::uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, shm.seg, 0),
             &err));
         if (r && !err)
-            return x11::zPixmapImage(static_cast<const std::uint8_t *>(shm.addr), bytes, w, h,
-                                     depth);
+            return picture(static_cast<const std::uint8_t *>(shm.addr), bytes, w, h, depth);
         std::free(err);
     }
     xcb_generic_error_t *err = nullptr;
@@ -120,8 +128,8 @@ QImage readDrawable(x11::Display *d, xcb_drawable_t drawable, int depth, int x, 
         setError(error, "the X server refused to read the pixels");
         return {};
     }
-    return x11::zPixmapImage(xcb_get_image_data(r.get()),
-                             std::size_t(xcb_get_image_data_length(r.get())), w, h, depth);
+    return picture(xcb_get_image_data(r.get()), std::size_t(xcb_get_image_data_length(r.get())), w,
+                   h, depth);
 }
 
 bool supportedDepth(int depth) {
@@ -178,7 +186,8 @@ std::optional<std::vector<Monitor>> monitors(std::string *error) {
 
 namespace {
 
-QImage grabOn(x11::Display *d, ShmSegment &shm, const QRect &rect, std::string *error) {
+QImage grabOn(x11::Display *d, ShmSegment &shm, const QRect &rect, std::string *error,
+              QImage *reuse = nullptr) {
     if (rect.isEmpty() || std::uint64_t(rect.width()) * rect.height() > kMaxPixels) {
         setError(error, "no pixels to grab in that rectangle");
         return {};
@@ -191,7 +200,7 @@ QImage grabOn(x11::Display *d, ShmSegment &shm, const QRect &rect, std::string *
     const QRect inside = rect & root;
     if (inside == rect)
         return readDrawable(d, d->root(), 24, rect.x(), rect.y(), rect.width(), rect.height(),
-                            error, shm);
+                            error, shm, reuse);
     QImage out(rect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     if (!inside.isEmpty()) {
@@ -283,15 +292,16 @@ std::unique_ptr<RegionGrabber> RegionGrabber::open(std::string *error) {
     return g;
 }
 
-QImage RegionGrabber::grab(const QRect &rect, std::string *error) {
+QImage RegionGrabber::grab(const QRect &rect, std::string *error, QImage *reuse) {
     if (xcb_connection_has_error(d->display.conn)) {
         setError(error, "the connection to the X server broke");
         return {};
     }
-    return grabOn(&d->display, d->shm, rect, error);
+    return grabOn(&d->display, d->shm, rect, error, reuse);
 }
 
-QImage RegionGrabber::grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor) {
+QImage RegionGrabber::grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor,
+                           QImage *reuse) {
     xcb_connection_t *c = d->display.conn;
     if (xcb_connection_has_error(c)) {
         setError(error, "the connection to the X server broke");
@@ -302,7 +312,7 @@ QImage RegionGrabber::grab(const QRect &rect, std::string *error, std::optional<
     std::optional<xcb_xfixes_get_cursor_image_cookie_t> pointer;
     if (*d->xfixes)
         pointer = xcb_xfixes_get_cursor_image(c);
-    QImage image = grabOn(&d->display, d->shm, rect, error);
+    QImage image = grabOn(&d->display, d->shm, rect, error, reuse);
     *cursor = pointer ? cursorFromReply(c, *pointer) : std::nullopt;
     return image;
 }

@@ -64,10 +64,13 @@ class RegionGrabber {
 public:
     static std::unique_ptr<RegionGrabber> open(std::string *error);
     ~RegionGrabber();
-    QImage grab(const QRect &rect, std::string *error);
+    // `reuse`, when given, is a picture whose memory the grab may fill instead of allocating
+    // (taken from it: it is null afterwards).
+    QImage grab(const QRect &rect, std::string *error, QImage *reuse = nullptr);
     // The area and the pointer image together: both requests go out before either answer is
     // awaited, so a busy server is waited for once a frame, not once for each.
-    QImage grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor);
+    QImage grab(const QRect &rect, std::string *error, std::optional<Cursor> *cursor,
+                QImage *reuse = nullptr);
     std::optional<Cursor> cursor();
 
 private:

@@ -53,19 +53,30 @@ std::optional<fs::path> desktopImageURL() {
 }
 
 bool revealInFileManager(const fs::path &file) {
-    const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
+    return revealInFileManager(std::vector<fs::path>{file});
+}
+
+bool revealInFileManager(const std::vector<fs::path> &files) {
+    if (files.empty())
+        return false;
+    std::vector<QByteArray> encoded;
+    for (const fs::path &file : files)
+        encoded.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded());
+    std::vector<char *> uris;
+    for (QByteArray &uri : encoded)
+        uris.push_back(uri.data());
+    uris.push_back(nullptr);
     sd_bus *bus = nullptr;
     if (sd_bus_open_user(&bus) < 0)
         return false;
     sd_bus_message *call = nullptr;
     sd_bus_message *reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    char *uris[] = {const_cast<char *>(uri.constData()), nullptr};
     int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.FileManager1",
                                            "/org/freedesktop/FileManager1",
                                            "org.freedesktop.FileManager1", "ShowItems");
     if (r >= 0)
-        r = sd_bus_message_append_strv(call, uris);
+        r = sd_bus_message_append_strv(call, uris.data());
     if (r >= 0)
         r = sd_bus_message_append(call, "s", "");
     if (r >= 0)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The desktop's file services: the Trash, the desktop picture and the file manager.
 namespace pictavo::Workspace {
@@ -20,5 +21,7 @@ std::optional<std::filesystem::path> desktopImageURL();
 // Shows the file selected in the desktop's file manager (org.freedesktop.FileManager1 ShowItems
 // on the session bus). False when no file manager answered.
 bool revealInFileManager(const std::filesystem::path &file);
+// The files selected together in one file manager window.
+bool revealInFileManager(const std::vector<std::filesystem::path> &files);
 
 } // namespace pictavo::Workspace

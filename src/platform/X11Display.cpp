@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pictavo::x11 {
 
@@ -65,29 +68,64 @@ std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_a
                        bytes > 0 ? std::size_t(bytes) : 0);
 }
 
+namespace {
+
+// One row of depth-24 pixels with the padding byte made opaque. Four pixels a step where SSE2 is
+// there (every x86-64): a recording converts a 1080p screen 30 times a second, and the compiler's
+// own loop took as long as the movie's colour conversion.
+void x11OpaqueRow(const std::uint8_t *src, QRgb *dst, int w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i four =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + std::size_t(x) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), _mm_or_si128(four, opaque));
+    }
+#endif
+    for (; x < w; ++x) {
+        std::uint32_t word;
+        std::memcpy(&word, src + std::size_t(x) * 4, 4);
+        dst[x] = word | 0xff000000u;
+    }
+}
+
+} // namespace
+
 QImage zPixmapImage(const std::uint8_t *data, std::size_t length, int w, int h, int depth) {
+    QImage out;
+    if (!zPixmapInto(data, length, w, h, depth, out))
+        return {};
+    return out;
+}
+
+bool zPixmapInto(const std::uint8_t *data, std::size_t length, int w, int h, int depth,
+                 QImage &out) {
     if (w <= 0 || h <= 0 || length / 4 / std::size_t(w) < std::size_t(h))
-        return {};
+        return false;
     const bool alpha = depth == 32;
-    QImage out(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage::Format format =
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (out.size() != QSize(w, h) || out.format() != format || !out.isDetached())
+        out = QImage(w, h, format);
     if (out.isNull())
-        return {};
+        return false;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t *src = data + std::size_t(y) * std::size_t(w) * 4;
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        if (!alpha) {
+            x11OpaqueRow(src, dst, w);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             std::uint32_t word;
             std::memcpy(&word, src + std::size_t(x) * 4, 4);
-            if (!alpha) {
-                dst[x] = word | 0xff000000u;
-                continue;
-            }
             const int a = int(word >> 24);
             dst[x] = qRgba(std::min(qRed(word), a), std::min(qGreen(word), a),
                            std::min(qBlue(word), a), a);
         }
     }
-    return out;
+    return true;
 }
 
 QString title(xcb_connection_t *c, xcb_window_t w) {

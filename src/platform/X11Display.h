@@ -36,6 +36,11 @@ std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_a
 // the words are premultiplied ARGB, and a colour above its alpha (from a client that ignores
 // alpha) is brought down to it. Null when `length` holds fewer pixels.
 QImage zPixmapImage(const std::uint8_t *data, std::size_t length, int w, int h, int depth);
+// The same pixels into `out`, reusing its memory when it already is a picture of that size and
+// format that shares its data with no other image (a recording's frames are refilled so: a fresh
+// 8 MB picture a frame costs page faults). False, and `out` untouched, when `length` holds fewer.
+bool zPixmapInto(const std::uint8_t *data, std::size_t length, int w, int h, int depth,
+                 QImage &out);
 
 // A window's title: _NET_WM_NAME (UTF-8) or else WM_NAME.
 QString title(xcb_connection_t *c, xcb_window_t w);

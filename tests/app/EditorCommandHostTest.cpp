@@ -1,3 +1,4 @@
+#include "CloseEditors.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -16,18 +17,7 @@
 using namespace pictavo;
 using nlohmann::json;
 
-namespace {
-
-void closeEveryEditor() {
-    for (RegisteredEditor *e : EditorRegistry::shared().candidates())
-        if (AnnotationEditor *editor = AnnotationEditor::from(e))
-            editor->closeForReal();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditorRegistry::shared().reset();
-}
-
-} // namespace
+using test::closeEveryEditor;
 
 // With an editor window open, the commands reach it: what it shows, how many are open, its
 // done button; after done has parked it, none is open and the commands say so.
@@ -57,7 +47,9 @@ TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     EXPECT_EQ(current["pixelW"], 320) << current.dump();
     const json terminal = server.handle(R"({"cmd":"terminalInfo"})");
     EXPECT_EQ(terminal["ok"], true) << terminal.dump();
-    EXPECT_EQ(terminal["open"], false) << terminal.dump();
+    EXPECT_EQ(terminal["paneOpen"], false) << terminal.dump();
+    EXPECT_EQ(terminal["sessionID"], "") << terminal.dump();
+    EXPECT_EQ(terminal["key"], file.toStdString()) << terminal.dump();
 
     EXPECT_EQ(server.handle(R"({"cmd":"done"})")["ok"], true);
     QCoreApplication::processEvents();

@@ -13,6 +13,8 @@
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/window/EditorState.h"
 #include "foundation/Localization.h"
+#include "kit/choosers/BubbleTabPanel.h"
+#include "kit/inspector/IV2.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/tabs/InspectorTabBar.h"
@@ -27,6 +29,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
 #include <set>
 
 namespace pictavo {
@@ -100,6 +104,11 @@ private:
             for (int i = 0; i < s->segmentCount(); ++i) {
                 add(s->label(i), at + QStringLiteral(" segment"));
                 add(s->segmentToolTip(i), at + QStringLiteral(" segment tooltip"));
+            }
+        if (auto *b = dynamic_cast<BubbleTabPanel *>(w))
+            for (int i = 0; i < b->segmentCount(); ++i) {
+                add(b->segmentTitle(i), at + QStringLiteral(" bubble tab"));
+                add(b->segmentToolTip(i), at + QStringLiteral(" bubble tab tooltip"));
             }
         if (auto *c = dynamic_cast<InspectorTabBar::Cell *>(w))
             add(c->title(), at + QStringLiteral(" tab"));
@@ -176,18 +185,53 @@ Annotation shapeOf(Tool t, QPointF a, QPointF b) {
     return Annotation(t, a, b, Color::rgba(0.9, 0.2, 0.2));
 }
 
-// Disabled while the strings table still lacks most of these texts (166 remain): run it
-// with --gtest_also_run_disabled_tests to list them, and enable it once the list is empty.
-TEST(InspectorTranslation, DISABLED_TheColumnInEnglishShowsNoJapanese) {
+// One object of each kind the rows are built for; each state selects some of them (none, one
+// kind, two kinds) and hands the column, laid out, to `visit`.
+void forEachSelection(EnglishColumn &c,
+                      const std::function<void(const QString &where)> &visit) {
+    Annotation text = shapeOf(Tool::text, {40, 40}, {200, 80});
+    text.text = QStringLiteral("Hello");
+    c.canvas->document().setAnnotations(
+        {shapeOf(Tool::rect, {20, 20}, {220, 180}), test::arrowAt({250, 250}, {400, 300}), text,
+         shapeOf(Tool::counter, {300, 60}, {330, 90}), shapeOf(Tool::blur, {400, 40}, {520, 120}),
+         shapeOf(Tool::magnifier, {100, 200}, {180, 280}),
+         shapeOf(Tool::callout, {60, 300}, {200, 360}), shapeOf(Tool::star, {420, 200}, {500, 280}),
+         shapeOf(Tool::spotlight, {220, 100}, {300, 180}),
+         shapeOf(Tool::leader, {30, 380}, {160, 320}), shapeOf(Tool::pencil, {500, 300}, {560, 380}),
+         shapeOf(Tool::highlight, {300, 20}, {420, 40}),
+         shapeOf(Tool::object, {440, 320}, {540, 390})});
+    const std::pair<const char *, std::set<std::int64_t>> states[] = {
+        {"select", {}},      {"rect", {0}},      {"arrow", {1}},      {"text", {2}},
+        {"counter", {3}},    {"blur", {4}},      {"magnifier", {5}},  {"callout", {6}},
+        {"star", {7}},       {"spotlight", {8}}, {"leader", {9}},     {"pencil", {10}},
+        {"highlight", {11}}, {"object", {12}},   {"mixed", {0, 6}},
+    };
+    for (const auto &[tool, selection] : states) {
+        c.canvas->pointer().setTool(Tool::select);
+        c.canvas->document().setSelection(selection);
+        c.controller->updateInspectorMode();
+        QApplication::processEvents();
+        visit(QString::fromLatin1(tool));
+    }
+}
+
+// The framing section with each chip open in turn.
+void forEachFramingChip(EnglishColumn &c, const std::function<void(const QString &id)> &visit) {
+    for (const IV2Group &g : c.framing->layout().chipGroups) {
+        ASSERT_TRUE(c.framing->panel()->selectChip(g.id)) << g.id.toStdString();
+        QApplication::processEvents();
+        visit(g.id);
+    }
+}
+
+TEST(InspectorTranslation, TheColumnInEnglishShowsNoJapanese) {
     EnglishColumn c;
     JapaneseTexts texts;
     // The framing section with each chip open, its pills' menus and its registered rows (the
     // popovers' contents live there, outside the section until they are shown).
-    for (const IV2Group &g : c.framing->layout().chipGroups) {
-        ASSERT_TRUE(c.framing->panel()->selectChip(g.id)) << g.id.toStdString();
-        QApplication::processEvents();
-        texts.collect(c.framing->section(), QStringLiteral("framing/") + g.id);
-    }
+    forEachFramingChip(c, [&](const QString &id) {
+        texts.collect(c.framing->section(), QStringLiteral("framing/") + id);
+    });
     for (const std::string &name : c.framing->rows().names())
         texts.collect(c.framing->rows().get(name), QString::fromStdString("framing row " + name));
     for (const char *pill : {"fgShadowContourPill"})
@@ -195,27 +239,13 @@ TEST(InspectorTranslation, DISABLED_TheColumnInEnglishShowsNoJapanese) {
     c.openPills(c.framing->rows());
 
     // The annotation rows with each tool's object selected.
-    Annotation text = shapeOf(Tool::text, {40, 40}, {200, 80});
-    text.text = QStringLiteral("Hello");
-    c.canvas->document().setAnnotations(
-        {shapeOf(Tool::rect, {20, 20}, {220, 180}), test::arrowAt({250, 250}, {400, 300}), text,
-         shapeOf(Tool::counter, {300, 60}, {330, 90}), shapeOf(Tool::blur, {400, 40}, {520, 120}),
-         shapeOf(Tool::magnifier, {100, 200}, {180, 280})});
-    const std::pair<const char *, std::set<std::int64_t>> states[] = {
-        {"select", {}},  {"rect", {0}},    {"arrow", {1}},     {"text", {2}},
-        {"counter", {3}}, {"blur", {4}}, {"magnifier", {5}},
-    };
-    for (const auto &[tool, selection] : states) {
-        c.canvas->pointer().setTool(Tool::select);
-        c.canvas->document().setSelection(selection);
-        c.controller->updateInspectorMode();
-        QApplication::processEvents();
-        const QString where = QStringLiteral("rows/") + QString::fromLatin1(tool);
+    forEachSelection(c, [&](const QString &tool) {
+        const QString where = QStringLiteral("rows/") + tool;
         texts.collect(c.inspector->column(), where);
         for (const std::string &name : c.inspector->rows().names())
             texts.collect(c.inspector->rows().get(name), where + QString::fromStdString(" " + name));
         c.openPills(c.inspector->rows());
-    }
+    });
     for (const auto &[where, menu] : c.menus)
         texts.menu(menu, where + QStringLiteral(" pill"));
     for (const QString &h : c.header)
@@ -226,6 +256,69 @@ TEST(InspectorTranslation, DISABLED_TheColumnInEnglishShowsNoJapanese) {
     for (const std::string &t : texts.found())
         list += "\n  " + t;
     EXPECT_TRUE(texts.found().empty()) << texts.found().size() << " Japanese texts:" << list;
+}
+
+// Texts wider than the room they are drawn in, under `root`: a segment's label wider than its
+// segment (the control elides it), a one-line label whose text is wider than the label.
+std::set<std::string> clippedTexts(QWidget *root, const QString &where) {
+    std::set<std::string> out;
+    if (!root || !root->isVisible())
+        return out;
+    auto note = [&](const QString &text, const QString &kind, double need, double room) {
+        out.insert(QStringLiteral("%1   [%2 %3: needs %4, has %5]")
+                       .arg(text, where, kind)
+                       .arg(std::ceil(need))
+                       .arg(std::floor(room))
+                       .toStdString());
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || w->width() <= 0)
+            continue;
+        if (auto *s = dynamic_cast<IV2Seg *>(w)) {
+            const QFontMetricsF fm(IV2::segFont());
+            for (int i = 0; i < s->segmentCount(); ++i) {
+                const double room = s->segmentRect(i).width() - 8;
+                if (!s->label(i).isEmpty() && fm.horizontalAdvance(s->label(i)) > room)
+                    note(s->label(i), QStringLiteral("segment"), fm.horizontalAdvance(s->label(i)),
+                         room);
+            }
+        }
+        auto *l = qobject_cast<QLabel *>(w);
+        if (l && !l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText &&
+            !Qt::mightBeRichText(l->text())) {
+            const double need = QFontMetricsF(l->font()).horizontalAdvance(l->text()) +
+                                l->contentsMargins().left() + l->contentsMargins().right();
+            if (need > l->width() + 0.5)
+                note(l->text(), QStringLiteral("label"), need, l->width());
+        }
+    }
+    return out;
+}
+
+// The English texts fit where they are drawn: no segment label is elided and no caption cut,
+// in the framing section with each chip open and in the rows of each selection. With
+// PICTAVO_GRAB_DIR set, each state is written there as a PNG to be looked at.
+TEST(InspectorTranslation, TheEnglishTextsFitTheirControls) {
+    EnglishColumn c;
+    const QString dir = QString::fromLocal8Bit(qgetenv("PICTAVO_GRAB_DIR"));
+    std::set<std::string> clipped;
+    auto check = [&](QWidget *root, const QString &where) {
+        // Texts set during the last pass relay their rows only once the layouts are asked again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const std::string &t : clippedTexts(root, where))
+            clipped.insert(t);
+        if (!dir.isEmpty())
+            root->grab().save(QStringLiteral("%1/english-%2.png").arg(dir, where));
+    };
+    forEachFramingChip(
+        c, [&](const QString &id) { check(c.framing->section(), QStringLiteral("framing-") + id); });
+    forEachSelection(
+        c, [&](const QString &tool) { check(c.inspector->column(), QStringLiteral("rows-") + tool); });
+
+    std::string list;
+    for (const std::string &t : clipped)
+        list += "\n  " + t;
+    EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:" << list;
 }
 
 } // namespace

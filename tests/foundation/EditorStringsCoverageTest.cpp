@@ -24,10 +24,12 @@ QString unescape(const QString& literal) {
     return out;
 }
 
-// Every Japanese source text the program passes to LE as a literal.
+// Every Japanese source text the program passes to LE as a literal; adjacent literals are one
+// text, as the compiler joins them.
 QSet<QString> sourceTexts() {
-    static const QRegularExpression call(
-        QStringLiteral(R"re(\bLE\(\s*(?:QStringLiteral\(\s*)?"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression call(QStringLiteral(
+        R"re(\bLE\(\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QSet<QString> texts;
     QDirIterator it(QStringLiteral(PICTAVO_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -37,8 +39,13 @@ QSet<QString> sourceTexts() {
             continue;
         const QString code = QString::fromUtf8(f.readAll());
         auto m = call.globalMatch(code);
-        while (m.hasNext())
-            texts.insert(unescape(m.next().captured(1)));
+        while (m.hasNext()) {
+            QString text;
+            auto pieces = piece.globalMatch(m.next().captured(1));
+            while (pieces.hasNext())
+                text += pieces.next().captured(1);
+            texts.insert(unescape(text));
+        }
     }
     return texts;
 }

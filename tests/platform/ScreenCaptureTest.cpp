@@ -1,6 +1,9 @@
 #include "platform/ScreenCapture.h"
 
+#include "platform/X11Display.h"
+
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -29,6 +32,47 @@ struct EnvVar {
     }
 };
 
+// A solid override-redirect window on a depth-24 root, mapped before the constructor returns;
+// `skipWhy` says why there is none (no display, another depth; a refused connection fails).
+struct SolidWindow {
+    xcb_connection_t *c = nullptr;
+    xcb_screen_t *screen = nullptr;
+    xcb_window_t w = 0;
+    std::string skipWhy;
+    SolidWindow(QRect at, std::uint32_t rgb) {
+        if (!std::getenv("DISPLAY")) {
+            skipWhy = "no X display";
+            return;
+        }
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            ADD_FAILURE() << "the X display refused the connection";
+            skipWhy = "no connection";
+            return;
+        }
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (screen->root_depth != 24) {
+            skipWhy = "root depth " + std::to_string(int(screen->root_depth));
+            return;
+        }
+        w = xcb_generate_id(c);
+        const std::uint32_t values[] = {rgb, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(at.x()),
+                          std::int16_t(at.y()), std::uint16_t(at.width()),
+                          std::uint16_t(at.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                          values);
+        xcb_map_window(c, w);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    ~SolidWindow() {
+        if (w)
+            xcb_destroy_window(c, w);
+        if (c)
+            xcb_disconnect(c);
+    }
+};
+
 } // namespace
 
 TEST(ScreenCapture, WaylandSessionsAreNotSupported) {
@@ -51,23 +95,11 @@ TEST(ScreenCapture, WaylandSessionsAreNotSupported) {
 
 // A rectangle reaching past the root's edge keeps its size; the part outside is black.
 TEST(ScreenCapture, GrabsTheRootAndBlacksOutWhatLiesOutside) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display";
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (screen->root_depth != 24) {
-        xcb_disconnect(c);
-        GTEST_SKIP() << "root depth " << int(screen->root_depth);
-    }
-    // A solid override-redirect window in the top-left corner.
-    const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x00c08040, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 50, 40, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, w);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // A solid window in the top-left corner.
+    const SolidWindow window(QRect(0, 0, 50, 40), 0x00c08040);
+    if (!window.skipWhy.empty())
+        GTEST_SKIP() << window.skipWhy;
+    const xcb_screen_t *screen = window.screen;
 
     std::string error;
     const QImage inside = ScreenCapture::grab(QRect(10, 10, 20, 20), &error);
@@ -89,7 +121,59 @@ TEST(ScreenCapture, GrabsTheRootAndBlacksOutWhatLiesOutside) {
     ASSERT_FALSE(monitors->empty());
     EXPECT_TRUE(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)
                     .contains(monitors->front().bounds));
+}
 
-    xcb_destroy_window(c, w);
-    xcb_disconnect(c);
+// A recording's grabs refill the pictures its encoder is done with: the same memory when the
+// picture has the size and nothing else shares it, a new picture otherwise (the shared one keeps
+// its pixels). On a window of a known colour, so that a refill that kept old pixels shows.
+TEST(ScreenCapture, RegionGrabRefillsASparePictureOnlyWhenNothingSharesIt) {
+    const SolidWindow window(QRect(60, 60, 40, 30), 0x00204080);
+    if (!window.skipWhy.empty())
+        GTEST_SKIP() << window.skipWhy;
+
+    std::string error;
+    auto grabber = ScreenCapture::RegionGrabber::open(&error);
+    ASSERT_TRUE(grabber) << error;
+    const QRect area(65, 65, 20, 10);
+    QImage spare(area.size(), QImage::Format_RGB32);
+    spare.fill(Qt::white);
+    const uchar *memory = spare.constBits();
+    const QImage refilled = grabber->grab(area, &error, &spare);
+    ASSERT_FALSE(refilled.isNull()) << error;
+    EXPECT_TRUE(spare.isNull()); // taken
+    EXPECT_EQ(refilled.constBits(), memory);
+    EXPECT_EQ(refilled.pixel(3, 3), 0xff204080u);
+
+    QImage shared(area.size(), QImage::Format_RGB32);
+    shared.fill(Qt::white);
+    const QImage keeper = shared;
+    const QImage fresh = grabber->grab(area, &error, &shared);
+    ASSERT_FALSE(fresh.isNull()) << error;
+    EXPECT_NE(fresh.constBits(), keeper.constBits());
+    EXPECT_EQ(fresh.pixel(3, 3), 0xff204080u);
+    EXPECT_EQ(keeper.pixel(3, 3), 0xffffffffu);
+
+    QImage small(4, 4, QImage::Format_RGB32);
+    const QImage resized = grabber->grab(area, &error, &small);
+    EXPECT_EQ(resized.size(), area.size());
+}
+
+// Depth 24's padding byte becomes opaque, depth 32's colours are held to their alpha, and a
+// buffer too short for the picture leaves the target as it was.
+TEST(ScreenCapture, ZPixmapPixelsKeepTheirFormatsPromise) {
+    const std::uint32_t words[] = {0x00112233u, 0x7f806040u, 0x00ffffffu, 0xffabcdefu};
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(words);
+    QImage out;
+    ASSERT_TRUE(x11::zPixmapInto(bytes, sizeof words, 2, 2, 24, out));
+    EXPECT_EQ(out.format(), QImage::Format_RGB32);
+    EXPECT_EQ(out.pixel(0, 0), 0xff112233u);
+    EXPECT_EQ(out.pixel(0, 1), 0xffffffffu);
+    ASSERT_TRUE(x11::zPixmapInto(bytes, sizeof words, 2, 2, 32, out));
+    EXPECT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb held = reinterpret_cast<const QRgb *>(out.constScanLine(0))[1];
+    EXPECT_EQ(held, 0x7f7f6040u);
+    const QImage before = out;
+    EXPECT_FALSE(x11::zPixmapInto(bytes, sizeof words - 1, 2, 2, 32, out));
+    EXPECT_EQ(out, before);
+    EXPECT_TRUE(x11::zPixmapImage(bytes, sizeof words, 3, 2, 24).isNull());
 }

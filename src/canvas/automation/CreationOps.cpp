@@ -225,9 +225,7 @@ std::vector<std::string> addShapeToolNames() {
 
 std::int64_t append(CanvasView &view, Annotation a) {
     CanvasDocument &doc = view.document();
-    std::vector<Annotation> list = doc.annotations();
-    list.push_back(std::move(a));
-    doc.setAnnotations(std::move(list));
+    doc.appendAnnotation(std::move(a));
     view.update();
     return static_cast<std::int64_t>(doc.annotations().size()) - 1;
 }
@@ -320,9 +318,7 @@ CounterAdded debugAddCounter(CanvasView &view, QPointF at, std::int64_t group) {
             existing = other;
             break;
         }
-    std::vector<Annotation> list = doc.annotations();
-    list.push_back(std::move(a));
-    doc.setAnnotations(std::move(list));
+    doc.appendAnnotation(std::move(a));
     doc.renumberCounters();
     if (existing)
         CounterGroupStyle::sync(doc, *existing);

@@ -220,6 +220,23 @@ bool debugSetColor(CanvasView &view, std::int64_t index, const std::string &text
     return editAt(view, index, [color](Annotation &a) { a.color = color; });
 }
 
+bool debugSetSmartInvert(CanvasView &view, std::int64_t index, std::int64_t mode,
+                         double sensitivity, std::int64_t invertStyle, const std::string &fixed) {
+    return editAt(view, index, [&](Annotation &a) {
+        a.smartInvert.mode = mode;
+        a.smartInvert.sensitivity = sensitivity;
+        a.smartInvert.invertStyle = invertStyle;
+        if (fixed.empty())
+            return;
+        if (fixed == "black")
+            a.smartInvert.fixedColor = Color::rgba(0, 0, 0);
+        else if (fixed == "white")
+            a.smartInvert.fixedColor = Color::rgba(1, 1, 1);
+        else
+            a.smartInvert.fixedColor = Color::systemRed();
+    });
+}
+
 void debugCenterAnno(CanvasView &view, std::int64_t index, std::optional<double> cx,
                      std::optional<double> cy) {
     CanvasDocument &doc = view.document();

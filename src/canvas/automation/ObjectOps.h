@@ -36,6 +36,10 @@ bool debugSetAutoContrast(CanvasView &view, std::int64_t index, bool on);
 bool debugSetKnockout(CanvasView &view, std::int64_t index, bool on);
 // "#rrggbb", "white", "red" (the system red), "orange"; anything else black.
 bool debugSetColor(CanvasView &view, std::int64_t index, const std::string &color);
+// Smart invert's mode, sensitivity and style; a non-empty fixed colour name sets the fixed
+// colour: "black", "white", anything else the system red.
+bool debugSetSmartInvert(CanvasView &view, std::int64_t index, std::int64_t mode,
+                         double sensitivity, std::int64_t invertStyle, const std::string &fixed);
 // Moves the annotation so that its bounds' centre lies at the given coordinates (an absent one
 // keeps that axis), keyframe centres included.
 void debugCenterAnno(CanvasView &view, std::int64_t index, std::optional<double> cx,

@@ -138,7 +138,7 @@ std::optional<CapturedImage> CardTransforms::capture(const QImage &pixels, QSize
     return result;
 }
 
-std::optional<CapturedImage> CardTransforms::croppedCapture(QRectF rect) const {
+std::optional<QRect> CardTransforms::pixelCut(QRectF rect) const {
     const CapturedImage &image = doc_.image();
     const QImage &pixels = image.cgImage;
     const double k = pixels.width() / std::max(image.pointSize.width(), 1.0);
@@ -149,6 +149,17 @@ std::optional<CapturedImage> CardTransforms::croppedCapture(QRectF rect) const {
     const QRect cut = scaled.toAlignedRect().intersected(pixels.rect());
     if (cut.isEmpty())
         return std::nullopt;
+    return cut;
+}
+
+std::optional<CapturedImage> CardTransforms::croppedCapture(QRectF rect) const {
+    const std::optional<QRect> pixelRect = pixelCut(rect);
+    if (!pixelRect)
+        return std::nullopt;
+    const CapturedImage &image = doc_.image();
+    const QImage &pixels = image.cgImage;
+    const double k = pixels.width() / std::max(image.pointSize.width(), 1.0);
+    const QRect cut = *pixelRect;
     const QRectF points(cut.x() / k, cut.y() / k, cut.width() / k, cut.height() / k);
     std::vector<Annotation> annotations;
     annotations.reserve(doc_.annotations().size());

@@ -28,6 +28,9 @@ public:
     // whole pixels so that pixels and point size agree. None when nothing of the image is left or
     // the new base image cannot be encoded.
     std::optional<CapturedImage> croppedCapture(QRectF rect) const;
+    // The whole-pixel part of the image a cut to `rect` keeps; none when the rectangle is empty,
+    // not finite or misses the image.
+    std::optional<QRect> pixelCut(QRectF rect) const;
     // The capture turned or mirrored; none when the new base image cannot be encoded.
     std::optional<CapturedImage> transformedCapture(Orientation orientation) const;
 

@@ -39,6 +39,12 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
     annotationsChanged(annotations_.size());
 }
 
+void CanvasDocument::appendAnnotation(Annotation annotation) {
+    const std::size_t oldCount = annotations_.size();
+    annotations_.push_back(std::move(annotation));
+    annotationsChanged(oldCount);
+}
+
 void CanvasDocument::annotationsChanged(std::size_t oldCount) {
     ++objectShadowRev_;
     ++editRevision_;

@@ -44,6 +44,8 @@ public:
     const std::vector<Annotation> &annotations() const { return annotations_; }
     void setAnnotations(std::vector<Annotation> annotations);
     void replaceAnnotation(std::size_t index, Annotation annotation);
+    // Adds one annotation at the top without copying the others.
+    void appendAnnotation(Annotation annotation);
     // Increased by one on every change of the annotations (shadow caches key on it).
     std::int64_t objectShadowRev() const { return objectShadowRev_; }
     // Increased by one on every edit that goes through the document: each change of the

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace pictavo {
 
 namespace {
 using PipelineClock = std::chrono::steady_clock;
+
+// The calling thread's processor time.
+std::int64_t pipelineThreadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+} // namespace
 
 double RecordingPipeline::Counts::missingPercent() const {
     const double expected = double(lastSlot + 1);
@@ -78,6 +86,8 @@ RecordingPipeline::Counts RecordingPipeline::counts() const {
     c.lastSlot = lastSlot_;
     c.grabSeconds = double(grabNanoseconds_) / 1e9;
     c.writeSeconds = double(writeNanoseconds_) / 1e9;
+    c.grabCpuSeconds = double(grabCpuNanoseconds_) / 1e9;
+    c.writeCpuSeconds = double(writeCpuNanoseconds_) / 1e9;
     return c;
 }
 
@@ -95,6 +105,24 @@ void RecordingPipeline::reportFailure(const std::string &error) {
         stages_.failed(error);
 }
 
+QImage RecordingPipeline::takeSpare() {
+    std::lock_guard lock(spareMutex_);
+    if (spares_.empty())
+        return {};
+    QImage spare = std::move(spares_.back());
+    spares_.pop_back();
+    return spare;
+}
+
+void RecordingPipeline::giveSpare(QImage image) {
+    // Two are enough: the capture takes one a frame and the encoder gives one back a frame; more
+    // would only hold memory. A picture not kept is freed after the lock is let go (parameters
+    // outlive the function's locals).
+    std::lock_guard lock(spareMutex_);
+    if (spares_.size() < 2)
+        spares_.push_back(std::move(image));
+}
+
 void RecordingPipeline::captureLoop() {
     const auto announce = [this](std::optional<std::string> failure) {
         {
@@ -103,11 +131,16 @@ void RecordingPipeline::captureLoop() {
         }
         started_.notify_all();
     };
-    const auto grab = [this](std::string *error) {
+    // `begun`: the moment the stage was called, as close to its grab as can be (the first
+    // frame's is the recording's time zero).
+    const auto grab = [this](std::string *error, PipelineClock::time_point *begun) {
         error->clear();
-        const PipelineClock::time_point begun = PipelineClock::now();
-        QImage frame = stages_.grab(error);
-        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
+        QImage spare = takeSpare();
+        const std::int64_t cpuBegun = pipelineThreadCpuNanoseconds();
+        *begun = PipelineClock::now();
+        QImage frame = stages_.grab(&spare, error);
+        grabCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
+        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - *begun).count();
         if (frame.isNull() && error->empty())
             *error = "the screen cannot be read";
         return frame;
@@ -117,8 +150,8 @@ void RecordingPipeline::captureLoop() {
         announce(error.empty() ? "the screen cannot be read" : error);
         return;
     }
-    const PipelineClock::time_point t0 = PipelineClock::now();
-    QImage first = grab(&error);
+    PipelineClock::time_point t0;
+    QImage first = grab(&error, &t0);
     if (first.isNull()) {
         announce(error);
         return;
@@ -149,7 +182,8 @@ void RecordingPipeline::captureLoop() {
             skipped_ += now - slot;
             slot = now;
         }
-        QImage frame = grab(&error);
+        PipelineClock::time_point begun;
+        QImage frame = grab(&error, &begun);
         if (frame.isNull()) {
             reportFailure(error);
             queue_.close();
@@ -167,8 +201,11 @@ void RecordingPipeline::encodeLoop() {
         const std::int64_t slot = slotOf(frame->seconds, fps_);
         error.clear();
         const PipelineClock::time_point begun = PipelineClock::now();
+        const std::int64_t cpuBegun = pipelineThreadCpuNanoseconds();
         const bool wrote = stages_.write(frame->image, slot, &error);
+        writeCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
         writeNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
+        giveSpare(std::move(frame->image));
         if (wrote) {
             ++written_;
             lastSlot_ = std::max<std::int64_t>(lastSlot_, slot);

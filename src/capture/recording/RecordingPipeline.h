@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pictavo {
 
@@ -26,8 +27,10 @@ public:
         // On the capture thread, once before the first grab (a grabber bound to its thread is
         // opened here); false with `error` set when the screen cannot be read. Optional.
         std::function<bool(std::string *error)> open;
-        // On the capture thread: one picture; a null image with `error` set on failure.
-        std::function<QImage(std::string *error)> grab;
+        // On the capture thread: one picture; a null image with `error` set on failure. `spare`
+        // is a picture the encoder is done with (or null): the grab may fill its memory instead
+        // of allocating a new one, and takes it.
+        std::function<QImage(QImage *spare, std::string *error)> grab;
         // On the encoder thread: writes `image` at `slot` (1/fps units, increasing). False with
         // `error` set on failure; false without an error when the slot was already taken.
         std::function<bool(const QImage &image, std::int64_t slot, std::string *error)> write;
@@ -44,6 +47,10 @@ public:
         std::int64_t lastSlot = -1;
         double grabSeconds = 0;  // spent grabbing, in all
         double writeSeconds = 0; // spent encoding and writing, in all
+        // Of those, the time the thread itself ran (the rest it waited: for the X server, for
+        // the encoder's own threads, for a processor).
+        double grabCpuSeconds = 0;
+        double writeCpuSeconds = 0;
         // The slots the movie should have had frames for and has none, in percent.
         double missingPercent() const;
     };
@@ -67,6 +74,8 @@ private:
     void captureLoop();
     void encodeLoop();
     void reportFailure(const std::string &error);
+    QImage takeSpare();
+    void giveSpare(QImage image);
     void joinAll();
 
     const int fps_;
@@ -80,6 +89,8 @@ private:
     std::mutex startMutex_;
     std::condition_variable started_;
     std::optional<std::optional<std::string>> firstFrame_; // under startMutex_
+    std::mutex spareMutex_;
+    std::vector<QImage> spares_; // under spareMutex_: written frames, for the grabs to refill
     std::atomic<bool> failureSent_{false};
     std::atomic<std::int64_t> grabbed_{0};
     std::atomic<std::int64_t> written_{0};
@@ -88,6 +99,8 @@ private:
     std::atomic<std::int64_t> lastSlot_{-1};
     std::atomic<std::int64_t> grabNanoseconds_{0};
     std::atomic<std::int64_t> writeNanoseconds_{0};
+    std::atomic<std::int64_t> grabCpuNanoseconds_{0};
+    std::atomic<std::int64_t> writeCpuNanoseconds_{0};
 };
 
 } // namespace pictavo

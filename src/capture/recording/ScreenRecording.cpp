@@ -54,7 +54,9 @@ public:
             grabber_ = ScreenCapture::RegionGrabber::open(e);
             return grabber_ != nullptr;
         };
-        stages.grab = [this](std::string *e) { return grabOnce(*grabber_, e); };
+        stages.grab = [this](QImage *spare, std::string *e) {
+            return grabOnce(*grabber_, spare, e);
+        };
         stages.write = [this](const QImage &frame, std::int64_t slot, std::string *e) {
             return writer_->writeFrame(frame, slot, e);
         };
@@ -96,8 +98,10 @@ public:
                           std::to_string(c.dropped) + " dropped behind the encoder, " +
                           std::to_string(c.skipped) + " slots missed by the capture (" +
                           std::to_string(c.missingPercent()) + "% missing); grab " +
-                          perFrameMs(c.grabSeconds, c.grabbed) + " ms, encode " +
-                          perFrameMs(c.writeSeconds, c.written) + " ms a frame");
+                          perFrameMs(c.grabSeconds, c.grabbed) + " ms (" +
+                          perFrameMs(c.grabCpuSeconds, c.grabbed) + " ms running), encode " +
+                          perFrameMs(c.writeSeconds, c.written) + " ms (" +
+                          perFrameMs(c.writeCpuSeconds, c.written) + " ms running) a frame");
             std::string error;
             if (self->writer_->finish(&error)) {
                 if (self->events_.finished)
@@ -119,11 +123,11 @@ private:
             events_.streamStopped(e);
     }
 
-    QImage grabOnce(ScreenCapture::RegionGrabber &grabber, std::string *error) {
+    QImage grabOnce(ScreenCapture::RegionGrabber &grabber, QImage *spare, std::string *error) {
         if (!config_.showCursor)
-            return grabber.grab(config_.sourcePixels, error);
+            return grabber.grab(config_.sourcePixels, error, spare);
         std::optional<ScreenCapture::Cursor> cursor;
-        QImage frame = grabber.grab(config_.sourcePixels, error, &cursor);
+        QImage frame = grabber.grab(config_.sourcePixels, error, &cursor, spare);
         if (frame.isNull())
             return frame;
         if (cursor) {

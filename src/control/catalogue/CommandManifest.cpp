@@ -362,8 +362,9 @@ const std::vector<CommandEntry> catalogue{
     {"setFrameYaw",
      "3D rotation of the screenshot card (yaw, pitch, roll in degrees; each applied only"
      " when given); annotations stay anchored to the card"},
-    {"crop", "Crop the base image to the rectangle x, y, w, h (image pixels). Replies the"
-             " annotation count after the crop"},
+    {"crop", "Crop the base image to the rectangle x, y, w, h (document points), undoable like"
+             " the crop tool. Replies the annotation count after the crop; \"bad args\" for an"
+             " empty rectangle or one that misses the image"},
     {"bgCrop", "Crop the card's image edges (top, bottom, left, right px); tool:true shows the crop"
                " tool, commit:true applies it. Replies canvasW and canvasH"},
     {"select", "Select the annotation at index (required integer); \"bad args\" without it"},
@@ -619,8 +620,8 @@ const std::vector<CommandEntry> catalogue{
     {"inspectorTab",
      "Select an inspector tab (index: 0, 1 or 2; other values 0 or 2). Replies ok:true"},
     {"framingDump",
-     "Framing state of the card (background, padding, inset, crop, shadows, device frame)"
-     " with canvasW and canvasH"},
+     "Framing inspector state: tab, shown rows, corner and corner radii, selected card"
+     " corners, device frame and its colour, alignment and offsets, with canvasW and canvasH"},
     {"accordionToggle",
      "Open the inspector section (accordion chip) with that title (title). ok:false when no"
      " section of that title exists"},

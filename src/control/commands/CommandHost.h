@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pictavo {
 
 class CanvasView;
 class ObjectIds;
+class StylePresetGrids;
 
 // An editor as the control commands reach it. The editor window implements it; tests fake it
 // around a real canvas.
@@ -53,6 +55,14 @@ public:
         (void)index;
         return false;
     }
+    // The inspector's style preset areas, rebuilt after the preset commands changed a store;
+    // none when the editor shows none.
+    virtual StylePresetGrids *debugPresetGrids() { return nullptr; }
+    // Brings the object controls in line with the selection after a preset was applied.
+    virtual void debugSyncObjectControls() {}
+    // Opens the inspector's gradient picker for the fill (or the stroke) on a new custom
+    // gradient, as the custom gradient tile does.
+    virtual void debugOpenGradientPicker(bool fill) { (void)fill; }
     // Fixes the card to a size (either side may be absent), re-aligns the card to
     // (alignX, alignY) with no offset, and brings the background controls up to date.
     virtual void debugFixCanvas(std::optional<double> width, std::optional<double> height,
@@ -62,11 +72,51 @@ public:
         (void)alignX;
         (void)alignY;
     }
+    // --- The framing inspector. An editor without one answers with nothing.
+    // Brings the framing controls in line with the canvas after a framing command.
+    virtual void debugSyncInspector() {}
+    // The framing dump: the framing beside what the framing section shows of it.
+    virtual nlohmann::json debugFramingState() { return nlohmann::json::object(); }
+    // The tags of the swatches in the background-picture grid, in grid order.
+    virtual std::vector<std::int64_t> debugBgImageTags() { return {}; }
     // Exports the document (or the selection) to the path; true when the file was written.
     virtual bool debugExport(const std::string &path, bool selectionOnly) {
         (void)path;
         (void)selectionOnly;
         return false;
+    }
+
+    // --- Documents and the window. An editor without the part named answers as documented.
+    // Writes the editable PNG (image with the embedded document); true when written.
+    virtual bool debugExportEditable(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // Writes a picture of the editor window; true when written.
+    virtual bool debugWindowImage(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    virtual void debugQuickSave() {}
+    // Closes the window as its close button does.
+    virtual void debugClose() {}
+    virtual bool hasTerminalSession() { return false; }
+    virtual nlohmann::json debugFullScreenInfo() { return {{"ok", false}}; }
+    virtual void debugToggleFullScreen() {}
+    virtual nlohmann::json debugFullScreenConfig(const nlohmann::json &args) {
+        (void)args;
+        return {{"ok", false}};
+    }
+    // Settles the current document as leaving it through the interface does, then opens the
+    // image file in this window; false when it does not load.
+    virtual bool debugOpenHere(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // Fixes the canvas to a size; a side not given keeps its value.
+    virtual void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) {
+        (void)width;
+        (void)height;
     }
 };
 
@@ -89,6 +139,25 @@ public:
     // the file does not load (or the host cannot open windows).
     virtual CommandEditor *presentImage(const std::string &path) {
         (void)path;
+        return nullptr;
+    }
+
+    // --- New windows for the document commands (null: the host cannot open windows).
+    // A new editor on the image file at `path` (its embedded document restored) in a window of
+    // its own.
+    virtual CommandEditor *openInNewEditor(const std::string &path) {
+        (void)path;
+        return nullptr;
+    }
+    // A new editor on a test image or a blank canvas of that many pixels.
+    virtual CommandEditor *openTestImage(int width, int height) {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
+    virtual CommandEditor *openBlankCanvas(int width, int height) {
+        (void)width;
+        (void)height;
         return nullptr;
     }
 };

@@ -313,7 +313,7 @@ std::string_view familyNeeds(Family family) {
     case Family::session:
         return {};
     case Family::documents:
-        return "the document and window commands";
+        return {};
     case Family::creation:
         return {};
     case Family::scene:
@@ -329,9 +329,9 @@ std::string_view familyNeeds(Family family) {
     case Family::framing:
         return {};
     case Family::lint:
-        return "the review checks";
+        return {};
     case Family::text:
-        return "the text and font commands";
+        return {};
     case Family::objects:
         return {};
     case Family::keyframes:
@@ -363,7 +363,11 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"restoreObjectBg", "media services"},
         {"mattingModels", "media services"},
         {"upscaleObject", "media services"},
+        {"subjectRect", "media services"},
+        {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
+        // The card halftone probe is built; the other inspector probes are not yet.
+        {"htProbe", ""},
         // The editor's object picker, the icon set counts and the wrap handle of an open text
         // are not reachable from the commands yet.
         {"objectPicker", "the editor's object picker"},
@@ -376,18 +380,12 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"viewportInfo", "the canvas's hit probes"},
         {"geometry", "the canvas's hit probes"},
         {"dragHandle", "the canvas's hit probes"},
-        {"smartInvert", "the smart invert operation"},
-        // The editor's preset rows, its gradient picker and the text style presets.
+        // The text style presets.
         {"setStyle", "the editor's style preset rows"},
-        {"applyStylePreset", "the editor's style preset rows"},
-        {"saveStyle", "the editor's style preset rows"},
-        {"popStyle", "the editor's style preset rows"},
-        {"gradPicker", "the editor's style preset rows"},
-        // The crop replaces the editor's capture; the framing report and the background image
-        // tags are the framing inspector's.
-        {"crop", "the editor's capture replacement"},
-        {"framingDump", "the framing inspector's report"},
-        {"bgImageTags", "the framing inspector's report"},
+        // The text run commands run on the canvas's own split, merge and run operations.
+        {"splitTextRuns", ""},
+        {"mergeTexts", ""},
+        {"setTextRuns", ""},
         {"addHTML", "HTML objects"},
         {"addHTMLAnimation", "HTML objects"},
         {"updateHTML", "HTML objects"},
@@ -399,6 +397,27 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
+        // Document commands whose owners have not landed: the capture overlay, the hot keys and
+        // radial menu, the quick-access overlay, the settings window, the editor's zoom, panels
+        // and history sidebar.
+        {"captureArea", "the capture overlay"},
+        {"captureWindow", "the capture overlay"},
+        {"newBlankCanvas", "the capture overlay"},
+        {"newBlank", "the capture overlay"},
+        {"shakeMenu", "the hot keys"},
+        {"setShortcut", "the hot keys"},
+        {"shortcutDump", "the hot keys"},
+        {"showPanel", "the quick-access overlay"},
+        {"openSettings", "the settings window"},
+        {"setLanguage", "the settings window"},
+        {"sidebarMode", "the cloud library"},
+        {"toggleSidebar", "the editor's zoom and panels"},
+        {"toggleInspector", "the editor's zoom and panels"},
+        {"zoom", "the editor's zoom and panels"},
+        {"fitState", "the editor's zoom and panels"},
+        {"switchHistory", "the history sidebar"},
+        {"uiSwitchHistory", "the history sidebar"},
+        {"windowShot", "the window snapshots"},
     };
     return overrides;
 }

@@ -12,17 +12,22 @@
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
+#include "control/commands/DocumentCommands.h"
 #include "control/commands/FramingCommands.h"
 #include "control/commands/KeyframeCommands.h"
 #include "control/commands/MessageError.h"
 #include "control/commands/ObjectCommands.h"
 #include "control/commands/ReviewPanelCommands.h"
+#include "control/commands/ReviewCommands.h"
 #include "control/commands/SceneCommands.h"
 #include "control/commands/SelectionCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
 #include "control/commands/StyleCommands.h"
+#include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/StylePresetCommands.h"
+#include "control/commands/TextFontCommands.h"
+#include "control/commands/TextRunCommands.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>
@@ -94,6 +99,11 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     StyleCommands::add(bodies_);
     StylePresetCommands::add(bodies_);
     FramingCommands::add(bodies_);
+    ReviewCommands::add(bodies_);
+    TextFontCommands::add(bodies_);
+    DocumentCommands::add(bodies_);
+    InspectorProbeCommands::add(bodies_);
+    TextRunCommands::add(bodies_);
 }
 
 std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {

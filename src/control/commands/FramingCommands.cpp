@@ -1,6 +1,7 @@
 #include "control/commands/FramingCommands.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/interaction/CardTransforms.h"
 #include "canvas/layout/BackgroundSettings.h"
 #include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
@@ -23,6 +24,17 @@ const json framingOk = {{"ok", true}};
 template <class F> CommandBody framingBody(F body) {
     return onEditor([body](CommandEditor &e, const json &r) { return body(e.canvas(), r); },
                     AfterBody::redraw);
+}
+
+// A framing body after which the framing controls show the new framing.
+template <class F> CommandBody framingSyncedBody(F body) {
+    return onEditor(
+        [body](CommandEditor &e, const json &r) {
+            json reply = body(e.canvas(), r);
+            e.debugSyncInspector();
+            return reply;
+        },
+        AfterBody::redraw);
 }
 
 json canvasFrame(CanvasView &view, json reply) {
@@ -101,6 +113,45 @@ json bgCrop(CanvasView &view, const json &r) {
     return canvasFrame(view, framingOk);
 }
 
+// Cuts the capture as the crop tool's release does, through the editor's capture history. A
+// rectangle that keeps no pixel of the image is refused before the cut: it would leave nothing
+// of the capture.
+json crop(CommandEditor &editor, const json &r) {
+    const QRectF rect = QRectF(A::number(r, "x", 0), A::number(r, "y", 0), A::number(r, "w", 0),
+                               A::number(r, "h", 0))
+                            .normalized();
+    CanvasView &view = editor.canvas();
+    if (!CardTransforms(view.document()).pixelCut(rect))
+        return failureReply("bad args");
+    // Only an editor takes the cut capture; a bare canvas has nobody to hand it to.
+    const auto release = view.pointer().applyCrop;
+    if (!release)
+        return failureReply("no editor");
+    release(rect);
+    CanvasView &shown = editor.canvas(); // the cut capture comes in on a fresh canvas
+    shown.refresh();
+    return {{"ok", true}, {"count", shown.document().annotations().size()}};
+}
+
+json framingDump(CommandEditor &editor, const json &) {
+    editor.debugSyncInspector();
+    json reply = editor.debugFramingState();
+    reply["ok"] = true;
+    const QSizeF size = editor.canvas().document().layout().canvas;
+    reply["canvasW"] = size.width();
+    reply["canvasH"] = size.height();
+    return reply;
+}
+
+json bgImageTags(CommandEditor &editor, const json &) {
+    json tags = json::array();
+    for (const std::int64_t tag : editor.debugBgImageTags())
+        tags.push_back(std::to_string(tag));
+    return {{"ok", true},
+            {"tags", std::move(tags)},
+            {"blank", editor.canvas().document().image().isBlankCanvas}};
+}
+
 // Colours of the card's halftone are stored as given; three numbers get alpha 1. Other lengths
 // would leave the renderer, which reads four, short, so they leave the field as it was.
 std::optional<std::vector<double>> halftoneColor(const json *value) {
@@ -174,7 +225,7 @@ CommandBody presetBody(bool apply) {
 } // namespace
 
 void add(CommandBodies &bodies) {
-    bodies["setBg"] = framingBody(setBg);
+    bodies["setBg"] = framingSyncedBody(setBg);
     bodies["setAutoBalance"] = framingBody([](CanvasView &v, const json &r) {
         v.setBgAutoBalance(A::boolean(r, "on", false));
         return framingOk;
@@ -188,10 +239,13 @@ void add(CommandBodies &bodies) {
         return framingOk;
     });
     bodies["setFrameYaw"] = framingBody(setFrameYaw);
-    bodies["setBgRotation"] = framingBody(setBgRotation);
+    bodies["setBgRotation"] = framingSyncedBody(setBgRotation);
     bodies["bgCrop"] = framingBody(bgCrop);
     bodies["setBgHalftone"] = framingBody(setBgHalftone);
     bodies["skLive"] = framingBody(skLive);
+    bodies["crop"] = onEditor(crop);
+    bodies["framingDump"] = onEditor(framingDump);
+    bodies["bgImageTags"] = onEditor(bgImageTags);
     bodies["savePreset"] = presetBody(false);
     bodies["applyPreset"] = presetBody(true);
 }

@@ -409,6 +409,13 @@ void add(CommandBodies &bodies) {
         return {{"ok", ObjectOps::debugSetColor(e.canvas(), A::wholeNumber(r, "index").value_or(0),
                                                 A::string(r, "color", "black"))}};
     });
+    bodies["smartInvert"] = styleBody([](CommandEditor &e, const json &r) -> json {
+        return {
+            {"ok", ObjectOps::debugSetSmartInvert(
+                       e.canvas(), A::wholeNumber(r, "index").value_or(0),
+                       A::wholeNumber(r, "mode").value_or(0), A::number(r, "sensitivity", 50),
+                       A::wholeNumber(r, "invertStyle").value_or(1), A::string(r, "fixed", ""))}};
+    });
     bodies["setHalftone"] = styleBody(setHalftone);
     bodies["setCornerStyle"] = styleBody(setCornerStyle);
     bodies["setCardShadow"] = styleBody([](CommandEditor &e, const json &r) {

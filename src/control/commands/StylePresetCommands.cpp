@@ -14,6 +14,7 @@
 #include "document/presets/AnnoPresetStore.h"
 #include "editor/inspector/StyleControlBinding.h"
 #include "editor/inspector/StylePresetActions.h"
+#include "editor/inspector/StylePresetControl.h"
 
 namespace pictavo::StylePresetCommands {
 
@@ -87,6 +88,34 @@ json applyStylePresetNamed(CommandEditor &e, const json &r) {
     return rect;
 }
 
+StylePresetControl presetControl(CommandEditor &e) {
+    return StylePresetControl(e.canvas(), e.debugPresetGrids(),
+                              [&e] { e.debugSyncObjectControls(); });
+}
+
+json saveStyle(CommandEditor &e, const json &) {
+    return presetControl(e).debugSaveStylePreset();
+}
+
+json applyStylePreset(CommandEditor &e, const json &r) {
+    return presetControl(e).debugApplyStylePreset(A::wholeNumber(r, "index").value_or(0));
+}
+
+// A count that is no number counts as 0; so does a negative or non-finite one.
+double popRequest(const json &r, const char *key) {
+    const json *v = A::find(r, key);
+    return v && v->is_number() ? v->get<double>() : 0;
+}
+
+json popStyle(CommandEditor &e, const json &r) {
+    return presetControl(e).debugPopCustomStyles(popRequest(r, "shape"), popRequest(r, "line"));
+}
+
+json gradPicker(CommandEditor &e, const json &r) {
+    e.debugOpenGradientPicker(A::boolean(r, "fill", true));
+    return {{"ok", true}};
+}
+
 json setSelColor(CommandEditor &e, const json &r) {
     CanvasView &view = e.canvas();
     PenSetters::applyColor(
@@ -147,6 +176,10 @@ void add(CommandBodies &bodies) {
     bodies["applyStyleFrom"] = presetBody(applyStyleFrom);
     bodies["listStylePresets"] = listStylePresets;
     bodies["applyStylePresetNamed"] = presetBody(applyStylePresetNamed);
+    bodies["saveStyle"] = presetBody(saveStyle);
+    bodies["applyStylePreset"] = presetBody(applyStylePreset);
+    bodies["popStyle"] = presetBody(popStyle);
+    bodies["gradPicker"] = presetBody(gradPicker);
     bodies["setSelColor"] = presetBody(setSelColor);
     bodies["configAnno"] = presetBody(configAnno);
 }

@@ -2,6 +2,7 @@
 
 #include "document/ColorAdjustment.h"
 #include "editor/framing/FramingColorWell.h"
+#include "editor/framing/FramingPresetSection.h"
 #include "editor/framing/FramingSliders.h"
 #include "editor/window/EditorState.h"
 #include "foundation/Localization.h"
@@ -228,6 +229,15 @@ QWidget *FramingInspector::build() {
     buildShadowGroup();
     buildHalftoneGroup();
     buildFrameGroup();
+    // The presets section ends the global section; the bar follows every framing edit.
+    QPointer<FramingPresetSection> presets =
+        rows_.add("fgPresetSection", new FramingPresetSection(*this));
+    hooks_.updatePresetBar = [presets, outer = hooks_.updatePresetBar] {
+        if (presets)
+            presets->updatePresetBar();
+        if (outer)
+            outer();
+    };
     // The popovers' contents wait hidden in the section until a well opens them; the groups
     // are placed by the panel builder.
     for (const char *name : {"bgFillTabs", "insetFillTabs", "fgShadowDetailVC"})

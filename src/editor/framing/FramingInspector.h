@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -101,6 +102,9 @@ public:
     // the step dropped again when nothing changed. Nothing without a canvas.
     void pick(const std::function<void(CanvasView &)> &change, bool sync = true);
     void syncControls();
+    // The framing and what the section shows of it (tab, rows, corner slider, frame colour row),
+    // as the control server's framing dump reports it; empty without a canvas.
+    nlohmann::json debugFramingState() const;
 
     // Which card outline the outline controls edit (2: outline 2, anything else outline 1).
     int outlineEditTarget() const;
@@ -131,6 +135,9 @@ public:
     void deleteWallpaperPressed(long long tag);
     void insetImagePicked(long long tag);
     void rebuildPictureGrids();
+    // The tags of the background-picture swatches as last built, in grid order (0 the desktop
+    // picture, -1 the capture itself, then the added pictures).
+    const std::vector<long long> &backgroundPictureTags() const { return backgroundPictureTags_; }
     // The desktop picture is fetched again every 20 s once asked for; `seconds` advance its clock.
     void advanceDesktopClock(double seconds);
 
@@ -215,6 +222,7 @@ private:
     QPointer<GradientPickerController> gradientPicker_;
     bool bgMeshRecorded_ = false;
     bool frameThumbsLoaded_ = false;
+    std::vector<long long> backgroundPictureTags_;
     double desktopClock_ = 0;
     std::optional<double> desktopRefreshDue_;
     std::vector<std::uint64_t> observers_;

@@ -54,6 +54,8 @@ void FramingInspector::rebuildPictureGrids() {
         if (!holder)
             continue;
         const bool background = std::string_view(name) == "wallpaperHolder";
+        if (background)
+            backgroundPictureTags_.clear();
         auto *stack = static_cast<QVBoxLayout *>(holder->layout());
         while (QLayoutItem *item = stack->takeAt(0)) {
             if (QWidget *w = item->widget())
@@ -66,6 +68,8 @@ void FramingInspector::rebuildPictureGrids() {
                     p.fillRect(r, EditorTheme::field());
                 });
             b->tag = tag;
+            if (background)
+                backgroundPictureTags_.push_back(tag);
             b->setObjectName(QStringLiteral("%1Picture%2")
                                  .arg(background ? QStringLiteral("bg") : QStringLiteral("inset"))
                                  .arg(tag));

@@ -13,7 +13,9 @@
 #include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/InspectorColorPopover.h"
 #include "editor/inspector/InspectorIcons.h"
+#include "editor/inspector/PresetSheets.h"
 #include "editor/inspector/StyleControlBinding.h"
+#include "editor/inspector/StylePresetGrids.h"
 #include "foundation/Localization.h"
 #include "kit/accordion/AccordionHeaderView.h"
 #include "kit/color/gradient/GradientPickerController.h"
@@ -103,8 +105,38 @@ QWidget *AnnotationInspector::build() {
     InspectorBuild::paintEditors(*this);
     InspectorBuild::transforms(*this);
     InspectorBuild::objectPanel(*this);
+    InspectorBuild::objectHalftone(*this);
     layout_->addStretch(1);
+    buildPresetGrids();
     return column_;
+}
+
+void AnnotationInspector::buildPresetGrids() {
+    QPointer<AnnotationInspector> self(this);
+    StylePresetGrids::Hooks h;
+    h.canvas = [self]() -> CanvasView * { return self ? self->canvas() : nullptr; };
+    h.syncObjectControls = [self] {
+        if (self)
+            self->syncObjectControls();
+    };
+    h.focusCanvas = [self] {
+        if (self)
+            self->focusCanvas();
+    };
+    h.askText = [self](const QString &message, const QString &placeholder, const QString &initial,
+                       std::function<void(std::optional<QString>)> done) {
+        PresetSheets::askText(self && self->column_ ? self->column_->window() : nullptr, message,
+                              placeholder, initial, std::move(done));
+    };
+    h.confirmDelete = [self](std::function<void()> done) {
+        PresetSheets::confirmDelete(self && self->column_ ? self->column_->window() : nullptr,
+                                    std::move(done));
+    };
+    presetGrids_ = std::make_unique<StylePresetGrids>(
+        rows_.get("shapePresetStack"), rows_.get("linePresetStack"),
+        rows_.get("annoPresetStack"), std::move(h));
+    presetGrids_->rebuildShapePresets();
+    presetGrids_->rebuildLinePresets();
 }
 
 AnnotationInspector::~AnnotationInspector() {

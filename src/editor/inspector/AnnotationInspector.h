@@ -29,6 +29,7 @@ class ColorWellRow;
 class IV2Seg;
 class Defaults;
 class GradientEditing;
+class StylePresetGrids;
 class InspectorColorPopover;
 class LabeledSlider;
 
@@ -46,6 +47,8 @@ public:
         std::function<void()> syncObjectControls;
         std::function<void(Tool)> updateContextualControls;
         std::function<void()> focusCanvas;
+        // Brings the inspector's last rows into sight (a section unfolded at the bottom).
+        std::function<void()> scrollInspectorToBottom;
         // The canvas tool and the tool strip's pill.
         std::function<void(Tool)> setActiveTool;
         // The shape and line pills remember the last kind picked.
@@ -155,6 +158,8 @@ public:
     enum class GradientTarget { fill, stroke, outline, outline2 };
     void openGradientPicker(GradientTarget target, std::optional<long long> editingIndex);
     GradientEditing *gradientEditing() const { return gradientEditing_.get(); }
+    // The shape, line and annotation preset areas (after build()).
+    StylePresetGrids *presetGrids() const { return presetGrids_.get(); }
     // The gradient swatch rows rebuild after the library changed.
     void rebuildGradientSwatches(bool outlinesOnly, GradientTarget target);
 
@@ -163,6 +168,7 @@ public:
     static void showValue(LabeledSlider *slider, double value);
 
 private:
+    void buildPresetGrids();
     void wireStyle(LabeledSlider *s, std::string field);
     void wireAnchorPoints(LabeledSlider *s);
     void wireDocumentColor(LabeledSlider *s, std::string field);
@@ -175,6 +181,7 @@ private:
     QVBoxLayout *layout_ = nullptr;
     std::unique_ptr<InspectorColorPopover> popover_;
     std::unique_ptr<GradientEditing> gradientEditing_;
+    std::unique_ptr<StylePresetGrids> presetGrids_;
 };
 
 // Every slider of an inspector, as built, for tests and diagnostics: field, title, range, the

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/setters/SelectionStyle.h"
+#include "editor/inspector/CurveHistogram.h"
 #include "kit/curves/ToneCurveView.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/slider/LabeledSlider.h"
@@ -62,6 +63,16 @@ std::vector<std::vector<double>> curvePointLists(const ToneCurveModel::Points &p
 
 } // namespace
 
+void updateCurveHistogram(AnnotationInspector &in) {
+    auto *curve = in.rows().as<ToneCurveView>("videoToneCurve");
+    if (!curve)
+        return;
+    CanvasView *c = in.canvas();
+    curve->histogram =
+        c ? CurveHistogram::compute(c->document().image().cgImage) : std::vector<float>{};
+    curve->update();
+}
+
 void colourPanels(AnnotationInspector &in) {
     QPointer<AnnotationInspector> weak(&in);
     auto undoStep = [weak] {
@@ -100,9 +111,13 @@ void colourPanels(AnnotationInspector &in) {
     };
     docCurve->model().onCommit = edited;
     in.rows().add("colorPanelContainer", doc.container);
-    doc.tabs->onSelect = [container = QPointer(doc.container)](int i) {
+    in.rows().add("colorPanelTabs", doc.tabs);
+    doc.tabs->onSelect = [weak, container = QPointer(doc.container)](int i) {
         if (container)
             container->show(i);
+        // The curve tab shows the histogram of what the canvas shows now.
+        if (i == 1 && weak)
+            updateCurveHistogram(*weak);
     };
     in.append(doc.section, "videoColorSection");
 

@@ -24,6 +24,8 @@ void styleSelectors(AnnotationInspector &in);
 void effects(AnnotationInspector &in);
 // The colour panels of the document and of video clips.
 void colourPanels(AnnotationInspector &in);
+// The colour panel's histogram behind the document's tone curve, from the canvas's base bitmap.
+void updateCurveHistogram(AnnotationInspector &in);
 // Anchor points, stroke width and dash gap.
 void linesFirst(AnnotationInspector &in);
 // Font, size, alignment, spacing, underline, vertical text, text path, background box.
@@ -39,6 +41,8 @@ void paintEditors(AnnotationInspector &in);
 void transforms(AnnotationInspector &in);
 // Preset header, lead zone, object section, easing and the shadow switch.
 void objectPanel(AnnotationInspector &in);
+// The object section's halftone switch and folding body.
+void objectHalftone(AnnotationInspector &in);
 
 // A control's callback that runs one style action on the inspector's current canvas; nothing
 // once the inspector is gone.

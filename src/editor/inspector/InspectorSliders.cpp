@@ -28,6 +28,11 @@ const std::vector<Spec> &table() {
         {"halftoneDotSizeLS", "網点サイズ", 2, 40, L::kitDefault},
         {"halftoneAngleLS", "角度", 0, 180, L::degrees},
         {"halftoneSharpLS", "シャープ", 0, 100, L::kitDefault},
+        // The object section's halftone.
+        {"htDotLS", "網点サイズ", 2, 40, L::px},
+        {"htAngleLS", "角度", 0, 180, L::degrees},
+        {"htSharpLS", "シャープ", 0, 100, L::percentSign},
+        {"htFadeAngleLS", "フェード角度", 0, 360, L::degrees},
         // Lines, first stretch.
         {"controlPtsLS",
          "アンカーポイント",

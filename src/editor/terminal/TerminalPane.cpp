@@ -129,7 +129,7 @@ void TerminalPane::buildUI() {
     const QColor secondary = QColor::fromRgbF(1, 1, 1, 0.55f);
     icon_->setPixmap(
         KitIcons::symbol(QStringLiteral("terminal"), 13, secondary, devicePixelRatioF()));
-    icon_->setAccessibleDescription(QStringLiteral("ターミナル"));
+    icon_->setAccessibleDescription(paneTerminalText());
     icon_->adjustSize();
 
     titleLabel_ = new QLabel(paneTerminalText(), header_);

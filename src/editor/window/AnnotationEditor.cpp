@@ -5,15 +5,21 @@
 #include "editor/framing/FrameButtons.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetSection.h"
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/inspector/StylePresetGrids.h"
+#include "editor/inspector/ToolSwitching.h"
+#include "editor/sidebars/DocumentSwitch.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorButtons.h"
 #include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorSharing.h"
+#include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/TerminalSessions.h"
@@ -23,8 +29,10 @@
 #include "editor/wiring/LibraryFollower.h"
 #include "editor/wiring/SidePanels.h"
 #include "foundation/Localization.h"
+#include "foundation/Settings.h"
 #include "foundation/Toast.h"
 #include "kit/accordion/AccordionHeaderView.h"
+#include "kit/feedback/EditorSelectionNotice.h"
 #include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
@@ -35,9 +43,12 @@
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "kit/shell/EditorToolStrip.h"
+#include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -95,6 +106,23 @@ protected:
         p.fillPath(path, EditorTheme::chip());
     }
 };
+// A rounded chip behind an icon.
+class ShareChipBackground : public QWidget {
+public:
+    explicit ShareChipBackground(double radius) : radius_(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), radius_, radius_);
+        p.fillPath(path, EditorTheme::chip());
+    }
+
+private:
+    double radius_;
+};
 } // namespace
 
 AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
@@ -112,6 +140,9 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
     history.isVideoMode = [] { return false; };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
+    terminal_ = std::make_unique<EditorTerminal>(*this);
+    historySidebar_ = std::make_unique<HistorySidebar>(*this);
+    documentSwitch_ = std::make_unique<DocumentSwitch>(*this);
     buildWindow(image);
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
                                                      state_.window.hideAfterFullScreenExit);
@@ -122,11 +153,39 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
         if (self && self->canvas_)
             self->canvas_->refreshLinkedInstances();
     });
+    historySidebar_->reload();
     registerAndShow();
+    restorePanelState();
+    installObservers();
+}
+
+void AnnotationEditor::installObservers() {
+    NotificationCenter &center = NotificationCenter::shared();
+    QPointer<AnnotationEditor> self(this);
+    // The terminal is offered only while the control server runs; switching it off closes an
+    // open terminal panel.
+    observers_.push_back(
+        center.addObserver(Settings::controlServerEnabledChanged, [self](const Notification &) {
+            if (!self)
+                return;
+            const bool enabled = Settings::shared().controlServerEnabled();
+            self->shell_->setTerminalAvailable(enabled);
+            if (!enabled && self->state_.window.panelState.selected == EditorPanel::terminal)
+                self->setTerminalOpen(false);
+        }));
+    observers_.push_back(center.addObserver(HistoryStore::didChange, [self](const Notification &) {
+        if (self)
+            self->historySidebar_->libraryChanged();
+    }));
 }
 
 AnnotationEditor::~AnnotationEditor() {
+    for (auto token : observers_)
+        NotificationCenter::shared().removeObserver(token);
     EditorRegistry::shared().removeEverywhere(this);
+    // A session shown here outlives the window: its pane leaves the host first.
+    if (terminal_)
+        terminal_->detach();
     if (window_) {
         window_->removeEventFilter(this);
         delete window_;
@@ -168,13 +227,12 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     });
     QWidget *header = buildHeader();
     QWidget *center = buildCenter();
-    auto *history = new FillView;
-    history->fill = EditorTheme::railBg();
-    auto *terminal = new FillView;
-    terminal->fill = EditorTheme::panelBg();
-    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(), history, terminal);
-    // The history list arrives with the history sidebar; its panel shows empty until then.
-    buildSidePanels(terminal);
+    centerContainer_ = center;
+    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(),
+                                 historySidebar_->scroll(), terminal_->host());
+    if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
+        it->second->setToolTip(LE("履歴を表示/隠す") + QStringLiteral(" (Ctrl+B)"));
+    buildSidePanels(terminal_->host());
     shell_->onGeometryChanged = [self = QPointer(this)] {
         QTimer::singleShot(0, self, [self] {
             if (self)
@@ -341,12 +399,21 @@ QWidget *AnnotationEditor::buildCenter() {
 }
 
 QWidget *AnnotationEditor::buildInspector() {
-    // The inspector's rows arrive with "Editor: inspector…"; the column shows its header now.
-    auto *column = new FillView;
-    column->fill = EditorTheme::panelBg();
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(14, 14, 14, 14);
-    l->setSpacing(1);
+    // The header: the icon chip, then the title over the subtitle.
+    auto *headerRow = new QWidget;
+    headerRow->setObjectName(QStringLiteral("inspectorHeaderRow"));
+    headerRow->setFixedWidth(268);
+    auto *hl = new QHBoxLayout(headerRow);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(10);
+    auto *chip = new ShareChipBackground(4);
+    chip->setFixedSize(30, 30);
+    inspectorIcon_ = new QLabel(chip);
+    inspectorIcon_->setGeometry(7, 7, 16, 16);
+    inspectorIcon_->setAlignment(Qt::AlignCenter);
+    hl->addWidget(chip, 0, Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
     inspectorTitle_ = new QLabel(LE("額装"));
     inspectorTitle_->setFont(EditorTheme::font(13.5, QFont::Bold));
     inspectorSubtitle_ = new QLabel(QStringLiteral("IMAGE FRAMING"));
@@ -356,11 +423,83 @@ QWidget *AnnotationEditor::buildInspector() {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
-        l->addWidget(label);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        titles->addWidget(label);
     }
-    l->addSpacing(10);
-    l->addWidget(buildAnnotationInspector(), 1);
-    return column;
+    hl->addLayout(titles);
+    hl->addStretch(1);
+    setInspectorSymbol(QStringLiteral("square.on.square"));
+
+    auto *selectionNotice = new EditorSelectionNotice(268);
+    selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
+    // The video track's summary and the keyframe bar belong to video mode, and the object
+    // picker to its own section: each is an empty, hidden view until those land.
+    auto *trackSummary = new QWidget;
+    trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
+    trackSummary->hide();
+    auto *hair = new FillView;
+    hair->setObjectName(QStringLiteral("inspectorHeaderHair"));
+    hair->fill = EditorTheme::hair();
+    hair->setFixedSize(268, 1);
+    auto *keyframeBar = new QWidget;
+    keyframeBar->setObjectName(QStringLiteral("keyframeBar"));
+    keyframeBar->hide();
+    auto *tabBar = new InspectorTabBar({LE("基本"), LE("カラー"), LE("詳細")}, 244, false);
+    tabBar->setObjectName(QStringLiteral("inspectorTabBar"));
+    tabBar->hide();
+    tabBar->onSelect = [self = QPointer(this)](int i) {
+        if (!self)
+            return;
+        self->state_.inspector.currentInspectorTab =
+            i == 1 ? InspectorTab::color : (i == 2 ? InspectorTab::detail : InspectorTab::basic);
+        if (self->modeController_)
+            self->modeController_->updateInspectorMode();
+    };
+    auto *objectPicker = new QWidget;
+    objectPicker->setObjectName(QStringLiteral("objectPickerSection"));
+    objectPicker->hide();
+
+    // The rows first: the framing section takes the colour section from them.
+    QWidget *objectSection = buildAnnotationInspector();
+    QWidget *global = buildFramingInspector();
+
+    auto *doc = new QWidget;
+    doc->setObjectName(QStringLiteral("inspectorStack"));
+    doc->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(doc);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(14);
+    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice), trackSummary,
+                          static_cast<QWidget *>(hair), keyframeBar, static_cast<QWidget *>(tabBar),
+                          global, objectSection, objectPicker})
+        stack->addWidget(view, 0, Qt::AlignLeft);
+    stack->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("inspectorScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
+    // no scroller taking width from the rows.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    QPalette pal = scroll->palette();
+    pal.setColor(QPalette::Window, EditorTheme::panelBg());
+    scroll->setPalette(pal);
+    scroll->viewport()->setPalette(pal);
+    scroll->viewport()->setAutoFillBackground(true);
+    scroll->setWidget(doc);
+    inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
+    return scroll;
+}
+
+void AnnotationEditor::setInspectorSymbol(const QString &symbol) {
+    if (inspectorIcon_)
+        inspectorIcon_->setPixmap(
+            KitIcons::tinted(EditorImages::safeSymbol(symbol, 12), EditorTheme::text()));
 }
 
 QWidget *AnnotationEditor::buildAnnotationInspector() {
@@ -373,7 +512,7 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     };
     hooks.setActiveTool = [self](Tool tool) {
         if (self)
-            self->setActiveTool(tool);
+            self->selectTool(tool);
     };
     hooks.rememberShapeKind = [self](Tool tool) {
         if (self)
@@ -420,16 +559,14 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
             return;
         self->inspectorTitle_->setText(plan.title);
         self->inspectorSubtitle_->setText(plan.subtitle);
+        if (!plan.symbol.isEmpty())
+            self->setInspectorSymbol(plan.symbol);
+    };
+    modeHooks.rebuildAnnoPresets = [self] {
+        if (self && self->inspector_ && self->inspector_->presetGrids())
+            self->inspector_->presetGrids()->showAnnoPresets(self->modeController_->annoPresetTool);
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The column is exactly as wide as the rows' 268 points: it scrolls by wheel and keys, with
-    // no scroller taking width from the rows.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     QWidget *rows = inspector_->build();
     rows->setAutoFillBackground(false);
     // The object rows the framing inspector carries: the shadow section and the frame buttons.
@@ -437,17 +574,9 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     inspector_->append(
         FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
         "rowObjectFrame");
+    rows->setObjectName(QStringLiteral("objectSection"));
     annotationRows_ = rows;
-    auto *column = new QWidget;
-    column->setAutoFillBackground(false);
-    auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(buildFramingInspector());
-    stack->addWidget(rows);
-    stack->addStretch(1);
-    scroll->setWidget(column);
-    return scroll;
+    return rows;
 }
 
 QWidget *AnnotationEditor::buildFramingInspector() {
@@ -517,6 +646,18 @@ void AnnotationEditor::installCanvas(CanvasView *canvas) {
 }
 
 void AnnotationEditor::wireCanvas() {
+    // A typed digit applies the preset at that place of the grid; a card drag refreshes the bar.
+    QPointer<AnnotationEditor> self(this);
+    wiringHooks_.applyPresetDigit = [self](int index) {
+        if (FramingPresetSection *presets =
+                self && self->framing_ ? presetSectionOf(*self->framing_) : nullptr)
+            presets->commands().applyPresetByIndex(index);
+    };
+    wiringHooks_.updatePresetBar = [self] {
+        if (FramingPresetSection *presets =
+                self && self->framing_ ? presetSectionOf(*self->framing_) : nullptr)
+            presets->updatePresetBar();
+    };
     CanvasWiring::wire(*this);
     showInspectorSide();
 }
@@ -529,8 +670,7 @@ void AnnotationEditor::installDocumentHooks() {
     };
     h.rebindTerminalKey = [self = QPointer(this)](const QString &oldKey) {
         if (self)
-            TerminalSessionRegistry::shared().rebind(oldKey.toStdString(),
-                                                     self->terminalContentKey());
+            self->terminal_->rebindKey(oldKey.toStdString());
     };
     h.dialogParent = [self = QPointer(this)]() -> QWidget * {
         return self ? self->window_ : nullptr;
@@ -572,16 +712,41 @@ void AnnotationEditor::toolPillClicked(std::int64_t tag) {
     const auto tool = state_.tools.toolForPill(tag);
     if (!tool)
         return;
+    switchCanvasTool(*tool);
     setActiveTool(*tool);
+    if (modeController_) {
+        modeController_->updateContextualControls(*tool);
+        modeController_->updateInspectorMode();
+    }
     canvas_->setFocus(Qt::OtherFocusReason);
 }
 
 void AnnotationEditor::setActiveTool(Tool tool) {
-    state_.tools.currentTool = tool;
-    canvas_->pointer().setTool(tool);
+    state_.tools.makeCurrent(tool);
     pills_->setActive(tool);
+}
+
+void AnnotationEditor::setActiveToolPillsOnly(Tool tool) {
+    state_.tools.currentTool = tool;
+    pills_->setActive(tool);
+}
+
+void AnnotationEditor::switchCanvasTool(Tool tool) {
+    canvas_->pointer().setTool(tool);
+    ToolSwitching::enterTool(*canvas_, tool, state_.tools.lastStyleFamily);
+}
+
+void AnnotationEditor::selectTool(Tool tool) {
+    switchCanvasTool(tool);
+    setActiveTool(tool);
     if (modeController_)
         modeController_->updateInspectorMode();
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void AnnotationEditor::debugSelectTool(std::int64_t raw) {
+    if (const auto tool = ToolInfo::fromRaw(raw))
+        selectTool(*tool);
 }
 
 } // namespace pictavo

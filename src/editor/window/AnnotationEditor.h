@@ -27,6 +27,9 @@ class AnnotationInspector;
 class FramingInspector;
 class InspectorModeController;
 class CanvasScrollView;
+class DocumentSwitch;
+class EditorTerminal;
+class HistorySidebar;
 class CanvasView;
 class CaptureHistory;
 class EditorActionButton;
@@ -145,7 +148,18 @@ public:
     // --- Tools
     // A pill click: the shape pill gives the current shape, the line pill the line kind.
     void toolPillClicked(std::int64_t tag);
+    // The editor's side of a tool change: the current tool, the remembered shape and line kinds
+    // and the lit pills. The canvas's tool is the caller's business.
     void setActiveTool(Tool tool);
+    // The current tool and the lit pills only (the remembered kinds stay).
+    void setActiveToolPillsOnly(Tool tool);
+    // The canvas's side of a switch: its tool, its selection and its next annotation's style.
+    void switchCanvasTool(Tool tool);
+    // A whole switch: the canvas's tool, the editor's, the inspector, then the canvas's focus.
+    void selectTool(Tool tool);
+    // The control server's tool choice: a code that names no tool changes nothing; rect and
+    // arrow are taken as they are, not as the kinds their pills stand for.
+    void debugSelectTool(std::int64_t raw);
 
     // --- Saving
     void donePressed();
@@ -195,6 +209,29 @@ public:
     // --- Side panel and the parts of the editor the canvas wiring reaches through hooks
     SidePanels &panels() { return *panels_; }
     EditorWiringHooks &wiringHooks() { return wiringHooks_; }
+    // --- Side panels, terminal sessions, the history sidebar and switching documents
+    // Copies the panel state into the shell (panel widths, rail, inspector toggle); the open
+    // terminal panel mounts its session. `save` writes the panel keys of the user defaults.
+    void applyPanelState(bool save);
+    // The restored panel state, the terminal width and availability of a new window.
+    void restorePanelState();
+    // A rail click: the editing panels select, the history and terminal panels toggle.
+    void choosePanel(EditorPanel panel);
+    // The container of the canvas scroll view and the image bar.
+    QWidget *centerContainer() const { return centerContainer_; }
+    EditorTerminal &terminal() { return *terminal_; }
+    HistorySidebar &historySidebar() { return *historySidebar_; }
+    DocumentSwitch &documentSwitch() { return *documentSwitch_; }
+    // The interactive switch of this window to a library file, behind the leave question.
+    void requestSwitch(const std::filesystem::path &url);
+    void setTerminalOpen(bool open);
+    // After the document changed: the pane follows the content key.
+    void syncTerminalPane();
+    nlohmann::json debugTerminalInfo();
+    bool debugUISwitchHistory(int index);
+    bool debugSwitchHistory(int index);
+    bool debugOpenHere(std::optional<CapturedImage> capture, const std::filesystem::path &url);
+    void debugPrepareLeaveContent();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -219,6 +256,8 @@ private:
     void installDocumentHooks();
     void applyInitialFraming(bool blank, QSizeF pointSize);
     void registerAndShow();
+    void installObservers();
+    void setInspectorSymbol(const QString &symbol);
     void hideWindow();
     bool handleCloseRequest();
     void reallyClosed();
@@ -249,6 +288,12 @@ private:
     EditorWiringHooks wiringHooks_;
     std::unique_ptr<CaptureHistory> captureHistory_;
     std::unique_ptr<EditorFullScreen> fullScreen_;
+    std::unique_ptr<EditorTerminal> terminal_;
+    std::unique_ptr<HistorySidebar> historySidebar_;
+    std::unique_ptr<DocumentSwitch> documentSwitch_;
+    std::vector<std::uint64_t> observers_;
+    QPointer<QWidget> centerContainer_;
+    QLabel *inspectorIcon_ = nullptr;
     bool reallyClosing_ = false;
     bool closed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
 #include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorTerminal.h"
 #include "foundation/Localization.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/shell/EditorShellView.h"
@@ -84,6 +85,7 @@ void AnnotationEditor::reveal(std::optional<QRect> frame) {
         window_->setGeometry(*frame);
     refreshEditedMark();
     bringToFront();
+    terminal_->refreshMount();
     announceLibraryChange();
 }
 

@@ -7,6 +7,8 @@
 #include "editor/document/BuiltInFramings.h"
 #include "editor/document/DocumentOpening.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/framing/FramingPresetSection.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
 #include "kit/hosting/EditorKeyWindow.h"
 
@@ -61,17 +63,26 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     } else {
         applyInitialFraming(opening.isBlankCanvas, opening.base.pointSize);
     }
+    // The scope may have changed: the presets section shows its grid and current preset.
+    if (FramingPresetSection *presets = framing_ ? presetSectionOf(*framing_) : nullptr) {
+        presets->rebuildPresetGrid();
+        presets->updatePresetBar();
+    }
     // Linked image objects show their sources as they are now; the document counts as loaded
-    // with them. The preset bar is refreshed here once it exists ("Editor: framing inspector…").
+    // with them.
     canvas_->refreshLinkedInstances();
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
 
-    setActiveTool(Tool::select);
+    state_.tools.lastStyleFamily.reset(); // a new canvas: no family chosen on it yet
+    selectTool(Tool::select);
     // The framing controls, the blank-canvas rows and the inspector title follow the new
     // canvas once the inspector is built ("Editor: inspector…").
     refreshEditedMark();
+    // The terminal follows the document, and the sidebar shows which one this is.
+    syncTerminalPane();
+    historySidebar_->reload();
     canvas_->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self)

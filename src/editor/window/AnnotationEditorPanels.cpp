@@ -1,9 +1,16 @@
+// The side panels of an editor window and the operations of its terminal sessions, history
+// sidebar and document switching that the editor answers for its callers.
+#include "editor/window/AnnotationEditor.h"
+
 #include "canvas/CanvasView.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/sidebars/DocumentSwitch.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/TerminalPane.h"
-#include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorButtons.h"
+#include "editor/window/EditorPanelRestore.h"
+#include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/wiring/SidePanels.h"
 #include "foundation/Settings.h"
@@ -11,6 +18,7 @@
 #include "platform/Defaults.h"
 
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 namespace pictavo {
 
@@ -43,15 +51,10 @@ void AnnotationEditor::buildSidePanels(QWidget *terminalHost) {
         p->terminalView()->setFocus(Qt::OtherFocusReason);
         return true;
     };
-    // The pane is made the first time the panel opens and then kept with its session.
-    h.mountTerminal = [self, host, pane] {
-        if (!self || !host || pane())
-            return;
-        auto *layout = host->layout() ? host->layout() : new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *p = new TerminalPane(host);
-        p->registryKey = self->terminalContentKey();
-        layout->addWidget(p);
+    // The open panel shows the session of this window's document (made on first opening).
+    h.mountTerminal = [self] {
+        if (self)
+            self->terminal_->panelOpened();
     };
     h.terminalClosed = [self] {
         if (self)
@@ -81,9 +84,65 @@ void AnnotationEditor::buildSidePanels(QWidget *terminalHost) {
     shell_->setTerminalAvailable(Settings::shared().controlServerEnabled());
     shell_->onPanel = [self](EditorPanel panel) {
         if (self)
-            self->panels_->choose(panel);
+            self->choosePanel(panel);
     };
-    panels_->restore();
+}
+
+
+void AnnotationEditor::applyPanelState(bool save) {
+    panels_->apply(save);
+}
+
+void AnnotationEditor::restorePanelState() {
+    const Settings &settings = Settings::shared();
+    const EditorPanelRestore restored =
+        EditorPanelRestore::read(Defaults::standard(), settings.editorInspectorOpen());
+    shell_->setTerminalAvailable(settings.controlServerEnabled());
+    shell_->setPreferredTerminalWidth(restored.preferredTerminalWidth);
+    state_.window.panelState = restored.state;
+    applyPanelState(false);
+}
+
+// The terminal goes through the document's sessions (another window may show it); the other
+// panels through the side panels.
+void AnnotationEditor::choosePanel(EditorPanel panel) {
+    if (panel == EditorPanel::terminal)
+        setTerminalOpen(!state_.window.terminalOpen);
+    else
+        panels_->choose(panel);
+}
+
+void AnnotationEditor::requestSwitch(const std::filesystem::path &url) {
+    documentSwitch_->requestSwitch(url);
+}
+
+void AnnotationEditor::setTerminalOpen(bool open) {
+    terminal_->setOpen(open);
+}
+
+void AnnotationEditor::syncTerminalPane() {
+    terminal_->sync();
+}
+
+nlohmann::json AnnotationEditor::debugTerminalInfo() {
+    return terminal_->debugInfo();
+}
+
+bool AnnotationEditor::debugUISwitchHistory(int index) {
+    return documentSwitch_->debugUISwitch(index);
+}
+
+bool AnnotationEditor::debugSwitchHistory(int index) {
+    return documentSwitch_->debugSwitch(index);
+}
+
+bool AnnotationEditor::debugOpenHere(std::optional<CapturedImage> capture,
+                                     const std::filesystem::path &url) {
+    return documentSwitch_->debugOpenHere(std::move(capture), url);
+}
+
+void AnnotationEditor::debugPrepareLeaveContent() {
+    documentSwitch_->debugPrepareLeave();
 }
 
 } // namespace pictavo

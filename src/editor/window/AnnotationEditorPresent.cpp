@@ -77,7 +77,7 @@ void AnnotationEditor::registerAndShow() {
     window_->move(EditorWindowGeometry::origin(window_->size(), avail, previous));
     bringToFront();
     canvas_->setFocus(Qt::OtherFocusReason);
-    setActiveTool(Tool::select);
+    selectTool(Tool::select);
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self)
             self->applyFit();

@@ -1,6 +1,7 @@
 #include "editor/window/CurrentFileReport.h"
 
 #include "canvas/CanvasView.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
 
@@ -80,9 +81,12 @@ int debugAnnotationCount(AnnotationEditor &editor) {
     return static_cast<int>(editor.canvas()->document().annotations().size());
 }
 
-std::vector<std::int64_t> debugBgImageTags(AnnotationEditor &) {
-    // The framing inspector has not built background-image swatches in this build.
-    return {};
+std::vector<std::int64_t> debugBgImageTags(AnnotationEditor &editor) {
+    const FramingInspector *framing = editor.framingInspector();
+    if (!framing)
+        return {};
+    const std::vector<long long> &tags = framing->backgroundPictureTags();
+    return {tags.begin(), tags.end()};
 }
 
 bool isBlankCanvasDebug(AnnotationEditor &editor) {

@@ -1,5 +1,6 @@
 #include "editor/window/EditorState.h"
 
+#include "editor/inspector/ToolSwitching.h"
 #include "platform/Defaults.h"
 
 namespace pictavo {
@@ -15,6 +16,14 @@ std::optional<Tool> EditorToolState::toolForPill(std::int64_t tag) const {
     if (*tool == Tool::arrow)
         return lineKind;
     return tool;
+}
+
+void EditorToolState::makeCurrent(Tool t) {
+    currentTool = t;
+    if (ToolInfo::isShape(t))
+        shapeKind = t;
+    else if (ToolSwitching::isRememberedLineKind(t))
+        lineKind = t;
 }
 
 EditorVideoState EditorVideoState::fromDefaults(const Defaults &defaults) {

@@ -39,9 +39,15 @@ struct EditorToolState {
     Tool shapeKind = Tool::rect;
     Tool lineKind = Tool::line;
     Tool annoPresetTool = Tool::text;
+    // The style family of the last drawing tool chosen on the current canvas; none on a new
+    // canvas until the first choice (see ToolSwitching::enterTool).
+    std::optional<QString> lastStyleFamily;
     // The tool a pill click selects: the shape pill gives the current shape, the line pill the
     // current line kind. None for a code that is no tool.
     std::optional<Tool> toolForPill(std::int64_t tag) const;
+    // Makes `t` the current tool, remembering it as the shape or line kind when it is a drawn
+    // shape or one of line, leader and curve (arrow itself is never remembered).
+    void makeCurrent(Tool t);
 };
 
 // Window-level state: zoom mode, side panels, background states.

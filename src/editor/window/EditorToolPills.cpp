@@ -1,5 +1,6 @@
 #include "editor/window/EditorToolPills.h"
 
+#include "editor/inspector/ToolSwitching.h"
 #include "editor/window/EditorButtons.h"
 #include "foundation/Localization.h"
 #include "kit/hosting/FillView.h"
@@ -25,14 +26,6 @@ QString EditorToolPills::tooltipSource(Tool tool) {
     if (tool == Tool::arrow)
         return QStringLiteral("直線/矢印/引き出し線 (L/A)");
     return ToolInfo::tooltip(tool);
-}
-
-Tool EditorToolPills::pillFor(Tool tool) {
-    if (ToolInfo::isShape(tool) || tool == Tool::pen)
-        return Tool::rect;
-    if (tool == Tool::line || tool == Tool::curve || tool == Tool::leader)
-        return Tool::arrow;
-    return tool;
 }
 
 EditorToolPills::EditorToolPills(std::function<void(std::int64_t tag)> onClick) {
@@ -75,9 +68,8 @@ EditorToolPills::EditorToolPills(std::function<void(std::int64_t tag)> onClick) 
 }
 
 void EditorToolPills::setActive(Tool tool) {
-    const Tool key = pillFor(tool);
     for (auto &[t, pill] : pills_) {
-        pill->setActive(t == key);
+        pill->setActive(ToolSwitching::pillHighlighted(t, tool));
         buttons_.at(t)->update();
     }
 }

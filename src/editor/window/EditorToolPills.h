@@ -30,11 +30,8 @@ public:
     QWidget *row() const { return row_; }
     const std::map<Tool, EditorIconButton *> &buttons() const { return buttons_; }
     const std::map<Tool, HoverPill *> &pills() const { return pills_; }
-    // Marks the pill of `tool` active (the shape pill for any shape, the line pill for any line
-    // tool) and every other one inactive.
+    // Lights the pills that stand for `tool` (see ToolSwitching::pillHighlighted) and no other.
     void setActive(Tool tool);
-    // The pill key a tool shows under.
-    static Tool pillFor(Tool tool);
 
 private:
     QWidget *row_;

@@ -21,6 +21,22 @@ bool TerminalSessionRegistry::hasSessionFor(const std::string &key) const {
                        [&](const auto &s) { return s->registryKey() == key; });
 }
 
+std::shared_ptr<TerminalSession> TerminalSessionRegistry::sessionFor(const std::string &key) const {
+    for (const auto &s : sessions_)
+        if (s->registryKey() == key)
+            return s;
+    return nullptr;
+}
+
+void TerminalSessionRegistry::forgetEditor(const RegisteredEditor *editor) {
+    for (auto &s : sessions_) {
+        if (s->homeEditor() == editor)
+            s->setHomeEditor(nullptr);
+        if (s->hostEditor() == editor)
+            s->setHostEditor(nullptr);
+    }
+}
+
 void TerminalSessionRegistry::shutdownAll(const std::string &key) {
     std::vector<std::shared_ptr<TerminalSession>> kept, ended;
     for (auto &s : sessions_)

@@ -2,10 +2,14 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
+class QWidget;
 
 namespace pictavo {
 
@@ -24,6 +28,20 @@ public:
     virtual RegisteredEditor *homeEditor() const = 0;
     virtual bool isBusy() const = 0;
     virtual void shutdown() = 0;
+
+    // What mounting a session in an editor's terminal host needs; sessions without a view (the
+    // registry's own fakes) answer with nothing.
+    virtual void setHomeEditor(RegisteredEditor *) {}
+    // The editor whose terminal host shows the session now; none while it is not mounted.
+    virtual RegisteredEditor *hostEditor() const { return nullptr; }
+    virtual void setHostEditor(RegisteredEditor *) {}
+    virtual QWidget *view() const { return nullptr; }
+    // The header: the label of the document, whether another document's editor borrows it,
+    // whether it is running.
+    virtual void setContext(const QString &, bool, bool) {}
+    // Installs the builder of the header's session menu.
+    virtual void setMenuBuilder(std::function<QMenu *()>) {}
+    virtual void focusTerminal() {}
 };
 
 // The process-wide list of live sessions, in creation order. Main thread only.
@@ -40,6 +58,10 @@ public:
     // Re-keys every session bound to `from` (a document that got a new identity).
     void rebind(const std::string &from, const std::string &to);
     void clear() { sessions_.clear(); }
+    // The first session bound to `key`, in creation order; none when there is none.
+    std::shared_ptr<TerminalSession> sessionFor(const std::string &key) const;
+    // An editor that goes away: no session keeps it as home or host.
+    void forgetEditor(const RegisteredEditor *editor);
 
 private:
     std::vector<std::shared_ptr<TerminalSession>> sessions_;

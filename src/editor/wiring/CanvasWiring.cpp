@@ -9,6 +9,7 @@
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/inspector/ToolSwitching.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/wiring/SidePanels.h"
@@ -77,6 +78,9 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         // Each step may close the editor: it is looked up afresh before each.
         if (weak)
             weak->panels_->returnToEditing(false);
+        // The canvas took the tool already; the style family's reset is the editor's.
+        if (weak && weak->canvas_)
+            ToolSwitching::enterTool(*weak->canvas_, t, weak->state_.tools.lastStyleFamily);
         if (weak)
             weak->setActiveTool(t);
         if (weak && weak->modeController_)

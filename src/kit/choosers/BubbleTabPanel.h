@@ -25,6 +25,13 @@ public:
 
     int selectedIndex() const { return selected_; }
     int segmentCount() const { return int(cells_.size()); }
+    // A segment's title and tooltip as shown (localised); empty for an index out of range.
+    QString segmentTitle(int index) const {
+        return inRange(index) ? cells_[std::size_t(index)].title : QString();
+    }
+    QString segmentToolTip(int index) const {
+        return inRange(index) ? cells_[std::size_t(index)].tooltip : QString();
+    }
     QRectF cellFrame(int index) const;
     // The arrow's centre x as drawn now (it may be sliding).
     double arrowX() const { return arrowX_; }
@@ -48,6 +55,7 @@ private:
     void rebuilt();
     void moveArrow(bool animated);
     int cellAt(QPointF p) const;
+    bool inRange(int index) const { return index >= 0 && index < segmentCount(); }
 
     std::vector<Cell> cells_;
     int selected_ = 0;

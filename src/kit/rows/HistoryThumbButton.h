@@ -30,6 +30,9 @@ public:
     bool multiSelected() const { return multiSelected_; }
     void setSelected(bool selected);
     void setMultiSelected(bool multiSelected);
+    // The two status badges; the owner shows or hides them as the row's state changes.
+    QWidget *unsavedBadge() const { return unsavedBadge_; }
+    QWidget *workingBadge() const { return workingBadge_; }
     // White at 8 % while selected or multi-selected.
     QColor rowBackground() const;
 

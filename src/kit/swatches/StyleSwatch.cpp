@@ -116,6 +116,36 @@ Annotation lineSwatchSample(const LineStyle &style, QSizeF size) {
     return a;
 }
 
+Annotation presetSwatchSample(const Annotation &preset, Tool tool, QSizeF size) {
+    const double w = size.width(), h = size.height();
+    Annotation a = preset;
+    a.tool = tool;
+    a.rotation = 0;
+    const bool line = tool == Tool::arrow || tool == Tool::line || tool == Tool::leader ||
+                      tool == Tool::curve || tool == Tool::pencil;
+    if (line) {
+        a.start = {6, h * 0.66};
+        a.end = {w - 6, h * 0.34};
+        a.points.clear();
+    } else {
+        a.start = {4, 4};
+        a.end = {w - 4, h - 4};
+    }
+    if (tool == Tool::text || tool == Tool::callout) {
+        a.text = QStringLiteral("Aa");
+        a.fontSize = std::min(a.fontSize, h * 0.5);
+    }
+    const double g = w / 150;
+    a.lineWidth = std::min(h * 0.2, std::max(g * a.lineWidth, 0.8));
+    shrinkShapeSample(a, size);
+    return a;
+}
+
+QImage renderPresetSwatch(const Annotation &preset, Tool tool, QSizeF size,
+                          const PainterSet &painters, std::optional<double> windowScale) {
+    return renderSample(presetSwatchSample(preset, tool, size), size, painters, windowScale);
+}
+
 QImage renderShapeStyleSwatch(const ShapeStyle &style, QSizeF size, const PainterSet &painters,
                               std::optional<double> windowScale) {
     return renderSample(shapeSwatchSample(style, size), size, painters, windowScale);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/Tool.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <functional>
@@ -33,6 +35,13 @@ Annotation shapeSwatchSample(const ShapeStyle &style, QSizeF size);
 Annotation lineSwatchSample(const LineStyle &style, QSizeF size);
 // The shape sample's shrinking alone: widths, radii (negative corner entries stay), shadows.
 void shrinkShapeSample(Annotation &a, QSizeF size);
+
+// An annotation preset of `tool` on a tile of `size`: the preset's style on a sample spanning
+// the tile (a line rising across it, a text sample "Aa"), its sizes shrunk to the tile.
+Annotation presetSwatchSample(const Annotation &preset, Tool tool, QSizeF size);
+QImage renderPresetSwatch(const Annotation &preset, Tool tool, QSizeF size,
+                          const PainterSet &painters,
+                          std::optional<double> windowScale = std::nullopt);
 
 QImage renderShapeStyleSwatch(const ShapeStyle &style, QSizeF size, const PainterSet &painters,
                               std::optional<double> windowScale = std::nullopt);

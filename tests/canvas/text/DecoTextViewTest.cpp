@@ -179,8 +179,15 @@ TEST(DecoTextView, SelectionShowsJustTheSelectedGlyphs) {
     EXPECT_GT(countIn(xb, xd, true), 60);     // "bc" filled solid
     EXPECT_EQ(countIn(xa, xb, false), 0);     // "a" left to the canvas
     EXPECT_EQ(countIn(xd + 2, xe, false), 0); // "d" too (past the caret after "c")
-    // Only glyph shapes: most of the selected band stays clear.
-    EXPECT_LT(countIn(xb, xd, false), int(0.6 * (xd - xb) * l.lineHeight()));
+    // Under the solid glyphs the band is the selection highlight.
+    const QColor highlight = v.palette().color(QPalette::Highlight);
+    const QRectF band = l.textSelectionRects(v.displayText(), {{1, 3}}, false).at(0);
+    int highlighted = 0;
+    for (int x = int(band.left() + v.originOffset.x()) + 2;
+         x < int(band.right() + v.originOffset.x()) - 2; ++x)
+        highlighted +=
+            img.pixelColor(x, int(band.top() + v.originOffset.y()) + 1).rgb() == highlight.rgb();
+    EXPECT_GT(highlighted, int(0.8 * (band.width() - 4)));
 }
 
 TEST(DecoTextView, ComposingTextIsDrawnByTheCanvasAndUnderlinedUntilItsCommit) {

@@ -20,6 +20,16 @@ QImage numberedFrame(int n) {
     return image;
 }
 
+// The frame numbered `n` in `spare`'s memory when it can be written without a copy.
+QImage refilledFrame(QImage *spare, int n, bool *reused) {
+    *reused = spare && !spare->isNull() && spare->isDetached();
+    if (!*reused)
+        return numberedFrame(n);
+    QImage image = std::move(*spare);
+    image.fill(QColor::fromRgb(QRgb(0xff000000u | unsigned(n))));
+    return image;
+}
+
 int frameNumber(const QImage &image) {
     return int(image.pixel(0, 0) & 0xffffffu);
 }
@@ -31,6 +41,7 @@ struct StandInStages {
     std::vector<double> takenAt; // by frame number, seconds from the first grab
     std::vector<std::pair<int, std::int64_t>> written; // frame number, slot
     std::vector<std::string> failures;
+    int grabsIntoSpares = 0;
     Clock::time_point first;
     std::chrono::milliseconds encodeTime{0};
     int failWriteAt = -1;
@@ -38,7 +49,7 @@ struct StandInStages {
 
     RecordingPipeline::Stages stages() {
         RecordingPipeline::Stages s;
-        s.grab = [this](std::string *error) -> QImage {
+        s.grab = [this](QImage *spare, std::string *error) -> QImage {
             std::lock_guard lock(mutex);
             const int n = int(takenAt.size());
             if (n == failGrabAt) {
@@ -48,7 +59,10 @@ struct StandInStages {
             if (n == 0)
                 first = Clock::now();
             takenAt.push_back(std::chrono::duration<double>(Clock::now() - first).count());
-            return numberedFrame(n);
+            bool reused = false;
+            QImage frame = refilledFrame(spare, n, &reused);
+            grabsIntoSpares += reused ? 1 : 0;
+            return frame;
         };
         s.write = [this](const QImage &image, std::int64_t slot, std::string *error) {
             std::this_thread::sleep_for(encodeTime);
@@ -155,6 +169,13 @@ TEST(RecordingPipeline, EncoderThatKeepsUpLosesNoFrame) {
     // Every slot up to the last has its frame, or was skipped by a capture thread held up.
     EXPECT_EQ(c.written + c.skipped, c.lastSlot + 1);
     EXPECT_NEAR(double(c.lastSlot), 48.0, 6.0);
+    // The pictures the encoder is done with come back to the capture to be refilled: a new one
+    // is allocated only while none has been written yet.
+    std::lock_guard lock(fake.mutex);
+    EXPECT_GE(fake.grabsIntoSpares, c.grabbed - 3);
+    // Refilling did not write into a picture still waiting: every frame kept its own number.
+    for (std::size_t i = 0; i < fake.written.size(); ++i)
+        EXPECT_EQ(fake.written[i].first, int(i)) << i;
 }
 
 TEST(RecordingPipeline, FailuresStopTheThreadsAndAreReportedOnce) {

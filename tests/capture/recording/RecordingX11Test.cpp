@@ -11,6 +11,7 @@
 #include "capture/flows/CaptureFlowHooks.h"
 #include "capture/recording/ClickHighlighter.h"
 #include "capture/recording/KeystrokeHUD.h"
+#include "capture/recording/ScreenRecording.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
@@ -23,6 +24,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -143,6 +146,52 @@ TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary)
     Recorder::shared().resetForTesting();
     Settings::shared().setBool(SettingsKeys::showCursorInRecording.key, true);
     hooks = CaptureFlowHooks{};
+}
+
+// A real recording whose finish report is held back past the 6 s wait: the forced finish
+// delivers the movie once (libavformat reads it with a duration), and the report arriving after
+// it from the finishing thread delivers nothing more. Start, capture, encoder, finishing and main
+// threads all meet here, which is what scripts/tsan-recording runs it for.
+TEST(RecordingX11, AFinishReportHeldPastTheWaitIsForcedOnceAndTheLateReportIgnored) {
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
+    CaptureEngine::setContentSourceForTesting({});
+    Recorder::shared().resetForTesting();
+    Settings::shared().setInt(SettingsKeys::videoFPS.key, 30);
+    std::vector<std::pair<std::filesystem::path, bool>> delivered;
+    std::vector<QString> toasts;
+    std::atomic<bool> lateReportSent{false};
+    Recorder::Hooks hooks = Recorder::Hooks::live();
+    hooks.toast = [&](const QString &m, double) { toasts.push_back(m); };
+    hooks.deliver = [&](const std::filesystem::path &movie, bool gif) {
+        delivered.emplace_back(movie, gif);
+    };
+    hooks.startStream = [&](const RecordingConfig &config, RecordingEvents events) {
+        RecordingEvents held = events;
+        // The finishing thread itself is held back, as a slow disk would hold the writer.
+        held.finished = [&, finished = events.finished] {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(int(1000 * Recorder::finishTimeoutSeconds) + 1000));
+            finished();
+            lateReportSent = true;
+        };
+        return ScreenRecording::start(config, std::move(held));
+    };
+    Recorder::shared().setHooks(hooks);
+
+    Recorder::shared().start(QRectF(40, 40, 200, 120), false);
+    ASSERT_TRUE(Recorder::shared().isRecording());
+    QTest::qWait(1000);
+    Recorder::shared().stop();
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !delivered.empty(); }, 9000));
+    EXPECT_EQ(Recorder::shared().pendingCount(), 0u);
+    ASSERT_TRUE(test::eventuallyTrue([&] { return lateReportSent.load(); }, 5000));
+    QTest::qWait(300); // the late report's call on the main thread
+    EXPECT_EQ(delivered.size(), 1u);
+    EXPECT_TRUE(toasts.empty());
+    for (const auto &[movie, gif] : delivered)
+        std::filesystem::remove(movie);
+    Recorder::shared().resetForTesting();
 }
 
 TEST(RecordingX11, AClickShowsOneRippleCentredOnThePointerForHalfASecond) {

@@ -90,18 +90,18 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
          mismatchReply,
          {},
          {}},
-        // The bound path itself, spelt other ways, goes through routing (to what this build
-        // lacks).
+        // The bound path itself, spelt other ways, goes through routing (to the body, which
+        // finds no such file here).
         {R"({"cmd":"openImage","sessionId":"s1","path":"/work/docs/./x/../shot.png"})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("openImage")),
+         errorReply("load failed"),
          {},
          {}},
         {R"({"cmd":"openImage","sessionId":"s1","path":")" + boundPath + "\"}",
-         CommandRegistry::notAvailable(*CommandRegistry::find("openImage")),
+         errorReply("load failed"),
          {},
          {}},
         {R"({"cmd":"openImage","sessionId":"s1","newWindow":true,"path":"/y.png"})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("openImage")),
+         errorReply("load failed"),
          {},
          {}},
         {R"({"cmd":"noSuchThing","id":7})",
@@ -124,8 +124,8 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         {R"({"cmd":"ping","id":7,"index":2})", json{{"ok", true}}, {}, {}},
         {R"({"cmd":"ping","id":"7"})", json{{"ok", true}}, {}, {}},
         // A family this build lacks answers before any lookup or selection.
-        {R"({"cmd":"set_font","id":7,"indices":[0,5]})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("setFont")),
+        {R"({"cmd":"split_text_runs","id":7,"indices":[0,5]})",
+         CommandRegistry::notAvailable(*CommandRegistry::find("splitTextRuns")),
          {},
          {}},
         {R"({"cmd":"noSuchThing"})", json(), {}, {}},

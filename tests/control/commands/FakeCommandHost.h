@@ -43,13 +43,25 @@ public:
     nlohmann::json debugImportAnnotations(const std::string &path, bool replace) override {
         return {{"ok", true}, {"path", path}, {"replace", replace}};
     }
+    void debugOpenGradientPicker(bool fill) override { gradientPickers.push_back(fill); }
+
+    // The document commands: a terminal bound to the editor keeps it open.
+    bool hasTerminalSession() override { return terminalBound; }
+    void debugClose() override { ++closeCount; }
+    bool debugOpenHere(const std::string &path) override {
+        key = path;
+        return true;
+    }
 
     CanvasView view;
     ObjectIds ids;
     std::string key;
+    bool terminalBound = false;
+    int closeCount = 0;
     std::string kind; // "blank" for a blank canvas; empty: not reported
     bool terminalShown = false;
     int doneCount = 0;
+    std::vector<bool> gradientPickers; // the pickers opened: true for the fill
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
@@ -59,6 +71,19 @@ public:
     FakeEditor &open(std::string key, int count) {
         editors.push_back(std::make_unique<FakeEditor>(std::move(key), count));
         return *editors.back();
+    }
+
+    // The document commands' new windows: a fake editor on an image of that many points.
+    CommandEditor *openInNewEditor(const std::string &path) override {
+        return &open(path, 0);
+    }
+    CommandEditor *openTestImage(int width, int height) override {
+        editors.push_back(std::make_unique<FakeEditor>("test", 0, QSizeF(width, height)));
+        return editors.back().get();
+    }
+    CommandEditor *openBlankCanvas(int width, int height) override {
+        editors.push_back(std::make_unique<FakeEditor>("blank", 0, QSizeF(width, height)));
+        return editors.back().get();
     }
 
     CommandEditor *debugCurrent() override {

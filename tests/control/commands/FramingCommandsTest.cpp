@@ -94,5 +94,41 @@ TEST_F(FramingCommandsTest, UnknownPresetKeepsTheCard) {
               (json{{"ok", false}, {"error", "no editor or missing name"}}));
 }
 
+// A rectangle that keeps no pixel of the capture is refused before the cut; a good one goes to
+// the editor's crop release, whose new capture the reply counts.
+TEST_F(FramingCommandsTest, CropRefusesARectangleThatKeepsNothing) {
+    std::vector<QRectF> cuts;
+    const json refused{{"ok", false}, {"error", "bad args"}};
+    EXPECT_EQ(send({{"cmd", "crop"}, {"x", 10}, {"y", 10}, {"w", 50}, {"h", 20}}),
+              (json{{"ok", false}, {"error", "no editor"}}));
+    editor->view.pointer().applyCrop = [&](const QRectF &rect) { cuts.push_back(rect); };
+    const json cases[] = {
+        {{"cmd", "crop"}},
+        {{"cmd", "crop"}, {"x", 10}, {"y", 10}, {"w", 0}, {"h", 20}},
+        {{"cmd", "crop"}, {"x", 200}, {"y", 0}, {"w", 50}, {"h", 50}},
+        {{"cmd", "crop"}, {"x", -60}, {"y", 0}, {"w", 50}, {"h", 50}},
+        {{"cmd", "crop"}, {"x", 0}, {"y", 0}, {"w", 1e308}, {"h", 50}},
+    };
+    for (const json &request : cases)
+        EXPECT_EQ(send(request), refused) << request.dump();
+    EXPECT_TRUE(cuts.empty());
+
+    EXPECT_EQ(send({{"cmd", "crop"}, {"x", 150}, {"y", 90}, {"w", 100}, {"h", 100}}),
+              (json{{"ok", true}, {"count", 1}}));
+    // A rectangle drawn backwards is the same rectangle.
+    send({{"cmd", "crop"}, {"x", 60}, {"y", 30}, {"w", -50}, {"h", -20}});
+    EXPECT_EQ(cuts, (std::vector<QRectF>{QRectF(150, 90, 100, 100), QRectF(10, 10, 50, 20)}));
+}
+
+// Without an editor's framing inspector the dump has the canvas size only, and no picture tags.
+TEST_F(FramingCommandsTest, FramingDumpAndImageTagsOfABareCanvas) {
+    const json dump = send({{"cmd", "framingDump"}});
+    EXPECT_EQ(dump["ok"], true);
+    EXPECT_EQ(dump["canvasW"], doc().layout().canvas.width());
+    EXPECT_EQ(dump["canvasH"], doc().layout().canvas.height());
+    EXPECT_EQ(send({{"cmd", "bgImageTags"}}),
+              (json{{"ok", true}, {"tags", json::array()}, {"blank", false}}));
+}
+
 } // namespace
 } // namespace pictavo

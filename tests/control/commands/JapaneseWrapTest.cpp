@@ -89,6 +89,8 @@ TEST(JapaneseWrap, TheEditorStringsWrapOnWordBoundariesWithoutLoss) {
     node.start(QStringLiteral("node"),
                {QStringLiteral(PICTAVO_CONTROL_TESTS_DIR "/commands/check_ja_breaks.js"),
                 file.fileName()});
+    ASSERT_TRUE(node.waitForStarted(10000))
+        << "node did not start: " << node.errorString().toStdString();
     ASSERT_TRUE(node.waitForFinished(60000));
     const QByteArray output = node.readAll();
     std::cout << output.toStdString();

@@ -186,5 +186,28 @@ TEST_F(StyleCommandsTest, ShadowListReplacesTheSelectionsShadows) {
     EXPECT_EQ(reply["warnings"][0], ShadowArgs::globalLightWarning);
 }
 
+TEST_F(StyleCommandsTest, SmartInvertSetsTheAnnotationsSettings) {
+    EXPECT_EQ(send({{"cmd", "smartInvert"},
+                    {"index", 1},
+                    {"mode", 2},
+                    {"sensitivity", 30},
+                    {"invertStyle", 2},
+                    {"fixed", "white"}}),
+              (json{{"ok", true}}));
+    EXPECT_EQ(at(1).smartInvert.mode, 2);
+    EXPECT_EQ(at(1).smartInvert.sensitivity, 30);
+    EXPECT_EQ(at(1).smartInvert.invertStyle, 2);
+    EXPECT_EQ(at(1).smartInvert.fixedColor, std::optional<Color>(Color::rgba(1, 1, 1)));
+    // Bare: mode off, sensitivity 50, style 1, the fixed colour kept; any other name is red.
+    send({{"cmd", "smartInvert"}, {"index", 1}});
+    EXPECT_EQ(at(1).smartInvert.mode, 0);
+    EXPECT_EQ(at(1).smartInvert.sensitivity, 50);
+    EXPECT_EQ(at(1).smartInvert.invertStyle, 1);
+    EXPECT_EQ(at(1).smartInvert.fixedColor, std::optional<Color>(Color::rgba(1, 1, 1)));
+    send({{"cmd", "smartInvert"}, {"index", 1}, {"fixed", "teal"}});
+    EXPECT_EQ(at(1).smartInvert.fixedColor, std::optional<Color>(Color::systemRed()));
+    EXPECT_EQ(send({{"cmd", "smartInvert"}, {"index", 9}}), (json{{"ok", false}}));
+}
+
 } // namespace
 } // namespace pictavo

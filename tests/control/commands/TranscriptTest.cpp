@@ -1,6 +1,8 @@
 #include "../ControlServerFixture.h"
 #include "FakeCommandHost.h"
 
+#include <numbers>
+
 namespace pictavo::test {
 namespace {
 
@@ -106,6 +108,46 @@ TEST_F(TranscriptTest, StyleFamily) {
         QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/style.jsonl";
     EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
         << output;
+}
+
+// The review checks and the text and font commands over the socket against two rectangles:
+// lint thresholds, contrast refusals, what the media services would serve, clearing as one undo
+// step, text-on-path refusals in order, find and replace, fonts that do not load.
+TEST_F(TranscriptTest, LintAndTextFamilies) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 2);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/lint_text.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    const auto &list = editor.view.document().annotations();
+    ASSERT_EQ(list.size(), 3u);
+    // The edited text became a shape of its glyphs.
+    EXPECT_NE(list[2].tool, Tool::text);
+}
+
+// The framing family over the socket: a whole background per call, the crop fractions read back
+// through the preset reply, the refused crops that leave the capture, the halftone colours.
+TEST_F(TranscriptTest, FramingFamily) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 1);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/framing.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    const CanvasDocument &doc = editor.view.document();
+    EXPECT_NEAR(doc.framing.bgRotation, std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(doc.framing.bgYaw, 10 * std::numbers::pi / 180, 1e-12);
+    EXPECT_EQ(doc.framing.bgHalftone.fg, (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_FALSE(doc.framing.bgHalftone.bg.has_value());
+    EXPECT_EQ(doc.image().pointSize, QSizeF(200, 100));
+    EXPECT_EQ(doc.annotations()[0].smartInvert.mode, 1);
+    EXPECT_EQ(doc.annotations()[0].smartInvert.fixedColor,
+              std::optional<Color>(Color::rgba(0, 0, 0)));
 }
 
 } // namespace

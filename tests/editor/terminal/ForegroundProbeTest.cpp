@@ -60,7 +60,13 @@ TEST(ForegroundProbe, RealProcessesByNameArgumentsAndCpu) {
     EXPECT_TRUE(ForegroundProbe::isClaude(int(interpreted.processId())));
     EXPECT_FALSE(ForegroundProbe::isClaude(int(quiet.processId())));
     EXPECT_EQ(ForegroundProbe::processName(int(quiet.processId())), "sleep");
-    EXPECT_GT(*ForegroundProbe::cpuNanoseconds(int(spin.processId())), 200'000'000ULL);
+    // The spinning loop reaches 200 ms of processor time, however loaded the machine is.
+    const auto spinCpu = [&] {
+        return ForegroundProbe::cpuNanoseconds(int(spin.processId())).value_or(0);
+    };
+    for (int waited = 0; waited < 15'000 && spinCpu() <= 200'000'000ULL; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(spinCpu(), 200'000'000ULL);
     EXPECT_LT(*ForegroundProbe::cpuNanoseconds(int(quiet.processId())), 100'000'000ULL);
     EXPECT_FALSE(ForegroundProbe::foregroundGroup(-1));
     for (QProcess *p : {&named, &interpreted, &spin, &quiet}) {

@@ -87,6 +87,52 @@ std::vector<QRectF> DecoTextLayout::selectionRects(int from, int to) const {
     return out;
 }
 
+std::vector<QRectF> DecoTextLayout::textSelectionRects(
+    const QString &viewText, const std::vector<std::pair<int, int>> &ranges, bool composing) const {
+    std::vector<std::pair<int, int>> selected;
+    for (auto [a, b] : ranges)
+        if (a != b)
+            selected.emplace_back(std::min(a, b), std::max(a, b));
+    if (composing || selected.empty())
+        return {};
+    // The line starts of the view's string, broken as the canvas breaks its text.
+    std::vector<int> starts;
+    int at = 0;
+    const bool wraps = draft_.textWrapWidth > 1 && draft_.normalizedTextRuns().empty();
+    for (const QString &paragraph : TextLayout::paragraphs(viewText)) {
+        if (wraps && !paragraph.isEmpty()) {
+            for (const QString &line :
+                 TextLayout::wrapParagraph(paragraph, m_.font, draft_.textWrapWidth, m_.kern)) {
+                starts.push_back(at);
+                at += int(line.size());
+            }
+        } else {
+            starts.push_back(at);
+            at += int(paragraph.size());
+        }
+        ++at; // the line feed
+    }
+    if (starts.size() != m_.lines.size())
+        return {};
+    std::vector<QRectF> out;
+    for (int k = 0; k < lineCount(); ++k) {
+        const int start = starts[std::size_t(k)];
+        const int end = start + int(m_.lines[std::size_t(k)].size());
+        for (auto [a, b] : selected) {
+            const int from = std::max(a, start);
+            const int to = std::min(b, end);
+            if (from >= to)
+                continue;
+            const double x1 = x(k, from - start);
+            const double x2 = x(k, to - start);
+            const QRectF r(std::min(x1, x2), inset_.y() + lineH_ * k, std::abs(x2 - x1), lineH_);
+            if (r.width() > 0.5)
+                out.push_back(r);
+        }
+    }
+    return out;
+}
+
 int DecoTextLayout::indexAt(QPointF p) const {
     const int line = std::clamp(int(std::floor((p.y() - inset_.y()) / lineH_)), 0, lineCount() - 1);
     int best = starts_[std::size_t(line)];

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <utility>
 #include <vector>
 
 namespace pictavo {
@@ -31,6 +32,13 @@ public:
     QRectF caretRect(int index) const;
     // The rectangles that cover the characters from..to, one per line they touch.
     std::vector<QRectF> selectionRects(int from, int to) const;
+    // The selection highlight of the view's string: one rectangle per line and selected range,
+    // clipped to the line's text, wider than half a unit. None while the input method composes,
+    // when no range has a length, or when the view's string breaks into other lines than the
+    // canvas laid out (a stale or different wrap): no highlight rather than a misplaced one.
+    std::vector<QRectF> textSelectionRects(const QString &viewText,
+                                           const std::vector<std::pair<int, int>> &ranges,
+                                           bool composing) const;
     // The character index nearest to a point.
     int indexAt(QPointF p) const;
     // The index of the same x on the line above (-1) or below (+1), clamped to the text.

@@ -296,11 +296,14 @@ void DecoTextView::paintEvent(QPaintEvent *) {
     const double e = std::max(displayScale, 0.01);
     const auto [a, b] = selection();
     if (a != b && preedit_.isEmpty()) {
-        // The selected glyphs as solid shapes; the rest stays the canvas's drawing.
+        // The highlight under the selected glyphs, then those glyphs as solid shapes; the rest
+        // stays the canvas's drawing.
         const QPainterPath glyphs = l.glyphPath();
         QPainterPath area;
-        for (const QRectF &r : l.selectionRects(a, b))
+        for (const QRectF &r : l.textSelectionRects(displayText(), {{a, b}}, false)) {
+            p.fillRect(r, palette().color(QPalette::Highlight));
             area.addRect(r);
+        }
         if (!glyphs.isEmpty() && !area.isEmpty()) {
             const Color highlight =
                 PresetStyle::contrastBW(toColor(palette().color(QPalette::Highlight)));

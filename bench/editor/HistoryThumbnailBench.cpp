@@ -1,0 +1,182 @@
+// Library thumbnails: decodeHistoryThumbnail over a library of 1,200 captures (screenshots as
+// PNG and JPEG, a few GIFs), one thread, beside vipsthumbnail -s 240 on the same files (one
+// process for all of them, one worker thread). The goal is at most 1.5 × the peer's time.
+// Also the framing presets grid rebuilt with 50 presets (goal: 150 ms) and the bar's refresh,
+// which renders no thumbnail. Run under Xvfb:
+//   xvfb-run -a ./bench_history_thumbnail --benchmark_repetitions=3
+// PICTAVO_BENCH_THUMB_FILES sets the library size.
+
+#include "canvas/CanvasView.h"
+#include "document/presets/PresetStore.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetSection.h"
+#include "editor/sidebars/HistoryThumbnail.h"
+#include "editor/window/EditorState.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace pictavo;
+
+struct ThumbLibrary {
+    QTemporaryDir dir;
+    std::vector<QString> files;
+};
+
+ThumbLibrary &thumbLibrary() {
+    static ThumbLibrary lib = [] {
+        ThumbLibrary l;
+        const int count = qEnvironmentVariableIsSet("PICTAVO_BENCH_THUMB_FILES")
+                              ? qEnvironmentVariableIntValue("PICTAVO_BENCH_THUMB_FILES")
+                              : 1200;
+        for (int i = 0; i < count; ++i) {
+            // A screenshot-like picture: a window with a title bar and lines of text.
+            QImage image(1440, 900, QImage::Format_RGB32);
+            QPainter p(&image);
+            QLinearGradient g(0, 0, 1440, 900);
+            g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 80, 230));
+            g.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 90, 120));
+            p.fillRect(image.rect(), g);
+            p.fillRect(QRect(120, 90, 1200, 720), QColor(250, 250, 252));
+            p.fillRect(QRect(120, 90, 1200, 36), QColor(225, 225, 230));
+            for (int line = 0; line < 30; ++line)
+                p.fillRect(QRect(150, 150 + 21 * line, 300 + (i * 13 + line * 71) % 900, 9),
+                           QColor(60, 60, 70));
+            p.end();
+            const char *ext = i % 10 == 9 ? "jpg" : i % 100 == 42 ? "gif" : "png";
+            const QString path = l.dir.filePath(QStringLiteral("capture-%1.%2").arg(i).arg(ext));
+            image.save(path);
+            l.files.push_back(path);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+double decodeSeconds = 0, vipsSeconds = 0;
+
+void BM_DecodeHistoryThumbnail(benchmark::State &state) {
+    const ThumbLibrary &lib = thumbLibrary();
+    for (auto _ : state) {
+        std::size_t decoded = 0;
+        for (const QString &f : lib.files)
+            decoded += HistoryThumbnails::decodeHistoryThumbnail(f.toStdString(), 240) ? 1 : 0;
+        benchmark::DoNotOptimize(decoded);
+        if (decoded != lib.files.size())
+            state.SkipWithError("a file did not decode");
+    }
+    state.counters["files"] = double(lib.files.size());
+}
+BENCHMARK(BM_DecodeHistoryThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VipsThumbnailPeer(benchmark::State &state) {
+    const ThumbLibrary &lib = thumbLibrary();
+    QTemporaryDir out;
+    QStringList args{QStringLiteral("-s"), QStringLiteral("240"), QStringLiteral("-o"),
+                     out.filePath(QStringLiteral("%s.png"))};
+    for (const QString &f : lib.files)
+        args << f;
+    for (auto _ : state) {
+        QProcess vips;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+        vips.setProcessEnvironment(env);
+        vips.start(QStringLiteral("vipsthumbnail"), args);
+        if (!vips.waitForFinished(-1) || vips.exitCode() != 0) {
+            state.SkipWithError("vipsthumbnail is missing or failed");
+            break;
+        }
+    }
+    state.counters["files"] = double(lib.files.size());
+}
+BENCHMARK(BM_VipsThumbnailPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The presets grid with 50 presets, rebuilt, and the bar refreshed alone.
+struct PresetBench {
+    std::unique_ptr<CanvasView> canvas;
+    EditorState editorState = EditorState::initial(Defaults::standard());
+    std::unique_ptr<FramingInspector> inspector;
+    FramingPresetSection *section = nullptr;
+    PresetBench() {
+        QImage image(1200, 800, QImage::Format_RGBA8888);
+        image.fill(QColor(240, 240, 244));
+        canvas = std::make_unique<CanvasView>(CapturedImage(image, QSizeF(1200, 800), false));
+        std::vector<FramingPreset> presets;
+        for (int i = 0; i < 50; ++i) {
+            FramingPreset p;
+            p.name = QStringLiteral("bench preset %1").arg(i);
+            p.bgKind = 1 + i % 3;
+            p.padding = 20 + i;
+            presets.push_back(p);
+        }
+        PresetStore::saveCustom(presets);
+        FramingInspector::Hooks hooks;
+        hooks.canvas = [this] { return canvas.get(); };
+        inspector =
+            std::make_unique<FramingInspector>(std::move(hooks), editorState, Defaults::standard());
+        inspector->build();
+        section = presetSectionOf(*inspector);
+    }
+};
+
+void BM_PresetGridRebuild50(benchmark::State &state) {
+    PresetBench b;
+    for (auto _ : state) {
+        b.section->rebuildPresetGrid();
+        b.section->updatePresetBar();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_PresetGridRebuild50)->Unit(benchmark::kMillisecond);
+
+void BM_PresetBarRefresh50(benchmark::State &state) {
+    PresetBench b;
+    for (auto _ : state)
+        b.section->updatePresetBar();
+}
+BENCHMARK(BM_PresetBarRefresh50)->Unit(benchmark::kMillisecond);
+
+// Prints both thumbnail figures and their ratio after the runs.
+class ThumbRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.skipped || r.run_type != Run::RT_Iteration)
+                continue;
+            const double s = r.GetAdjustedRealTime() / 1000.0; // ms to s
+            if (r.benchmark_name().find("BM_DecodeHistoryThumbnail") == 0)
+                decodeSeconds = s;
+            if (r.benchmark_name().find("BM_VipsThumbnailPeer") == 0)
+                vipsSeconds = s;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // The presets are stored in a configuration folder of the run's own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ThumbRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (decodeSeconds > 0 && vipsSeconds > 0)
+        std::printf("decodeHistoryThumbnail %.2f s, vipsthumbnail %.2f s: %.2f x (goal <= 1.5)\n",
+                    decodeSeconds, vipsSeconds, decodeSeconds / vipsSeconds);
+    benchmark::Shutdown();
+    return 0;
+}

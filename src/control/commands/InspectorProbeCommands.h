@@ -1,0 +1,11 @@
+#pragma once
+
+#include "control/commands/CommandContext.h"
+
+namespace pictavo::InspectorProbeCommands {
+
+// Registers the inspector's probes that this build carries: "htProbe", the card halftone's
+// settings and whether its filter works on the present screenshot.
+void add(CommandBodies &bodies);
+
+} // namespace pictavo::InspectorProbeCommands

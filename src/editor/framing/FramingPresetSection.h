@@ -1,0 +1,105 @@
+#pragma once
+
+#include "editor/framing/FramingPresetCommands.h"
+#include "editor/framing/FramingPresetSheet.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QVBoxLayout;
+
+namespace pictavo {
+
+class ClickThroughView;
+class FramingInspector;
+class PresetCardView;
+
+// The end of the framing inspector's global section: the number of presets, a status bar that
+// names the current preset ("適用中", its name, "*", "既定", the pills "更新" and "破棄"), a
+// two-column grid of preset cards and the tile that saves the current framing as a new preset.
+// A card click applies its preset; its menu applies, updates, renames, duplicates, sets the
+// default and deletes; cards reorder by dragging. Main thread only; it does nothing once its
+// inspector is gone.
+class FramingPresetSection : public QWidget {
+public:
+    explicit FramingPresetSection(FramingInspector &inspector, QWidget *parent = nullptr);
+    ~FramingPresetSection() override;
+
+    FramingPresetCommands &commands() { return *commands_; }
+
+    void rebuildPresetGrid();
+    void updatePresetBar();
+    // Commits every inline rename in progress.
+    void endRenames();
+
+    const std::vector<PresetCardView *> &cards() const { return cards_; }
+    PresetCardView *card(const QString &name) const;
+    // The number of cards in each row of the grid.
+    std::vector<int> gridRows() const;
+
+    // The card's menu: 適用, 現在の設定で更新 (current and modified only), 名前を変更…, 複製,
+    // 既定に設定 / 既定を解除, 削除.
+    QMenu *buildPresetCardMenu(const QString &name);
+    // The pills' actions: a question for the update, then the update; the discard at once.
+    void updatePresetPressed();
+    void discardPresetChanges();
+    // The menu's rename and delete (the delete asks first).
+    void renameFromMenu(const QString &name);
+    void deleteFromMenu(const QString &name);
+
+    void showNewPresetDialog();
+    FramingPresetSheet *sheet() const { return sheet_; }
+
+    // The bar's parts, for checks and probes.
+    QLabel *countLabel() const { return countLabel_; }
+    QWidget *statusBar() const { return statusBar_; }
+    QLabel *statusKicker() const { return kicker_; }
+    QLabel *statusName() const { return nameLabel_; }
+    QLabel *statusStar() const { return star_; }
+    QWidget *defaultChip() const { return defaultChip_; }
+    QPushButton *updateButton() const { return updateBtn_; }
+    QPushButton *discardButton() const { return discardBtn_; }
+    ClickThroughView *saveTile() const { return saveTile_; }
+    // The selection ring shown on a card.
+    static bool cardSelected(const PresetCardView *card);
+
+private:
+    QWidget *buildStatusBar();
+    QWidget *buildSaveTile();
+    QPushButton *statusPill(const QString &title, bool filled);
+    PresetCardView *makeCard(const FramingPreset &preset);
+    void showCardMenu(const QString &name, QWidget *anchor);
+    // A window-modal question; `confirmed` runs on its first button while the section lives.
+    QMessageBox *ask(const QString &message, const QString &info, const QString &action,
+                     bool warning, std::function<void()> confirmed);
+    QImage thumbnailFor(const FramingPreset &preset) const;
+
+    QPointer<FramingInspector> inspector_;
+    std::unique_ptr<FramingPresetCommands> commands_;
+    std::vector<PresetCardView *> cards_;
+    QLabel *countLabel_ = nullptr;
+    QWidget *statusBar_ = nullptr;
+    QWidget *dot_ = nullptr;
+    QLabel *kicker_ = nullptr;
+    QLabel *nameLabel_ = nullptr;
+    QLabel *star_ = nullptr;
+    QLabel *note_ = nullptr;
+    QWidget *defaultChip_ = nullptr;
+    QPushButton *updateBtn_ = nullptr;
+    QPushButton *discardBtn_ = nullptr;
+    QWidget *grid_ = nullptr;
+    QVBoxLayout *gridStack_ = nullptr;
+    ClickThroughView *saveTile_ = nullptr;
+    QPointer<FramingPresetSheet> sheet_;
+};
+
+// The presets section the inspector mounted, if any.
+FramingPresetSection *presetSectionOf(const FramingInspector &inspector);
+
+} // namespace pictavo

@@ -1,0 +1,376 @@
+#include "editor/sidebars/HistorySidebar.h"
+
+#include "document/payload/DraftMark.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorClock.h"
+#include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorTerminal.h"
+#include "editor/window/TerminalSessions.h"
+#include "foundation/Localization.h"
+#include "foundation/Settings.h"
+#include "kit/rows/HistoryRubberBandView.h"
+#include "kit/rows/HistoryThumbButton.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QImageReader>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace pictavo {
+
+namespace {
+constexpr int thumbnailSide = 240;
+
+QImage readThumbnail(const std::filesystem::path &file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > thumbnailSide || size.height() > thumbnailSide))
+        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+bool samePath(const std::filesystem::path &a, const std::filesystem::path &b) {
+    return standardizedPath(a) == standardizedPath(b);
+}
+} // namespace
+
+HistorySidebar::Hooks &HistorySidebar::hooks() {
+    static Hooks h;
+    return h;
+}
+
+QString HistorySidebar::rowDate(const QDateTime &when) {
+    return QLocale::c().toString(when, QStringLiteral("M/d HH:mm"));
+}
+
+HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
+    auto *doc = new HistoryRubberBandView;
+    doc_ = doc;
+    doc->onDeleteKey = [this] {
+        if (hooks().deleteFiles && !multiSelection.empty())
+            hooks().deleteFiles({multiSelection.begin(), multiSelection.end()});
+    };
+    auto *column = new QVBoxLayout(doc);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(4);
+    search_ = new QLineEdit(doc);
+    search_->setPlaceholderText(LE("このフォルダを検索"));
+    search_->setAccessibleName(LE("このフォルダを検索"));
+    search_->setClearButtonEnabled(true);
+    search_->setTextMargins(6, 0, 6, 0);
+    search_->setFixedSize(268, 28);
+    // Every keystroke searches.
+    QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        editor_.state().history.historyQuery = text;
+        reload();
+    });
+    column->addWidget(search_);
+    stack_ = new QVBoxLayout;
+    stack_->setContentsMargins(0, 6, 0, 0);
+    stack_->setSpacing(10);
+    column->addLayout(stack_);
+    column->addStretch(1);
+
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    QPalette pal = scroll_->palette();
+    pal.setColor(QPalette::Window, EditorTheme::railBg());
+    pal.setColor(QPalette::Base, EditorTheme::railBg());
+    scroll_->setPalette(pal);
+    scroll_->viewport()->setPalette(pal);
+    scroll_->viewport()->setAutoFillBackground(true);
+    doc->setAutoFillBackground(false);
+    scroll_->setWidget(doc);
+}
+
+HistorySidebar::~HistorySidebar() {
+    if (loadStop_)
+        loadStop_->request_stop();
+}
+
+void HistorySidebar::armBadgeTimer() {
+    QPointer<HistorySidebar> self(this);
+    EditorClock::after(badgeTimerSeconds, this, [self] {
+        if (!self)
+            return;
+        if (!EditorRegistry::shared().heldEditors().empty())
+            self->updateRowStates();
+        self->editor_.terminal().refreshHeader();
+        self->armBadgeTimer();
+    });
+}
+
+void HistorySidebar::reload() {
+    if (!badgeTimerArmed_) {
+        badgeTimerArmed_ = true;
+        armBadgeTimer();
+    }
+    if (editor_.state().history.sidebarMode == SidebarMode::history)
+        reloadLocal();
+    else
+        reloadCloud();
+}
+
+void HistorySidebar::reloadCloud() {
+    if (loadStop_)
+        loadStop_->request_stop();
+    loadStop_.reset();
+    loadID_ = QUuid::createUuid();
+    loading_ = false;
+    showMoreLoading = false;
+    loadDirectory_.reset();
+    EditorHistoryState &state = editor_.state().history;
+    if (state.sidebarMode == SidebarMode::team &&
+        !(hooks().accountHasTeam && hooks().accountHasTeam())) {
+        // An account without a team browses its personal files.
+        state.sidebarMode = SidebarMode::cloud;
+        cloudLoadError.reset();
+        HistoryStore::setCloudBrowseSpace(CloudFilesSpace::personal);
+        refreshCloudFiles();
+    }
+    clearRows();
+    if (hooks().renderCloud)
+        hooks().renderCloud(*this);
+}
+
+void HistorySidebar::reloadLocal() {
+    search_->setEnabled(true);
+    EditorHistoryState &state = editor_.state().history;
+    Path dir = HistoryStore::root();
+    const auto sub = HistoryStore::currentSubfolder();
+    if (sub && !sub->empty())
+        if (auto folder = HistoryStore::folderURL(sub))
+            dir = *folder;
+    const std::string query = state.historyQuery.toStdString();
+    const bool newTarget = !loadDirectory_ || *loadDirectory_ != dir || loadQuery_ != query;
+
+    if (loadStop_)
+        loadStop_->request_stop();
+    loadID_ = QUuid::createUuid();
+    loading_ = true;
+    if (newTarget) {
+        multiSelection.clear();
+        state.historyDisplayLimit = firstLimit;
+        showMoreLoading = false;
+    }
+    loadDirectory_ = dir;
+    loadQuery_ = query;
+    if (newTarget || (displayedStale_ && !showMoreLoading)) {
+        draw({}, true);
+        scroll_->verticalScrollBar()->setValue(0);
+    }
+
+    loadStop_ = std::make_shared<std::stop_source>();
+    const std::stop_token stop = loadStop_->get_token();
+    const QUuid id = loadID_;
+    const int limit = state.historyDisplayLimit;
+    auto listing = hooks().listing;
+    auto thumbnail = hooks().thumbnail;
+    QPointer<HistorySidebar> self(this);
+    auto *task = QRunnable::create([=] {
+        Result result;
+        result.listing = listing ? listing(dir, query, limit, stop)
+                                 : HistoryStore::listing(dir, query, limit, stop);
+        for (const auto &file : result.listing.files) {
+            if (stop.stop_requested())
+                break;
+            QImage image = thumbnail ? thumbnail(file.url) : readThumbnail(file.url);
+            if (!image.isNull())
+                result.thumbnails.emplace(file.url, std::move(image));
+        }
+        // Back on the main thread, and only for the sidebar that asked.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, id, dir, query, result = std::move(result)]() mutable {
+                if (self)
+                    self->apply(id, dir, query, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+    QThreadPool::globalInstance()->start(task, QThread::HighPriority);
+}
+
+void HistorySidebar::apply(const QUuid &id, const Path &dir, const std::string &query,
+                           Result result) {
+    // A result of an older generation, another mode or another target is dropped.
+    if (id != loadID_ || editor_.state().history.sidebarMode != SidebarMode::history ||
+        loadDirectory_ != dir || loadQuery_ != query)
+        return;
+    loading_ = false;
+    showMoreLoading = false;
+    const int scrollValue = scroll_->verticalScrollBar()->value();
+    draw(result, false);
+    ++listingsDrawn_;
+    // The same target keeps its place: the position comes back once the new rows are laid out.
+    QPointer<QScrollArea> scroll(scroll_);
+    QMetaObject::invokeMethod(
+        scroll_,
+        [scroll, scrollValue] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(scrollValue);
+        },
+        Qt::QueuedConnection);
+}
+
+void HistorySidebar::draw(const Result &result, bool loading) {
+    placeholderShown_ = loading;
+    displayedStale_ = false;
+    if (hooks().renderLocal)
+        hooks().renderLocal(*this, result, loading);
+    else
+        drawBuiltIn(result, loading);
+}
+
+void HistorySidebar::clearRows() {
+    while (QLayoutItem *item = stack_->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    urls_.clear();
+    rowByURL_.clear();
+    currentRow_ = nullptr;
+}
+
+void HistorySidebar::setRows(std::vector<std::pair<Path, HistoryThumbButton *>> rows) {
+    clearRows();
+    for (auto &[url, row] : rows) {
+        urls_.push_back(url);
+        rowByURL_[url] = row;
+        stack_->addWidget(row);
+    }
+    updateRowStates();
+}
+
+void HistorySidebar::drawBuiltIn(const Result &result, bool loading) {
+    if (loading) {
+        clearRows();
+        auto *label = new QLabel(LE("読み込み中…"));
+        label->setObjectName(QStringLiteral("historyPlaceholder"));
+        label->setFont(EditorTheme::font(11.5));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, EditorTheme::textFaint());
+        label->setPalette(p);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedSize(268, 66);
+        stack_->addWidget(label);
+        return;
+    }
+    std::vector<std::pair<Path, HistoryThumbButton *>> rows;
+    QPointer<AnnotationEditor> editor(&editor_);
+    for (const auto &file : result.listing.files) {
+        const auto thumb = result.thumbnails.find(file.url);
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::seconds>(file.mtime.time_since_epoch())
+                .count());
+        auto *row =
+            new HistoryThumbButton(QUrl::fromLocalFile(QString::fromStdString(file.url.string())),
+                                   thumb == result.thumbnails.end() ? QImage() : thumb->second,
+                                   QString::fromStdString(file.url.filename().string()),
+                                   rowDate(when), false, false, false, [editor](const QUrl &url) {
+                                       if (editor)
+                                           editor->requestSwitch(url.toLocalFile().toStdString());
+                                   });
+        row->setFixedWidth(268);
+        const Path url = file.url;
+        row->onModClick = [this, url](const QUrl &, Qt::KeyboardModifiers) {
+            if (!multiSelection.erase(url))
+                multiSelection.insert(url);
+            updateRowStates();
+        };
+        rows.emplace_back(file.url, row);
+    }
+    setRows(std::move(rows));
+}
+
+void HistorySidebar::updateRowStates() {
+    currentRow_ = nullptr;
+    const auto active = editor_.documentURL();
+    const auto &held = EditorRegistry::shared().heldEditors();
+    for (auto &[url, row] : rowByURL_) {
+        if (!row)
+            continue;
+        const bool current = active && samePath(*active, url);
+        const bool unsaved = current ? editor_.hasUnsavedEdits() : DraftMark::isSet(url);
+        row->setSelected(current);
+        row->unsavedBadge()->setVisible(unsaved);
+        bool working = false;
+        for (RegisteredEditor *e : held) {
+            const auto doc = e->documentURL();
+            if (!doc || !samePath(*doc, url))
+                continue;
+            const auto session =
+                TerminalSessionRegistry::shared().sessionFor(e->terminalContentKey());
+            working = session && session->isBusy();
+            break;
+        }
+        row->workingBadge()->setVisible(working);
+        row->setMultiSelected(multiSelection.count(url) > 0);
+        if (current)
+            currentRow_ = row;
+    }
+}
+
+void HistorySidebar::deletePressed(int index) {
+    if (index < 0 || index >= int(urls_.size()) || !hooks().deleteFiles)
+        return;
+    hooks().deleteFiles({urls_[std::size_t(index)]});
+}
+
+void HistorySidebar::libraryChanged() {
+    QPointer<HistorySidebar> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        Qt::QueuedConnection);
+}
+
+void HistorySidebar::refreshCloudFiles() {
+    const auto token = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
+    if (!token || !hooks().listCloud)
+        return;
+    if (cloudLoading_) {
+        // Any number of calls during one load queue exactly one more refresh.
+        cloudRefreshQueued_ = true;
+        return;
+    }
+    cloudLoading_ = true;
+    cloudLoadError.reset();
+    reload();
+    const bool team = editor_.state().history.sidebarMode == SidebarMode::team;
+    QPointer<HistorySidebar> self(this);
+    hooks().listCloud(team, *token, [self, team, token](std::optional<QString> error) {
+        if (!self)
+            return;
+        const SidebarMode mode = self->editor_.state().history.sidebarMode;
+        const auto nowToken = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
+        // A result for a space or token no longer shown is dropped.
+        if ((mode == SidebarMode::team) == team && nowToken == token)
+            self->cloudLoadError = error;
+        self->cloudLoading_ = false;
+        if (mode != SidebarMode::history)
+            self->reload();
+        if (self->cloudRefreshQueued_) {
+            self->cloudRefreshQueued_ = false;
+            self->refreshCloudFiles();
+        }
+    });
+}
+
+} // namespace pictavo

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "document/library/HistoryStore.h"
+#include "kit/rows/HistoryThumbButton.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <vector>
+
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace pictavo {
+
+class AnnotationEditor;
+
+// The editor's history sidebar: the capture library (the export folder or its current
+// subfolder) listed with thumbnails, or the cloud files. A local reload lists off the main
+// thread; every reload is a new generation, and only the newest generation's result is drawn.
+// The rows show the document this window edits, unsaved edits and work running in held
+// editors; an 8-second timer keeps those badges current.
+class HistorySidebar : public QObject {
+public:
+    using Path = std::filesystem::path;
+    // A local listing: its files, and the thumbnail of each that could be read.
+    struct Result {
+        HistoryStore::Listing listing;
+        std::map<Path, QImage> thumbnails;
+    };
+    // What the sidebar reaches outside itself (type-level; the library sidebar's rows and
+    // listing task, the thumbnail cache and the cloud client install theirs).
+    struct Hooks {
+        // Lists a folder; runs on a worker and should stop early once `stop` is requested.
+        // Empty: `HistoryStore::listing`.
+        std::function<HistoryStore::Listing(const Path &folder, const std::string &query, int limit,
+                                            std::stop_token stop)>
+            listing;
+        // The thumbnail of a listed file, 240 pixels at most; runs on the same worker.
+        // Empty: the file read scaled down.
+        std::function<QImage(const Path &file)> thumbnail;
+        // Draws a listing into the sidebar; empty: the built-in rows. `loading` marks the
+        // placeholder drawn while a new target lists.
+        std::function<void(HistorySidebar &, const Result &, bool loading)> renderLocal;
+        // Draws the cloud list (the cloud sidebar's wave); empty: an empty list.
+        std::function<void(HistorySidebar &)> renderCloud;
+        // Whether the keychain holds a cloud token; empty: none.
+        std::function<std::optional<std::string>()> cloudToken;
+        // Lists the personal or team space; `done` runs on the main thread with the error text
+        // (none on success).
+        std::function<void(bool team, const std::string &token,
+                           std::function<void(std::optional<QString> error)> done)>
+            listCloud;
+        // Whether the signed-in account has a team.
+        std::function<bool()> accountHasTeam;
+        // Deletes library files (the library sidebar's confirmation and deletion).
+        std::function<void(const std::vector<Path> &)> deleteFiles;
+    };
+    static Hooks &hooks();
+    static constexpr double badgeTimerSeconds = 8.0;
+    static constexpr int firstLimit = 50;
+
+    explicit HistorySidebar(AnnotationEditor &editor);
+    ~HistorySidebar() override;
+
+    // The sidebar column: the search field over the rows, in a scroll view.
+    QScrollArea *scroll() const { return scroll_; }
+    QLineEdit *search() const { return search_; }
+    QVBoxLayout *stack() const { return stack_; }
+
+    void reload();
+    void updateRowStates();
+    void refreshCloudFiles();
+    // A row's delete button: the file of that index, if there is one, is deleted.
+    void deletePressed(int index);
+    // The library changed: reload on the next turn of the main queue.
+    void libraryChanged();
+
+    // The rows drawn, in display order, and the row of each file.
+    const std::vector<Path> &urls() const { return urls_; }
+    const std::map<Path, QPointer<HistoryThumbButton>> &rowByURL() const { return rowByURL_; }
+    HistoryThumbButton *currentRow() const { return currentRow_; }
+    std::set<Path> multiSelection;
+    // Installs the rows of a listing (the row builder's result) and refreshes their states.
+    void setRows(std::vector<std::pair<Path, HistoryThumbButton *>> rows);
+
+    // Load state.
+    const QUuid &loadID() const { return loadID_; }
+    bool loading() const { return loading_; }
+    bool showMoreLoading = false;
+    bool cloudLoading() const { return cloudLoading_; }
+    std::optional<QString> cloudLoadError;
+    // Whether the last drawing was the placeholder, and how many listings were drawn.
+    bool placeholderShown() const { return placeholderShown_; }
+    int listingsDrawn() const { return listingsDrawn_; }
+    // Marks the display stale: the next reload draws the placeholder even for the same target.
+    void markStale() { displayedStale_ = true; }
+
+    // Row dates: "M/d HH:mm" in the C locale.
+    static QString rowDate(const QDateTime &when);
+
+private:
+    void reloadCloud();
+    void reloadLocal();
+    void apply(const QUuid &id, const Path &dir, const std::string &query, Result result);
+    void draw(const Result &result, bool loading);
+    void drawBuiltIn(const Result &result, bool loading);
+    void clearRows();
+    void armBadgeTimer();
+
+    AnnotationEditor &editor_;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *doc_ = nullptr;
+    QLineEdit *search_ = nullptr;
+    QVBoxLayout *stack_ = nullptr;
+    std::vector<Path> urls_;
+    std::map<Path, QPointer<HistoryThumbButton>> rowByURL_;
+    QPointer<HistoryThumbButton> currentRow_;
+    QUuid loadID_;
+    std::optional<Path> loadDirectory_;
+    std::string loadQuery_;
+    std::shared_ptr<std::stop_source> loadStop_;
+    bool loading_ = false;
+    bool displayedStale_ = true;
+    bool placeholderShown_ = false;
+    int listingsDrawn_ = 0;
+    bool badgeTimerArmed_ = false;
+    bool cloudLoading_ = false;
+    bool cloudRefreshQueued_ = false;
+};
+
+} // namespace pictavo

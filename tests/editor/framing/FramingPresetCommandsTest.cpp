@@ -1,0 +1,175 @@
+#include "FramingPresetTestSupport.h"
+#include "foundation/Localization.h"
+#include "kit/presets/PresetCardView.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+using test::PresetFixture;
+
+bool containsName(const std::vector<QString> &names, const QString &n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+TEST(FramingPresetCommands, ApplyMakesCurrentInOneStepAndASecondClickTurnsItOff) {
+    PresetFixture f({"A", "B", "C"});
+    f.f().bgCropTop = 0.12;
+    const std::size_t undo0 = f.undoCount();
+    f.commands().applyPresetByName("A");
+    EXPECT_EQ(f.f().bgPadding, 10);
+    EXPECT_EQ(f.undoCount(), undo0 + 1);
+    EXPECT_EQ(f.state.currentPresetName, QString("A"));
+    EXPECT_FALSE(f.state.presetModified);
+    ASSERT_FALSE(f.toasts.empty());
+    EXPECT_EQ(f.toasts.back(), LE(QStringLiteral("%@ を適用しました"), QStringLiteral("A")));
+    EXPECT_TRUE(FramingPresetSection::cardSelected(f.section->card("A")));
+    EXPECT_FALSE(FramingPresetSection::cardSelected(f.section->card("B")));
+    EXPECT_EQ(f.section->statusName()->text(), "A");
+    EXPECT_EQ(f.section->countLabel()->text(), LE(QStringLiteral("%d 件"), 3));
+    EXPECT_GT(f.userEdits, 0);
+
+    // The clean current preset clicked again: the plain framing, no preset.
+    f.commands().applyPresetByName("A");
+    EXPECT_EQ(f.f().bgPadding, 0);
+    EXPECT_FALSE(f.state.currentPresetName);
+    EXPECT_EQ(f.undoCount(), undo0 + 2);
+    EXPECT_EQ(f.section->statusName()->text(), LE(QStringLiteral("カスタム")));
+    // No preset ever touches the crop.
+    EXPECT_DOUBLE_EQ(f.f().bgCropTop, 0.12);
+
+    // A preset whose framing equals the current one leaves no undo step.
+    f.commands().saveNewPreset("same", false);
+    f.state.currentPresetName.reset();
+    const std::size_t before = f.undoCount();
+    f.commands().applyPresetByName("same");
+    EXPECT_EQ(f.undoCount(), before);
+    EXPECT_EQ(f.state.currentPresetName, QString("same"));
+
+    // An unknown name does nothing; the digit keys go by position, past the end nothing.
+    f.commands().applyPresetByName("nope");
+    EXPECT_EQ(f.state.currentPresetName, QString("same"));
+    f.commands().applyPresetByIndex(2);
+    EXPECT_EQ(f.state.currentPresetName, QString("C"));
+    EXPECT_EQ(f.f().bgPadding, 30);
+    f.commands().applyPresetByIndex(8);
+    EXPECT_EQ(f.state.currentPresetName, QString("C"));
+}
+
+TEST(FramingPresetCommands, AnEditModifiesTheCurrentPresetAndItsCardRestoresItInOneStep) {
+    PresetFixture f({"A", "B"});
+    f.commands().applyPresetByName("B");
+    f.in->pick([](CanvasView &c) { c.document().framing.bgPadding = 77; });
+    EXPECT_TRUE(f.state.presetModified);
+    EXPECT_FALSE(f.section->statusStar()->isHidden());
+    EXPECT_FALSE(f.section->updateButton()->isHidden());
+    EXPECT_TRUE(f.section->statusKicker()->isHidden());
+    const std::size_t undo = f.undoCount();
+    f.toasts.clear();
+    f.commands().applyPresetByName("B");
+    EXPECT_EQ(f.f().bgPadding, 20);
+    EXPECT_EQ(f.undoCount(), undo + 1);
+    EXPECT_FALSE(f.state.presetModified);
+    EXPECT_EQ(f.state.currentPresetName, QString("B"));
+    EXPECT_EQ(f.toasts, std::vector<QString>{LE(QStringLiteral("%@ を適用しました"), "B")});
+    EXPECT_TRUE(f.section->statusStar()->isHidden());
+    EXPECT_FALSE(f.section->statusKicker()->isHidden());
+}
+
+TEST(FramingPresetCommands, RenamesAvoidTakenNamesAndKeepDefaultCurrentAndPlace) {
+    PresetFixture f({"A", "B", "C", "D"});
+    PresetStore::setOrder({"A", "B", "C", "D"});
+    PresetStore::setDefaultName(QStringLiteral("A"));
+    f.commands().applyPresetByName("A");
+    f.commands().renamePreset("A", "B");
+    EXPECT_EQ(f.names(), (std::vector<QString>{"B 2", "B", "C", "D"}));
+    EXPECT_EQ(PresetStore::defaultName(), QString("B 2"));
+    EXPECT_EQ(f.state.currentPresetName, QString("B 2"));
+    EXPECT_TRUE(FramingPresetSection::cardSelected(f.section->card("B 2")));
+    EXPECT_FALSE(f.section->defaultChip()->isHidden());
+    f.commands().renamePreset("C", "B");
+    EXPECT_EQ(f.names(), (std::vector<QString>{"B 2", "B", "B 3", "D"}));
+    EXPECT_EQ(f.section->cards()[2]->presetName(), "B 3");
+    // A name the store no longer knows changes nothing.
+    f.commands().renamePreset("gone", "E");
+    EXPECT_EQ(f.names().size(), 4u);
+}
+
+TEST(FramingPresetCommands, RenamingABuiltInHidesItAndAddsACustomPreset) {
+    PresetFixture f({}, true);
+    const QString builtin = PresetStore::builtins()[1].name;
+    f.commands().renamePreset(builtin, QStringLiteral("夕焼け"));
+    const auto hidden = PresetStore::hidden();
+    EXPECT_TRUE(containsName(hidden, builtin));
+    EXPECT_FALSE(containsName(f.names(), builtin));
+    ASSERT_EQ(PresetStore::custom().size(), 1u);
+    EXPECT_EQ(PresetStore::custom()[0].name, QStringLiteral("夕焼け"));
+    EXPECT_EQ(PresetStore::custom()[0].bgGradient, PresetStore::builtins()[1].bgGradient);
+}
+
+TEST(FramingPresetCommands, DraggingSavesTheOrderAndTheGridHasRowsOfTwo) {
+    PresetFixture f({"A", "B", "C", "D"});
+    f.commands().reorderPreset("A", "C");
+    EXPECT_EQ(f.names(), (std::vector<QString>{"B", "C", "A", "D"}));
+    EXPECT_EQ(PresetStore::order(), (std::vector<QString>{"B", "C", "A", "D"}));
+    f.commands().reorderPreset("C", "C");
+    EXPECT_EQ(f.names(), (std::vector<QString>{"B", "C", "A", "D"}));
+
+    PresetFixture g({"A", "B", "C", "D"});
+    g.commands().reorderPreset("D", "B");
+    EXPECT_EQ(g.names(), (std::vector<QString>{"A", "D", "B", "C"}));
+    EXPECT_EQ(g.section->cards()[1]->presetName(), "D");
+    g.commands().saveNewPreset("E", false);
+    EXPECT_EQ(g.section->gridRows(), (std::vector<int>{2, 2, 1}));
+}
+
+TEST(FramingPresetCommands, TheBlankCanvasScopeKeepsItsOwnOrderAndDefault) {
+    PresetFixture f({"A", "B"}, false, true);
+    f.commands().reorderPreset("B", "A");
+    f.commands().toggleDefault("A");
+    Defaults &d = Defaults::standard();
+    EXPECT_TRUE(d.has("PictavoPresetOrderBlank"));
+    EXPECT_FALSE(d.has("PictavoPresetOrder"));
+    EXPECT_TRUE(d.has("PictavoDefaultPresetBlank"));
+    EXPECT_FALSE(d.has("PictavoDefaultPreset"));
+    // The file itself, as another program reads it.
+    QProcess jq;
+    jq.start(QStringLiteral("jq"),
+             {QStringLiteral("-c"), QStringLiteral(".PictavoPresetOrderBlank"),
+              QString::fromStdString(d.file().string())});
+    if (!jq.waitForFinished(10000) || jq.exitStatus() != QProcess::NormalExit)
+        GTEST_SKIP() << "jq is not available";
+    EXPECT_EQ(jq.readAllStandardOutput().trimmed(), QByteArray("[\"B\",\"A\"]"));
+}
+
+TEST(FramingPresetCommands, DiscardIsOneUndoStepSoTheChangesComeBack) {
+    PresetFixture f({"A"});
+    f.commands().applyPresetByName("A");
+    f.in->pick([](CanvasView &c) { c.document().framing.bgPadding = 55; });
+    const std::size_t undo = f.undoCount();
+    f.section->discardButton()->click();
+    EXPECT_EQ(f.f().bgPadding, 10);
+    EXPECT_FALSE(f.state.presetModified);
+    EXPECT_EQ(f.state.currentPresetName, QString("A"));
+    EXPECT_EQ(f.undoCount(), undo + 1);
+    EXPECT_EQ(f.toasts.back(), LE(QStringLiteral("変更を破棄しました")));
+    f.canvas->undo();
+    EXPECT_EQ(f.f().bgPadding, 55);
+    // A second discard of the same changes: one step back to the preset, then nothing changed
+    // and the step is dropped again.
+    f.state.presetModified = true;
+    f.commands().discardPresetChanges();
+    EXPECT_EQ(f.f().bgPadding, 10);
+    const std::size_t clean = f.undoCount();
+    f.state.presetModified = true;
+    f.commands().discardPresetChanges();
+    EXPECT_EQ(f.undoCount(), clean);
+    EXPECT_FALSE(f.state.presetModified);
+}
+
+} // namespace
+} // namespace pictavo

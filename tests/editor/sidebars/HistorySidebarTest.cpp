@@ -1,0 +1,296 @@
+// The history sidebar: stale-proof reloads with a listing the test holds back, what a reload
+// keeps for the same target and resets for a new one, the queued cloud refresh, and the rows'
+// badges.
+#include "editor/sidebars/HistorySidebar.h"
+#include "../../support/EventuallyTrue.h"
+#include "../window/EditorWindowFixture.h"
+#include "../window/SessionTestSupport.h"
+#include "document/payload/DraftMark.h"
+#include "kit/rows/HistoryThumbButton.h"
+#include "kit/shell/EditorShellView.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+using namespace pictavo;
+using namespace pictavo::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A listing whose calls wait until the test releases them; call N lists `rows` files named
+// "callN-i.png".
+class HeldListing {
+public:
+    int rows = 3;
+
+    HistoryStore::Listing operator()(const fs::path &folder, const std::string &, int,
+                                     std::stop_token) {
+        int mine;
+        {
+            std::unique_lock lock(mutex_);
+            mine = calls_++;
+            cv_.wait(lock, [&] { return released_.count(mine) > 0 || all_; });
+        }
+        HistoryStore::Listing out;
+        for (int i = 0; i < rows; ++i)
+            out.files.push_back(
+                {folder / ("call" + std::to_string(mine) + "-" + std::to_string(i) + ".png"),
+                 HistoryStore::Clock::now()});
+        ++finished;
+        return out;
+    }
+    void release(int call) {
+        std::lock_guard lock(mutex_);
+        released_.insert(call);
+        cv_.notify_all();
+    }
+    // Lets every call made so far finish; later ones still wait.
+    void releaseMade() {
+        std::lock_guard lock(mutex_);
+        for (int i = 0; i < calls_; ++i)
+            released_.insert(i);
+        cv_.notify_all();
+    }
+    void releaseAll() {
+        std::lock_guard lock(mutex_);
+        all_ = true;
+        cv_.notify_all();
+    }
+    int calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::atomic<int> finished{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::set<int> released_;
+    bool all_ = false;
+    int calls_ = 0;
+};
+
+class HistorySidebarTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        auto held = listing;
+        HistorySidebar::hooks().listing = [held](const fs::path &f, const std::string &q, int l,
+                                                 std::stop_token s) { return (*held)(f, q, l, s); };
+        HistorySidebar::hooks().thumbnail = [](const fs::path &) { return QImage(); };
+    }
+    void TearDown() override {
+        listing->releaseAll();
+        EditorWindowTest::TearDown();
+        QThreadPool::globalInstance()->waitForDone();
+        HistorySidebar::hooks() = {};
+    }
+    // The editor's own first reload, drawn.
+    AnnotationEditor *openDrawn(const std::string &name) {
+        AnnotationEditor::present(shot(writeShot(name)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        EXPECT_TRUE(eventuallyTrue([&] {
+            listing->releaseMade();
+            return e->historySidebar().listingsDrawn() >= 1 && !e->historySidebar().loading();
+        }));
+        return e;
+    }
+    std::shared_ptr<HeldListing> listing = std::make_shared<HeldListing>();
+};
+
+std::string firstRowName(HistorySidebar &s) {
+    return s.urls().empty() ? std::string() : s.urls().front().filename().string();
+}
+
+TEST_F(HistorySidebarTest, OfTwoQuickReloadsOnlyTheNewestIsDrawn) {
+    AnnotationEditor *e = openDrawn("quick.png");
+    HistorySidebar &sidebar = e->historySidebar();
+    const int base = listing->calls();
+    sidebar.reload();
+    sidebar.reload();
+    ASSERT_EVENTUALLY(listing->calls() >= base + 2, 5000);
+    const int newest = listing->calls() - 1;
+    const std::string newestRow = "call" + std::to_string(newest) + "-0.png";
+    listing->release(newest);
+    ASSERT_EVENTUALLY(firstRowName(sidebar) == newestRow, 5000);
+    const int drawn = sidebar.listingsDrawn();
+    // The older listings still finish, and are dropped.
+    listing->releaseAll();
+    ASSERT_EVENTUALLY(listing->finished == listing->calls(), 5000);
+    settle(50);
+    EXPECT_EQ(sidebar.listingsDrawn(), drawn);
+    EXPECT_EQ(firstRowName(sidebar), newestRow);
+    EXPECT_FALSE(sidebar.loading());
+}
+
+TEST_F(HistorySidebarTest, TheSameTargetKeepsItsStateAndANewSearchResetsIt) {
+    listing->rows = 40;
+    AnnotationEditor *e = openDrawn("keep.png");
+    e->state().window.panelState.select(EditorPanel::history);
+    e->applyPanelState(false);
+    e->window()->resize(1200, 700);
+    settle();
+    HistorySidebar &sidebar = e->historySidebar();
+    QScrollBar *bar = sidebar.scroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    sidebar.multiSelection.insert(sidebar.urls().at(3));
+    e->state().history.historyDisplayLimit = 150;
+
+    // The same folder and query: no placeholder, and the state stays.
+    sidebar.reload();
+    EXPECT_FALSE(sidebar.placeholderShown());
+    const int drawn = sidebar.listingsDrawn();
+    listing->releaseAll();
+    ASSERT_EVENTUALLY(sidebar.listingsDrawn() == drawn + 1, 5000);
+    settle();
+    EXPECT_EQ(sidebar.multiSelection.size(), 1u);
+    EXPECT_EQ(e->state().history.historyDisplayLimit, 150);
+    EXPECT_EQ(bar->value(), 200);
+
+    // A new search: selection and limit reset, the placeholder shows at the top.
+    sidebar.search()->setText(QStringLiteral("other"));
+    EXPECT_TRUE(sidebar.placeholderShown());
+    EXPECT_TRUE(sidebar.multiSelection.empty());
+    EXPECT_EQ(e->state().history.historyDisplayLimit, 50);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(e->state().history.historyQuery, QStringLiteral("other"));
+}
+
+TEST_F(HistorySidebarTest, RefreshesDuringOneCloudLoadQueueExactlyOneMore) {
+    AnnotationEditor *e = openDrawn("cloud.png");
+    std::vector<std::function<void(std::optional<QString>)>> pending;
+    HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>("token"); };
+    HistorySidebar::hooks().accountHasTeam = [] { return false; };
+    HistorySidebar::hooks().listCloud = [&](bool, const std::string &,
+                                            std::function<void(std::optional<QString>)> done) {
+        pending.push_back(std::move(done));
+    };
+    e->state().history.sidebarMode = SidebarMode::cloud;
+    HistorySidebar &sidebar = e->historySidebar();
+    sidebar.refreshCloudFiles();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(sidebar.cloudLoading());
+    for (int i = 0; i < 3; ++i)
+        sidebar.refreshCloudFiles();
+    EXPECT_EQ(pending.size(), 1u);
+    pending[0](std::nullopt);
+    EXPECT_EQ(pending.size(), 2u);
+    pending[1](QStringLiteral("offline"));
+    EXPECT_EQ(pending.size(), 2u);
+    EXPECT_EQ(sidebar.cloudLoadError, QStringLiteral("offline"));
+    EXPECT_FALSE(sidebar.cloudLoading());
+
+    // Without a token nothing starts.
+    HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>(); };
+    sidebar.refreshCloudFiles();
+    EXPECT_EQ(pending.size(), 2u);
+}
+
+TEST_F(HistorySidebarTest, ATeamWithoutATeamAccountFallsBackToThePersonalList) {
+    AnnotationEditor *e = openDrawn("team.png");
+    int listed = 0;
+    HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>("token"); };
+    HistorySidebar::hooks().accountHasTeam = [] { return false; };
+    HistorySidebar::hooks().listCloud = [&](bool team, const std::string &,
+                                            std::function<void(std::optional<QString>)>) {
+        EXPECT_FALSE(team);
+        ++listed;
+    };
+    e->state().history.sidebarMode = SidebarMode::team;
+    e->historySidebar().reload();
+    EXPECT_EQ(e->state().history.sidebarMode, SidebarMode::cloud);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(HistoryStore::cloudBrowseSpace(), CloudFilesSpace::personal);
+}
+
+// Rows of real library files, listed by the library itself.
+class HistoryRowsTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        emptyFolder(library());
+    }
+};
+
+TEST_F(HistoryRowsTest, CurrentUnsavedAndWorkingBadges) {
+    FakeEditorClock clock;
+    const auto a = writeShot("a.png"), b = writeShot("b.png"), c = writeShot("c.png");
+    DraftMark::set(b, true);
+    DraftMark::set(a, true);
+    // The editor of c is held in the background with a session.
+    AnnotationEditor *held = AnnotationEditor::makeEditorRestoring(shot(c), c);
+    auto s = std::make_shared<ViewSession>();
+    s->key = held->terminalContentKey();
+    TerminalSessionRegistry::shared().add(s);
+    held->holdInBackground();
+
+    AnnotationEditor *e = AnnotationEditor::makeEditorRestoring(shot(a), a);
+    HistorySidebar &sidebar = e->historySidebar();
+    ASSERT_EVENTUALLY(sidebar.rowByURL().size() == 3, 5000);
+    auto row = [&](const fs::path &p) { return sidebar.rowByURL().at(p).data(); };
+
+    // The current row: the ring, and the unsaved badge from the editor, not the draft mark.
+    EXPECT_TRUE(row(a)->selected());
+    EXPECT_EQ(sidebar.currentRow(), row(a));
+    EXPECT_TRUE(row(a)->unsavedBadge()->isHidden());
+    addRectangle(*e);
+    sidebar.updateRowStates();
+    EXPECT_FALSE(row(a)->unsavedBadge()->isHidden());
+    // Other rows: the draft mark.
+    EXPECT_FALSE(row(b)->selected());
+    EXPECT_FALSE(row(b)->unsavedBadge()->isHidden());
+    EXPECT_TRUE(row(c)->unsavedBadge()->isHidden());
+
+    // Working only while the held editor's session is busy; the 8-second timer notices.
+    EXPECT_TRUE(row(c)->workingBadge()->isHidden());
+    s->busy = true;
+    clock.advance(HistorySidebar::badgeTimerSeconds);
+    EXPECT_FALSE(row(c)->workingBadge()->isHidden());
+    EXPECT_TRUE(row(b)->workingBadge()->isHidden());
+    s->busy = false;
+    clock.advance(HistorySidebar::badgeTimerSeconds);
+    EXPECT_TRUE(row(c)->workingBadge()->isHidden());
+}
+
+TEST_F(HistoryRowsTest, RowDatesAndDeleteButtons) {
+    EXPECT_EQ(HistorySidebar::rowDate(QDateTime(QDate(2026, 3, 5), QTime(7, 8))),
+              QStringLiteral("3/5 07:08"));
+    EXPECT_EQ(HistorySidebar::rowDate(QDateTime(QDate(2026, 12, 31), QTime(23, 59))),
+              QStringLiteral("12/31 23:59"));
+
+    const auto a = writeShot("del.png");
+    AnnotationEditor *e = AnnotationEditor::makeEditorRestoring(shot(a), a);
+    ASSERT_EVENTUALLY(e->historySidebar().urls().size() == 1, 5000);
+    std::vector<fs::path> deleted;
+    HistorySidebar::hooks().deleteFiles = [&](const std::vector<fs::path> &files) {
+        deleted = files;
+    };
+    e->historySidebar().deletePressed(-1);
+    e->historySidebar().deletePressed(1);
+    EXPECT_TRUE(deleted.empty());
+    e->historySidebar().deletePressed(0);
+    EXPECT_EQ(deleted, std::vector<fs::path>{a});
+    HistorySidebar::hooks() = {};
+}
+
+TEST_F(HistoryRowsTest, ALibraryChangeReloadsOnTheNextTurn) {
+    const auto a = writeShot("first.png");
+    AnnotationEditor *e = AnnotationEditor::makeEditorRestoring(shot(a), a);
+    ASSERT_EVENTUALLY(e->historySidebar().urls().size() == 1, 5000);
+    writeShot("second.png");
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    EXPECT_EQ(e->historySidebar().urls().size(), 1u);
+    ASSERT_EVENTUALLY(e->historySidebar().urls().size() == 2, 5000);
+}
+
+} // namespace

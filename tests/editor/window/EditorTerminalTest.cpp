@@ -1,0 +1,242 @@
+// The terminal sessions of editors: keys that follow their documents, mounting and routing,
+// the session menu, the pending session's lapse, the probe and the busy badge.
+#include "editor/window/EditorTerminal.h"
+#include "../../support/EventuallyTrue.h"
+#include "EditorWindowFixture.h"
+#include "FakeEditor.h"
+#include "SessionTestSupport.h"
+#include "editor/terminal/TerminalPane.h"
+#include "kit/shell/EditorRailButton.h"
+#include "kit/shell/EditorShellView.h"
+
+#include <QMenu>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+using namespace pictavo;
+using namespace pictavo::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditorTerminalTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        Settings::shared().setControlServerEnabled(true);
+    }
+    void TearDown() override {
+        EditorWindowTest::TearDown();
+        EditorTerminal::request(nullptr);
+    }
+    static AnnotationEditor *openShot(const std::string &name) {
+        AnnotationEditor::present(shot(writeShot(name)));
+        return AnnotationEditor::debugCurrent();
+    }
+    ViewSessionFactory factory;
+    FakeEditorClock clock;
+};
+
+TEST_F(EditorTerminalTest, AnUntitledSessionFollowsItsDocumentIntoTheLibrary) {
+    AnnotationEditor *e = AnnotationEditor::makeBlankBaseEditor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->terminalContentKey(), "window:" + std::to_string(e->serial()));
+    e->setTerminalOpen(true);
+    const nlohmann::json before = e->debugTerminalInfo();
+    ASSERT_FALSE(before["sessionID"].get<std::string>().empty());
+    EXPECT_TRUE(before["mounted"].get<bool>());
+    EXPECT_TRUE(before["paneOpen"].get<bool>());
+
+    addRectangle(*e);
+    ASSERT_TRUE(e->quickSave());
+    const nlohmann::json after = e->debugTerminalInfo();
+    EXPECT_EQ(after["key"], standardizedPath(*e->documentURL()));
+    EXPECT_EQ(after["sessionID"], before["sessionID"]);
+    EXPECT_EQ(after["registryCount"], 1);
+    EXPECT_FALSE(after["borrowed"].get<bool>());
+    // The header names the file now.
+    EXPECT_EQ(factory.made.at(0)->label,
+              QString::fromStdString(e->documentURL()->filename().string()));
+}
+
+TEST_F(EditorTerminalTest, AFileKeyIsTheStandardisedPath) {
+    const auto file = writeShot("c.png");
+    fs::create_directories(library() / "b");
+    const auto roundabout = library() / "." / "b" / ".." / "c.png";
+    AnnotationEditor *e = AnnotationEditor::makeEditorRestoring(shot(file), roundabout);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->terminalContentKey(), standardizedPath(file));
+}
+
+TEST_F(EditorTerminalTest, OpeningInASecondWindowRoutesToTheWindowThatShowsTheSession) {
+    const auto file = writeShot("shared.png");
+    AnnotationEditor *first = AnnotationEditor::makeEditorRestoring(shot(file), file);
+    first->setTerminalOpen(true);
+    ASSERT_TRUE(first->debugTerminalInfo()["mounted"].get<bool>());
+    AnnotationEditor *second = AnnotationEditor::makeEditorRestoring(shot(file), file);
+    ASSERT_NE(first, second);
+
+    second->setTerminalOpen(true);
+    EXPECT_FALSE(second->state().window.terminalOpen);
+    EXPECT_FALSE(second->debugTerminalInfo()["mounted"].get<bool>());
+    EXPECT_TRUE(first->state().window.terminalOpen);
+    EXPECT_TRUE(first->debugTerminalInfo()["mounted"].get<bool>());
+    EXPECT_EQ(factory.made.size(), 1u);
+}
+
+TEST_F(EditorTerminalTest, MountingElsewhereTakesTheSessionAndClosesTheOldPanel) {
+    const auto file = writeShot("moved.png");
+    AnnotationEditor *a = AnnotationEditor::makeEditorRestoring(shot(file), file);
+    a->setTerminalOpen(true);
+    AnnotationEditor *b = AnnotationEditor::makeEditorRestoring(shot(file), file);
+    b->terminal().mount(factory.made.at(0));
+    EXPECT_TRUE(b->debugTerminalInfo()["mounted"].get<bool>());
+    EXPECT_FALSE(a->debugTerminalInfo()["mounted"].get<bool>());
+    EXPECT_FALSE(a->state().window.terminalOpen);
+    EXPECT_EQ(factory.made.at(0)->widget->parentWidget(), b->terminal().host());
+}
+
+TEST_F(EditorTerminalTest, TheMenuMarksThisFilesSessionAndOffersNewOnlyWithoutOne) {
+    AnnotationEditor *e = openShot("menu.png");
+    // Empty registry: the new item alone, no separator.
+    std::unique_ptr<QMenu> empty(e->terminal().buildSessionMenu());
+    ASSERT_EQ(empty->actions().size(), 1);
+    EXPECT_EQ(empty->actions()[0]->text(), LE("このファイルの新しいターミナル"));
+
+    // Another document's session: it is listed, then a separator and the new item.
+    TerminalSessionRegistry::shared().add(session("other", "window:99999"));
+    std::unique_ptr<QMenu> other(e->terminal().buildSessionMenu());
+    ASSERT_EQ(other->actions().size(), 3);
+    EXPECT_EQ(other->actions()[0]->text(), LE("無題"));
+    EXPECT_TRUE(other->actions()[1]->isSeparator());
+
+    // This document's own session, mounted: suffixed, checked, and no second one offered.
+    e->setTerminalOpen(true);
+    factory.made.at(0)->busy = true;
+    std::unique_ptr<QMenu> own(e->terminal().buildSessionMenu());
+    ASSERT_EQ(own->actions().size(), 2);
+    const QAction *mine = own->actions()[1];
+    EXPECT_EQ(mine->text(), QStringLiteral("● menu.png") + LE(" (このファイル)"));
+    EXPECT_TRUE(mine->isChecked());
+    EXPECT_FALSE(own->actions()[0]->isChecked());
+    EXPECT_TRUE(mine->toolTip().contains(QStringLiteral("menu.png")));
+}
+
+TEST_F(EditorTerminalTest, APendingSessionLapsesAfterFifteenSeconds) {
+    auto s = std::make_shared<ViewSession>();
+    EditorTerminal::request(s);
+    clock.advance(14.9);
+    EXPECT_EQ(EditorTerminal::pending(), s);
+    clock.advance(0.1);
+    EXPECT_EQ(EditorTerminal::pending(), nullptr);
+
+    // A newer request is not cleared by the older one's lapse.
+    auto t = std::make_shared<ViewSession>();
+    EditorTerminal::request(s);
+    clock.advance(10);
+    EditorTerminal::request(t);
+    clock.advance(5);
+    EXPECT_EQ(EditorTerminal::pending(), t);
+}
+
+TEST_F(EditorTerminalTest, APendingSessionOfThisDocumentIsMountedWhenThePanelOpens) {
+    AnnotationEditor *e = openShot("pending.png");
+    auto s = std::make_shared<ViewSession>();
+    s->key = e->terminalContentKey();
+    TerminalSessionRegistry::shared().add(s);
+    EditorTerminal::request(s);
+    e->terminal().refreshMount();
+    EXPECT_TRUE(e->state().window.terminalOpen);
+    EXPECT_EQ(e->terminal().mounted(), s);
+    EXPECT_EQ(EditorTerminal::pending(), nullptr);
+    EXPECT_TRUE(factory.made.empty());
+}
+
+TEST_F(EditorTerminalTest, TheProbeWithoutSessionsAnswersEmpty) {
+    AnnotationEditor *e = openShot("probe.png");
+    const nlohmann::json info = e->debugTerminalInfo();
+    EXPECT_EQ(info["ok"], true);
+    EXPECT_EQ(info["sessionID"], "");
+    EXPECT_EQ(info["shownKey"], "");
+    EXPECT_EQ(info["busy"], false);
+    EXPECT_EQ(info["mounted"], false);
+    EXPECT_EQ(info["borrowed"], false);
+    EXPECT_EQ(info["paneOpen"], false);
+    EXPECT_EQ(info["registryCount"], 0);
+    EXPECT_EQ(info.size(), 10u);
+}
+
+TEST_F(EditorTerminalTest, TheBadgeFollowsTheSessionAtEachHeaderRefresh) {
+    AnnotationEditor *e = openShot("badge.png");
+    e->setTerminalOpen(true);
+    ViewSession &s = *factory.made.at(0);
+    e->terminal().refreshHeader();
+    EXPECT_TRUE(!e->terminal().activityBadge() || e->terminal().activityBadge()->isHidden());
+    s.busy = true;
+    e->terminal().refreshHeader();
+    ASSERT_TRUE(e->terminal().activityBadge());
+    EXPECT_FALSE(e->terminal().activityBadge()->isHidden());
+    QWidget *button = e->shell()->buttons().at(EditorPanel::terminal);
+    EXPECT_EQ(e->terminal().activityBadge()->geometry(), QRect(button->width() - 10, 6, 6, 6));
+    s.busy = false;
+    e->terminal().refreshHeader();
+    EXPECT_TRUE(e->terminal().activityBadge()->isHidden());
+}
+
+TEST_F(EditorTerminalTest, ReKeyingMovesOnlyTheSessionsHomedHere) {
+    AnnotationEditor *e = AnnotationEditor::makeBlankBaseEditor();
+    const std::string old = e->terminalContentKey();
+    auto mine = std::make_shared<ViewSession>();
+    mine->key = old;
+    mine->home = e;
+    auto foreign = std::make_shared<ViewSession>();
+    foreign->key = old;
+    TerminalSessionRegistry::shared().add(mine);
+    TerminalSessionRegistry::shared().add(foreign);
+    addRectangle(*e);
+    ASSERT_TRUE(e->quickSave());
+    EXPECT_EQ(mine->key, e->terminalContentKey());
+    EXPECT_EQ(foreign->key, old);
+}
+
+TEST_F(EditorTerminalTest, WithTheControlServerOffThePanelStaysClosed) {
+    AnnotationEditor *e = openShot("off.png");
+    Settings::shared().setControlServerEnabled(false);
+    EXPECT_TRUE(e->shell()->buttons().at(EditorPanel::terminal)->isHidden());
+    e->setTerminalOpen(true);
+    EXPECT_FALSE(e->state().window.terminalOpen);
+    EXPECT_TRUE(factory.made.empty());
+    // Switching it on shows the rail button again, in the same window.
+    Settings::shared().setControlServerEnabled(true);
+    EXPECT_FALSE(e->shell()->buttons().at(EditorPanel::terminal)->isHidden());
+}
+
+TEST_F(EditorTerminalTest, SwitchingTheServerOffClosesAnOpenPanel) {
+    AnnotationEditor *e = openShot("close.png");
+    e->setTerminalOpen(true);
+    ASSERT_TRUE(e->state().window.terminalOpen);
+    Settings::shared().setControlServerEnabled(false);
+    EXPECT_FALSE(e->state().window.terminalOpen);
+    EXPECT_NE(e->state().window.panelState.selected, EditorPanel::terminal);
+}
+
+// The real pane: its shell runs as this process's child, and closing the window with the panel
+// open holds the editor, so the shell lives on.
+using EditorTerminalShell = EditorWindowTest;
+
+TEST_F(EditorTerminalShell, ClosingWithThePanelOpenHoldsTheEditorAndItsShell) {
+    Settings::shared().setControlServerEnabled(true);
+    AnnotationEditor::present(shot(writeShot("shell.png")));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    e->setTerminalOpen(true);
+    ASSERT_TRUE(e->debugTerminalInfo()["mounted"].get<bool>());
+    const QString pgrep = QStringLiteral("pgrep");
+    const QStringList args{QStringLiteral("-P"), QString::number(getpid())};
+    ASSERT_EVENTUALLY(!run(pgrep, args).isEmpty(), 5000);
+    e->window()->close();
+    settle();
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(e));
+    EXPECT_FALSE(run(pgrep, args).isEmpty());
+}
+
+} // namespace
