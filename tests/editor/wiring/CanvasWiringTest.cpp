@@ -354,7 +354,7 @@ TEST_F(EditorWiring, CursorShowsWhatAClickWouldDo) {
                        {Tool::select, {300, 250}, Qt::ArrowCursor},
                        {Tool::select, {70, 20}, Qt::OpenHandCursor}};
     for (const Case &k : cases) {
-        e.setActiveTool(k.tool);
+        e.selectTool(k.tool);
         c.pointerMoved(widgetPoint(c, k.at));
         EXPECT_EQ(c.cursor().shape(), k.shape) << int(k.tool) << " at " << k.at.x();
     }
