@@ -11,6 +11,8 @@
 #include "foundation/geometry/Geometry.h"
 #include "platform/ScreenSpace.h"
 
+#include <QTest>
+
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,11 +71,19 @@ TEST(CaptureExport, CapturesAreOpaqueOnATransparentCanvasAndInExports) {
     CaptureEngine::setContentSourceForTesting({});
     const QRect at(240, 180, 200, 140);
     test::PatternWindow window(at, test::testPattern(at.size(), 6), false);
-    const ShareableContent content = CaptureEngine::content();
+    // The server lists a new window once it is mapped, which a loaded machine may delay.
+    ShareableContent content;
     const CaptureWindow *listed = nullptr;
-    for (const auto &w : content.windows)
-        if (w.windowID == window.id())
-            listed = &w;
+    for (int waited = 0; !listed && waited <= 5000; waited += 100) {
+        if (waited) {
+            QTest::qWait(100);
+            CaptureEngine::setContentSourceForTesting({}); // a fresh listing, not the cached one
+        }
+        content = CaptureEngine::content();
+        for (const auto &w : content.windows)
+            if (w.windowID == window.id())
+                listed = &w;
+    }
     ASSERT_NE(listed, nullptr);
 
     const auto rect = [](const QRectF &r) {

@@ -67,9 +67,14 @@ TEST(RadialMenuBus, AnnouncesItselfAndStacksAboveTheSibling) {
 
     // At launch: hidden, announced as "pictavo".
     menu.postLayout(false, QRectF());
-    ASSERT_TRUE(
-        test::eventuallyTrue([&] { return readMonitor().contains("member=layout"); }, 10000));
-    const QByteArray launch = seen.mid(seen.indexOf("member=layout"));
+    // dbus-monitor may hand the message over in pieces: wait for the array's closing bracket.
+    auto layoutMessage = [&] {
+        const qsizetype at = readMonitor().indexOf("member=layout");
+        return at < 0 ? QByteArray() : seen.mid(at);
+    };
+    ASSERT_TRUE(test::eventuallyTrue([&] { return layoutMessage().contains("\n   ]"); }, 10000))
+        << seen.constData();
+    const QByteArray launch = layoutMessage();
     EXPECT_TRUE(launch.contains("string \"pictavo\"")) << launch.constData();
     EXPECT_TRUE(launch.contains("boolean false")) << launch.constData();
     EXPECT_FALSE(launch.contains("string \"x\"")) << launch.constData();

@@ -86,6 +86,12 @@ PresetSelectionRing *presetRingOf(const PresetCardView *card) {
                 : nullptr;
 }
 
+// Built-in presets are stored under their Japanese names and shown in the user's language; a
+// preset the user named shows as named.
+QString presetDisplayName(const QString &name) {
+    return PresetStore::isBuiltin(name) ? LE(name) : name;
+}
+
 QLabel *presetLabel(const QString &text, const QFont &font, const QColor &colour) {
     auto *l = new QLabel(text);
     l->setFont(font);
@@ -338,7 +344,7 @@ void FramingPresetSection::updatePresetBar() {
     const bool applied = s.selection() == PresetState::Selection::applied;
     const std::vector<FramingPreset> presets = PresetStore::all();
     countLabel_->setText(LE(QStringLiteral("%d 件"), qlonglong(presets.size())));
-    nameLabel_->setText(s.current ? *s.current : LE(QStringLiteral("カスタム")));
+    nameLabel_->setText(s.current ? presetDisplayName(*s.current) : LE(QStringLiteral("カスタム")));
     presetSetTextColour(nameLabel_, s.current ? EditorTheme::text() : EditorTheme::textDim());
     kicker_->setVisible(applied);
     star_->setVisible(modified);

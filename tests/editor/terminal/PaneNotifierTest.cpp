@@ -25,7 +25,8 @@ TEST(PaneNotifier, PostsNotifyCallsOnTheSessionBus) {
     test::eventuallyTrue(
         [&] {
             seen += monitor.readAllStandardOutput();
-            return seen.count("member=Notify") >= 2;
+            // The monitor may hand a message over in pieces: wait for the last body too.
+            return seen.count("member=Notify") >= 2 && seen.contains("string \"second\"");
         },
         3000);
     monitor.kill();

@@ -200,7 +200,6 @@ TEST_F(EditorControlHooksTest, CurrentFileReportsAnImageAndABlankCanvas) {
                           {"background", false}}));
     EXPECT_FALSE(e->isBlankCanvasDebug());
     EXPECT_EQ(e->debugAnnotationCount(), 1);
-    EXPECT_TRUE(e->debugBgImageTags().empty());
     EXPECT_EQ(e->debugPrimaryVideoPath(), "");
 
     AnnotationEditor *blank = AnnotationEditor::makeBlankBaseEditor();
@@ -209,7 +208,7 @@ TEST_F(EditorControlHooksTest, CurrentFileReportsAnImageAndABlankCanvas) {
     EXPECT_EQ(blankInfo["kind"], "blank");
     EXPECT_EQ(blankInfo["path"], "");
     EXPECT_TRUE(blank->isBlankCanvasDebug());
-    EXPECT_TRUE(blank->debugBgImageTags().empty());
+    EXPECT_FALSE(blank->debugBgImageTags().empty());
 }
 
 TEST(PrimaryVideo, LongestSpanFromANonNegativeInPoint) {

@@ -88,7 +88,9 @@ TEST_F(EditorSharingX, CopyAndShareOnTheRealServer) {
     (void)QTest::qWaitFor(
         [&] {
             seen += monitor.readAllStandardOutput();
-            return seen.contains("ShowItems") && seen.contains("file://");
+            return seen.contains("ShowItems") &&
+                   seen.contains(
+                       QUrl::fromLocalFile(QString::fromStdString(file->string())).toEncoded());
         },
         5000);
     monitor.kill();

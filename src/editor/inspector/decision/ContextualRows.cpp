@@ -3,6 +3,7 @@
 #include "canvas/painters/HalftoneStylize.h"
 #include "document/paint/GradientSpecOps.h"
 #include "document/payload/DeviceFrameColor.h"
+#include "editor/inspector/ToolSwitching.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +193,7 @@ void decideRows(const Derived &v, const InspectorFacts &f, ControlPlan &c) {
     show({"rowImageAuto", "rowSilhouette", "rowObjectFrame"}, v.imageObject);
     show({"rowSilhouetteOpts"}, v.imageObject && s && s->silhouetteEnabled);
     show({"rowClipColor"}, f.selectedIsVideoObject);
-    const bool annoPresetKind = oneOf(l, {Tool::text, Tool::pencil, Tool::callout, Tool::counter,
-                                          Tool::highlight, Tool::magnifier, Tool::object});
+    const bool annoPresetKind = ToolSwitching::hasAnnoPresets(l);
     show({"rowAnnoPreset"}, annoPresetKind);
     show({"rowPresetHeader"}, annoPresetKind || shape || line);
 
@@ -419,8 +419,7 @@ RowPlan decide(Tool tool, const InspectorFacts &facts, std::optional<Tool> prese
     plan.layoutTool = v.l;
     decideRows(v, facts, plan.controls);
     decideModes(v, facts, plan.controls);
-    const bool annoPresetKind = oneOf(v.l, {Tool::text, Tool::pencil, Tool::callout, Tool::counter,
-                                            Tool::highlight, Tool::magnifier, Tool::object});
+    const bool annoPresetKind = ToolSwitching::hasAnnoPresets(v.l);
     if (annoPresetKind && (presetTool != v.l || presetGridEmpty))
         plan.rebuildPresetsFor = v.l;
     decideWells(v, plan);
