@@ -9,7 +9,6 @@
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/TerminalPane.h"
 #include "editor/window/EditorButtons.h"
-#include "editor/window/EditorPanelRestore.h"
 #include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/wiring/SidePanels.h"
@@ -94,13 +93,8 @@ void AnnotationEditor::applyPanelState(bool save) {
 }
 
 void AnnotationEditor::restorePanelState() {
-    const Settings &settings = Settings::shared();
-    const EditorPanelRestore restored =
-        EditorPanelRestore::read(Defaults::standard(), settings.editorInspectorOpen());
-    shell_->setTerminalAvailable(settings.controlServerEnabled());
-    shell_->setPreferredTerminalWidth(restored.preferredTerminalWidth);
-    state_.window.panelState = restored.state;
-    applyPanelState(false);
+    shell_->setTerminalAvailable(Settings::shared().controlServerEnabled());
+    panels_->restore();
 }
 
 // The terminal goes through the document's sessions (another window may show it); the other

@@ -37,8 +37,8 @@ bool SidePanels::terminalOpen() const {
 
 void SidePanels::restore() {
     window_.panelState = PanelRules::restore(defaults_);
-    if (const auto width = defaults_.number(PanelRules::terminalWidthKey))
-        shell_.setPreferredTerminalWidth(std::max(*width, PanelRules::minTerminalWidth));
+    shell_.setPreferredTerminalWidth(std::max(
+        defaults_.number(PanelRules::terminalWidthKey).value_or(0), PanelRules::minTerminalWidth));
     apply(false);
 }
 

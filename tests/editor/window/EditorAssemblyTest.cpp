@@ -6,7 +6,7 @@
 #include "editor/framing/FramingInspector.h"
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/HistorySidebar.h"
-#include "editor/window/EditorPanelRestore.h"
+#include "editor/wiring/PanelRules.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "platform/Defaults.h"
@@ -23,8 +23,8 @@ class EditorAssembly : public EditorWindowTest {
 protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        for (const char *key : {EditorPanelRestore::panelKey, EditorPanelRestore::terminalWidthKey,
-                                "editorInspectorOpen", EditorPanelRestore::sidebarOpenKey})
+        for (const char *key : {PanelRules::shellPanelKey, PanelRules::terminalWidthKey,
+                                "editorInspectorOpen", PanelRules::sidebarOpenKey})
             Defaults::standard().remove(key);
         Settings::shared().setControlServerEnabled(true);
     }
@@ -57,9 +57,9 @@ TEST_F(EditorAssembly, OnlyTheHistoryPanelIsRestored) {
         clearEditors();
         Defaults &d = Defaults::standard();
         if (c.stored)
-            d.setString(EditorPanelRestore::panelKey, c.stored);
+            d.setString(PanelRules::shellPanelKey, c.stored);
         else
-            d.remove(EditorPanelRestore::panelKey);
+            d.remove(PanelRules::shellPanelKey);
         if (c.inspectorOpen)
             d.setBool("editorInspectorOpen", *c.inspectorOpen);
         else
@@ -72,9 +72,9 @@ TEST_F(EditorAssembly, OnlyTheHistoryPanelIsRestored) {
         EXPECT_EQ(e->shell()->state, s);
         EXPECT_EQ(e->shell()->panelWidth(), c.expanded ? 296 : 0);
         // Construction writes nothing back.
-        EXPECT_EQ(d.string(EditorPanelRestore::panelKey),
+        EXPECT_EQ(d.string(PanelRules::shellPanelKey),
                   c.stored ? std::optional<std::string>(c.stored) : std::nullopt);
-        EXPECT_FALSE(d.has(EditorPanelRestore::sidebarOpenKey));
+        EXPECT_FALSE(d.has(PanelRules::sidebarOpenKey));
     }
 }
 
@@ -93,9 +93,9 @@ TEST_F(EditorAssembly, TheTerminalWidthIsAtLeast296AndShowsAtMost900) {
         SCOPED_TRACE(c.stored.value_or(-1));
         clearEditors();
         if (c.stored)
-            Defaults::standard().setDouble(EditorPanelRestore::terminalWidthKey, *c.stored);
+            Defaults::standard().setDouble(PanelRules::terminalWidthKey, *c.stored);
         else
-            Defaults::standard().remove(EditorPanelRestore::terminalWidthKey);
+            Defaults::standard().remove(PanelRules::terminalWidthKey);
         AnnotationEditor *e = open("width.png");
         e->window()->resize(1440, 860);
         settle();
@@ -120,9 +120,9 @@ TEST_F(EditorAssembly, RailClicksSelectAndTogglePanelsAndRememberThem) {
     AnnotationEditor *e = open("rail.png");
     e->choosePanel(EditorPanel::history);
     EXPECT_EQ(e->state().window.panelState.selected, EditorPanel::history);
-    EXPECT_EQ(Defaults::standard().string(EditorPanelRestore::panelKey),
+    EXPECT_EQ(Defaults::standard().string(PanelRules::shellPanelKey),
               std::optional<std::string>("history"));
-    EXPECT_EQ(Defaults::standard().boolValue(EditorPanelRestore::sidebarOpenKey), true);
+    EXPECT_EQ(Defaults::standard().boolValue(PanelRules::sidebarOpenKey), true);
     // A second click goes back to the editing panel.
     e->choosePanel(EditorPanel::history);
     EXPECT_EQ(e->state().window.panelState.selected, EditorPanel::canvas);
@@ -177,7 +177,7 @@ TEST_F(EditorAssembly, GrabsOfTheAssembledWindow) {
     emptyFolder(library());
     for (const char *name : {"grab-1.png", "grab-2.png", "grab-3.png"})
         writeShot(name, 640, 400, QColor(70, 140, 90));
-    Defaults::standard().setString(EditorPanelRestore::panelKey, "history");
+    Defaults::standard().setString(PanelRules::shellPanelKey, "history");
     AnnotationEditor *e = open("grab-4.png");
     e->window()->resize(1280, 800);
     ASSERT_TRUE(eventuallyTrue([&] { return e->historySidebar().urls().size() == 4; }));
