@@ -13,6 +13,7 @@
 #include "app/shell/CaptureActions.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
+#include "app/shell/QuitOnSignals.h"
 #include "control/server/ControlServer.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
@@ -54,14 +55,6 @@ void reportSaveFolder(const std::filesystem::path &folder) {
                            ec.message());
     std::printf("Pictavo: captures cannot be saved: %s does not exist and cannot be created (%s)\n",
                 folder.c_str(), ec.message().c_str());
-}
-
-// SIGTERM and SIGINT end the event loop, so the program ends as after a quit.
-void quitOnSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = [](int) { QCoreApplication::exit(0); };
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 } // namespace
@@ -122,7 +115,7 @@ int main(int argc, char **argv) {
                     "diagnostic log)\n");
     std::fflush(stdout);
 
-    quitOnSignals();
+    pictavo::quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
     pictavo::LaunchSequence::run(pictavo::AppLaunch::steps(settings, server),
                                  [](const std::string &line) { pictavo::DebugLog::log(line); });
