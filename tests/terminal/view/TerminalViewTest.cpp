@@ -715,3 +715,66 @@ TEST(TerminalView, EnhancedKeyboardEventsReachTheProgram) {
         << hexStream(view) << "\n"
         << hexOf(expected);
 }
+
+// Sizes that are not a whole number of cells leave a strip right of the last column and below
+// the last row: it shows the program's default background, never unpainted (black) pixels or
+// the colour the view started with, whether the rows beside it are blank, written or coloured
+// to their last cell.
+TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
+    const QSize sizes[] = {{403, 207}, {517, 331}, {290, 150}};
+    const QRgb background = qRgb(0x20, 0x40, 0x60);
+    for (const QSize &s : sizes) {
+        TerminalView view;
+        view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
+        open(view,
+             "stty -echo; read x; printf '\\033]11;rgb:20/40/60\\033\\\\\\033[H\\033[2Jtext\\n\\033[44m'; "
+             "printf \"%$(stty size | cut -d' ' -f2)s\" ''; printf '\\033[0m\\n'; sleep 30",
+             s);
+        const QSizeF cell = view.cellDimension();
+        std::int64_t cols = 0, rows = 0;
+        ASSERT_TRUE(eventuallyTrue([&] {
+            return view.binding().host().stateLock().withLock([&] {
+                cols = view.terminal().cols();
+                rows = view.terminal().rows();
+                return cols == std::int64_t(view.getEffectiveWidth(QSizeF(s)) / cell.width()) &&
+                       rows == std::int64_t(s.height() / cell.height());
+            });
+        }));
+        // Written once the grid has its final size.
+        view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("go\n"), 3));
+        ASSERT_TRUE(shows(view, "text"));
+        QImage image;
+        // The blue row reaches the last cell once the program's output is drawn.
+        const bool drawn = eventuallyTrue([&] {
+            image = view.grab().toImage();
+            const double dpr = image.devicePixelRatio();
+            const QRgb last = image.pixel(int((double(cols) - 0.5) * cell.width() * dpr),
+                                          int(1.5 * cell.height() * dpr));
+            return qBlue(last) > 150 && qBlue(last) > 2 * qRed(last);
+        });
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QString("/terminal-view-strip-%1x%2.png")
+                                                         .arg(s.width())
+                                                         .arg(s.height()));
+        ASSERT_TRUE(drawn) << s.width() << " x " << s.height() << "\n" << screenOf(view);
+        const double dpr = image.devicePixelRatio();
+        const double gridRight = double(cols) * cell.width();
+        const double gridBottom = double(rows) * cell.height();
+        const double usable = view.getEffectiveWidth(QSizeF(s));
+        const auto at = [&](double x, double y) {
+            return image.pixel(int(x * dpr), int(y * dpr)) & 0xffffff;
+        };
+        int wrong = 0;
+        // Right of the grid, beside every row including the blue one.
+        for (double y = 0.5; y < s.height(); y += 1)
+            for (double x = gridRight + 0.5; x < usable; x += 1)
+                wrong += at(x, y) != (background & 0xffffff);
+        // Below the grid, and a blank row inside it.
+        for (double x = 0.5; x < usable; x += 1) {
+            for (double y = gridBottom + 0.5; y < s.height(); y += 1)
+                wrong += at(x, y) != (background & 0xffffff);
+            wrong += at(x, 3.5 * cell.height()) != (background & 0xffffff);
+        }
+        EXPECT_EQ(wrong, 0) << s.width() << " x " << s.height();
+    }
+}

@@ -15,6 +15,7 @@
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
+#include "terminal/view/ViewStyle.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
@@ -274,6 +275,7 @@ void TerminalView::paintEvent(QPaintEvent *event) {
         gpu_->update();
         return;
     }
+    syncNativeColors();
     QPainter painter(this);
     painter.setClipRect(rect());
     binding_->host().stateLock().withLock([&] {
@@ -307,7 +309,18 @@ void TerminalView::setUseGpu(bool on) {
     update();
 }
 
+void TerminalView::syncNativeColors() {
+    // The program or the embedding view may change the default colours at any time (OSC 10 and
+    // 11, setForegroundColor): the rows are styled from the colour map, so the parts drawn
+    // outside any cell (the strips right of the last column and below the last row, blank
+    // rows) and the caret's text must take the same colours, not the ones the view started with.
+    const ColorMap &colors = binding_->style().colors();
+    contents_.nativeForeground = colors.nativeForeground();
+    contents_.nativeBackground = colors.nativeBackground();
+}
+
 GpuFrameView TerminalView::gpuFrameView() {
+    syncNativeColors();
     GpuFrameView view;
     view.scale = devicePixelRatioF();
     view.viewSize = QSizeF(size());

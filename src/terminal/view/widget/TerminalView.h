@@ -158,6 +158,7 @@ protected:
 
 private:
     void measureCells();
+    void syncNativeColors();
     double scrollerWidth() const;
     void layoutScroller();
     void updateScroller();
