@@ -778,3 +778,72 @@ TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
         EXPECT_EQ(wrong, 0) << s.width() << " x " << s.height();
     }
 }
+
+// Links under the pointer: in the default mode only with Super held; a click opens the link
+// with its hyperlink parameters, a dragged press opens nothing, and in the hover mode the link
+// under the pointer, and nothing else, is drawn underlined until the pointer moves off.
+TEST(TerminalView, LinksHighlightUnderThePointerAndOpenOnClick) {
+    TerminalView view;
+    open(view,
+         "printf 'see \\033]8;id=4;https://a.example/p\\033\\\\here\\033]8;;\\033\\\\ now\\n'; "
+         "sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "see here now"));
+    std::vector<LinkTarget> opened;
+    view.onOpenLink = [&](const LinkTarget &target) { opened.push_back(target); };
+    const QPointF onLink = cellCentre(view, 5, 0), alsoOnLink = cellCentre(view, 7, 0);
+    const QPointF offLink = cellCentre(view, 1, 0);
+    ulong time = 1000;
+    const auto click = [&](QPointF press, QPointF release, Qt::KeyboardModifiers mods) {
+        time += 5000;
+        mouse(view, QEvent::MouseButtonPress, press, Qt::LeftButton, mods, time);
+        if (press != release)
+            mouse(view, QEvent::MouseMove, release, Qt::LeftButton, mods, time + 10);
+        mouse(view, QEvent::MouseButtonRelease, release, Qt::NoButton, mods, time + 20);
+    };
+
+    click(onLink, onLink, Qt::NoModifier);
+    EXPECT_TRUE(opened.empty()) << "opened without Super";
+    click(onLink, alsoOnLink, Qt::MetaModifier);
+    EXPECT_TRUE(opened.empty()) << "opened after a drag";
+    click(onLink, onLink, Qt::MetaModifier);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (LinkTarget{"https://a.example/p", {{"id", "4"}}}));
+    click(offLink, offLink, Qt::MetaModifier);
+    EXPECT_EQ(opened.size(), 1u) << "opened off the link";
+
+    view.setLinkHighlightMode(LinkHighlightMode::hover);
+    mouse(view, QEvent::MouseMove, offLink, Qt::NoButton);
+    const QImage plain = view.grab().toImage();
+    mouse(view, QEvent::MouseMove, onLink, Qt::NoButton);
+    ASSERT_TRUE(view.hoveredLink());
+    QImage hovered;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        hovered = view.grab().toImage();
+        return hovered != plain;
+    })) << "the highlight is never drawn";
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        hovered.save(QString::fromLocal8Bit(dir) + "/terminal-view-link-hover.png");
+    // Every changed pixel lies in the link's cells (columns 4 to 7 of the first row).
+    const double dpr = hovered.devicePixelRatio();
+    const QSizeF cell = view.cellDimension();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x) {
+            if (hovered.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            const bool inLink = x / dpr >= 4 * cell.width() && x / dpr < 8 * cell.width() &&
+                                y / dpr < cell.height();
+            (inLink ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    // In the hover mode a plain click opens it.
+    click(onLink, onLink, Qt::NoModifier);
+    EXPECT_EQ(opened.size(), 2u);
+
+    mouse(view, QEvent::MouseMove, offLink, Qt::NoButton);
+    EXPECT_FALSE(view.hoveredLink());
+    EXPECT_TRUE(eventuallyTrue([&] { return view.grab().toImage() == plain; }))
+        << "the highlight stays after the pointer left";
+}

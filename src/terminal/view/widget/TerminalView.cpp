@@ -12,6 +12,7 @@
 #include "terminal/selection/TerminalViewSearch.h"
 #include "terminal/view/CellMetrics.h"
 #include "terminal/view/KeyInput.h"
+#include "terminal/view/LinkHover.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -474,11 +476,17 @@ bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
 }
 
 void TerminalView::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
+        event->key() == Qt::Key_Meta)
+        setCommandActive(false);
     enhancedKey(event, true);
     event->accept();
 }
 
 void TerminalView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
+        event->key() == Qt::Key_Meta)
+        setCommandActive(true);
     if (!isModifierKey(event->key()) && viewShortcut(*event)) {
         event->accept();
         return;
@@ -570,8 +578,22 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     const MouseHit hit = calculateMouseHit(point);
     didSelectionDrag_ = false;
+    pressedLink_.reset();
     const auto mods = event->modifiers();
     const bool shift = mods & Qt::ShiftModifier;
+    const bool command = mods & Qt::MetaModifier;
+    updateHoverLink(hit.grid, command);
+    if (!shift) {
+        if (auto link = LinkClick::linkForClick(binding_->terminal(), binding_->host().stateLock(),
+                                                hit.grid, command, linkHighlightMode(),
+                                                hoveredLink())) {
+            leftMouseRoute_ = LeftMouseRoute::link;
+            pressedLink_ = std::move(link);
+            binding_->host().submitUser([this] { selection_->setActive(false); });
+            update();
+            return;
+        }
+    }
     const MouseMode mode = mouseMode();
     const bool shiftCaptured = binding_->host().stateLock().withLock(
         [&] { return binding_->terminal().modes().mouseShiftCapture; });
@@ -613,12 +635,18 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
 void TerminalView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        updateHoverLink(calculateMouseHit(point).grid);
         // Plain motion: reported in any-event mode, when reporting is allowed at all.
         if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
             report(MouseInput::buttonCode(Qt::NoButton, true, event->modifiers(),
                                           MouseMode::anyEvent) +
                        32,
                    calculateMouseHit(point));
+        return;
+    }
+    if (*leftMouseRoute_ == LeftMouseRoute::link) {
+        // A link opens only when the press was not dragged.
+        didSelectionDrag_ = true;
         return;
     }
     const MouseHit hit = calculateMouseHit(point);
@@ -689,16 +717,92 @@ void TerminalView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     stopAutoScroll();
     const MouseHit hit = calculateMouseHit(event->position());
+    const bool command = commandActive_ || (event->modifiers() & Qt::MetaModifier);
+    updateHoverLink(hit.grid, command);
     if (leftMouseRoute_ == LeftMouseRoute::local) {
         binding_->host().finishSelectionGesture(currentSelectionGesture_, [] {});
+    } else if (leftMouseRoute_ == LeftMouseRoute::link) {
+        // Opens only when the release is on the same link with the same parameters.
+        if (!didSelectionDrag_ && pressedLink_) {
+            const auto link = LinkClick::linkForClick(
+                binding_->terminal(), binding_->host().stateLock(), hit.grid,
+                bool(event->modifiers() & Qt::MetaModifier), linkHighlightMode(), hoveredLink());
+            if (link == pressedLink_) {
+                if (onOpenLink)
+                    onOpenLink(*link);
+                else
+                    binding_->openLink(link->link);
+            }
+        }
     } else if (leftMouseRoute_ == LeftMouseRoute::application) {
         const MouseMode mode = mouseMode();
         if (mode != MouseMode::off)
             report(MouseInput::buttonCode(Qt::LeftButton, true, event->modifiers(), mode), hit);
     }
     leftMouseRoute_.reset();
+    pressedLink_.reset();
     didSelectionDrag_ = false;
     update();
+}
+
+void TerminalView::leaveEvent(QEvent *event) {
+    setCommandActive(false);
+    updateHoverLink(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+LinkHighlightMode TerminalView::linkHighlightMode() const {
+    std::lock_guard guard(binding_->style().colors().lock());
+    return binding_->style().rows().linkHighlightMode;
+}
+
+void TerminalView::setLinkHighlightMode(LinkHighlightMode mode) {
+    LinkClick::Highlight previous;
+    {
+        std::lock_guard guard(binding_->style().colors().lock());
+        binding_->style().rows().linkHighlightMode = mode;
+        previous = std::exchange(binding_->style().rows().linkHighlight, std::nullopt);
+    }
+    binding_->host().stateLock().withLock(
+        [&] { LinkClick::invalidateLinkHighlight(binding_->terminal(), previous, std::nullopt); });
+    binding_->requestFullRedraw();
+}
+
+LinkClick::Highlight TerminalView::hoveredLink() const {
+    std::lock_guard guard(binding_->style().colors().lock());
+    return binding_->style().rows().linkHighlight;
+}
+
+void TerminalView::updateHoverLink(std::optional<Position> position,
+                                   std::optional<bool> commandOverride) {
+    const bool command = commandOverride.value_or(commandActive_);
+    const bool changed = binding_->host().stateLock().withLock([&] {
+        return LinkHover::update(binding_->terminal(), binding_->style().rows(),
+                                 binding_->style().colors().lock(), position, command);
+    });
+    if (changed)
+        binding_->display().queuePendingDisplay();
+}
+
+void TerminalView::setCommandActive(bool active) {
+    if (active == commandActive_)
+        return;
+    commandActive_ = active;
+    LinkHighlightMode mode;
+    {
+        std::lock_guard guard(binding_->style().colors().lock());
+        binding_->style().rows().commandActive = active;
+        mode = binding_->style().rows().linkHighlightMode;
+    }
+    if (active) {
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        if (rect().contains(at.toPoint()))
+            updateHoverLink(calculateMouseHit(at).grid, true);
+    } else if (mode == LinkHighlightMode::hoverWithModifier) {
+        updateHoverLink(std::nullopt, false);
+    }
+    if (mode == LinkHighlightMode::alwaysWithModifier)
+        binding_->requestFullRedraw();
 }
 
 void TerminalView::wheelEvent(QWheelEvent *event) {

@@ -3,6 +3,7 @@
 #include "terminal/core/TerminalOptions.h"
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
+#include "terminal/view/LinkClick.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/widget/MouseInput.h"
@@ -96,6 +97,15 @@ public:
     // The repeating auto-scroll of a selection dragged past the grid, 0 while none runs.
     std::int64_t autoScrollDelta() const { return autoScrollDelta_; }
 
+    // How links are marked: under the pointer (with Super held in `hoverWithModifier`), or
+    // always. A press on a marked link opens it on release unless the pointer was dragged.
+    LinkHighlightMode linkHighlightMode() const;
+    void setLinkHighlightMode(LinkHighlightMode mode);
+    // The link under the pointer as it is highlighted now, if any.
+    LinkClick::Highlight hoveredLink() const;
+    // A clicked link; when unset it opens through the binding, as its link policy allows.
+    std::function<void(const LinkTarget &)> onOpenLink;
+
     // The edit commands (Ctrl+Shift+C, V and A).
     void copy();
     void paste();
@@ -151,6 +161,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     // Tab and Shift+Tab are keys for the program, not focus moves.
@@ -172,7 +183,12 @@ private:
     void autoScrollTick();
     void stopAutoScroll();
 
-    enum class LeftMouseRoute { local, application };
+    enum class LeftMouseRoute { local, application, link };
+    // Super is the link modifier: held, it highlights the link under the pointer in
+    // `hoverWithModifier` and lets a click open it.
+    void setCommandActive(bool active);
+    void updateHoverLink(std::optional<Position> position,
+                         std::optional<bool> commandOverride = std::nullopt);
     bool viewShortcut(const QKeyEvent &event);
     // The key in the enhanced keyboard protocol; false while the program asked for none.
     bool enhancedKey(QKeyEvent *event, bool release);
@@ -207,6 +223,8 @@ private:
     std::uint64_t lastPressMs_ = 0;
     QPointF lastPressPoint_;
     MouseHit pressHit_;
+    std::optional<LinkTarget> pressedLink_;
+    bool commandActive_ = false;
     std::unique_ptr<SearchService> search_;
     std::unique_ptr<TerminalViewSearch> viewSearch_;
     TerminalFindBarView *findBar_ = nullptr;
