@@ -9,6 +9,7 @@
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/LinkPolicy.h"
+#include "terminal/view/ViewColor.h"
 #include "terminal/view/WindowReports.h"
 
 #include <QClipboard>
@@ -278,6 +279,29 @@ void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {
 void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
     if (onTitle)
         onTitle(title);
+}
+
+void ProcessBinding::cursorStyleChanged(Terminal &, CursorStyle style) {
+    if (onCursorStyle)
+        onCursorStyle(style);
+}
+
+void ProcessBinding::setCursorColor(Terminal &source, const std::optional<Color> &color) {
+    // The terminal keeps the colour for its reports, as without a view.
+    host_->stateLock().withLock([&] { TerminalDelegate::setCursorColor(source, color); });
+    if (onCursorColor)
+        onCursorColor(color ? std::optional(ViewColor::fromTerminal(*color)) : std::nullopt);
+}
+
+void ProcessBinding::hostCurrentDirectoryUpdated(Terminal &source) {
+    const auto directory =
+        host_->stateLock().withLock([&] { return source.reports().hostCurrentDirectory; });
+    if (onDirectory)
+        onDirectory(directory);
+}
+
+bool ProcessBinding::isProcessTrusted(Terminal &) {
+    return host_->uiCache().processTrusted;
 }
 
 std::optional<std::vector<std::uint8_t>>

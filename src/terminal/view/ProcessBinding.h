@@ -10,6 +10,7 @@
 #include "terminal/view/KeyInput.h"
 #include "terminal/view/ViewStyle.h"
 
+#include <QColor>
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
@@ -99,6 +100,11 @@ public:
     std::function<void(const std::string &title, const std::string &body)> onNotify;
     std::function<void(const std::string &title)> onTitle;
     std::function<void(const ProgressReport &)> onProgress;
+    // The cursor shape the program chose (DECSCUSR), its cursor colour (OSC 12; none when it
+    // went back to the default, OSC 112) and the working directory it reported (OSC 7).
+    std::function<void(CursorStyle)> onCursorStyle;
+    std::function<void(std::optional<QColor>)> onCursorColor;
+    std::function<void(const std::optional<std::string> &directory)> onDirectory;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -114,6 +120,12 @@ public:
     void notify(Terminal &source, const std::string &title, const std::string &body) override;
     void progressReport(Terminal &source, const ProgressReport &report) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
+    void cursorStyleChanged(Terminal &source, CursorStyle style) override;
+    void setCursorColor(Terminal &source, const std::optional<Color> &color) override;
+    void hostCurrentDirectoryUpdated(Terminal &source) override;
+    // Asked on the parsing thread; the published metrics say whether the program is trusted
+    // with reports such as its working directory.
+    bool isProcessTrusted(Terminal &source) override;
     // Answered on the parsing thread, from the metrics published for it.
     std::optional<std::vector<std::uint8_t>>
     windowCommand(Terminal &source, const WindowManipulationCommand &command) override;

@@ -847,3 +847,48 @@ TEST(TerminalView, LinksHighlightUnderThePointerAndOpenOnClick) {
     EXPECT_TRUE(eventuallyTrue([&] { return view.grab().toImage() == plain; }))
         << "the highlight stays after the pointer left";
 }
+
+// The caret takes the shape and colour the program asks for (DECSCUSR, OSC 12) and returns to
+// the view's own on a reset (OSC 112); the working directory the program reports (OSC 7)
+// reaches the view's owner.
+TEST(TerminalView, CaretShapeColourAndDirectoryFollowTheProgram) {
+    TerminalView view;
+    std::vector<std::optional<QString>> directories;
+    view.onDirectory = [&](const std::optional<QString> &d) { directories.push_back(d); };
+    open(view,
+         "stty -echo; printf '\\033[6 q\\033]12;#ff0000\\007go\\n'; read x; "
+         "printf '\\033]112\\007\\033[1 q\\033]7;file://host/tmp/some%%20dir\\007done\\n'; "
+         "sleep 30",
+         {400, 200});
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(&view, &in);
+    ASSERT_TRUE(shows(view, "go"));
+    CaretView &caret = *view.caretView();
+    ASSERT_TRUE(eventuallyTrue([&] { return caret.style() == CursorStyle::steadyBar; }));
+    EXPECT_EQ(caret.blinkAnimation(), nullptr);
+    EXPECT_EQ(caret.caretColor(), QColor(255, 0, 0));
+
+    // Drawn as a red bar two points wide at the left of the caret's cell (row 1, column 0).
+    const QSizeF cell = view.cellDimension();
+    QImage image;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        image = view.grab().toImage();
+        const double dpr = image.devicePixelRatio();
+        return isRed(image.pixel(int(1 * dpr), int(1.5 * cell.height() * dpr)));
+    })) << "no red bar";
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + "/terminal-view-bar-caret.png");
+    const double dpr = image.devicePixelRatio();
+    for (double y = cell.height() + 1; y < 2 * cell.height() - 1; y += 1)
+        for (double x = 0.5; x < cell.width(); x += 1)
+            EXPECT_EQ(isRed(image.pixel(int(x * dpr), int(y * dpr))), x < 2)
+                << "at " << x << "," << y - cell.height();
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("x\n"), 2));
+    ASSERT_TRUE(shows(view, "done"));
+    ASSERT_TRUE(eventuallyTrue([&] { return caret.style() == CursorStyle::blinkBlock; }));
+    EXPECT_NE(caret.blinkAnimation(), nullptr);
+    EXPECT_EQ(caret.caretColor(), caret.defaultCaretColor);
+    ASSERT_TRUE(eventuallyTrue([&] { return !directories.empty(); }));
+    EXPECT_EQ(directories.back(), QString("file://host/tmp/some%20dir"));
+}

@@ -128,6 +128,18 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
         update();
     };
     binding_->onBell = [] { QApplication::beep(); };
+    binding_->onCursorStyle = [this](CursorStyle style) { setCursorStyle(style); };
+    binding_->onCursorColor = [this](std::optional<QColor> color) {
+        caret_->setCaretColor(color.value_or(caret_->defaultCaretColor));
+        caret_->setCaretTextColor(caret_->defaultCaretTextColor);
+        if (gpu_)
+            gpu_->update();
+    };
+    binding_->onDirectory = [this](const std::optional<std::string> &directory) {
+        if (onDirectory)
+            onDirectory(directory ? std::optional(QString::fromStdString(*directory))
+                                  : std::nullopt);
+    };
     binding_->onTitle = [this](const std::string &title) {
         if (onTitle)
             onTitle(QString::fromStdString(title));
@@ -153,6 +165,9 @@ TerminalView::~TerminalView() {
     binding_->onScrolled = nullptr;
     binding_->onSizeChanged = nullptr;
     binding_->onTitle = nullptr;
+    binding_->onCursorStyle = nullptr;
+    binding_->onCursorColor = nullptr;
+    binding_->onDirectory = nullptr;
     binding_->onProgress = nullptr;
 }
 
@@ -309,6 +324,15 @@ void TerminalView::setUseGpu(bool on) {
     gpu_->show();
     updateCaret();
     update();
+}
+
+void TerminalView::setCursorStyle(CursorStyle style) {
+    caret_->setStyle(style);
+    caret_->updateCursorStyle();
+    caret_->resize(cell_.toSize());
+    caret_->updateCursorStyle();
+    if (gpu_)
+        gpu_->update();
 }
 
 void TerminalView::syncNativeColors() {

@@ -139,8 +139,11 @@ public:
     // After the last report; `ProgressReportState::timeoutMs` unless a test shortens it.
     int progressTimeoutMs = ProgressReportState::timeoutMs;
 
-    // Told on the main thread.
+    // Told on the main thread: the title and the working directory the program reported.
     std::function<void(const QString &title)> onTitle;
+    std::function<void(const std::optional<QString> &directory)> onDirectory;
+    // The caret's shape; programs choose it too (DECSCUSR).
+    void setCursorStyle(CursorStyle style);
 
     // Draws the grid through OpenGL (a surface over the view, the caret inside its frames)
     // instead of QPainter. Off unless asked for; without an OpenGL 3.3 core context or a
