@@ -892,3 +892,62 @@ TEST(TerminalView, CaretShapeColourAndDirectoryFollowTheProgram) {
     ASSERT_TRUE(eventuallyTrue([&] { return !directories.empty(); }));
     EXPECT_EQ(directories.back(), QString("file://host/tmp/some%20dir"));
 }
+
+// A new font or line spacing measures the cells again: the grid follows the window at the new
+// cell size, and a selection, which would now cover other text, ends. Resetting the font size
+// brings back the cells the view started with.
+TEST(TerminalView, FontAndLineSpacingMeasureTheCellsAgain) {
+    TerminalView view;
+    open(view, "printf 'hello world\\n'; sleep 30", {600, 300});
+    ASSERT_TRUE(shows(view, "hello world"));
+    const QSizeF start = view.cellDimension();
+    const auto gridFollows = [&] {
+        const QSizeF cell = view.cellDimension();
+        const auto cols = std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) / cell.width());
+        const auto rows = std::int64_t(view.height() / cell.height());
+        return eventuallyTrue([&] {
+            return view.binding().host().stateLock().withLock([&] {
+                return view.terminal().cols() == cols && view.terminal().rows() == rows;
+            });
+        });
+    };
+    const auto selectWord = [&] {
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, 0), Qt::LeftButton,
+              Qt::NoModifier, 100);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 0), Qt::NoButton,
+              Qt::NoModifier, 110);
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, 0), Qt::LeftButton,
+              Qt::NoModifier, 150);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 0), Qt::NoButton,
+              Qt::NoModifier, 160);
+        return selectedText(view);
+    };
+    const auto selectionActive = [&] {
+        return view.binding().host().stateLock().withLock([&] { return view.selection().active(); });
+    };
+
+    ASSERT_EQ(selectWord(), "hello");
+    QFont big = view.font();
+    big.setPointSizeF(view.font().pointSizeF() * 2);
+    view.setTerminalFont(big);
+    EXPECT_GT(view.cellDimension().width(), start.width() * 1.5);
+    EXPECT_GT(view.cellDimension().height(), start.height() * 1.5);
+    EXPECT_TRUE(gridFollows()) << "after the font";
+    EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept";
+
+    view.resetFontSize();
+    EXPECT_EQ(view.cellDimension(), start);
+    EXPECT_TRUE(gridFollows()) << "after the reset";
+
+    // Taller lines, cells as wide as before; whole device pixels high.
+    view.setLineSpacing(1.5);
+    const QSizeF spaced = view.cellDimension();
+    EXPECT_EQ(spaced.width(), start.width());
+    EXPECT_GE(spaced.height(), std::floor(start.height() * 1.5) - 1);
+    EXPECT_LE(spaced.height(), std::ceil(start.height() * 1.5) + 1);
+    const double dpr = view.devicePixelRatioF();
+    EXPECT_DOUBLE_EQ(spaced.height() * dpr, std::round(spaced.height() * dpr));
+    EXPECT_TRUE(gridFollows()) << "after the line spacing";
+    view.setLineSpacing(0);
+    EXPECT_EQ(view.cellDimension(), spaced) << "a spacing of 0 is not taken";
+}

@@ -70,7 +70,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 
     scale_ = devicePixelRatioF();
     contents_.setFonts(TerminalFontSet::of(font_));
-    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), lineSpacing_, scale_);
     contents_.setCell(cell_, scale_);
 
     ProcessBinding::Setup setup;
@@ -185,11 +185,24 @@ void TerminalView::setTerminalFont(const QFont &font) {
     font_ = font;
     contents_.setFonts(TerminalFontSet::of(font_));
     measureCells();
+    // Cells of another size put the selected text elsewhere.
+    binding_->host().submitUser([this] { selection_->setActive(false); });
+}
+
+void TerminalView::resetFontSize() {
+    setTerminalFont(defaultTerminalFont());
+}
+
+void TerminalView::setLineSpacing(double spacing) {
+    if (!(spacing > 0) || spacing == lineSpacing_)
+        return;
+    lineSpacing_ = spacing;
+    measureCells();
 }
 
 void TerminalView::measureCells() {
     scale_ = devicePixelRatioF();
-    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), lineSpacing_, scale_);
     contents_.setCell(cell_, scale_);
     binding_->setCellSize(cell_, scale_);
     caret_->resize(cell_.toSize());

@@ -55,8 +55,14 @@ public:
                       std::optional<std::string> currentDirectory = std::nullopt);
 
     QFont font() const { return font_; }
-    // A new face: the cells are measured again and the grid follows.
+    // A new face: the cells are measured again, the grid follows and the selection ends.
     void setTerminalFont(const QFont &font);
+    // Back to the system's fixed-width font at its own size.
+    void resetFontSize();
+    // The line height is the font's times this factor (1 by default), rounded up to whole
+    // device pixels; the cells are measured again.
+    double lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(double spacing);
     QSizeF cellDimension() const { return cell_; }
 
     ScrollerStyle scrollerStyle() const { return scrollerStyle_; }
@@ -208,6 +214,7 @@ private:
     TerminalContentsPainter contents_;
     QFont font_;
     QSizeF cell_;
+    double lineSpacing_ = 1;
     double scale_ = 1;
     QScrollBar *scroller_ = nullptr;
     ScrollerStyle scrollerStyle_ = ScrollerStyle::overlay;
