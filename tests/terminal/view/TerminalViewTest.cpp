@@ -894,9 +894,9 @@ TEST(TerminalView, CaretShapeColourAndDirectoryFollowTheProgram) {
 }
 
 // A new font or line spacing measures the cells again: the grid follows the window at the new
-// cell size, and a selection, which would now cover other text, ends. Resetting the font size
-// brings back the cells the view started with.
-TEST(TerminalView, FontAndLineSpacingMeasureTheCellsAgain) {
+// cell size, and a selection, which would now cover other text, ends, as it does when the
+// window changes size. Resetting the font size brings back the cells the view started with.
+TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
     TerminalView view;
     open(view, "printf 'hello world\\n'; sleep 30", {600, 300});
     ASSERT_TRUE(shows(view, "hello world"));
@@ -950,4 +950,10 @@ TEST(TerminalView, FontAndLineSpacingMeasureTheCellsAgain) {
     EXPECT_TRUE(gridFollows()) << "after the line spacing";
     view.setLineSpacing(0);
     EXPECT_EQ(view.cellDimension(), spaced) << "a spacing of 0 is not taken";
+
+    // A window of another size reflows the grid: the selection ends too.
+    ASSERT_EQ(selectWord(), "hello");
+    view.resize(500, 260);
+    EXPECT_TRUE(gridFollows()) << "after the resize";
+    EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept on resize";
 }

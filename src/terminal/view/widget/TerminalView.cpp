@@ -406,6 +406,10 @@ void TerminalView::resizeEvent(QResizeEvent *event) {
         measureCells();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
     updateScroller();
+    // The grid reflows to the new width, so a selection would cover other text: it ends, and a
+    // drag still queued for it is dropped.
+    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
+    binding_->host().submitUser([this] { selection_->setActive(false); });
     update();
 }
 
