@@ -14,6 +14,7 @@
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -529,6 +530,15 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     EXPECT_EQ(TerminalView::findPasteboard(), "beta");
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
         view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-find.png");
+    // The pointer: a text beam over the grid and in the field, an arrow over the buttons and
+    // the scroll bar.
+    EXPECT_EQ(view.cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(bar->searchField()->cursor().shape(), Qt::IBeamCursor);
+    const auto buttons = bar->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QAbstractButton *button : buttons)
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor) << button->text().toStdString();
+    EXPECT_EQ(view.scroller()->cursor().shape(), Qt::ArrowCursor);
     // Ctrl+Shift+G with the bar closed searches the shared text again.
     bar->onClose();
     QKeyEvent next(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);

@@ -67,6 +67,8 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
+    // Text is selected here; the widgets over the grid keep the ordinary pointer.
+    setCursor(Qt::IBeamCursor);
 
     scale_ = devicePixelRatioF();
     contents_.setFonts(TerminalFontSet::of(font_));
@@ -93,6 +95,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
                         [this] { binding_->display().queuePendingDisplay(); }});
 
     scroller_ = new QScrollBar(Qt::Vertical, this);
+    scroller_->setCursor(Qt::ArrowCursor);
     scroller_->setRange(0, scrollerSteps);
     scroller_->setEnabled(false);
     connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
@@ -982,6 +985,7 @@ TerminalFindBarView &TerminalView::ensureFindBar() {
     if (findBar_)
         return *findBar_;
     findBar_ = new TerminalFindBarView(this);
+    findBar_->setCursor(Qt::ArrowCursor);
     findBar_->hide();
     findBar_->onSearchChanged = [this](const QString &text) { handleFindBarSearchChanged(text); };
     findBar_->onFindNext = [this] { performFind(true); };
