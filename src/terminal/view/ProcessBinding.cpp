@@ -300,6 +300,16 @@ void ProcessBinding::hostCurrentDirectoryUpdated(Terminal &source) {
         onDirectory(directory);
 }
 
+void ProcessBinding::synchronizedOutputChanged(Terminal &, bool active) {
+    if (!active) {
+        if (onScrolled)
+            onScrolled();
+        display_->queuePendingDisplay();
+    }
+    if (onSynchronizedOutputChanged)
+        onSynchronizedOutputChanged(active);
+}
+
 bool ProcessBinding::isProcessTrusted(Terminal &) {
     return host_->uiCache().processTrusted;
 }

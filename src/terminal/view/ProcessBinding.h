@@ -105,6 +105,7 @@ public:
     std::function<void(CursorStyle)> onCursorStyle;
     std::function<void(std::optional<QColor>)> onCursorColor;
     std::function<void(const std::optional<std::string> &directory)> onDirectory;
+    std::function<void(bool active)> onSynchronizedOutputChanged;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -126,6 +127,9 @@ public:
     // Asked on the parsing thread; the published metrics say whether the program is trusted
     // with reports such as its working directory.
     bool isProcessTrusted(Terminal &source) override;
+    // The end of a synchronized update, also one the terminal timed out: the frames held back
+    // are shown now, without waiting for more output.
+    void synchronizedOutputChanged(Terminal &source, bool active) override;
     // Answered on the parsing thread, from the metrics published for it.
     std::optional<std::vector<std::uint8_t>>
     windowCommand(Terminal &source, const WindowManipulationCommand &command) override;

@@ -932,11 +932,10 @@ TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
               Qt::NoModifier, 160);
         return selectedText(view);
     };
-    const auto selectionActive = [&] {
-        return view.binding().host().stateLock().withLock([&] { return view.selection().active(); });
-    };
+    const auto selectionActive = [&] { return view.selectionActive(); };
 
     ASSERT_EQ(selectWord(), "hello");
+    EXPECT_EQ(view.getSelection(), QString("hello"));
     QFont big = view.font();
     big.setPointSizeF(view.font().pointSizeF() * 2);
     view.setTerminalFont(big);
@@ -944,6 +943,7 @@ TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
     EXPECT_GT(view.cellDimension().height(), start.height() * 1.5);
     EXPECT_TRUE(gridFollows()) << "after the font";
     EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept";
+    EXPECT_EQ(view.getSelection(), std::nullopt);
 
     view.resetFontSize();
     EXPECT_EQ(view.cellDimension(), start);

@@ -411,8 +411,7 @@ void TerminalView::resizeEvent(QResizeEvent *event) {
     updateScroller();
     // The grid reflows to the new width, so a selection would cover other text: it ends, and a
     // drag still queued for it is dropped.
-    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
-    binding_->host().submitUser([this] { selection_->setActive(false); });
+    selectNone();
     update();
 }
 
@@ -919,9 +918,7 @@ bool TerminalView::viewShortcut(const QKeyEvent &event) {
 }
 
 QString TerminalView::selectedText() {
-    const std::string text = binding_->host().stateLock().withLock(
-        [&] { return selection_->active() ? selection_->getSelectedText() : std::string(); });
-    return QString::fromStdString(text);
+    return getSelection().value_or(QString());
 }
 
 void TerminalView::copy() {
@@ -948,6 +945,24 @@ void TerminalView::sendWrites(const std::vector<std::string> &writes) {
 void TerminalView::restoreManagedCheckpoint(TerminalCheckpoint checkpoint) {
     selection_->selectNone();
     binding_->restoreManagedCheckpoint(std::move(checkpoint));
+}
+
+void TerminalView::selectNone() {
+    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
+    binding_->host().submitUser([this] { selection_->setActive(false); });
+}
+
+bool TerminalView::selectionActive() {
+    return binding_->host().stateLock().withLock([&] { return selection_->active(); });
+}
+
+std::optional<QString> TerminalView::getSelection() {
+    const auto text = binding_->host().stateLock().withLock([&]() -> std::optional<std::string> {
+        if (!selection_->active())
+            return std::nullopt;
+        return selection_->getSelectedText();
+    });
+    return text ? std::optional(QString::fromStdString(*text)) : std::nullopt;
 }
 
 void TerminalView::selectAll() {

@@ -118,6 +118,12 @@ public:
     // Pastes `text` as typed, framed when the program asked for bracketed paste.
     void pasteText(const QString &text);
     void selectAll();
+    // Ends the selection after the output already queued, dropping a drag not yet applied.
+    void selectNone();
+    // Read under the host lock, from the main thread while the parser runs.
+    bool selectionActive();
+    // The selected text in reading order; none without a selection.
+    std::optional<QString> getSelection();
     // The find commands: Ctrl+Shift+F shows the bar, G and H find the next and previous match,
     // E searches for the selected text.
     void showFindBar(bool prefillSelection);
