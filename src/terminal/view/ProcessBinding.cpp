@@ -310,6 +310,11 @@ void ProcessBinding::synchronizedOutputChanged(Terminal &, bool active) {
         onSynchronizedOutputChanged(active);
 }
 
+void ProcessBinding::bufferActivated(Terminal &) {
+    if (onBufferActivated)
+        onBufferActivated();
+}
+
 bool ProcessBinding::isProcessTrusted(Terminal &) {
     return host_->uiCache().processTrusted;
 }

@@ -106,6 +106,8 @@ public:
     std::function<void(std::optional<QColor>)> onCursorColor;
     std::function<void(const std::optional<std::string> &directory)> onDirectory;
     std::function<void(bool active)> onSynchronizedOutputChanged;
+    // The program switched between the normal and the alternate screen.
+    std::function<void()> onBufferActivated;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -130,6 +132,7 @@ public:
     // The end of a synchronized update, also one the terminal timed out: the frames held back
     // are shown now, without waiting for more output.
     void synchronizedOutputChanged(Terminal &source, bool active) override;
+    void bufferActivated(Terminal &source) override;
     // Answered on the parsing thread, from the metrics published for it.
     std::optional<std::vector<std::uint8_t>>
     windowCommand(Terminal &source, const WindowManipulationCommand &command) override;

@@ -967,3 +967,36 @@ TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
     EXPECT_TRUE(gridFollows()) << "after the resize";
     EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept on resize";
 }
+
+// Switching between the normal and the alternate screen: the selection, made on the other
+// screen's text, ends, and the scroll bar follows the screen shown (the alternate screen has no
+// scrollback).
+TEST(TerminalView, ScreenSwitchEndsTheSelectionAndUpdatesTheScroller) {
+    TerminalView view;
+    open(view,
+         "stty -echo; seq 1 300; echo hello world; read x; printf '\\033[?1049halt\\n'; read x; "
+         "printf '\\033[?1049l'; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "hello world"));
+    QScrollBar *bar = view.scroller();
+    ASSERT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); }));
+    const std::int64_t helloRow = view.binding().host().stateLock().withLock([&] {
+        return view.terminal().activeBuffer().y() - 1;
+    });
+    // A double click on "hello".
+    for (ulong t : {100ul, 150ul}) {
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, double(helloRow)),
+              Qt::LeftButton, Qt::NoModifier, t);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, double(helloRow)),
+              Qt::NoButton, Qt::NoModifier, t + 10);
+    }
+    ASSERT_EQ(selectedText(view), "hello");
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "alt"));
+    EXPECT_TRUE(eventuallyTrue([&] { return !view.selectionActive(); })) << "selection kept";
+    EXPECT_TRUE(eventuallyTrue([&] { return !bar->isEnabled(); })) << "scroller on the alternate";
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    EXPECT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); })) << "scroller back";
+}

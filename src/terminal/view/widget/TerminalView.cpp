@@ -126,6 +126,12 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 
     binding_->onDisplay = [this] { displayUpdate(); };
     binding_->onScrolled = [this] { updateScroller(); };
+    // The selection was made on the other screen's text.
+    binding_->onBufferActivated = [this] {
+        selectNone();
+        updateScroller();
+        update();
+    };
     binding_->onSizeChanged = [this](std::int64_t, std::int64_t) {
         updateScroller();
         update();
@@ -166,6 +172,7 @@ TerminalView::~TerminalView() {
     // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
     binding_->onDisplay = nullptr;
     binding_->onScrolled = nullptr;
+    binding_->onBufferActivated = nullptr;
     binding_->onSizeChanged = nullptr;
     binding_->onTitle = nullptr;
     binding_->onCursorStyle = nullptr;
