@@ -8,6 +8,7 @@
 #include "terminal/core/TerminalState.h"
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SelectionService.h"
 #include "terminal/view/LinkPolicy.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/WindowReports.h"
@@ -162,7 +163,11 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
     host_->stateLock().withLock([&] {
         FeedSlice slice(*terminal_);
         terminal_->parse(bytes);
-        outcome = slice.end(false);
+        outcome = slice.end(selection && selection->active());
+        if (selection && outcome.trimmedLines)
+            selection->scrollbackTrimmed(*outcome.trimmedLines);
+        else if (selection && outcome.clearSelection)
+            selection->setActive(false);
     });
     if (outcome.scrolledTo && host_->relay())
         host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);

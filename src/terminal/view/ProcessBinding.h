@@ -19,6 +19,8 @@
 
 namespace pictavo::term {
 
+class SelectionService;
+
 class Terminal;
 class TerminalHost;
 struct TerminalCheckpoint;
@@ -100,6 +102,9 @@ public:
     std::function<void(const std::string &title, const std::string &body)> onNotify;
     std::function<void(const std::string &title)> onTitle;
     std::function<void(const ProgressReport &)> onProgress;
+    // The view's selection, kept on its text as output trims the scrollback under it. Set and
+    // cleared under the host lock; read while a slice is parsed.
+    SelectionService *selection = nullptr;
     // The cursor shape the program chose (DECSCUSR), its cursor colour (OSC 12; none when it
     // went back to the default, OSC 112) and the working directory it reported (OSC 7).
     std::function<void(CursorStyle)> onCursorStyle;

@@ -1000,3 +1000,33 @@ TEST(TerminalView, ScreenSwitchEndsTheSelectionAndUpdatesTheScroller) {
     view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
     EXPECT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); })) << "scroller back";
 }
+
+// With the scrollback full, every new line drops the oldest: the selection moves up with its
+// text instead of staying on row numbers that now hold other lines, and ends once its text has
+// left the ring.
+TEST(TerminalView, SelectionStaysOnItsTextAsTheScrollbackIsTrimmed) {
+    TerminalOptions options;
+    options.scrollback = 20;
+    TerminalView view(nullptr, options);
+    open(view, "stty -echo; seq 1 100; echo hello world; read x; seq 1 3; read x; seq 1 200; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "hello world"));
+    const std::int64_t helloRow = view.binding().host().stateLock().withLock(
+        [&] { return view.terminal().activeBuffer().y() - 1; });
+    for (ulong t : {100ul, 150ul}) {
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, double(helloRow)),
+              Qt::LeftButton, Qt::NoModifier, t);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, double(helloRow)),
+              Qt::NoButton, Qt::NoModifier, t + 10);
+    }
+    ASSERT_EQ(selectedText(view), "hello");
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "hello world\n1\n2\n3\n"));
+    EXPECT_EQ(view.getSelection(), QString("hello"));
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "200\n"));
+    EXPECT_TRUE(eventuallyTrue([&] { return !view.selectionActive(); }))
+        << view.getSelection().value_or("").toStdString();
+}

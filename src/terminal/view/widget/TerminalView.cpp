@@ -101,6 +101,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
 
     selection_ = std::make_unique<SelectionService>(binding_->terminal());
+    binding_->host().stateLock().withLock([&] { binding_->selection = selection_.get(); });
     // Read while a row is built, under the host lock.
     binding_->style().rows().liveSelection = [this]() -> std::optional<SelectionSnapshot> {
         return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
@@ -168,6 +169,8 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    // The binding may parse one more slice after the view is gone.
+    binding_->host().stateLock().withLock([&] { binding_->selection = nullptr; });
     binding_->style().rows().liveSelection = nullptr;
     // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
     binding_->onDisplay = nullptr;
