@@ -290,6 +290,16 @@ std::string selectedText(TerminalView &view) {
     return text;
 }
 
+// Two clicks in quick succession on a cell: the word there is selected.
+void doubleClick(TerminalView &view, double col, double row) {
+    for (ulong t : {100ul, 150ul}) {
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, col, row), Qt::LeftButton,
+              Qt::NoModifier, t);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, col, row), Qt::NoButton,
+              Qt::NoModifier, t + 10);
+    }
+}
+
 std::int64_t yDisp(TerminalView &view) {
     return view.binding().host().stateLock().withLock(
         [&] { return view.terminal().activeBuffer().yDisp(); });
@@ -922,14 +932,7 @@ TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
         });
     };
     const auto selectWord = [&] {
-        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, 0), Qt::LeftButton,
-              Qt::NoModifier, 100);
-        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 0), Qt::NoButton,
-              Qt::NoModifier, 110);
-        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, 0), Qt::LeftButton,
-              Qt::NoModifier, 150);
-        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, 0), Qt::NoButton,
-              Qt::NoModifier, 160);
+        doubleClick(view, 1, 0);
         return selectedText(view);
     };
     const auto selectionActive = [&] { return view.selectionActive(); };
@@ -983,13 +986,7 @@ TEST(TerminalView, ScreenSwitchEndsTheSelectionAndUpdatesTheScroller) {
     const std::int64_t helloRow = view.binding().host().stateLock().withLock([&] {
         return view.terminal().activeBuffer().y() - 1;
     });
-    // A double click on "hello".
-    for (ulong t : {100ul, 150ul}) {
-        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, double(helloRow)),
-              Qt::LeftButton, Qt::NoModifier, t);
-        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, double(helloRow)),
-              Qt::NoButton, Qt::NoModifier, t + 10);
-    }
+    doubleClick(view, 1, double(helloRow));
     ASSERT_EQ(selectedText(view), "hello");
 
     view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
@@ -1013,12 +1010,7 @@ TEST(TerminalView, SelectionStaysOnItsTextAsTheScrollbackIsTrimmed) {
     ASSERT_TRUE(shows(view, "hello world"));
     const std::int64_t helloRow = view.binding().host().stateLock().withLock(
         [&] { return view.terminal().activeBuffer().y() - 1; });
-    for (ulong t : {100ul, 150ul}) {
-        mouse(view, QEvent::MouseButtonPress, cellCentre(view, 1, double(helloRow)),
-              Qt::LeftButton, Qt::NoModifier, t);
-        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, 1, double(helloRow)),
-              Qt::NoButton, Qt::NoModifier, t + 10);
-    }
+    doubleClick(view, 1, double(helloRow));
     ASSERT_EQ(selectedText(view), "hello");
 
     view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
