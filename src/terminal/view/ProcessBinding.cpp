@@ -8,7 +8,9 @@
 #include "terminal/core/TerminalState.h"
 #include "terminal/host/DelegateRelay.h"
 #include "terminal/host/TerminalHost.h"
+#include "terminal/selection/SelectionService.h"
 #include "terminal/view/LinkPolicy.h"
+#include "terminal/view/ViewColor.h"
 #include "terminal/view/WindowReports.h"
 
 #include <QClipboard>
@@ -161,7 +163,11 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
     host_->stateLock().withLock([&] {
         FeedSlice slice(*terminal_);
         terminal_->parse(bytes);
-        outcome = slice.end(false);
+        outcome = slice.end(selection && selection->active());
+        if (selection && outcome.trimmedLines)
+            selection->scrollbackTrimmed(*outcome.trimmedLines);
+        else if (selection && outcome.clearSelection)
+            selection->setActive(false);
     });
     if (outcome.scrolledTo && host_->relay())
         host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);
@@ -278,6 +284,44 @@ void ProcessBinding::progressReport(Terminal &, const ProgressReport &report) {
 void ProcessBinding::setTerminalTitle(Terminal &, const std::string &title) {
     if (onTitle)
         onTitle(title);
+}
+
+void ProcessBinding::cursorStyleChanged(Terminal &, CursorStyle style) {
+    if (onCursorStyle)
+        onCursorStyle(style);
+}
+
+void ProcessBinding::setCursorColor(Terminal &source, const std::optional<Color> &color) {
+    // The terminal keeps the colour for its reports, as without a view.
+    host_->stateLock().withLock([&] { TerminalDelegate::setCursorColor(source, color); });
+    if (onCursorColor)
+        onCursorColor(color ? std::optional(ViewColor::fromTerminal(*color)) : std::nullopt);
+}
+
+void ProcessBinding::hostCurrentDirectoryUpdated(Terminal &source) {
+    const auto directory =
+        host_->stateLock().withLock([&] { return source.reports().hostCurrentDirectory; });
+    if (onDirectory)
+        onDirectory(directory);
+}
+
+void ProcessBinding::synchronizedOutputChanged(Terminal &, bool active) {
+    if (!active) {
+        if (onScrolled)
+            onScrolled();
+        display_->queuePendingDisplay();
+    }
+    if (onSynchronizedOutputChanged)
+        onSynchronizedOutputChanged(active);
+}
+
+void ProcessBinding::bufferActivated(Terminal &) {
+    if (onBufferActivated)
+        onBufferActivated();
+}
+
+bool ProcessBinding::isProcessTrusted(Terminal &) {
+    return host_->uiCache().processTrusted;
 }
 
 std::optional<std::vector<std::uint8_t>>

@@ -10,6 +10,7 @@
 #include "terminal/view/KeyInput.h"
 #include "terminal/view/ViewStyle.h"
 
+#include <QColor>
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
@@ -17,6 +18,8 @@
 #include <span>
 
 namespace pictavo::term {
+
+class SelectionService;
 
 class Terminal;
 class TerminalHost;
@@ -99,6 +102,17 @@ public:
     std::function<void(const std::string &title, const std::string &body)> onNotify;
     std::function<void(const std::string &title)> onTitle;
     std::function<void(const ProgressReport &)> onProgress;
+    // The view's selection, kept on its text as output trims the scrollback under it. Set and
+    // cleared under the host lock; read while a slice is parsed.
+    SelectionService *selection = nullptr;
+    // The cursor shape the program chose (DECSCUSR), its cursor colour (OSC 12; none when it
+    // went back to the default, OSC 112) and the working directory it reported (OSC 7).
+    std::function<void(CursorStyle)> onCursorStyle;
+    std::function<void(std::optional<QColor>)> onCursorColor;
+    std::function<void(const std::optional<std::string> &directory)> onDirectory;
+    std::function<void(bool active)> onSynchronizedOutputChanged;
+    // The program switched between the normal and the alternate screen.
+    std::function<void()> onBufferActivated;
 
     // LocalProcessDelegate
     void processTerminated(LocalProcess &source, std::optional<std::int32_t> exitCode) override;
@@ -114,6 +128,16 @@ public:
     void notify(Terminal &source, const std::string &title, const std::string &body) override;
     void progressReport(Terminal &source, const ProgressReport &report) override;
     void setTerminalTitle(Terminal &source, const std::string &title) override;
+    void cursorStyleChanged(Terminal &source, CursorStyle style) override;
+    void setCursorColor(Terminal &source, const std::optional<Color> &color) override;
+    void hostCurrentDirectoryUpdated(Terminal &source) override;
+    // Asked on the parsing thread; the published metrics say whether the program is trusted
+    // with reports such as its working directory.
+    bool isProcessTrusted(Terminal &source) override;
+    // The end of a synchronized update, also one the terminal timed out: the frames held back
+    // are shown now, without waiting for more output.
+    void synchronizedOutputChanged(Terminal &source, bool active) override;
+    void bufferActivated(Terminal &source) override;
     // Answered on the parsing thread, from the metrics published for it.
     std::optional<std::vector<std::uint8_t>>
     windowCommand(Terminal &source, const WindowManipulationCommand &command) override;

@@ -10,6 +10,7 @@
 #include "terminal/view/ProcessBinding.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -163,4 +164,55 @@ TEST(ImagePlacer, AspectFit) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(ImagePlacer::aspectFit(c.image, c.rect), c.expected);
+}
+
+namespace {
+
+std::string fixtureBytes(const char *name) {
+    QFile file(QStringLiteral(PICTAVO_TERMINAL_FIXTURES "/terminal-graphics/") +
+               QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// chafa's recorded pictures, through the pseudo-terminal's path into the view: the sixel bitmap
+// (128 × 60 pixels) lands in cell-high strips from the cursor's row, the graphics-protocol
+// picture (r=8, c=16) as eight strips of its placement at the cursor's column, and the cursor
+// ends below each.
+TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
+    struct Case {
+        const char *file;
+        std::string before;
+        std::int64_t firstRow, rows, col, width;
+        bool kitty;
+    };
+    const Case cases[] = {
+        {"chafa-sixels.typescript", "\x1b[2J\x1b[H", 0, 4, 0, 128, false},
+        {"chafa-kitty.typescript", "\x1b[2J\x1b[3;5H", 2, 8, 4, 128, true},
+    };
+    for (const Case &c : cases) {
+        const std::string bytes = fixtureBytes(c.file);
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        feed(c.before);
+        // The pictures of the earlier case scroll away with the clear: count only new strips.
+        feed(bytes);
+        const auto placed = strips();
+        std::vector<std::pair<std::int64_t, std::shared_ptr<ViewImageStrip>>> mine;
+        for (const auto &p : placed)
+            if (p.second && p.second->kittyIsKitty() == c.kitty)
+                mine.push_back(p);
+        ASSERT_EQ(mine.size(), std::size_t(c.rows)) << c.file;
+        for (std::int64_t i = 0; i < c.rows; ++i) {
+            const auto &[row, strip] = mine[std::size_t(i)];
+            EXPECT_EQ(row, c.firstRow + i) << c.file;
+            EXPECT_EQ(strip->col(), c.col) << c.file;
+            EXPECT_EQ(strip->pixelWidth(), c.width) << c.file;
+            EXPECT_FALSE(strip->image().isNull()) << c.file;
+        }
+        EXPECT_GT(cursor().second, c.firstRow + c.rows - 1) << c.file;
+    }
 }

@@ -265,3 +265,25 @@ TEST(ProcessBinding, CellSizeSurvivesAResizeRightAfterIt) {
             << "round " << round;
     }
 }
+
+// A program that starts a synchronized update and never ends it: the frame is shown when the
+// terminal gives up waiting, without further output to carry it.
+TEST(ProcessBinding, ASynchronizedUpdateLeftOpenIsShownWhenItTimesOut) {
+    auto binding = makeBinding();
+    int displays = 0;
+    binding->onDisplay = [&] { ++displays; };
+    const std::string bytes = "\x1b[?2026hheld";
+    binding->dataReceived(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("held") != std::string::npos; }));
+    // Held while the update lasts.
+    const auto start = std::chrono::steady_clock::now();
+    const int before = displays;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        return binding->host().stateLock().withLock(
+            [&] { return !binding->terminal().isSynchronizedOutputActive(); });
+    }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(eventuallyTrue([&] { return displays > before; }, 1000))
+        << "the held frame is never shown";
+}

@@ -14,6 +14,7 @@
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -289,6 +290,16 @@ std::string selectedText(TerminalView &view) {
     return text;
 }
 
+// Two clicks in quick succession on a cell: the word there is selected.
+void doubleClick(TerminalView &view, double col, double row) {
+    for (ulong t : {100ul, 150ul}) {
+        mouse(view, QEvent::MouseButtonPress, cellCentre(view, col, row), Qt::LeftButton,
+              Qt::NoModifier, t);
+        mouse(view, QEvent::MouseButtonRelease, cellCentre(view, col, row), Qt::NoButton,
+              Qt::NoModifier, t + 10);
+    }
+}
+
 std::int64_t yDisp(TerminalView &view) {
     return view.binding().host().stateLock().withLock(
         [&] { return view.terminal().activeBuffer().yDisp(); });
@@ -529,6 +540,15 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     EXPECT_EQ(TerminalView::findPasteboard(), "beta");
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
         view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-find.png");
+    // The pointer: a text beam over the grid and in the field, an arrow over the buttons and
+    // the scroll bar.
+    EXPECT_EQ(view.cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(bar->searchField()->cursor().shape(), Qt::IBeamCursor);
+    const auto buttons = bar->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QAbstractButton *button : buttons)
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor) << button->text().toStdString();
+    EXPECT_EQ(view.scroller()->cursor().shape(), Qt::ArrowCursor);
     // Ctrl+Shift+G with the bar closed searches the shared text again.
     bar->onClose();
     QKeyEvent next(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
@@ -714,4 +734,291 @@ TEST(TerminalView, EnhancedKeyboardEventsReachTheProgram) {
     EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view) == hexOf(expected); }))
         << hexStream(view) << "\n"
         << hexOf(expected);
+}
+
+// Sizes that are not a whole number of cells leave a strip right of the last column and below
+// the last row: it shows the program's default background, never unpainted (black) pixels or
+// the colour the view started with, whether the rows beside it are blank, written or coloured
+// to their last cell.
+TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
+    const QSize sizes[] = {{403, 207}, {517, 331}, {290, 150}};
+    const QRgb background = qRgb(0x20, 0x40, 0x60);
+    for (const QSize &s : sizes) {
+        TerminalView view;
+        view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
+        open(view,
+             "stty -echo; read x; printf '\\033]11;rgb:20/40/60\\033\\\\\\033[H\\033[2Jtext\\n\\033[44m'; "
+             "printf \"%$(stty size | cut -d' ' -f2)s\" ''; printf '\\033[0m\\n'; sleep 30",
+             s);
+        const QSizeF cell = view.cellDimension();
+        std::int64_t cols = 0, rows = 0;
+        ASSERT_TRUE(eventuallyTrue([&] {
+            return view.binding().host().stateLock().withLock([&] {
+                cols = view.terminal().cols();
+                rows = view.terminal().rows();
+                return cols == std::int64_t(view.getEffectiveWidth(QSizeF(s)) / cell.width()) &&
+                       rows == std::int64_t(s.height() / cell.height());
+            });
+        }));
+        // Written once the grid has its final size.
+        view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("go\n"), 3));
+        ASSERT_TRUE(shows(view, "text"));
+        QImage image;
+        // The blue row reaches the last cell once the program's output is drawn.
+        const bool drawn = eventuallyTrue([&] {
+            image = view.grab().toImage();
+            const double dpr = image.devicePixelRatio();
+            const QRgb last = image.pixel(int((double(cols) - 0.5) * cell.width() * dpr),
+                                          int(1.5 * cell.height() * dpr));
+            return qBlue(last) > 150 && qBlue(last) > 2 * qRed(last);
+        });
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QString("/terminal-view-strip-%1x%2.png")
+                                                         .arg(s.width())
+                                                         .arg(s.height()));
+        ASSERT_TRUE(drawn) << s.width() << " x " << s.height() << "\n" << screenOf(view);
+        const double dpr = image.devicePixelRatio();
+        const double gridRight = double(cols) * cell.width();
+        const double gridBottom = double(rows) * cell.height();
+        const double usable = view.getEffectiveWidth(QSizeF(s));
+        const auto at = [&](double x, double y) {
+            return image.pixel(int(x * dpr), int(y * dpr)) & 0xffffff;
+        };
+        int wrong = 0;
+        // Right of the grid, beside every row including the blue one.
+        for (double y = 0.5; y < s.height(); y += 1)
+            for (double x = gridRight + 0.5; x < usable; x += 1)
+                wrong += at(x, y) != (background & 0xffffff);
+        // Below the grid, and a blank row inside it.
+        for (double x = 0.5; x < usable; x += 1) {
+            for (double y = gridBottom + 0.5; y < s.height(); y += 1)
+                wrong += at(x, y) != (background & 0xffffff);
+            wrong += at(x, 3.5 * cell.height()) != (background & 0xffffff);
+        }
+        EXPECT_EQ(wrong, 0) << s.width() << " x " << s.height();
+    }
+}
+
+// Links under the pointer: in the default mode only with Super held; a click opens the link
+// with its hyperlink parameters, a dragged press opens nothing, and in the hover mode the link
+// under the pointer, and nothing else, is drawn underlined until the pointer moves off.
+TEST(TerminalView, LinksHighlightUnderThePointerAndOpenOnClick) {
+    TerminalView view;
+    open(view,
+         "printf 'see \\033]8;id=4;https://a.example/p\\033\\\\here\\033]8;;\\033\\\\ now\\n'; "
+         "sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "see here now"));
+    std::vector<LinkTarget> opened;
+    view.onOpenLink = [&](const LinkTarget &target) { opened.push_back(target); };
+    const QPointF onLink = cellCentre(view, 5, 0), alsoOnLink = cellCentre(view, 7, 0);
+    const QPointF offLink = cellCentre(view, 1, 0);
+    ulong time = 1000;
+    const auto click = [&](QPointF press, QPointF release, Qt::KeyboardModifiers mods) {
+        time += 5000;
+        mouse(view, QEvent::MouseButtonPress, press, Qt::LeftButton, mods, time);
+        if (press != release)
+            mouse(view, QEvent::MouseMove, release, Qt::LeftButton, mods, time + 10);
+        mouse(view, QEvent::MouseButtonRelease, release, Qt::NoButton, mods, time + 20);
+    };
+
+    click(onLink, onLink, Qt::NoModifier);
+    EXPECT_TRUE(opened.empty()) << "opened without Super";
+    click(onLink, alsoOnLink, Qt::MetaModifier);
+    EXPECT_TRUE(opened.empty()) << "opened after a drag";
+    click(onLink, onLink, Qt::MetaModifier);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (LinkTarget{"https://a.example/p", {{"id", "4"}}}));
+    click(offLink, offLink, Qt::MetaModifier);
+    EXPECT_EQ(opened.size(), 1u) << "opened off the link";
+
+    view.setLinkHighlightMode(LinkHighlightMode::hover);
+    mouse(view, QEvent::MouseMove, offLink, Qt::NoButton);
+    const QImage plain = view.grab().toImage();
+    mouse(view, QEvent::MouseMove, onLink, Qt::NoButton);
+    ASSERT_TRUE(view.hoveredLink());
+    QImage hovered;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        hovered = view.grab().toImage();
+        return hovered != plain;
+    })) << "the highlight is never drawn";
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        hovered.save(QString::fromLocal8Bit(dir) + "/terminal-view-link-hover.png");
+    // Every changed pixel lies in the link's cells (columns 4 to 7 of the first row).
+    const double dpr = hovered.devicePixelRatio();
+    const QSizeF cell = view.cellDimension();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x) {
+            if (hovered.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            const bool inLink = x / dpr >= 4 * cell.width() && x / dpr < 8 * cell.width() &&
+                                y / dpr < cell.height();
+            (inLink ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    // In the hover mode a plain click opens it.
+    click(onLink, onLink, Qt::NoModifier);
+    EXPECT_EQ(opened.size(), 2u);
+
+    mouse(view, QEvent::MouseMove, offLink, Qt::NoButton);
+    EXPECT_FALSE(view.hoveredLink());
+    EXPECT_TRUE(eventuallyTrue([&] { return view.grab().toImage() == plain; }))
+        << "the highlight stays after the pointer left";
+}
+
+// The caret takes the shape and colour the program asks for (DECSCUSR, OSC 12) and returns to
+// the view's own on a reset (OSC 112); the working directory the program reports (OSC 7)
+// reaches the view's owner.
+TEST(TerminalView, CaretShapeColourAndDirectoryFollowTheProgram) {
+    TerminalView view;
+    std::vector<std::optional<QString>> directories;
+    view.onDirectory = [&](const std::optional<QString> &d) { directories.push_back(d); };
+    open(view,
+         "stty -echo; printf '\\033[6 q\\033]12;#ff0000\\007go\\n'; read x; "
+         "printf '\\033]112\\007\\033[1 q\\033]7;file://host/tmp/some%%20dir\\007done\\n'; "
+         "sleep 30",
+         {400, 200});
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(&view, &in);
+    ASSERT_TRUE(shows(view, "go"));
+    CaretView &caret = *view.caretView();
+    ASSERT_TRUE(eventuallyTrue([&] { return caret.style() == CursorStyle::steadyBar; }));
+    EXPECT_EQ(caret.blinkAnimation(), nullptr);
+    EXPECT_EQ(caret.caretColor(), QColor(255, 0, 0));
+
+    // Drawn as a red bar two points wide at the left of the caret's cell (row 1, column 0).
+    const QSizeF cell = view.cellDimension();
+    QImage image;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        image = view.grab().toImage();
+        const double dpr = image.devicePixelRatio();
+        return isRed(image.pixel(int(1 * dpr), int(1.5 * cell.height() * dpr)));
+    })) << "no red bar";
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + "/terminal-view-bar-caret.png");
+    const double dpr = image.devicePixelRatio();
+    for (double y = cell.height() + 1; y < 2 * cell.height() - 1; y += 1)
+        for (double x = 0.5; x < cell.width(); x += 1)
+            EXPECT_EQ(isRed(image.pixel(int(x * dpr), int(y * dpr))), x < 2)
+                << "at " << x << "," << y - cell.height();
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("x\n"), 2));
+    ASSERT_TRUE(shows(view, "done"));
+    ASSERT_TRUE(eventuallyTrue([&] { return caret.style() == CursorStyle::blinkBlock; }));
+    EXPECT_NE(caret.blinkAnimation(), nullptr);
+    EXPECT_EQ(caret.caretColor(), caret.defaultCaretColor);
+    ASSERT_TRUE(eventuallyTrue([&] { return !directories.empty(); }));
+    EXPECT_EQ(directories.back(), QString("file://host/tmp/some%20dir"));
+}
+
+// A new font or line spacing measures the cells again: the grid follows the window at the new
+// cell size, and a selection, which would now cover other text, ends, as it does when the
+// window changes size. Resetting the font size brings back the cells the view started with.
+TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
+    TerminalView view;
+    open(view, "printf 'hello world\\n'; sleep 30", {600, 300});
+    ASSERT_TRUE(shows(view, "hello world"));
+    const QSizeF start = view.cellDimension();
+    const auto gridFollows = [&] {
+        const QSizeF cell = view.cellDimension();
+        const auto cols = std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) / cell.width());
+        const auto rows = std::int64_t(view.height() / cell.height());
+        return eventuallyTrue([&] {
+            return view.binding().host().stateLock().withLock([&] {
+                return view.terminal().cols() == cols && view.terminal().rows() == rows;
+            });
+        });
+    };
+    const auto selectWord = [&] {
+        doubleClick(view, 1, 0);
+        return selectedText(view);
+    };
+    const auto selectionActive = [&] { return view.selectionActive(); };
+
+    ASSERT_EQ(selectWord(), "hello");
+    EXPECT_EQ(view.getSelection(), QString("hello"));
+    QFont big = view.font();
+    big.setPointSizeF(view.font().pointSizeF() * 2);
+    view.setTerminalFont(big);
+    EXPECT_GT(view.cellDimension().width(), start.width() * 1.5);
+    EXPECT_GT(view.cellDimension().height(), start.height() * 1.5);
+    EXPECT_TRUE(gridFollows()) << "after the font";
+    EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept";
+    EXPECT_EQ(view.getSelection(), std::nullopt);
+
+    view.resetFontSize();
+    EXPECT_EQ(view.cellDimension(), start);
+    EXPECT_TRUE(gridFollows()) << "after the reset";
+
+    // Taller lines, cells as wide as before; whole device pixels high.
+    view.setLineSpacing(1.5);
+    const QSizeF spaced = view.cellDimension();
+    EXPECT_EQ(spaced.width(), start.width());
+    EXPECT_GE(spaced.height(), std::floor(start.height() * 1.5) - 1);
+    EXPECT_LE(spaced.height(), std::ceil(start.height() * 1.5) + 1);
+    const double dpr = view.devicePixelRatioF();
+    EXPECT_DOUBLE_EQ(spaced.height() * dpr, std::round(spaced.height() * dpr));
+    EXPECT_TRUE(gridFollows()) << "after the line spacing";
+    view.setLineSpacing(0);
+    EXPECT_EQ(view.cellDimension(), spaced) << "a spacing of 0 is not taken";
+
+    // A window of another size reflows the grid: the selection ends too.
+    ASSERT_EQ(selectWord(), "hello");
+    view.resize(500, 260);
+    EXPECT_TRUE(gridFollows()) << "after the resize";
+    EXPECT_TRUE(eventuallyTrue([&] { return !selectionActive(); })) << "selection kept on resize";
+}
+
+// Switching between the normal and the alternate screen: the selection, made on the other
+// screen's text, ends, and the scroll bar follows the screen shown (the alternate screen has no
+// scrollback).
+TEST(TerminalView, ScreenSwitchEndsTheSelectionAndUpdatesTheScroller) {
+    TerminalView view;
+    open(view,
+         "stty -echo; seq 1 300; echo hello world; read x; printf '\\033[?1049halt\\n'; read x; "
+         "printf '\\033[?1049l'; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "hello world"));
+    QScrollBar *bar = view.scroller();
+    ASSERT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); }));
+    const std::int64_t helloRow = view.binding().host().stateLock().withLock([&] {
+        return view.terminal().activeBuffer().y() - 1;
+    });
+    doubleClick(view, 1, double(helloRow));
+    ASSERT_EQ(selectedText(view), "hello");
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "alt"));
+    EXPECT_TRUE(eventuallyTrue([&] { return !view.selectionActive(); })) << "selection kept";
+    EXPECT_TRUE(eventuallyTrue([&] { return !bar->isEnabled(); })) << "scroller on the alternate";
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    EXPECT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); })) << "scroller back";
+}
+
+// With the scrollback full, every new line drops the oldest: the selection moves up with its
+// text instead of staying on row numbers that now hold other lines, and ends once its text has
+// left the ring.
+TEST(TerminalView, SelectionStaysOnItsTextAsTheScrollbackIsTrimmed) {
+    TerminalOptions options;
+    options.scrollback = 20;
+    TerminalView view(nullptr, options);
+    open(view, "stty -echo; seq 1 100; echo hello world; read x; seq 1 3; read x; seq 1 200; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "hello world"));
+    const std::int64_t helloRow = view.binding().host().stateLock().withLock(
+        [&] { return view.terminal().activeBuffer().y() - 1; });
+    doubleClick(view, 1, double(helloRow));
+    ASSERT_EQ(selectedText(view), "hello");
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "hello world\n1\n2\n3\n"));
+    EXPECT_EQ(view.getSelection(), QString("hello"));
+
+    view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("\n"), 1));
+    ASSERT_TRUE(shows(view, "200\n"));
+    EXPECT_TRUE(eventuallyTrue([&] { return !view.selectionActive(); }))
+        << view.getSelection().value_or("").toStdString();
 }

@@ -12,9 +12,11 @@
 #include "terminal/selection/TerminalViewSearch.h"
 #include "terminal/view/CellMetrics.h"
 #include "terminal/view/KeyInput.h"
+#include "terminal/view/LinkHover.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
+#include "terminal/view/ViewStyle.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -64,10 +67,12 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
+    // Text is selected here; the widgets over the grid keep the ordinary pointer.
+    setCursor(Qt::IBeamCursor);
 
     scale_ = devicePixelRatioF();
     contents_.setFonts(TerminalFontSet::of(font_));
-    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), lineSpacing_, scale_);
     contents_.setCell(cell_, scale_);
 
     ProcessBinding::Setup setup;
@@ -90,11 +95,13 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
                         [this] { binding_->display().queuePendingDisplay(); }});
 
     scroller_ = new QScrollBar(Qt::Vertical, this);
+    scroller_->setCursor(Qt::ArrowCursor);
     scroller_->setRange(0, scrollerSteps);
     scroller_->setEnabled(false);
     connect(scroller_, &QScrollBar::valueChanged, this, [this](int v) { scrollerMoved(v); });
 
     selection_ = std::make_unique<SelectionService>(binding_->terminal());
+    binding_->host().stateLock().withLock([&] { binding_->selection = selection_.get(); });
     // Read while a row is built, under the host lock.
     binding_->style().rows().liveSelection = [this]() -> std::optional<SelectionSnapshot> {
         return SelectionSnapshot{selection_->active(), selection_->start, selection_->end,
@@ -120,11 +127,29 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 
     binding_->onDisplay = [this] { displayUpdate(); };
     binding_->onScrolled = [this] { updateScroller(); };
+    // The selection was made on the other screen's text.
+    binding_->onBufferActivated = [this] {
+        selectNone();
+        updateScroller();
+        update();
+    };
     binding_->onSizeChanged = [this](std::int64_t, std::int64_t) {
         updateScroller();
         update();
     };
     binding_->onBell = [] { QApplication::beep(); };
+    binding_->onCursorStyle = [this](CursorStyle style) { setCursorStyle(style); };
+    binding_->onCursorColor = [this](std::optional<QColor> color) {
+        caret_->setCaretColor(color.value_or(caret_->defaultCaretColor));
+        caret_->setCaretTextColor(caret_->defaultCaretTextColor);
+        if (gpu_)
+            gpu_->update();
+    };
+    binding_->onDirectory = [this](const std::optional<std::string> &directory) {
+        if (onDirectory)
+            onDirectory(directory ? std::optional(QString::fromStdString(*directory))
+                                  : std::nullopt);
+    };
     binding_->onTitle = [this](const std::string &title) {
         if (onTitle)
             onTitle(QString::fromStdString(title));
@@ -144,12 +169,18 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    // The binding may parse one more slice after the view is gone.
+    binding_->host().stateLock().withLock([&] { binding_->selection = nullptr; });
     binding_->style().rows().liveSelection = nullptr;
     // Callbacks of the binding may still be queued: they must not reach a view being destroyed.
     binding_->onDisplay = nullptr;
     binding_->onScrolled = nullptr;
+    binding_->onBufferActivated = nullptr;
     binding_->onSizeChanged = nullptr;
     binding_->onTitle = nullptr;
+    binding_->onCursorStyle = nullptr;
+    binding_->onCursorColor = nullptr;
+    binding_->onDirectory = nullptr;
     binding_->onProgress = nullptr;
 }
 
@@ -167,11 +198,24 @@ void TerminalView::setTerminalFont(const QFont &font) {
     font_ = font;
     contents_.setFonts(TerminalFontSet::of(font_));
     measureCells();
+    // Cells of another size put the selected text elsewhere.
+    binding_->host().submitUser([this] { selection_->setActive(false); });
+}
+
+void TerminalView::resetFontSize() {
+    setTerminalFont(defaultTerminalFont());
+}
+
+void TerminalView::setLineSpacing(double spacing) {
+    if (!(spacing > 0) || spacing == lineSpacing_)
+        return;
+    lineSpacing_ = spacing;
+    measureCells();
 }
 
 void TerminalView::measureCells() {
     scale_ = devicePixelRatioF();
-    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), 1.0, scale_);
+    cell_ = CellMetrics::cellSize(FontMeasures::of(font_), lineSpacing_, scale_);
     contents_.setCell(cell_, scale_);
     binding_->setCellSize(cell_, scale_);
     caret_->resize(cell_.toSize());
@@ -274,6 +318,7 @@ void TerminalView::paintEvent(QPaintEvent *event) {
         gpu_->update();
         return;
     }
+    syncNativeColors();
     QPainter painter(this);
     painter.setClipRect(rect());
     binding_->host().stateLock().withLock([&] {
@@ -307,7 +352,27 @@ void TerminalView::setUseGpu(bool on) {
     update();
 }
 
+void TerminalView::setCursorStyle(CursorStyle style) {
+    caret_->setStyle(style);
+    caret_->updateCursorStyle();
+    caret_->resize(cell_.toSize());
+    caret_->updateCursorStyle();
+    if (gpu_)
+        gpu_->update();
+}
+
+void TerminalView::syncNativeColors() {
+    // The program or the embedding view may change the default colours at any time (OSC 10 and
+    // 11, setForegroundColor): the rows are styled from the colour map, so the parts drawn
+    // outside any cell (the strips right of the last column and below the last row, blank
+    // rows) and the caret's text must take the same colours, not the ones the view started with.
+    const ColorMap &colors = binding_->style().colors();
+    contents_.nativeForeground = colors.nativeForeground();
+    contents_.nativeBackground = colors.nativeBackground();
+}
+
 GpuFrameView TerminalView::gpuFrameView() {
+    syncNativeColors();
     GpuFrameView view;
     view.scale = devicePixelRatioF();
     view.viewSize = QSizeF(size());
@@ -354,6 +419,9 @@ void TerminalView::resizeEvent(QResizeEvent *event) {
         measureCells();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
     updateScroller();
+    // The grid reflows to the new width, so a selection would cover other text: it ends, and a
+    // drag still queued for it is dropped.
+    selectNone();
     update();
 }
 
@@ -461,11 +529,17 @@ bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
 }
 
 void TerminalView::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
+        event->key() == Qt::Key_Meta)
+        setCommandActive(false);
     enhancedKey(event, true);
     event->accept();
 }
 
 void TerminalView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
+        event->key() == Qt::Key_Meta)
+        setCommandActive(true);
     if (!isModifierKey(event->key()) && viewShortcut(*event)) {
         event->accept();
         return;
@@ -557,8 +631,22 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     const MouseHit hit = calculateMouseHit(point);
     didSelectionDrag_ = false;
+    pressedLink_.reset();
     const auto mods = event->modifiers();
     const bool shift = mods & Qt::ShiftModifier;
+    const bool command = mods & Qt::MetaModifier;
+    updateHoverLink(hit.grid, command);
+    if (!shift) {
+        if (auto link = LinkClick::linkForClick(binding_->terminal(), binding_->host().stateLock(),
+                                                hit.grid, command, linkHighlightMode(),
+                                                hoveredLink())) {
+            leftMouseRoute_ = LeftMouseRoute::link;
+            pressedLink_ = std::move(link);
+            binding_->host().submitUser([this] { selection_->setActive(false); });
+            update();
+            return;
+        }
+    }
     const MouseMode mode = mouseMode();
     const bool shiftCaptured = binding_->host().stateLock().withLock(
         [&] { return binding_->terminal().modes().mouseShiftCapture; });
@@ -600,12 +688,18 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
 void TerminalView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        updateHoverLink(calculateMouseHit(point).grid);
         // Plain motion: reported in any-event mode, when reporting is allowed at all.
         if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
             report(MouseInput::buttonCode(Qt::NoButton, true, event->modifiers(),
                                           MouseMode::anyEvent) +
                        32,
                    calculateMouseHit(point));
+        return;
+    }
+    if (*leftMouseRoute_ == LeftMouseRoute::link) {
+        // A link opens only when the press was not dragged.
+        didSelectionDrag_ = true;
         return;
     }
     const MouseHit hit = calculateMouseHit(point);
@@ -676,16 +770,92 @@ void TerminalView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     stopAutoScroll();
     const MouseHit hit = calculateMouseHit(event->position());
+    const bool command = commandActive_ || (event->modifiers() & Qt::MetaModifier);
+    updateHoverLink(hit.grid, command);
     if (leftMouseRoute_ == LeftMouseRoute::local) {
         binding_->host().finishSelectionGesture(currentSelectionGesture_, [] {});
+    } else if (leftMouseRoute_ == LeftMouseRoute::link) {
+        // Opens only when the release is on the same link with the same parameters.
+        if (!didSelectionDrag_ && pressedLink_) {
+            const auto link = LinkClick::linkForClick(
+                binding_->terminal(), binding_->host().stateLock(), hit.grid,
+                bool(event->modifiers() & Qt::MetaModifier), linkHighlightMode(), hoveredLink());
+            if (link == pressedLink_) {
+                if (onOpenLink)
+                    onOpenLink(*link);
+                else
+                    binding_->openLink(link->link);
+            }
+        }
     } else if (leftMouseRoute_ == LeftMouseRoute::application) {
         const MouseMode mode = mouseMode();
         if (mode != MouseMode::off)
             report(MouseInput::buttonCode(Qt::LeftButton, true, event->modifiers(), mode), hit);
     }
     leftMouseRoute_.reset();
+    pressedLink_.reset();
     didSelectionDrag_ = false;
     update();
+}
+
+void TerminalView::leaveEvent(QEvent *event) {
+    setCommandActive(false);
+    updateHoverLink(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+LinkHighlightMode TerminalView::linkHighlightMode() const {
+    std::lock_guard guard(binding_->style().colors().lock());
+    return binding_->style().rows().linkHighlightMode;
+}
+
+void TerminalView::setLinkHighlightMode(LinkHighlightMode mode) {
+    LinkClick::Highlight previous;
+    {
+        std::lock_guard guard(binding_->style().colors().lock());
+        binding_->style().rows().linkHighlightMode = mode;
+        previous = std::exchange(binding_->style().rows().linkHighlight, std::nullopt);
+    }
+    binding_->host().stateLock().withLock(
+        [&] { LinkClick::invalidateLinkHighlight(binding_->terminal(), previous, std::nullopt); });
+    binding_->requestFullRedraw();
+}
+
+LinkClick::Highlight TerminalView::hoveredLink() const {
+    std::lock_guard guard(binding_->style().colors().lock());
+    return binding_->style().rows().linkHighlight;
+}
+
+void TerminalView::updateHoverLink(std::optional<Position> position,
+                                   std::optional<bool> commandOverride) {
+    const bool command = commandOverride.value_or(commandActive_);
+    const bool changed = binding_->host().stateLock().withLock([&] {
+        return LinkHover::update(binding_->terminal(), binding_->style().rows(),
+                                 binding_->style().colors().lock(), position, command);
+    });
+    if (changed)
+        binding_->display().queuePendingDisplay();
+}
+
+void TerminalView::setCommandActive(bool active) {
+    if (active == commandActive_)
+        return;
+    commandActive_ = active;
+    LinkHighlightMode mode;
+    {
+        std::lock_guard guard(binding_->style().colors().lock());
+        binding_->style().rows().commandActive = active;
+        mode = binding_->style().rows().linkHighlightMode;
+    }
+    if (active) {
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        if (rect().contains(at.toPoint()))
+            updateHoverLink(calculateMouseHit(at).grid, true);
+    } else if (mode == LinkHighlightMode::hoverWithModifier) {
+        updateHoverLink(std::nullopt, false);
+    }
+    if (mode == LinkHighlightMode::alwaysWithModifier)
+        binding_->requestFullRedraw();
 }
 
 void TerminalView::wheelEvent(QWheelEvent *event) {
@@ -758,9 +928,7 @@ bool TerminalView::viewShortcut(const QKeyEvent &event) {
 }
 
 QString TerminalView::selectedText() {
-    const std::string text = binding_->host().stateLock().withLock(
-        [&] { return selection_->active() ? selection_->getSelectedText() : std::string(); });
-    return QString::fromStdString(text);
+    return getSelection().value_or(QString());
 }
 
 void TerminalView::copy() {
@@ -787,6 +955,24 @@ void TerminalView::sendWrites(const std::vector<std::string> &writes) {
 void TerminalView::restoreManagedCheckpoint(TerminalCheckpoint checkpoint) {
     selection_->selectNone();
     binding_->restoreManagedCheckpoint(std::move(checkpoint));
+}
+
+void TerminalView::selectNone() {
+    currentSelectionGesture_ = binding_->host().beginSelectionGesture();
+    binding_->host().submitUser([this] { selection_->setActive(false); });
+}
+
+bool TerminalView::selectionActive() {
+    return binding_->host().stateLock().withLock([&] { return selection_->active(); });
+}
+
+std::optional<QString> TerminalView::getSelection() {
+    const auto text = binding_->host().stateLock().withLock([&]() -> std::optional<std::string> {
+        if (!selection_->active())
+            return std::nullopt;
+        return selection_->getSelectedText();
+    });
+    return text ? std::optional(QString::fromStdString(*text)) : std::nullopt;
 }
 
 void TerminalView::selectAll() {
@@ -824,6 +1010,7 @@ TerminalFindBarView &TerminalView::ensureFindBar() {
     if (findBar_)
         return *findBar_;
     findBar_ = new TerminalFindBarView(this);
+    findBar_->setCursor(Qt::ArrowCursor);
     findBar_->hide();
     findBar_->onSearchChanged = [this](const QString &text) { handleFindBarSearchChanged(text); };
     findBar_->onFindNext = [this] { performFind(true); };

@@ -3,6 +3,7 @@
 #include "terminal/core/TerminalOptions.h"
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
+#include "terminal/view/LinkClick.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/widget/MouseInput.h"
@@ -54,8 +55,14 @@ public:
                       std::optional<std::string> currentDirectory = std::nullopt);
 
     QFont font() const { return font_; }
-    // A new face: the cells are measured again and the grid follows.
+    // A new face: the cells are measured again, the grid follows and the selection ends.
     void setTerminalFont(const QFont &font);
+    // Back to the system's fixed-width font at its own size.
+    void resetFontSize();
+    // The line height is the font's times this factor (1 by default), rounded up to whole
+    // device pixels; the cells are measured again.
+    double lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(double spacing);
     QSizeF cellDimension() const { return cell_; }
 
     ScrollerStyle scrollerStyle() const { return scrollerStyle_; }
@@ -96,12 +103,27 @@ public:
     // The repeating auto-scroll of a selection dragged past the grid, 0 while none runs.
     std::int64_t autoScrollDelta() const { return autoScrollDelta_; }
 
+    // How links are marked: under the pointer (with Super held in `hoverWithModifier`), or
+    // always. A press on a marked link opens it on release unless the pointer was dragged.
+    LinkHighlightMode linkHighlightMode() const;
+    void setLinkHighlightMode(LinkHighlightMode mode);
+    // The link under the pointer as it is highlighted now, if any.
+    LinkClick::Highlight hoveredLink() const;
+    // A clicked link; when unset it opens through the binding, as its link policy allows.
+    std::function<void(const LinkTarget &)> onOpenLink;
+
     // The edit commands (Ctrl+Shift+C, V and A).
     void copy();
     void paste();
     // Pastes `text` as typed, framed when the program asked for bracketed paste.
     void pasteText(const QString &text);
     void selectAll();
+    // Ends the selection after the output already queued, dropping a drag not yet applied.
+    void selectNone();
+    // Read under the host lock, from the main thread while the parser runs.
+    bool selectionActive();
+    // The selected text in reading order; none without a selection.
+    std::optional<QString> getSelection();
     // The find commands: Ctrl+Shift+F shows the bar, G and H find the next and previous match,
     // E searches for the selected text.
     void showFindBar(bool prefillSelection);
@@ -129,8 +151,11 @@ public:
     // After the last report; `ProgressReportState::timeoutMs` unless a test shortens it.
     int progressTimeoutMs = ProgressReportState::timeoutMs;
 
-    // Told on the main thread.
+    // Told on the main thread: the title and the working directory the program reported.
     std::function<void(const QString &title)> onTitle;
+    std::function<void(const std::optional<QString> &directory)> onDirectory;
+    // The caret's shape; programs choose it too (DECSCUSR).
+    void setCursorStyle(CursorStyle style);
 
     // Draws the grid through OpenGL (a surface over the view, the caret inside its frames)
     // instead of QPainter. Off unless asked for; without an OpenGL 3.3 core context or a
@@ -151,6 +176,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     // Tab and Shift+Tab are keys for the program, not focus moves.
@@ -158,6 +184,7 @@ protected:
 
 private:
     void measureCells();
+    void syncNativeColors();
     double scrollerWidth() const;
     void layoutScroller();
     void updateScroller();
@@ -171,7 +198,12 @@ private:
     void autoScrollTick();
     void stopAutoScroll();
 
-    enum class LeftMouseRoute { local, application };
+    enum class LeftMouseRoute { local, application, link };
+    // Super is the link modifier: held, it highlights the link under the pointer in
+    // `hoverWithModifier` and lets a click open it.
+    void setCommandActive(bool active);
+    void updateHoverLink(std::optional<Position> position,
+                         std::optional<bool> commandOverride = std::nullopt);
     bool viewShortcut(const QKeyEvent &event);
     // The key in the enhanced keyboard protocol; false while the program asked for none.
     bool enhancedKey(QKeyEvent *event, bool release);
@@ -188,6 +220,7 @@ private:
     TerminalContentsPainter contents_;
     QFont font_;
     QSizeF cell_;
+    double lineSpacing_ = 1;
     double scale_ = 1;
     QScrollBar *scroller_ = nullptr;
     ScrollerStyle scrollerStyle_ = ScrollerStyle::overlay;
@@ -206,6 +239,8 @@ private:
     std::uint64_t lastPressMs_ = 0;
     QPointF lastPressPoint_;
     MouseHit pressHit_;
+    std::optional<LinkTarget> pressedLink_;
+    bool commandActive_ = false;
     std::unique_ptr<SearchService> search_;
     std::unique_ptr<TerminalViewSearch> viewSearch_;
     TerminalFindBarView *findBar_ = nullptr;
