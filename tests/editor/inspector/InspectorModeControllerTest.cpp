@@ -244,6 +244,17 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
     EXPECT_EQ(f.doc().annotations()[0].fillMesh, 5);
     f.controller->updateInspectorMode();
     EXPECT_EQ(current("fillArtGrid"), std::vector<long long>{5});
+    // Both grids, to be looked at (PICTAVO_GRAB_DIR).
+    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    for (const char *grid : {"fillArtGrid", "fillImageGrid"}) {
+        QWidget *w = f.row(grid);
+        w->adjustSize();
+        const QPixmap grab = w->grab();
+        EXPECT_FALSE(grab.isNull()) << grid;
+        if (!dir.isEmpty())
+            grab.save(QDir(QString::fromLocal8Bit(dir))
+                          .filePath(QStringLiteral("paint-%1.png").arg(QLatin1String(grid))));
+    }
 }
 
 // The inspector for select, rect, arrow, text, counter, blur, magnifier and object, grabbed
