@@ -10,6 +10,7 @@
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorRegistry.h"
+#include "editor/window/InspectorCommands.h"
 #include "editor/window/TerminalSessions.h"
 
 #include <cmath>
@@ -104,6 +105,12 @@ public:
         return framing ? framing->debugFramingState() : nlohmann::json::object();
     }
     std::vector<std::int64_t> debugBgImageTags() override { return editor_->debugBgImageTags(); }
+    void debugSetInspectorTab(std::int64_t index) override {
+        InspectorCommands::setTab(*editor_, index);
+    }
+    void debugOpenColorWell(std::int64_t index) override {
+        InspectorCommands::openColorWell(*editor_, index);
+    }
 
 private:
     QPointer<AnnotationEditor> editor_;

@@ -79,6 +79,12 @@ public:
     virtual nlohmann::json debugFramingState() { return nlohmann::json::object(); }
     // The tags of the swatches in the background-picture grid, in grid order.
     virtual std::vector<std::int64_t> debugBgImageTags() { return {}; }
+    // --- The inspector's tabs and colour wells. An editor without an inspector does nothing.
+    // Shows a tab: 1 colour, 2 and above detail, anything else basic.
+    virtual void debugSetInspectorTab(std::int64_t index) { (void)index; }
+    // Shows the colour tab and opens a well's colour popover: 0 stroke, 1 fill, 2 outline, 4 the
+    // background (the selection cleared first), anything else the second outline.
+    virtual void debugOpenColorWell(std::int64_t index) { (void)index; }
     // Exports the document (or the selection) to the path; true when the file was written.
     virtual bool debugExport(const std::string &path, bool selectionOnly) {
         (void)path;

@@ -366,8 +366,11 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
-        // The card halftone probe is built; the other inspector probes are not yet.
+        // The card halftone probe, the inspector tab and the colour wells are built; the other
+        // inspector probes are not yet.
         {"htProbe", ""},
+        {"inspectorTab", ""},
+        {"openColorWell", ""},
         // The editor's object picker, the icon set counts and the wrap handle of an open text
         // are not reachable from the commands yet.
         {"objectPicker", "the editor's object picker"},

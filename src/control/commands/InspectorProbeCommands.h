@@ -5,7 +5,8 @@
 namespace pictavo::InspectorProbeCommands {
 
 // Registers the inspector's probes that this build carries: "htProbe", the card halftone's
-// settings and whether its filter works on the present screenshot.
+// settings and whether its filter works on the present screenshot; "inspectorTab" and
+// "openColorWell", the inspector's tab and colour wells.
 void add(CommandBodies &bodies);
 
 } // namespace pictavo::InspectorProbeCommands

@@ -13,6 +13,7 @@
 #include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/InspectorColorPopover.h"
 #include "editor/inspector/InspectorIcons.h"
+#include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/PresetSheets.h"
 #include "editor/inspector/StyleControlBinding.h"
 #include "editor/inspector/StylePresetGrids.h"
@@ -108,6 +109,7 @@ QWidget *AnnotationInspector::build() {
     InspectorBuild::objectHalftone(*this);
     layout_->addStretch(1);
     buildPresetGrids();
+    PaintSwatchGrids::rebuild(*this);
     return column_;
 }
 

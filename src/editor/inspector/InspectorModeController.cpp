@@ -4,9 +4,12 @@
 #include "document/presets/AnnoPresetStore.h"
 #include "document/presets/LineStyleStore.h"
 #include "document/presets/ShapeStyleStore.h"
+#include "document/text/AnnotationFont.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/FontMenuPreview.h"
 #include "editor/inspector/InspectorPlanApply.h"
 #include "editor/inspector/decision/ObjectSync.h"
+#include "foundation/Localization.h"
 #include "kit/inspector/IV2Layout.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
@@ -32,6 +35,24 @@ int segmentOf(const InspectorRowRegistry &rows, const char *name, int fallback) 
 }
 } // namespace
 
+const InspectorModeController::FontMenuItems &InspectorModeController::fontMenuItems() const {
+    // The installed families are asked once; the labels follow the language.
+    const AppLanguage language = L10n::shared().language();
+    if (!fonts_ || fonts_->language != language) {
+        FontMenuItems items;
+        items.language = language;
+        if (!fontFamilies_)
+            fontFamilies_ = AnnotationFont::availableFamilies();
+        for (const FontMenuPreview::FamilyItem &item :
+             FontMenuPreview::familyItems(*fontFamilies_)) {
+            items.keys.push_back(item.key);
+            items.labels.push_back(item.label);
+        }
+        fonts_ = std::move(items);
+    }
+    return *fonts_;
+}
+
 InspectorFacts InspectorModeController::facts() const {
     CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
     InspectorFacts f = canvas ? gatherInspectorFacts(*canvas) : InspectorFacts{};
@@ -41,6 +62,10 @@ InspectorFacts InspectorModeController::facts() const {
         f.dashSegment = segmentOf(rows, "dashSeg", 0);
         f.objOutlineTarget = inspector_->objOutlineTarget;
     }
+    // The family pill shows the font menu's label of the selection's family.
+    const FontMenuItems &fonts = fontMenuItems();
+    f.fontFamilyKeys = fonts.keys;
+    f.fontFamilyLabels = fonts.labels;
     f.globalSectionShown = hooks_.globalSectionShown && hooks_.globalSectionShown();
     f.videoMode = hooks_.videoMode && hooks_.videoMode();
     return f;

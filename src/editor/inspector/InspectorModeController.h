@@ -6,7 +6,10 @@
 #include "editor/inspector/decision/InspectorMode.h"
 #include "editor/inspector/decision/ObjectLayout.h"
 
+#include "foundation/AppLanguage.h"
+
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <functional>
 
@@ -66,6 +69,13 @@ public:
     int lastWrites = 0;
 
 private:
+    // The font menu's keys and labels, in menu order (the separator's slot included).
+    struct FontMenuItems {
+        AppLanguage language{};
+        std::vector<std::optional<QString>> keys;
+        std::vector<QString> labels;
+    };
+    const FontMenuItems &fontMenuItems() const;
     InspectorFacts facts() const;
     RowPlan contextual(Tool tool, const InspectorFacts &facts);
     void objectSync(const InspectorFacts &facts);
@@ -74,6 +84,8 @@ private:
     Hooks hooks_;
     AccordionMemory accordion_;
     QString lastLayoutKey_; // what the card panel was last built from
+    mutable std::optional<QStringList> fontFamilies_;
+    mutable std::optional<FontMenuItems> fonts_;
 };
 
 } // namespace pictavo

@@ -1,5 +1,6 @@
 #include "editor/inspector/InspectorPlanApply.h"
 
+#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/InspectorIcons.h"
 #include "editor/inspector/InspectorRowRegistry.h"
 #include "foundation/Localization.h"
@@ -133,6 +134,15 @@ int applyBorders(QWidget *w, const std::optional<long long> &tag) {
         const QVariant t = b->property("tag");
         if (!t.isValid())
             continue;
+        // A swatch of the paint grids draws its own ring.
+        if (auto *swatch = dynamic_cast<FramingSwatchButton *>(b)) {
+            const bool current = tag && t.toLongLong() == *tag;
+            if (swatch->isCurrent() == current)
+                continue;
+            swatch->setCurrent(current);
+            ++writes;
+            continue;
+        }
         const int border = tag && t.toLongLong() == *tag ? 3 : 0;
         if (b->property("selectionBorder").toInt() == border &&
             b->property("selectionBorder").isValid())

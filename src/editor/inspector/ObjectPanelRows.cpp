@@ -1,12 +1,14 @@
 #include "editor/inspector/InspectorBuilders.h"
 
 #include "canvas/CanvasView.h"
+#include "editor/inspector/AlignSection.h"
 #include "editor/inspector/EasingCurveActions.h"
 #include "kit/curves/KeyframeCurveEditor.h"
 #include "kit/inspector/IV2.h"
 #include "kit/inspector/IV2KeyStrip.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
+#include "kit/inspector/IV2StackLayout.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/theme/EditorTheme.h"
 
@@ -53,9 +55,10 @@ void objectPanel(AnnotationInspector &in) {
             w->layout()->itemAt(0)->widget()->hide();
 
     // The lead zone: the kind pickers, one of which shows at a time.
+    // Hidden pickers take neither room nor spacing (a negative spacer after a hidden row would
+    // eat into the row shown).
     auto *lead = new QWidget;
-    auto *ll = new QVBoxLayout(lead);
-    ll->setContentsMargins(0, 0, 0, 0);
+    auto *ll = new IV2StackLayout(lead);
     ll->setSpacing(12);
     for (const char *name :
          {"rowShapeKind", "rowLineKind", "rowMosaicStyle", "rowCounterGroup", "rowMagKind",
@@ -64,7 +67,7 @@ void objectPanel(AnnotationInspector &in) {
             ll->addWidget(w);
             const std::string n = name;
             if (n == "rowCounterGroup" || n == "rowMagKind" || n == "rowCounterShape")
-                ll->addSpacing(4 - 12);
+                ll->setCustomSpacing(w, 4);
         }
     }
     in.append(lead, "objectLeadZone");
@@ -87,6 +90,22 @@ void objectPanel(AnnotationInspector &in) {
             return keys;
         };
     }
+
+    // The alignment of a multiple selection: its card carries the title, so it has no heading.
+    auto *align = new AlignSection(nullptr);
+    align->align = [weak](Alignment::Mode mode) -> std::int64_t {
+        CanvasView *c = weak ? weak->canvas() : nullptr;
+        return c ? c->align(mode) : 0;
+    };
+    align->updateInspectorMode = [weak] {
+        if (weak)
+            weak->updateInspectorMode();
+    };
+    align->focusCanvas = [weak] {
+        if (weak)
+            weak->focusCanvas();
+    };
+    in.append(align, "alignSection");
 
     for (auto [name, title] :
          {std::pair{"rowShapeParamDivider", "形状"}, std::pair{"rowImageDivider", "画像"},

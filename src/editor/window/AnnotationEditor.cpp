@@ -474,6 +474,10 @@ QWidget *AnnotationEditor::buildInspector() {
                           global, objectSection, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
+    // The rows' own column stays in this window, hidden: rows move into the cards and back
+    // without leaving the window.
+    inspector_->column()->setParent(doc);
+    inspector_->column()->hide();
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("inspectorScroll"));
@@ -574,9 +578,13 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     inspector_->append(
         FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
         "rowObjectFrame");
-    rows->setObjectName(QStringLiteral("objectSection"));
-    annotationRows_ = rows;
-    return rows;
+    // The stack shows the object section, whose card builder places the rows of the current
+    // layout; the column keeps the other rows out of sight (see buildInspector).
+    QWidget *section = inspector_->rows().get("objectSection");
+    rows->layout()->removeWidget(section);
+    section->setObjectName(QStringLiteral("objectSection"));
+    annotationRows_ = section;
+    return section;
 }
 
 QWidget *AnnotationEditor::buildFramingInspector() {

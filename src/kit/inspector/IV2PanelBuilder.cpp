@@ -68,7 +68,13 @@ IV2PanelBuilder::IV2PanelBuilder(QWidget *container, double width, Defaults &def
     parking_ = new QWidget(container);
     parking_->hide();
     symbolIcon = [](const QString &name, double pointSize, QFont::Weight) {
-        return KitIcons::icon(name, pointSize, Qt::white);
+        // Drawn once per name and size: a rebuild asks again for every chip.
+        static std::map<std::pair<QString, double>, QIcon> drawn;
+        const auto key = std::make_pair(name, pointSize);
+        auto it = drawn.find(key);
+        if (it == drawn.end())
+            it = drawn.emplace(key, KitIcons::icon(name, pointSize, Qt::white)).first;
+        return it->second;
     };
 }
 
@@ -79,6 +85,10 @@ IV2PanelBuilder::~IV2PanelBuilder() {
         return;
     // The rows outlive the builder and its structure: take them out before the structure goes.
     detachRowsFromStructure();
+    for (const auto &[key, kept] : kept_)
+        if (kept)
+            for (QWidget *row : keptRows(kept))
+                detachRow(row, parking_);
     if (parking_)
         for (QWidget *row : parking_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             row->setParent(nullptr);
@@ -146,6 +156,8 @@ void IV2PanelBuilder::clearPanel() {
                 // The click that asked for this rebuild may still be running inside it.
                 w->hide();
                 w->deleteLater();
+            } else if (isKept(w)) {
+                w->hide(); // with its rows, until a layout with the same card comes back
             } else {
                 detachRow(w, parking_);
             }
@@ -226,12 +238,8 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     }
 
     for (const IV2Group &g : layout_.mainGroups) {
-        auto *card = new IV2Card(g.title, g.headerNote, width_, 10, 12, 12, container_);
-        for (QWidget *row : g.rows)
-            detachRow(row, parking_);
-        card->setRows(g.rows);
+        IV2Card *card = keptMainCard(g);
         card->setVisible(g.hasVisibleRows());
-        made(card);
         mainCards_.emplace_back(g, card);
         append(card);
     }
@@ -266,11 +274,9 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         for (std::size_t i = 0; i < shownPins.size(); ++i) {
             const QString id = shownPins[i];
             const IV2Group *g = layout_.chipGroup(id);
-            auto *card = new IV2EditorCard(id, g->title, width_, true, i > 0,
-                                           i + 1 < shownPins.size(), bool(g->reset), container_);
-            for (QWidget *row : g->rows)
-                detachRow(row, parking_);
-            card->setRows(g->rows);
+            IV2EditorCard *card =
+                keptEditorCard(*g, true, i > 0, i + 1 < shownPins.size());
+            card->show();
             card->onPin = [self, id] {
                 if (self)
                     self->togglePin(id);
@@ -280,7 +286,6 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
                     self->movePin(id, step);
             };
             card->onReset = g->reset;
-            made(card);
             pinnedCards_.push_back(card);
             append(card);
         }
@@ -316,11 +321,8 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
 
     if (selected) {
         const IV2Group *g = layout_.chipGroup(*selected);
-        auto *card = new IV2EditorCard(g->id, g->title, width_, false, false, false, bool(g->reset),
-                                       container_);
-        for (QWidget *row : g->rows)
-            detachRow(row, parking_);
-        card->setRows(g->rows);
+        IV2EditorCard *card = keptEditorCard(*g, false, false, false);
+        card->show();
         const QString id = g->id;
         card->onPin = [self, id] {
             if (self)
@@ -328,7 +330,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         };
         card->onReset = g->reset;
         editorCard_ = card;
-        append(made(card));
+        append(card);
     }
 
     for (QWidget *row : layout_.footerRows) {
@@ -337,6 +339,90 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     }
     if (onAfterRebuild)
         onAfterRebuild();
+}
+
+namespace {
+
+// A card's key: what it shows. Two layouts with the same key share the card.
+QString iv2CardKey(const QString &kind, const IV2Group &g) {
+    QString key = kind + QChar(0x1f) + g.id + QChar(0x1f) + g.title + QChar(0x1f) +
+                  g.headerNote.value_or(QString());
+    for (QWidget *row : g.rows)
+        key += QChar(0x1f) + QString::number(quintptr(row), 16);
+    return key;
+}
+
+// The card's column holds exactly these rows after its header.
+bool iv2RowsInPlace(const std::vector<QWidget *> &arranged, QWidget *header,
+                    const std::vector<QWidget *> &rows) {
+    std::vector<QWidget *> want;
+    if (header)
+        want.push_back(header);
+    for (QWidget *row : rows)
+        if (row)
+            want.push_back(row);
+    return arranged == want;
+}
+
+} // namespace
+
+std::vector<QWidget *> IV2PanelBuilder::keptRows(QWidget *kept) {
+    IV2Card *card = dynamic_cast<IV2Card *>(kept);
+    if (auto *editor = dynamic_cast<IV2EditorCard *>(kept))
+        card = editor->card();
+    std::vector<QWidget *> rows;
+    if (!card)
+        return rows;
+    const std::vector<QWidget *> arranged = card->arranged();
+    // The first widget of a card is its header (an editor card's always has one).
+    const bool header = card->headerRow() || dynamic_cast<IV2EditorCard *>(kept);
+    rows.assign(arranged.begin() + (header && !arranged.empty() ? 1 : 0), arranged.end());
+    return rows;
+}
+
+bool IV2PanelBuilder::isKept(QWidget *w) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [w](const auto &entry) { return entry.second == w; });
+}
+
+IV2Card *IV2PanelBuilder::keptMainCard(const IV2Group &g) {
+    QPointer<QWidget> &slot = kept_[iv2CardKey(QStringLiteral("main"), g)];
+    auto *card = dynamic_cast<IV2Card *>(slot.data());
+    if (!card) {
+        card = new IV2Card(g.title, g.headerNote, width_, 10, 12, 12, container_);
+        slot = card;
+    }
+    // Rows another card took meanwhile come back; a card whose rows are all in place is kept
+    // as it is.
+    if (!iv2RowsInPlace(card->arranged(), card->headerRow(), g.rows)) {
+        for (QWidget *row : g.rows)
+            detachRow(row, parking_);
+        card->setRows(g.rows);
+    }
+    return card;
+}
+
+IV2EditorCard *IV2PanelBuilder::keptEditorCard(const IV2Group &g, bool pinned, bool canMoveUp,
+                                               bool canMoveDown) {
+    const QString kind = QStringLiteral("editor%1%2%3%4")
+                             .arg(int(pinned))
+                             .arg(int(canMoveUp))
+                             .arg(int(canMoveDown))
+                             .arg(int(bool(g.reset)));
+    QPointer<QWidget> &slot = kept_[iv2CardKey(kind, g)];
+    auto *card = dynamic_cast<IV2EditorCard *>(slot.data());
+    if (!card) {
+        card = new IV2EditorCard(g.id, g.title, width_, pinned, canMoveUp, canMoveDown,
+                                 bool(g.reset), container_);
+        slot = card;
+    }
+    const std::vector<QWidget *> arranged = card->card()->arranged();
+    if (!iv2RowsInPlace(arranged, arranged.empty() ? nullptr : arranged.front(), g.rows)) {
+        for (QWidget *row : g.rows)
+            detachRow(row, parking_);
+        card->setRows(g.rows);
+    }
+    return card;
 }
 
 std::optional<QString> IV2PanelBuilder::selectedChipID() const {

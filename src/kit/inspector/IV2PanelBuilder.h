@@ -78,6 +78,14 @@ private:
     void clearPanel();
     void detachRowsFromStructure();
     bool isPinned(const QString &id) const;
+    // Cards are kept by what they show (group, title, note, rows, and an editor card's pin and
+    // move state): a rebuild that shows the same card again reuses it, and rows already in
+    // place are not moved. A card out of the current layout stays hidden with its rows.
+    IV2Card *keptMainCard(const IV2Group &g);
+    IV2EditorCard *keptEditorCard(const IV2Group &g, bool pinned, bool canMoveUp,
+                                  bool canMoveDown);
+    bool isKept(QWidget *w) const;
+    static std::vector<QWidget *> keptRows(QWidget *kept);
 
     QPointer<QWidget> container_;
     QPointer<QWidget> parking_; // rows taken out of the panel, hidden
@@ -94,6 +102,7 @@ private:
     std::vector<IV2EditorCard *> pinnedCards_;
     QPointer<IV2EditorCard> editorCard_;
     std::vector<QPointer<QWidget>> made_; // structure made by the last rebuild
+    std::map<QString, QPointer<QWidget>> kept_; // the kept cards by key
 };
 
 } // namespace pictavo

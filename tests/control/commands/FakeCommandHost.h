@@ -44,6 +44,8 @@ public:
         return {{"ok", true}, {"path", path}, {"replace", replace}};
     }
     void debugOpenGradientPicker(bool fill) override { gradientPickers.push_back(fill); }
+    void debugSetInspectorTab(std::int64_t index) override { inspectorTabs.push_back(index); }
+    void debugOpenColorWell(std::int64_t index) override { colorWells.push_back(index); }
 
     // The document commands: a terminal bound to the editor keeps it open.
     bool hasTerminalSession() override { return terminalBound; }
@@ -62,6 +64,7 @@ public:
     bool terminalShown = false;
     int doneCount = 0;
     std::vector<bool> gradientPickers; // the pickers opened: true for the fill
+    std::vector<std::int64_t> inspectorTabs, colorWells; // the indices the commands passed
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none

@@ -152,3 +152,30 @@ TEST_F(TranscriptTest, FramingFamily) {
 
 } // namespace
 } // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+// The inspector's tab and colour-well commands over the socket: every request is answered ok,
+// and the editor receives the index, 0 for one that is missing or not a whole number; without
+// an editor they answer "no editor".
+TEST_F(TranscriptTest, InspectorTabAndColorWells) {
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 1);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/inspector.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    EXPECT_EQ(editor.inspectorTabs, (std::vector<std::int64_t>{7, -1, 0, 0, 0, 2}));
+    EXPECT_EQ(editor.colorWells, (std::vector<std::int64_t>{4, 9, 0, 0}));
+    host.editors.clear();
+    for (const char *request : {R"({"cmd":"inspectorTab","index":1})",
+                                R"({"cmd":"openColorWell","index":1})"})
+        EXPECT_EQ(server->handle(request), (nlohmann::json{{"ok", false}, {"error", "no editor"}}))
+            << request;
+}
+
+} // namespace
+} // namespace pictavo::test

@@ -4,9 +4,12 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
+#include "document/paint/MeshStore.h"
+#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "foundation/Localization.h"
+#include "kit/pills/PulldownPill.h"
 #include "kit/slider/LabeledSlider.h"
 #include "platform/Defaults.h"
 
@@ -165,6 +168,93 @@ TEST(InspectorPasses, AccordionStateIsKeptPerContext) {
         f.controller->accordion().isOpen(QStringLiteral("object:shape"), QStringLiteral("影")));
     EXPECT_TRUE(f.controller->accordion().takeAnimateNext());
     EXPECT_FALSE(f.controller->accordion().takeAnimateNext());
+}
+
+// The family pill names the selected text's font as the font menu does; a family the menu does
+// not list leaves the pill as it was.
+TEST(InspectorPasses, TheFamilyPillNamesTheSelectedFont) {
+    PassFixture f;
+    const struct {
+        std::optional<QString> family;
+        QString title;
+    } cases[] = {
+        {QStringLiteral("__mono__"), QStringLiteral("システム(等幅)")},
+        {std::nullopt, QStringLiteral("システム")},
+        {QStringLiteral("__rounded__"), QStringLiteral("システム(ラウンド)")},
+        {QStringLiteral("No Such Family 42"), QStringLiteral("システム(ラウンド)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family.value_or(QStringLiteral("(system)")).toStdString());
+        Annotation text = shapeAt(Tool::text, {40, 40}, {200, 80});
+        text.text = QStringLiteral("Hello");
+        text.fontFamily = c.family;
+        f.doc().setAnnotations({text});
+        f.select({0});
+        f.controller->updateInspectorMode();
+        auto *pill = f.inspector->rows().as<PulldownPill>("fontFamilyPill");
+        ASSERT_NE(pill, nullptr);
+        EXPECT_EQ(pill->pillTitle(), c.title);
+    }
+}
+
+// The paint grids ring the mesh or picture the selection is painted with, and only that one;
+// a click on a swatch paints the selection with it.
+TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
+    PassFixture f;
+    const auto current = [&f](const char *grid) {
+        std::vector<long long> tags;
+        for (auto *b : f.row(grid)->findChildren<FramingSwatchButton *>())
+            if (b->isCurrent())
+                tags.push_back(b->tag);
+        return tags;
+    };
+    ASSERT_NE(f.row("fillArtGrid"), nullptr);
+    EXPECT_EQ(f.row("fillArtGrid")->findChildren<FramingSwatchButton *>().size(),
+              MeshStore::all().size());
+    struct Case {
+        const char *name;
+        std::int64_t kind, mesh, image;
+        std::vector<long long> art, picture;
+    } cases[] = {
+        {"mesh 3", 2, 3, 0, {3}, {}},
+        {"picture of the screenshot", 3, 3, -1, {}, {-1}},
+        {"solid colour", 0, 3, -1, {}, {}},
+        {"mesh 0", 2, 0, 0, {0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation rect = shapeAt(Tool::rect, {20, 20}, {220, 180});
+        rect.filled = true;
+        rect.fillKind = c.kind;
+        rect.fillMesh = c.mesh;
+        rect.fillImage = c.image;
+        f.doc().setAnnotations({rect});
+        f.select({0});
+        f.controller->updateInspectorMode();
+        EXPECT_EQ(current("fillArtGrid"), c.art);
+        EXPECT_EQ(current("fillImageGrid"), c.picture);
+        // The stroke is a plain colour: none of its swatches is ringed.
+        EXPECT_EQ(current("strokeArtGrid"), std::vector<long long>{});
+    }
+    // A click on mesh 5 paints the fill with it and moves the ring there.
+    for (auto *b : f.row("fillArtGrid")->findChildren<FramingSwatchButton *>())
+        if (b->tag == 5)
+            b->onPress(1);
+    EXPECT_EQ(f.doc().annotations()[0].fillKind, 2);
+    EXPECT_EQ(f.doc().annotations()[0].fillMesh, 5);
+    f.controller->updateInspectorMode();
+    EXPECT_EQ(current("fillArtGrid"), std::vector<long long>{5});
+    // Both grids, to be looked at (PICTAVO_GRAB_DIR).
+    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    for (const char *grid : {"fillArtGrid", "fillImageGrid"}) {
+        QWidget *w = f.row(grid);
+        w->adjustSize();
+        const QPixmap grab = w->grab();
+        EXPECT_FALSE(grab.isNull()) << grid;
+        if (!dir.isEmpty())
+            grab.save(QDir(QString::fromLocal8Bit(dir))
+                          .filePath(QStringLiteral("paint-%1.png").arg(QLatin1String(grid))));
+    }
 }
 
 // The inspector for select, rect, arrow, text, counter, blur, magnifier and object, grabbed

@@ -107,8 +107,8 @@ TEST(ObjectSync, PaintSections) {
     EXPECT_EQ(p.wells.at("fillWell").mode, QStringLiteral("グラデ"));
     EXPECT_EQ(p.wells.at("counterBadgeWell"), p.wells.at("fillWell"));
     // Art with a custom mesh marks no button; without one, the mesh number's.
-    EXPECT_EQ(p.borderedTag.at("outlineArtButtons"), std::nullopt);
-    EXPECT_EQ(p.borderedTag.at("outline2ArtButtons"), 3);
+    EXPECT_EQ(p.borderedTag.at("outlineArtGrid"), std::nullopt);
+    EXPECT_EQ(p.borderedTag.at("outline2ArtGrid"), 3);
     EXPECT_EQ(p.selected.at("objOutlineFillTabs"), 0);
     // A negative gradient number: no index and no custom entry.
     a.fillGradient = -4;

@@ -306,8 +306,8 @@ ControlPlan decide(const InspectorFacts &f) {
                  false,
                  "objColorControl",
                  "objStrokeGradControl",
-                 "strokeArtButtons",
-                 "strokeImageButtons",
+                 "strokeArtGrid",
+                 "strokeImageGrid",
                  "objStrokeFillTabs",
                  {"strokeWell"}},
                 c);
@@ -321,8 +321,8 @@ ControlPlan decide(const InspectorFacts &f) {
                  false,
                  "objFillColorControl",
                  "objFillGradControl",
-                 "fillArtButtons",
-                 "fillImageButtons",
+                 "fillArtGrid",
+                 "fillImageGrid",
                  "fillFillTabs",
                  {"fillWell", "counterBadgeWell"}},
                 c);
@@ -336,8 +336,8 @@ ControlPlan decide(const InspectorFacts &f) {
                  true,
                  "objOutlineColorControl",
                  "objOutlineGradControl",
-                 "outlineArtButtons",
-                 "outlineImageButtons",
+                 "outlineArtGrid",
+                 "outlineImageGrid",
                  "objOutlineFillTabs",
                  {"outlineWell"}},
                 c);
@@ -351,8 +351,8 @@ ControlPlan decide(const InspectorFacts &f) {
                  true,
                  "objOutline2ColorControl",
                  "objOutline2GradControl",
-                 "outline2ArtButtons",
-                 "outline2ImageButtons",
+                 "outline2ArtGrid",
+                 "outline2ImageGrid",
                  "objOutline2FillTabs",
                  {"outline2Well"}},
                 c);

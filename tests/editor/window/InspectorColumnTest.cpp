@@ -1,0 +1,188 @@
+// The inspector column of a real editor window: a selection shows the card panel of its kind in
+// the object section, and no row of the inspector shows outside the cards.
+#include "EditorWindowFixture.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorColorPopover.h"
+#include "editor/inspector/InspectorModeController.h"
+#include "editor/window/InspectorCommands.h"
+#include "kit/accordion/AccordionHeaderView.h"
+#include "kit/color/swatches/ColorWellRow.h"
+#include "kit/inspector/IV2Card.h"
+#include "kit/inspector/IV2ChipGrid.h"
+#include "kit/inspector/IV2PanelBuilder.h"
+#include "kit/slider/LabeledSlider.h"
+#include "kit/tabs/InspectorTabBar.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <set>
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+class InspectorColumn : public EditorWindowTest {};
+
+// The view of the inspector stack named `name`.
+QWidget *inspectorColumnStackView(AnnotationEditor &e, const char *name) {
+    auto *doc = e.window()->findChild<QWidget *>(QStringLiteral("inspectorStack"));
+    if (!doc || !doc->layout())
+        return nullptr;
+    for (int i = 0; i < doc->layout()->count(); ++i)
+        if (QWidget *w = doc->layout()->itemAt(i)->widget())
+            if (w->objectName() == QLatin1String(name))
+                return w;
+    return nullptr;
+}
+
+// Sliders and folding headers shown in the inspector outside `inside`.
+QStringList inspectorColumnLooseRows(AnnotationEditor &e, QWidget *inside) {
+    QStringList loose;
+    auto *doc = e.window()->findChild<QWidget *>(QStringLiteral("inspectorStack"));
+    // The kit's views carry no meta-object of their own: found by their C++ type.
+    for (QWidget *w : doc->findChildren<QWidget *>()) {
+        if (!w->isVisible() || inside->isAncestorOf(w))
+            continue;
+        if (auto *s = dynamic_cast<LabeledSlider *>(w))
+            loose << QStringLiteral("slider ") + s->titleLabel()->text();
+        else if (auto *h = dynamic_cast<AccordionHeaderView *>(w))
+            loose << QStringLiteral("header ") + h->title();
+    }
+    return loose;
+}
+
+TEST_F(InspectorColumn, ASelectionShowsTheCardsOfItsKindAndNoLooseRow) {
+    AnnotationEditor::present(shot(writeShot("inspector-column.png", 600, 400)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    e->window()->resize(1280, 900);
+    Annotation text(Tool::text, {40, 200}, {240, 240}, Color::rgba(0.1, 0.1, 0.1));
+    text.text = QStringLiteral("Hello");
+    e->canvas()->document().setAnnotations(
+        {Annotation(Tool::rect, {20, 20}, {220, 160}, Color::rgba(0.9, 0.2, 0.2)),
+         Annotation(Tool::arrow, {300, 60}, {500, 180}, Color::rgba(0.9, 0.2, 0.2)), text});
+    settle(50);
+
+    QWidget *section = inspectorColumnStackView(*e, "objectSection");
+    ASSERT_NE(section, nullptr);
+    IV2PanelBuilder *builder = e->inspector()->iv2Object.get();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->container(), section);
+    // The rows' own column is never shown.
+    EXPECT_FALSE(e->inspector()->column()->isVisible());
+
+    struct Case {
+        const char *name;
+        std::set<std::int64_t> selection;
+        QStringList cards;
+        QString context;
+        std::size_t chips;
+    };
+    const Case cases[] = {
+        {"rect", {0}, {"形状", "枠線", "塗り"}, "object:shape", 7},
+        // The ends, then the effects but smart invert, which lines do not offer.
+        {"arrow", {1}, {"線"}, "object:line", 7},
+        {"text", {2}, {"フォント"}, "object:10", 0},
+        // Mixed kinds: the alignment card first, then the rectangle's (the lowest index).
+        // Nothing is "the" selected annotation: the key is the select tool's.
+        {"two", {0, 1}, {"整列", "形状", "枠線", "塗り"}, "object:0", 7},
+    };
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        e->canvas()->document().setSelection(c.selection);
+        settle(50);
+        EXPECT_TRUE(section->isVisible());
+        EXPECT_FALSE(e->framingInspector()->section()->isVisible());
+        QStringList cards;
+        for (const auto &[group, card] : builder->mainCards())
+            if (card->isVisible())
+                cards << LE(group.title);
+        QStringList expected;
+        for (const QString &t : c.cards)
+            expected << LE(t);
+        EXPECT_EQ(cards, expected);
+        EXPECT_EQ(builder->currentContext(), c.context);
+        ASSERT_NE(builder->chipGrid(), nullptr);
+        if (c.chips > 0) {
+            EXPECT_EQ(builder->chipGrid()->chips().size(), c.chips) << builder->debugDump().dump();
+        }
+        EXPECT_EQ(inspectorColumnLooseRows(*e, section), QStringList());
+        EXPECT_TRUE(
+            e->window()->grab().save(dir + QStringLiteral("/editor-inspector-%1.png").arg(c.name)));
+    }
+
+    // Nothing selected: the framing inspector, no object section.
+    e->canvas()->document().setSelection({});
+    settle(50);
+    EXPECT_FALSE(section->isVisible());
+    EXPECT_TRUE(e->framingInspector()->section()->isVisible());
+}
+
+// The control server's tab and colour-well operations on a real window: the tab is stored, its
+// cell selected; a well opens its popover (the background one after the selection is cleared).
+TEST_F(InspectorColumn, TheTabAndColourWellCommands) {
+    AnnotationEditor::present(shot(writeShot("inspector-commands.png", 600, 400)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    e->window()->resize(1280, 900);
+    e->canvas()->document().setAnnotations(
+        {Annotation(Tool::rect, {20, 20}, {220, 160}, Color::rgba(0.9, 0.2, 0.2))});
+    settle(50);
+    auto *bar = e->window()->findChild<InspectorTabBar *>(QStringLiteral("inspectorTabBar"));
+    ASSERT_NE(bar, nullptr);
+
+    const std::pair<std::int64_t, InspectorTab> tabs[] = {{7, InspectorTab::detail},
+                                                          {-1, InspectorTab::basic},
+                                                          {1, InspectorTab::color},
+                                                          {2, InspectorTab::detail},
+                                                          {0, InspectorTab::basic}};
+    for (const auto &[index, tab] : tabs) {
+        SCOPED_TRACE(index);
+        InspectorCommands::setTab(*e, index);
+        EXPECT_EQ(e->state().inspector.currentInspectorTab, tab);
+        EXPECT_EQ(bar->selected(), int(tab));
+        for (std::size_t i = 0; i < bar->cells().size(); ++i)
+            EXPECT_EQ(bar->cells()[i]->on, int(i) == int(tab)) << i;
+    }
+
+    InspectorColorPopover &popover = e->inspector()->colorPopover();
+    struct Well {
+        std::int64_t index;
+        const char *content; // the paint editor the popover hosts; none: it stays closed
+        bool framing;        // the content is the framing inspector's
+        bool selectionKept;
+    } wells[] = {
+        {1, "fillFillTabs", false, true},
+        {2, "objOutlineFillTabs", false, true},
+        // The second outline's rows are out of sight while the first outline is edited.
+        {9, nullptr, false, true},
+        {4, "bgFillTabs", true, false},
+    };
+    for (const Well &w : wells) {
+        SCOPED_TRACE(w.index);
+        popover.hide();
+        e->canvas()->document().setSelection({0});
+        settle(50);
+        InspectorCommands::openColorWell(*e, w.index);
+        settle(50);
+        EXPECT_EQ(e->state().inspector.currentInspectorTab, InspectorTab::color);
+        EXPECT_EQ(!e->canvas()->document().selection().empty(), w.selectionKept);
+        if (!w.content) {
+            EXPECT_FALSE(popover.isVisible());
+            continue;
+        }
+        QWidget *expected = w.framing ? e->framingInspector()->rows().get(w.content)
+                                      : e->inspector()->rows().get(w.content);
+        EXPECT_TRUE(popover.isVisible());
+        EXPECT_EQ(popover.content(), expected);
+    }
+    popover.hide();
+}
+
+} // namespace
