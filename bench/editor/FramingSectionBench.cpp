@@ -1,10 +1,12 @@
-// The framing inspector's global section built and arranged once (what each editor window does
-// when it first shows the inspector with nothing selected), beside a column of as many plain Qt
-// rows (a label over a slider) as the section registers controls. Both are timed from nothing to
-// a laid-out column; the median of 10 is what counts (goal: 120 ms). Run under Xvfb:
+// The framing inspector's global section built, arranged and brought in step with the card once
+// (what each editor window does when it first shows the inspector with nothing selected), beside a
+// column of as many plain Qt rows (a label over a slider) as the section registers controls. Both
+// are timed from nothing to a laid-out column; the median of 10 is what counts (goal: 120 ms). Run
+// under Xvfb:
 //   xvfb-run -a ./bench_framing_section --benchmark_repetitions=10
 
 #include "canvas/CanvasView.h"
+#include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/window/EditorState.h"
 #include "platform/Defaults.h"
@@ -37,6 +39,7 @@ void BM_FramingSectionBuild(benchmark::State &state) {
             std::make_unique<FramingInspector>(std::move(hooks), editorState, Defaults::standard());
         QWidget *section = inspector->build();
         inspector->refreshPanel(); // the first arrangement, as the inspector shows it
+        syncFramingControls(*inspector); // and the first sync of its controls with the card
         section->adjustSize();
         framingControlCount = inspector->rows().names().size();
         benchmark::DoNotOptimize(section);

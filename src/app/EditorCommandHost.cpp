@@ -66,7 +66,7 @@ public:
     void debugFixCanvas(std::optional<double> width, std::optional<double> height, double alignX,
                         double alignY) override {
         CanvasView &canvas = *editor_->canvas();
-        fixCanvasSize(canvas, width, height);
+        canvas.setBgFixedSize(width, height);
         FramingApply(canvas).debugMoveCard(alignX, alignY, 0, 0);
     }
     bool debugExport(const std::string &path, bool selectionOnly) override {
@@ -94,7 +94,7 @@ public:
         return true;
     }
     void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) override {
-        fixCanvasSize(*editor_->canvas(), width, height);
+        editor_->canvas()->setBgFixedSize(width, height);
     }
     void debugSyncInspector() override {
         if (FramingInspector *framing = editor_->framingInspector())
@@ -117,25 +117,6 @@ private:
     std::unique_ptr<ObjectIds> ids_;
     const CanvasView *idsCanvas_ = nullptr;
 };
-
-// Fixed-size canvas: the stored size (or the current one) with the given sides (at least 1
-// point); with a card ratio the side not given follows the one given.
-void EditorCommandHost::fixCanvasSize(CanvasView &canvas, std::optional<double> width,
-                                      std::optional<double> height) {
-    CanvasFraming &f = canvas.document().framing;
-    QSizeF size = f.bgCanvasSize.value_or(canvas.document().layout().canvas);
-    if (width)
-        size.setWidth(std::max(1.0, *width));
-    if (height)
-        size.setHeight(std::max(1.0, *height));
-    if (f.bgRatio > 0 && width && !height)
-        size.setHeight(std::max(1.0, std::round(size.width() / f.bgRatio)));
-    else if (f.bgRatio > 0 && height && !width)
-        size.setWidth(std::max(1.0, std::round(size.height() * f.bgRatio)));
-    f.bgSizeMode = true;
-    f.bgCanvasSize = size;
-    canvas.refreshCard(CardRefresh::relayout);
-}
 
 EditorCommandHost::EditorCommandHost() = default;
 EditorCommandHost::~EditorCommandHost() = default;

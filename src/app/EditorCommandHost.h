@@ -33,10 +33,6 @@ public:
     CommandEditor *openTestImage(int width, int height) override;
     CommandEditor *openBlankCanvas(int width, int height) override;
 
-    // Fixes the canvas to a size; a side not given keeps its value, or follows the card ratio.
-    static void fixCanvasSize(CanvasView &canvas, std::optional<double> width,
-                              std::optional<double> height);
-
 private:
     class Adapter;
     CommandEditor *adapterFor(RegisteredEditor *editor);

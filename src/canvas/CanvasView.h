@@ -155,6 +155,8 @@ public:
     void setBgMesh(std::optional<MeshSpec> mesh);
     void setBgRatio(double ratio);
     void setBgSizeMode(bool fixed);
+    // A fixed canvas size; a side not given keeps its value (see CardSetters::setBgFixedSize).
+    void setBgFixedSize(std::optional<double> width, std::optional<double> height);
     // Shrinks the card to fit a tight fixed-size canvas (see CardSetters::bumpSizeIfTight).
     void bumpSizeIfTight();
     // The crop (each edge 0...0.9) with the canvas size frozen until commitCrop.

@@ -85,6 +85,12 @@ void CanvasView::setBgSizeMode(bool fixed) {
     refreshCard(CardSetters::setBgSizeMode(document_.framing, fixed, document_.layout().canvas));
 }
 
+void CanvasView::setBgFixedSize(std::optional<double> width, std::optional<double> height) {
+    commitText(document_);
+    refreshCard(
+        CardSetters::setBgFixedSize(document_.framing, width, height, document_.layout().canvas));
+}
+
 void CanvasView::bumpSizeIfTight() {
     refreshCard(CardSetters::bumpSizeIfTight(document_.framing, document_.effectiveContentRect(),
                                              document_.layout().canvas,

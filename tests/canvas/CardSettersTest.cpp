@@ -118,6 +118,48 @@ TEST(CardSetters, SizeModeFreezesTheLayoutAndAutomaticFreesIt) {
     EXPECT_FALSE(f.bgCanvasSize);
 }
 
+TEST(CardSetters, FixedSizeTakesTheGivenSidesAndKeepsTheRatio) {
+    const std::optional<double> none;
+    struct Case {
+        const char *name;
+        std::optional<QSizeF> stored;
+        double ratio;
+        std::optional<double> width, height;
+        QSizeF expect;
+    };
+    const QSizeF layout(900, 600);
+    const Case cases[] = {
+        {"width alone keeps the stored height", QSizeF(800, 500), 0, 1000.0, none, {1000, 500}},
+        {"height alone from the layout", std::nullopt, 0, none, 300.0, {900, 300}},
+        {"both sides", std::nullopt, 0, 640.0, 480.0, {640, 480}},
+        {"sides below one point", QSizeF(800, 500), 0, 0.2, -40.0, {1, 1}},
+        {"a typed width beats the height with a ratio",
+         std::nullopt,
+         16.0 / 9,
+         1600.0,
+         10.0,
+         {1600, 900}},
+        {"a height alone decides the width", std::nullopt, 2, none, 333.0, {666, 333}},
+        {"rounded half away from zero", std::nullopt, 4, 1002.0, none, {1002, 251}},
+        {"nothing given keeps the size", QSizeF(700, 400), 0, none, none, {700, 400}},
+    };
+    for (const Case &c : cases) {
+        CanvasFraming f;
+        f.bgCanvasSize = c.stored;
+        f.bgRatio = c.ratio;
+        EXPECT_EQ(CardSetters::setBgFixedSize(f, c.width, c.height, layout), CardRefresh::relayout)
+            << c.name;
+        EXPECT_TRUE(f.bgSizeMode) << c.name;
+        EXPECT_EQ(f.bgCanvasSize, c.expect) << c.name;
+    }
+    CanvasFraming f;
+    f.bgCanvasSize = QSizeF(800, 500);
+    EXPECT_EQ(CardSetters::setBgFixedSize(f, nan, none, layout), CardRefresh::none);
+    EXPECT_EQ(CardSetters::setBgFixedSize(f, none, inf, layout), CardRefresh::none);
+    EXPECT_EQ(f.bgCanvasSize, QSizeF(800, 500));
+    EXPECT_FALSE(f.bgSizeMode) << "a refused size leaves the mode alone";
+}
+
 TEST(CardSetters, TightFitOnlyShrinksAFixedCanvasAndNeverBelowATenth) {
     const QRectF content(0, 0, 1000, 800);
     struct Case {

@@ -1,8 +1,11 @@
 #include "editor/framing/FramingInspector.h"
 #include "EditorTestSupport.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
 #include "document/paint/MeshStore.h"
 #include "editor/framing/FramingColorWell.h"
+#include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingSwatchButton.h"
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
@@ -11,11 +14,11 @@
 #include "foundation/Localization.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"
 #include "kit/color/swatches/SwatchColorControl.h"
+#include "kit/inspector/IV2Chip.h"
 #include "kit/inspector/IV2ChipGrid.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
-#include "editor/framing/FramingControlSync.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/tabs/TabPanelContainer.h"
@@ -47,6 +50,10 @@ struct FramingFixture {
     std::optional<QString> chosenFile;
     std::optional<bool> baseHidden;
     QMenu *lastMenu = nullptr;
+    // Desktop picture fetches: counted, and the last one's completion kept until a test runs it.
+    int desktopRequests = 0;
+    std::function<void()> pendingDesktop;
+    int inspectorModeUpdates = 0;
     std::unique_ptr<FramingInspector> in;
 
     explicit FramingFixture(bool build = true) {
@@ -60,6 +67,12 @@ struct FramingFixture {
         h.presentPicker = [](QWidget *) {};
         h.confirmDeletion = [](const QString &) { return true; };
         h.videoBaseHidden = [this] { return baseHidden; };
+        h.requestDesktopPicture = [this](std::function<void()> done) {
+            ++desktopRequests;
+            pendingDesktop = std::move(done);
+        };
+        h.desktopPictureRequesting = [this] { return bool(pendingDesktop); };
+        h.updateInspectorMode = [this] { ++inspectorModeUpdates; };
         in = std::make_unique<FramingInspector>(std::move(h), state, Defaults::standard());
         if (build)
             in->build();
@@ -73,7 +86,28 @@ struct FramingFixture {
     void type(const char *name, const char *text) {
         slider(name)->core().fieldCommitted(QString::fromUtf8(text));
     }
+    // The desktop picture fetch in flight finds `image`.
+    void finishDesktopFetch(const QImage &image) {
+        FrameSourceProvider::shared().setDesktopWallpaper(image);
+        auto done = std::move(pendingDesktop);
+        pendingDesktop = nullptr;
+        done();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FramingSwatchButton *swatch(const QString &name) {
+        return in->section()->findChild<FramingSwatchButton *>(name);
+    }
 };
+
+QColor framingCentre(const QImage &image) {
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+QImage framingTestPicture(QColor colour) {
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
 
 TEST(FramingInspector, TheSliderDumpEqualsTheControlTables) {
     FramingFixture f;
@@ -513,6 +547,188 @@ TEST(FramingInspector, PicturesAreAddedFollowedAndDeleted) {
     EXPECT_EQ(f.f().bgKind, BGKind::none);
     f.in->wallpaperPicked(-1);
     EXPECT_EQ(f.f().bgKind, BGKind::wallpaper);
+}
+
+TEST(FramingInspector, TheDesktopPictureIsFetchedOnceKeyThenEveryTwentySeconds) {
+    FramingFixture f;
+    f.in->advanceDesktopClock(60);
+    EXPECT_EQ(f.desktopRequests, 0) << "nothing before the window was key";
+    f.in->windowBecameKey();
+    ASSERT_EQ(f.desktopRequests, 1) << "no swatch shows the desktop picture yet";
+    f.in->windowBecameKey();
+    EXPECT_EQ(f.desktopRequests, 1) << "never a second fetch while one runs";
+    f.finishDesktopFetch(framingTestPicture(Qt::red));
+    FramingSwatchButton *desktop = f.swatch(QStringLiteral("bgPicture0"));
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_FALSE(desktop->image().isNull()) << "the grids were rebuilt with the thumbnail";
+    EXPECT_EQ(framingCentre(desktop->image()).red(), 255);
+
+    f.in->advanceDesktopClock(19);
+    EXPECT_EQ(f.desktopRequests, 1);
+    f.in->advanceDesktopClock(1);
+    ASSERT_EQ(f.desktopRequests, 2) << "20 s after the window was key";
+    f.in->advanceDesktopClock(20);
+    EXPECT_EQ(f.desktopRequests, 2) << "the previous fetch still runs";
+    f.finishDesktopFetch(framingTestPicture(Qt::blue));
+    for (const char *name : {"bgPicture0", "insetPicture0"}) {
+        FramingSwatchButton *b = f.swatch(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(framingCentre(b->image()).blue(), 255) << name << " shows the new picture";
+    }
+    f.in->advanceDesktopClock(20);
+    EXPECT_EQ(f.desktopRequests, 3);
+    f.finishDesktopFetch(framingTestPicture(Qt::green));
+    f.in->windowBecameKey();
+    EXPECT_EQ(f.desktopRequests, 3) << "a shown desktop picture is not fetched on activation";
+    f.in->advanceDesktopClock(20);
+    EXPECT_EQ(f.desktopRequests, 4) << "the clock was started once and keeps its pace";
+}
+
+// The annotations' fill, stroke and outline choosers take the section's meshes and pictures.
+struct ObjectPaintFixture : FramingFixture {
+    std::unique_ptr<AnnotationInspector> objects;
+    ObjectPaintFixture() {
+        Annotation rect(Tool::rect, {20, 20}, {160, 110}, Color::rgba(1, 0, 0));
+        rect.strokeEnabled = false;
+        canvas->document().setAnnotations({rect});
+        canvas->document().setSelection({0});
+        AnnotationInspector::Hooks hooks;
+        hooks.canvas = [this] { return canvas.get(); };
+        objects = std::make_unique<AnnotationInspector>(std::move(hooks), nullptr);
+        objects->build();
+        in->attachObjectPaintGrids(objects->rows());
+    }
+    const Annotation &shape() { return canvas->document().annotations()[0]; }
+    FramingSwatchButton *cell(const QString &name) {
+        return objects->column()->findChild<FramingSwatchButton *>(name);
+    }
+};
+
+TEST(FramingInspector, AnnotationPaintsTakeMeshesAndPicturesFromTheirGrids) {
+    struct Case {
+        const char *cell;
+        std::function<bool(const Annotation &)> took;
+    };
+    const Case cases[] = {
+        {"fillArtGridMesh3",
+         [](const Annotation &a) { return a.fillKind == 2 && a.fillMesh == 3; }},
+        {"strokeArtGridMesh2",
+         [](const Annotation &a) {
+             return a.strokeEnabled && a.strokeKind == 2 && a.strokeMesh == 2;
+         }},
+        {"outlineArtGridMesh1",
+         [](const Annotation &a) { return a.outlineKind == 2 && a.outlineMesh == 1; }},
+        {"outline2ArtGridMesh4",
+         [](const Annotation &a) { return a.outline2Kind == 2 && a.outline2Mesh == 4; }},
+        {"fillPicture-1", [](const Annotation &a) { return a.fillKind == 3 && a.fillImage == -1; }},
+        {"strokePicture0",
+         [](const Annotation &a) {
+             return a.strokeEnabled && a.strokeKind == 3 && a.strokeImage == 0;
+         }},
+        {"outlinePicture-1",
+         [](const Annotation &a) { return a.outlineKind == 3 && a.outlineImage == -1; }},
+        {"outline2Picture0",
+         [](const Annotation &a) { return a.outline2Kind == 3 && a.outline2Image == 0; }},
+    };
+    for (const Case &c : cases) {
+        ObjectPaintFixture f;
+        FramingSwatchButton *b = f.cell(QString::fromLatin1(c.cell));
+        ASSERT_NE(b, nullptr) << c.cell;
+        const std::size_t before = f.undoCount();
+        const CanvasFraming framing = f.f();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(c.took(f.shape())) << c.cell;
+        EXPECT_EQ(f.undoCount() - before, 1u) << c.cell << " (a stroke switched on included)";
+        EXPECT_EQ(f.inspectorModeUpdates, 1) << c.cell;
+        EXPECT_EQ(f.userEdits, 0) << c.cell << " is no framing change";
+        EXPECT_TRUE(f.f() == framing) << c.cell;
+        // The same pick again changes nothing and leaves no step.
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(f.undoCount() - before, 1u) << c.cell;
+        f.canvas->undo();
+        EXPECT_FALSE(c.took(f.shape())) << c.cell << " undoes at once";
+    }
+    // With nothing selected the pick becomes the next annotation's style, with no history.
+    ObjectPaintFixture f;
+    f.canvas->document().setSelection({});
+    const std::size_t before = f.undoCount();
+    QTest::mouseClick(f.cell(QStringLiteral("fillArtGridMesh5")), Qt::LeftButton);
+    EXPECT_EQ(f.canvas->styles().style().styleFillKind, 2);
+    EXPECT_EQ(f.canvas->styles().style().styleFillMesh, 5);
+    EXPECT_EQ(f.undoCount(), before);
+}
+
+TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
+    ObjectPaintFixture f;
+    const std::size_t meshes = MeshStore::all().size();
+    const QString added = QStringLiteral("fillArtGridMesh%1").arg(meshes);
+    EXPECT_EQ(f.cell(added), nullptr);
+    EXPECT_EQ(f.cell(QStringLiteral("outline2ArtGridMeshAdd")), nullptr)
+        << "outline 2 offers the saved meshes only";
+    // The add cell opens the editor on the selection's fill; one opening is one step.
+    FramingSwatchButton *add = f.cell(QStringLiteral("fillArtGridMeshAdd"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_NE(f.in->meshPicker(), nullptr);
+    MeshSpec edited = MeshStore::all()[0];
+    edited.points.front().g = 0.321;
+    const std::size_t before = f.undoCount();
+    f.in->meshPicker()->onChange(edited);
+    edited.points.front().g = 0.654;
+    f.in->meshPicker()->onChange(edited);
+    EXPECT_EQ(f.undoCount() - before, 1u);
+    ASSERT_TRUE(f.shape().fillMeshSpec.has_value());
+    EXPECT_DOUBLE_EQ(f.shape().fillMeshSpec->points.front().g, 0.654);
+    // Saving appends the mesh; every grid then offers it and the fill takes its number.
+    f.in->meshPicker()->onSave(edited);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(MeshStore::all().size(), meshes + 1);
+    EXPECT_EQ(f.shape().fillMesh, std::int64_t(meshes));
+    EXPECT_NE(f.cell(added), nullptr);
+    EXPECT_NE(f.in->section()->findChild<FramingSwatchButton *>(
+                  QStringLiteral("insetArtGridMesh%1").arg(meshes)),
+              nullptr);
+}
+
+TEST(FramingInspector, ABlankCanvasKeepsOnlyItsSizeAndColourThenAShotBringsTheChipsBack) {
+    FramingFixture f;
+    auto chips = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList ids;
+        // The chips carry no meta-object of their own: found by their C++ type.
+        for (QWidget *w : f.in->section()->findChildren<QWidget *>())
+            if (auto *chip = dynamic_cast<IV2Chip *>(w))
+                ids << chip->groupID();
+        return ids;
+    };
+    f.in->refreshPanel();
+    EXPECT_EQ(chips().size(), 9) << "every chip but the colour adjustment, which has no rows here";
+    f.canvas = test::openCanvas(test::plainCapture(400, 300, true));
+    f.in->refreshPanel();
+    EXPECT_TRUE(chips().isEmpty()) << chips().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(f.in->rows().get("sizeTabBar")->isHidden());
+    EXPECT_FALSE(f.in->rows().get("bgWell")->isHidden());
+    EXPECT_FALSE(f.in->rows().get("sizePanelContainer")->isHidden());
+    f.canvas = test::openCanvas(test::plainCapture());
+    f.in->refreshPanel();
+    EXPECT_EQ(chips().size(), 9);
+    EXPECT_FALSE(f.in->rows().get("sizeTabBar")->isHidden());
+}
+
+TEST(FramingInspector, TypedSizesFixTheCanvasAndFollowTheRatio) {
+    FramingFixture f;
+    f.f().bgRatio = 16.0 / 9;
+    f.type("widthLS", "1600");
+    EXPECT_TRUE(f.f().bgSizeMode);
+    EXPECT_EQ(f.f().bgCanvasSize, QSizeF(1600, 900));
+    EXPECT_DOUBLE_EQ(f.slider("heightLS")->value(), 900) << "the other side shows the result";
+    f.type("heightLS", "450");
+    EXPECT_EQ(f.f().bgCanvasSize, QSizeF(800, 450));
+    EXPECT_DOUBLE_EQ(f.slider("widthLS")->value(), 800);
+    // Beyond the slider's range a typed side still goes through.
+    f.f().bgRatio = 0;
+    f.type("widthLS", "5000");
+    EXPECT_EQ(f.f().bgCanvasSize, QSizeF(5000, 450));
 }
 
 } // namespace

@@ -130,6 +130,25 @@ CardRefresh setBgSizeMode(CanvasFraming &f, bool fixed, QSizeF layoutCanvas) {
     return CardRefresh::relayout;
 }
 
+CardRefresh setBgFixedSize(CanvasFraming &f, std::optional<double> width,
+                           std::optional<double> height, QSizeF layoutCanvas) {
+    if ((width && !std::isfinite(*width)) || (height && !std::isfinite(*height)))
+        return CardRefresh::none;
+    const QSizeF current = f.bgCanvasSize.value_or(layoutCanvas);
+    const auto side = [](double v) { return std::clamp(v, 1.0, kLimit); };
+    double w = side(width.value_or(current.width()));
+    double h = side(height.value_or(current.height()));
+    if (f.bgRatio > 0) {
+        if (width)
+            h = side(std::round(w / f.bgRatio));
+        else if (height)
+            w = side(std::round(h * f.bgRatio));
+    }
+    f.bgSizeMode = true;
+    f.bgCanvasSize = QSizeF(w, h);
+    return CardRefresh::relayout;
+}
+
 CardRefresh bumpSizeIfTight(CanvasFraming &f, const QRectF &content, QSizeF layoutCanvas,
                             bool videoShown) {
     if (!f.bgSizeMode || videoShown)

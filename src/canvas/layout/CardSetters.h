@@ -52,6 +52,12 @@ CardRefresh setBgRatio(CanvasFraming &f, double ratio, QSizeF layoutCanvas);
 // Fixed or automatic size: automatic drops the size, fixed freezes the current one when none is
 // stored.
 CardRefresh setBgSizeMode(CanvasFraming &f, bool fixed, QSizeF layoutCanvas);
+// A fixed canvas with the given sides (each at least 1; a side not given keeps the stored size,
+// else the layout's). With a card ratio a given width decides the height (width / ratio) and a
+// height alone decides the width (height x ratio), rounded and at least 1. A non-finite side
+// changes nothing.
+CardRefresh setBgFixedSize(CanvasFraming &f, std::optional<double> width,
+                           std::optional<double> height, QSizeF layoutCanvas);
 // In fixed-size mode and outside video, shrinks the card scale (never below 0.1, never up) so
 // that `content` (document points) fits the canvas with the outline, the shadow room and 64
 // points of margin on every side.

@@ -181,32 +181,11 @@ void FramingInspector::ratioPicked(int index) {
         hooks_.seekVideo();
 }
 
-namespace {
-
-// A fixed canvas with one side typed: the other side is the stored one, else the layout's.
-void framingFixedSide(CanvasView &c, std::optional<double> width, std::optional<double> height) {
-    CanvasFraming &f = c.document().framing;
-    if (width && !std::isfinite(*width))
-        return;
-    if (height && !std::isfinite(*height))
-        return;
-    QSizeF size = f.bgCanvasSize.value_or(c.document().layout().canvas);
-    if (width)
-        size.setWidth(std::max(1.0, std::round(*width)));
-    if (height)
-        size.setHeight(std::max(1.0, std::round(*height)));
-    f.bgCanvasSize = size;
-    f.bgSizeMode = true;
-    c.refreshCard(CardRefresh::relayout);
-}
-
-} // namespace
-
 void FramingInspector::widthTyped(double v) {
     CanvasView *c = canvas();
     if (!c)
         return;
-    framingFixedSide(*c, v, std::nullopt);
+    c->setBgFixedSize(v, std::nullopt);
     const auto &size = c->document().framing.bgCanvasSize;
     if (auto *h = rows_.slider("heightLS"))
         h->setValue(size ? std::round(size->height()) : 0);
@@ -216,7 +195,7 @@ void FramingInspector::heightTyped(double v) {
     CanvasView *c = canvas();
     if (!c)
         return;
-    framingFixedSide(*c, std::nullopt, v);
+    c->setBgFixedSize(std::nullopt, v);
     const auto &size = c->document().framing.bgCanvasSize;
     if (auto *w = rows_.slider("widthLS"))
         w->setValue(size ? std::round(size->width()) : 0);
@@ -349,6 +328,8 @@ void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, 
     } else if (target == MeshTarget::background) {
         start = f.bgMeshSpec ? *f.bgMeshSpec
                              : MeshGradients::spec(std::max<std::int64_t>(0, f.bgGradient));
+    } else if (target != MeshTarget::inset) {
+        start = objectMeshStart(*c, target);
     } else {
         const bool second = outlineEditTarget() == 2;
         const auto &spec = second ? f.bgInset2MeshSpec : f.bgInsetMeshSpec;
@@ -364,6 +345,19 @@ void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, 
         CanvasView *cv = self ? self->canvas() : nullptr;
         if (!cv)
             return;
+        if (target != MeshTarget::background && target != MeshTarget::inset) {
+            // The annotations' paint: one step for the whole opening, taken here while the
+            // style setters hold theirs back; the next annotation's style keeps no history.
+            if (!cv->document().selection().empty() && !self->bgMeshRecorded_) {
+                cv->recordUndo();
+                self->bgMeshRecorded_ = true;
+            }
+            const bool coalescing = CanvasDocument::coalescingEdit;
+            CanvasDocument::coalescingEdit = true;
+            self->objectMeshApply(*cv, target, spec, std::nullopt);
+            CanvasDocument::coalescingEdit = coalescing;
+            return;
+        }
         // Everything done in one opening of the editor is one undo step.
         if (!self->bgMeshRecorded_) {
             cv->recordUndo();
@@ -390,6 +384,10 @@ void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, 
         CanvasView *cv = self ? self->canvas() : nullptr;
         if (!cv)
             return;
+        if (target != MeshTarget::background && target != MeshTarget::inset) {
+            self->objectMeshApply(*cv, target, std::nullopt, index);
+            return;
+        }
         if (target == MeshTarget::background)
             cv->setBgGradient(index);
         else

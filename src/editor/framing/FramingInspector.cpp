@@ -262,15 +262,42 @@ QWidget *FramingInspector::build() {
     // Saved meshes changed elsewhere: the swatches follow.
     observers_.push_back(NotificationCenter::shared().addObserver("PictavoMeshesChanged",
                                                                   [self](const Notification &) {
-                                                                      if (self)
-                                                                          self->rebuildBgMeshes();
+                                                                      if (!self)
+                                                                          return;
+                                                                      self->rebuildBgMeshes();
+                                                                      self->rebuildArtGrids();
                                                                   }));
     return section_;
 }
 
 void FramingInspector::refreshPanel() {
+    applyBlankCanvasVisibility();
     if (panel_)
         panel_->rebuild(layout(), QStringLiteral("global"));
+}
+
+void FramingInspector::applyBlankCanvasVisibility() {
+    CanvasView *c = canvas();
+    const bool blank = c && c->document().image().isBlankCanvas;
+    // A blank canvas has no screenshot to crop, outline, shade, tilt or frame: those groups and
+    // the size tabs go (their chips with them); presets, size and background colour stay.
+    for (const char *name : {"fgCropSection", "fgOutlineSection", "fgRotationContent",
+                             "fgShadowContent", "fgCornerContent", "fgHtSection", "fgOpacityRow",
+                             "fgFrameGroup", "fgPlaceSection", "sizeTabBar"}) {
+        QWidget *w = rows_.get(name);
+        if (!w)
+            continue;
+        if (blank) {
+            w->hide();
+        } else if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            // Back for a document with a screenshot. A group outside any container only loses
+            // its hidden mark: showing it would open it as a window of its own.
+            if (w->parentWidget())
+                w->show();
+            else
+                w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+        }
+    }
 }
 
 namespace {

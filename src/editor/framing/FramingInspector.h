@@ -5,6 +5,7 @@
 #include "kit/inspector/IV2Layout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -68,12 +69,23 @@ public:
         // The colour adjustment section of the "色補正" chip.
         std::function<QWidget *()> colorSection;
         std::function<void()> scrollToBottom;
+        // Fetching the desktop picture; empty: the picture-source provider's own request and
+        // in-flight flag. The completion runs once a picture was found.
+        std::function<void(std::function<void()> completion)> requestDesktopPicture;
+        // After a pick for the annotations' paints: the inspector re-reads the selection, the
+        // canvas takes the keyboard back.
+        std::function<void()> updateInspectorMode;
+        std::function<void()> focusCanvas;
+        std::function<bool()> desktopPictureRequesting;
         // A small colour well asks for a colour (tests answer here); empty: the colour dialog.
         std::function<void(const QColor &, std::function<void(const QColor &)>)> pickColor;
     };
 
-    // What an open mesh editor edits.
-    enum class MeshTarget { background, inset };
+    // What an open mesh editor edits: the card's background or edited outline, or a paint of
+    // the annotations (the selection, else the next annotation's style).
+    enum class MeshTarget { background, inset, fill, stroke, outline };
+    // The paints of annotations whose choosers carry art and picture grids.
+    enum class ObjectPaint { fill, stroke, outline, outline2 };
 
     FramingInspector(Hooks hooks, EditorState &state, Defaults &defaults,
                      QObject *parent = nullptr);
@@ -85,8 +97,10 @@ public:
     IV2PanelBuilder *panel() const { return panel_.get(); }
     // The global context's cards and chips; the dots read the canvas when the panel asks.
     IV2Layout layout();
-    // Rebuilds the panel from layout() with the context "global".
+    // Rebuilds the panel from layout() with the context "global"; on a blank canvas the groups
+    // that need a screenshot are hidden first (and shown again for a document with one).
     void refreshPanel();
+    void applyBlankCanvasVisibility();
 
     InspectorRowRegistry &rows() { return rows_; }
     const InspectorRowRegistry &rows() const { return rows_; }
@@ -134,11 +148,27 @@ public:
     void addWallpaperPressed();
     void deleteWallpaperPressed(long long tag);
     void insetImagePicked(long long tag);
+    // Refills every picture grid: the background's, the edited outline's and the annotations'.
     void rebuildPictureGrids();
+
+    // --- Art and pictures of the annotations' paints
+    // Takes the art ("<paint>ArtGrid") and picture ("<paint>ImageGrid") grids of the object
+    // inspector's fill, stroke and outline choosers and fills them; they follow the saved meshes
+    // and pictures from then on.
+    void attachObjectPaintGrids(InspectorRowRegistry &objectRows);
+    // A mesh or a picture for a paint of the selection (or of the next annotation's style);
+    // a stroke is switched on first. One undo step on a selection, dropped when unchanged.
+    void objectArtPicked(ObjectPaint paint, long long index);
+    void objectImagePicked(ObjectPaint paint, long long index);
+    // Refills the mesh grids of the edited outline and of the annotations' paints.
+    void rebuildArtGrids();
     // The tags of the background-picture swatches as last built, in grid order (0 the desktop
     // picture, -1 the capture itself, then the added pictures).
     const std::vector<long long> &backgroundPictureTags() const { return backgroundPictureTags_; }
-    // The desktop picture is fetched again every 20 s once asked for; `seconds` advance its clock.
+    // The window became key: the desktop picture is fetched when no swatch shows it yet, and
+    // from now on fetched again every 20 s while its swatch shows it.
+    void windowBecameKey();
+    // The clock of that refresh (a one-second timer advances it; tests advance it themselves).
     void advanceDesktopClock(double seconds);
 
     // --- Outlines
@@ -211,6 +241,33 @@ private:
                                 std::function<void(const QColor &)> picked);
     void ensureDesktopWallpaperLazy();
     void refreshDesktopThumb();
+    void objectPaintPick(const std::function<void(SelectionStyle &)> &change);
+    // The start of the mesh editor for a paint of the annotations, and where its edits go.
+    MeshSpec objectMeshStart(CanvasView &c, MeshTarget target) const;
+    void objectMeshApply(CanvasView &c, MeshTarget target, const std::optional<MeshSpec> &spec,
+                         std::optional<long long> index);
+    // One grid of mesh swatches refilled in `holder`, with an add cell that opens the mesh
+    // editor on `addTarget` when given.
+    void fillArtGrid(QWidget *holder, std::function<void(long long)> picked,
+                     std::optional<MeshTarget> addTarget);
+    // The picture grids as they exist now: the background's (its pictures deletable), the
+    // edited outline's and the annotations' paints'.
+    struct PictureGrid {
+        QWidget *holder;
+        QString prefix; // of the swatches' object names
+        bool deletable;
+        std::function<void(long long)> picked;
+    };
+    std::vector<PictureGrid> pictureGrids();
+    // The capture's own swatch, cached for the canvas and picture it was made from.
+    const QImage &screenshotSwatchThumb(CanvasView &c);
+    struct {
+        const CanvasView *canvas = nullptr;
+        qint64 key = 0;
+        QImage image;
+    } shotThumb_;
+    void requestDesktopPicture(std::function<void()> completion);
+    bool desktopPictureRequesting() const;
 
     Hooks hooks_;
     EditorState &state_;
@@ -226,6 +283,7 @@ private:
     double desktopClock_ = 0;
     std::optional<double> desktopRefreshDue_;
     std::vector<std::uint64_t> observers_;
+    std::vector<std::pair<ObjectPaint, QPointer<QWidget>>> objectArtGrids_, objectImageGrids_;
 };
 
 // The section's sliders as built (see FramingSliders::dump), for tests and diagnostics.

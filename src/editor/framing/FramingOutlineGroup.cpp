@@ -55,30 +55,8 @@ void FramingInspector::buildOutlineGroup() {
 
     // The fill chooser of the edited outline.
     QWidget *art = swatchHolder("insetArtGrid");
-    auto *artStack = static_cast<QVBoxLayout *>(art->layout());
-    std::vector<QWidget *> meshCells;
-    const std::vector<MeshSpec> meshes = MeshStore::all();
-    for (std::size_t i = 0; i < meshes.size(); ++i) {
-        const MeshSpec spec = meshes[i];
-        auto *b = new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
-            MeshGradients::draw(p, spec, r);
-        });
-        b->tag = (long long)i;
-        b->onPress = [self, i](int) {
-            if (self)
-                self->insetMeshPicked((long long)i);
-        };
-        meshCells.push_back(b);
-    }
-    auto *addMesh =
-        new FramingSwatchButton(QSizeF(44, 30), 6, FramingSwatchButton::dashedPlus(6, 5));
-    addMesh->setToolTip(LE(QStringLiteral("カスタムメッシュを作成")));
-    addMesh->onPress = [self](int) {
-        if (self)
-            self->presentMeshEditor(std::nullopt, MeshTarget::inset);
-    };
-    meshCells.push_back(addMesh);
-    InspectorRows::appendPresetRows(meshCells, artStack);
+    art->setObjectName(QStringLiteral("insetArtGrid"));
+    rebuildArtGrids();
 
     SwatchColorControl::Options solid;
     solid.width = InspectorRows::rowWidth;

@@ -44,24 +44,67 @@ QWidget *FramingInspector::buildPictureGrid(bool background) {
     return holder;
 }
 
+std::vector<FramingInspector::PictureGrid> FramingInspector::pictureGrids() {
+    QPointer<FramingInspector> self(this);
+    std::vector<PictureGrid> grids;
+    if (QWidget *bg = rows_.get("wallpaperHolder"))
+        grids.push_back({bg, QStringLiteral("bg"), true, [self](long long tag) {
+                             if (self)
+                                 self->wallpaperPicked(tag);
+                         }});
+    if (QWidget *inset = rows_.get("insetImageGrid"))
+        grids.push_back({inset, QStringLiteral("inset"), false, [self](long long tag) {
+                             if (self)
+                                 self->insetImagePicked(tag);
+                         }});
+    for (const auto &[paint, holder] : objectImageGrids_) {
+        if (!holder)
+            continue;
+        const ObjectPaint which = paint;
+        const QString prefix = which == ObjectPaint::fill      ? QStringLiteral("fill")
+                               : which == ObjectPaint::stroke  ? QStringLiteral("stroke")
+                               : which == ObjectPaint::outline ? QStringLiteral("outline")
+                                                               : QStringLiteral("outline2");
+        grids.push_back({holder, prefix, false, [self, which](long long tag) {
+                             if (self)
+                                 self->objectImagePicked(which, tag);
+                         }});
+    }
+    return grids;
+}
+
+const QImage &FramingInspector::screenshotSwatchThumb(CanvasView &c) {
+    // Kept per canvas and picture: rebuilding the six grids renders the capture once.
+    const QImage &capture = c.document().image().cgImage;
+    if (shotThumb_.canvas != &c || shotThumb_.key != capture.cacheKey() ||
+        shotThumb_.image.isNull())
+        shotThumb_ = {&c, capture.cacheKey(),
+                      FrameSourceProvider::aspectFillThumb(capture, framingThumbSize)};
+    return shotThumb_.image;
+}
+
 void FramingInspector::rebuildPictureGrids() {
     QPointer<FramingInspector> self(this);
     CanvasView *c = canvas();
     FrameSourceProvider &provider = FrameSourceProvider::shared();
     const std::vector<FrameSource> sources = provider.sources();
-    for (const char *name : {"wallpaperHolder", "insetImageGrid"}) {
-        QWidget *holder = rows_.get(name);
-        if (!holder)
-            continue;
-        const bool background = std::string_view(name) == "wallpaperHolder";
-        if (background)
+    QImage desktop;
+    if (!sources.empty())
+        if (auto thumb = provider.thumbnail(sources.front(), framingThumbSize))
+            desktop = *thumb;
+    for (const PictureGrid &grid : pictureGrids()) {
+        const bool background = grid.deletable;
+        if (background) {
             backgroundPictureTags_.clear();
-        auto *stack = static_cast<QVBoxLayout *>(holder->layout());
+            frameThumbsLoaded_ = !desktop.isNull();
+        }
+        auto *stack = static_cast<QVBoxLayout *>(grid.holder->layout());
         while (QLayoutItem *item = stack->takeAt(0)) {
             if (QWidget *w = item->widget())
                 w->deleteLater();
             delete item;
         }
+        const auto picked = grid.picked;
         auto swatch = [&](long long tag, const QImage &image) {
             auto *b =
                 new FramingSwatchButton(framingThumbSize, 7, [](QPainter &p, const QRectF &r) {
@@ -70,32 +113,16 @@ void FramingInspector::rebuildPictureGrids() {
             b->tag = tag;
             if (background)
                 backgroundPictureTags_.push_back(tag);
-            b->setObjectName(QStringLiteral("%1Picture%2")
-                                 .arg(background ? QStringLiteral("bg") : QStringLiteral("inset"))
-                                 .arg(tag));
+            b->setObjectName(QStringLiteral("%1Picture%2").arg(grid.prefix).arg(tag));
             if (!image.isNull())
                 b->setImage(image);
-            b->onPress = [self, background, tag](int) {
-                if (!self)
-                    return;
-                if (background)
-                    self->wallpaperPicked(tag);
-                else
-                    self->insetImagePicked(tag);
-            };
+            b->onPress = [picked, tag](int) { picked(tag); };
             return b;
         };
         std::vector<QWidget *> cells;
-        QImage desktop;
-        if (!sources.empty())
-            if (auto thumb = provider.thumbnail(sources.front(), framingThumbSize))
-                desktop = *thumb;
-        if (background)
-            frameThumbsLoaded_ = !desktop.isNull();
         cells.push_back(swatch(0, desktop));
         if (c && !c->document().image().isBlankCanvas)
-            cells.push_back(swatch(-1, FrameSourceProvider::aspectFillThumb(
-                                           c->document().image().cgImage, framingThumbSize)));
+            cells.push_back(swatch(-1, screenshotSwatchThumb(*c)));
         for (std::size_t i = 1; i < sources.size(); ++i) {
             QImage thumb;
             if (auto t = provider.thumbnail(sources[i], framingThumbSize))
@@ -120,8 +147,7 @@ void FramingInspector::rebuildPictureGrids() {
         }
         auto *add =
             new FramingSwatchButton(framingThumbSize, 7, FramingSwatchButton::dashedPlus(7, 6));
-        add->setObjectName(background ? QStringLiteral("bgPictureAdd")
-                                      : QStringLiteral("insetPictureAdd"));
+        add->setObjectName(grid.prefix + QStringLiteral("PictureAdd"));
         add->onPress = [self](int) {
             if (self)
                 self->addWallpaperPressed();
@@ -140,14 +166,31 @@ void FramingInspector::rebuildPictureGrids() {
     }
 }
 
-void FramingInspector::ensureDesktopWallpaperLazy() {
+void FramingInspector::requestDesktopPicture(std::function<void()> completion) {
+    if (hooks_.requestDesktopPicture)
+        hooks_.requestDesktopPicture(std::move(completion));
+    else
+        FrameSourceProvider::shared().requestDesktopWallpaper(std::move(completion));
+}
+
+bool FramingInspector::desktopPictureRequesting() const {
+    if (hooks_.desktopPictureRequesting)
+        return hooks_.desktopPictureRequesting();
+    return FrameSourceProvider::shared().desktopRequesting();
+}
+
+void FramingInspector::windowBecameKey() {
+    ensureDesktopWallpaperLazy();
     if (!desktopRefreshDue_)
         desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
-    FrameSourceProvider &provider = FrameSourceProvider::shared();
-    if (frameThumbsLoaded_ || provider.desktopWallpaper() || provider.desktopRequesting())
+}
+
+void FramingInspector::ensureDesktopWallpaperLazy() {
+    if (frameThumbsLoaded_ || FrameSourceProvider::shared().desktopWallpaper() ||
+        desktopPictureRequesting())
         return;
     QPointer<FramingInspector> self(this);
-    provider.requestDesktopWallpaper([self] {
+    requestDesktopPicture([self] {
         if (!self)
             return;
         self->rebuildPictureGrids();
@@ -165,11 +208,13 @@ void FramingInspector::refreshDesktopThumb() {
     const auto thumb = provider.thumbnail(sources.front(), framingThumbSize);
     if (!thumb)
         return;
-    for (const char *name : {"wallpaperHolder", "insetImageGrid"})
-        if (QWidget *holder = rows_.get(name))
-            for (auto *b : holder->findChildren<FramingSwatchButton *>())
-                if (b->tag == 0 && b->onPress)
-                    b->setImage(*thumb);
+    // The swatches have no meta-object of their own: a search by Qt type would also return the
+    // delete badges, so each button is checked for its C++ type.
+    for (const PictureGrid &grid : pictureGrids())
+        for (auto *button : grid.holder->findChildren<QAbstractButton *>())
+            if (auto *b = dynamic_cast<FramingSwatchButton *>(button);
+                b && b->tag == 0 && b->onPress)
+                b->setImage(*thumb);
     if (CanvasView *c = canvas()) {
         c->cardImages().dropBlurredSources();
         c->refresh();
@@ -178,16 +223,13 @@ void FramingInspector::refreshDesktopThumb() {
 
 void FramingInspector::advanceDesktopClock(double seconds) {
     desktopClock_ += seconds;
-    // Once the desktop picture was asked for, it is fetched again every 20 s while its thumbnail
-    // shows (never while a fetch runs).
     if (!desktopRefreshDue_ || desktopClock_ < *desktopRefreshDue_)
         return;
     desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
-    FrameSourceProvider &provider = FrameSourceProvider::shared();
-    if (!frameThumbsLoaded_ || provider.desktopRequesting())
+    if (!frameThumbsLoaded_ || desktopPictureRequesting())
         return;
     QPointer<FramingInspector> self(this);
-    provider.requestDesktopWallpaper([self] {
+    requestDesktopPicture([self] {
         if (self)
             self->refreshDesktopThumb();
     });
@@ -195,10 +237,10 @@ void FramingInspector::advanceDesktopClock(double seconds) {
 
 void FramingInspector::wallpaperPicked(long long tag) {
     ensureDesktopWallpaperLazy();
-    FrameSourceProvider &provider = FrameSourceProvider::shared();
-    if (tag == 0 && !provider.desktopRequesting()) {
+    // Picking the desktop picture always fetches the current one.
+    if (tag == 0 && !desktopPictureRequesting()) {
         QPointer<FramingInspector> self(this);
-        provider.requestDesktopWallpaper([self] {
+        requestDesktopPicture([self] {
             if (self)
                 self->refreshDesktopThumb();
         });

@@ -7,6 +7,7 @@
 #include "editor/framing/FramingShadowMenus.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "foundation/Localization.h"
+#include "kit/accordion/AccordionBody.h"
 #include "kit/accordion/AccordionHeaderView.h"
 #include "kit/color/swatches/ColorWellRow.h"
 #include "kit/pills/PulldownPill.h"
@@ -225,12 +226,20 @@ void build(AnnotationInspector &in) {
     };
 
     in.append(in.accordionHeader(QStringLiteral("影")), "rowShadowAdvDivider");
-    in.append(InspectorRows::fullColumn({FramingShadowMenus::shadowPillRow(
+    QWidget *grid =
+        r.add("rowShadowAdvGrid",
+              InspectorRows::fullColumn({FramingShadowMenus::shadowPillRow(
                                              QStringLiteral("種類"), type, InspectorRows::rowWidth),
                                          InspectorRows::labelRow(QStringLiteral("カラー"), color),
                                          opacity, angle, distance, blur, spread, detailRow},
-                                        12),
-              "rowShadowAdvGrid");
+                                        12));
+    // The body folds with the shadow switch; the parameters stay while it is closed.
+    in.append(new AccordionBody(grid, InspectorRows::rowWidth, 12, 0, 6), "shadowAdvBody");
+}
+
+void setBodyExpanded(AnnotationInspector &in, bool on) {
+    if (auto *body = in.rows().as<AccordionBody>("shadowAdvBody"))
+        body->setExpanded(on, true);
 }
 
 } // namespace pictavo::ObjectShadowSection

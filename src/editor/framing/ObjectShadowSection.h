@@ -10,9 +10,11 @@ class AnnotationInspector;
 // without one the style the next annotation takes.
 namespace ObjectShadowSection {
 
-// Builds the rows "rowShadowAdvDivider" and "rowShadowAdvGrid" into the inspector's column and
-// registers every control by field name.
+// Builds the rows "rowShadowAdvDivider" and "shadowAdvBody" (a folding body around
+// "rowShadowAdvGrid") into the inspector's column and registers every control by field name.
 void build(AnnotationInspector &in);
+// Opens or folds the body, animated (the shadow switch).
+void setBodyExpanded(AnnotationInspector &in, bool on);
 
 } // namespace ObjectShadowSection
 } // namespace pictavo

@@ -535,6 +535,14 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     objectHooks.canvas = hooks.canvas;
     objectHooks.focusCanvas = hooks.focusCanvas;
     objectHooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
+    objectHooks.shadowBodyExpanded = [self](bool on) {
+        if (self && self->inspector_)
+            ObjectShadowSection::setBodyExpanded(*self->inspector_, on);
+    };
+    objectHooks.scrollToBottom = [self] {
+        if (self && self->inspector_ && self->inspector_->hooks().scrollInspectorToBottom)
+            self->inspector_->hooks().scrollInspectorToBottom();
+    };
     auto objectActions = std::make_shared<ObjectFramingActions>(std::move(objectHooks));
     hooks.objectAction = [objectActions](const char *action, int value, QWidget *sender) {
         objectActions->perform(action, value, sender);
@@ -616,8 +624,19 @@ QWidget *AnnotationEditor::buildFramingInspector() {
         if (self && self->inspector_)
             self->inspector_->popUpMenu(pill, menu);
     };
+    hooks.updateInspectorMode = [self] {
+        if (self && self->modeController_)
+            self->modeController_->updateInspectorMode();
+    };
+    hooks.focusCanvas = [self] {
+        if (self && self->canvas_)
+            self->canvas_->setFocus(Qt::OtherFocusReason);
+    };
     framing_ = new FramingInspector(std::move(hooks), state_, Defaults::standard(), this);
     QWidget *section = framing_->build();
+    // The annotations' fill, stroke and outline choosers take their art and pictures from here.
+    if (inspector_)
+        framing_->attachObjectPaintGrids(inspector_->rows());
     framing_->refreshPanel();
     return section;
 }

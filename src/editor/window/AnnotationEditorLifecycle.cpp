@@ -166,6 +166,9 @@ bool AnnotationEditor::handleCloseRequest() {
 bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
     if (watched == window_ && event->type() == QEvent::Resize && shell_)
         shell_->setGeometry(window_->rect());
+    // The desktop picture swatches are fetched once the window is first key, then kept fresh.
+    if (watched == window_ && event->type() == QEvent::WindowActivate && framing_)
+        framing_->windowBecameKey();
     if (watched == window_ && event->type() == QEvent::Close) {
         auto *close = static_cast<QCloseEvent *>(event);
         if (closed_) {

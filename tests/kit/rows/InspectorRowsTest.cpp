@@ -93,6 +93,11 @@ TEST(InspectorRows, TabRowsSpanTheColumn) {
     EXPECT_EQ(tabRow->size(), QSize(InspectorRows::panelWidth, 48));
     EXPECT_EQ(tabs->geometry(), QRect(0, 0, InspectorRows::panelWidth, 48));
     EXPECT_FALSE(InspectorRows::bubbleTabIcon(QStringLiteral("no.such.symbol.anywhere")).isNull());
+    EXPECT_EQ(InspectorRows::bubbleTabIcon(QStringLiteral("no.such.symbol.anywhere")).toImage(),
+              InspectorRows::bubbleTabIcon(QStringLiteral("questionmark")).toImage())
+        << "an unknown symbol shows the question mark";
+    EXPECT_NE(InspectorRows::bubbleTabIcon(QStringLiteral("scope")).toImage(),
+              InspectorRows::bubbleTabIcon(QStringLiteral("questionmark")).toImage());
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// The framing controls the editor wires into its object inspector: the shadow switch folds the
+// shadow body, and the annotations' fill and stroke choosers offer the framing section's meshes
+// and pictures.
+#include "EditorWindowFixture.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingSwatchButton.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "kit/accordion/AccordionBody.h"
+#include "kit/tabs/FramingFillTabs.h"
+#include "kit/tabs/TabPanelContainer.h"
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+class EditorFramingWiring : public EditorWindowTest {
+protected:
+    AnnotationEditor *openWithRectangle(const std::string &name) {
+        AnnotationEditor::present(shot(writeShot(name)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        addRectangle(*e);
+        e->canvas()->document().setSelection({0});
+        settle();
+        return e;
+    }
+};
+
+TEST_F(EditorFramingWiring, TheShadowSwitchFoldsTheShadowBody) {
+    AnnotationEditor *e = openWithRectangle("shadow-body.png");
+    InspectorRowRegistry &rows = e->inspector()->rows();
+    auto *body = rows.as<AccordionBody>("shadowAdvBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->content(), rows.get("rowShadowAdvGrid"));
+    auto *toggle = qobject_cast<QAbstractButton *>(rows.get("shadowOnToggle"));
+    ASSERT_NE(toggle, nullptr);
+    for (bool on : {true, false, true}) {
+        if (toggle->isChecked() != on)
+            toggle->click();
+        settle(AccordionBody::durationMs + 80);
+        EXPECT_EQ(e->canvas()->document().annotations()[0].shadowsOn, on);
+        EXPECT_EQ(body->expanded(), on);
+        EXPECT_EQ(body->heightLimited() && body->heightLimit() == 0, !on)
+            << "a folded body is held at zero height";
+    }
+}
+
+TEST_F(EditorFramingWiring, FillAndStrokeChoosersCarryTheSectionsMeshesAndPictures) {
+    AnnotationEditor *e = openWithRectangle("paint-grids.png");
+    QWidget *column = e->inspector()->column();
+    for (const char *name : {"fillArtGridMesh0", "strokeArtGridMesh0", "outlineArtGridMeshAdd",
+                             "fillPicture0", "fillPicture-1", "outline2PictureAdd"})
+        EXPECT_NE(column->findChild<FramingSwatchButton *>(QString::fromLatin1(name)), nullptr)
+            << name;
+    auto *stroke = column->findChild<FramingSwatchButton *>(QStringLiteral("strokeArtGridMesh1"));
+    ASSERT_NE(stroke, nullptr);
+    QTest::mouseClick(stroke, Qt::LeftButton);
+    const Annotation &a = e->canvas()->document().annotations()[0];
+    EXPECT_EQ(a.strokeKind, 2);
+    EXPECT_EQ(a.strokeMesh, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The object choosers' art and picture tabs and the shadow body, grabbed into PICTAVO_GRAB_DIR
+// (when set) to be looked at.
+TEST_F(EditorFramingWiring, GrabsOfThePaintGridsAndTheShadowBody) {
+    AnnotationEditor *e = openWithRectangle("paint-grabs.png");
+    InspectorRowRegistry &rows = e->inspector()->rows();
+    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+    for (const char *name : {"fillFillTabs", "objStrokeFillTabs", "objOutline2FillTabs"}) {
+        auto *tabs = rows.as<FramingFillTabs>(name);
+        ASSERT_NE(tabs, nullptr) << name;
+        for (int tab : {0, 3}) {
+            tabs->select(tab);
+            tabs->container()->show(tab);
+            settle(400);
+            tabs->adjustSize();
+            const QImage image = tabs->grab().toImage();
+            EXPECT_GT(image.height(), 60) << name << " " << tab;
+            if (!out.isEmpty())
+                image.save(out + QStringLiteral("/paint-%1-%2.png").arg(name).arg(tab));
+        }
+    }
+    auto *body = rows.as<AccordionBody>("shadowAdvBody");
+    ASSERT_NE(body, nullptr);
+    body->setExpanded(true, false);
+    body->adjustSize();
+    EXPECT_GT(body->height(), 200) << "the open body holds the type, colour, sliders and details";
+    if (!out.isEmpty())
+        body->grab().save(out + QStringLiteral("/object-shadow-body.png"));
+}
+
+} // namespace
