@@ -5,6 +5,7 @@
 
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorTerminal.h"
 #include "foundation/Localization.h"
