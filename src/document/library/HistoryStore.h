@@ -92,6 +92,9 @@ public:
     // Deletes the file and its sidecars for good. False (and a log line) when the file could
     // not be deleted; a file that is already gone counts as deleted.
     static bool remove(const std::filesystem::path &url);
+    // Moves the file's sidecars, then the file, to the Trash. False (and a log line) when the
+    // file could not be trashed; a file that is already gone counts as trashed.
+    static bool trash(const std::filesystem::path &url);
     static void touch(const std::filesystem::path &url);
 
     // Automatic pruning of old captures to the Trash.

@@ -176,13 +176,24 @@ std::optional<fs::path> HistoryStore::duplicate(const fs::path &url, bool includ
     return copy;
 }
 
-bool HistoryStore::remove(const fs::path &url) {
+namespace {
+// A library file that may be deleted or trashed: inside the library and not a folder. Logs the
+// refusal.
+bool deletableLibraryFile(const fs::path &root, const fs::path &url, const char *verb) {
     std::error_code ec;
-    const auto status = fs::symlink_status(url, ec);
-    if (fs::is_directory(status) || !LibraryPaths::itemInside(root(), url)) {
-        DebugLog::log("library: delete refused for an item outside the library or a folder");
+    if (fs::is_directory(fs::symlink_status(url, ec)) || !LibraryPaths::itemInside(root, url)) {
+        DebugLog::log(std::string("library: ") + verb +
+                      " refused for an item outside the library or a folder");
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool HistoryStore::remove(const fs::path &url) {
+    if (!deletableLibraryFile(root(), url, "delete"))
+        return false;
+    std::error_code ec;
     for (const auto &sidecar : CaptureFiles::sidecarURLs(url)) {
         if (!fs::remove(sidecar, ec) && ec)
             DebugLog::log("library: delete failed " + sidecar.filename().string() + " — " +
@@ -194,6 +205,25 @@ bool HistoryStore::remove(const fs::path &url) {
         DebugLog::log("library: delete failed " + url.filename().string() + " — " + ec.message());
     postDidChange();
     return removed;
+}
+
+bool HistoryStore::trash(const fs::path &url) {
+    if (!deletableLibraryFile(root(), url, "trash"))
+        return false;
+    std::error_code ec;
+    const auto status = fs::symlink_status(url, ec);
+    std::string error;
+    for (const auto &sidecar : CaptureFiles::sidecarURLs(url))
+        if (!Workspace::moveToTrash(sidecar, &error))
+            DebugLog::log("library: trash failed " + sidecar.filename().string() + " — " + error);
+    bool trashed = !fs::exists(status);
+    if (!trashed) {
+        trashed = Workspace::moveToTrash(url, &error);
+        if (!trashed)
+            DebugLog::log("library: trash failed " + url.filename().string() + " — " + error);
+    }
+    postDidChange();
+    return trashed;
 }
 
 void HistoryStore::touch(const fs::path &url) {

@@ -1,5 +1,10 @@
 #include "editor/sidebars/HistorySidebar.h"
 
+#include "editor/sidebars/HistoryThumbCache.h"
+#include "editor/sidebars/LibraryFileOps.h"
+#include "editor/sidebars/LibrarySidebar.h"
+#include "editor/sidebars/SidebarFrame.h"
+
 #include "document/payload/DraftMark.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorClock.h"
@@ -14,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -27,17 +31,6 @@
 namespace pictavo {
 
 namespace {
-constexpr int thumbnailSide = 240;
-
-QImage readThumbnail(const std::filesystem::path &file) {
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > thumbnailSide || size.height() > thumbnailSide))
-        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
-    return reader.read();
-}
-
 bool samePath(const std::filesystem::path &a, const std::filesystem::path &b) {
     return standardizedPath(a) == standardizedPath(b);
 }
@@ -55,9 +48,13 @@ QString HistorySidebar::rowDate(const QDateTime &when) {
 HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     auto *doc = new HistoryRubberBandView;
     doc_ = doc;
+    // Delete and Forward Delete: the multi-selection, in display order.
     doc->onDeleteKey = [this] {
-        if (hooks().deleteFiles && !multiSelection.empty())
-            hooks().deleteFiles({multiSelection.begin(), multiSelection.end()});
+        std::vector<Path> files;
+        for (const Path &url : urls_)
+            if (multiSelection.count(url))
+                files.push_back(url);
+        deleteFiles(files);
     };
     auto *column = new QVBoxLayout(doc);
     column->setContentsMargins(14, 12, 14, 10);
@@ -69,10 +66,8 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     search_->setTextMargins(6, 0, 6, 0);
     search_->setFixedSize(268, 28);
     // Every keystroke searches.
-    QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        editor_.state().history.historyQuery = text;
-        reload();
-    });
+    QObject::connect(search_, &QLineEdit::textChanged, this,
+                     [this](const QString &text) { frame_->searchChanged(text); });
     column->addWidget(search_);
     stack_ = new QVBoxLayout;
     stack_->setContentsMargins(0, 6, 0, 0);
@@ -92,6 +87,8 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     scroll_->viewport()->setAutoFillBackground(true);
     doc->setAutoFillBackground(false);
     scroll_->setWidget(doc);
+    frame_ = std::make_unique<SidebarFrame>(*this);
+    library_ = std::make_unique<LibrarySidebar>(*this);
 }
 
 HistorySidebar::~HistorySidebar() {
@@ -142,16 +139,15 @@ void HistorySidebar::reloadCloud() {
     clearRows();
     if (hooks().renderCloud)
         hooks().renderCloud(*this);
+    else
+        library_->renderSignedOutCloud();
 }
 
 void HistorySidebar::reloadLocal() {
     search_->setEnabled(true);
     EditorHistoryState &state = editor_.state().history;
-    Path dir = HistoryStore::root();
+    const Path dir = currentFolder();
     const auto sub = HistoryStore::currentSubfolder();
-    if (sub && !sub->empty())
-        if (auto folder = HistoryStore::folderURL(sub))
-            dir = *folder;
     const std::string query = state.historyQuery.toStdString();
     const bool newTarget = !loadDirectory_ || *loadDirectory_ != dir || loadQuery_ != query;
 
@@ -177,6 +173,9 @@ void HistorySidebar::reloadLocal() {
     const int limit = state.historyDisplayLimit;
     auto listing = hooks().listing;
     auto thumbnail = hooks().thumbnail;
+    // The worker reads a copy of the shared cache; decoded thumbnails reach the cache only when
+    // the result is applied, on the main thread.
+    auto snapshot = std::make_shared<const HistoryThumbCache>(HistoryThumbCache::shared());
     QPointer<HistorySidebar> self(this);
     auto *task = QRunnable::create([=] {
         Result result;
@@ -184,31 +183,58 @@ void HistorySidebar::reloadLocal() {
                                  : HistoryStore::listing(dir, query, limit, stop);
         for (const auto &file : result.listing.files) {
             if (stop.stop_requested())
-                break;
-            QImage image = thumbnail ? thumbnail(file.url) : readThumbnail(file.url);
-            if (!image.isNull())
-                result.thumbnails.emplace(file.url, std::move(image));
+                return;
+            if (thumbnail) {
+                QImage image = thumbnail(file.url);
+                if (!image.isNull()) {
+                    result.pixelSizes.emplace(file.url, image.size());
+                    result.thumbnails.emplace(file.url, std::move(image));
+                }
+                continue;
+            }
+            const auto key = HistoryThumbCache::key(file.url);
+            const HistoryThumbnail *cached = key ? snapshot->find(*key) : nullptr;
+            std::optional<HistoryThumbnail> thumb;
+            if (cached)
+                thumb = *cached;
+            else
+                thumb = HistoryThumbnails::decodeHistoryThumbnail(
+                    file.url, HistoryThumbnails::sidebarMaxPixel);
+            if (!thumb)
+                continue;
+            result.pixelSizes.emplace(file.url, thumb->pixelSize);
+            result.thumbnails.emplace(file.url, thumb->image);
+            if (key && !cached)
+                result.decoded.emplace_back(*key, *thumb);
         }
+        if (stop.stop_requested())
+            return;
         // Back on the main thread, and only for the sidebar that asked.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, id, dir, query, result = std::move(result)]() mutable {
+            [self, id, dir, sub, query, result = std::move(result)]() mutable {
                 if (self)
-                    self->apply(id, dir, query, std::move(result));
+                    self->apply(id, dir, sub, query, std::move(result));
             },
             Qt::QueuedConnection);
     });
     QThreadPool::globalInstance()->start(task, QThread::HighPriority);
 }
 
-void HistorySidebar::apply(const QUuid &id, const Path &dir, const std::string &query,
+void HistorySidebar::apply(const QUuid &id, const Path &dir,
+                           const std::optional<std::string> &subfolder, const std::string &query,
                            Result result) {
-    // A result of an older generation, another mode or another target is dropped.
+    // A result of an older generation, another mode, or a folder or query that changed since the
+    // load started (even without a reload) is dropped.
     if (id != loadID_ || editor_.state().history.sidebarMode != SidebarMode::history ||
-        loadDirectory_ != dir || loadQuery_ != query)
+        currentFolder() != dir || HistoryStore::currentSubfolder() != subfolder ||
+        editor_.state().history.historyQuery.toStdString() != query)
         return;
     loading_ = false;
+    loadStop_.reset();
     showMoreLoading = false;
+    for (auto &[key, thumb] : result.decoded)
+        HistoryThumbCache::shared().insert(key, std::move(thumb));
     const int scrollValue = scroll_->verticalScrollBar()->value();
     draw(result, false);
     ++listingsDrawn_;
@@ -229,7 +255,7 @@ void HistorySidebar::draw(const Result &result, bool loading) {
     if (hooks().renderLocal)
         hooks().renderLocal(*this, result, loading);
     else
-        drawBuiltIn(result, loading);
+        library_->render(result, loading);
 }
 
 void HistorySidebar::clearRows() {
@@ -253,47 +279,6 @@ void HistorySidebar::setRows(std::vector<std::pair<Path, HistoryThumbButton *>> 
         stack_->addWidget(row);
     }
     updateRowStates();
-}
-
-void HistorySidebar::drawBuiltIn(const Result &result, bool loading) {
-    if (loading) {
-        clearRows();
-        auto *label = new QLabel(LE("読み込み中…"));
-        label->setObjectName(QStringLiteral("historyPlaceholder"));
-        label->setFont(EditorTheme::font(11.5));
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, EditorTheme::textFaint());
-        label->setPalette(p);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFixedSize(268, 66);
-        stack_->addWidget(label);
-        return;
-    }
-    std::vector<std::pair<Path, HistoryThumbButton *>> rows;
-    QPointer<AnnotationEditor> editor(&editor_);
-    for (const auto &file : result.listing.files) {
-        const auto thumb = result.thumbnails.find(file.url);
-        const QDateTime when = QDateTime::fromSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::seconds>(file.mtime.time_since_epoch())
-                .count());
-        auto *row =
-            new HistoryThumbButton(QUrl::fromLocalFile(QString::fromStdString(file.url.string())),
-                                   thumb == result.thumbnails.end() ? QImage() : thumb->second,
-                                   QString::fromStdString(file.url.filename().string()),
-                                   rowDate(when), false, false, false, [editor](const QUrl &url) {
-                                       if (editor)
-                                           editor->requestSwitch(url.toLocalFile().toStdString());
-                                   });
-        row->setFixedWidth(268);
-        const Path url = file.url;
-        row->onModClick = [this, url](const QUrl &, Qt::KeyboardModifiers) {
-            if (!multiSelection.erase(url))
-                multiSelection.insert(url);
-            updateRowStates();
-        };
-        rows.emplace_back(file.url, row);
-    }
-    setRows(std::move(rows));
 }
 
 void HistorySidebar::updateRowStates() {
@@ -325,9 +310,54 @@ void HistorySidebar::updateRowStates() {
 }
 
 void HistorySidebar::deletePressed(int index) {
-    if (index < 0 || index >= int(urls_.size()) || !hooks().deleteFiles)
+    if (index < 0 || index >= int(urls_.size()))
         return;
-    hooks().deleteFiles({urls_[std::size_t(index)]});
+    deleteFiles({urls_[std::size_t(index)]});
+}
+
+void HistorySidebar::deleteFiles(const std::vector<Path> &files) {
+    if (files.empty())
+        return;
+    if (hooks().deleteFiles)
+        hooks().deleteFiles(files);
+    else
+        LibraryFileOps(*this).deleteHistoryFiles(files);
+}
+
+SidebarMode HistorySidebar::mode() const {
+    return editor_.state().history.sidebarMode;
+}
+
+void HistorySidebar::setModeValue(SidebarMode mode) {
+    editor_.state().history.sidebarMode = mode;
+}
+
+void HistorySidebar::setQuery(const QString &query) {
+    editor_.state().history.historyQuery = query;
+    editor_.state().history.historyDisplayLimit = firstLimit;
+}
+
+void HistorySidebar::forgetCloudListing() {
+    cloudLoadError.reset();
+    if (hooks().forgetCloudListing)
+        hooks().forgetCloudListing(*this);
+}
+
+HistorySidebar::Path HistorySidebar::currentFolder() {
+    Path dir = HistoryStore::root();
+    const auto sub = HistoryStore::currentSubfolder();
+    if (sub && !sub->empty())
+        if (auto folder = HistoryStore::folderURL(sub))
+            dir = *folder;
+    return dir;
+}
+
+void HistorySidebar::adoptRows(std::vector<Path> urls,
+                               std::map<Path, QPointer<HistoryThumbButton>> rows) {
+    urls_ = std::move(urls);
+    rowByURL_ = std::move(rows);
+    currentRow_ = nullptr;
+    updateRowStates();
 }
 
 void HistorySidebar::libraryChanged() {

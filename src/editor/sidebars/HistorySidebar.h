@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/library/HistoryStore.h"
+#include "editor/sidebars/HistoryThumbnail.h"
+#include "editor/window/EditorState.h"
 #include "kit/rows/HistoryThumbButton.h"
 
 #include <QImage>
@@ -24,6 +26,9 @@ class QWidget;
 namespace pictavo {
 
 class AnnotationEditor;
+class HistoryRubberBandView;
+class LibrarySidebar;
+class SidebarFrame;
 
 // The editor's history sidebar: the capture library (the export folder or its current
 // subfolder) listed with thumbnails, or the cloud files. A local reload lists off the main
@@ -37,6 +42,10 @@ public:
     struct Result {
         HistoryStore::Listing listing;
         std::map<Path, QImage> thumbnails;
+        // The pixel size each thumbnail reports (the file's, not the thumbnail's).
+        std::map<Path, QSize> pixelSizes;
+        // Thumbnails decoded by this load, for the shared cache once the result is applied.
+        std::vector<std::pair<QString, HistoryThumbnail>> decoded;
     };
     // What the sidebar reaches outside itself (type-level; the library sidebar's rows and
     // listing task, the thumbnail cache and the cloud client install theirs).
@@ -63,8 +72,12 @@ public:
             listCloud;
         // Whether the signed-in account has a team.
         std::function<bool()> accountHasTeam;
-        // Deletes library files (the library sidebar's confirmation and deletion).
+        // Deletes library files; empty: the library's confirmation and deletion.
         std::function<void(const std::vector<Path> &)> deleteFiles;
+        // Forgets the window's cached cloud listing (files, folders, usage).
+        std::function<void(HistorySidebar &)> forgetCloudListing;
+        // Subscribes the window to the cloud account's changes (once per window).
+        std::function<void(HistorySidebar &)> subscribeCloudState;
     };
     static Hooks &hooks();
     static constexpr double badgeTimerSeconds = 8.0;
@@ -83,6 +96,8 @@ public:
     void refreshCloudFiles();
     // A row's delete button: the file of that index, if there is one, is deleted.
     void deletePressed(int index);
+    // Asks, then moves the files to the Trash (the deleteFiles hook when installed).
+    void deleteFiles(const std::vector<Path> &files);
     // The library changed: reload on the next turn of the main queue.
     void libraryChanged();
 
@@ -109,18 +124,35 @@ public:
     // Row dates: "M/d HH:mm" in the C locale.
     static QString rowDate(const QDateTime &when);
 
+    // The mode, the pill and the search (shared by both sides) and the local library.
+    SidebarFrame &frame() { return *frame_; }
+    LibrarySidebar &library() { return *library_; }
+    AnnotationEditor &editor() { return editor_; }
+    SidebarMode mode() const;
+    void setModeValue(SidebarMode mode);
+    void setQuery(const QString &query);
+    void forgetCloudListing();
+    // The folder the local library lists now: the export folder or its current subfolder.
+    static Path currentFolder();
+    // Installs the files of a rendering (display order, every listed file) and their rows.
+    void adoptRows(std::vector<Path> urls, std::map<Path, QPointer<HistoryThumbButton>> rows);
+    // The rubber-band view behind the rows.
+    HistoryRubberBandView *docView() const { return doc_; }
+
 private:
     void reloadCloud();
     void reloadLocal();
-    void apply(const QUuid &id, const Path &dir, const std::string &query, Result result);
+    void apply(const QUuid &id, const Path &dir, const std::optional<std::string> &subfolder,
+               const std::string &query, Result result);
     void draw(const Result &result, bool loading);
-    void drawBuiltIn(const Result &result, bool loading);
     void clearRows();
     void armBadgeTimer();
 
     AnnotationEditor &editor_;
+    std::unique_ptr<SidebarFrame> frame_;
+    std::unique_ptr<LibrarySidebar> library_;
     QScrollArea *scroll_ = nullptr;
-    QWidget *doc_ = nullptr;
+    HistoryRubberBandView *doc_ = nullptr;
     QLineEdit *search_ = nullptr;
     QVBoxLayout *stack_ = nullptr;
     std::vector<Path> urls_;

@@ -27,10 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A listing whose calls wait until the test releases them; call N lists `rows` files named
-// "callN-i.png".
+// "callN-i.png" ("row-i.png" with `sameFiles`, as a folder that did not change lists).
 class HeldListing {
 public:
     int rows = 3;
+    bool sameFiles = false;
 
     HistoryStore::Listing operator()(const fs::path &folder, const std::string &, int,
                                      std::stop_token) {
@@ -43,7 +44,8 @@ public:
         HistoryStore::Listing out;
         for (int i = 0; i < rows; ++i)
             out.files.push_back(
-                {folder / ("call" + std::to_string(mine) + "-" + std::to_string(i) + ".png"),
+                {folder / ((sameFiles ? std::string("row") : "call" + std::to_string(mine)) + "-" +
+                           std::to_string(i) + ".png"),
                  HistoryStore::Clock::now()});
         ++finished;
         return out;
@@ -134,6 +136,7 @@ TEST_F(HistorySidebarTest, OfTwoQuickReloadsOnlyTheNewestIsDrawn) {
 
 TEST_F(HistorySidebarTest, TheSameTargetKeepsItsStateAndANewSearchResetsIt) {
     listing->rows = 40;
+    listing->sameFiles = true;
     AnnotationEditor *e = openDrawn("keep.png");
     e->state().window.panelState.select(EditorPanel::history);
     e->applyPanelState(false);
