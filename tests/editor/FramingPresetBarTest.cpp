@@ -1,8 +1,13 @@
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingPresetBar.h"
+#include "editor/framing/FramingPresetBarView.h"
 #include "foundation/Localization.h"
 #include "kit/theme/EditorTheme.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -95,6 +100,78 @@ TEST(FramingPresetBar, DigitsApplyOnlyPresetsThatExist) {
     EXPECT_FALSE(FramingPresetBar::applyPresetByIndex(
         std::int64_t(all.size()), [&](const QString &name) { applied.push_back(name); }));
     EXPECT_EQ(applied, std::vector<QString>{all[0].name});
+}
+
+TEST(FramingPresetBar, TheBarShowsEachStateItIsGiven) {
+    const QString shadow = QStringLiteral("影つき");
+    struct Case {
+        const char *what;
+        std::optional<QString> current;
+        bool modified;
+        std::optional<QString> def;
+    };
+    const Case cases[] = {
+        {"named and clean, the default", shadow, false, shadow},
+        {"named and modified", shadow, true, shadow},
+        {"custom", std::nullopt, false, shadow},
+        {"a name the store no longer has", QStringLiteral("消えた"), false, shadow},
+    };
+    QWidget strip;
+    strip.setStyleSheet(QStringLiteral("background: #1e1e22;"));
+    strip.setFixedSize(296, 4 * 50 + 8);
+    int y = 8;
+    std::vector<FramingPresetBarView *> bars;
+    for (const Case &c : cases) {
+        auto *bar = new FramingPresetBarView(&strip);
+        bar->move(14, y);
+        y += 50;
+        const PresetBarState state = FramingPresetBar::decide(c.current, c.modified, c.def, 6);
+        bar->show(state);
+        bars.push_back(bar);
+        EXPECT_EQ(bar->name()->text(), state.name) << c.what;
+        EXPECT_EQ(bar->kicker()->isHidden(), state.kickerHidden) << c.what;
+        EXPECT_EQ(bar->star()->isHidden(), state.starHidden) << c.what;
+        EXPECT_EQ(bar->updateButton()->isHidden(), state.buttonsHidden) << c.what;
+        EXPECT_EQ(bar->discardButton()->isHidden(), state.buttonsHidden) << c.what;
+        EXPECT_EQ(bar->defaultChip()->isHidden(), state.defaultChipHidden) << c.what;
+        EXPECT_TRUE(bar->note()->isHidden()) << c.what;
+        EXPECT_EQ(bar->dotFill(), state.dotFill) << c.what;
+        EXPECT_EQ(bar->barBackground(), state.barBackground) << c.what;
+        EXPECT_EQ(bar->barBorder(), state.barBorder) << c.what;
+        EXPECT_EQ(bar->name()->palette().color(QPalette::WindowText),
+                  state.nameDim ? EditorTheme::textDim() : EditorTheme::text())
+            << c.what;
+    }
+    // The missing name shows; the modified bar offers both pills.
+    EXPECT_EQ(bars[3]->name()->text(), QStringLiteral("消えた"));
+    EXPECT_TRUE(bars[3]->defaultChip()->isHidden());
+    EXPECT_FALSE(bars[1]->updateButton()->isHidden());
+
+    int updates = 0, discards = 0;
+    bars[1]->onUpdate = [&] { ++updates; };
+    bars[1]->onDiscard = [&] { ++discards; };
+    bars[1]->updateButton()->click();
+    bars[1]->discardButton()->click();
+    bars[1]->discardButton()->click();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(discards, 2);
+
+    strip.show();
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    EXPECT_TRUE(strip.grab().save(dir + "/framing-preset-bar-states.png"));
+}
+
+TEST(FramingPresetBar, NamesCompareAsTheStoreComparesThem) {
+    // The same name written with a combining mark and precomposed.
+    const QString composed = QStringLiteral("ガ");
+    const QString decomposed = QString::fromUtf8("\xe3\x82\xab\xe3\x82\x99");
+    ASSERT_NE(composed, decomposed);
+    EXPECT_FALSE(FramingPresetBar::decide(composed, false, decomposed, 1).defaultChipHidden);
+    const PresetCardMarks m = FramingPresetBar::cardMarks(decomposed, composed, false, composed);
+    EXPECT_EQ(m.borderWidth, 2);
+    EXPECT_FALSE(m.pinBadgeHidden);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "canvas/icons/Icons.h"
 
 #include "canvas/icons/CursorSet.h"
+#include "canvas/icons/SymbolNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
@@ -159,6 +160,13 @@ std::optional<QString> lucideForSymbol(const QString &symbol) {
     if (it == t.end())
         return std::nullopt;
     return it->second;
+}
+
+QStringList symbolNames() {
+    QStringList names;
+    for (const auto &[symbol, icon] : symbolTable())
+        names.push_back(symbol);
+    return names;
 }
 
 std::shared_ptr<const IconImage> objectImage(ObjectSource source, const QString &id,

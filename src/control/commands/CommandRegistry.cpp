@@ -366,14 +366,15 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
-        // The card halftone probe, the inspector tab and the colour wells are built; the other
-        // inspector probes are not yet.
+        // The card halftone probe, the object picker's, the inspector tab and the colour wells
+        // are built; the other inspector probes are not yet.
         {"htProbe", ""},
+        {"gridProbe", ""},
+        {"objectPicker", ""},
         {"inspectorTab", ""},
         {"openColorWell", ""},
-        // The editor's object picker, the icon set counts and the wrap handle of an open text
-        // are not reachable from the commands yet.
-        {"objectPicker", "the editor's object picker"},
+        // The icon set counts and the wrap handle of an open text are not reachable from the
+        // commands yet.
         {"iconInfo", "the icon set counts"},
         {"editWrap", "the text editor's wrap handle"},
         // The canvas's hit probes and the handle drag of the selection.
@@ -383,8 +384,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"viewportInfo", "the canvas's hit probes"},
         {"geometry", "the canvas's hit probes"},
         {"dragHandle", "the canvas's hit probes"},
-        // The text style presets.
-        {"setStyle", "the editor's style preset rows"},
         // The text run commands run on the canvas's own split, merge and run operations.
         {"splitTextRuns", ""},
         {"mergeTexts", ""},

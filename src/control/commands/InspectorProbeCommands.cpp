@@ -3,7 +3,9 @@
 #include "control/args/ArgReaders.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/EditorBody.h"
+#include "control/args/ArgReaders.h"
 #include "editor/inspector/HalftoneProbe.h"
+#include "editor/inspector/ObjectPicker.h"
 
 namespace pictavo::InspectorProbeCommands {
 
@@ -20,6 +22,19 @@ void add(CommandBodies &bodies) {
         e.debugOpenColorWell(ArgReaders::wholeNumber(request, "index").value_or(0));
         return nlohmann::json{{"ok", true}};
     });
+    // The category is any whole number (the picker brings it into range), 0 otherwise; the
+    // query is a string, empty otherwise. An editor without a picker answers the same.
+    bodies["objectPicker"] = onEditor([](CommandEditor &e, const nlohmann::json &r) {
+        if (ObjectPicker *picker = ObjectPicker::of(e.canvas()))
+            picker->debugSetObjectPicker(ArgReaders::wholeNumber(r, "category").value_or(0),
+                                         QString::fromStdString(ArgReaders::string(r, "query", "")));
+        return nlohmann::json{{"ok", true}};
+    });
+    bodies["gridProbe"] = onEditor([](CommandEditor &e, const nlohmann::json &) {
+        const ObjectPicker *picker = ObjectPicker::of(e.canvas());
+        return picker ? picker->debugGridProbe() : ObjectPicker::probeWithoutPicker(nullptr);
+    });
 }
+
 
 } // namespace pictavo::InspectorProbeCommands

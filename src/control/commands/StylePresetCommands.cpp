@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/Probes.h"
+#include "canvas/automation/TextStylePreset.h"
 #include "canvas/setters/PenSetters.h"
 #include "control/args/ArgReaders.h"
 #include "control/args/ArgTables.h"
@@ -111,6 +112,18 @@ json popStyle(CommandEditor &e, const json &r) {
     return presetControl(e).debugPopCustomStyles(popRequest(r, "shape"), popRequest(r, "line"));
 }
 
+// "style": a whole number, required. Without an editor or a whole "style" the arguments are
+// what is wrong.
+json setStyle(CommandContext &c) {
+    CommandEditor *editor = c.host.debugCurrent();
+    const auto code = A::wholeNumber(c.request, "style");
+    if (!editor || !code)
+        return failureReply("bad args");
+    TextStylePreset::debugSetStyle(editor->canvas(), *code);
+    editor->canvas().refresh();
+    return {{"ok", true}};
+}
+
 json gradPicker(CommandEditor &e, const json &r) {
     e.debugOpenGradientPicker(A::boolean(r, "fill", true));
     return {{"ok", true}};
@@ -180,6 +193,7 @@ void add(CommandBodies &bodies) {
     bodies["applyStylePreset"] = presetBody(applyStylePreset);
     bodies["popStyle"] = presetBody(popStyle);
     bodies["gradPicker"] = presetBody(gradPicker);
+    bodies["setStyle"] = setStyle;
     bodies["setSelColor"] = presetBody(setSelColor);
     bodies["configAnno"] = presetBody(configAnno);
 }

@@ -260,12 +260,7 @@ private:
     };
     std::vector<PictureGrid> pictureGrids();
     // The capture's own swatch, cached for the canvas and picture it was made from.
-    const QImage &screenshotSwatchThumb(CanvasView &c);
-    struct {
-        const CanvasView *canvas = nullptr;
-        qint64 key = 0;
-        QImage image;
-    } shotThumb_;
+    QImage screenshotSwatchThumb(CanvasView &c);
     void requestDesktopPicture(std::function<void()> completion);
     bool desktopPictureRequesting() const;
 

@@ -6,6 +6,7 @@
 #include "document/library/FrameSourceStore.h"
 #include "editor/framing/FramingFills.h"
 #include "editor/framing/FramingSwatchButton.h"
+#include "editor/inspector/SwatchBuilders.h"
 #include "foundation/Localization.h"
 #include "kit/pills/DeleteBadge.h"
 #include "kit/pills/HoverDeleteView.h"
@@ -23,7 +24,7 @@ namespace pictavo {
 
 namespace {
 
-const QSizeF framingThumbSize(232.0 / 3, 46);
+const QSizeF framingThumbSize = SwatchBuilders::thumbSize;
 constexpr double framingDesktopRefreshSeconds = 20;
 
 // The user's picture that a list of sources holds under `name`, as a picture index (0: none).
@@ -33,6 +34,12 @@ long long framingPictureIndexNamed(const std::vector<FrameSource> &sources,
         if (sources[i].id == name)
             return (long long)i;
     return 0;
+}
+
+// The screenshot swatch's thumbnail, kept for the canvas and capture it was made from.
+SwatchBuilders::ScreenshotThumb &framingShotThumb() {
+    static SwatchBuilders::ScreenshotThumb thumb;
+    return thumb;
 }
 
 } // namespace
@@ -73,14 +80,9 @@ std::vector<FramingInspector::PictureGrid> FramingInspector::pictureGrids() {
     return grids;
 }
 
-const QImage &FramingInspector::screenshotSwatchThumb(CanvasView &c) {
+QImage FramingInspector::screenshotSwatchThumb(CanvasView &c) {
     // Kept per canvas and picture: rebuilding the six grids renders the capture once.
-    const QImage &capture = c.document().image().cgImage;
-    if (shotThumb_.canvas != &c || shotThumb_.key != capture.cacheKey() ||
-        shotThumb_.image.isNull())
-        shotThumb_ = {&c, capture.cacheKey(),
-                      FrameSourceProvider::aspectFillThumb(capture, framingThumbSize)};
-    return shotThumb_.image;
+    return framingShotThumb().screenshotSwatchThumb(c, framingThumbSize);
 }
 
 void FramingInspector::rebuildPictureGrids() {
@@ -105,54 +107,41 @@ void FramingInspector::rebuildPictureGrids() {
             delete item;
         }
         const auto picked = grid.picked;
-        auto swatch = [&](long long tag, const QImage &image) {
-            auto *b =
-                new FramingSwatchButton(framingThumbSize, 7, [](QPainter &p, const QRectF &r) {
-                    p.fillRect(r, EditorTheme::field());
-                });
-            b->tag = tag;
-            if (background)
-                backgroundPictureTags_.push_back(tag);
-            b->setObjectName(QStringLiteral("%1Picture%2").arg(grid.prefix).arg(tag));
-            if (!image.isNull())
-                b->setImage(image);
-            b->onPress = [picked, tag](int) { picked(tag); };
-            return b;
-        };
+        const bool blank = !c || c->document().image().isBlankCanvas;
         std::vector<QWidget *> cells;
-        cells.push_back(swatch(0, desktop));
-        if (c && !c->document().image().isBlankCanvas)
-            cells.push_back(swatch(-1, screenshotSwatchThumb(*c)));
-        for (std::size_t i = 1; i < sources.size(); ++i) {
-            QImage thumb;
-            if (auto t = provider.thumbnail(sources[i], framingThumbSize))
-                thumb = *t;
-            FramingSwatchButton *b = swatch((long long)i, thumb);
-            if (!background) {
-                cells.push_back(b);
+        for (const SwatchBuilders::PictureItem &item :
+             SwatchBuilders::pictureItems(sources.size(), blank, background)) {
+            if (item.kind == SwatchBuilders::PictureItem::Kind::add) {
+                FramingSwatchButton *add = SwatchBuilders::addImageDashedButton([self] {
+                    if (self)
+                        self->addWallpaperPressed();
+                });
+                add->setObjectName(grid.prefix + QStringLiteral("PictureAdd"));
+                cells.push_back(add);
                 continue;
             }
-            auto *wrap = new HoverDeleteView;
-            wrap->setFixedSize(b->sizeHint());
-            b->setParent(wrap);
-            QToolButton *badge = wrap->deleteButton();
-            DeleteBadge::configure(badge, 13, LE(QStringLiteral("この画像を削除")));
-            badge->setGeometry(3, 3, 16, 16);
-            badge->raise();
-            QObject::connect(badge, &QToolButton::clicked, badge, [self, i] {
-                if (self)
-                    self->deleteWallpaperPressed((long long)i);
-            });
-            cells.push_back(wrap);
+            const long long tag = item.tag;
+            QImage thumb;
+            if (tag == 0)
+                thumb = desktop;
+            else if (tag == -1)
+                thumb = screenshotSwatchThumb(*c);
+            else if (std::size_t(tag) < sources.size())
+                if (auto t = provider.thumbnail(sources[std::size_t(tag)], framingThumbSize))
+                    thumb = *t;
+            FramingSwatchButton *b =
+                SwatchBuilders::frameSwatchButton(thumb, tag, [picked](long long t) { picked(t); });
+            b->setObjectName(QStringLiteral("%1Picture%2").arg(grid.prefix).arg(tag));
+            if (background)
+                backgroundPictureTags_.push_back(tag);
+            cells.push_back(item.deletable ? SwatchBuilders::deletableSwatch(
+                                                 b, tag,
+                                                 [self](long long index) {
+                                                     if (self)
+                                                         self->deleteWallpaperPressed(index);
+                                                 })
+                                           : b);
         }
-        auto *add =
-            new FramingSwatchButton(framingThumbSize, 7, FramingSwatchButton::dashedPlus(7, 6));
-        add->setObjectName(grid.prefix + QStringLiteral("PictureAdd"));
-        add->onPress = [self](int) {
-            if (self)
-                self->addWallpaperPressed();
-        };
-        cells.push_back(add);
         for (std::size_t i = 0; i < cells.size(); i += 3) {
             auto *row = new QWidget;
             auto *h = new QHBoxLayout(row);
@@ -193,7 +182,7 @@ void FramingInspector::ensureDesktopWallpaperLazy() {
     requestDesktopPicture([self] {
         if (!self)
             return;
-        self->rebuildPictureGrids();
+        SwatchBuilders::rebuildFrameGrids(*self);
         self->syncControls();
         if (CanvasView *c = self->canvas())
             c->refresh();
@@ -283,7 +272,7 @@ void FramingInspector::addWallpaperPressed() {
             hooks_.showToast(LE(QStringLiteral("画像を追加できませんでした")), 2);
         return;
     }
-    rebuildPictureGrids();
+    SwatchBuilders::rebuildFrameGrids(*this);
     // The new picture is followed by its file name: the list is sorted by name, so it need not
     // be the last. A picture added again is the file that ends with its name.
     std::string added;
@@ -330,7 +319,7 @@ void FramingInspector::deleteWallpaperPressed(long long tag) {
             c->refreshCard(CardRefresh::relayout);
         }
     }
-    rebuildPictureGrids();
+    SwatchBuilders::rebuildFrameGrids(*this);
     syncControls();
     markFramingEdited();
 }

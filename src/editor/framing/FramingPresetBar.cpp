@@ -1,6 +1,7 @@
 #include "editor/framing/FramingPresetBar.h"
 
 #include "document/presets/PresetStore.h"
+#include "editor/framing/FramingPresetState.h"
 #include "foundation/Localization.h"
 #include "kit/theme/EditorTheme.h"
 
@@ -26,7 +27,8 @@ PresetBarState decide(const std::optional<QString> &currentName, bool modified,
     s.starHidden = !s.dirty;
     s.noteHidden = true;
     s.buttonsHidden = !s.dirty;
-    s.defaultChipHidden = !(currentName && !s.dirty && defaultName && *defaultName == *currentName);
+    s.defaultChipHidden =
+        !(currentName && !s.dirty && defaultName && samePresetName(*defaultName, *currentName));
     const QColor ring = EditorTheme::selRing();
     s.dotFill = s.dirty ? yellow : ring;
     s.barBackground = withAlpha(s.dirty ? orange : ring, 0.12);
@@ -37,8 +39,8 @@ PresetBarState decide(const std::optional<QString> &currentName, bool modified,
 PresetCardMarks cardMarks(const QString &cardName, const std::optional<QString> &currentName,
                           bool modified, const std::optional<QString> &defaultName) {
     PresetCardMarks m;
-    const bool isCurrent = currentName && *currentName == cardName;
-    const bool isDefault = defaultName && *defaultName == cardName;
+    const bool isCurrent = currentName && samePresetName(*currentName, cardName);
+    const bool isDefault = defaultName && samePresetName(*defaultName, cardName);
     m.dirtyLabelHidden = !(modified && isCurrent);
     m.pinBadgeHidden = !isDefault;
     m.borderWidth = isCurrent ? 2 : 0;

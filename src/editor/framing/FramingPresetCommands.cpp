@@ -5,6 +5,7 @@
 #include "editor/document/BuiltInFramings.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetBar.h"
 #include "editor/window/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/presets/PresetCardView.h"
@@ -108,10 +109,8 @@ void FramingPresetCommands::applyPresetByName(const QString &name) {
 }
 
 void FramingPresetCommands::applyPresetByIndex(int index) {
-    const auto list = PresetStore::all();
-    if (index < 0 || std::size_t(index) >= list.size())
-        return;
-    applyPresetByName(list[std::size_t(index)].name);
+    FramingPresetBar::applyPresetByIndex(index,
+                                         [this](const QString &name) { applyPresetByName(name); });
 }
 
 void FramingPresetCommands::deselectPreset() {

@@ -4,6 +4,7 @@
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetBarView.h"
 #include "editor/framing/FramingPresetSheet.h"
 #include "editor/framing/FramingSummaryChips.h"
 #include "foundation/Localization.h"
@@ -24,41 +25,6 @@
 namespace pictavo {
 
 namespace {
-
-const QColor presetModifiedYellow = QColor::fromRgbF(1.0f, 0.84f, 0.04f);
-const QColor presetModifiedOrange = QColor::fromRgbF(1.0f, 0.62f, 0.04f);
-
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-// A rounded view with a fill and a one-point border (the status bar, the status dot).
-class PresetRoundedView : public QWidget {
-public:
-    PresetRoundedView(double radius, QColor fill, QColor border = Qt::transparent)
-        : radius_(radius), fill_(fill), border_(border) {}
-    void setColours(QColor fill, QColor border) {
-        fill_ = fill;
-        border_ = border;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(border_.alpha() ? QPen(border_, 1) : Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawRoundedRect(r, radius_, radius_);
-    }
-
-private:
-    double radius_;
-    QColor fill_;
-    QColor border_;
-};
 
 // The two-point ring over the selected card; it lets every press through to the card.
 class PresetSelectionRing : public QWidget {
@@ -99,12 +65,6 @@ QLabel *presetLabel(const QString &text, const QFont &font, const QColor &colour
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
-}
-
-void presetSetTextColour(QLabel *label, const QColor &colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 } // namespace
@@ -166,70 +126,40 @@ FramingPresetSection::~FramingPresetSection() {
         delete sheet_.data();
 }
 
-QPushButton *FramingPresetSection::statusPill(const QString &title, bool filled) {
-    auto *pill = new QPushButton(LE(title));
-    pill->setFlat(true);
-    pill->setFont(EditorTheme::font(11, QFont::DemiBold));
-    // 42 × 24 holds the Japanese titles; a longer translation widens the pill to fit.
-    const int textWidth = QFontMetrics(pill->font()).horizontalAdvance(pill->text());
-    pill->setFixedSize(std::max(42, textWidth + 12), 24);
-    pill->setCursor(Qt::PointingHandCursor);
-    const QColor text = filled ? QColor(Qt::white) : EditorTheme::text();
-    const QString background = filled ? EditorTheme::accent().name(QColor::HexRgb)
-                                      : QStringLiteral("rgba(255, 255, 255, 26)");
-    const QString border =
-        filled ? QStringLiteral("none") : QStringLiteral("1px solid rgba(255, 255, 255, 46)");
-    pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
-                                       " border-radius: 6px; padding: 0; }")
-                            .arg(text.name(), background, border));
-    return pill;
-}
-
 QWidget *FramingPresetSection::buildStatusBar() {
-    auto *bar = new PresetRoundedView(9, withAlpha(EditorTheme::selRing(), 0.12),
-                                      withAlpha(EditorTheme::selRing(), 0.3));
-    bar->setObjectName(QStringLiteral("presetStatusBar"));
-    statusBar_ = bar;
-    dot_ = new PresetRoundedView(3.5, EditorTheme::selRing());
-    dot_->setFixedSize(7, 7);
-    kicker_ =
-        presetLabel(LE(QStringLiteral("適用中")), EditorTheme::font(10.5), EditorTheme::textDim());
-    nameLabel_ =
-        presetLabel(QStringLiteral("—"), EditorTheme::font(12, QFont::Bold), EditorTheme::text());
-    nameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nameLabel_->setMinimumWidth(20);
-    star_ =
-        presetLabel(QStringLiteral("*"), EditorTheme::font(13, QFont::Black), presetModifiedYellow);
-    note_ = presetLabel(LE(QStringLiteral("未保存")), EditorTheme::mono(),
-                        QColor::fromRgbF(1.0f, 0.81f, 0.42f));
-    note_->hide();
-    defaultChip_ = InspectorRows::goldChip(QStringLiteral("既定"));
-    updateBtn_ = statusPill(QStringLiteral("更新"), true);
-    discardBtn_ = statusPill(QStringLiteral("破棄"), false);
+    statusBar_ = new FramingPresetBarView;
     QPointer<FramingPresetSection> self(this);
-    connect(updateBtn_, &QPushButton::clicked, this, [self] {
+    statusBar_->onUpdate = [self] {
         if (self)
             self->updatePresetPressed();
-    });
-    connect(discardBtn_, &QPushButton::clicked, this, [self] {
+    };
+    statusBar_->onDiscard = [self] {
         if (self)
             self->discardPresetChanges();
-    });
+    };
+    return statusBar_;
+}
 
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(11, 8, 8, 8);
-    row->setSpacing(5);
-    row->addWidget(dot_, 0, Qt::AlignVCenter);
-    row->addWidget(kicker_, 0, Qt::AlignVCenter);
-    row->addWidget(nameLabel_, 1, Qt::AlignVCenter);
-    row->addWidget(star_, 0, Qt::AlignVCenter);
-    row->addStretch(0);
-    row->addWidget(note_, 0, Qt::AlignVCenter);
-    row->addWidget(defaultChip_, 0, Qt::AlignVCenter);
-    row->addWidget(updateBtn_, 0, Qt::AlignVCenter);
-    row->addWidget(discardBtn_, 0, Qt::AlignVCenter);
-    bar->setFixedSize(InspectorRows::panelWidth, 42);
-    return bar;
+QWidget *FramingPresetSection::statusBar() const {
+    return statusBar_;
+}
+QLabel *FramingPresetSection::statusKicker() const {
+    return statusBar_->kicker();
+}
+QLabel *FramingPresetSection::statusName() const {
+    return statusBar_->name();
+}
+QLabel *FramingPresetSection::statusStar() const {
+    return statusBar_->star();
+}
+QWidget *FramingPresetSection::defaultChip() const {
+    return statusBar_->defaultChip();
+}
+QPushButton *FramingPresetSection::updateButton() const {
+    return statusBar_->updateButton();
+}
+QPushButton *FramingPresetSection::discardButton() const {
+    return statusBar_->discardButton();
 }
 
 QWidget *FramingPresetSection::buildSaveTile() {
@@ -341,22 +271,14 @@ void FramingPresetSection::rebuildPresetGrid() {
 void FramingPresetSection::updatePresetBar() {
     const PresetState s = commands_->state();
     const bool modified = s.selection() == PresetState::Selection::modified;
-    const bool applied = s.selection() == PresetState::Selection::applied;
     const std::vector<FramingPreset> presets = PresetStore::all();
-    countLabel_->setText(LE(QStringLiteral("%d 件"), qlonglong(presets.size())));
-    nameLabel_->setText(s.current ? presetDisplayName(*s.current) : LE(QStringLiteral("カスタム")));
-    presetSetTextColour(nameLabel_, s.current ? EditorTheme::text() : EditorTheme::textDim());
-    kicker_->setVisible(applied);
-    star_->setVisible(modified);
-    updateBtn_->setVisible(modified);
-    discardBtn_->setVisible(modified);
-    note_->hide();
-    defaultChip_->setVisible(applied && commands_->isDefault(*s.current));
-    const QColor tone = modified ? presetModifiedOrange : EditorTheme::selRing();
-    static_cast<PresetRoundedView *>(dot_)->setColours(
-        modified ? presetModifiedYellow : EditorTheme::selRing(), Qt::transparent);
-    static_cast<PresetRoundedView *>(statusBar_)
-        ->setColours(withAlpha(tone, 0.12), withAlpha(tone, modified ? 0.45 : 0.3));
+    const std::optional<QString> defaultName = PresetStore::defaultName();
+    PresetBarState bar =
+        FramingPresetBar::decide(s.current, modified, defaultName, std::int64_t(presets.size()));
+    if (s.current)
+        bar.name = presetDisplayName(*s.current);
+    countLabel_->setText(bar.countText);
+    statusBar_->show(bar);
     for (PresetCardView *card : cards_) {
         const QString name = card->presetName();
         if (!card->property("hasThumbnail").toBool()) {
@@ -366,12 +288,13 @@ void FramingPresetSection::updatePresetBar() {
                 card->setProperty("hasThumbnail", true);
             }
         }
-        const bool current = s.isCurrent(name);
-        card->setDirty(current && modified);
-        card->setDefaultBadgeVisible(commands_->isDefault(name));
+        const PresetCardMarks marks =
+            FramingPresetBar::cardMarks(name, s.current, modified, defaultName);
+        card->setDirty(!marks.dirtyLabelHidden);
+        card->setDefaultBadgeVisible(!marks.pinBadgeHidden);
         if (PresetSelectionRing *ring = presetRingOf(card)) {
             ring->setGeometry(card->rect());
-            ring->setVisible(current);
+            ring->setVisible(marks.borderWidth > 0);
             ring->raise();
         }
     }

@@ -18,6 +18,7 @@ namespace pictavo {
 
 class ClickThroughView;
 class FramingInspector;
+class FramingPresetBarView;
 class PresetCardView;
 
 // The end of the framing inspector's global section: the number of presets, a status bar that
@@ -56,15 +57,16 @@ public:
     void showNewPresetDialog();
     FramingPresetSheet *sheet() const { return sheet_; }
 
-    // The bar's parts, for checks and probes.
+    // The bar and its parts, for checks and probes.
+    FramingPresetBarView *presetBar() const { return statusBar_; }
     QLabel *countLabel() const { return countLabel_; }
-    QWidget *statusBar() const { return statusBar_; }
-    QLabel *statusKicker() const { return kicker_; }
-    QLabel *statusName() const { return nameLabel_; }
-    QLabel *statusStar() const { return star_; }
-    QWidget *defaultChip() const { return defaultChip_; }
-    QPushButton *updateButton() const { return updateBtn_; }
-    QPushButton *discardButton() const { return discardBtn_; }
+    QWidget *statusBar() const;
+    QLabel *statusKicker() const;
+    QLabel *statusName() const;
+    QLabel *statusStar() const;
+    QWidget *defaultChip() const;
+    QPushButton *updateButton() const;
+    QPushButton *discardButton() const;
     ClickThroughView *saveTile() const { return saveTile_; }
     // The selection ring shown on a card.
     static bool cardSelected(const PresetCardView *card);
@@ -72,7 +74,6 @@ public:
 private:
     QWidget *buildStatusBar();
     QWidget *buildSaveTile();
-    QPushButton *statusPill(const QString &title, bool filled);
     PresetCardView *makeCard(const FramingPreset &preset);
     void showCardMenu(const QString &name, QWidget *anchor);
     // A window-modal question; `confirmed` runs on its first button while the section lives.
@@ -84,15 +85,7 @@ private:
     std::unique_ptr<FramingPresetCommands> commands_;
     std::vector<PresetCardView *> cards_;
     QLabel *countLabel_ = nullptr;
-    QWidget *statusBar_ = nullptr;
-    QWidget *dot_ = nullptr;
-    QLabel *kicker_ = nullptr;
-    QLabel *nameLabel_ = nullptr;
-    QLabel *star_ = nullptr;
-    QLabel *note_ = nullptr;
-    QWidget *defaultChip_ = nullptr;
-    QPushButton *updateBtn_ = nullptr;
-    QPushButton *discardBtn_ = nullptr;
+    FramingPresetBarView *statusBar_ = nullptr;
     QWidget *grid_ = nullptr;
     QVBoxLayout *gridStack_ = nullptr;
     ClickThroughView *saveTile_ = nullptr;

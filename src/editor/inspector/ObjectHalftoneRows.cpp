@@ -9,6 +9,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/setters/EffectSetters.h"
 #include "kit/accordion/AccordionBody.h"
+#include "kit/accordion/AccordionHeaderView.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/rows/InspectorColorWell.h"
@@ -125,6 +126,11 @@ void objectHalftone(AnnotationInspector &in) {
         12);
     // A small bottom inset keeps the switch row whole (its hint falls short of its layout).
     in.append(new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 6), "rowHtBody");
+    // The section's heading in the single-column layout; the card layout heads the group with
+    // its own title, so the heading waits hidden until a layout shows it.
+    AccordionHeaderView *divider = in.accordionHeader(QStringLiteral("ハーフトーン"));
+    divider->hide();
+    in.append(divider, "rowHtDivider");
 }
 
 } // namespace InspectorBuild

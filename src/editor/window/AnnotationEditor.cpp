@@ -9,6 +9,7 @@
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/ObjectPicker.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/StylePresetGrids.h"
 #include "editor/inspector/ToolSwitching.h"
@@ -432,8 +433,8 @@ QWidget *AnnotationEditor::buildInspector() {
 
     auto *selectionNotice = new EditorSelectionNotice(268);
     selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
-    // The video track's summary and the keyframe bar belong to video mode, and the object
-    // picker to its own section: each is an empty, hidden view until those land.
+    // The video track's summary and the keyframe bar belong to video mode: each is an empty,
+    // hidden view until it lands.
     auto *trackSummary = new QWidget;
     trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
     trackSummary->hide();
@@ -455,12 +456,15 @@ QWidget *AnnotationEditor::buildInspector() {
         if (self->modeController_)
             self->modeController_->updateInspectorMode();
     };
-    auto *objectPicker = new QWidget;
-    objectPicker->setObjectName(QStringLiteral("objectPickerSection"));
+    // The picker lives with its section, in the editor's window: the commands find it there.
+    auto *picker = new ObjectPicker(
+        [self = QPointer(this)]() -> CanvasView * { return self ? self->canvas_ : nullptr; });
+    QWidget *objectPicker = picker->makeObjectPickerSection();
     objectPicker->hide();
 
     // The rows first: the framing section takes the colour section from them.
     QWidget *objectSection = buildAnnotationInspector();
+    inspector_->rows().add("objectPickerSection", objectPicker);
     QWidget *global = buildFramingInspector();
 
     auto *doc = new QWidget;
@@ -493,6 +497,8 @@ QWidget *AnnotationEditor::buildInspector() {
     scroll->viewport()->setPalette(pal);
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(doc);
+    picker->attachInspector(
+        {scroll, doc, stack, headerRow, hair, objectSection});
     inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -577,6 +583,20 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     modeHooks.rebuildAnnoPresets = [self] {
         if (self && self->inspector_ && self->inspector_->presetGrids())
             self->inspector_->presetGrids()->showAnnoPresets(self->modeController_->annoPresetTool);
+    };
+    // The object picker's header and rows follow each pass, once laid out.
+    const auto picker = [self]() -> ObjectPicker * {
+        return self && self->inspector_
+                   ? ObjectPicker::inSection(self->inspector_->rows().get("objectPickerSection"))
+                   : nullptr;
+    };
+    modeHooks.updateObjectStickyPosition = [picker] {
+        if (ObjectPicker *p = picker())
+            p->updateObjectStickyPosition();
+    };
+    modeHooks.layoutObjectGridWindow = [picker] {
+        if (ObjectPicker *p = picker())
+            p->layoutObjectGridWindow();
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();

@@ -8,6 +8,7 @@
 #include "editor/document/DocumentOpening.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingPresetSection.h"
+#include "editor/inspector/SwatchBuilders.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -71,6 +72,8 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     // Linked image objects show their sources as they are now; the document counts as loaded
     // with them.
     canvas_->refreshLinkedInstances();
+    if (framing_)
+        SwatchBuilders::rebuildFrameGrids(*framing_);
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);

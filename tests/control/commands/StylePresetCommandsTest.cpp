@@ -78,5 +78,66 @@ TEST_F(StylePresetCommandsTest, SelectToolIgnoresUnknownCodesAndDefaultsToSelect
     EXPECT_EQ(editor->view.pointer().tool, Tool::select);
 }
 
+TEST_F(StylePresetCommandsTest, SetStyleGivesTheTextsOrTheNextTextTheCodesLook) {
+    struct Case {
+        json style;
+        std::optional<QString> family;
+        bool box;
+        double outline;
+    };
+    const std::vector<Case> cases{
+        {0, std::nullopt, false, 0},
+        {1, QStringLiteral("__rounded__"), false, 0},
+        {2, std::nullopt, false, 3},
+        {3, QStringLiteral("__mono__"), false, 0},
+        {4, std::nullopt, true, 0},
+        {5, QStringLiteral("__mono__"), true, 0},
+        {6, QStringLiteral("__rounded__"), true, 0},
+        {9, std::nullopt, false, 0}, // outside the list: standard
+        {-1, std::nullopt, false, 0},
+    };
+    CanvasView &view = editor->view;
+    // Nothing selected: the next text's look.
+    for (const Case &c : cases) {
+        EXPECT_EQ(send({{"cmd", "setStyle"}, {"style", c.style}}), (json{{"ok", true}}));
+        EXPECT_EQ(view.styles().style().styleFontFamily, c.family) << c.style;
+        EXPECT_EQ(view.styles().style().styleTextBox, c.box) << c.style;
+        EXPECT_EQ(view.styles().style().styleOutlineWidth, c.outline) << c.style;
+    }
+    // A selected text takes it.
+    Annotation text(Tool::text, {20, 20}, {120, 50}, Color::rgba(0, 0, 0));
+    text.text = QStringLiteral("label");
+    auto list = view.document().annotations();
+    list.push_back(text);
+    view.document().setAnnotations(list);
+    const std::size_t at = list.size() - 1;
+    view.document().setSelection({std::int64_t(at)});
+    for (const Case &c : cases) {
+        send({{"cmd", "setStyle"}, {"style", c.style}});
+        const Annotation &a = view.document().annotations()[at];
+        EXPECT_EQ(a.fontFamily, c.family) << c.style;
+        EXPECT_EQ(a.filled, c.box) << c.style;
+        EXPECT_EQ(a.outlineWidth, c.outline) << c.style;
+    }
+    for (const json &bad : {json(2.5), json("2"), json(nullptr)})
+        EXPECT_EQ(send({{"cmd", "setStyle"}, {"style", bad}}),
+                  (json{{"ok", false}, {"error", "bad args"}}))
+            << bad;
+    EXPECT_EQ(send({{"cmd", "setStyle"}}), (json{{"ok", false}, {"error", "bad args"}}));
+}
+
+TEST_F(StylePresetCommandsTest, AnEditorWithoutAPickerAnswersBothPickerCommands) {
+    for (const json &request :
+         {json{{"cmd", "objectPicker"}, {"category", 2}, {"query", "cat"}},
+          json{{"cmd", "objectPicker"}, {"category", "two"}, {"query", 5}},
+          json{{"cmd", "objectPicker"}}})
+        EXPECT_EQ(send(request), (json{{"ok", true}})) << request;
+    const json probe = send({{"cmd", "gridProbe"}});
+    EXPECT_EQ(probe["ok"], true);
+    EXPECT_EQ(probe["docH"], 0);
+    EXPECT_EQ(probe["btnCount"], -1);
+    EXPECT_EQ(probe["stickyHidden"], true);
+}
+
 } // namespace
 } // namespace pictavo

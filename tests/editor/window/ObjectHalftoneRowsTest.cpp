@@ -5,9 +5,13 @@
 #include "editor/inspector/HalftoneProbe.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "kit/accordion/AccordionBody.h"
+#include "kit/accordion/AccordionHeaderView.h"
+#include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/rows/InspectorColorWell.h"
 #include "kit/slider/LabeledSlider.h"
+
+#include <QLabel>
 
 #include "../EditorTestSupport.h"
 
@@ -18,6 +22,16 @@ using ObjectHalftoneRows = EditorWindowTest;
 
 InspectorRowRegistry &rows(AnnotationEditor &e) {
     return e.inspector()->rows();
+}
+
+TEST_F(ObjectHalftoneRows, TheSectionHeadingWaitsHiddenForTheSingleColumnLayout) {
+    AnnotationEditor::present(shot(writeShot("ht-divider.png")));
+    AnnotationEditor &e = *AnnotationEditor::debugCurrent();
+    auto *divider = rows(e).as<AccordionHeaderView>("rowHtDivider");
+    ASSERT_TRUE(divider);
+    EXPECT_EQ(divider->titleLabel()->text(), LE(QStringLiteral("ハーフトーン")));
+    EXPECT_EQ(divider->width(), 268);
+    EXPECT_TRUE(divider->isHidden());
 }
 
 TEST_F(ObjectHalftoneRows, SlidersShowWholeNumbersWithOneUnit) {
