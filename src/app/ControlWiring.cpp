@@ -1,6 +1,6 @@
 #include "app/ControlWiring.h"
 
-#include "app/EditorCommandHost.h"
+#include "app/AppCommandHost.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
 #include "foundation/Settings.h"
@@ -12,8 +12,8 @@ namespace pictavo::ControlWiring {
 
 void startControlServer(ControlServer &server, const Settings &settings) {
     server.setHooks(ControlHooks{});
-    // The commands address the editor windows of the registry.
-    static EditorCommandHost host;
+    // The commands address the editor windows of the registry and the application's windows.
+    static AppCommandHost host;
     server.installDispatcher(host);
     const auto port =
         controlPort(std::getenv("PICTAVO_CONTROL_PORT"), settings.controlServerEnabled(),

@@ -3,12 +3,14 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "editor/framing/FramingApply.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
-#include "editor/framing/FramingInspector.h"
 #include "editor/inspector/StylePresetActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
+#include "editor/window/EditorControlHooks.h"
+#include "kit/hosting/EditorKeyWindow.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/InspectorCommands.h"
 #include "editor/window/TerminalSessions.h"
@@ -111,6 +113,20 @@ public:
     void debugOpenColorWell(std::int64_t index) override {
         InspectorCommands::openColorWell(*editor_, index);
     }
+    std::optional<InspectorViews> debugInspectorViews() override {
+        if (!editor_->window())
+            return std::nullopt;
+        return EditorControlHooks::inspectorViews(*editor_);
+    }
+    QWidget *debugWindow() override { return editor_->window(); }
+    QWidget *debugKeyReceiver() override {
+        QWidget *window = editor_->window();
+        if (!window)
+            return nullptr;
+        QWidget *focus = window->focusWidget();
+        return focus ? focus : static_cast<QWidget *>(editor_->canvas());
+    }
+    nlohmann::json debugFitState() override { return EditorControlHooks::debugFitState(*editor_); }
 
 private:
     QPointer<AnnotationEditor> editor_;

@@ -448,17 +448,7 @@ bool CardImages::debugHalftoneDump(const CanvasDocument &doc, const CanvasViewSt
     if (parent.isEmpty() || (parent != root && !parent.startsWith(root + "/")) ||
         target.fileName().isEmpty() || target.isSymLink())
         return false;
-    QImage img;
-    if (stage == 1 || stage == 2) {
-        const auto screened = applyHalftoneFilter(effectiveImageBase(doc, view),
-                                                  HalftoneStylize::settings(doc.framing.bgHalftone),
-                                                  stage == 2, false);
-        if (!screened)
-            return false;
-        img = *screened;
-    } else {
-        img = stage == 0 ? effectiveImageBase(doc, view) : effectiveImage(doc, view);
-    }
+    const QImage img = debugHalftoneStage(doc, view, stage);
     if (img.isNull())
         return false;
     QSaveFile file(parent + "/" + target.fileName());
@@ -467,6 +457,17 @@ bool CardImages::debugHalftoneDump(const CanvasDocument &doc, const CanvasViewSt
     if (!img.save(&file, "PNG"))
         return false;
     return file.commit();
+}
+
+QImage CardImages::debugHalftoneStage(const CanvasDocument &doc, const CanvasViewState &view,
+                                      int stage) {
+    if (stage == 1 || stage == 2) {
+        const auto screened = applyHalftoneFilter(effectiveImageBase(doc, view),
+                                                  HalftoneStylize::settings(doc.framing.bgHalftone),
+                                                  stage == 2, false);
+        return screened ? *screened : QImage();
+    }
+    return stage == 0 ? effectiveImageBase(doc, view) : effectiveImage(doc, view);
 }
 
 } // namespace pictavo

@@ -86,6 +86,8 @@ public:
     // nothing or the write fails.
     bool debugHalftoneDump(const CanvasDocument &doc, const CanvasViewState &view,
                            const QString &debugRoot, const QString &path, int stage);
+    // The picture of that stage; null when the screen gives nothing.
+    QImage debugHalftoneStage(const CanvasDocument &doc, const CanvasViewState &view, int stage);
 
     // Cache drops, for the operations that change what they were made from.
     void dropBalance(); // auto balance toggled, framing applied or restored

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "editor/inspector/InspectorProbes.h"
+#include "foundation/KeyCombo.h"
+#include "foundation/ShortcutAction.h"
+
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace pictavo {
 
@@ -124,6 +131,15 @@ public:
         (void)width;
         (void)height;
     }
+    // --- The inspector and the window as a person uses them. An editor without a window has
+    // no views, no window and no key receiver; the commands then answer {"ok": false}.
+    virtual std::optional<InspectorViews> debugInspectorViews() { return std::nullopt; }
+    // The window the editor's canvas is in.
+    virtual QWidget *debugWindow() { return nullptr; }
+    // Where a key typed into that window goes first: its focus widget, else the canvas.
+    virtual QWidget *debugKeyReceiver() { return nullptr; }
+    // Switches the canvas to the fit zoom and describes the result; empty without a window.
+    virtual nlohmann::json debugFitState() { return nlohmann::json::object(); }
 };
 
 // The editors the control commands address.
@@ -165,6 +181,53 @@ public:
         (void)width;
         (void)height;
         return nullptr;
+    }
+
+    // --- The application's settings window and interface language; none when the host has
+    // neither.
+    // Shows the settings window and, with a tab, selects it (clamped to the window's tabs);
+    // answers the selected tab's name.
+    virtual std::optional<std::string> debugOpenSettings(std::optional<int> tab) {
+        (void)tab;
+        return std::nullopt;
+    }
+    // Stores the language code as the user's choice (the empty code removes the choice) and
+    // applies it; answers the raw value of the language now in effect.
+    virtual std::optional<std::string> debugSetLanguage(const std::string &code) {
+        (void)code;
+        return std::nullopt;
+    }
+    // Stores (with none, clears) the action's global shortcut through the hot-key centre; false
+    // when the host has no hot-key centre.
+    virtual bool debugSetShortcut(ShortcutAction action, std::optional<KeyCombo> combo) {
+        (void)action;
+        (void)combo;
+        return false;
+    }
+    // The stored global shortcuts by action and the number of hot keys registered now; none
+    // without a hot-key centre.
+    struct ShortcutState {
+        std::map<std::string, KeyCombo> assigned;
+        int registered = 0;
+    };
+    virtual std::optional<ShortcutState> debugShortcutState() { return std::nullopt; }
+    // Shows the quick-access overlay for the capture at the path; false when it does not load
+    // (or the host has no overlay).
+    virtual bool debugShowPanel(const std::string &path) {
+        (void)path;
+        return false;
+    }
+    // The radial capture menu: "show" shows it at the mouse, "hide" dismisses it, anything else
+    // toggles it. With `shot`, while the menu shows, a snapshot of its panel grown by 40 points
+    // is written there as PNG after the reply; `shotStarted` says whether one was started.
+    // Answers whether the menu shows; none without a radial menu.
+    virtual std::optional<bool> debugShakeMenu(const std::string &mode,
+                                               const std::optional<std::string> &shot,
+                                               bool &shotStarted) {
+        (void)mode;
+        (void)shot;
+        shotStarted = false;
+        return std::nullopt;
     }
 };
 

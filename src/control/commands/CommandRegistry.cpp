@@ -366,13 +366,26 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
         {"generateImage", "the cloud library"},
-        // The card halftone probe, the object picker's, the inspector tab and the colour wells
-        // are built; the other inspector probes are not yet.
+        // The inspector's probes and drivers, the object picker's, the inspector tab and the
+        // colour wells; the video bar's and the video colour group's belong to video mode.
         {"htProbe", ""},
+        {"htDump", ""},
+        {"accordionToggle", ""},
+        {"accordionDump", ""},
+        {"chipPin", ""},
+        {"iv2Frames", ""},
+        {"segProbe", ""},
+        {"alignProbe", ""},
+        {"viewProbe", ""},
+        {"inspectorScroll", ""},
+        {"uiClick", ""},
+        {"keyEquiv", ""},
         {"gridProbe", ""},
         {"objectPicker", ""},
         {"inspectorTab", ""},
         {"openColorWell", ""},
+        {"toolbarProbe", "video editing"},
+        {"vcProbe", "video editing"},
         // The icon set counts and the wrap handle of an open text are not reachable from the
         // commands yet.
         {"iconInfo", "the icon set counts"},
@@ -399,27 +412,18 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
-        // Document commands whose owners have not landed: the capture overlay, the hot keys and
-        // radial menu, the quick-access overlay, the settings window, the editor's zoom, panels
-        // and history sidebar.
+        // Document commands whose owners have not landed: the capture overlay, the editor's
+        // zoom and panels and the history sidebar.
         {"captureArea", "the capture overlay"},
         {"captureWindow", "the capture overlay"},
         {"newBlankCanvas", "the capture overlay"},
         {"newBlank", "the capture overlay"},
-        {"shakeMenu", "the hot keys"},
-        {"setShortcut", "the hot keys"},
-        {"shortcutDump", "the hot keys"},
-        {"showPanel", "the quick-access overlay"},
-        {"openSettings", "the settings window"},
-        {"setLanguage", "the settings window"},
         {"sidebarMode", "the cloud library"},
         {"toggleSidebar", "the editor's zoom and panels"},
         {"toggleInspector", "the editor's zoom and panels"},
         {"zoom", "the editor's zoom and panels"},
-        {"fitState", "the editor's zoom and panels"},
         {"switchHistory", "the history sidebar"},
         {"uiSwitchHistory", "the history sidebar"},
-        {"windowShot", "the window snapshots"},
     };
     return overrides;
 }

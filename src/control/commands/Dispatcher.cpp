@@ -25,6 +25,9 @@
 #include "control/commands/SessionCommands.h"
 #include "control/commands/StyleCommands.h"
 #include "control/commands/InspectorProbeCommands.h"
+#include "control/commands/InspectorDriverCommands.h"
+#include "control/commands/SettingsCommands.h"
+#include "control/commands/UiDriverCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "control/commands/TextFontCommands.h"
 #include "control/commands/TextRunCommands.h"
@@ -103,6 +106,9 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
     InspectorProbeCommands::add(bodies_);
+    InspectorDriverCommands::add(bodies_);
+    UiDriverCommands::add(bodies_);
+    SettingsCommands::add(bodies_);
     TextRunCommands::add(bodies_);
 }
 

@@ -3,13 +3,21 @@
 #include "canvas/CanvasView.h"
 #include "document/payload/PngEncode.h"
 #include "editor/document/DocumentExport.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/AnnotationImport.h"
+#include "editor/window/EditorTerminal.h"
+#include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "kit/shell/EditorRailButton.h"
+#include "kit/shell/EditorShellView.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 
+#include <QLayout>
 #include <QPixmap>
+#include <QScrollArea>
 #include <filesystem>
 
 namespace pictavo::EditorControlHooks {
@@ -70,6 +78,71 @@ bool debugWindowImage(AnnotationEditor &editor, const std::string &path) {
     if (pixmap.isNull())
         return false;
     return writeHookData("debugWindowImage", path, PngEncode::encode(pixmap.toImage()));
+}
+
+InspectorViews inspectorViews(AnnotationEditor &editor) {
+    InspectorViews views;
+    QWidget *window = editor.window();
+    views.window = window;
+    if (window) {
+        views.inspectorScroll = window->findChild<QScrollArea *>(QStringLiteral("inspectorScroll"));
+        views.inspectorStack = window->findChild<QWidget *>(QStringLiteral("inspectorStack"));
+        views.objectSection = window->findChild<QWidget *>(QStringLiteral("objectSection"));
+    }
+    if (FramingInspector *framing = editor.framingInspector()) {
+        views.globalSection = framing->section();
+        views.globalPanel = framing->panel();
+    }
+    if (AnnotationInspector *inspector = editor.inspector())
+        views.objectPanel = inspector->iv2Object.get();
+    const InspectorTab tab = editor.state().inspector.currentInspectorTab;
+    views.tab = tab == InspectorTab::color ? 1 : tab == InspectorTab::detail ? 2 : 0;
+    views.named = [editor =
+                       QPointer<AnnotationEditor>(&editor)](std::string_view name) -> QWidget * {
+        if (!editor)
+            return nullptr;
+        if (name == "terminalPane")
+            return editor->terminal().host();
+        if (name == "terminalToggleBtn") {
+            if (!editor->shell())
+                return nullptr;
+            const auto &buttons = editor->shell()->buttons();
+            const auto it = buttons.find(EditorPanel::terminal);
+            return it == buttons.end() ? nullptr : static_cast<QWidget *>(it->second);
+        }
+        return editor->inspector() ? editor->inspector()->rows().get(name) : nullptr;
+    };
+    return views;
+}
+
+nlohmann::json debugFitState(AnnotationEditor &editor) {
+    CanvasView *canvas = editor.canvas();
+    QWidget *window = editor.window();
+    auto *scroll = window ? window->findChild<CanvasScrollView *>() : nullptr;
+    if (!canvas || !scroll)
+        return nlohmann::json::object();
+    editor.state().window.isFitMode = true;
+    editor.applyFit();
+    if (window->layout())
+        window->layout()->activate();
+    const BGLayout layout = canvas->document().layout();
+    const auto size = [](QSizeF s) { return nlohmann::json{{"w", s.width()}, {"h", s.height()}}; };
+    const auto rect = [](QRectF r) {
+        return nlohmann::json{{"x", r.x()}, {"y", r.y()}, {"w", r.width()}, {"h", r.height()}};
+    };
+    const QWidget *viewport = scroll->viewport();
+    // The part of the canvas view the viewport shows, in the canvas view's coordinates.
+    const QRect visible =
+        QRect(canvas->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))), viewport->size())
+            .intersected(canvas->rect());
+    return {{"canvasContentSize", size(layout.canvas)},
+            {"docFrame", rect(canvas->geometry())},
+            {"docBounds", rect(canvas->rect())},
+            {"magnification", scroll->magnification()},
+            {"clip", size(viewport->size())},
+            {"visibleRect", rect(visible)},
+            {"cardRect", rect(layout.card)},
+            {"imageRect", rect(layout.image)}};
 }
 
 void debugQuickSave(AnnotationEditor &editor) {

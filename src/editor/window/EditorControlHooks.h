@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Annotation.h"
+#include "editor/inspector/InspectorProbes.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -30,6 +31,12 @@ void debugQuickSave(AnnotationEditor &editor);
 void debugDone(AnnotationEditor &editor);
 // Closes the window at once: no question about unsaved edits, no parking.
 void debugClose(AnnotationEditor &editor);
+
+// The inspector's views for the control server's probes and drivers.
+InspectorViews inspectorViews(AnnotationEditor &editor);
+// Switches the canvas to the fit zoom and reports the canvas's size, frame, bounds and visible
+// area, the zoom, and the card's and image's rectangles (no "ok").
+nlohmann::json debugFitState(AnnotationEditor &editor);
 
 // Reads the file and, when every item decodes, applies the annotations as one undo step:
 // {"ok": true, "imported": n, "annotations": count} or the first failure's reply.

@@ -1,5 +1,7 @@
 #include "settings/tabs/GeneralTab.h"
 
+#include "settings/LanguageChoice.h"
+
 #include "document/library/HistoryStore.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -8,6 +10,7 @@
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationCenter.h"
+#include "settings/LanguageChoice.h"
 #include "settings/SettingsBridge.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsSidebar.h"
@@ -88,14 +91,7 @@ void GeneralTab::offerRelaunchForLanguageChange() {
 }
 
 void GeneralTab::chooseLanguage(const QString &code) {
-    Defaults &d = Settings::shared().defaults();
-    if (code.isEmpty())
-        d.remove("languageCode");
-    else
-        d.setString("languageCode", code.toStdString());
-    L10n::shared().apply(code.isEmpty() ? std::nullopt
-                                        : std::optional<std::string>(code.toStdString()));
-    SettingsBridge::shared().refresh();
+    LanguageChoice::choose(code);
     offerRelaunchForLanguageChange();
 }
 

@@ -4,6 +4,7 @@
 #include "canvas/automation/ObjectIds.h"
 #include "control/commands/CommandHost.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,8 +56,15 @@ public:
         return true;
     }
 
+    // The inspector and window drivers: views a test builds, or none.
+    std::optional<InspectorViews> debugInspectorViews() override { return views; }
+    QWidget *debugWindow() override { return views ? views->window.data() : nullptr; }
+    QWidget *debugKeyReceiver() override { return keyReceiver; }
+
     CanvasView view;
     ObjectIds ids;
+    std::optional<InspectorViews> views;
+    QWidget *keyReceiver = nullptr;
     std::string key;
     bool terminalBound = false;
     int closeCount = 0;
@@ -89,6 +97,47 @@ public:
         return editors.back().get();
     }
 
+    // The settings window: a tab index kept between calls, shown as "tab<n>"; the language
+    // "automatic" for the empty code.
+    std::optional<std::string> debugOpenSettings(std::optional<int> tab) override {
+        ++settingsShown;
+        if (tab)
+            settingsTab = *tab;
+        return "tab" + std::to_string(settingsTab);
+    }
+    std::optional<std::string> debugSetLanguage(const std::string &code) override {
+        languages.push_back(code);
+        return code.empty() ? "automatic" : code;
+    }
+
+    // The global shortcuts: a stored map, every combination registered.
+    bool debugSetShortcut(ShortcutAction action, std::optional<KeyCombo> combo) override {
+        const std::string raw(ShortcutActions::rawValue(action));
+        if (combo)
+            shortcuts.assigned[raw] = *combo;
+        else
+            shortcuts.assigned.erase(raw);
+        shortcuts.registered = int(shortcuts.assigned.size());
+        return true;
+    }
+    std::optional<ShortcutState> debugShortcutState() override { return shortcuts; }
+    // The overlay shows any path that names an existing file.
+    bool debugShowPanel(const std::string &path) override {
+        if (!std::filesystem::is_regular_file(path))
+            return false;
+        panels.push_back(path);
+        return true;
+    }
+
+    // The radial menu: a visibility flag; a snapshot starts while it shows.
+    std::optional<bool> debugShakeMenu(const std::string &mode,
+                                       const std::optional<std::string> &shot,
+                                       bool &shotStarted) override {
+        menuVisible = mode == "show" ? true : mode == "hide" ? false : !menuVisible;
+        shotStarted = shot && menuVisible;
+        return menuVisible;
+    }
+
     CommandEditor *debugCurrent() override {
         if (target)
             return target;
@@ -106,6 +155,12 @@ public:
     std::map<std::string, FakeEditor *> sessions;
     CommandEditor *target = nullptr;
     int held = 0;
+    int settingsShown = 0;
+    int settingsTab = 0;
+    std::vector<std::string> languages;
+    ShortcutState shortcuts;
+    std::vector<std::string> panels;
+    bool menuVisible = false;
 };
 
 } // namespace pictavo::test

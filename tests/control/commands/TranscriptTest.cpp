@@ -150,6 +150,21 @@ TEST_F(TranscriptTest, FramingFamily) {
               std::optional<Color>(Color::rgba(0, 0, 0)));
 }
 
+// The settings, language and window commands and the drivers of an editor with no window,
+// over the socket.
+TEST_F(TranscriptTest, SettingsAndDrivers) {
+    FakeCommandHost host;
+    host.open("/work/docs/shot.png", 0);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/drivers.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    EXPECT_EQ(host.settingsShown, 11);
+    EXPECT_EQ(host.languages, (std::vector<std::string>{"", "ja", ""}));
+}
+
 } // namespace
 } // namespace pictavo::test
 
