@@ -6,7 +6,10 @@
 #   the body alone draws as the file does, with "currentColor" and a rewritable stroke width.
 file(GLOB svgs "${ICON_DIR}/*.svg")
 list(SORT svgs)
-set(parts "")
+# The icons are appended to one string: a list would copy itself whole on every append (thousands
+# of icons), and would split a body at any ";".
+set(joined "")
+set(separator "")
 foreach(svg IN LISTS svgs)
     get_filename_component(name "${svg}" NAME_WE)
     file(READ "${svg}" text)
@@ -31,9 +34,9 @@ foreach(svg IN LISTS svgs)
     set(body "${group}${inner}</g>")
     string(REPLACE "\\" "\\\\" body "${body}")
     string(REPLACE "\"" "\\\"" body "${body}")
-    list(APPEND parts "\"${name}\":{\"body\":\"${body}\"}")
+    string(APPEND joined "${separator}\"${name}\":{\"body\":\"${body}\"}")
+    set(separator ",\n")
 endforeach()
-list(JOIN parts ",\n" joined)
 file(WRITE "${OUTPUT}.tmp"
      "{\"prefix\":\"lucide\",\"width\":24,\"height\":24,\"icons\":{\n${joined}\n}}\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

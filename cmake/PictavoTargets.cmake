@@ -20,15 +20,20 @@ function(pictavo_library folder)
     endif()
 endfunction()
 
-# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...])
+# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...] [ALONE <suite>...])
 #   One GoogleTest binary per source folder, made of every .cpp under tests/<folder> (less those
-#   matching EXCLUDE, such as helper programs the tests run); each test is registered in ctest
-#   with the folder's name as its label (`ctest -L foundation`). PCH as for pictavo_library;
+#   matching EXCLUDE, such as helper programs the tests run). Each test suite is one ctest entry,
+#   "<folder>/<Suite>", with the folder's name as its label (`ctest -L foundation`,
+#   `ctest -R canvas/CanvasView`): its tests share one process, since starting a process per test
+#   (a QApplication, fonts, a temporary home each) cost more than most tests themselves. The
+#   suites named in ALONE keep one entry, and one process, per test. Each entry leaves
+#   GoogleTest's XML report in Testing/gtest/, from which scripts/test counts the tests one by
+#   one (cmake/PictavoSuites.cmake lists them when ctest starts). PCH as for pictavo_library;
 #   GoogleTest's header is always among them. Test sources compile with -Og: they are mostly
 #   assertions and tables, and at -O2 they took longer to compile than the libraries they test
 #   (the libraries, where the work runs, stay optimised).
 function(pictavo_tests folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH;ALONE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -43,10 +48,19 @@ function(pictavo_tests folder)
     # Batched, each test file is an included file, and GCC then warns about every fixture in an
     # anonymous namespace that a test derives from; file by file the same code is silent.
     target_compile_options(${folder}_tests PRIVATE -Og -Wno-subobject-linkage)
-    gtest_discover_tests(${folder}_tests
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${folder}
-        DISCOVERY_TIMEOUT 60)
+    set(settings "${CMAKE_CURRENT_BINARY_DIR}/${folder}_tests_suites.cmake")
+    file(GENERATE OUTPUT "${settings}" CONTENT
+"set(EXECUTABLE [==[$<TARGET_FILE:${folder}_tests>]==])
+set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(LABEL [==[${folder}]==])
+set(XML_DIR [==[${PROJECT_BINARY_DIR}/Testing/gtest]==])
+set(ALONE [==[${ARG_ALONE}]==])
+set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${folder}_tests_suites_list.cmake]==])
+set(TIMEOUT 60)
+set(SETTINGS_FILE [==[${settings}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/PictavoSuites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${settings}")
 endfunction()
 
 # pictavo_x11_test(<folder> <Suite.Test>)
