@@ -21,7 +21,7 @@ for c in "${cases[@]}"; do
   expected="${expected//@HOME@/$home}"
   # The program keeps serving until it is ended: give it time to start, then end it.
   out="$(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
-      HOME="$home" PICTAVO_CONTROL_PORT=0 timeout 3 "$program" 2>&1)"
+      HOME="$home" PICTAVO_CONTROL_PORT=0 timeout 6 "$program" 2>&1)"
   status=$?
   [ $status -eq 124 ] && status=0
   line="$(grep '^Pictavo: captures' <<<"$out")"

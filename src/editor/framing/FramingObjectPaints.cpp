@@ -1,6 +1,7 @@
 // The art (mesh) grids of the edited outline and of the annotations' fill, stroke and outlines,
 // their picks, and the mesh editor opened for an annotation paint.
 #include "editor/framing/FramingInspector.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include "canvas/setters/FillSetters.h"
 #include "canvas/setters/OutlineSetters.h"
@@ -65,12 +66,7 @@ FramingSwatchButton *objectPaintMeshSwatch(const MeshSpec &spec, long long index
 }
 
 void objectPaintClear(QWidget *holder) {
-    auto *stack = static_cast<QVBoxLayout *>(holder->layout());
-    while (QLayoutItem *item = stack->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    retireLayoutItems(holder->layout());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Picture fills of the card: the desktop picture, the screenshot and the user's pictures in the
 // background's and the edited outline's grids; adding and deleting pictures.
 #include "editor/framing/FramingInspector.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
@@ -101,11 +102,7 @@ void FramingInspector::rebuildPictureGrids() {
             frameThumbsLoaded_ = !desktop.isNull();
         }
         auto *stack = static_cast<QVBoxLayout *>(grid.holder->layout());
-        while (QLayoutItem *item = stack->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        retireLayoutItems(stack);
         const auto picked = grid.picked;
         const bool blank = !c || c->document().image().isBlankCanvas;
         std::vector<QWidget *> cells;

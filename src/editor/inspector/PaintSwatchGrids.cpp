@@ -1,4 +1,5 @@
 #include "editor/inspector/PaintSwatchGrids.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/setters/FillSetters.h"
@@ -50,11 +51,7 @@ const std::array<PaintGrids, 4> &paintGrids() {
 const QSizeF paintImageSwatchSize(232.0 / 3, 46);
 
 void clearPaintGrid(QWidget *grid) {
-    while (QLayoutItem *item = grid->layout()->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    retireLayoutItems(grid->layout());
 }
 
 // The swatches in rows of `perRow` into the grid's column.

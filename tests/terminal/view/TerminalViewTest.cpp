@@ -92,19 +92,23 @@ TEST(TerminalView, PseudoTerminalFollowsTheWindowSize) {
         view.resize(s);
         const int cols = int(std::floor(view.getEffectiveWidth(QSizeF(s)) / cell.width()));
         const int rows = int(std::floor(s.height() / cell.height()));
-        // A marker line first, so that the answer is this round's and not an earlier one.
-        const std::string marker = "r" + std::to_string(++round);
-        const std::string input = marker + "\n";
         ASSERT_TRUE(eventuallyTrue([&] {
             return view.binding().host().stateLock().withLock(
                 [&] { return view.terminal().cols() == cols && view.terminal().rows() == rows; });
         })) << s.width()
             << " x " << s.height();
-        view.binding().sendInput(
-            std::span(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
-        EXPECT_TRUE(shows(view, std::to_string(rows) + " " + std::to_string(cols)))
-            << s.width() << " x " << s.height() << "\n"
-            << screenOf(view);
+        // The grid can take its new size a moment before the pseudo-terminal does, and stty
+        // answers once per line: ask again (a new marker each time, so that an answer is this
+        // round's) until the new size is reported.
+        const std::string expected = std::to_string(rows) + " " + std::to_string(cols);
+        bool reported = false;
+        for (int attempt = 0; attempt < 5 && !reported; ++attempt) {
+            const std::string input = "r" + std::to_string(++round) + "\n";
+            view.binding().sendInput(
+                std::span(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
+            reported = shows(view, "r" + std::to_string(round) + "\n" + expected, 2000);
+        }
+        EXPECT_TRUE(reported) << s.width() << " x " << s.height() << "\n" << screenOf(view);
     }
 }
 
