@@ -190,7 +190,7 @@ TEST_F(UiDriversEditor, InspectorScrollsToItsEnd) {
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
     const json fit = send({{"cmd", "fitState"}});
     EXPECT_EQ(fit["ok"], true) << fit.dump();
-    EXPECT_GT(fit["magnification"].get<double>(), 0);
+    EXPECT_GT(fit["magnification"].get<double>(), 0) << fit.dump();
     EXPECT_EQ(fit["docBounds"]["w"], fit["docFrame"]["w"]);
 }
 

@@ -74,7 +74,7 @@ TEST(CaptureExport, CapturesAreOpaqueOnATransparentCanvasAndInExports) {
     // The server lists a new window once it is mapped, which a loaded machine may delay.
     ShareableContent content;
     const CaptureWindow *listed = nullptr;
-    for (int waited = 0; !listed && waited <= 5000; waited += 100) {
+    for (int waited = 0; !listed && waited <= 15000; waited += 100) {
         if (waited) {
             QTest::qWait(100);
             CaptureEngine::setContentSourceForTesting({}); // a fresh listing, not the cached one

@@ -107,6 +107,8 @@ public:
 
     EditorKeyWindow *window() const { return window_; }
     CanvasView *canvas() const { return canvas_; }
+    // The scroll view that hosts the canvas (QScrollArea has no type of its own for findChild).
+    CanvasScrollView *scrollView() const { return scroll_; }
     EditorDocument &document() { return document_; }
     EditorState &state() { return state_; }
     EditorShellView *shell() const { return shell_; }

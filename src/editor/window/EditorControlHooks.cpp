@@ -118,7 +118,7 @@ InspectorViews inspectorViews(AnnotationEditor &editor) {
 nlohmann::json debugFitState(AnnotationEditor &editor) {
     CanvasView *canvas = editor.canvas();
     QWidget *window = editor.window();
-    auto *scroll = window ? window->findChild<CanvasScrollView *>() : nullptr;
+    CanvasScrollView *scroll = editor.scrollView();
     if (!canvas || !scroll)
         return nlohmann::json::object();
     editor.state().window.isFitMode = true;

@@ -32,7 +32,17 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
     test::PatternWindow body(QRect(200, 200, 400, 300), test::testPattern({400, 300}, 5), false);
     test::PatternWindow toolbar(QRect(201, 150, 398, 50), test::testPattern({398, 50}, 6), false);
     test::PatternWindow sliver(QRect(800, 200, 40, 300), test::testPattern({40, 300}, 7), false);
-    QTest::qWait(300);
+    // The server lists a new window once it is mapped, which a loaded machine may delay.
+    const auto allListed = [&] {
+        CaptureEngine::setContentSourceForTesting({}); // a fresh listing, not the cached one
+        int found = 0;
+        for (const auto &w : CaptureEngine::content().windows)
+            found += w.windowID == body.id() || w.windowID == toolbar.id() ||
+                     w.windowID == sliver.id();
+        return found == 3;
+    };
+    for (int waited = 0; !allListed() && waited < 15000; waited += 100)
+        QTest::qWait(100);
     CaptureEngine::setContentSourceForTesting({});
 
     test::runProgram("xdotool", {"mousemove", "300", "300"});
