@@ -768,13 +768,21 @@ TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
         view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("go\n"), 3));
         ASSERT_TRUE(shows(view, "text"));
         QImage image;
-        // The blue row reaches the last cell once the program's output is drawn.
+        // The blue row reaches the last cell once the program's output is drawn, and the new
+        // background reaches the view's colours with the next frame after the grid's.
         const bool drawn = eventuallyTrue([&] {
             image = view.grab().toImage();
             const double dpr = image.devicePixelRatio();
             const QRgb last = image.pixel(int((double(cols) - 0.5) * cell.width() * dpr),
                                           int(1.5 * cell.height() * dpr));
-            return qBlue(last) > 150 && qBlue(last) > 2 * qRed(last);
+            // A point of a strip: below the grid, else right of it.
+            const bool below = double(rows) * cell.height() < s.height() - 1;
+            const QRgb corner =
+                below ? image.pixel(int(0.5 * dpr), int((s.height() - 0.5) * dpr))
+                      : image.pixel(int((view.getEffectiveWidth(QSizeF(s)) - 0.5) * dpr),
+                                    int(0.5 * dpr));
+            return qBlue(last) > 150 && qBlue(last) > 2 * qRed(last) &&
+                   (corner & 0xffffff) == (background & 0xffffff);
         });
         if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + QString("/terminal-view-strip-%1x%2.png")
