@@ -767,47 +767,49 @@ TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
         // Written once the grid has its final size.
         view.binding().sendInput(std::span(reinterpret_cast<const std::uint8_t *>("go\n"), 3));
         ASSERT_TRUE(shows(view, "text"));
+        const double gridRight = double(cols) * cell.width();
+        const double gridBottom = double(rows) * cell.height();
+        const double usable = view.getEffectiveWidth(QSizeF(s));
+        // Pixels of the strips (right of the grid beside every row including the blue one,
+        // below it) and of a blank row inside it that do not show the new background.
+        const auto wrongPixels = [&](const QImage &image) {
+            const double dpr = image.devicePixelRatio();
+            const auto at = [&](double x, double y) {
+                return image.pixel(int(x * dpr), int(y * dpr)) & 0xffffff;
+            };
+            int wrong = 0;
+            for (double y = 0.5; y < s.height(); y += 1)
+                for (double x = gridRight + 0.5; x < usable; x += 1)
+                    wrong += at(x, y) != (background & 0xffffff);
+            for (double x = 0.5; x < usable; x += 1) {
+                for (double y = gridBottom + 0.5; y < s.height(); y += 1)
+                    wrong += at(x, y) != (background & 0xffffff);
+                wrong += at(x, 3.5 * cell.height()) != (background & 0xffffff);
+            }
+            return wrong;
+        };
+        // The blue row reaches the last cell once the program's output is drawn; the new
+        // background reaches the view's colours with a frame after the grid's, so the frames
+        // are looked at until both show (the old colour never leaving fails).
         QImage image;
-        // The blue row reaches the last cell once the program's output is drawn, and the new
-        // background reaches the view's colours with the next frame after the grid's.
+        int wrong = -1;
         const bool drawn = eventuallyTrue([&] {
             image = view.grab().toImage();
             const double dpr = image.devicePixelRatio();
             const QRgb last = image.pixel(int((double(cols) - 0.5) * cell.width() * dpr),
                                           int(1.5 * cell.height() * dpr));
-            // A point of a strip: below the grid, else right of it.
-            const bool below = double(rows) * cell.height() < s.height() - 1;
-            const QRgb corner =
-                below ? image.pixel(int(0.5 * dpr), int((s.height() - 0.5) * dpr))
-                      : image.pixel(int((view.getEffectiveWidth(QSizeF(s)) - 0.5) * dpr),
-                                    int(0.5 * dpr));
-            return qBlue(last) > 150 && qBlue(last) > 2 * qRed(last) &&
-                   (corner & 0xffffff) == (background & 0xffffff);
+            if (!(qBlue(last) > 150 && qBlue(last) > 2 * qRed(last)))
+                return false;
+            wrong = wrongPixels(image);
+            return wrong == 0;
         });
         if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + QString("/terminal-view-strip-%1x%2.png")
                                                          .arg(s.width())
                                                          .arg(s.height()));
-        ASSERT_TRUE(drawn) << s.width() << " x " << s.height() << "\n" << screenOf(view);
-        const double dpr = image.devicePixelRatio();
-        const double gridRight = double(cols) * cell.width();
-        const double gridBottom = double(rows) * cell.height();
-        const double usable = view.getEffectiveWidth(QSizeF(s));
-        const auto at = [&](double x, double y) {
-            return image.pixel(int(x * dpr), int(y * dpr)) & 0xffffff;
-        };
-        int wrong = 0;
-        // Right of the grid, beside every row including the blue one.
-        for (double y = 0.5; y < s.height(); y += 1)
-            for (double x = gridRight + 0.5; x < usable; x += 1)
-                wrong += at(x, y) != (background & 0xffffff);
-        // Below the grid, and a blank row inside it.
-        for (double x = 0.5; x < usable; x += 1) {
-            for (double y = gridBottom + 0.5; y < s.height(); y += 1)
-                wrong += at(x, y) != (background & 0xffffff);
-            wrong += at(x, 3.5 * cell.height()) != (background & 0xffffff);
-        }
-        EXPECT_EQ(wrong, 0) << s.width() << " x " << s.height();
+        EXPECT_TRUE(drawn) << s.width() << " x " << s.height() << ": " << wrong
+                           << " pixels wrong (-1: the blue row never drawn)\n"
+                           << screenOf(view);
     }
 }
 
