@@ -3,7 +3,6 @@
 #include "control/args/ArgReaders.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/EditorBody.h"
-#include "control/args/ArgReaders.h"
 #include "editor/inspector/HalftoneProbe.h"
 #include "editor/inspector/ObjectPicker.h"
 
