@@ -10,11 +10,13 @@
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/SwatchBuilders.h"
 #include "editor/window/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/inspector/IV2Chip.h"
+#include "kit/pills/HoverDeleteView.h"
 #include "kit/inspector/IV2ChipGrid.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
@@ -575,6 +577,10 @@ TEST(FramingInspector, TheDesktopPictureIsFetchedOnceKeyThenEveryTwentySeconds) 
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(framingCentre(b->image()).blue(), 255) << name << " shows the new picture";
     }
+    // The add cell beside them keeps its dashed plus.
+    FramingSwatchButton *add = f.swatch(QStringLiteral("bgPictureAdd"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->image().isNull());
     f.in->advanceDesktopClock(20);
     EXPECT_EQ(f.desktopRequests, 3);
     f.finishDesktopFetch(framingTestPicture(Qt::green));
@@ -594,9 +600,11 @@ struct ObjectPaintFixture : FramingFixture {
         canvas->document().setSelection({0});
         AnnotationInspector::Hooks hooks;
         hooks.canvas = [this] { return canvas.get(); };
+        // The editor runs one inspector pass for both inspectors.
+        hooks.updateInspectorMode = [this] { ++inspectorModeUpdates; };
         objects = std::make_unique<AnnotationInspector>(std::move(hooks), nullptr);
         objects->build();
-        in->attachObjectPaintGrids(objects->rows());
+        in->attachObjectPaintGrids(*objects);
     }
     const Annotation &shape() { return canvas->document().annotations()[0]; }
     FramingSwatchButton *cell(const QString &name) {
@@ -688,6 +696,58 @@ TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
     EXPECT_NE(f.in->section()->findChild<FramingSwatchButton *>(
                   QStringLiteral("insetArtGridMesh%1").arg(meshes)),
               nullptr);
+}
+
+// A picture added from an annotation paint's grid paints that paint at once and joins every
+// grid; the card keeps its background. The saved meshes there carry delete badges.
+TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
+    const QString dir = QDir::tempPath() + QStringLiteral("/annotation-pictures");
+    QDir().mkpath(dir);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString path = dir + QStringLiteral("/leaf.png");
+    ASSERT_TRUE(img.save(path));
+    for (const char *paint : {"fill", "outline2"}) {
+        SCOPED_TRACE(paint);
+        ObjectPaintFixture f;
+        for (const auto &url : FrameSourceStore::userImageURLs())
+            FrameSourceStore::remove(url);
+        SwatchBuilders::rebuildFrameGrids(*f.in);
+        const CanvasFraming framing = f.f();
+        const std::size_t before = f.undoCount();
+        f.chosenFile = path;
+        FramingSwatchButton *add = f.cell(QString::fromLatin1(paint) + QStringLiteral("PictureAdd"));
+        ASSERT_NE(add, nullptr);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FrameSourceStore::userImageURLs().size(), 1u);
+        const Annotation &a = f.shape();
+        if (std::string(paint) == "fill") {
+            EXPECT_EQ(a.fillKind, 3);
+            EXPECT_EQ(a.fillImage, 1);
+        } else {
+            EXPECT_EQ(a.outline2Kind, 3);
+            EXPECT_EQ(a.outline2Image, 1);
+        }
+        EXPECT_EQ(f.undoCount() - before, 1u);
+        EXPECT_TRUE(f.f() == framing) << "the card's background is not the annotation's paint";
+        for (const char *grid : {"fillPicture1", "strokePicture1", "insetPicture1", "bgPicture1"})
+            EXPECT_NE(f.cell(QString::fromLatin1(grid)) ? f.cell(QString::fromLatin1(grid))
+                                                        : f.swatch(QString::fromLatin1(grid)),
+                      nullptr)
+                << grid;
+        FrameSourceStore::remove(FrameSourceStore::userImageURLs().front());
+    }
+    ObjectPaintFixture f;
+    const QWidget *grid = f.objects->rows().get("strokeArtGrid");
+    ASSERT_NE(grid, nullptr);
+    // The swatches carry no meta-object of their own: found by their C++ type.
+    std::size_t badged = 0;
+    for (QWidget *w : grid->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<HoverDeleteView *>(w))
+            badged += view->deleteButton() != nullptr &&
+                      view->findChild<FramingSwatchButton *>() != nullptr;
+    EXPECT_EQ(badged, MeshStore::all().size());
 }
 
 TEST(FramingInspector, ABlankCanvasKeepsOnlyItsSizeAndColourThenAShotBringsTheChipsBack) {
@@ -805,6 +865,74 @@ TEST(FramingInspectorSync, TheControlsFollowTheCardAndASecondPassWritesNothing) 
     EXPECT_EQ(fx.undoCount(), undo);
     EXPECT_TRUE(fx.f() == before) << "the pass only reads the card";
     EXPECT_EQ(fx.userEdits, 0);
+}
+
+// The pass rings the swatch of the card's paint in use in each swatch array, and only that one.
+TEST(FramingInspectorSync, TheSwatchInUseIsRingedInEachGrid) {
+    struct Case {
+        const char *name;
+        std::function<void(CanvasFraming &)> set;
+        const char *holder;
+        std::vector<long long> ringed;
+    } cases[] = {
+        {"saved mesh 3 behind the card",
+         [](CanvasFraming &f) {
+             f.bgKind = BGKind::gradient;
+             f.bgGradient = 3;
+         },
+         "gradientRowsStack",
+         {3}},
+        {"a custom mesh rings no saved one",
+         [](CanvasFraming &f) {
+             f.bgKind = BGKind::gradient;
+             f.bgGradient = 3;
+             f.bgMeshSpec = MeshStore::all()[1];
+         },
+         "gradientRowsStack",
+         {}},
+        {"the capture as the background picture",
+         [](CanvasFraming &f) {
+             f.bgKind = BGKind::wallpaper;
+             f.bgWallpaper = -1;
+         },
+         "wallpaperHolder",
+         {-1}},
+        {"a solid background rings no picture",
+         [](CanvasFraming &f) { f.bgKind = BGKind::solid; },
+         "wallpaperHolder",
+         {}},
+        {"the outline painted with mesh 2",
+         [](CanvasFraming &f) {
+             f.bgInsetKind = InsetKind::mesh;
+             f.bgInsetMesh = 2;
+         },
+         "insetArtGrid",
+         {2}},
+        {"the outline painted with the desktop picture",
+         [](CanvasFraming &f) {
+             f.bgInsetKind = InsetKind::image;
+             f.bgInsetImage = 0;
+         },
+         "insetImageGrid",
+         {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FramingFixture fx;
+        c.set(fx.f());
+        syncFramingControls(*fx.in);
+        QWidget *holder = fx.in->rows().get(c.holder);
+        ASSERT_NE(holder, nullptr);
+        std::vector<long long> ringed;
+        std::size_t swatches = 0;
+        for (auto *b : holder->findChildren<FramingSwatchButton *>()) {
+            swatches += b->property("tag").isValid();
+            if (b->isCurrent())
+                ringed.push_back(b->tag);
+        }
+        EXPECT_GT(swatches, 1u);
+        EXPECT_EQ(ringed, c.ringed);
+    }
 }
 
 } // namespace

@@ -15,8 +15,7 @@
 #include "kit/color/swatches/ColorWellRow.h"
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/inspector/IV2Seg.h"
-#include "kit/pills/DeleteBadge.h"
-#include "kit/pills/HoverDeleteView.h"
+#include "editor/inspector/SwatchBuilders.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/slider/LabeledSlider.h"
 #include "kit/tabs/FramingFillTabs.h"
@@ -26,7 +25,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +149,16 @@ QWidget *FramingInspector::swatchHolder(std::string_view name) {
     auto *stack = new QVBoxLayout(holder);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
+    // The control sync rings the swatch in use by the name of the holder's swatch array.
+    static constexpr std::pair<std::string_view, std::string_view> swatchArrays[] = {
+        {"gradientRowsStack", "gradientButtons"},
+        {"insetArtGrid", "insetArtButtons"},
+        {"insetImageGrid", "insetImageButtons"},
+        {"wallpaperHolder", "wallpaperButtons"},
+    };
+    for (const auto &[holderName, array] : swatchArrays)
+        if (holderName == name)
+            rows_.add(array, holder);
     return rows_.add(name, holder);
 }
 
@@ -284,23 +292,16 @@ void FramingInspector::rebuildBgMeshes() {
                 MeshGradients::draw(p, spec, r);
             });
         swatch->tag = (long long)i;
+        swatch->setProperty("tag", (long long)i); // ringed by the control sync
         swatch->setObjectName(QStringLiteral("bgMesh%1").arg(i));
         swatch->onPress = [self, i](int clicks) {
             if (self)
                 self->bgMeshPressed((long long)i, clicks);
         };
-        auto *wrap = new HoverDeleteView;
-        wrap->setFixedSize(swatch->sizeHint());
-        swatch->setParent(wrap);
-        QToolButton *badge = wrap->deleteButton();
-        DeleteBadge::configure(badge, 11, LE(QStringLiteral("このグラデを削除")));
-        badge->setGeometry(-1, -1, 14, 14);
-        badge->raise();
-        QObject::connect(badge, &QToolButton::clicked, badge, [self, i] {
+        cells.push_back(SwatchBuilders::gradientDeletable(swatch, (long long)i, [self](long long at) {
             if (self)
-                self->deleteBgMesh((long long)i);
-        });
-        cells.push_back(wrap);
+                self->deleteBgMesh(at);
+        }));
     }
     auto *add = new FramingSwatchButton(QSizeF(44, 30), 6, FramingSwatchButton::dashedPlus(6, 5));
     add->setToolTip(LE(QStringLiteral("カスタムメッシュを作成")));

@@ -19,6 +19,7 @@ class QMenu;
 
 namespace pictavo {
 
+class AnnotationInspector;
 class ColorWellRow;
 class FramingColorWell;
 class Defaults;
@@ -84,8 +85,6 @@ public:
     // What an open mesh editor edits: the card's background or edited outline, or a paint of
     // the annotations (the selection, else the next annotation's style).
     enum class MeshTarget { background, inset, fill, stroke, outline };
-    // The paints of annotations whose choosers carry art and picture grids.
-    enum class ObjectPaint { fill, stroke, outline, outline2 };
 
     FramingInspector(Hooks hooks, EditorState &state, Defaults &defaults,
                      QObject *parent = nullptr);
@@ -148,18 +147,17 @@ public:
     void addWallpaperPressed();
     void deleteWallpaperPressed(long long tag);
     void insetImagePicked(long long tag);
+    // Asks for a picture file and adds it to the user's pictures: its tag in the grids, or none
+    // when nothing was chosen or it could not be added (a toast says so).
+    std::optional<long long> addPictureFile();
     // Refills every picture grid: the background's, the edited outline's and the annotations'.
     void rebuildPictureGrids();
 
     // --- Art and pictures of the annotations' paints
-    // Takes the art ("<paint>ArtGrid") and picture ("<paint>ImageGrid") grids of the object
-    // inspector's fill, stroke and outline choosers and fills them; they follow the saved meshes
-    // and pictures from then on.
-    void attachObjectPaintGrids(InspectorRowRegistry &objectRows);
-    // A mesh or a picture for a paint of the selection (or of the next annotation's style);
-    // a stroke is switched on first. One undo step on a selection, dropped when unchanged.
-    void objectArtPicked(ObjectPaint paint, long long index);
-    void objectImagePicked(ObjectPaint paint, long long index);
+    // Lends the object inspector's paint grids the mesh editor, the picture adding and the
+    // screenshot's thumbnail, and fills them; they follow the saved meshes and pictures from
+    // then on.
+    void attachObjectPaintGrids(AnnotationInspector &objects);
     // Refills the mesh grids of the edited outline and of the annotations' paints.
     void rebuildArtGrids();
     // The tags of the background-picture swatches as last built, in grid order (0 the desktop
@@ -278,7 +276,7 @@ private:
     double desktopClock_ = 0;
     std::optional<double> desktopRefreshDue_;
     std::vector<std::uint64_t> observers_;
-    std::vector<std::pair<ObjectPaint, QPointer<QWidget>>> objectArtGrids_, objectImageGrids_;
+    QPointer<AnnotationInspector> objectInspector_;
 };
 
 // The section's sliders as built (see FramingSliders::dump), for tests and diagnostics.

@@ -1,5 +1,6 @@
-// The art (mesh) grids of the edited outline and of the annotations' fill, stroke and outlines,
-// their picks, and the mesh editor opened for an annotation paint.
+// The art (mesh) grid of the edited outline, what the annotations' paint grids borrow from the
+// section (the mesh editor, added pictures, the screenshot's thumbnail), and the mesh editor
+// opened for an annotation paint.
 #include "editor/framing/FramingInspector.h"
 #include "kit/rows/RetireLayoutItems.h"
 
@@ -10,6 +11,8 @@
 #include "document/paint/MeshGradients.h"
 #include "document/paint/MeshStore.h"
 #include "editor/framing/FramingSwatchButton.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/PaintSwatchGrids.h"
 #include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
 
@@ -20,30 +23,6 @@
 namespace pictavo {
 
 namespace {
-
-using ObjectPaint = FramingInspector::ObjectPaint;
-using MeshTarget = FramingInspector::MeshTarget;
-
-struct ObjectPaintNames {
-    ObjectPaint paint;
-    const char *prefix; // the object inspector's field prefix
-    // The mesh editor of the paint (outline 2 has none: its grid offers the saved meshes only).
-    std::optional<MeshTarget> mesh;
-};
-
-const ObjectPaintNames objectPaintNames[] = {
-    {ObjectPaint::fill, "fill", MeshTarget::fill},
-    {ObjectPaint::stroke, "stroke", MeshTarget::stroke},
-    {ObjectPaint::outline, "outline", MeshTarget::outline},
-    {ObjectPaint::outline2, "outline2", std::nullopt},
-};
-
-const ObjectPaintNames &objectPaintOf(ObjectPaint paint) {
-    for (const ObjectPaintNames &n : objectPaintNames)
-        if (n.paint == paint)
-            return n;
-    return objectPaintNames[0];
-}
 
 // The single selected annotation, or none.
 const Annotation *objectPaintSelected(const CanvasDocument &doc) {
@@ -62,11 +41,8 @@ FramingSwatchButton *objectPaintMeshSwatch(const MeshSpec &spec, long long index
         MeshGradients::draw(p, spec, r);
     });
     b->tag = index;
+    b->setProperty("tag", index); // ringed by the control sync
     return b;
-}
-
-void objectPaintClear(QWidget *holder) {
-    retireLayoutItems(holder->layout());
 }
 
 } // namespace
@@ -75,7 +51,7 @@ void FramingInspector::fillArtGrid(QWidget *holder, std::function<void(long long
                                    std::optional<MeshTarget> addTarget) {
     if (!holder || !holder->layout())
         return;
-    objectPaintClear(holder);
+    retireLayoutItems(holder->layout());
     std::vector<QWidget *> cells;
     const std::vector<MeshSpec> meshes = MeshStore::all();
     for (std::size_t i = 0; i < meshes.size(); ++i) {
@@ -110,96 +86,45 @@ void FramingInspector::rebuildArtGrids() {
                     self->insetMeshPicked(i);
             },
             MeshTarget::inset);
-    for (const auto &[paint, holder] : objectArtGrids_) {
-        if (!holder)
-            continue;
-        const ObjectPaint which = paint;
-        fillArtGrid(
-            holder,
-            [self, which](long long i) {
-                if (self)
-                    self->objectArtPicked(which, i);
-            },
-            objectPaintOf(which).mesh);
-    }
+    if (objectInspector_)
+        PaintSwatchGrids::rebuildArt(*objectInspector_);
 }
 
-void FramingInspector::attachObjectPaintGrids(InspectorRowRegistry &objectRows) {
-    objectArtGrids_.clear();
-    objectImageGrids_.clear();
-    for (const ObjectPaintNames &n : objectPaintNames) {
-        const std::string prefix = n.prefix;
-        if (QWidget *art = objectRows.get(prefix + "ArtGrid")) {
-            art->setObjectName(QString::fromStdString(prefix + "ArtGrid"));
-            objectArtGrids_.emplace_back(n.paint, art);
-        }
-        if (QWidget *image = objectRows.get(prefix + "ImageGrid"))
-            objectImageGrids_.emplace_back(n.paint, image);
-    }
-    rebuildArtGrids();
-    rebuildPictureGrids();
+void FramingInspector::attachObjectPaintGrids(AnnotationInspector &objects) {
+    objectInspector_ = &objects;
+    QPointer<FramingInspector> self(this);
+    PaintSwatchGrids::Hooks &h = objects.paintGridHooks;
+    h.createMesh = [self](PaintSwatchGrids::Paint paint) {
+        if (!self)
+            return;
+        self->presentMeshEditor(std::nullopt, paint == PaintSwatchGrids::Paint::stroke
+                                                  ? MeshTarget::stroke
+                                              : paint == PaintSwatchGrids::Paint::outline
+                                                  ? MeshTarget::outline
+                                                  : MeshTarget::fill);
+    };
+    h.deleteMesh = [self](long long index) {
+        if (self)
+            self->deleteBgMesh(index);
+    };
+    h.addPicture = [self]() -> std::optional<long long> {
+        return self ? self->addPictureFile() : std::nullopt;
+    };
+    h.screenshotThumb = [self](CanvasView &c) {
+        return self ? self->screenshotSwatchThumb(c) : QImage();
+    };
+    PaintSwatchGrids::rebuild(objects);
 }
 
 void FramingInspector::objectPaintPick(const std::function<void(SelectionStyle &)> &change) {
     CanvasView *c = canvas();
     if (!c)
         return;
-    // One pick is one undo step on the selection (a stroke switched on with its fill included),
-    // dropped when it changed nothing; the next annotation's style keeps no history.
-    const bool selected = !c->document().selection().empty();
-    if (selected)
-        c->recordUndo();
-    const bool coalescing = CanvasDocument::coalescingEdit;
-    CanvasDocument::coalescingEdit = true;
-    change(c->styles());
-    CanvasDocument::coalescingEdit = coalescing;
-    if (selected)
-        c->discardUndoIfUnchanged();
+    PaintSwatchGrids::pick(*c, change);
     if (hooks_.updateInspectorMode)
         hooks_.updateInspectorMode();
     if (hooks_.focusCanvas)
         hooks_.focusCanvas();
-}
-
-void FramingInspector::objectArtPicked(ObjectPaint paint, long long index) {
-    objectPaintPick([&](SelectionStyle &s) {
-        switch (paint) {
-        case ObjectPaint::fill:
-            FillSetters::setFillMesh(s, index);
-            break;
-        case ObjectPaint::stroke:
-            // A mesh on a stroke that is off would not show.
-            StrokeSetters::setStrokeEnabled(s, true);
-            StrokeSetters::setStrokeMesh(s, index);
-            break;
-        case ObjectPaint::outline:
-            OutlineSetters::setOutlineMesh(s, index);
-            break;
-        case ObjectPaint::outline2:
-            OutlineSetters::setOutline2Mesh(s, index);
-            break;
-        }
-    });
-}
-
-void FramingInspector::objectImagePicked(ObjectPaint paint, long long index) {
-    objectPaintPick([&](SelectionStyle &s) {
-        switch (paint) {
-        case ObjectPaint::fill:
-            FillSetters::setFillImage(s, index);
-            break;
-        case ObjectPaint::stroke:
-            StrokeSetters::setStrokeEnabled(s, true);
-            StrokeSetters::setStrokeImage(s, index);
-            break;
-        case ObjectPaint::outline:
-            OutlineSetters::setOutlineImage(s, index);
-            break;
-        case ObjectPaint::outline2:
-            OutlineSetters::setOutline2Image(s, index);
-            break;
-        }
-    });
 }
 
 MeshSpec FramingInspector::objectMeshStart(CanvasView &c, MeshTarget target) const {

@@ -1,5 +1,6 @@
 // Picture fills of the card: the desktop picture, the screenshot and the user's pictures in the
-// background's and the edited outline's grids; adding and deleting pictures.
+// background's and the edited outline's grids (the annotations' grids follow); adding and
+// deleting pictures.
 #include "editor/framing/FramingInspector.h"
 #include "kit/rows/RetireLayoutItems.h"
 
@@ -7,6 +8,8 @@
 #include "document/library/FrameSourceStore.h"
 #include "editor/framing/FramingFills.h"
 #include "editor/framing/FramingSwatchButton.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/SwatchBuilders.h"
 #include "foundation/Localization.h"
 #include "kit/pills/DeleteBadge.h"
@@ -65,19 +68,6 @@ std::vector<FramingInspector::PictureGrid> FramingInspector::pictureGrids() {
                              if (self)
                                  self->insetImagePicked(tag);
                          }});
-    for (const auto &[paint, holder] : objectImageGrids_) {
-        if (!holder)
-            continue;
-        const ObjectPaint which = paint;
-        const QString prefix = which == ObjectPaint::fill      ? QStringLiteral("fill")
-                               : which == ObjectPaint::stroke  ? QStringLiteral("stroke")
-                               : which == ObjectPaint::outline ? QStringLiteral("outline")
-                                                               : QStringLiteral("outline2");
-        grids.push_back({holder, prefix, false, [self, which](long long tag) {
-                             if (self)
-                                 self->objectImagePicked(which, tag);
-                         }});
-    }
     return grids;
 }
 
@@ -150,6 +140,8 @@ void FramingInspector::rebuildPictureGrids() {
             stack->addWidget(row);
         }
     }
+    if (objectInspector_)
+        PaintSwatchGrids::rebuildPictures(*objectInspector_);
 }
 
 void FramingInspector::requestDesktopPicture(std::function<void()> completion) {
@@ -196,10 +188,18 @@ void FramingInspector::refreshDesktopThumb() {
         return;
     // The swatches have no meta-object of their own: a search by Qt type would also return the
     // delete badges, so each button is checked for its C++ type.
+    std::vector<QWidget *> holders;
     for (const PictureGrid &grid : pictureGrids())
-        for (auto *button : grid.holder->findChildren<QAbstractButton *>())
+        holders.push_back(grid.holder);
+    if (objectInspector_)
+        for (const char *grid : {"fillImageGrid", "strokeImageGrid", "outlineImageGrid",
+                                 "outline2ImageGrid"})
+            if (QWidget *holder = objectInspector_->rows().get(grid))
+                holders.push_back(holder);
+    for (QWidget *holder : holders)
+        for (auto *button : holder->findChildren<QAbstractButton *>())
             if (auto *b = dynamic_cast<FramingSwatchButton *>(button);
-                b && b->tag == 0 && b->onPress)
+                b && b->tag == 0 && b->onPress && !b->objectName().endsWith(u"Add"))
                 b->setImage(*thumb);
     if (CanvasView *c = canvas()) {
         c->cardImages().dropBlurredSources();
@@ -248,6 +248,18 @@ void FramingInspector::wallpaperPicked(long long tag) {
 }
 
 void FramingInspector::addWallpaperPressed() {
+    const std::optional<long long> index = addPictureFile();
+    if (!index)
+        return;
+    pick([&](CanvasView &c) {
+        c.document().commitTextField();
+        c.document().framing.bgKind = BGKind::wallpaper;
+        c.document().framing.bgWallpaper = *index;
+        c.refreshCard(CardRefresh::relayout);
+    });
+}
+
+std::optional<long long> FramingInspector::addPictureFile() {
     std::optional<QString> chosen;
     if (hooks_.chooseImageFile) {
         chosen = hooks_.chooseImageFile();
@@ -259,7 +271,7 @@ void FramingInspector::addWallpaperPressed() {
             chosen = path;
     }
     if (!chosen || chosen->isEmpty())
-        return;
+        return std::nullopt;
     const std::filesystem::path from = chosen->toStdString();
     std::set<std::string> before;
     for (const auto &url : FrameSourceStore::userImageURLs())
@@ -267,7 +279,7 @@ void FramingInspector::addWallpaperPressed() {
     if (!FrameSourceStore::addImage(from)) {
         if (hooks_.showToast)
             hooks_.showToast(LE(QStringLiteral("画像を追加できませんでした")), 2);
-        return;
+        return std::nullopt;
     }
     SwatchBuilders::rebuildFrameGrids(*this);
     // The new picture is followed by its file name: the list is sorted by name, so it need not
@@ -290,12 +302,7 @@ void FramingInspector::addWallpaperPressed() {
     }
     if (!index)
         index = sources.empty() ? 0 : (long long)sources.size() - 1;
-    pick([&](CanvasView &c) {
-        c.document().commitTextField();
-        c.document().framing.bgKind = BGKind::wallpaper;
-        c.document().framing.bgWallpaper = index;
-        c.refreshCard(CardRefresh::relayout);
-    });
+    return index;
 }
 
 void FramingInspector::deleteWallpaperPressed(long long tag) {

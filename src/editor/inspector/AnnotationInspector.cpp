@@ -9,6 +9,8 @@
 #include "canvas/setters/StyleEntries.h"
 #include "canvas/setters/StyleToolSets.h"
 #include "document/presets/NextAnnotationStyle.h"
+#include "document/text/AnnotationFont.h"
+#include "editor/inspector/FontMenus.h"
 #include "editor/inspector/GradientEditing.h"
 #include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/InspectorColorPopover.h"
@@ -24,6 +26,7 @@
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
+#include "kit/pills/PulldownPill.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/rows/InspectorSwitch.h"
 #include "kit/slider/LabeledSlider.h"
@@ -149,6 +152,25 @@ AnnotationInspector::~AnnotationInspector() {
 
 CanvasView *AnnotationInspector::canvas() const {
     return hooks_.canvas ? hooks_.canvas() : nullptr;
+}
+
+FontMenus *AnnotationInspector::fontMenus() {
+    CanvasView *c = canvas();
+    if (!c)
+        return nullptr;
+    if (!fontMenus_ || fontMenusCanvas_ != c) {
+        fontMenus_.reset();
+        fontMenus_ = std::make_unique<FontMenus>(*c, AnnotationFont::availableFamilies());
+        fontMenusCanvas_ = c;
+        fontMenus_->fontFamilyPill = rows_.as<PulldownPill>("fontFamilyPill");
+        fontMenus_->fontWeightPill = rows_.as<PulldownPill>("fontWeightPill");
+        QPointer<AnnotationInspector> self(this);
+        fontMenus_->focusCanvas = [self] {
+            if (self)
+                self->focusCanvas();
+        };
+    }
+    return fontMenus_.get();
 }
 
 void AnnotationInspector::focusCanvas() {

@@ -5,6 +5,7 @@
 #include "document/Tool.h"
 #include "editor/inspector/InspectorRowRegistry.h"
 #include "editor/inspector/InspectorSliders.h"
+#include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/StyleActions.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ namespace pictavo {
 class AccordionHeaderView;
 class CanvasView;
 class ColorWellRow;
+class FontMenus;
 class IV2Seg;
 class Defaults;
 class GradientEditing;
@@ -147,6 +149,9 @@ public:
     void counterNumStylePicked(int index);
     void mosaicStylePicked(int index);
     void counterShapePicked(int index);
+    // What the meshes' and pictures' owner lends the paint grids (the add cells, the
+    // screenshot's thumbnail); set before the grids are rebuilt.
+    PaintSwatchGrids::Hooks paintGridHooks;
     // The outline tab bar: which outline the rows show (1 or 2).
     int objOutlineTarget = 1;
     void outlineTargetPicked(int index);
@@ -162,6 +167,10 @@ public:
     StylePresetGrids *presetGrids() const { return presetGrids_.get(); }
     // The gradient swatch rows rebuild after the library changed.
     void rebuildGradientSwatches(bool outlinesOnly, GradientTarget target);
+
+    // The family and weight menus of the current canvas (made again when the canvas changed);
+    // the pills open them unless the editor installs menus of its own. Null without a canvas.
+    FontMenus *fontMenus();
 
     // Shows `value` in a slider without calling its setter (its overflow value, its position
     // within range and its label).
@@ -182,6 +191,8 @@ private:
     std::unique_ptr<InspectorColorPopover> popover_;
     std::unique_ptr<GradientEditing> gradientEditing_;
     std::unique_ptr<StylePresetGrids> presetGrids_;
+    std::unique_ptr<FontMenus> fontMenus_;
+    QPointer<CanvasView> fontMenusCanvas_;
 };
 
 // Every slider of an inspector, as built, for tests and diagnostics: field, title, range, the

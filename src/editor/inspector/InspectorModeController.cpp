@@ -107,6 +107,8 @@ InspectorModePlan InspectorModeController::updateInspectorMode() {
         // A multiple selection shows its lowest-index annotation: the facts stand in for the
         // canvas's representative override, so the canvas is never written.
         InspectorFacts shown = f;
+        // The rows are laid out for the sections as they now stand.
+        shown.globalSectionShown = hooks_.globalSectionShown && hooks_.globalSectionShown();
         if (plan.representativeOverride)
             shown.selected = f.representative;
         contextual(*plan.contextualTool, shown);

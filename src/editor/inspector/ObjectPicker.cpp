@@ -137,7 +137,17 @@ QWidget *ObjectPicker::makeObjectPickerSection() {
     searchField_->setObjectName(QStringLiteral("objectSearchField"));
     searchField_->setPlaceholderText(LE(QStringLiteral("検索 (例: heart, arrow, star)")));
     searchField_->setFont(EditorTheme::font(13));
-    searchField_->setFixedWidth(268);
+    searchField_->setFixedSize(268, 28);
+    // A rounded field of the dark inspector, not the desktop's white entry.
+    searchField_->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 7px; padding: 0 6px; selection-background-color: %4; }")
+            .arg(EditorTheme::text().name(QColor::HexArgb), EditorTheme::field().name(QColor::HexArgb),
+                 EditorTheme::fieldBorder().name(QColor::HexArgb),
+                 EditorTheme::accent().name(QColor::HexArgb)));
+    QPalette fieldPal = searchField_->palette();
+    fieldPal.setColor(QPalette::PlaceholderText, EditorTheme::textFaint());
+    searchField_->setPalette(fieldPal);
     searchField_->setClearButtonEnabled(true);
     searchField_->setAttribute(Qt::WA_MacShowFocusRect, false);
     searchField_->hide();

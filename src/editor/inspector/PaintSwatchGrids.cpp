@@ -4,14 +4,16 @@
 #include "canvas/CanvasView.h"
 #include "canvas/setters/FillSetters.h"
 #include "canvas/setters/OutlineSetters.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/StrokeSetters.h"
 #include "document/library/FrameSourceProvider.h"
 #include "document/paint/MeshGradients.h"
 #include "document/paint/MeshStore.h"
 #include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/SwatchBuilders.h"
+#include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
-#include "kit/theme/EditorTheme.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -22,119 +24,175 @@ namespace pictavo::PaintSwatchGrids {
 
 namespace {
 
+using Setter = void (*)(SelectionStyle &, std::int64_t);
+
 struct PaintGrids {
-    const char *prefix;
-    void (*mesh)(SelectionStyle &, std::int64_t);
-    void (*image)(SelectionStyle &, std::int64_t);
-    bool outline; // outlines re-read the object rows, fill and stroke the whole inspector
+    Paint paint;
+    const char *prefix; // the rows' name prefix
+    Setter mesh, image;
+    bool meshEditor; // the second outline has no editor of its own mesh
 };
+
+// A mesh or picture on a stroke that is off would not show: it is switched on first.
+void paintStrokeMesh(SelectionStyle &s, std::int64_t i) {
+    StrokeSetters::setStrokeEnabled(s, true);
+    StrokeSetters::setStrokeMesh(s, i);
+}
+void paintStrokeImage(SelectionStyle &s, std::int64_t i) {
+    StrokeSetters::setStrokeEnabled(s, true);
+    StrokeSetters::setStrokeImage(s, i);
+}
 
 const std::array<PaintGrids, 4> &paintGrids() {
     static const std::array<PaintGrids, 4> grids{{
-        {"fill", FillSetters::setFillMesh, FillSetters::setFillImage, false},
-        {"stroke",
-         [](SelectionStyle &s, std::int64_t i) {
-             StrokeSetters::setStrokeEnabled(s, true);
-             StrokeSetters::setStrokeMesh(s, i);
-         },
-         [](SelectionStyle &s, std::int64_t i) {
-             StrokeSetters::setStrokeEnabled(s, true);
-             StrokeSetters::setStrokeImage(s, i);
-         },
-         false},
-        {"outline", OutlineSetters::setOutlineMesh, OutlineSetters::setOutlineImage, true},
-        {"outline2", OutlineSetters::setOutline2Mesh, OutlineSetters::setOutline2Image, true},
+        {Paint::fill, "fill", FillSetters::setFillMesh, FillSetters::setFillImage, true},
+        {Paint::stroke, "stroke", paintStrokeMesh, paintStrokeImage, true},
+        {Paint::outline, "outline", OutlineSetters::setOutlineMesh,
+         OutlineSetters::setOutlineImage, true},
+        {Paint::outline2, "outline2", OutlineSetters::setOutline2Mesh,
+         OutlineSetters::setOutline2Image, false},
     }};
     return grids;
 }
 
-const QSizeF paintImageSwatchSize(232.0 / 3, 46);
-
-void clearPaintGrid(QWidget *grid) {
-    retireLayoutItems(grid->layout());
+// The click paints as one step, then the inspector shows the new paint and the keys go back to
+// the canvas.
+std::function<void(long long)> paintPicker(AnnotationInspector &in, Setter setter) {
+    return [weak = QPointer<AnnotationInspector>(&in), setter](long long tag) {
+        CanvasView *c = weak ? weak->canvas() : nullptr;
+        if (!c)
+            return;
+        pick(*c, [setter, tag](SelectionStyle &s) { setter(s, tag); });
+        if (!weak)
+            return;
+        weak->updateInspectorMode();
+        weak->focusCanvas();
+    };
 }
 
-// The swatches in rows of `perRow` into the grid's column.
-void fillPaintGrid(QWidget *grid, const std::vector<QWidget *> &cells, int perRow) {
-    grid->layout()->addWidget(InspectorRows::grid(cells, perRow));
+void fillArt(AnnotationInspector &in, const PaintGrids &paint,
+             const std::vector<MeshSpec> &meshes) {
+    QWidget *grid = in.rows().get(std::string(paint.prefix) + "ArtGrid");
+    if (!grid || !grid->layout())
+        return;
+    retireLayoutItems(grid->layout());
+    const QString name = QString::fromLatin1(paint.prefix) + QStringLiteral("ArtGrid");
+    const auto picked = paintPicker(in, paint.mesh);
+    std::vector<QWidget *> cells;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const MeshSpec spec = meshes[i];
+        auto *b = new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
+            MeshGradients::draw(p, spec, r);
+        });
+        b->tag = (long long)i;
+        b->setProperty("tag", (long long)i); // the object values ring the one in use
+        b->setObjectName(name + QStringLiteral("Mesh%1").arg(i));
+        b->onPress = [picked, i](int) { picked((long long)i); };
+        const auto &remove = in.paintGridHooks.deleteMesh;
+        cells.push_back(remove ? SwatchBuilders::gradientDeletable(b, (long long)i, remove) : b);
+    }
+    const auto &create = in.paintGridHooks.createMesh;
+    if (paint.meshEditor && create) {
+        auto *add =
+            new FramingSwatchButton(QSizeF(44, 30), 6, FramingSwatchButton::dashedPlus(6, 5));
+        add->setObjectName(name + QStringLiteral("MeshAdd"));
+        add->setToolTip(LE(QStringLiteral("カスタムメッシュを作成")));
+        add->onPress = [create, which = paint.paint](int) { create(which); };
+        cells.push_back(add);
+    }
+    InspectorRows::appendPresetRows(cells, static_cast<QBoxLayout *>(grid->layout()));
+}
+
+// The thumbnails are the same for the four grids: made once a rebuild.
+struct PaintPictures {
+    std::vector<SwatchBuilders::PictureItem> items;
+    std::vector<QImage> thumbs; // by item
+};
+
+PaintPictures paintPictures(AnnotationInspector &in) {
+    FrameSourceProvider &provider = FrameSourceProvider::shared();
+    const std::vector<FrameSource> sources = provider.sources();
+    CanvasView *c = in.canvas();
+    const bool blank = !c || c->document().image().isBlankCanvas;
+    PaintPictures out;
+    for (const SwatchBuilders::PictureItem &item :
+         SwatchBuilders::pictureItems(sources.size(), blank, false)) {
+        if (item.kind == SwatchBuilders::PictureItem::Kind::add && !in.paintGridHooks.addPicture)
+            continue;
+        QImage thumb;
+        if (item.kind == SwatchBuilders::PictureItem::Kind::picture && item.tag == -1)
+            thumb = in.paintGridHooks.screenshotThumb
+                        ? in.paintGridHooks.screenshotThumb(*c)
+                        : FrameSourceProvider::aspectFillThumb(c->document().image().cgImage,
+                                                               SwatchBuilders::thumbSize);
+        else if (item.kind == SwatchBuilders::PictureItem::Kind::picture &&
+                 std::size_t(item.tag) < sources.size())
+            if (auto t = provider.thumbnail(sources[std::size_t(item.tag)],
+                                            SwatchBuilders::thumbSize))
+                thumb = *t;
+        out.items.push_back(item);
+        out.thumbs.push_back(thumb);
+    }
+    return out;
+}
+
+void fillPictures(AnnotationInspector &in, const PaintGrids &paint, const PaintPictures &pictures) {
+    QWidget *grid = in.rows().get(std::string(paint.prefix) + "ImageGrid");
+    if (!grid || !grid->layout())
+        return;
+    retireLayoutItems(grid->layout());
+    const QString prefix = QString::fromLatin1(paint.prefix);
+    const auto picked = paintPicker(in, paint.image);
+    std::vector<QWidget *> cells;
+    for (std::size_t i = 0; i < pictures.items.size(); ++i) {
+        const SwatchBuilders::PictureItem &item = pictures.items[i];
+        FramingSwatchButton *b;
+        if (item.kind == SwatchBuilders::PictureItem::Kind::add) {
+            b = SwatchBuilders::addImageDashedButton(
+                [add = in.paintGridHooks.addPicture, picked] {
+                    // The added picture paints at once, as a click on its swatch would.
+                    if (const std::optional<long long> tag = add ? add() : std::nullopt)
+                        picked(*tag);
+                });
+            b->setObjectName(prefix + QStringLiteral("PictureAdd"));
+        } else {
+            b = SwatchBuilders::frameSwatchButton(pictures.thumbs[i], item.tag, picked);
+            b->setObjectName(QStringLiteral("%1Picture%2").arg(prefix).arg(item.tag));
+        }
+        cells.push_back(b);
+    }
+    grid->layout()->addWidget(InspectorRows::grid(cells, 3));
 }
 
 } // namespace
 
-void rebuild(AnnotationInspector &in) {
-    QPointer<AnnotationInspector> weak(&in);
+void rebuildArt(AnnotationInspector &in) {
     const std::vector<MeshSpec> meshes = MeshStore::all();
-    FrameSourceProvider &provider = FrameSourceProvider::shared();
-    const std::vector<FrameSource> sources = provider.sources();
-    CanvasView *canvas = in.canvas();
-    // The thumbnails are the same for the four grids: made once.
-    std::vector<std::pair<long long, QImage>> pictures;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        QImage thumb;
-        if (auto t = provider.thumbnail(sources[i], paintImageSwatchSize))
-            thumb = *t;
-        pictures.emplace_back((long long)i, thumb);
-        if (i == 0 && canvas && !canvas->document().image().isBlankCanvas)
-            pictures.emplace_back(-1, FrameSourceProvider::aspectFillThumb(
-                                          canvas->document().image().cgImage, paintImageSwatchSize));
-    }
+    for (const PaintGrids &paint : paintGrids())
+        fillArt(in, paint, meshes);
+}
 
-    for (const PaintGrids &paint : paintGrids()) {
-        const std::string prefix = paint.prefix;
-        QWidget *artGrid = in.rows().get(prefix + "ArtGrid");
-        QWidget *imageGrid = in.rows().get(prefix + "ImageGrid");
-        if (!artGrid || !imageGrid)
-            continue;
-        const bool outline = paint.outline;
-        // The click paints, then the inspector shows the new paint and the keys go back to the
-        // canvas.
-        auto picked = [weak, outline](auto setter, long long tag) {
-            CanvasView *c = weak ? weak->canvas() : nullptr;
-            if (!c)
-                return;
-            setter(c->styles(), tag);
-            if (outline)
-                weak->syncObjectControls();
-            else
-                weak->updateInspectorMode();
-            weak->focusCanvas();
-        };
+void rebuildPictures(AnnotationInspector &in) {
+    const PaintPictures pictures = paintPictures(in);
+    for (const PaintGrids &paint : paintGrids())
+        fillPictures(in, paint, pictures);
+}
 
-        clearPaintGrid(artGrid);
-        std::vector<QWidget *> meshCells;
-        for (std::size_t i = 0; i < meshes.size(); ++i) {
-            const MeshSpec spec = meshes[i];
-            auto *b = new FramingSwatchButton(QSizeF(44, 30), 7, [spec](QPainter &p, const QRectF &r) {
-                MeshGradients::draw(p, spec, r);
-            });
-            b->tag = (long long)i;
-            b->setProperty("tag", (long long)i);
-            b->setObjectName(QString::fromStdString(prefix) + QStringLiteral("Mesh%1").arg(i));
-            const auto mesh = paint.mesh;
-            b->onPress = [picked, mesh, i](int) { picked(mesh, (long long)i); };
-            meshCells.push_back(b);
-        }
-        fillPaintGrid(artGrid, meshCells, 5);
+void rebuild(AnnotationInspector &in) {
+    rebuildArt(in);
+    rebuildPictures(in);
+}
 
-        clearPaintGrid(imageGrid);
-        std::vector<QWidget *> imageCells;
-        for (const auto &[tag, thumb] : pictures) {
-            auto *b = new FramingSwatchButton(paintImageSwatchSize, 7,
-                                              [](QPainter &p, const QRectF &r) {
-                                                  p.fillRect(r, EditorTheme::field());
-                                              });
-            b->tag = tag;
-            b->setProperty("tag", tag);
-            b->setObjectName(QString::fromStdString(prefix) + QStringLiteral("Picture%1").arg(tag));
-            if (!thumb.isNull())
-                b->setImage(thumb);
-            const auto image = paint.image;
-            const long long t = tag;
-            b->onPress = [picked, image, t](int) { picked(image, t); };
-            imageCells.push_back(b);
-        }
-        fillPaintGrid(imageGrid, imageCells, 3);
-    }
+void pick(CanvasView &c, const std::function<void(SelectionStyle &)> &change) {
+    const bool selected = !c.document().selection().empty();
+    if (selected)
+        c.recordUndo();
+    const bool coalescing = CanvasDocument::coalescingEdit;
+    CanvasDocument::coalescingEdit = true;
+    change(c.styles());
+    CanvasDocument::coalescingEdit = coalescing;
+    if (selected)
+        c.discardUndoIfUnchanged();
 }
 
 } // namespace pictavo::PaintSwatchGrids

@@ -1,5 +1,6 @@
 #include "editor/inspector/InspectorBuilders.h"
 
+#include "editor/inspector/FontMenus.h"
 #include "editor/window/EditorButtons.h"
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/inspector/IV2Seg.h"
@@ -30,15 +31,24 @@ void styleSelectors(AnnotationInspector &in) {
 
     auto *family = r.add("fontFamilyPill", new PulldownPill(QStringLiteral("システム")));
     family->setToolTip(LE("フォント"));
+    // The editor may bring menus of its own; else the inspector's menus of the canvas open.
     QObject::connect(family, &QAbstractButton::clicked, family, [weak, family] {
-        if (weak && weak->hooks().showFontMenu)
+        if (!weak)
+            return;
+        if (weak->hooks().showFontMenu)
             weak->hooks().showFontMenu(family);
+        else if (FontMenus *menus = weak->fontMenus())
+            menus->showFontMenu(family);
     });
     auto *weight = r.add("fontWeightPill", new PulldownPill(QStringLiteral("太")));
     weight->setToolTip(LE("ウェイト"));
     QObject::connect(weight, &QAbstractButton::clicked, weight, [weak, weight] {
-        if (weak && weak->hooks().showWeightMenu)
+        if (!weak)
+            return;
+        if (weak->hooks().showWeightMenu)
             weak->hooks().showWeightMenu(weight);
+        else if (FontMenus *menus = weak->fontMenus())
+            menus->showWeightMenu(weight);
     });
     auto *italic = r.add("italicToggle", new PillToggleButton(EditorImages::safeSymbol("italic")));
     italic->setToolTip(LE("イタリック"));

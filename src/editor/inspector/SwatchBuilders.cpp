@@ -38,6 +38,7 @@ FramingSwatchButton *frameSwatchButton(const QImage &image, long long tag,
     auto *b = new FramingSwatchButton(
         thumbSize, 7, [](QPainter &p, const QRectF &r) { p.fillRect(r, EditorTheme::field()); });
     b->tag = tag;
+    b->setProperty("tag", tag); // the control sync rings the swatch in use by it
     if (!image.isNull())
         b->setImage(image);
     b->onPress = [action = std::move(action), tag](int) {
@@ -56,15 +57,19 @@ FramingSwatchButton *addImageDashedButton(std::function<void()> action) {
     return b;
 }
 
-QWidget *deletableSwatch(FramingSwatchButton *swatch, long long index,
-                         std::function<void(long long index)> deleteAction) {
+namespace {
+// `swatch` edge to edge in a view that shows a delete badge at `badgeFrame` while the pointer is
+// over it.
+QWidget *badgedSwatch(FramingSwatchButton *swatch, long long index, double badgeSize,
+                      const QString &toolTip, QRect badgeFrame,
+                      std::function<void(long long index)> deleteAction) {
     auto *wrap = new HoverDeleteView;
     wrap->setFixedSize(swatch->sizeHint());
     swatch->setParent(wrap);
     swatch->move(0, 0);
     QToolButton *badge = wrap->deleteButton();
-    DeleteBadge::configure(badge, 13, LE(QStringLiteral("この画像を削除")));
-    badge->setGeometry(3, 3, 16, 16);
+    DeleteBadge::configure(badge, badgeSize, toolTip);
+    badge->setGeometry(badgeFrame);
     badge->raise();
     QObject::connect(badge, &QToolButton::clicked, badge,
                      [deleteAction = std::move(deleteAction), index] {
@@ -72,6 +77,19 @@ QWidget *deletableSwatch(FramingSwatchButton *swatch, long long index,
                              deleteAction(index);
                      });
     return wrap;
+}
+} // namespace
+
+QWidget *deletableSwatch(FramingSwatchButton *swatch, long long index,
+                         std::function<void(long long index)> deleteAction) {
+    return badgedSwatch(swatch, index, 13, LE(QStringLiteral("この画像を削除")),
+                        QRect(3, 3, 16, 16), std::move(deleteAction));
+}
+
+QWidget *gradientDeletable(FramingSwatchButton *swatch, long long index,
+                           std::function<void(long long index)> deleteAction) {
+    return badgedSwatch(swatch, index, 11, LE(QStringLiteral("このグラデを削除")),
+                        QRect(-1, -1, 14, 14), std::move(deleteAction));
 }
 
 void rebuildFrameGrids(FramingInspector &inspector) {

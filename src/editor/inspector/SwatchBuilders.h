@@ -46,6 +46,11 @@ FramingSwatchButton *addImageDashedButton(std::function<void()> action);
 QWidget *deletableSwatch(FramingSwatchButton *swatch, long long index,
                          std::function<void(long long index)> deleteAction);
 
+// A mesh swatch `swatch` in a view that shows a small delete badge (14 × 14 at its top-left
+// corner, "このグラデを削除") while the pointer is over it.
+QWidget *gradientDeletable(FramingSwatchButton *swatch, long long index,
+                           std::function<void(long long index)> deleteAction);
+
 // The framing inspector's picture grids again, from the sources as they are now (a loaded
 // capture, a changed desktop picture, an added or deleted picture); nothing before its section
 // is built.

@@ -410,6 +410,7 @@ QWidget *AnnotationEditor::buildInspector() {
     auto *chip = new ShareChipBackground(4);
     chip->setFixedSize(30, 30);
     inspectorIcon_ = new QLabel(chip);
+    inspectorIcon_->setObjectName(QStringLiteral("inspectorHeaderIcon"));
     inspectorIcon_->setGeometry(7, 7, 16, 16);
     inspectorIcon_->setAlignment(Qt::AlignCenter);
     hl->addWidget(chip, 0, Qt::AlignVCenter);
@@ -577,7 +578,11 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
             return;
         self->inspectorTitle_->setText(plan.title);
         self->inspectorSubtitle_->setText(plan.subtitle);
-        if (!plan.symbol.isEmpty())
+        // The shape tools show the shape pill's own drawing, not the last tool's symbol.
+        if (plan.shapeToolIcon)
+            self->inspectorIcon_->setPixmap(
+                KitIcons::tinted(EditorImages::shapeToolIcon(), EditorTheme::text()));
+        else if (!plan.symbol.isEmpty())
             self->setInspectorSymbol(plan.symbol);
     };
     modeHooks.rebuildAnnoPresets = [self] {
@@ -597,6 +602,16 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     modeHooks.layoutObjectGridWindow = [picker] {
         if (ObjectPicker *p = picker())
             p->layoutObjectGridWindow();
+    };
+    // The pass decides whether the framing section shows (hidden under a selection, the object
+    // picker and the annotation tools).
+    modeHooks.globalSectionShown = [self] {
+        QWidget *section = self && self->framing_ ? self->framing_->section() : nullptr;
+        return section && !section->isHidden();
+    };
+    modeHooks.setGlobalSectionHidden = [self](bool hidden) {
+        if (QWidget *section = self && self->framing_ ? self->framing_->section() : nullptr)
+            section->setHidden(hidden);
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();
@@ -656,7 +671,7 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     QWidget *section = framing_->build();
     // The annotations' fill, stroke and outline choosers take their art and pictures from here.
     if (inspector_)
-        framing_->attachObjectPaintGrids(inspector_->rows());
+        framing_->attachObjectPaintGrids(*inspector_);
     framing_->refreshPanel();
     return section;
 }
@@ -664,11 +679,9 @@ QWidget *AnnotationEditor::buildFramingInspector() {
 void AnnotationEditor::showInspectorSide() {
     if (!framing_ || !canvas_)
         return;
+    // Which sections show is the inspector pass's to decide; the framing controls follow the
+    // card whenever the selection empties.
     const bool global = canvas_->document().selection().empty();
-    if (QWidget *section = framing_->section())
-        section->setVisible(global);
-    if (annotationRows_)
-        annotationRows_->setVisible(!global);
     if (global) {
         framing_->refreshPanel();
         syncFramingControls(*framing_);

@@ -113,6 +113,10 @@ QPixmap mtmpl(const QString &name) {
     return alignSym(name);
 }
 
+QPixmap symbolTemplate(const QString &name) {
+    return firstSymbol({name, QStringLiteral("square")}, 14);
+}
+
 QPixmap chevronDown() {
     QPixmap p = KitIcons::symbol(QStringLiteral("chevron.down"), 9, Qt::black);
     return p.isNull() ? emptyImage(9) : p;

@@ -49,6 +49,8 @@ QPixmap toolImage(int toolCode);
 QPixmap alignSym(const QString &name);
 // The same, for use as a template (tinted by its user).
 QPixmap mtmpl(const QString &name);
+// A symbol as a template: the symbol, else "square", else an empty image; 14 points.
+QPixmap symbolTemplate(const QString &name);
 // The video bar's "chevron.down" at 9 points; an empty image when the set has none.
 QPixmap chevronDown();
 // The shape pill's drawing: a small rounded square overlapped by a circle, 16 x 16, black.

@@ -9640,22 +9640,23 @@ constexpr Row kRows[] = {
         .pl = "Zmień nazwę…",
         .tr = "Yeniden adlandır…",
     },
-    // Framing preset status bar: the number of presets.
+    // A count of listed things: the framing presets of the status bar, the object picker's
+    // matches.
     {
         .ja = "%d 件",
-        .en = "%d presets",
+        .en = "%d items",
         .ko = "%d개",
         .zhHans = "%d 个",
         .zhHant = "%d 個",
-        .de = "%d Vorgaben",
-        .fr = "%d préréglages",
-        .es = "%d ajustes",
-        .ptBR = "%d predefinições",
-        .ru = "Пресетов: %d",
-        .it = "%d preimpostazioni",
-        .nl = "%d voorinstellingen",
-        .pl = "Ustawienia: %d",
-        .tr = "%d hazır ayar",
+        .de = "%d Einträge",
+        .fr = "%d éléments",
+        .es = "%d elementos",
+        .ptBR = "%d itens",
+        .ru = "Элементов: %d",
+        .it = "%d elementi",
+        .nl = "%d items",
+        .pl = "Elementy: %d",
+        .tr = "%d öğe",
     },
     // Object halftone: the on switch's tooltip.
     {

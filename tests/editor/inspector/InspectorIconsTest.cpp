@@ -2,6 +2,9 @@
 // against ImageMagick's own flop, and a sheet of every picture for the eye.
 #include "editor/inspector/InspectorIcons.h"
 
+#include "canvas/icons/SymbolNames.h"
+#include "canvas/painters/IconLibrary.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -190,6 +193,21 @@ TEST(InspectorIcons, SheetOfEveryPicture) {
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
         sheet.save(
             QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("inspector-icons.png")));
+}
+
+// Every platform symbol name of the table draws its outline icon: a misspelt icon name on
+// either side would leave a blank button. The names the inspector rows ask for are among them.
+TEST(InspectorIcons, EverySymbolOfTheTableDrawsAnIcon) {
+    const QStringList names = Icons::symbolNames();
+    for (const char *asked : {"italic", "text.alignleft", "text.aligncenter", "text.alignright",
+                              "arrow.up.to.line", "arrow.down.and.line.horizontal.and.arrow.up",
+                              "square.on.square", "diamond.fill", "drop.fill", "hexagon.fill",
+                              "square.grid.3x3.fill"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(asked))) << asked;
+    for (const QString &name : names) {
+        const QImage icon = IconLibrary::symbolImage(name, Qt::black, 16);
+        EXPECT_FALSE(icon.isNull()) << name.toStdString();
+    }
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 #include "document/paint/MeshStore.h"
 #include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/FontMenus.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "foundation/Localization.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/slider/LabeledSlider.h"
 #include "platform/Defaults.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,6 +198,57 @@ TEST(InspectorPasses, TheFamilyPillNamesTheSelectedFont) {
         ASSERT_NE(pill, nullptr);
         EXPECT_EQ(pill->pillTitle(), c.title);
     }
+}
+
+// Without menus of the editor's own, the family and weight pills open the inspector's menus of
+// the canvas; a choice sets the selection's font and the pill, as one undo step.
+TEST(InspectorPasses, TheFontPillsOpenTheirMenus) {
+    PassFixture f;
+    Annotation text = shapeAt(Tool::text, {40, 40}, {200, 80});
+    text.text = QStringLiteral("Hello");
+    f.doc().setAnnotations({text});
+    f.select({0});
+    f.controller->updateInspectorMode();
+    QWidget column;
+    f.inspector->column()->setParent(&column);
+    column.show();
+    struct Case {
+        const char *pill;
+        std::function<QMenu *(FontMenus &)> menu;
+        QString item;
+        std::function<bool(const Annotation &)> took;
+    } cases[] = {
+        {"fontFamilyPill", [](FontMenus &m) { return m.fontMenu(); },
+         QStringLiteral("システム(等幅)"),
+         [](const Annotation &a) { return a.fontFamily == QStringLiteral("__mono__"); }},
+        {"fontWeightPill", [](FontMenus &m) { return m.weightMenu(); }, QStringLiteral("細"),
+         [](const Annotation &a) { return a.fontWeight < 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pill);
+        auto *pill = f.inspector->rows().as<PulldownPill>(c.pill);
+        ASSERT_NE(pill, nullptr);
+        const std::size_t undo = f.doc().undoStack.size();
+        pill->click();
+        FontMenus *menus = f.inspector->fontMenus();
+        ASSERT_NE(menus, nullptr);
+        QMenu *menu = c.menu(*menus);
+        ASSERT_TRUE(menu->isVisible()) << "the click opened the menu";
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(c.item))
+                item = a;
+        ASSERT_NE(item, nullptr);
+        menu->hide();
+        item->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.took(f.doc().annotations()[0]));
+        EXPECT_TRUE(pill->pillTitle().startsWith(c.item));
+        EXPECT_EQ(f.doc().undoStack.size(), undo + 1);
+    }
+    // The same menus serve the canvas until another one comes.
+    EXPECT_EQ(f.inspector->fontMenus(), f.inspector->fontMenus());
+    f.inspector->column()->setParent(nullptr);
 }
 
 // The paint grids ring the mesh or picture the selection is painted with, and only that one;

@@ -377,6 +377,11 @@ TEST_F(EditorWindowParts, StripLayoutAndImageFallbacks) {
     const QImage missing = EditorImages::safeSymbol(QStringLiteral("no.such.symbol")).toImage();
     const QImage question = EditorImages::safeSymbol(QStringLiteral("questionmark")).toImage();
     EXPECT_EQ(missing, question);
+    // A template stands in as the square for an unknown name, never as no image.
+    const QImage square = EditorImages::symbolTemplate(QStringLiteral("square")).toImage();
+    EXPECT_FALSE(square.isNull());
+    EXPECT_EQ(EditorImages::symbolTemplate(QStringLiteral("no.such.symbol")).toImage(), square);
+    EXPECT_NE(EditorImages::symbolTemplate(QStringLiteral("heart")).toImage(), square);
     EXPECT_NE(EditorImages::toolImage(99).toImage(),
               EditorImages::alignSym(QStringLiteral("x")).toImage());
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -32,8 +33,14 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
     nlohmann::json probe = picker->debugGridProbe();
     EXPECT_EQ(probe["stickyHidden"], false);
     EXPECT_EQ(probe["docH"], 144); // the ten cursors in three rows
-    // The grid starts below the pinned header.
+    // The grid starts right below the pinned header, in view: neither the framing section nor
+    // the annotation rows stand above it.
     EXPECT_GE(probe["gridDocY"].get<int>(), probe["stickyH"].get<int>() - 14);
+    EXPECT_LE(probe["gridDocY"].get<int>(), probe["stickyH"].get<int>() + 14);
+    for (const char *section : {"globalSection", "objectSection"}) {
+        const QWidget *w = e.window()->findChild<QWidget *>(QString::fromLatin1(section));
+        EXPECT_TRUE(!w || !w->isVisible()) << section;
+    }
 
     picker->debugSetObjectPicker(1, "heart");
     settleEvents();
@@ -50,7 +57,15 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
                             : QDir::tempPath();
     picker->debugSetObjectPicker(1, "arrow");
     settleEvents();
-    EXPECT_TRUE(e.window()->grab().save(dir + "/object-picker-editor.png"));
+    const QImage window = e.window()->grab().toImage();
+    EXPECT_TRUE(window.save(dir + "/object-picker-editor.png"));
+    // The search field is a field of the dark inspector, not a white entry.
+    const QWidget *search = picker->searchField();
+    ASSERT_TRUE(search->isVisible());
+    const QPoint inField = search->mapTo(e.window(), QPoint(search->width() * 3 / 4,
+                                                            search->height() / 2)) *
+                           window.devicePixelRatio();
+    EXPECT_LT(window.pixelColor(inField).lightness(), 96);
 
     // Leaving the object tool puts the header back into the inspector.
     e.selectTool(Tool::rect);

@@ -5,7 +5,15 @@
 #include "editor/window/EditorToolPills.h"
 #include "kit/pills/HoverPill.h"
 
+#include "editor/inspector/AnnotationInspector.h"
+#include "kit/choosers/BubbleTabPanel.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/theme/EditorTheme.h"
+
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
 
 namespace pictavo::test {
 namespace {
@@ -77,6 +85,53 @@ TEST_F(ToolSwitchingEditor, GroupedPillsSelectTheRememberedKinds) {
     EXPECT_EQ(e.state().tools.shapeKind, Tool::star);
     EXPECT_TRUE(pillLit(e, Tool::rect));
     EXPECT_FALSE(pillLit(e, Tool::arrow));
+}
+
+// On the real X server, xdotool picks the star in the shape row, then the text pill, then the
+// shape pill: the star comes back and the shape pill is the one lit.
+TEST_F(ToolSwitchingEditor, StarThenTheShapePillOnTheRealServer) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    AnnotationEditor::present(shot(writeShot("toolswitch-x.png", 900, 560)));
+    AnnotationEditor &e = *AnnotationEditor::debugCurrent();
+    e.window()->resize(1280, 800);
+    e.window()->move(40, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e.window()));
+    e.window()->activateWindow();
+    QTest::qWait(400);
+    const auto click = [](QWidget *w, QPoint at) {
+        const QPoint p = w->mapToGlobal(at);
+        QProcess xdotool;
+        xdotool.start("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()),
+                                  "sleep", "0.2", "click", "1"});
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        QTest::qWait(300);
+    };
+    const auto &buttons = e.toolPills().buttons();
+    QWidget *rectPill = buttons.at(Tool::rect);
+    click(rectPill, rectPill->rect().center());
+    ASSERT_EQ(e.canvas()->pointer().tool, Tool::rect);
+    auto *shapes = e.inspector()->rows().as<BubbleTabPanel>("shapeSeg");
+    ASSERT_NE(shapes, nullptr);
+    ASSERT_TRUE(shapes->isVisible());
+    click(shapes, shapes->cellFrame(3).center().toPoint()); // rect, ellipse, triangle, star
+    ASSERT_EQ(e.canvas()->pointer().tool, Tool::star);
+    QWidget *textPill = buttons.at(Tool::text);
+    click(textPill, textPill->rect().center());
+    ASSERT_EQ(e.canvas()->pointer().tool, Tool::text);
+    click(rectPill, rectPill->rect().center());
+    EXPECT_EQ(e.canvas()->pointer().tool, Tool::star);
+    EXPECT_TRUE(pillLit(e, Tool::rect));
+    EXPECT_FALSE(pillLit(e, Tool::text));
+    // The header shows the shape pill's drawing, not the text tool's symbol it showed before.
+    auto *icon = e.window()->findChild<QLabel *>(QStringLiteral("inspectorHeaderIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().toImage(),
+              KitIcons::tinted(EditorImages::shapeToolIcon(), EditorTheme::text()).toImage());
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    EXPECT_TRUE(e.window()->grab().save(dir + "/tool-pills-x.png"));
 }
 
 TEST_F(ToolSwitchingEditor, AChangeOfStyleFamilyResetsTheNextAnnotationsStyle) {
