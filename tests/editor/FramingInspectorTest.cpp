@@ -748,6 +748,14 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
             badged += view->deleteButton() != nullptr &&
                       view->findChild<FramingSwatchButton *>() != nullptr;
     EXPECT_EQ(badged, MeshStore::all().size());
+    // The fill's grids with their add cells, to be looked at (PICTAVO_GRAB_DIR).
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        for (const char *name : {"fillArtGrid", "fillImageGrid"}) {
+            QWidget *w = f.objects->rows().get(name);
+            w->adjustSize();
+            w->grab().save(QDir(QString::fromLocal8Bit(dir))
+                               .filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
+        }
 }
 
 TEST(FramingInspector, ABlankCanvasKeepsOnlyItsSizeAndColourThenAShotBringsTheChipsBack) {
