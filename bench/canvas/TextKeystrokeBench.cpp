@@ -8,6 +8,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/painters/TextPainter.h"
+#include "document/text/TextGlyphOutlines.h"
+#include "document/text/TextLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,6 +124,66 @@ void BM_PaintTypedText(benchmark::State &state) {
     state.SetLabel("the text painter alone, 2,000 characters at 2x");
 }
 BENCHMARK(BM_PaintTypedText)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Where the painter's time goes: the glyph outlines of the same text filled at 2 pixels per
+// point as one path (what the painter does), and the same outlines filled one line band at a
+// time (range 1).
+void BM_FillGlyphOutlines(benchmark::State &state) {
+    Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontWeight = 0;
+    text.fontSize = fontSize;
+    text.textWrapWidth = 640;
+    text.text = longText();
+    const TextMetrics m = TextLayout::computeTextMetrics(text);
+    QPainterPath glyphs = TextGlyphOutlines::textGlyphPath(text, text.start, m);
+    glyphs.setFillRule(Qt::WindingFill);
+    // The outlines of each line of text in a path of their own.
+    std::vector<QPainterPath> bands(state.range(0) == 1 ? m.lines.size() : 0);
+    for (QPainterPath &band : bands)
+        band.setFillRule(Qt::WindingFill);
+    QPainterPath contour;
+    const auto flush = [&] {
+        if (bands.empty() || contour.isEmpty())
+            return;
+        const double y = contour.boundingRect().center().y() - text.start.y();
+        const std::size_t line =
+            std::min(bands.size() - 1, std::size_t(std::max(0.0, y / std::max(m.lineH, 1.0))));
+        bands[line].addPath(contour);
+        contour = QPainterPath();
+    };
+    for (int i = 0; i < glyphs.elementCount() && !bands.empty(); ++i) {
+        const QPainterPath::Element e = glyphs.elementAt(i);
+        if (e.isMoveTo()) {
+            flush();
+            contour.moveTo(e);
+        } else if (e.isLineTo()) {
+            contour.lineTo(e);
+        } else if (e.isCurveTo()) {
+            contour.cubicTo(e, glyphs.elementAt(i + 1), glyphs.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    flush();
+    QImage frame(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        if (bands.empty())
+            p.fillPath(glyphs, QColor(20, 20, 20));
+        for (const QPainterPath &band : bands)
+            p.fillPath(band, QColor(20, 20, 20));
+        p.end();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    reportPercentiles(state, ms);
+    state.counters["elements"] = glyphs.elementCount();
+}
+BENCHMARK(BM_FillGlyphOutlines)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_HarfBuzzShape_Peer(benchmark::State &state) {
     hb_blob_t *blob = hb_blob_create_from_file(fontFile);

@@ -52,8 +52,11 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     InCanvasTextEditor::Host host;
     host.widget = this;
     host.documentToWidget = [toWidget](QPointF p) {
-        return toWidget(QRectF(p, QSizeF())).topLeft();
+        // An empty size, not QSizeF()'s (-1, -1): a scaled negative rectangle is flipped, which
+        // would move its corner by a point at any magnification but 1.
+        return toWidget(QRectF(p, QSizeF(0, 0))).topLeft();
     };
+    host.widgetToDocument = [this](QPointF p) { return imagePoint(p); };
     host.magnification = [this] { return sizer_.magnification(); };
     host.redisplay = [this] { refresh(); };
     host.redisplayArea = [this, toWidget](const QRectF &documentArea) {
@@ -276,6 +279,9 @@ void CanvasView::applyWorkspaceFrame() {
     const QRectF reference =
         workspaceReference(document_.framing, layout, document_.image().isBlankCanvas);
     sizer_.apply(workspaceFrame(layout.canvas, reference, {}, sizer_.visibleSize()));
+    // A zoom or a new layout moves the text under an open editor.
+    if (text_)
+        text_->refit();
 }
 
 std::optional<QImage> CanvasView::exportRep() {

@@ -86,5 +86,27 @@ TEST(CalloutField, LiesOverThePlateAsDrawnAndGrowsItWithTheText) {
     }
 }
 
+// After a zoom the field lies over the plate as it is drawn now, its font scaled with it.
+TEST(CalloutField, FollowsThePlateThroughAZoom) {
+    for (double magnification : {2.0, 0.5}) {
+        SCOPED_TRACE(magnification);
+        CalloutCanvas c(1);
+        ASSERT_TRUE(c.view.textEditor().session().beginTextEditing(0));
+        c.view.sizer().setMagnification(magnification);
+        c.view.applyWorkspaceFrame();
+        const CalloutField *field = c.view.textEditor().calloutField();
+        ASSERT_NE(field, nullptr);
+        const QRectF inner = CalloutGeometry::calloutPlate(c.callout()).adjusted(12, 9, -12, -9);
+        const QRectF drawn(c.widgetPoint(inner.topLeft()), c.widgetPoint(inner.bottomRight()));
+        EXPECT_NEAR(field->geometry().left(), drawn.left(), 1);
+        EXPECT_NEAR(field->geometry().top(), drawn.top(), 1);
+        EXPECT_NEAR(field->geometry().width(), drawn.width(), 1);
+        EXPECT_NEAR(field->geometry().height(), drawn.height(), 1);
+        EXPECT_NEAR(field->font().pixelSize() > 0 ? field->font().pixelSize()
+                                                  : field->font().pointSizeF() * 96 / 72,
+                    0.7 * c.callout().fontSize * magnification, 1);
+    }
+}
+
 } // namespace
 } // namespace pictavo

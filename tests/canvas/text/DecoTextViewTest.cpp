@@ -7,10 +7,12 @@
 #include "document/paint/GradientSpecOps.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
+#include "document/transform/HandleGeometry.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -122,6 +124,80 @@ TEST(DecoTextView, CaretSitsOnTheCanvasLayoutsPens) {
             EXPECT_NEAR(caret.y(), expected.y(), 0.01 * scale + 1e-6);
         }
     }
+}
+
+// A zoom (what Ctrl+= does to the canvas: a new magnification, then the workspace laid out
+// again) or a new framing moves the text under the open editor; the caret must follow the
+// glyphs the canvas draws there.
+TEST(DecoTextView, CaretStaysOnTheGlyphsThroughZoomAndLayoutChanges) {
+    struct Case {
+        const char *name;
+        double magnification;
+        double padding;
+        double contentScale;
+    };
+    const Case cases[] = {
+        {"zoomed in", 2, 20, 1},
+        {"zoomed out", 0.5, 20, 1},
+        {"wider framing", 1, 90, 1},
+        {"zoomed in at content scale 2 in a wider framing", 3, 60, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation a(Tool::text, {40, 30}, {40, 30}, Color::rgba(0.1, 0.2, 0.8));
+        a.text = "Hello\nzoomed world";
+        a.fontSize = 28;
+        a.textAlign = 1;
+        Editor e(a, c.contentScale);
+        e.view.sizer().setMagnification(c.magnification);
+        e.view.document().framing.bgPadding = c.padding;
+        e.view.applyWorkspaceFrame();
+        const double scale = e.view.document().layout().contentScale;
+        ASSERT_NEAR(scale, c.contentScale, 1e-9);
+        const double zoom = c.magnification * scale;
+        EXPECT_NEAR(e.deco().pos().x(), e.widgetPoint(a.start).x(), 1) << "placed over the text";
+        for (const auto &[index, pen] : canvasPens(a)) {
+            SCOPED_TRACE(index);
+            const QRectF caret = e.caretAt(index);
+            const QPointF expected = e.widgetPoint(a.start + pen);
+            EXPECT_NEAR(caret.x(), expected.x(), 0.01 * zoom);
+            EXPECT_NEAR(caret.y(), expected.y(), 0.01 * zoom + 1e-6);
+            EXPECT_NEAR(caret.height(), TextLayout::computeTextMetrics(a).lineH * zoom, 1)
+                << "the caret is as tall as a drawn line";
+        }
+    }
+}
+
+// The text box lies over the right half of its own chrome: a press on a handle there drags the
+// handle (the editor takes the new wrap width and stays open, nothing is committed), while a
+// press on the glyphs places the caret.
+TEST(DecoTextView, APressOnAHandleUnderTheEditorDragsTheHandle) {
+    Annotation a(Tool::text, {40, 30}, {40, 30}, Color::rgba(0, 0, 0));
+    a.text = "Hello wide world";
+    a.fontSize = 28;
+    Editor e(a, 1);
+    DecoTextView &v = e.deco();
+    TextEditingSession &session = e.view.textEditor().session();
+    const QRectF chrome = *session.editingChromeRect();
+    const QPoint handle = e.widgetPoint(HandleGeometry::handles(chrome)[7]).toPoint();
+    ASSERT_TRUE(v.geometry().contains(handle)) << "the right-edge handle lies under the editor";
+
+    // A press on the glyphs still places the caret.
+    const QPoint glyphs = e.widgetPoint(a.start + QPointF(20, 10)).toPoint();
+    QTest::mouseClick(&v, Qt::LeftButton, {}, v.mapFrom(&e.view, glyphs));
+    EXPECT_LT(v.cursorPosition(), 4);
+    EXPECT_FALSE(e.view.pointer().editHandleIndex());
+
+    QTest::mousePress(&v, Qt::LeftButton, {}, v.mapFrom(&e.view, handle));
+    EXPECT_EQ(e.view.pointer().editHandleIndex(), 7);
+    QTest::mouseMove(&e.view, handle - QPoint(80, 0));
+    QTest::mouseRelease(&e.view, Qt::LeftButton, {}, handle - QPoint(80, 0));
+    ASSERT_TRUE(session.mainOpen()) << "the press did not commit";
+    EXPECT_NEAR(session.editingSpec.textWrapWidth, chrome.width() - 80, 1);
+    EXPECT_EQ(session.text(), a.text);
+    EXPECT_EQ(e.view.document().annotations()[0].text, a.text);
+    EXPECT_GT(e.view.textEditor().currentLayout().lineCount(), 1)
+        << "the text wraps to the new width";
 }
 
 TEST(DecoTextView, LayoutUnitsOfTheEditor) {

@@ -32,6 +32,7 @@ DecoTextView::DecoTextView(QWidget *parent)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
 }
 
 QString DecoTextView::displayText() const {
@@ -273,6 +274,14 @@ QRectF DecoTextView::caretRectInWidget() const {
 }
 
 void DecoTextView::mousePressEvent(QMouseEvent *e) {
+    if (leavesPressToCanvas && leavesPressToCanvas(e->position())) {
+        // Ignored, the press travels on to the canvas; so do the drag's moves and its release,
+        // which the window keeps sending here.
+        pressLeftToCanvas_ = true;
+        e->ignore();
+        return;
+    }
+    pressLeftToCanvas_ = false;
     if (!layout || e->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(e);
     setFocus(Qt::MouseFocusReason);
@@ -281,8 +290,27 @@ void DecoTextView::mousePressEvent(QMouseEvent *e) {
 }
 
 void DecoTextView::mouseMoveEvent(QMouseEvent *e) {
+    if (pressLeftToCanvas_ && e->buttons() != Qt::NoButton) {
+        e->ignore();
+        return;
+    }
+    if (e->buttons() == Qt::NoButton && leavesPressToCanvas) {
+        // Over a handle the pointer shows what a press there does.
+        setCursor(leavesPressToCanvas(e->position()) ? Qt::CrossCursor : Qt::IBeamCursor);
+        return;
+    }
     if (layout && (e->buttons() & Qt::LeftButton))
         moveCursor(layout().indexAt((e->position() - originOffset) / zoom), true);
+}
+
+void DecoTextView::mouseReleaseEvent(QMouseEvent *e) {
+    if (pressLeftToCanvas_) {
+        if (e->buttons() == Qt::NoButton)
+            pressLeftToCanvas_ = false;
+        e->ignore();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
 }
 
 void DecoTextView::paintEvent(QPaintEvent *) {

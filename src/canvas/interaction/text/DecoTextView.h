@@ -32,6 +32,9 @@ public:
     std::function<void()> onTextChanged; // after the string (with composing text) changed
     std::function<void()> onCompose;     // after the composing text changed
     std::function<void()> onCancel;      // Esc
+    // Whether a press at a point of this widget belongs to the canvas below (a handle of the
+    // editing chrome that the text box overlaps): such a press is left to the canvas.
+    std::function<bool(QPointF widgetPoint)> leavesPressToCanvas;
 
     // The committed string, and the string the canvas draws (composing text included).
     const QString &committedText() const { return text_; }
@@ -55,6 +58,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -77,6 +81,7 @@ private:
     int preeditCursor_ = 0;
     std::vector<State> undo_, redo_;
     bool typingRun_ = false;
+    bool pressLeftToCanvas_ = false; // the button went down on a handle: the drag is the canvas's
 };
 
 } // namespace pictavo

@@ -82,6 +82,13 @@ void InCanvasTextEditor::openMain(const QString &initialText) {
     };
     v->onCompose = v->onTextChanged;
     v->onCancel = [this] { session_.cancelTextEntry(); };
+    v->leavesPressToCanvas = [this, v](QPointF local) {
+        if (!host_.widgetToDocument)
+            return false;
+        const double zoom = host_.magnification ? host_.magnification() : 1.0;
+        const QPointF at = host_.widgetToDocument(local + QPointF(v->pos()));
+        return session_.editingHandleHit(at, std::max(zoom, 0.05) * contentScale()).has_value();
+    };
     view_ = v;
     v->show();
     v->raise();
@@ -100,8 +107,14 @@ void InCanvasTextEditor::closeMain() {
     v->onTextChanged = nullptr;
     v->onCompose = nullptr;
     v->onCancel = nullptr;
+    v->leavesPressToCanvas = nullptr;
     v->hide();
     v->deleteLater(); // it may be closing from inside its own key handling
+}
+
+void InCanvasTextEditor::refit() {
+    reconfigureMain();
+    refitCallout();
 }
 
 void InCanvasTextEditor::reconfigureMain() {

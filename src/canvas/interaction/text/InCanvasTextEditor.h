@@ -30,6 +30,7 @@ public:
     struct Host {
         QWidget *widget = nullptr;
         std::function<QPointF(QPointF)> documentToWidget;
+        std::function<QPointF(QPointF)> widgetToDocument;
         std::function<double()> magnification;
         std::function<void()> redisplay; // the canvas and its chrome
         // Only a part of them, given in document points; the whole when empty.
@@ -52,6 +53,9 @@ public:
     void drawEditingDecor(QPainter &p) const;
     // The canvas's layout of the text in the open text view (view units).
     DecoTextLayout currentLayout();
+    // Lays the open editor or field over the text again, after the host's magnification or the
+    // canvas's layout changed.
+    void refit();
 
 private:
     void openMain(const QString &initialText);
