@@ -1,7 +1,9 @@
 # Run by ctest (cmake -P style, through the TEST_INCLUDE_FILES that pictavo_tests sets): lists the
-# GoogleTest binary's tests and registers one ctest entry per test suite, named
-# "<label>/<Suite>", so that a suite's tests share one process and its start-up (a QApplication,
-# fonts, a temporary home) instead of paying it once per test.
+# GoogleTest binary's tests and registers one ctest entry per four test suites, named
+# "<label>/<Suite1>+<label>/<Suite2>+...", so that the suites' tests share one process and its
+# start-up (loading some 200 shared libraries, a QApplication, fonts, a temporary home: about
+# half a second of processor time) instead of paying it once per suite. `ctest -R
+# editor/FramingInspector` still finds a suite's entry.
 #
 # Each entry writes GoogleTest's XML report to <XML_DIR>/<entry name, "/" as "_">.xml;
 # scripts/test reads those reports to count and name the single tests. Suites named in ALONE
@@ -29,6 +31,10 @@ function(pictavo_suites_write)
     string(REPLACE "\n" ";" lines "${listing}")
     set(content "")
     set(suite "")
+    # The suites waiting for their shared entry.
+    set(pendingNames "")
+    set(pendingFilters "")
+    set(pendingCount 0)
     foreach(line IN LISTS lines)
         if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
             set(suite "${CMAKE_MATCH_1}")
@@ -38,10 +44,18 @@ function(pictavo_suites_write)
             if(aloneAt GREATER -1)
                 set(perTest TRUE)
             endif()
-            set(filter "${suite}.*")
             if(NOT perTest)
-                set(name "${LABEL}/${suite}")
-                _pictavo_suites_entry()
+                if(pendingCount EQUAL 0)
+                    set(pendingNames "${LABEL}/${suite}")
+                    set(pendingFilters "${suite}.*")
+                else()
+                    string(APPEND pendingNames "+${LABEL}/${suite}")
+                    string(APPEND pendingFilters ":${suite}.*")
+                endif()
+                math(EXPR pendingCount "${pendingCount} + 1")
+                if(pendingCount EQUAL ${SUITES_PER_ENTRY})
+                    _pictavo_suites_flush()
+                endif()
             endif()
         elseif(suite AND perTest AND line MATCHES "^  ([^ ]+)")
             set(test "${CMAKE_MATCH_1}")
@@ -52,8 +66,23 @@ function(pictavo_suites_write)
             endif()
         endif()
     endforeach()
+    _pictavo_suites_flush()
     file(WRITE "${TESTS_FILE}" "${content}")
 endfunction()
+
+# Suites in one entry: more would save little more start-up, and a failing suite's entry also
+# names its neighbours.
+set(SUITES_PER_ENTRY 4)
+
+# Appends the entry for the suites waiting for one, if any.
+macro(_pictavo_suites_flush)
+    if(pendingCount GREATER 0)
+        set(name "${pendingNames}")
+        set(filter "${pendingFilters}")
+        _pictavo_suites_entry()
+        set(pendingCount 0)
+    endif()
+endmacro()
 
 # Appends the entry `name` running the tests that `filter` selects to `content`.
 macro(_pictavo_suites_entry)

@@ -38,7 +38,12 @@ for c in "${cases[@]}"; do
   env -u PICTAVO_CONTROL_PORT -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
       -u XDG_CACHE_HOME "${envs[@]}" "$program" >"$home/out" 2>&1 &
   runner=$!
-  sleep 2.5
+  # Started once it says where it listens or that the server is off (or it ended).
+  for _ in $(seq 150); do
+    grep -qE 'ControlServer listening on|control server is switched off' "$home/out" && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
   # Only this program's sockets: other programs on the machine open ports too.
   opened="$(ss -ltnpH | grep "pid=$runner," | awk '{print $4}' | grep '^127.0.0.1:' | sed 's/.*://' | sort -u | tr '\n' ' ')"
   opened="${opened% }"

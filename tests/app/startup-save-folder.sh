@@ -19,11 +19,29 @@ for c in "${cases[@]}"; do
   home="$(mktemp -d)"
   (cd "$home" && HOME="$home" eval "$prepare")
   expected="${expected//@HOME@/$home}"
-  # The program keeps serving until it is ended: give it time to start, then end it.
-  out="$(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
-      HOME="$home" PICTAVO_CONTROL_PORT=0 timeout 6 "$program" 2>&1)"
-  status=$?
-  [ $status -eq 124 ] && status=0
+  # The program keeps serving until it is ended: end it once it has printed the line (or after
+  # 15 s). Ended before its handlers are in place, it dies of the signal (143): not a fault.
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+      HOME="$home" PICTAVO_CONTROL_PORT=0 "$program" >"$home.out" 2>&1 &
+  runner=$!
+  for _ in $(seq 150); do
+    grep -q '^Pictavo: captures' "$home.out" && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$runner" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$runner" 2>/dev/null; then
+    kill -KILL "$runner" 2>/dev/null; wait "$runner" 2>/dev/null
+    status=-1
+    echo "FAIL $name: the program did not end on SIGTERM"
+  else
+    wait "$runner"
+    status=$?
+    [ $status -eq 143 ] && status=0
+  fi
+  out="$(cat "$home.out")"
+  rm -f "$home.out"
   line="$(grep '^Pictavo: captures' <<<"$out")"
   folder="$(sed -n 's/^Pictavo: captures are saved in \(.*\)$/\1/p' <<<"$line")"
   folder="${folder% (created now: it did not exist)}"

@@ -286,7 +286,7 @@ std::vector<Annotation> lettered(const char *letters) {
     return list;
 }
 
-QString order(const CanvasDocument &doc) {
+QString layerOrder(const CanvasDocument &doc) {
     QString s;
     for (const Annotation &a : doc.annotations())
         s += a.text;
@@ -318,7 +318,7 @@ TEST(CanvasFramingOps, BringToFrontMovesTheSelectionAndTheCardStaysAboveTheRest)
         canvas.doc().setSelection(c.selected);
         const std::size_t undo = canvas.doc().undoStack.size();
         canvas.view.bringSelectionToFront();
-        EXPECT_EQ(order(canvas.doc()), c.order) << c.letters << " card " << c.card;
+        EXPECT_EQ(layerOrder(canvas.doc()), c.order) << c.letters << " card " << c.card;
         EXPECT_EQ(canvas.framing().cardLayerIndex, c.cardAfter) << c.order;
         EXPECT_EQ(canvas.doc().selection(), c.selectedAfter) << c.order;
         EXPECT_EQ(canvas.doc().undoStack.size(), undo + c.undoSteps) << c.order;

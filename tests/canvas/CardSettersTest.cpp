@@ -12,7 +12,7 @@ namespace pictavo {
 namespace {
 
 using CardSetters::Outline;
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double setterNaN = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
 TEST(CardSetters, PaddingIsNeverNegativeAndFreesOnlyAnAutomaticSize) {
@@ -21,7 +21,7 @@ TEST(CardSetters, PaddingIsNeverNegativeAndFreesOnlyAnAutomaticSize) {
         bool fixedMode, sizeKept;
     };
     for (const Case &c :
-         {Case{-5, 0, false, false}, Case{nan, 0, false, false}, Case{-5, 0, true, true},
+         {Case{-5, 0, false, false}, Case{setterNaN, 0, false, false}, Case{-5, 0, true, true},
           Case{24.5, 24.5, true, true}, Case{inf, 1e7, false, false}}) {
         CanvasFraming f;
         f.bgSizeMode = c.fixedMode;
@@ -46,7 +46,7 @@ TEST(CardSetters, OpacityAndDepthClampAndRefuseNonFinite) {
     CanvasFraming f;
     f.bgOpacity = 0.3;
     f.bgDepth = 5;
-    EXPECT_EQ(CardSetters::setBgOpacity(f, nan), CardRefresh::none);
+    EXPECT_EQ(CardSetters::setBgOpacity(f, setterNaN), CardRefresh::none);
     EXPECT_EQ(CardSetters::setBgDepth(f, inf), CardRefresh::none);
     EXPECT_EQ(f.bgOpacity, 0.3);
     EXPECT_EQ(f.bgDepth, 5);
@@ -98,7 +98,7 @@ TEST(CardSetters, RatioReshapesAFixedSizeAndOnlyFreesAnAutomaticOne) {
     f.bgCanvasSize.reset();
     CardSetters::setBgRatio(f, 5000, QSizeF(300, 200));
     EXPECT_EQ(*f.bgCanvasSize, QSizeF(300, 1));
-    EXPECT_EQ(CardSetters::setBgRatio(f, nan, QSizeF(300, 200)), CardRefresh::none);
+    EXPECT_EQ(CardSetters::setBgRatio(f, setterNaN, QSizeF(300, 200)), CardRefresh::none);
     EXPECT_EQ(f.bgRatio, 5000);
 
     CanvasFraming a;
@@ -154,7 +154,7 @@ TEST(CardSetters, FixedSizeTakesTheGivenSidesAndKeepsTheRatio) {
     }
     CanvasFraming f;
     f.bgCanvasSize = QSizeF(800, 500);
-    EXPECT_EQ(CardSetters::setBgFixedSize(f, nan, none, layout), CardRefresh::none);
+    EXPECT_EQ(CardSetters::setBgFixedSize(f, setterNaN, none, layout), CardRefresh::none);
     EXPECT_EQ(CardSetters::setBgFixedSize(f, none, inf, layout), CardRefresh::none);
     EXPECT_EQ(f.bgCanvasSize, QSizeF(800, 500));
     EXPECT_FALSE(f.bgSizeMode) << "a refused size leaves the mode alone";
@@ -240,7 +240,7 @@ TEST(CardSetters, OutlineColourAndFillsAffectOnlyTheirOutline) {
     EXPECT_EQ(f.bgInsetKind, InsetKind::mesh);
     CardSetters::setBgInsetMeshSpec(f, Outline::first, std::nullopt);
     EXPECT_EQ(f.bgInsetKind, InsetKind::mesh) << "clearing the custom mesh keeps the kind";
-    EXPECT_EQ(CardSetters::setBgInsetWidth(f, Outline::first, nan), CardRefresh::none);
+    EXPECT_EQ(CardSetters::setBgInsetWidth(f, Outline::first, setterNaN), CardRefresh::none);
     EXPECT_EQ(f.bgInset, 30);
 }
 
@@ -261,7 +261,7 @@ TEST(CardSetters, HalftoneKeepsFiniteNumbers) {
     CanvasFraming f;
     CardSetters::setBgHalftone(f, [](HalftoneSpec &h) {
         h.on = true;
-        h.dotSize = nan;
+        h.dotSize = setterNaN;
         h.angle = 30;
         h.fg = std::vector<double>{inf, 0, 0, 1};
     });
@@ -291,7 +291,7 @@ TEST(CardShadowEdits, AnEmptyListSeedsTheCardShadowBeforeTheEdit) {
     CardShadows::setBgShadowFull(f, [](ShadowSpec &s) { s.blur = 60; });
     EXPECT_EQ(f.bgShadowSpecs[0].blur, 60);
     EXPECT_EQ(f.bgShadowSpecs[1].blur, 26);
-    EXPECT_EQ(CardShadows::setBgShadowFull(f, [](ShadowSpec &s) { s.blur = nan; }),
+    EXPECT_EQ(CardShadows::setBgShadowFull(f, [](ShadowSpec &s) { s.blur = setterNaN; }),
               CardRefresh::none);
     EXPECT_EQ(f.bgShadowSpecs[0].blur, 60);
 }
@@ -373,13 +373,13 @@ TEST(BackgroundSettings, NonFiniteNumbersKeepTheirFieldAndPaddingTakesZero) {
     f.bgShadowSpecs = {CanvasFraming::initialShadow()};
     f.bgCanvasSize = QSizeF(300, 200);
     BackgroundSettings s;
-    s.padding = nan;
+    s.padding = setterNaN;
     s.corner = inf;
-    s.cropLeft = nan;
+    s.cropLeft = setterNaN;
     s.offsetX = -inf;
-    s.shadow = nan;
-    s.scale = nan;
-    s.canvasSize = QSizeF(nan, 100);
+    s.shadow = setterNaN;
+    s.scale = setterNaN;
+    s.canvasSize = QSizeF(setterNaN, 100);
     applyBackgroundSettings(f, s);
     EXPECT_EQ(f.bgPadding, 0);
     EXPECT_EQ(f.bgCorner, 18);

@@ -32,7 +32,7 @@ QImage filled(QColor c, int w = 64, int h = 48) {
 
 // Canvas 320 x 220 with the card at (60, 60): the picture behind it is aspect-filled at 2.2x
 // from x = -60, so capture column 40 lands at canvas x = 28, inside the left padding.
-CanvasDocument framed() {
+CanvasDocument sourcesFramed() {
     CanvasDocument doc(CapturedImage(capture(), QSizeF(200, 100)));
     doc.framing = test::bareFraming();
     doc.framing.bgPadding = 60;
@@ -163,7 +163,7 @@ TEST(CardSources, EveryBackgroundKindPaintsThePadding) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CanvasDocument doc = framed();
+        CanvasDocument doc = sourcesFramed();
         c.set(doc.framing);
         RenderCaches caches;
         caches.cardImages.sources = testSources();
@@ -175,7 +175,7 @@ TEST(CardSources, EveryBackgroundKindPaintsThePadding) {
 }
 
 TEST(CardSources, BlurredScreenshotBackdropSoftensItsEdges) {
-    CanvasDocument doc = framed();
+    CanvasDocument doc = sourcesFramed();
     doc.framing.bgKind = BGKind::wallpaper;
     doc.framing.bgWallpaper = -1;
     RenderCaches caches;
@@ -204,7 +204,7 @@ TEST(CardSources, ImageRingsTakeAnySource) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CanvasDocument doc = framed();
+        CanvasDocument doc = sourcesFramed();
         doc.framing.bgKind = BGKind::solid;
         doc.framing.bgInset2 = 20;
         doc.framing.bgInset2Kind = InsetKind::image;
@@ -220,7 +220,7 @@ TEST(CardSources, ImageRingsTakeAnySource) {
 }
 
 TEST(CardSources, BlurredSourcesShareAnEntryPerWholeRadius) {
-    CanvasDocument doc = framed();
+    CanvasDocument doc = sourcesFramed();
     CardImages images;
     images.sources = testSources();
     // 0.5 or less: the picture itself, nothing stored.

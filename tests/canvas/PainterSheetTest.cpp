@@ -27,7 +27,7 @@ constexpr int kGrid = 4;
 const Tool kTools[] = {Tool::rect,    Tool::ellipse, Tool::triangle,  Tool::star,
                        Tool::polygon, Tool::heart,   Tool::highlight, Tool::line,
                        Tool::arrow,   Tool::leader,  Tool::curve,     Tool::pencil};
-const char *const kColumns[] = {"solid", "linear", "mesh", "image", "pattern", "rings+dash"};
+const char *const kPaintColumns[] = {"solid", "linear", "mesh", "image", "pattern", "rings+dash"};
 constexpr int kColumnCount = 6;
 
 bool isLineTool(Tool t) {
@@ -147,7 +147,7 @@ TEST(PainterSheet, EveryToolWithEveryPaintKeepsItsPicture) {
         for (std::size_t row = 0; row < std::size(kTools); ++row)
             for (int col = 0; col < kColumnCount; ++col)
                 std::printf("\"%s\", // %d %s\n", hex(digestOf(sheet, int(row), col)).c_str(),
-                            int(kTools[row]), kColumns[col]);
+                            int(kTools[row]), kPaintColumns[col]);
     }
     ASSERT_EQ(std::size(kDigests), std::size(kTools) * kColumnCount);
     for (std::size_t row = 0; row < std::size(kTools); ++row)
@@ -157,6 +157,6 @@ TEST(PainterSheet, EveryToolWithEveryPaintKeepsItsPicture) {
             int worst = 0;
             for (std::size_t i = 0; i < got.size(); ++i)
                 worst = std::max(worst, std::abs(got[i] - want[i]));
-            EXPECT_LE(worst, 3) << "tool " << int(kTools[row]) << ", " << kColumns[col];
+            EXPECT_LE(worst, 3) << "tool " << int(kTools[row]) << ", " << kPaintColumns[col];
         }
 }

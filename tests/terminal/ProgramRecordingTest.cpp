@@ -17,8 +17,8 @@ using namespace pictavo::term::test;
 
 namespace {
 
-constexpr int screenCols = 80;
-constexpr int screenRows = 24;
+constexpr int recordedCols = 80;
+constexpr int recordedRows = 24;
 
 const char *const recordings[] = {
     "vim",
@@ -42,33 +42,33 @@ std::string vttestWrapExpected() {
     return text + "\nPush <RETURN>\n";
 }
 
-struct KnownDifference {
+struct RecordingDifference {
     const char *recording;
     std::string (*ours)();
 };
-const KnownDifference knownDifferences[] = {{"vttest-wrap", vttestWrapExpected}};
+const RecordingDifference recordingDifferences[] = {{"vttest-wrap", vttestWrapExpected}};
 
-const KnownDifference *knownDifference(const char *name) {
-    for (const KnownDifference &d : knownDifferences)
+const RecordingDifference *recordingDifference(const char *name) {
+    for (const RecordingDifference &d : recordingDifferences)
         if (std::string_view(name) == d.recording)
             return &d;
     return nullptr;
 }
 
-struct Screens {
+struct RecordedScreens {
     std::string text;              // empty cells as spaces, as tmux captures
     std::string withoutEmptyCells; // never-written cells left out, as unterm prints
 };
 
 // The visible rows of the active buffer after feeding the bytes in slices of the given size.
-Screens ourScreen(std::string_view bytes, std::size_t sliceSize) {
+RecordedScreens recordedScreen(std::string_view bytes, std::size_t sliceSize) {
     TerminalOptions options;
-    options.cols = screenCols;
-    options.rows = screenRows;
+    options.cols = recordedCols;
+    options.rows = recordedRows;
     options.scrollback = 1000;
     auto host = HeadlessTerminal::create(options);
     host->feed(bytes, sliceSize);
-    Screens screens;
+    RecordedScreens screens;
     host->hostLock().withLock([&] {
         Terminal &t = host->terminal();
         Buffer &b = t.activeBuffer();
@@ -110,15 +110,15 @@ TEST_F(ProgramRecording, ReplayGivesTheScreenTmuxShowed) {
         ASSERT_FALSE(input.empty()) << "missing fixture; run tests/fixtures/terminal/record.sh";
         const std::string expected =
             normalizeScreenText(readBytes(*dir_ / (std::string(name) + ".screen")));
-        const Screens ours = ourScreen(input, HeadlessTerminal::defaultSliceSize);
-        if (const KnownDifference *d = knownDifference(name)) {
+        const RecordedScreens ours = recordedScreen(input, HeadlessTerminal::defaultSliceSize);
+        if (const RecordingDifference *d = recordingDifference(name)) {
             EXPECT_EQ(ours.text, d->ours());
             EXPECT_NE(expected, d->ours())
                 << "tmux now agrees; drop the entry from KNOWN_DIFFERENCES.md";
         } else {
             EXPECT_EQ(ours.text, expected) << "ours:\n" << ours.text << "\ntmux:\n" << expected;
         }
-        EXPECT_EQ(ourScreen(input, 1).text, ours.text);
+        EXPECT_EQ(recordedScreen(input, 1).text, ours.text);
     }
 }
 
@@ -131,14 +131,14 @@ TEST_F(ProgramRecording, ReplayMatchesLibvtermWhereItAgreesWithTmux) {
     for (const char *name : recordings) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = *dir_ / (std::string(name) + ".bin");
-        const auto theirs = libvtermScreen(file, screenCols, screenRows);
+        const auto theirs = libvtermScreen(file, recordedCols, recordedRows);
         ASSERT_TRUE(theirs) << "unterm is installed but did not run";
         // unterm leaves out empty cells, so tmux's screen is compared with it through ours, in
         // the same view, once ours is known to equal tmux's.
-        const Screens ours = ourScreen(readBytes(file), HeadlessTerminal::defaultSliceSize);
+        const RecordedScreens ours = recordedScreen(readBytes(file), HeadlessTerminal::defaultSliceSize);
         const std::string expected =
             normalizeScreenText(readBytes(*dir_ / (std::string(name) + ".screen")));
-        if (ours.text != expected || knownDifference(name))
+        if (ours.text != expected || recordingDifference(name))
             continue; // tmux decides, in the test above
         const std::string &libvterm = *theirs;
         if (libvterm == ours.withoutEmptyCells)
@@ -160,7 +160,7 @@ TEST_F(ProgramRecording, RecordingsAreConsistentWithTmuxReplay) {
     for (const char *name : recordings) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = *dir_ / (std::string(name) + ".bin");
-        const auto theirs = tmuxScreen(file, screenCols, screenRows);
+        const auto theirs = tmuxScreen(file, recordedCols, recordedRows);
         ASSERT_TRUE(theirs) << "tmux is installed but did not run";
         const std::string expected =
             normalizeScreenText(readBytes(*dir_ / (std::string(name) + ".screen")));

@@ -1,4 +1,5 @@
 #include "terminal/core/KeyboardProtocol.h"
+#include "terminal/support/CellText.h"
 
 #include <vector>
 
@@ -98,24 +99,6 @@ bool isKey(const KittyKey &key, Key k) {
 
 bool isControlScalar(char32_t s) {
     return s <= 0x1F || (s >= 0x7F && s <= 0x9F);
-}
-
-void appendUtf8(std::string &out, char32_t s) {
-    if (s < 0x80) {
-        out += char(s);
-    } else if (s < 0x800) {
-        out += char(0xC0 | (s >> 6));
-        out += char(0x80 | (s & 0x3F));
-    } else if (s < 0x10000) {
-        out += char(0xE0 | (s >> 12));
-        out += char(0x80 | ((s >> 6) & 0x3F));
-        out += char(0x80 | (s & 0x3F));
-    } else {
-        out += char(0xF0 | (s >> 18));
-        out += char(0x80 | ((s >> 12) & 0x3F));
-        out += char(0x80 | ((s >> 6) & 0x3F));
-        out += char(0x80 | (s & 0x3F));
-    }
 }
 
 // The scalars of UTF-8 text; a malformed byte stands for itself (the view hands valid text).

@@ -12,9 +12,9 @@ using namespace pictavo;
 
 namespace {
 
-const GradientSpec custom{
+const GradientSpec storedCustom{
     {GradientStop{{0.1, 0.2, 0.3, 1}, 0}, GradientStop{{0.9, 0.8, 0.7, 0.5}, 1}}};
-const GradientSpec custom2{{GradientStop{{0.5, 0.5, 0.5, 1}, 0.25}}};
+const GradientSpec storedCustom2{{GradientStop{{0.5, 0.5, 0.5, 1}, 0.25}}};
 
 std::string encoded(const std::vector<GradientSpec> &list) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -45,19 +45,19 @@ TEST_F(GradientStoreTest, FreshInstallationOffersTheBuiltInsWithoutStoringThem) 
     EXPECT_FALSE(d.has(GradientStore::listKey));
 
     // The gradients earlier versions kept as the user's own follow the built-ins.
-    d.setData(GradientStore::legacyCustomKey, encoded({custom, custom2}));
+    d.setData(GradientStore::legacyCustomKey, encoded({storedCustom, storedCustom2}));
     d.remove(GradientStore::seedKey);
-    EXPECT_EQ(GradientStore::all(), plus(plus(LinearGradients::builtins(), custom), custom2));
+    EXPECT_EQ(GradientStore::all(), plus(plus(LinearGradients::builtins(), storedCustom), storedCustom2));
     EXPECT_FALSE(d.has(GradientStore::listKey));
 }
 
 TEST_F(GradientStoreTest, UpgradeDropsTheEarlierSeedAndKeepsTheUsersOwn) {
     // The 32 earlier built-ins with one gradient of the user's own in the middle.
     std::vector<GradientSpec> old = LinearGradients::legacyBuiltins();
-    old.insert(old.begin() + 5, custom);
+    old.insert(old.begin() + 5, storedCustom);
     d.setData(GradientStore::listKey, encoded(old));
 
-    const auto expected = plus(LinearGradients::builtins(), custom);
+    const auto expected = plus(LinearGradients::builtins(), storedCustom);
     EXPECT_EQ(GradientStore::all(), expected);
     EXPECT_EQ(d.boolValue(GradientStore::seedKey), true);
     EXPECT_EQ(d.data(GradientStore::listKey), encoded(expected)); // stored once migrated
@@ -66,16 +66,16 @@ TEST_F(GradientStoreTest, UpgradeDropsTheEarlierSeedAndKeepsTheUsersOwn) {
 
 TEST_F(GradientStoreTest, SaveUpdateAndTheirNotifications) {
     test::PostCounter posts(GradientStore::changedNotification);
-    GradientStore::save(plus(GradientStore::all(), custom)); // adding one of the user's own
+    GradientStore::save(plus(GradientStore::all(), storedCustom)); // adding one of the user's own
     EXPECT_EQ(posts.count, 1);
     EXPECT_EQ(GradientStore::all().size(), 21u);
 
-    GradientStore::update(20, custom2);
+    GradientStore::update(20, storedCustom2);
     EXPECT_EQ(posts.count, 2);
-    EXPECT_EQ(GradientStore::all().back(), custom2);
+    EXPECT_EQ(GradientStore::all().back(), storedCustom2);
 
-    GradientStore::update(21, custom);
-    GradientStore::update(-1, custom);
+    GradientStore::update(21, storedCustom);
+    GradientStore::update(-1, storedCustom);
     EXPECT_EQ(posts.count, 2); // out of range: nothing changed, nothing posted
     EXPECT_EQ(GradientStore::all().size(), 21u);
 
@@ -91,23 +91,23 @@ TEST_F(GradientStoreTest, AnUnreadableElementCostsOnlyItselfAndIsKept) {
     d.setBool(GradientStore::seedKey, true);
     const nlohmann::json bad = {{"stops", "not a list"}};
     const std::string stored =
-        "[" + custom.toJson().dump() + "," + bad.dump() + "," + custom2.toJson().dump() + "]";
+        "[" + storedCustom.toJson().dump() + "," + bad.dump() + "," + storedCustom2.toJson().dump() + "]";
     d.setData(GradientStore::listKey, stored);
 
-    EXPECT_EQ(GradientStore::all(), (std::vector<GradientSpec>{custom, custom2}));
+    EXPECT_EQ(GradientStore::all(), (std::vector<GradientSpec>{storedCustom, storedCustom2}));
     EXPECT_FALSE(d.has(GradientStore::backupKey)); // reading changes nothing
 
     // Saving the readable rest keeps the unreadable element first, once.
     GradientStore::save(GradientStore::all());
     GradientStore::save(GradientStore::all());
-    EXPECT_EQ(d.data(GradientStore::listKey), encoded({custom, custom2}));
+    EXPECT_EQ(d.data(GradientStore::listKey), encoded({storedCustom, storedCustom2}));
     EXPECT_EQ(d.array(GradientStore::backupKey), nlohmann::json::array({{{"element", bad}}}));
 }
 
 TEST_F(GradientStoreTest, MigrationKeepsUnreadableElementsBeforeRewriting) {
     const nlohmann::json bad = {{"stops", {{{"rgba", {1, 0, 0, 1}}}}}}; // a stop without "loc"
-    d.setData(GradientStore::listKey, "[" + bad.dump() + "," + custom.toJson().dump() + "]");
-    EXPECT_EQ(GradientStore::all(), plus(LinearGradients::builtins(), custom));
+    d.setData(GradientStore::listKey, "[" + bad.dump() + "," + storedCustom.toJson().dump() + "]");
+    EXPECT_EQ(GradientStore::all(), plus(LinearGradients::builtins(), storedCustom));
     EXPECT_EQ(d.array(GradientStore::backupKey), nlohmann::json::array({{{"element", bad}}}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(GradientStoreTest, AnUnreadableListIsBackedUpBeforeAnythingOverwritesIt) 
     EXPECT_EQ(GradientStore::all(), LinearGradients::builtins());
     EXPECT_EQ(d.data(GradientStore::listKey), garbage); // offered, not stored over it
 
-    GradientStore::save(plus(GradientStore::all(), custom));
+    GradientStore::save(plus(GradientStore::all(), storedCustom));
     EXPECT_EQ(GradientStore::all().size(), 21u);
     const nlohmann::json garbageEntry = {
         {"bytes", Base64::encode(QByteArray::fromStdString(garbage))}};

@@ -7,7 +7,7 @@ using namespace pictavo;
 using namespace pictavo::ShapePaths;
 
 namespace {
-Annotation shape(Tool t) {
+Annotation pathShape(Tool t) {
     return Annotation(t, {0, 0}, {100, 100}, Color::rgba(0, 0, 0, 1));
 }
 int lineCount(const QPainterPath &p) {
@@ -40,7 +40,7 @@ TEST(ShapePaths, VertexCounts) {
 }
 
 TEST(ShapePaths, EllipsesAndPies) {
-    Annotation e = shape(Tool::ellipse);
+    Annotation e = pathShape(Tool::ellipse);
     e.arcStart = 0;
     e.arcEnd = 90;
     const QPainterPath pie = shapePath(e, {0, 0, 100, 100});
@@ -58,7 +58,7 @@ TEST(ShapePaths, EllipsesAndPies) {
 }
 
 TEST(ShapePaths, Rectangles) {
-    Annotation r = shape(Tool::rect);
+    Annotation r = pathShape(Tool::rect);
     r.cornerRadius = 50;
     const QPainterPath capsule = shapePath(r, {0, 0, 40, 20});
     EXPECT_FALSE(capsule.contains(QPointF(1, 1)));
@@ -80,7 +80,7 @@ TEST(ShapePaths, Rectangles) {
 }
 
 TEST(ShapePaths, VectorPathsAndAnchors) {
-    Annotation a = shape(Tool::rect);
+    Annotation a = pathShape(Tool::rect);
     VectorSubpath flat;
     flat.anchors = {{0, 5}, {10, 5}, {20, 5}};
     flat.closed = false;
@@ -104,7 +104,7 @@ TEST(ShapePaths, PolyRoundingHeartMasksAndBounds) {
     EXPECT_EQ(heart.elementAt(0), QPointF(50, 100));
     EXPECT_TRUE(heart.contains(QPointF(50, 60)));
 
-    Annotation img = shape(Tool::object);
+    Annotation img = pathShape(Tool::object);
     EXPECT_FALSE(maskShapePath(img, {0, 0, 10, 10}));
     img.maskShape = 6;
     EXPECT_EQ(*maskShapePath(img, {0, 0, 100, 100}), heart);

@@ -14,12 +14,6 @@ using json = nlohmann::json;
 
 namespace {
 
-// What jq reads from the defaults file ("" when the key is absent: jq prints null).
-std::string jq(const std::string &filter) {
-    return test::commandOutput("jq -c '" + filter + "' '" + Defaults::standard().file().string() +
-                               "' 2>/dev/null");
-}
-
 class ColorStoresTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,8 +43,8 @@ TEST_F(ColorStoresTest, FreshInstallServesSeedsAndStoresOnlyTheFlag) {
     ASSERT_EQ(colors.size(), 24u);
     expectRgb(colors.front(), {11 / 255.0, 11 / 255.0, 15 / 255.0});
     expectRgb(colors.back(), {0xf6 / 255.0, 0xd9 / 255.0, 0xc9 / 255.0});
-    EXPECT_EQ(jq(".PictavoColorPresetsSeedV2"), "true");
-    EXPECT_EQ(jq(".PictavoColorPresets"), "null");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresetsSeedV2"), "true");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets"), "null");
     EXPECT_EQ(posts, 0);
 }
 
@@ -60,9 +54,9 @@ TEST_F(ColorStoresTest, OldListMigratesOnceToSeedsPlusTheUsersOwn) {
     const auto colors = ColorPresetStore::rgbColors();
     ASSERT_EQ(colors.size(), 25u);
     expectRgb(colors[24], {0.5, 0.25, 0.75});
-    EXPECT_EQ(jq(".PictavoColorPresets | length"), "25");
-    EXPECT_EQ(jq(".PictavoColorPresets[24]"), "[0.5,0.25,0.75]");
-    EXPECT_EQ(jq(".PictavoColorPresetsSeedV2"), "true");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets | length"), "25");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets[24]"), "[0.5,0.25,0.75]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresetsSeedV2"), "true");
     // Once flagged, an emptied list stays empty: neither seeding nor migration runs again.
     Defaults::standard().setArray(ColorPresetStore::presetsKey, json::array());
     EXPECT_TRUE(ColorPresetStore::rgbColors().empty());
@@ -97,18 +91,18 @@ TEST_F(ColorStoresTest, UpdateAndRemoveIgnoreIndicesOutsideTheList) {
     Defaults::standard().setArray(ColorPresetStore::presetsKey,
                                   json::parse("[[0,0,0],[0.1,0.1,0.1],[0.2,0.2,0.2],"
                                               "[0.3,0.3,0.3],[0.4,0.4,0.4]]"));
-    const std::string before = jq(".PictavoColorPresets");
+    const std::string before = test::defaultsJq(".PictavoColorPresets");
     for (long long index : {5LL, -1LL}) {
         ColorPresetStore::update(index, Rgb{1, 0, 0});
         ColorPresetStore::remove(index);
     }
     EXPECT_EQ(posts, 0);
-    EXPECT_EQ(jq(".PictavoColorPresets"), before);
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets"), before);
 
     ColorPresetStore::update(4, Rgb{0, 0, 0}); // no duplicate check
-    EXPECT_EQ(jq(".PictavoColorPresets[4]"), "[0,0,0]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets[4]"), "[0,0,0]");
     ColorPresetStore::remove(0);
-    EXPECT_EQ(jq(".PictavoColorPresets | length"), "4");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets | length"), "4");
     EXPECT_EQ(posts, 2);
 }
 
@@ -119,9 +113,9 @@ TEST_F(ColorStoresTest, ShortEntriesAreHiddenAndDroppedAtTheNextWrite) {
     const auto colors = ColorPresetStore::rgbColors();
     ASSERT_EQ(colors.size(), 1u);
     expectRgb(colors[0], {0.1, 0.2, 0.3});
-    EXPECT_EQ(jq(".PictavoColorPresets | length"), "2");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets | length"), "2");
     ColorPresetStore::add(Rgb{1, 1, 1});
-    EXPECT_EQ(jq(".PictavoColorPresets"), "[[0.1,0.2,0.3],[1,1,1]]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets"), "[[0.1,0.2,0.3],[1,1,1]]");
 }
 
 TEST_F(ColorStoresTest, WrongShapesReadAsAbsent) {
@@ -140,16 +134,16 @@ TEST_F(ColorStoresTest, WrongShapesReadAsAbsent) {
 
 TEST_F(ColorStoresTest, OutOfRangeComponentsAreClampedBeforeStoring) {
     ColorPresetStore::add(Rgb{1.5, -0.5, std::nan("")});
-    EXPECT_EQ(jq(".PictavoColorPresets[-1]"), "[1,0,0]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorPresets[-1]"), "[1,0,0]");
     ColorWellsStore::set(0, std::optional<Rgb>(Rgb{2, 0.5, -1}));
-    EXPECT_EQ(jq(".PictavoColorWells[0]"), "[1,0.5,0]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells[0]"), "[1,0.5,0]");
 }
 
 TEST_F(ColorStoresTest, WellsGrowToNineAndIgnoreSlotsOutside) {
     Defaults::standard().setArray(ColorWellsStore::wellsKey,
                                   json::parse("[[0.1,0.1,0.1],[],[0.5,0.5,0.5],[0.3,0.3,0.3]]"));
     ColorWellsStore::set(2, std::optional<Rgb>(Rgb{0.25, 0.5, 1}));
-    EXPECT_EQ(jq(".PictavoColorWells | length"), "9");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells | length"), "9");
     const auto wells = ColorWellsStore::slots_();
     ASSERT_TRUE(wells[0]);
     expectRgb(*wells[0], {0.1, 0.1, 0.1});
@@ -160,13 +154,13 @@ TEST_F(ColorStoresTest, WellsGrowToNineAndIgnoreSlotsOutside) {
     for (int i = 4; i < 9; ++i)
         EXPECT_FALSE(wells[std::size_t(i)]) << i;
 
-    const std::string before = jq(".PictavoColorWells");
+    const std::string before = test::defaultsJq(".PictavoColorWells");
     ColorWellsStore::set(9, std::optional<Rgb>(Rgb{1, 0, 0}));
     ColorWellsStore::set(-1, std::optional<Rgb>(Rgb{1, 0, 0}));
-    EXPECT_EQ(jq(".PictavoColorWells"), before);
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells"), before);
 
     ColorWellsStore::set(3, std::optional<Rgb>());
-    EXPECT_EQ(jq(".PictavoColorWells[3]"), "[]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells[3]"), "[]");
     EXPECT_EQ(posts, 0);
 }
 
@@ -176,6 +170,6 @@ TEST_F(ColorStoresTest, LongerWellArraysKeepTheirExtraElements) {
         eleven.push_back(json::array({0.1 * (i % 10), 0, 0}));
     Defaults::standard().setArray(ColorWellsStore::wellsKey, eleven);
     ColorWellsStore::set(8, std::optional<Rgb>());
-    EXPECT_EQ(jq(".PictavoColorWells | length"), "11");
-    EXPECT_EQ(jq(".PictavoColorWells[10]"), "[0,0,0]");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells | length"), "11");
+    EXPECT_EQ(test::defaultsJq(".PictavoColorWells[10]"), "[0,0,0]");
 }

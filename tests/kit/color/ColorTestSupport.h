@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Defaults.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QString>
@@ -22,6 +24,12 @@ inline std::string commandOutput(const std::string &cmd) {
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+// What jq reads from the defaults file for a filter ("" when jq is missing or fails).
+inline std::string defaultsJq(const std::string &filter) {
+    return commandOutput("jq -c '" + filter + "' '" + Defaults::standard().file().string() +
+                         "' 2>/dev/null");
 }
 
 // Where the colour tests leave the PNGs they grab (PICTAVO_GALLERY_DIR, else the temp folder).

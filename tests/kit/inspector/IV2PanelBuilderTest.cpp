@@ -19,6 +19,7 @@
 #include <QTest>
 #include "foundation/Localization.h"
 
+#include "../color/ColorTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,23 +28,6 @@ using namespace pictavo;
 using json = nlohmann::json;
 
 namespace {
-
-// What jq reads from the defaults file for a filter ("" when jq is missing or fails).
-std::string jq(const std::string &filter) {
-    const std::string cmd =
-        "jq -c '" + filter + "' '" + Defaults::standard().file().string() + "' 2>/dev/null";
-    FILE *pipe = popen(cmd.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
-        out.append(buf, n);
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
 
 std::vector<QString> chipIDs(const IV2PanelBuilder &b) {
     std::vector<QString> ids;
@@ -81,7 +65,7 @@ protected:
 } // namespace
 
 TEST_F(IV2PanelBuilderTest, PinsMoveUnpinAndPersist) {
-    if (jq(".").empty() && std::system("jq --version >/dev/null 2>&1") != 0)
+    if (test::defaultsJq(".").empty() && std::system("jq --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "jq is not installed";
     test::SamplePanel panel;
     IV2PanelBuilder &b = panel.builder();
@@ -89,7 +73,7 @@ TEST_F(IV2PanelBuilderTest, PinsMoveUnpinAndPersist) {
     for (const char *id : {"shadow", "rotate", "crop"})
         b.togglePin(id);
     ASSERT_EQ(pinnedIDs(b), (IDs{"shadow", "rotate", "crop"}));
-    EXPECT_EQ(jq(".[\"inspector.pins\"].global"), R"(["shadow","rotate","crop"])");
+    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"), R"(["shadow","rotate","crop"])");
     const auto &cards = b.pinnedCards();
     EXPECT_FALSE(cards[0]->upButton()->isEnabled());
     EXPECT_TRUE(cards[0]->downButton()->isEnabled());
@@ -100,13 +84,13 @@ TEST_F(IV2PanelBuilderTest, PinsMoveUnpinAndPersist) {
 
     QTest::mouseClick(cards[1]->upButton(), Qt::LeftButton);
     EXPECT_EQ(pinnedIDs(b), (IDs{"rotate", "shadow", "crop"}));
-    EXPECT_EQ(jq(".[\"inspector.pins\"].global"), R"(["rotate","shadow","crop"])");
+    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"), R"(["rotate","shadow","crop"])");
     QTest::mouseClick(b.pinnedCards()[0]->upButton(), Qt::LeftButton);
     EXPECT_EQ(pinnedIDs(b), (IDs{"rotate", "shadow", "crop"})) << "a disabled arrow does nothing";
 
     QTest::mouseClick(b.pinnedCards()[1]->pinButton(), Qt::LeftButton);
     EXPECT_EQ(pinnedIDs(b), (IDs{"rotate", "crop"}));
-    EXPECT_EQ(jq(".[\"inspector.pins\"].global"), R"(["rotate","crop"])");
+    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"), R"(["rotate","crop"])");
     EXPECT_EQ(chipIDs(b).back(), "opacity");
 
     // A new builder (another window, a later launch) reads the pins back.
@@ -119,7 +103,7 @@ TEST_F(IV2PanelBuilderTest, PinsMoveUnpinAndPersist) {
     other.builder().rebuild(other.layout(), "global");
     other.builder().togglePin("frame");
     b.togglePin("halftone");
-    EXPECT_EQ(jq(".[\"inspector.pins\"].global"), R"(["rotate","crop","frame","halftone"])");
+    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"), R"(["rotate","crop","frame","halftone"])");
 }
 
 TEST_F(IV2PanelBuilderTest, DumpMatchesGolden) {

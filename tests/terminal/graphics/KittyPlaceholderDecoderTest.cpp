@@ -5,12 +5,12 @@
 #include <set>
 
 using namespace pictavo::term;
-using Color = Attribute::Color;
+using AttrColor = Attribute::Color;
 
 namespace {
 
-Attribute fg(Color c, std::optional<Color> underline = std::nullopt) {
-    return Attribute(c, Color::defaultColor(), CharacterStyle::none, UnderlineStyle::none,
+Attribute fg(AttrColor c, std::optional<AttrColor> underline = std::nullopt) {
+    return Attribute(c, AttrColor::defaultColor(), CharacterStyle::none, UnderlineStyle::none,
                      underline);
 }
 
@@ -37,19 +37,19 @@ TEST(KittyPlaceholder, DecodesOneCell) {
         Attribute attribute;
         std::optional<KittyPlaceholderCell> want; // row 0, col 0 given
     } cases[] = {
-        {"a space", U" ", fg(Color::ansi256(42)), std::nullopt},
-        {"row and column", U"\U0010EEEE\u0305\u030D", fg(Color::ansi256(42)),
+        {"a space", U" ", fg(AttrColor::ansi256(42)), std::nullopt},
+        {"row and column", U"\U0010EEEE\u0305\u030D", fg(AttrColor::ansi256(42)),
          KittyPlaceholderCell{0, 0, 42, 0, 0, 1, 0}},
-        {"top byte", U"\U0010EEEE\u030E\u0305\u030D", fg(Color::trueColor(0, 1, 2)),
+        {"top byte", U"\U0010EEEE\u030E\u0305\u030D", fg(AttrColor::trueColor(0, 1, 2)),
          KittyPlaceholderCell{0, 0, 16777474, 0, 2, 0, 1}},
-        {"true colour low bits", U"\U0010EEEE", fg(Color::trueColor(1, 2, 3)),
+        {"true colour low bits", U"\U0010EEEE", fg(AttrColor::trueColor(1, 2, 3)),
          KittyPlaceholderCell{0, 0, 66051, 0, 0, 0, 0}},
         {"top byte past 255", std::u32string(U"\U0010EEEE\u0305\u0305") + char32_t(0x1D244),
-         fg(Color::ansi256(1)), KittyPlaceholderCell{0, 0, 1 + 255u * 16777216u, 0, 0, 0, 296}},
-        {"unlisted marks are skipped", U"\U0010EEEE\u0300\u030D", fg(Color::defaultColor()),
+         fg(AttrColor::ansi256(1)), KittyPlaceholderCell{0, 0, 1 + 255u * 16777216u, 0, 0, 0, 296}},
+        {"unlisted marks are skipped", U"\U0010EEEE\u0300\u030D", fg(AttrColor::defaultColor()),
          KittyPlaceholderCell{0, 0, 0, 0, 1, 0, 0}},
         {"underline colour is the placement", U"\U0010EEEE",
-         fg(Color::ansi256(5), Color::trueColor(0, 0, 9)),
+         fg(AttrColor::ansi256(5), AttrColor::trueColor(0, 0, 9)),
          KittyPlaceholderCell{0, 0, 5, 9, 0, 0, 0}},
     };
     for (const auto &c : cases)
@@ -60,8 +60,8 @@ TEST(KittyPlaceholder, DecodesOneCell) {
 }
 
 TEST(KittyPlaceholder, CellsContinueTheirLeftNeighbour) {
-    const Attribute a = fg(Color::ansi256(7));
-    const Attribute other = fg(Color::ansi256(8));
+    const Attribute a = fg(AttrColor::ansi256(7));
+    const Attribute other = fg(AttrColor::ansi256(8));
     struct Step {
         std::u32string text;
         Attribute attribute;

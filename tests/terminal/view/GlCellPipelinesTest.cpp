@@ -14,9 +14,9 @@ using namespace pictavo::term;
 
 namespace {
 
-const DecorationFont font{2, 1, 6};
-const QSizeF cell(9, 19);
-constexpr int columns = 16;
+const DecorationFont glFont{2, 1, 6};
+const QSizeF glCell(9, 19);
+constexpr int glColumns = 16;
 
 struct RowContent {
     std::vector<CustomGlyphItem> box, block;
@@ -42,20 +42,20 @@ RowContent sampleRow() {
 }
 
 QImage painterRow(const RowContent &row, double scale, bool antiAlias) {
-    QImage image(int(columns * cell.width() * scale), int(cell.height() * scale),
+    QImage image(int(glColumns * glCell.width() * scale), int(glCell.height() * scale),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(row.background);
     QPainter painter(&image);
-    painter.fillRect(QRectF(cell.width() * row.highlightColumn, 0, cell.width(), cell.height()),
+    painter.fillRect(QRectF(glCell.width() * row.highlightColumn, 0, glCell.width(), glCell.height()),
                      row.highlight);
-    RunDecorations::drawBoxDrawings(painter, row.box, QPointF(0, 0), cell, scale, font);
-    RunDecorations::drawBlockElements(painter, row.block, QPointF(0, 0), cell, scale, antiAlias);
+    RunDecorations::drawBoxDrawings(painter, row.box, QPointF(0, 0), glCell, scale, glFont);
+    RunDecorations::drawBlockElements(painter, row.block, QPointF(0, 0), glCell, scale, antiAlias);
     return image;
 }
 
 QImage gpuRow(QOpenGLFunctions_3_3_Core &gl, const RowContent &row, double scale, bool antiAlias) {
-    const QSize size(int(columns * cell.width() * scale), int(cell.height() * scale));
+    const QSize size(int(glColumns * glCell.width() * scale), int(glCell.height() * scale));
     QOpenGLFramebufferObject target(size);
     target.bind();
     auto gray =
@@ -69,7 +69,7 @@ QImage gpuRow(QOpenGLFunctions_3_3_Core &gl, const RowContent &row, double scale
     if (!pipelines)
         return {};
 
-    const double cw = cell.width() * scale, ch = cell.height() * scale;
+    const double cw = glCell.width() * scale, ch = glCell.height() * scale;
     const std::vector<ColorCell> backgrounds{
         colorCell(PixelRect{0, 0, float(size.width()), float(ch)}, row.background),
         colorCell(PixelRect{float(cw * row.highlightColumn), 0,
@@ -78,7 +78,7 @@ QImage gpuRow(QOpenGLFunctions_3_3_Core &gl, const RowContent &row, double scale
     std::vector<TextCell> glyphs;
     const RowPixels pixels{scale, cw, ch, int(std::lround(ch)), 0};
     RowCustomGlyphs::append(row.box, row.block, pixels,
-                            RunDecorations::boxBaseThickness(scale, font), antiAlias,
+                            RunDecorations::boxBaseThickness(scale, glFont), antiAlias,
                             RowQuadGeometry{}, cache, *gray, glyphs);
     EXPECT_EQ(glyphs.size(), row.box.size() + row.block.size());
     // A growth would have replaced the texture; this row fits the first side.

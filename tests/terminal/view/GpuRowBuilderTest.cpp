@@ -122,7 +122,7 @@ struct Screen {
 class GpuRowBuilderFrames : public ::testing::TestWithParam<double> {};
 
 TEST_P(GpuRowBuilderFrames, ScreensEqualThePainterFrame) {
-    test::GlTestContext context;
+    term::test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
     GlDebugLog glErrors;
     const double scale = GetParam();
@@ -140,7 +140,7 @@ TEST_P(GpuRowBuilderFrames, ScreensEqualThePainterFrame) {
         if (screen.selection)
             t.rows.selectionOverride = SelectionSnapshot{true, {5, 1}, {12, 2}, screen.cols};
         const QString name = QStringLiteral("gpu-%1@%2x").arg(screen.name).arg(scale);
-        const auto [worst, differing] = test::compareFrames(painterFrame(t), gpu.render(t), name);
+        const auto [worst, differing] = term::test::compareFrames(painterFrame(t), gpu.render(t), name);
         if (screen.differing) {
             EXPECT_LE(differing, screen.differing) << name.toStdString();
             continue;
@@ -166,7 +166,7 @@ std::shared_ptr<ViewImageStrip> stripOf(const QImage &picture, QSizeF size, std:
 // its own piece of the fitted picture; double-height halves with their decorations, and the
 // backgrounds and strikethrough of a double-width line.
 TEST_P(GpuRowBuilderFrames, PicturesAndDoubledLinesEqualThePainterFrame) {
-    test::GlTestContext context;
+    term::test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
     GlDebugLog glErrors;
     const double scale = GetParam();
@@ -203,7 +203,7 @@ TEST_P(GpuRowBuilderFrames, PicturesAndDoubledLinesEqualThePainterFrame) {
     buffer.attachImage(stripOf(picture, size, 0, 2, 1), buffer.yBase() + 1);
 
     const QString name = QStringLiteral("gpu-pictures@%1x").arg(scale);
-    const auto [worst, differing] = test::compareFrames(painterFrame(t), gpu.render(t), name);
+    const auto [worst, differing] = term::test::compareFrames(painterFrame(t), gpu.render(t), name);
     // At scale 2 the doubled halves are glyphs 60 pixels high, which the painter fills as
     // outlines rather than from its glyph cache: their edges may differ in a few hundred pixels.
     if (scale > 1)
@@ -217,7 +217,7 @@ TEST_P(GpuRowBuilderFrames, PicturesAndDoubledLinesEqualThePainterFrame) {
 // The six caret styles over two letters, each against the caret widget's own drawing at the
 // same place.
 TEST_P(GpuRowBuilderFrames, CaretStylesEqualTheCaretWidget) {
-    test::GlTestContext context;
+    term::test::GlTestContext context;
     PICTAVO_REQUIRE_GL(context);
     GlDebugLog glErrors;
     const double scale = GetParam();
@@ -259,7 +259,7 @@ TEST_P(GpuRowBuilderFrames, CaretStylesEqualTheCaretWidget) {
             const QString name =
                 QStringLiteral("gpu-caret-%1-%2@%3x").arg(int(style)).arg(column).arg(scale);
             const auto [worst, differing] =
-                test::compareFrames(expected, gpu.render(t, cursor), name);
+                term::test::compareFrames(expected, gpu.render(t, cursor), name);
             EXPECT_LE(worst, 1) << name.toStdString() << ": " << differing << " pixels differ";
 
             // Dark half of a blink, or unfocused: nothing of the caret.
