@@ -25,6 +25,7 @@
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "terminal/view/widgets/UrlPreviewView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,6 +157,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     };
     progressBar_ = new TerminalProgressBarView(this);
     progressBar_->hide();
+    urlPreview_ = new UrlPreviewView(this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
@@ -169,6 +171,10 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    // Selection changes submitted by presses, drags and resizes run on the parser thread, in
+    // order with the output, and reach this view's members: the host stops (waiting for the
+    // operation in progress) before any member goes, so none still queued runs on a freed one.
+    binding_->host().shutdown();
     // The binding may parse one more slice after the view is gone.
     binding_->host().stateLock().withLock([&] { binding_->selection = nullptr; });
     binding_->style().rows().liveSelection = nullptr;
@@ -415,6 +421,9 @@ void TerminalView::resizeEvent(QResizeEvent *event) {
         gpu_->setGeometry(rect());
     layoutScroller();
     layoutFindBar();
+    if (lastReportedLink_)
+        urlPreview_->showTarget(QString::fromStdString(lastReportedLink_->text),
+                                QSize(int(getEffectiveWidth(size())), height()));
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))
         measureCells();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
@@ -593,6 +602,20 @@ bool TerminalView::event(QEvent *event) {
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::WindowActivate) {
+        // Back in the active window: a blinking caret blinks again.
+        caret_->updateCursorStyle();
+        if (gpu_)
+            gpu_->update();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        // An inactive window's caret stands still, fully drawn. Super may be released in the
+        // other window, out of this view's sight: links stop reacting to it now.
+        caret_->updateAnimation(false);
+        caret_->update();
+        setCommandActive(false);
+        if (gpu_)
+            gpu_->update();
+    }
     return QWidget::event(event);
 }
 
@@ -688,6 +711,8 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
 void TerminalView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        if (commandActive_)
+            reportLink(calculateMouseHit(point).grid);
         updateHoverLink(calculateMouseHit(point).grid);
         // Plain motion: reported in any-event mode, when reporting is allowed at all.
         if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
@@ -849,13 +874,39 @@ void TerminalView::setCommandActive(bool active) {
     }
     if (active) {
         const QPointF at = mapFromGlobal(QCursor::pos());
-        if (rect().contains(at.toPoint()))
-            updateHoverLink(calculateMouseHit(at).grid, true);
-    } else if (mode == LinkHighlightMode::hoverWithModifier) {
-        updateHoverLink(std::nullopt, false);
+        if (rect().contains(at.toPoint())) {
+            const Position cell = calculateMouseHit(at).grid;
+            reportLink(cell);
+            updateHoverLink(cell, true);
+        }
+    } else {
+        turnOffUrlPreview();
+        if (mode == LinkHighlightMode::hoverWithModifier)
+            updateHoverLink(std::nullopt, false);
     }
     if (mode == LinkHighlightMode::alwaysWithModifier)
         binding_->requestFullRedraw();
+}
+
+void TerminalView::reportLink(std::optional<Position> position) {
+    std::optional<ReportedLink> link;
+    if (position)
+        link = binding_->host().stateLock().withLock(
+            [&] { return LinkReport::at(binding_->terminal(), linkReporting, *position); });
+    if (link == lastReportedLink_)
+        return;
+    lastReportedLink_ = std::move(link);
+    if (!lastReportedLink_) {
+        urlPreview_->hide();
+        return;
+    }
+    urlPreview_->showTarget(QString::fromStdString(lastReportedLink_->text),
+                            QSize(int(getEffectiveWidth(size())), height()));
+}
+
+void TerminalView::turnOffUrlPreview() {
+    lastReportedLink_.reset();
+    urlPreview_->hide();
 }
 
 void TerminalView::wheelEvent(QWheelEvent *event) {

@@ -4,6 +4,7 @@
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
 #include "terminal/view/LinkClick.h"
+#include "terminal/view/LinkReport.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/widget/MouseInput.h"
@@ -32,6 +33,7 @@ class SelectionService;
 class TerminalFindBarView;
 class TerminalProgressBarView;
 class TerminalViewSearch;
+class UrlPreviewView;
 class Terminal;
 struct TerminalCheckpoint;
 
@@ -111,6 +113,11 @@ public:
     LinkClick::Highlight hoveredLink() const;
     // A clicked link; when unset it opens through the binding, as its link policy allows.
     std::function<void(const LinkTarget &)> onOpenLink;
+    // Which links are reported while Super is held: the last one under the pointer is kept,
+    // and its target shown at the bottom-left corner until Super is released.
+    LinkReporting linkReporting = LinkReporting::implicit;
+    const std::optional<ReportedLink> &lastReportedLink() const { return lastReportedLink_; }
+    UrlPreviewView *urlPreview() const { return urlPreview_; }
 
     // The edit commands (Ctrl+Shift+C, V and A).
     void copy();
@@ -202,6 +209,10 @@ private:
     // Super is the link modifier: held, it highlights the link under the pointer in
     // `hoverWithModifier` and lets a click open it.
     void setCommandActive(bool active);
+    // The link at `position` becomes the reported one (none clears it), shown in the preview.
+    void reportLink(std::optional<Position> position);
+    // Super released or the pointer gone: the report and its preview end.
+    void turnOffUrlPreview();
     void updateHoverLink(std::optional<Position> position,
                          std::optional<bool> commandOverride = std::nullopt);
     bool viewShortcut(const QKeyEvent &event);
@@ -241,6 +252,8 @@ private:
     MouseHit pressHit_;
     std::optional<LinkTarget> pressedLink_;
     bool commandActive_ = false;
+    std::optional<ReportedLink> lastReportedLink_;
+    UrlPreviewView *urlPreview_ = nullptr;
     std::unique_ptr<SearchService> search_;
     std::unique_ptr<TerminalViewSearch> viewSearch_;
     TerminalFindBarView *findBar_ = nullptr;
