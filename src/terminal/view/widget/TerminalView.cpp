@@ -17,6 +17,7 @@
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/ViewStyle.h"
+#include "terminal/view/gpu/CursorBlinkTimer.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
@@ -338,6 +339,7 @@ void TerminalView::setUseGpu(bool on) {
     if (on == (gpu_ != nullptr))
         return;
     if (!on) {
+        gpuBlink_.reset();
         delete gpu_;
         gpu_ = nullptr;
         updateCaret();
@@ -349,6 +351,10 @@ void TerminalView::setUseGpu(bool on) {
                                           binding_->style().rows(), contents_, error);
     };
     gpu_ = new GlSurfaceView(this, factory, [this] { return gpuFrameView(); });
+    gpuBlink_ = std::make_unique<CursorBlinkTimer>(gpu_, [this] {
+        if (gpu_)
+            gpu_->update();
+    });
     gpu_->onFailed = [this](const QString &) { setUseGpu(false); };
     gpu_->setGeometry(rect());
     // Under the scroll bar, find bar, progress strip and composition overlay.
@@ -394,6 +400,12 @@ GpuFrameView TerminalView::gpuFrameView() {
         cursor.visible =
             !t.modes().cursorHidden && row >= 0 && row < t.rows() && markedText_.isEmpty();
         cursor.focused = !caret_->tracksFocus || hasFocus_;
+        // An inactive window's caret stands still, as the caret widget's does.
+        if (gpuBlink_) {
+            gpuBlink_->update(isBlinkingStyle(cursor.style) && !t.modes().cursorHidden &&
+                              cursor.focused && windowActive_);
+            cursor.blinkOn = gpuBlink_->blinkOn();
+        }
         cursor.caretColor = caret_->caretColor();
         cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
         if (caret_->ctline())
@@ -603,11 +615,13 @@ bool TerminalView::event(QEvent *event) {
         return true;
     }
     if (event->type() == QEvent::WindowActivate) {
+        windowActive_ = true;
         // Back in the active window: a blinking caret blinks again.
         caret_->updateCursorStyle();
         if (gpu_)
             gpu_->update();
     } else if (event->type() == QEvent::WindowDeactivate) {
+        windowActive_ = false;
         // An inactive window's caret stands still, fully drawn. Super may be released in the
         // other window, out of this view's sight: links stop reacting to it now.
         caret_->updateAnimation(false);

@@ -24,6 +24,7 @@ class QTimer;
 namespace pictavo::term {
 
 class CaretView;
+class CursorBlinkTimer;
 class GlSurfaceView;
 struct GpuFrameView;
 class MarkedTextOverlay;
@@ -170,6 +171,8 @@ public:
     void setUseGpu(bool on);
     bool usesGpu() const { return gpu_ != nullptr; }
     GlSurfaceView *gpuSurface() const { return gpu_; }
+    // The blink of the caret the GPU frames draw; null while drawing with QPainter.
+    CursorBlinkTimer *gpuCaretBlink() const { return gpuBlink_.get(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -252,6 +255,9 @@ private:
     MouseHit pressHit_;
     std::optional<LinkTarget> pressedLink_;
     bool commandActive_ = false;
+    // Cleared while the view's window is not the active one (a window never activated counts
+    // as active, as under a server without a window manager).
+    bool windowActive_ = true;
     std::optional<ReportedLink> lastReportedLink_;
     UrlPreviewView *urlPreview_ = nullptr;
     std::unique_ptr<SearchService> search_;
@@ -265,6 +271,7 @@ private:
     QTimer *progressTimer_ = nullptr;
     MarkedTextOverlay *markedOverlay_ = nullptr;
     GlSurfaceView *gpu_ = nullptr;
+    std::unique_ptr<CursorBlinkTimer> gpuBlink_;
 };
 
 } // namespace pictavo::term
