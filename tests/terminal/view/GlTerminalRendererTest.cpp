@@ -135,8 +135,11 @@ TEST(GlTerminalRenderer, CaretBlinksInTheFrames) {
     view.caretView()->setCaretColor(QColor(255, 200, 40));
     ASSERT_TRUE(run(view, "printf 'go'; sleep 30", "go", {320, 120}));
     view.setUseGpu(true);
-    ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
+    ASSERT_NE(view.gpuCaretBlink(), nullptr);
     CursorBlinkTimer &blink = *view.gpuCaretBlink();
+    // Only the test turns the phase: a loaded machine may take longer than 0.7 s per frame.
+    blink.setHalfPeriodMs(3'600'000);
+    ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
     const auto caretShown = [&] {
         const QImage frame = view.gpuSurface()->grabFramebuffer();
         const double dpr = view.devicePixelRatioF();

@@ -32,6 +32,11 @@ bool CursorBlinkTimer::running() const {
     return timer_ && timer_->isActive();
 }
 
+void CursorBlinkTimer::setHalfPeriodMs(int ms) {
+    if (timer_)
+        timer_->setInterval(ms);
+}
+
 void CursorBlinkTimer::toggle() {
     on_ = !on_;
     if (onToggle_)

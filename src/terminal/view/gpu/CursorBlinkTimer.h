@@ -24,6 +24,8 @@ public:
     void update(bool shouldBlink);
     bool blinkOn() const { return on_; }
     bool running() const;
+    // The half period, 0.7 s unless a test lengthens it to turn the phase only by `toggle`.
+    void setHalfPeriodMs(int ms);
     // What the timer does when it fires.
     void toggle();
 
