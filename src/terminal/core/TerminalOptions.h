@@ -16,6 +16,11 @@ enum class CursorStyle : std::uint8_t {
     steadyBar
 };
 
+inline bool isBlinkingStyle(CursorStyle style) {
+    return style == CursorStyle::blinkBlock || style == CursorStyle::blinkUnderline ||
+           style == CursorStyle::blinkBar;
+}
+
 // The exact case names; anything else (other capitalisation included) gives none.
 std::optional<CursorStyle> cursorStyleFromString(std::string_view name);
 

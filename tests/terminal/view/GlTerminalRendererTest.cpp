@@ -13,12 +13,14 @@
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/ProcessBinding.h"
+#include "terminal/view/gpu/CursorBlinkTimer.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/TerminalView.h"
 #include "terminal/view/widgets/CaretView.h"
 
 #include <QScrollBar>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QPainter>
@@ -120,6 +122,62 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     view.setUseGpu(false);
     EXPECT_EQ(view.gpuSurface(), nullptr);
     EXPECT_TRUE(view.findChildren<GlSurfaceView *>().isEmpty());
+}
+
+// The caret in GPU frames blinks: each turn of the blink timer draws the other phase, a steady
+// style stops the timer and shows the caret, and an inactive window keeps it still and shown.
+TEST(GlTerminalRenderer, CaretBlinksInTheFrames) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    view.caretView()->tracksFocus = false;
+    view.setCursorStyle(CursorStyle::blinkBlock);
+    view.caretView()->setCaretColor(QColor(255, 200, 40));
+    ASSERT_TRUE(run(view, "printf 'go'; sleep 30", "go", {320, 120}));
+    view.setUseGpu(true);
+    ASSERT_NE(view.gpuCaretBlink(), nullptr);
+    CursorBlinkTimer &blink = *view.gpuCaretBlink();
+    // Only the test turns the phase: a loaded machine may take longer than 0.7 s per frame.
+    blink.setHalfPeriodMs(3'600'000);
+    ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
+    const auto caretShown = [&] {
+        const QImage frame = view.gpuSurface()->grabFramebuffer();
+        const double dpr = view.devicePixelRatioF();
+        const QPoint centre = view.caretView()->geometry().center();
+        return frame.pixelColor(int(centre.x() * dpr), int(centre.y() * dpr)) ==
+               QColor(255, 200, 40);
+    };
+    ASSERT_TRUE(caretShown());
+    EXPECT_TRUE(blink.running());
+    for (const bool shown : {false, true, false}) {
+        blink.toggle();
+        ASSERT_TRUE(nextFrame(view));
+        EXPECT_EQ(caretShown(), shown);
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            view.gpuSurface()->grabFramebuffer().save(QString::fromLocal8Bit(dir) +
+                                                      "/gl-caret-blink-" +
+                                                      (shown ? "on" : "off") + ".png");
+    }
+    view.setCursorStyle(CursorStyle::steadyBlock);
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_FALSE(blink.running());
+    EXPECT_TRUE(caretShown());
+
+    view.setCursorStyle(CursorStyle::blinkBlock);
+    ASSERT_TRUE(nextFrame(view));
+    ASSERT_TRUE(blink.running());
+    blink.toggle();
+    ASSERT_TRUE(nextFrame(view));
+    ASSERT_FALSE(caretShown());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&view, &deactivate);
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_FALSE(blink.running());
+    EXPECT_TRUE(caretShown());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&view, &activate);
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_TRUE(blink.running());
 }
 
 // An unchanged frame rebuilds no row, a changed line one, a scroll every row; a shorter screen

@@ -13,6 +13,7 @@
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "terminal/view/widgets/UrlPreviewView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -882,6 +884,109 @@ TEST(TerminalView, LinksHighlightUnderThePointerAndOpenOnClick) {
         << "the highlight stays after the pointer left";
 }
 
+// While Super is held, the link under the pointer is reported and its target shown at the
+// bottom-left corner; moving off the link, or releasing Super, takes the preview away.
+TEST(TerminalView, SuperOverALinkPreviewsItsTarget) {
+    TerminalView view;
+    open(view,
+         "printf 'see \\033]8;id=4;https://a.example/p\\033\\\\here\\033]8;;\\033\\\\ now\\n"
+         "go https://b.example/long/path z\\n'; sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "https://b.example/long/path z"));
+    const auto super = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Super_L,
+                        type == QEvent::KeyPress ? Qt::MetaModifier : Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    const auto previewShows = [&]() -> QString {
+        return view.urlPreview()->isVisible() ? view.urlPreview()->shownText() : QString();
+    };
+
+    // Without Super nothing is reported.
+    mouse(view, QEvent::MouseMove, cellCentre(view, 5, 0), Qt::NoButton);
+    EXPECT_FALSE(view.lastReportedLink());
+    EXPECT_EQ(previewShows(), "");
+
+    super(QEvent::KeyPress);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 5, 0), Qt::NoButton, Qt::MetaModifier);
+    ASSERT_TRUE(view.lastReportedLink());
+    EXPECT_EQ(view.lastReportedLink()->text, "https://a.example/p");
+    EXPECT_EQ(previewShows(), "https://a.example/p");
+    const QRect preview = view.urlPreview()->geometry();
+    EXPECT_EQ(preview.left(), UrlPreviewView::margin);
+    EXPECT_EQ(preview.bottom() + 1, view.height() - UrlPreviewView::margin);
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        view.grab().save(QString::fromLocal8Bit(dir) + "/terminal-view-url-preview.png");
+
+    mouse(view, QEvent::MouseMove, cellCentre(view, 8, 1), Qt::NoButton, Qt::MetaModifier);
+    EXPECT_EQ(previewShows(), "https://b.example/long/path");
+    // Only the links the program marked are reported in the explicit mode.
+    view.linkReporting = LinkReporting::explicitOnly;
+    mouse(view, QEvent::MouseMove, cellCentre(view, 9, 1), Qt::NoButton, Qt::MetaModifier);
+    EXPECT_FALSE(view.lastReportedLink());
+    EXPECT_EQ(previewShows(), "");
+    view.linkReporting = LinkReporting::implicit;
+    mouse(view, QEvent::MouseMove, cellCentre(view, 8, 1), Qt::NoButton, Qt::MetaModifier);
+    EXPECT_EQ(previewShows(), "https://b.example/long/path");
+    mouse(view, QEvent::MouseMove, cellCentre(view, 1, 0), Qt::NoButton, Qt::MetaModifier);
+    EXPECT_FALSE(view.lastReportedLink());
+    EXPECT_EQ(previewShows(), "");
+
+    mouse(view, QEvent::MouseMove, cellCentre(view, 5, 0), Qt::NoButton, Qt::MetaModifier);
+    EXPECT_EQ(previewShows(), "https://a.example/p");
+    // A view too narrow for the target shortens it in the middle, within the view.
+    view.resize(120, 200);
+    EXPECT_TRUE(view.urlPreview()->shownText().contains(QChar(0x2026)))
+        << view.urlPreview()->shownText().toStdString();
+    EXPECT_LE(view.urlPreview()->geometry().right(), 120 - UrlPreviewView::margin);
+    view.resize(400, 200);
+    super(QEvent::KeyRelease);
+    EXPECT_FALSE(view.lastReportedLink());
+    EXPECT_EQ(previewShows(), "");
+}
+
+// When its window stops being the active one, the caret stops blinking and stands fully drawn,
+// and Super counts as released (its release goes to the other window); back in the active window
+// the caret blinks again.
+TEST(TerminalView, AnInactiveWindowStillsTheCaretAndForgetsSuper) {
+    TerminalView view;
+    open(view,
+         "printf 'see \\033]8;;https://a.example/p\\033\\\\here\\033]8;;\\033\\\\\\n'; "
+         "sleep 30",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "see here"));
+    view.setCursorStyle(CursorStyle::blinkBar);
+    ASSERT_NE(view.caretView()->blinkAnimation(), nullptr);
+    QKeyEvent super(QEvent::KeyPress, Qt::Key_Super_L, Qt::MetaModifier);
+    QApplication::sendEvent(&view, &super);
+    mouse(view, QEvent::MouseMove, cellCentre(view, 5, 0), Qt::NoButton, Qt::MetaModifier);
+    ASSERT_TRUE(view.hoveredLink());
+    ASSERT_TRUE(view.urlPreview()->isVisible());
+    // Halfway through a blink the caret is faded.
+    view.caretView()->blinkAnimation()->setCurrentTime(700);
+    ASSERT_LT(view.caretView()->opacity(), 0.5);
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&view, &deactivate);
+    EXPECT_EQ(view.caretView()->blinkAnimation(), nullptr);
+    EXPECT_EQ(view.caretView()->opacity(), 1.0);
+    EXPECT_FALSE(view.hoveredLink());
+    EXPECT_FALSE(view.urlPreview()->isVisible());
+    EXPECT_FALSE(view.lastReportedLink());
+    // Without Super the pointer over the link highlights nothing (the default mode wants it).
+    mouse(view, QEvent::MouseMove, cellCentre(view, 6, 0), Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(view.hoveredLink());
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&view, &activate);
+    EXPECT_NE(view.caretView()->blinkAnimation(), nullptr);
+    // A steady caret stays steady.
+    view.setCursorStyle(CursorStyle::steadyBar);
+    QApplication::sendEvent(&view, &deactivate);
+    QApplication::sendEvent(&view, &activate);
+    EXPECT_EQ(view.caretView()->blinkAnimation(), nullptr);
+}
+
 // The caret takes the shape and colour the program asks for (DECSCUSR, OSC 12) and returns to
 // the view's own on a reset (OSC 112); the working directory the program reports (OSC 7)
 // reaches the view's owner.
@@ -1035,4 +1140,21 @@ TEST(TerminalView, SelectionStaysOnItsTextAsTheScrollbackIsTrimmed) {
     ASSERT_TRUE(shows(view, "200\n"));
     EXPECT_TRUE(eventuallyTrue([&] { return !view.selectionActive(); }))
         << view.getSelection().value_or("").toStdString();
+}
+
+// Closing a view while its program floods it: selection changes still queued behind the output
+// must never run on a view that is being destroyed (they reached its freed selection service).
+TEST(TerminalView, ClosingWhileSelectionChangesAreQueuedBehindOutput) {
+    for (int round = 0; round < 8; ++round) {
+        auto view = std::make_unique<TerminalView>();
+        open(*view, "while :; do seq 1 2000; done", {400, 200});
+        // Output is flowing once a number shows (the first line may already have scrolled off).
+        ASSERT_TRUE(shows(*view, "0\n")) << "round " << round;
+        // Each resize ends the selection through an operation that waits behind the output.
+        for (int i = 0; i < 40; ++i) {
+            view->resize(400 + (i % 2) * 8, 200);
+            view->selectNone();
+        }
+        view.reset();
+    }
 }

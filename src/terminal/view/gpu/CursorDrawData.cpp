@@ -10,11 +10,6 @@ namespace pictavo::term {
 
 namespace {
 
-bool blinks(CursorStyle style) {
-    return style == CursorStyle::blinkBlock || style == CursorStyle::blinkUnderline ||
-           style == CursorStyle::blinkBar;
-}
-
 bool block(CursorStyle style) {
     return style == CursorStyle::blinkBlock || style == CursorStyle::steadyBlock;
 }
@@ -25,7 +20,7 @@ CursorDrawData CursorDrawData::build(const CursorFrame &cursor, double scale, do
                                      TerminalContentsPainter &contents, GlyphEntryCache &cache,
                                      const GlyphAtlas &grayscale, const GlyphAtlas &color) {
     CursorDrawData out;
-    if (!cursor.visible || !cursor.focused || (blinks(cursor.style) && !cursor.blinkOn) ||
+    if (!cursor.visible || !cursor.focused || (isBlinkingStyle(cursor.style) && !cursor.blinkOn) ||
         cursor.bounds.isEmpty())
         return out;
     if (scale <= 0)

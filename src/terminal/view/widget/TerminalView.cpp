@@ -17,6 +17,7 @@
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewColor.h"
 #include "terminal/view/ViewStyle.h"
+#include "terminal/view/gpu/CursorBlinkTimer.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
@@ -25,6 +26,7 @@
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "terminal/view/widgets/UrlPreviewView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,6 +158,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     };
     progressBar_ = new TerminalProgressBarView(this);
     progressBar_->hide();
+    urlPreview_ = new UrlPreviewView(this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
@@ -169,6 +172,10 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    // Selection changes submitted by presses, drags and resizes run on the parser thread, in
+    // order with the output, and reach this view's members: the host stops (waiting for the
+    // operation in progress) before any member goes, so none still queued runs on a freed one.
+    binding_->host().shutdown();
     // The binding may parse one more slice after the view is gone.
     binding_->host().stateLock().withLock([&] { binding_->selection = nullptr; });
     binding_->style().rows().liveSelection = nullptr;
@@ -332,6 +339,7 @@ void TerminalView::setUseGpu(bool on) {
     if (on == (gpu_ != nullptr))
         return;
     if (!on) {
+        gpuBlink_.reset();
         delete gpu_;
         gpu_ = nullptr;
         updateCaret();
@@ -343,6 +351,10 @@ void TerminalView::setUseGpu(bool on) {
                                           binding_->style().rows(), contents_, error);
     };
     gpu_ = new GlSurfaceView(this, factory, [this] { return gpuFrameView(); });
+    gpuBlink_ = std::make_unique<CursorBlinkTimer>(gpu_, [this] {
+        if (gpu_)
+            gpu_->update();
+    });
     gpu_->onFailed = [this](const QString &) { setUseGpu(false); };
     gpu_->setGeometry(rect());
     // Under the scroll bar, find bar, progress strip and composition overlay.
@@ -388,6 +400,12 @@ GpuFrameView TerminalView::gpuFrameView() {
         cursor.visible =
             !t.modes().cursorHidden && row >= 0 && row < t.rows() && markedText_.isEmpty();
         cursor.focused = !caret_->tracksFocus || hasFocus_;
+        // An inactive window's caret stands still, as the caret widget's does.
+        if (gpuBlink_) {
+            gpuBlink_->update(isBlinkingStyle(cursor.style) && !t.modes().cursorHidden &&
+                              cursor.focused && windowActive_);
+            cursor.blinkOn = gpuBlink_->blinkOn();
+        }
         cursor.caretColor = caret_->caretColor();
         cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
         if (caret_->ctline())
@@ -415,6 +433,9 @@ void TerminalView::resizeEvent(QResizeEvent *event) {
         gpu_->setGeometry(rect());
     layoutScroller();
     layoutFindBar();
+    if (lastReportedLink_)
+        urlPreview_->showTarget(QString::fromStdString(lastReportedLink_->text),
+                                QSize(int(getEffectiveWidth(size())), height()));
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))
         measureCells();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
@@ -593,6 +614,22 @@ bool TerminalView::event(QEvent *event) {
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::WindowActivate) {
+        windowActive_ = true;
+        // Back in the active window: a blinking caret blinks again.
+        caret_->updateCursorStyle();
+        if (gpu_)
+            gpu_->update();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        windowActive_ = false;
+        // An inactive window's caret stands still, fully drawn. Super may be released in the
+        // other window, out of this view's sight: links stop reacting to it now.
+        caret_->updateAnimation(false);
+        caret_->update();
+        setCommandActive(false);
+        if (gpu_)
+            gpu_->update();
+    }
     return QWidget::event(event);
 }
 
@@ -688,6 +725,8 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
 void TerminalView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (!(event->buttons() & Qt::LeftButton) || !leftMouseRoute_) {
+        if (commandActive_)
+            reportLink(calculateMouseHit(point).grid);
         updateHoverLink(calculateMouseHit(point).grid);
         // Plain motion: reported in any-event mode, when reporting is allowed at all.
         if (allowMouseReporting && mouseMode() == MouseMode::anyEvent)
@@ -849,13 +888,39 @@ void TerminalView::setCommandActive(bool active) {
     }
     if (active) {
         const QPointF at = mapFromGlobal(QCursor::pos());
-        if (rect().contains(at.toPoint()))
-            updateHoverLink(calculateMouseHit(at).grid, true);
-    } else if (mode == LinkHighlightMode::hoverWithModifier) {
-        updateHoverLink(std::nullopt, false);
+        if (rect().contains(at.toPoint())) {
+            const Position cell = calculateMouseHit(at).grid;
+            reportLink(cell);
+            updateHoverLink(cell, true);
+        }
+    } else {
+        turnOffUrlPreview();
+        if (mode == LinkHighlightMode::hoverWithModifier)
+            updateHoverLink(std::nullopt, false);
     }
     if (mode == LinkHighlightMode::alwaysWithModifier)
         binding_->requestFullRedraw();
+}
+
+void TerminalView::reportLink(std::optional<Position> position) {
+    std::optional<ReportedLink> link;
+    if (position)
+        link = binding_->host().stateLock().withLock(
+            [&] { return LinkReport::at(binding_->terminal(), linkReporting, *position); });
+    if (link == lastReportedLink_)
+        return;
+    lastReportedLink_ = std::move(link);
+    if (!lastReportedLink_) {
+        urlPreview_->hide();
+        return;
+    }
+    urlPreview_->showTarget(QString::fromStdString(lastReportedLink_->text),
+                            QSize(int(getEffectiveWidth(size())), height()));
+}
+
+void TerminalView::turnOffUrlPreview() {
+    lastReportedLink_.reset();
+    urlPreview_->hide();
 }
 
 void TerminalView::wheelEvent(QWheelEvent *event) {

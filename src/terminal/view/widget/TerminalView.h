@@ -4,6 +4,7 @@
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
 #include "terminal/view/LinkClick.h"
+#include "terminal/view/LinkReport.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/widget/MouseInput.h"
@@ -23,6 +24,7 @@ class QTimer;
 namespace pictavo::term {
 
 class CaretView;
+class CursorBlinkTimer;
 class GlSurfaceView;
 struct GpuFrameView;
 class MarkedTextOverlay;
@@ -32,6 +34,7 @@ class SelectionService;
 class TerminalFindBarView;
 class TerminalProgressBarView;
 class TerminalViewSearch;
+class UrlPreviewView;
 class Terminal;
 struct TerminalCheckpoint;
 
@@ -111,6 +114,11 @@ public:
     LinkClick::Highlight hoveredLink() const;
     // A clicked link; when unset it opens through the binding, as its link policy allows.
     std::function<void(const LinkTarget &)> onOpenLink;
+    // Which links are reported while Super is held: the last one under the pointer is kept,
+    // and its target shown at the bottom-left corner until Super is released.
+    LinkReporting linkReporting = LinkReporting::implicit;
+    const std::optional<ReportedLink> &lastReportedLink() const { return lastReportedLink_; }
+    UrlPreviewView *urlPreview() const { return urlPreview_; }
 
     // The edit commands (Ctrl+Shift+C, V and A).
     void copy();
@@ -163,6 +171,8 @@ public:
     void setUseGpu(bool on);
     bool usesGpu() const { return gpu_ != nullptr; }
     GlSurfaceView *gpuSurface() const { return gpu_; }
+    // The blink of the caret the GPU frames draw; null while drawing with QPainter.
+    CursorBlinkTimer *gpuCaretBlink() const { return gpuBlink_.get(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -202,6 +212,10 @@ private:
     // Super is the link modifier: held, it highlights the link under the pointer in
     // `hoverWithModifier` and lets a click open it.
     void setCommandActive(bool active);
+    // The link at `position` becomes the reported one (none clears it), shown in the preview.
+    void reportLink(std::optional<Position> position);
+    // Super released or the pointer gone: the report and its preview end.
+    void turnOffUrlPreview();
     void updateHoverLink(std::optional<Position> position,
                          std::optional<bool> commandOverride = std::nullopt);
     bool viewShortcut(const QKeyEvent &event);
@@ -241,6 +255,11 @@ private:
     MouseHit pressHit_;
     std::optional<LinkTarget> pressedLink_;
     bool commandActive_ = false;
+    // Cleared while the view's window is not the active one (a window never activated counts
+    // as active, as under a server without a window manager).
+    bool windowActive_ = true;
+    std::optional<ReportedLink> lastReportedLink_;
+    UrlPreviewView *urlPreview_ = nullptr;
     std::unique_ptr<SearchService> search_;
     std::unique_ptr<TerminalViewSearch> viewSearch_;
     TerminalFindBarView *findBar_ = nullptr;
@@ -252,6 +271,7 @@ private:
     QTimer *progressTimer_ = nullptr;
     MarkedTextOverlay *markedOverlay_ = nullptr;
     GlSurfaceView *gpu_ = nullptr;
+    std::unique_ptr<CursorBlinkTimer> gpuBlink_;
 };
 
 } // namespace pictavo::term

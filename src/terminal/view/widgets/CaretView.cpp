@@ -17,11 +17,6 @@ namespace {
 
 constexpr char32_t textPresentationSelector = 0xFE0E;
 
-bool isBlinking(CursorStyle style) {
-    return style == CursorStyle::blinkBlock || style == CursorStyle::blinkUnderline ||
-           style == CursorStyle::blinkBar;
-}
-
 bool isBlock(CursorStyle style) {
     return style == CursorStyle::blinkBlock || style == CursorStyle::steadyBlock;
 }
@@ -83,7 +78,7 @@ void CaretView::updateAnimation(bool blink) {
 }
 
 void CaretView::updateCursorStyle() {
-    if (isBlinking(style_))
+    if (isBlinkingStyle(style_))
         updateAnimation(true);
     else
         updateAnimation(false);

@@ -1,0 +1,58 @@
+#pragma once
+
+// The output the throughput benchmarks print: an ANSI file written once to the temporary folder.
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace pictavo::term::bench {
+
+inline std::size_t fileSizeMb() {
+    const char *env = std::getenv("TERMINAL_VIEW_BENCH_MB");
+    const long mb = env ? std::atol(env) : 0;
+    return mb > 0 ? std::size_t(mb) : 100;
+}
+
+inline const std::size_t sizeMb = fileSizeMb();
+
+// Coloured, wrapped text with some cursor movement: what a build log or `ls --color` prints.
+inline const std::filesystem::path &ansiFile() {
+    static const std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("terminal-view-bench-" + std::to_string(sizeMb) + "mb.ans");
+        if (std::filesystem::exists(p) && std::filesystem::file_size(p) >= sizeMb << 20)
+            return p;
+        std::ofstream out(p, std::ios::binary);
+        std::string line;
+        std::size_t written = 0;
+        for (std::size_t i = 0; written < sizeMb << 20; ++i) {
+            line.clear();
+            for (int w = 0; w < 12; ++w) {
+                line += "\x1b[" + std::to_string(31 + (i + w) % 7) + "m";
+                line += "word" + std::to_string((i * 7 + w) % 1000) + " ";
+            }
+            line += "\x1b[0m\x1b[38;2;" + std::to_string(i % 256) + ";80;160m";
+            line += "true colour tail " + std::to_string(i) + "\x1b[0m\r\n";
+            out << line;
+            written += line.size();
+        }
+        return p;
+    }();
+    return path;
+}
+
+inline bool waitFor(const std::function<bool()> &done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return true;
+}
+
+} // namespace pictavo::term::bench
