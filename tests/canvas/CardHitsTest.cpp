@@ -4,8 +4,8 @@
 #include "InteractionTestSupport.h"
 #include "canvas/interaction/HandleReach.h"
 #include "canvas/interaction/PointerController.h"
-#include "canvas/layout/CardPlacement.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardPlacement.h"
 #include "canvas/state/CanvasViewState.h"
 
 #include <gtest/gtest.h>
@@ -128,9 +128,8 @@ TEST(CardHits, DeviceHandlesFollowTheMeasuredDisplayQuad) {
         EXPECT_EQ(HandleReach::handleAt(t.doc, k.at, 1), k.handle) << k.what;
         t.pointer.mouseDown(test::CardCanvas::at(k.at));
         const std::optional<DragMode> &mode = t.pointer.dragMode();
-        const bool knobOrCorner =
-            mode && (mode->kind() == DragMode::Kind::cardResize ||
-                     mode->kind() == DragMode::Kind::cardRotate);
+        const bool knobOrCorner = mode && (mode->kind() == DragMode::Kind::cardResize ||
+                                           mode->kind() == DragMode::Kind::cardRotate);
         if (k.kind) {
             ASSERT_TRUE(mode) << k.what;
             EXPECT_EQ(mode->kind(), *k.kind) << k.what;

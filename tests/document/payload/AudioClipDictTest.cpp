@@ -42,8 +42,7 @@ TEST(AudioClipDict, LastPathComponent) {
         {"/a//", "a"},           {"/", "/"},         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AudioClipDict::lastPathComponent(QString::fromUtf8(c.path)).toStdString(),
-                  c.last)
+        EXPECT_EQ(AudioClipDict::lastPathComponent(QString::fromUtf8(c.path)).toStdString(), c.last)
             << c.path;
 }
 
