@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <opencv2/imgproc.hpp>
 
 using namespace pictavo;
@@ -19,7 +20,7 @@ using namespace pictavo;
 namespace {
 
 CanvasDocument phoneCard() {
-    // A portrait phone capture whose framed canvas is about 1440 x 900 points (2880 x 1800 px).
+    // A portrait phone capture on a fixed 1440 x 900 point canvas (2880 x 1800 px at 2x).
     QImage pixels(1170, 2532, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(QColor(236, 238, 242));
     QPainter p(&pixels);
@@ -34,10 +35,14 @@ CanvasDocument phoneCard() {
     f.bgFrame = FrameStyle::iphone;
     f.bgYaw = 0.5;
     f.bgPitch = 0.1;
+    f.bgSizeMode = true;
+    f.bgCanvasSize = QSizeF(1440, 900);
     return doc;
 }
 
-QImage drawFrame(const CanvasDocument &doc, RenderCaches &caches, QImage &out) {
+// Draws into `out` and returns nothing: a copy of an image still being painted would be a deep
+// copy of the whole canvas, timed as if the renderer made it.
+void drawFrame(const CanvasDocument &doc, RenderCaches &caches, QImage &out) {
     const CanvasViewState view;
     out.fill(Qt::transparent);
     QPainter p(&out);
@@ -49,7 +54,6 @@ QImage drawFrame(const CanvasDocument &doc, RenderCaches &caches, QImage &out) {
     o.magnification = 1;
     o.backingScale = 2;
     r.draw(p, o);
-    return out;
 }
 
 void BM_TiltedPhoneYawChanges(benchmark::State &state) {
@@ -58,18 +62,31 @@ void BM_TiltedPhoneYawChanges(benchmark::State &state) {
     const QSizeF canvas = doc.layout().canvas;
     QImage out((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     drawFrame(doc, caches, out); // the body is rendered once here
-    std::vector<double> ms;
+    // Wall time, and the processor time of the whole process (Qt's pooled image threads
+    // included), which a machine shared with other work inflates far less.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    std::vector<double> ms, cpu;
     int frame = 0;
     for (auto _ : state) {
         doc.framing.bgYaw = 0.3 + 0.01 * (frame++ % 40);
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         drawFrame(doc, caches, out);
+        cpu.push_back(cpuMs() - c0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, std::size_t(ms.size() * 0.95))];
+    const auto p95 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, std::size_t(v.size() * 0.95))];
+    };
+    state.counters["p95_ms"] = p95(ms);
+    state.counters["p95_cpu_ms"] = p95(cpu);
     state.counters["canvas_px_w"] = out.width();
     state.counters["canvas_px_h"] = out.height();
 }

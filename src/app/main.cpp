@@ -11,6 +11,7 @@
 #include "app/shell/AppLaunch.h"
 #include "app/shell/ApplicationInterface.h"
 #include "app/shell/CaptureActions.h"
+#include "app/shell/CloudCallback.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/shell/QuitOnSignals.h"
@@ -107,7 +108,10 @@ int main(int argc, char **argv) {
             [](const QString &file) {
                 pictavo::ShellCommands::openFile(std::filesystem::path(file.toStdString()));
             },
-        .openURL = {},
+        .openURL =
+            [](const QUrl &url) {
+                return pictavo::CloudCallback::handle(url, pictavo::CloudCallback::hooks());
+            },
     });
     bus.setApplicationInterface(&application);
     if (!bus.registerOn(QDBusConnection::sessionBus()))

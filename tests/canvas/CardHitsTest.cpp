@@ -2,13 +2,16 @@
 
 #include "CanvasTestSupport.h"
 #include "InteractionTestSupport.h"
+#include "canvas/interaction/HandleReach.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardPlacement.h"
 #include "canvas/state/CanvasViewState.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace pictavo;
 
@@ -85,4 +88,62 @@ TEST(CardHits, SelectPressOnTheSelectedCardArmsItsGestures) {
     EXPECT_EQ(press(card.topLeft() - QPointF(20, 20)), DragMode::Kind::marquee);
     EXPECT_FALSE(doc.cardSelected());
     EXPECT_TRUE(doc.undoStack.empty()) << "gestures that changed nothing leave no undo step";
+}
+
+// A device card whose model render measured its display: the corners, the rotate knob and the
+// resize anchor come from that quad, not from the flat card's projection around it.
+TEST(CardHits, DeviceHandlesFollowTheMeasuredDisplayQuad) {
+    test::CardCanvas t;
+    t.doc.framing.bgFrame = FrameStyle::iphone;
+    const QRectF card = t.doc.layout().card;
+    const QPointF c = card.center();
+    // Bottom-left, bottom-right, top-right, top-left, as the projection orders them.
+    const std::vector<QPointF> measured = {c + QPointF(-60, 70), c + QPointF(70, 60),
+                                           c + QPointF(55, -80), c + QPointF(-65, -65)};
+    t.doc.sceneKitScreenQuad = measured;
+    const auto flat = CardPlacement::cardQuadCanvas(t.doc.framing, card);
+    const QPointF knob = CardHits::cardRotateHandle(t.doc.framing, card, 1, measured);
+    const QPointF flatKnob = CardHits::cardRotateHandle(t.doc.framing, card, 1);
+    ASSERT_GT(std::hypot(knob.x() - flatKnob.x(), knob.y() - flatKnob.y()), 40)
+        << "the fixture's quads must lie apart";
+    // The knob sits 26 points beyond the middle of the measured top edge, away from its bottom.
+    const QPointF top = (measured[2] + measured[3]) / 2, bottom = (measured[0] + measured[1]) / 2;
+    const QPointF away = top - bottom;
+    expectNear(knob, top + away / std::hypot(away.x(), away.y()) * 26, "measured knob");
+
+    struct Case {
+        const char *what;
+        QPointF at;
+        std::optional<DragMode::Kind> kind;
+        bool handle; // what the host's handle probe answers there
+    } cases[] = {
+        {"measured top-right corner", measured[2], DragMode::Kind::cardResize, true},
+        {"measured bottom-left corner", measured[0], DragMode::Kind::cardResize, true},
+        {"measured rotate knob", knob, DragMode::Kind::cardRotate, true},
+        {"flat card's corner", flat[2], std::nullopt, false},
+        {"flat card's knob", flatKnob, std::nullopt, false},
+    };
+    for (const Case &k : cases) {
+        t.doc.setCardSelected(true);
+        EXPECT_EQ(HandleReach::handleAt(t.doc, k.at, 1), k.handle) << k.what;
+        t.pointer.mouseDown(test::CardCanvas::at(k.at));
+        const std::optional<DragMode> &mode = t.pointer.dragMode();
+        const bool knobOrCorner = mode && (mode->kind() == DragMode::Kind::cardResize ||
+                                           mode->kind() == DragMode::Kind::cardRotate);
+        if (k.kind) {
+            ASSERT_TRUE(mode) << k.what;
+            EXPECT_EQ(mode->kind(), *k.kind) << k.what;
+        } else {
+            EXPECT_FALSE(knobOrCorner) << k.what;
+        }
+        t.pointer.mouseUp(test::CardCanvas::at(k.at));
+    }
+
+    // A resize from the measured top-right corner is anchored at the measured bottom-left.
+    t.doc.setCardSelected(true);
+    t.pointer.mouseDown(test::CardCanvas::at(measured[2]));
+    ASSERT_TRUE(t.pointer.dragMode() && t.pointer.dragMode()->as<drag::CardResize>());
+    const drag::CardResize &resize = *t.pointer.dragMode()->as<drag::CardResize>();
+    expectNear(resize.anchor, measured[0], "anchor");
+    expectNear(resize.startMeasure, measured[2] - measured[0], "reach");
 }

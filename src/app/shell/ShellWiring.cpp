@@ -1,6 +1,7 @@
 #include "app/shell/ShellWiring.h"
 
 #include "app/onboarding/OnboardingController.h"
+#include "app/shell/CloudCallback.h"
 #include "app/shell/ShellActions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
@@ -48,6 +49,12 @@ void openSettingsOnPermissions() {
     window.show();
 }
 
+void openSettingsOnAccount() {
+    SettingsWindow &window = SettingsWindow::shared();
+    window.debugSelectTab(settingsTabIndex(SettingsTab::account));
+    window.show();
+}
+
 OnboardingController &onboarding() {
     // Never destroyed: its window must not outlive the application object at exit.
     static OnboardingController *controller = new OnboardingController(
@@ -63,6 +70,7 @@ OnboardingController &onboarding() {
 }
 
 void installHooks() {
+    CloudCallback::hooks().showAccountTab = [] { openSettingsOnAccount(); };
     QuickAccessOverlayHooks &card = QuickAccessOverlayHooks::shared();
     card.presentCapture = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
     card.revealInFileManager = [](const std::filesystem::path &file) {

@@ -13,6 +13,8 @@ void installHooks();
 
 // The settings window on its permissions tab (the onboarding and the permission relaunch).
 void openSettingsOnPermissions();
+// The settings window on its account tab (a sign-in callback the cloud account took).
+void openSettingsOnAccount();
 
 // The onboarding controller of the process, with its hooks installed.
 OnboardingController &onboarding();

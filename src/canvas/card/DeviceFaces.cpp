@@ -120,11 +120,15 @@ std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF,
     return map;
 }
 
-void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map) {
+void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map,
+                const QRect &from) {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(map, true);
-    p.drawImage(QRectF(QPointF(0, 0), source), image);
+    if (from.isValid())
+        p.drawImage(QRectF(QPointF(0, 0), source), image, QRectF(from));
+    else
+        p.drawImage(QRectF(QPointF(0, 0), source), image);
     p.restore();
 }
 

@@ -85,7 +85,10 @@ std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF source
 // the warp.
 std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF, 4> &quad);
 // The image, which represents `source` points, drawn through the map with smooth sampling.
-void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map);
+// `from`, when valid, is the part of `image` (in its pixels) that fills the face, so a part of
+// a larger picture is drawn without copying it out first.
+void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map,
+                const QRect &from = {});
 
 // The list sorted by ascending key; equal keys keep their order.
 void sortFaces(FaceList &faces);

@@ -65,7 +65,7 @@ std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f) {
 }
 
 void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f,
-                     const QRectF &target, double ppp) {
+                     const QRectF &target, double ppp, const ReducedRender &renderReduced) {
     if (const auto layer = compositionShadow(f)) {
         ShadowSpec spec;
         spec.type = ShadowSpec::Kind::drop;
@@ -82,7 +82,14 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
         if (spec.blur > 0)
             scale = std::clamp(4.0 / spec.blur, std::min(ppp, 0.25), ppp);
         QImage source = composed;
-        if (scale < ppp) {
+        std::optional<QImage> painted;
+        if (scale < ppp && renderReduced)
+            painted = renderReduced(scale);
+        if (painted && !painted->isNull()) {
+            // Painted at the reduced scale: only the silhouette's coverage counts, and a small
+            // raster costs a fraction of shrinking the full-size composition.
+            source = *painted;
+        } else if (scale < ppp) {
             const QSize reduced(std::max(1, int(std::lround(composed.width() * scale / ppp))),
                                 std::max(1, int(std::lround(composed.height() * scale / ppp))));
             source = composed.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -223,18 +230,21 @@ bool draw3DCard(QPainter &p, const Context &c) {
         F = QRectF(screenLocal.left() - screenLocal.top(), parts.region.top(),
                    screenLocal.width() + 2 * screenLocal.top(), parts.region.height());
 
-    // The front image: the part of the body that faces the viewer.
+    // The front image: the part of the body that faces the viewer. Drawn through the projective
+    // map it is read in place; a copy is made only for the warp and the silhouette.
     const double k = body.width() / W;
-    QImage front = body;
-    if (F != QRectF(0, 0, W, H)) {
-        const QRect crop = QRectF(F.left() * k, F.top() * k, F.width() * k, F.height() * k)
-                               .toAlignedRect()
-                               .intersected(body.rect());
-        if (!crop.isEmpty()) {
-            front = body.copy(crop);
-            front.setDevicePixelRatio(k);
-        }
-    }
+    QRect crop;
+    if (F != QRectF(0, 0, W, H))
+        crop = QRectF(F.left() * k, F.top() * k, F.width() * k, F.height() * k)
+                   .toAlignedRect()
+                   .intersected(body.rect());
+    const auto frontCopy = [&] {
+        if (crop.isEmpty())
+            return body;
+        QImage part = body.copy(crop);
+        part.setDevicePixelRatio(k);
+        return part;
+    };
 
     // The warp works relative to the card centre, y downwards: the image's top-left on the
     // front's top-left corner.
@@ -250,7 +260,7 @@ bool draw3DCard(QPainter &p, const Context &c) {
         F.size(), {corners[3].p, corners[2].p, corners[1].p, corners[0].p});
     std::optional<Perspective3D::Warped> warped;
     if (!frontMap) {
-        warped = Perspective3D::warp(front, F.size(), quad);
+        warped = Perspective3D::warp(frontCopy(), F.size(), quad);
         if (!warped)
             return false;
     }
@@ -269,6 +279,7 @@ bool draw3DCard(QPainter &p, const Context &c) {
     // Seen from behind, the card shows its silhouette in the side colour.
     std::optional<Perspective3D::Warped> backImage;
     if (facesAway && framed) {
+        const QImage front = frontCopy();
         QImage silhouette(front.size(), QImage::Format_ARGB32_Premultiplied);
         if (!silhouette.isNull()) {
             silhouette.fill(Qt::transparent);
@@ -299,7 +310,8 @@ bool draw3DCard(QPainter &p, const Context &c) {
                              if (shown)
                                  DeviceFaces::drawPlaced(q, *shown, cc);
                              else if (frontMap)
-                                 DeviceFaces::drawMapped(q, front, frontSize, *frontMap);
+                                 DeviceFaces::drawMapped(q, body, frontSize, *frontMap,
+                                                         crop.isEmpty() ? body.rect() : crop);
                          }});
     const auto append = [&faces](FaceList more) {
         faces.insert(faces.end(), std::make_move_iterator(more.begin()),
@@ -375,7 +387,9 @@ bool draw3DCard(QPainter &p, const Context &c) {
         DeviceFaces::paintFaces(p, faces);
         return true;
     }
-    drawComposition(p, *composed, f, area, composedScale);
+    drawComposition(p, *composed, f, area, composedScale, [&](double reducedScale) {
+        return OffscreenImage::render(area.size(), area.topLeft(), reducedScale, paint);
+    });
     return true;
 }
 

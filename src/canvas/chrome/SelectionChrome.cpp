@@ -418,14 +418,15 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     const QRectF card = layout.card;
     const double e = 9, g = 1.5;
     if (CardHits::is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(
-            f, card, doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{}));
+        const std::vector<QPointF> measured =
+            doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{});
+        const auto q = CardPlacement::cardQuadCanvas(f, card, measured);
         p.setPen(pen(ring, 2, m));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(q.data(), 4);
         for (const QPointF &c : q)
             square(p, c, e, ring, g, m);
-        const QPointF knob = CardHits::cardRotateHandle(f, card, m);
+        const QPointF knob = CardHits::cardRotateHandle(f, card, m, measured);
         p.setPen(pen(ring, g, m));
         p.drawLine((q[2] + q[3]) / 2, knob);
         circle(p, knob, 10, Qt::white, ring, g, m);

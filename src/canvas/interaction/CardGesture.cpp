@@ -45,12 +45,13 @@ bool CardGesture::pressKnobs(const PointerEvent &e) {
     const CanvasFraming &f = doc.framing;
     const double mag = std::max(p_.magnification, 0.05);
     const QPointF v = e.view;
+    const std::vector<QPointF> measured = doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{});
     const auto arm = [&](DragMode::Gesture g) {
         p_.arm(std::move(g));
         p_.redraw();
         return true;
     };
-    const QPointF knob = CardHits::cardRotateHandle(f, card, mag);
+    const QPointF knob = CardHits::cardRotateHandle(f, card, mag, measured);
     if (std::hypot(knob.x() - v.x(), knob.y() - v.y()) <= 13 / mag) {
         doc.recordUndo();
         p_.cardDidDrag = false;
@@ -79,7 +80,7 @@ bool CardGesture::pressKnobs(const PointerEvent &e) {
             return arm(drag::CardCornerRadius{k.corner});
         }
     }
-    const auto hit = CardHits::cardResizeHit(f, v, card, mag);
+    const auto hit = CardHits::cardResizeHit(f, v, card, mag, measured);
     if (!hit)
         return false;
     doc.recordUndo();
@@ -89,7 +90,7 @@ bool CardGesture::pressKnobs(const PointerEvent &e) {
     m.startCard = card.size();
     m.corner = hit->corner;
     if (CardHits::is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        const auto q = CardPlacement::cardQuadCanvas(f, card, measured);
         constexpr int vertexOfCorner[4] = {3, 2, 0, 1};
         const std::size_t n = std::size_t(vertexOfCorner[hit->corner]);
         m.anchor = q[(n + 2) % 4];

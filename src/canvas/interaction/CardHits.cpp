@@ -47,10 +47,11 @@ bool deviceHullContains(const CanvasDocument &doc, QPointF p) {
            DragGeometry::pointInPolygon(p, *hull);
 }
 
-QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification) {
+QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification,
+                         const std::vector<QPointF> &measuredScreenQuad) {
     const double off = 26 / floored(magnification);
     if (is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        const auto q = CardPlacement::cardQuadCanvas(f, card, measuredScreenQuad);
         std::array<Vec2, 4> v;
         for (std::size_t i = 0; i < 4; ++i)
             v[i] = {q[i].x(), q[i].y()};
@@ -61,11 +62,12 @@ QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magn
 }
 
 std::optional<ResizeHit> cardResizeHit(const CanvasFraming &f, QPointF p, const QRectF &card,
-                                       double magnification) {
+                                       double magnification,
+                                       const std::vector<QPointF> &measuredScreenQuad) {
     const auto corners = HandleGeometry::rectCornerHandles(card);
     const double m = floored(magnification);
     if (is3D(f)) {
-        const auto q = CardPlacement::cardQuadCanvas(f, card);
+        const auto q = CardPlacement::cardQuadCanvas(f, card, measuredScreenQuad);
         constexpr int cornerOfVertex[4] = {2, 3, 1, 0};
         std::optional<int> best;
         double bestDistance = 11 / m;

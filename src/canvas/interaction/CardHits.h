@@ -25,14 +25,18 @@ bool cardContains(const CanvasFraming &f, QPointF p, const QRectF &card,
 // A device card is also pressed inside the outline hull of its last model render (three points
 // or more).
 bool deviceHullContains(const CanvasDocument &doc, QPointF p);
-QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification);
+// The rotate knob and the resize corners of a device card follow the display quad its last
+// model render measured, like the press inside, so the handles sit on the drawn device.
+QPointF cardRotateHandle(const CanvasFraming &f, const QRectF &card, double magnification,
+                         const std::vector<QPointF> &measuredScreenQuad = {});
 
 struct ResizeHit {
     int corner = 0; // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
     QPointF anchor; // the opposite corner of the card rectangle
 };
 std::optional<ResizeHit> cardResizeHit(const CanvasFraming &f, QPointF p, const QRectF &card,
-                                       double magnification);
+                                       double magnification,
+                                       const std::vector<QPointF> &measuredScreenQuad = {});
 
 // Whether the card's own corner-radius knobs are shown and tested.
 bool cardLiveCornersActive(const CanvasDocument &doc);

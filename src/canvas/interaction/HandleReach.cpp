@@ -20,9 +20,10 @@ bool within(QPointF a, QPointF b, double reach) {
 bool cardHandleAt(const CanvasDocument &doc, QPointF p, double m) {
     const CanvasFraming &f = doc.framing;
     const QRectF card = doc.layout().card;
-    if (within(CardHits::cardRotateHandle(f, card, m), p, 13 / m))
+    const std::vector<QPointF> measured = doc.sceneKitScreenQuad.value_or(std::vector<QPointF>{});
+    if (within(CardHits::cardRotateHandle(f, card, m, measured), p, 13 / m))
         return true;
-    if (CardHits::cardResizeHit(f, p, card, m))
+    if (CardHits::cardResizeHit(f, p, card, m, measured))
         return true;
     if (!CardHits::cardLiveCornersActive(doc))
         return false;
