@@ -3,7 +3,7 @@
 // reader's or the record reader's; a record it returns must be valid and survive a second
 // encode and decode unchanged, and restoring it into a fresh terminal leaves the cursor on the
 // screen and the terminal able to go on printing. The input also goes through the LZFSE decoder
-// alone.
+// alone, and through the encoder and back.
 //   fuzz/terminal/make-checkpoint-seeds.py seeds/
 //   build-fuzz/fuzz/terminal/terminal_checkpoint_fuzz -max_total_time=60 -rss_limit_mb=2048 \
 //       -malloc_limit_mb=2048 corpus/ seeds/
@@ -14,6 +14,7 @@
 #include "terminal/core/Terminal.h"
 #include "terminal/support/DecodeError.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     std::vector<std::uint8_t> out(64 * 1024);
     checkpointRequire(Compression::lzfseDecode(bytes, out) <= out.size(), "decoder overran");
+    // The input as data: coded by the encoder (LZVN blocks when short), it decodes to itself.
+    const std::vector<std::uint8_t> coded = Compression::lzfseEncode(bytes);
+    std::vector<std::uint8_t> back(size + 1);
+    back.resize(Compression::lzfseDecode(coded, back));
+    checkpointRequire(std::equal(back.begin(), back.end(), data, data + size),
+                      "encoded input did not decode to itself");
     try {
         const term::TerminalCheckpoint record = term::TerminalCheckpoint::decode(bytes);
         checkpointRequire(record.valid(), "decoded record not valid");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Seeds for terminal_checkpoint_fuzz: a small valid checkpoint as a bare binary property list,
-and the same in the "AWSN" form with the payload in one stored LZFSE block.
+and the same in the "AWSN" form with the payload in one stored LZFSE block, and in one LZVN block.
 Usage: make-checkpoint-seeds.py OUTPUT_FOLDER"""
 import os
 import plistlib
@@ -47,3 +47,18 @@ with open(os.path.join(out, "bare.plist"), "wb") as f:
 stream = b"bvx-" + struct.pack("<I", len(payload)) + payload + b"bvx$"
 with open(os.path.join(out, "stored.awsn"), "wb") as f:
     f.write(b"AWSN" + struct.pack("<I", len(payload)) + stream)
+
+
+def lzvn_literals(data):
+    """One LZVN block holding `data` as literal runs (0xE0 + length - 16, up to 271 bytes)."""
+    ops = bytearray()
+    for i in range(0, len(data), 271):
+        run = data[i:i + 271]
+        ops += bytes([0xE0 | len(run)]) if len(run) < 16 else bytes([0xE0, len(run) - 16])
+        ops += run
+    ops += b"\x06" + bytes(7)
+    return b"bvxn" + struct.pack("<II", len(data), len(ops)) + bytes(ops) + b"bvx$"
+
+
+with open(os.path.join(out, "lzvn.awsn"), "wb") as f:
+    f.write(b"AWSN" + struct.pack("<I", len(payload)) + lzvn_literals(payload))

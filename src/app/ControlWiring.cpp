@@ -1,8 +1,10 @@
 #include "app/ControlWiring.h"
 
 #include "app/AppCommandHost.h"
+#include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
+#include "editor/terminal/TerminalPane.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 
@@ -15,6 +17,10 @@ void startControlServer(ControlServer &server, const Settings &settings) {
     // The commands address the editor windows of the registry and the application's windows.
     static AppCommandHost host;
     server.installDispatcher(host);
+    // A terminal pane counts itself busy for a while after a command named its session.
+    TerminalPane::sessionCommandSource() = [](const QString &sessionId) {
+        return SessionCommandDates::shared().secondsSince(sessionId.toStdString());
+    };
     const auto port =
         controlPort(std::getenv("PICTAVO_CONTROL_PORT"), settings.controlServerEnabled(),
                     settings.int_(SettingsKeys::controlServerPort));

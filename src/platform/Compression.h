@@ -30,12 +30,12 @@ std::vector<std::uint8_t> deflate(std::span<const std::uint8_t> in, Framing fram
                                   int level = 6);
 
 // LZFSE streams (blocks of LZ matches coded with finite-state entropy tables, ended by "bvx$").
-// The encoder writes compressed blocks, or a stored block where compression would not pay.
+// The encoder writes compressed blocks, or a stored block where compression would not pay; an
+// input under 4 KiB becomes one LZVN block when that is smaller.
 std::vector<std::uint8_t> lzfseEncode(std::span<const std::uint8_t> in);
 // Decodes the stream in `in` into `out`, writing at most `out.size()` bytes: a stream longer than
 // that stops when `out` is full. Returns the bytes written, or 0 for a damaged or unfinished
-// stream. Reads compressed blocks of both table forms and stored blocks; the short-input LZVN
-// block form is refused.
+// stream. Reads compressed blocks of both table forms, LZVN blocks and stored blocks.
 std::size_t lzfseDecode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
 
 } // namespace pictavo::Compression

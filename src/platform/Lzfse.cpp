@@ -2,6 +2,8 @@
 // distance) triples are coded with finite-state entropy (tANS) tables carried in each block.
 #include "platform/Compression.h"
 
+#include "platform/Lzvn.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +16,9 @@ constexpr std::uint32_t lzfseEndMagic = 0x24787662; // "bvx$"
 constexpr std::uint32_t lzfseRawMagic = 0x2d787662; // "bvx-"
 constexpr std::uint32_t lzfseV1Magic = 0x31787662;  // "bvx1": tables stored as plain counts
 constexpr std::uint32_t lzfseV2Magic = 0x32787662;  // "bvx2": tables packed in the header
+constexpr std::uint32_t lzfseLzvnMagic = 0x6e787662; // "bvxn": LZVN opcodes
+// Inputs shorter than this are coded as one LZVN block: too short to pay for entropy tables.
+constexpr std::size_t lzfseLzvnBelow = 4096;
 
 constexpr int lSymbols = 20, mSymbols = 20, dSymbols = 64, litSymbols = 256;
 constexpr int lStates = 64, mStates = 64, dStates = 256, litStates = 1024;
@@ -582,6 +587,17 @@ bool decodeCompressedBlock(const BlockHeader &h, const std::uint8_t *payload,
 
 std::vector<std::uint8_t> lzfseEncode(std::span<const std::uint8_t> in) {
     std::vector<std::uint8_t> out;
+    if (!in.empty() && in.size() < lzfseLzvnBelow) {
+        const auto opcodes = Lzvn::encodeBlock(in);
+        if (opcodes.size() + 4 < in.size()) {
+            put32(out, lzfseLzvnMagic);
+            put32(out, static_cast<std::uint32_t>(in.size()));
+            put32(out, static_cast<std::uint32_t>(opcodes.size()));
+            out.insert(out.end(), opcodes.begin(), opcodes.end());
+            put32(out, lzfseEndMagic);
+            return out;
+        }
+    }
     out.reserve(in.size() / 2 + 64);
     const std::uint8_t *src = in.data();
     const std::size_t n = in.size();
@@ -694,8 +710,27 @@ std::size_t lzfseDecode(std::span<const std::uint8_t> in, std::span<std::uint8_t
                 src += raw;
                 continue;
             }
+            if (magic == lzfseLzvnMagic) {
+                if (end - src < 12)
+                    return 0;
+                const std::uint32_t raw = load32(src + 4);
+                const std::uint32_t payload = load32(src + 8);
+                src += 12;
+                if (std::size_t(end - src) < payload)
+                    return 0;
+                switch (Lzvn::decodeBlock({src, payload}, raw, out, o)) {
+                case Lzvn::Outcome::finished:
+                    break;
+                case Lzvn::Outcome::outputFull:
+                    return o;
+                case Lzvn::Outcome::damaged:
+                    return 0;
+                }
+                src += payload;
+                continue;
+            }
             if (magic != lzfseV1Magic && magic != lzfseV2Magic)
-                return 0; // unknown block, or the LZVN form this decoder does not read
+                return 0;
             BlockHeader h;
             const std::size_t available = std::size_t(end - src);
             if (!(magic == lzfseV2Magic ? readPackedHeader(src, available, h)

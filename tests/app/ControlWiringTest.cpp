@@ -1,5 +1,7 @@
 #include "app/ControlWiring.h"
+#include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
+#include "editor/terminal/TerminalPane.h"
 #include "foundation/Settings.h"
 
 #include <cstdlib>
@@ -26,6 +28,25 @@ TEST(ControlWiringTest, WithoutAnEditorTheSessionCommandsRun) {
     EXPECT_EQ(current, (json{{"ok", true}, {"open", false}}));
     const json terminal = server.handle(R"({"cmd":"terminalInfo"})");
     EXPECT_EQ(terminal["ok"], false) << terminal.dump();
+}
+
+// Terminal panes made with the default hooks see the control server's command dates.
+TEST(ControlWiringTest, TerminalPanesReadTheSessionCommandDates) {
+    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
+    ControlServer &server = ControlServer::shared();
+    ControlWiring::startControlServer(server, Settings::shared());
+    const auto hooks = TerminalPane::Hooks::defaults();
+    SessionCommandDates &dates = SessionCommandDates::shared();
+    dates.clear();
+    EXPECT_FALSE(hooks.secondsSinceSessionCommand(QStringLiteral("PANE-A")));
+    dates.touch("PANE-A");
+    const auto age = hooks.secondsSinceSessionCommand(QStringLiteral("PANE-A"));
+    ASSERT_TRUE(age);
+    EXPECT_GE(*age, 0.0);
+    EXPECT_LT(*age, 5.0);
+    EXPECT_FALSE(hooks.secondsSinceSessionCommand(QStringLiteral("PANE-B")));
+    dates.clear();
+    EXPECT_FALSE(hooks.secondsSinceSessionCommand(QStringLiteral("PANE-A")));
 }
 
 // The port the program listens at: a whole unsigned number in the environment wins; anything

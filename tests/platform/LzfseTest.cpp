@@ -109,7 +109,7 @@ TEST(Lzfse, DamagedStreamsFailWithoutHarm) {
         {"no end block", {stream.begin(), stream.end() - 4}},
         {"cut in the middle", {stream.begin(), stream.begin() + std::ptrdiff_t(stream.size() / 2)}},
         {"unknown magic", bytesOf("bvxZ")},
-        {"LZVN block", bytesOf(std::string("bvxn\x01\0\0\0\x01\0\0\0\x06", 13))},
+        {"LZVN block ending before its size", bytesOf(std::string("bvxn\x01\0\0\0\x01\0\0\0\x06", 13))},
         {"stored block longer than the input", bytesOf(std::string("bvx-\xff\0\0\0ab", 10))},
     };
     for (const auto &c : cases)

@@ -199,6 +199,7 @@ TEST(TerminalCheckpointRestore, MissingAndOutOfRangeEntriesFallBack) {
     c.modes.erase("bracketedPasteMode");
     c.integers["gLevel"] = -5;
     c.integers["savedCharProtection"] = 300;
+    c.integers.erase("lastBufferCol");
     c.strings["mouseMode"] = "Sometimes";
     c.parserState = 99;
 
@@ -218,7 +219,20 @@ TEST(TerminalCheckpointRestore, MissingAndOutOfRangeEntriesFallBack) {
     EXPECT_EQ(t.mouseMode(), MouseMode::anyEvent);
     EXPECT_EQ(t.pen().gLevel, 0);
     EXPECT_EQ(t.pen().savedCharProtection, 255);
+    EXPECT_EQ(t.lastBufferCol(), 0);
     EXPECT_EQ(t.parser().currentState, ParserState::ground);
+}
+
+TEST(TerminalCheckpointRestore, CarriedColumnPassesThroughATerminalUnchanged) {
+    CheckpointLiveTerminal source;
+    auto c = *source.terminal->makeCheckpoint();
+    for (const std::int64_t column : {std::int64_t(17), std::int64_t(-3), std::int64_t(1) << 40}) {
+        c.integers["lastBufferCol"] = column;
+        CheckpointLiveTerminal target;
+        ASSERT_TRUE(target.terminal->restoreCheckpoint(c, false));
+        EXPECT_EQ(target.terminal->lastBufferCol(), column);
+        EXPECT_EQ(target.terminal->makeCheckpoint()->integers.at("lastBufferCol"), column);
+    }
 }
 
 TEST(TerminalCheckpointRestore, CheckpointThatDoesNotFitChangesNothing) {
@@ -303,8 +317,9 @@ TEST(TerminalCheckpointRestore, PreservingThemeKeepsTheTargetsColours) {
                   checkpointRgb(row.keepsTheme ? themeTable[1] : Color::terminalAppColors()[1]));
         EXPECT_EQ(checkpointRgb(t.palette().ansiColors[3]),
                   checkpointRgb(row.keepsSlotChange ? programSlot : themeDefaults[3]));
-        if (row.keepsTheme)
+        if (row.keepsTheme) {
             EXPECT_EQ(checkpointRgb(t.palette().ansiColors[1]), checkpointRgb(themeDefaults[1]));
+        }
     }
 }
 

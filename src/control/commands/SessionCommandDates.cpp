@@ -24,9 +24,14 @@ std::optional<double> SessionCommandDates::lastCommand(const std::string &sessio
     return it == dates_.end() ? std::nullopt : std::optional<double>(it->second);
 }
 
-bool SessionCommandDates::busy(const std::string &sessionId) const {
+std::optional<double> SessionCommandDates::secondsSince(const std::string &sessionId) const {
     const auto last = lastCommand(sessionId);
-    return last && clock_() - *last < busySeconds;
+    return last ? std::optional<double>(clock_() - *last) : std::nullopt;
+}
+
+bool SessionCommandDates::busy(const std::string &sessionId) const {
+    const auto age = secondsSince(sessionId);
+    return age && *age < busySeconds;
 }
 
 void SessionCommandDates::clear() {

@@ -22,6 +22,8 @@ public:
 
     void touch(const std::string &sessionId);
     std::optional<double> lastCommand(const std::string &sessionId) const;
+    // Seconds from the session's last command to now; none when it has no entry.
+    std::optional<double> secondsSince(const std::string &sessionId) const;
     bool busy(const std::string &sessionId) const;
     void clear();
     std::size_t size() const;

@@ -52,13 +52,19 @@ std::optional<QFont> paneWideFont(const QFont &base) {
 
 } // namespace
 
+std::function<std::optional<double>(const QString &)> &TerminalPane::sessionCommandSource() {
+    static std::function<std::optional<double>(const QString &)> source;
+    return source;
+}
+
 TerminalPane::Hooks TerminalPane::Hooks::defaults() {
     Hooks h;
     h.prepareWorkspace = [] { return AgentWorkspace::prepare(AgentWorkspace::current()); };
     h.shellSources = PaneShell::Sources::current();
-    // The control server installs its command dates; until then no session has any.
-    h.lastSessionCommand = [](const QString &) -> std::optional<QDateTime> { return std::nullopt; };
-    h.wallClock = [] { return QDateTime::currentDateTimeUtc(); };
+    h.secondsSinceSessionCommand = [](const QString &sessionId) -> std::optional<double> {
+        const auto &source = sessionCommandSource();
+        return source ? source(sessionId) : std::nullopt;
+    };
     h.clock = &PVTermView::monotonicSeconds;
     h.notificationsEnabled = [] {
         return Settings::shared().bool_(SettingsKeys::terminalNotifications);
@@ -237,12 +243,10 @@ void TerminalPane::processTerminated() {
 }
 
 bool TerminalPane::isBusy() {
-    if (hooks_.lastSessionCommand && hooks_.wallClock)
-        if (const auto at = hooks_.lastSessionCommand(sessionID_)) {
-            const double age = double(at->msecsTo(hooks_.wallClock())) / 1000.0;
-            if (age < commandBusySeconds)
-                return true;
-        }
+    if (hooks_.secondsSinceSessionCommand)
+        if (const auto age = hooks_.secondsSinceSessionCommand(sessionID_);
+            age && *age < commandBusySeconds)
+            return true;
     return watch_->processBusy() == AgentState::busy;
 }
 

@@ -4,7 +4,6 @@
 #include "editor/terminal/PaneShell.h"
 #include "editor/terminal/ShellRestartBackoff.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <filesystem>
@@ -38,9 +37,9 @@ public:
         // The folder the shell starts in; none: the home folder.
         std::function<std::optional<std::filesystem::path>()> prepareWorkspace;
         PaneShell::Sources shellSources;
-        // When the control server last ran a command that named a session.
-        std::function<std::optional<QDateTime>(const QString &sessionId)> lastSessionCommand;
-        std::function<QDateTime()> wallClock;
+        // Seconds since the control server last ran a command that named a session; none when
+        // it never did (or forgot it).
+        std::function<std::optional<double>(const QString &sessionId)> secondsSinceSessionCommand;
         // Seconds on a monotonic clock.
         std::function<double()> clock;
         std::function<bool()> notificationsEnabled;
@@ -52,6 +51,10 @@ public:
 
         static Hooks defaults();
     };
+    // The control server sits above the editor: the application installs its command dates
+    // here, and the default hooks read them. Unset, no session has any.
+    static std::function<std::optional<double>(const QString &sessionId)> &
+    sessionCommandSource();
 
     explicit TerminalPane(QWidget *parent = nullptr, Hooks hooks = Hooks::defaults());
     ~TerminalPane() override;

@@ -456,6 +456,9 @@ public:
     // Whether the screen can still be checkpointed: false once an image went to a path a
     // checkpoint cannot keep.
     bool supportsCheckpoint() const { return supportsCheckpoint_; }
+    // A column the emulator carries for its stored records only: a checkpoint keeps it and a
+    // restore puts it back, so a record passes through a terminal unchanged.
+    std::int64_t lastBufferCol() const { return lastBufferCol_; }
     void markCheckpointUnsupported() { supportsCheckpoint_ = false; }
     // The whole live state as a plain value; none while checkpoints are unsupported or a device
     // control string is being received. Changes nothing.
@@ -514,6 +517,7 @@ private:
     std::int64_t cols_ = 80;
     std::int64_t rows_ = 25;
     std::int64_t tabStopWidth = 8;
+    std::int64_t lastBufferCol_ = 0;
     TerminalOptions options_;
     CursorStyle defaultCursorStyle_ = CursorStyle::blinkBlock;
     std::unique_ptr<Buffer> normalBuffer_;

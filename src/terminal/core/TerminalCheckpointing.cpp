@@ -148,8 +148,7 @@ std::optional<TerminalCheckpoint> Terminal::makeCheckpoint() const {
     c.integers["gLevel"] = pen_.gLevel;
     c.integers["currentCharProtection"] = pen_.currentCharProtection;
     c.integers["savedCharProtection"] = pen_.savedCharProtection;
-    // The emulator keeps no last-buffer column of its own: the entry is written as 0.
-    c.integers["lastBufferCol"] = 0;
+    c.integers["lastBufferCol"] = lastBufferCol_;
     c.integers["installedColors"] = std::int64_t(palette_.installedColors.size());
     c.integers["defaultColors"] = std::int64_t(palette_.defaultAnsiColors.size());
     c.integers["ansiColors"] = std::int64_t(palette_.ansiColors.size());
@@ -293,6 +292,7 @@ bool Terminal::restoreCheckpoint(const TerminalCheckpoint &c, bool preservingThe
     pen_.gLevel = small("gLevel");
     pen_.currentCharProtection = small("currentCharProtection");
     pen_.savedCharProtection = small("savedCharProtection");
+    lastBufferCol_ = checkpointInteger(c, "lastBufferCol", 0);
 
     if (auto mode =
             checkpointCaseFromName<MouseMode>(checkpointMouseModeNames, c.strings, "mouseMode"))

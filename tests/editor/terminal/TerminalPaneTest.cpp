@@ -35,7 +35,7 @@ struct PaneFixture {
     fs::path workspace = fs::path(dir.path().toStdString()) / "workspace";
     std::map<std::string, std::string> overrides = {{"SHELL", "/bin/bash"}};
     std::vector<QString> posted;
-    std::optional<QDateTime> lastCommand;
+    std::optional<double> secondsSinceCommand;
 
     TerminalPane::Hooks hooks() {
         fs::create_directories(workspace);
@@ -46,7 +46,7 @@ struct PaneFixture {
             const auto it = overrides.find(name);
             return it != overrides.end() ? it->second.c_str() : real(name);
         };
-        h.lastSessionCommand = [this](const QString &) { return lastCommand; };
+        h.secondsSinceSessionCommand = [this](const QString &) { return secondsSinceCommand; };
         h.notificationsEnabled = [] { return true; };
         h.postNotification = [this](const QString &, const QString &, const QString &body) {
             posted.push_back(body);
@@ -250,9 +250,9 @@ TEST(TerminalPane, BusyForTwoMinutesAfterACommandNamingTheSession) {
     TerminalPane pane(nullptr, f.hooks());
     ASSERT_EVENTUALLY(paneShellPid(pane) > 0, 5000);
     EXPECT_FALSE(pane.isBusy()); // the shell at its prompt
-    f.lastCommand = QDateTime::currentDateTimeUtc().addSecs(-119);
+    f.secondsSinceCommand = 119.5;
     EXPECT_TRUE(pane.isBusy());
-    f.lastCommand = QDateTime::currentDateTimeUtc().addSecs(-121);
+    f.secondsSinceCommand = 120.0;
     EXPECT_FALSE(pane.isBusy());
 }
 
