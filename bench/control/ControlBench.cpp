@@ -3,6 +3,7 @@
 // requests in one write, and 8 connections of 10,000 requests each. The server runs in this
 // process with a Qt event loop on the main thread, so every request takes its real hop to the
 // main thread.
+#include "LoopbackClient.h"
 #include "control/server/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
@@ -30,18 +31,7 @@ std::uint16_t pictavoPort = 0;
 std::uint16_t peerPort = 0;
 
 int connectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
+    return pictavo::bench::connectLoopback(port);
 }
 
 // Reads until `lines` line feeds have arrived.

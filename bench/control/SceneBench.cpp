@@ -4,9 +4,7 @@
 // `wrapJapanese` over every Japanese source text of the editor's strings at a width that breaks
 // most of them, beside BudouX's phrase parser in node over the same texts (goal: at most 1.0x
 // its time); BudouX comes from npm ("npm install budoux" and NODE_PATH).
-#include "canvas/CanvasView.h"
-#include "canvas/automation/ObjectIds.h"
-#include "control/commands/CommandHost.h"
+#include "BenchCanvasHost.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/JapaneseWrap.h"
 #include "control/commands/SessionCommandDates.h"
@@ -30,39 +28,13 @@ namespace {
 using json = nlohmann::json;
 using namespace pictavo;
 
-class BenchEditor : public CommandEditor {
-public:
-    BenchEditor()
-        : view(CapturedImage::solidColor(Qt::white, QSizeF(1920, 1080))), ids(view.document()) {
-        std::vector<Annotation> list;
-        for (int i = 0; i < 1000; ++i)
-            list.emplace_back(Tool::rect, QPointF(i % 100 * 19, i / 100 * 100),
-                              QPointF(i % 100 * 19 + 15, i / 100 * 100 + 60), Color::rgba(0, 0, 1));
-        view.document().setAnnotations(std::move(list));
-    }
-    CanvasView &canvas() override { return view; }
-    ObjectIds &objectIds() override { return ids; }
-    std::string terminalContentKey() const override { return {}; }
-    void debugToggleTerminal() override {}
-    json debugCurrentFileInfo() override { return {{"ok", true}, {"open", true}}; }
-    json debugTerminalInfo() override { return {{"ok", true}}; }
-    json debugImportAnnotations(const std::string &, bool) override { return {{"ok", false}}; }
-    void debugSelectTool(std::int64_t) override {}
-    void debugDone() override {}
-
-    CanvasView view;
-    ObjectIds ids;
-};
-
-class BenchHost : public CommandHost {
-public:
-    CommandEditor *debugCurrent() override { return &editor; }
-    CommandEditor *editorForTerminalSession(const std::string &) override { return nullptr; }
-    void setCommandTarget(CommandEditor *) override {}
-    int editorCount() override { return 1; }
-    int heldEditorCount() override { return 0; }
-    BenchEditor editor;
-};
+std::vector<Annotation> thousandRectangles() {
+    std::vector<Annotation> list;
+    for (int i = 0; i < 1000; ++i)
+        list.emplace_back(Tool::rect, QPointF(i % 100 * 19, i / 100 * 100),
+                          QPointF(i % 100 * 19 + 15, i / 100 * 100 + 60), Color::rgba(0, 0, 1));
+    return list;
+}
 
 std::vector<QString> corpus() {
     std::vector<QString> out;
@@ -104,7 +76,7 @@ std::string sceneRequest(const std::vector<QString> &texts) {
 }
 
 void BM_BuildScene100On1000(benchmark::State &state) {
-    BenchHost host;
+    bench::BenchCanvasHost host{QSizeF(1920, 1080), thousandRectangles()};
     CommandLog log{[] { return 0.0; }};
     SessionCommandDates dates{[] { return 0.0; }};
     Dispatcher dispatcher(host, log, dates,

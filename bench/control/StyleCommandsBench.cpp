@@ -4,9 +4,7 @@
 //   annotation list for every index (what a per-index setAnnotations would cost);
 // - annoSummary of 1,000 annotations (budget 50 ms) beside the document's own JSON encoding of
 //   the same annotations (Annotation::toJson), the cheapest full description of each.
-#include "canvas/CanvasView.h"
-#include "canvas/automation/ObjectIds.h"
-#include "control/commands/CommandHost.h"
+#include "BenchCanvasHost.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/CommandLog.h"
@@ -21,45 +19,19 @@ using namespace pictavo;
 
 constexpr int documentSize = 1000;
 
-class BenchEditor : public CommandEditor {
-public:
-    BenchEditor()
-        : view(CapturedImage::solidColor(Qt::white, QSizeF(1600, 1000))), ids(view.document()) {
-        std::vector<Annotation> list;
-        for (int i = 0; i < documentSize; ++i) {
-            Annotation a(Tool::rect, QPointF(i % 40 * 40, i / 40 * 40),
-                         QPointF(i % 40 * 40 + 30, i / 40 * 40 + 30), Color::rgba(0, 0, 1));
-            a.text = QStringLiteral("label %1").arg(i);
-            list.push_back(std::move(a));
-        }
-        view.document().setAnnotations(std::move(list));
+std::vector<Annotation> labelledRectangles() {
+    std::vector<Annotation> list;
+    for (int i = 0; i < documentSize; ++i) {
+        Annotation a(Tool::rect, QPointF(i % 40 * 40, i / 40 * 40),
+                     QPointF(i % 40 * 40 + 30, i / 40 * 40 + 30), Color::rgba(0, 0, 1));
+        a.text = QStringLiteral("label %1").arg(i);
+        list.push_back(std::move(a));
     }
-    CanvasView &canvas() override { return view; }
-    ObjectIds &objectIds() override { return ids; }
-    std::string terminalContentKey() const override { return {}; }
-    void debugToggleTerminal() override {}
-    json debugCurrentFileInfo() override { return {{"ok", true}}; }
-    json debugTerminalInfo() override { return {{"ok", true}}; }
-    json debugImportAnnotations(const std::string &, bool) override { return {{"ok", false}}; }
-    void debugSelectTool(std::int64_t) override {}
-    void debugDone() override {}
-
-    CanvasView view;
-    ObjectIds ids;
-};
-
-class BenchHost : public CommandHost {
-public:
-    CommandEditor *debugCurrent() override { return &editor; }
-    CommandEditor *editorForTerminalSession(const std::string &) override { return nullptr; }
-    void setCommandTarget(CommandEditor *) override {}
-    int editorCount() override { return 1; }
-    int heldEditorCount() override { return 0; }
-    BenchEditor editor;
-};
+    return list;
+}
 
 struct Rig {
-    BenchHost host;
+    bench::BenchCanvasHost host{QSizeF(1600, 1000), labelledRectangles()};
     CommandLog log{[] { return 0.0; }};
     SessionCommandDates dates{[] { return 0.0; }};
     Dispatcher dispatcher{host, log, dates, [](const json &, const std::string &) {

@@ -1,6 +1,7 @@
 #include "app/ControlWiring.h"
 
 #include "app/AppCommandHost.h"
+#include "app/shell/ShellActions.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
@@ -12,8 +13,28 @@
 
 namespace pictavo::ControlWiring {
 
+ControlHooks applicationHooks() {
+    ControlHooks hooks;
+    // The captures run through the shell's actions, which the capture flows install first; an
+    // action not installed stays empty, so that the Shortcuts action says the capture is not
+    // available.
+    const ShellActions &actions = ShellActions::shared();
+    if (actions.captureArea)
+        hooks.captureArea = [] {
+            runShellAction(ShellActions::shared().captureArea, "captureArea");
+        };
+    if (actions.captureWindow)
+        hooks.captureWindow = [] {
+            runShellAction(ShellActions::shared().captureWindow, "captureWindow");
+        };
+    hooks.activate = [] { ShellCommands::openEditor(); };
+    // The editors' dispatcher host chooses the target of the long-running commands; their
+    // branches (video, speech, matting, HTML) and the cloud client are not in this build.
+    return hooks;
+}
+
 void startControlServer(ControlServer &server, const Settings &settings) {
-    server.setHooks(ControlHooks{});
+    server.setHooks(applicationHooks());
     // The commands address the editor windows of the registry and the application's windows.
     static AppCommandHost host;
     server.installDispatcher(host);
@@ -42,7 +63,9 @@ ShortcutEnvironment shortcutEnvironment(ControlServer &server) {
     env.isEditableAsVideo = [](const std::filesystem::path &file) {
         return HistoryStore::isEditableAsVideo(file);
     };
-    const ControlHooks &hooks = server.hooks();
+    // The Shortcuts actions are set up before the server starts: they take the hooks as the
+    // server will have them.
+    const ControlHooks hooks = applicationHooks();
     env.captureArea = hooks.captureArea;
     env.captureWindow = hooks.captureWindow;
     env.activate = hooks.activate;

@@ -1,4 +1,5 @@
 #include "app/ControlWiring.h"
+#include "app/shell/ShellActions.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "editor/terminal/TerminalPane.h"
@@ -71,4 +72,31 @@ TEST(ControlPortTest, EnvironmentThenSettings) {
     for (const Case &c : cases)
         EXPECT_EQ(controlPort(c.env, c.enabled, c.setting), c.port)
             << (c.env ? c.env : "(unset)") << " " << c.enabled << " " << c.setting;
+}
+
+// The Shortcuts capture actions run the shell's captures when the capture flows installed
+// them; without them the actions refuse instead of doing nothing.
+TEST(ControlWiringTest, CaptureActionsReachTheShellsCapturesOnlyWhenInstalled) {
+    ShellActions &shell = ShellActions::shared();
+    const ShellActions saved = shell;
+    ControlServer &server = ControlServer::shared();
+
+    shell.captureArea = {};
+    shell.captureWindow = {};
+    EXPECT_FALSE(ControlWiring::applicationHooks().captureArea);
+    ShortcutIntents without(ControlWiring::shortcutEnvironment(server));
+    EXPECT_THROW(without.captureArea(), PictavoIntentError);
+    EXPECT_THROW(without.captureWindow(), PictavoIntentError);
+
+    int areas = 0, windows = 0;
+    shell.captureArea = [&] { ++areas; };
+    shell.captureWindow = [&] { ++windows; };
+    ShortcutIntents with(ControlWiring::shortcutEnvironment(server));
+    with.captureArea();
+    with.captureWindow();
+    with.captureWindow();
+    EXPECT_EQ(areas, 1);
+    EXPECT_EQ(windows, 2);
+    EXPECT_TRUE(ControlWiring::applicationHooks().activate);
+    shell = saved;
 }

@@ -1,4 +1,5 @@
 #include "ControlServerFixture.h"
+#include "FakeCommandHost.h"
 
 #include "control/server/RespBox.h"
 
@@ -151,7 +152,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
     int started = 0;
     ControlHooks hooks;
     hooks.hasTargetEditor = [&] { return editor; };
-    hooks.startAsync = [&](const std::string &cmd, const json &request,
+    hooks.startAsync = [&](const std::string &cmd, const json &request, CommandEditor *,
                            ControlHooks::Completion done) {
         ++started;
         if (cmd != "transcribe")
@@ -191,6 +192,63 @@ TEST_F(ControlServerTest, AsyncFrame) {
     EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
     EXPECT_EQ(entries[2]["cmd"], "setMatting");
     EXPECT_EQ(started, 3); // transcribe twice and addHTML; setMatting never reached a branch
+}
+
+// The frame chooses the editor a long-running command acts on: the one bound to the request's
+// terminal session, else the current one; the choice never outlives the request.
+TEST_F(ControlServerTest, AsyncCommandsActOnTheSessionsEditorElseTheCurrentOne) {
+    startServer();
+    FakeCommandHost host;
+    FakeEditor &bound = host.open("/work/docs/a.png", 0);
+    FakeEditor &newest = host.open("/work/docs/b.png", 0);
+    host.sessions["s1"] = &bound;
+    host.sessions["closed"] = nullptr;
+    server->installDispatcher(host);
+    std::vector<CommandEditor *> started;
+    ControlHooks hooks;
+    hooks.startAsync = [&](const std::string &, const json &, CommandEditor *target,
+                           ControlHooks::Completion done) {
+        started.push_back(target);
+        done({{"ok", true}});
+        return true;
+    };
+    server->setHooks(hooks);
+
+    struct Case {
+        const char *line;
+        CommandEditor *target; // null: no branch may start
+        const char *refusal;   // the refusal's code or error, when refused
+    };
+    const Case cases[] = {
+        {R"({"cmd":"setMatting","sessionId":"s1"})", &bound, nullptr},
+        {R"({"cmd":"set_matting"})", &newest, nullptr},
+        {R"({"cmd":"transcribe","sessionId":""})", &newest, nullptr},
+        {R"({"cmd":"transcribe","sessionId":7})", &newest, nullptr},
+        {R"({"cmd":"setMatting","sessionId":"closed"})", nullptr, "terminal_target_unavailable"},
+        {R"({"cmd":"blankVideo","sessionId":"s1"})", nullptr, "terminal_document_mismatch"},
+    };
+    for (const Case &c : cases) {
+        started.clear();
+        const json reply = respondOffMain(c.line);
+        if (c.refusal) {
+            EXPECT_EQ(reply["code"], c.refusal) << c.line;
+            EXPECT_TRUE(started.empty()) << c.line;
+        } else {
+            EXPECT_EQ(reply, (json{{"ok", true}})) << c.line;
+            EXPECT_EQ(started, std::vector<CommandEditor *>{c.target}) << c.line;
+        }
+        EXPECT_EQ(host.target, nullptr) << c.line;
+    }
+
+    // With no editor open an editor-bound command answers at once; the others start without.
+    host.editors.clear();
+    host.sessions.clear();
+    started.clear();
+    EXPECT_EQ(respondOffMain(R"({"cmd":"addHTML"})"),
+              (json{{"ok", false}, {"error", "no editor"}}));
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe"})"), (json{{"ok", true}}));
+    EXPECT_EQ(started, std::vector<CommandEditor *>{nullptr});
 }
 
 TEST(RespBoxTest, FirstReplyWinsUntilFinished) {

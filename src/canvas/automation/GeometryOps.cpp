@@ -97,4 +97,19 @@ bool debugGroupScale(CanvasView &view, double factor) {
     return true;
 }
 
+void debugDragHandle(CanvasView &view, std::int64_t handle, double x, double y) {
+    CanvasDocument &doc = view.document();
+    PointerController &pointer = view.pointer();
+    if (doc.selection().empty() || !pointer.applyHandle)
+        return;
+    const std::int64_t i = *doc.selection().begin();
+    if (i < 0 || static_cast<std::size_t>(i) >= doc.annotations().size())
+        return;
+    // A handle number beyond int is no handle of any annotation.
+    const int h = static_cast<int>(std::clamp<std::int64_t>(handle, -1, 1 << 20));
+    const std::size_t at = static_cast<std::size_t>(i);
+    doc.replaceAnnotation(at, pointer.applyHandle(doc.annotations()[at], h, QPointF(x, y)));
+    view.refresh();
+}
+
 } // namespace pictavo::GeometryOps

@@ -29,6 +29,9 @@ bool debugGroupResize(CanvasView &view, std::int64_t corner, double x, double y)
 // Scales the selection by `factor` about the centre of its group rectangle, as one undo step;
 // false for a factor that is not positive or without a group rectangle.
 bool debugGroupScale(CanvasView &view, double factor);
+// Drags handle `handle` of a selected annotation to the document point, as the mouse does,
+// without an undo step; nothing with an empty selection or an index outside the list.
+void debugDragHandle(CanvasView &view, std::int64_t handle, double x, double y);
 
 } // namespace GeometryOps
 } // namespace pictavo

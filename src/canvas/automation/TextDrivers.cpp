@@ -1,6 +1,7 @@
 #include "canvas/automation/TextDrivers.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/interaction/handles/HandleStep.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 
 namespace pictavo::TextDrivers {
@@ -46,6 +47,18 @@ bool debugBeginEdit(CanvasView &view, std::int64_t index) {
     const bool opened = session.beginTextEditing(static_cast<std::size_t>(index));
     view.update();
     return opened;
+}
+
+void debugEditWrap(CanvasView &view, std::int64_t side, QPointF to) {
+    PointerController &pointer = view.pointer();
+    if (!pointer.editingDraft || !pointer.resizeEditor)
+        return;
+    const std::optional<Annotation> draft = pointer.editingDraft();
+    if (!draft)
+        return;
+    if (const auto resize = HandleStep::dragEditHandle(*draft, side == 6 ? 6 : 7, to,
+                                                       view.document().layout().contentScale))
+        pointer.resizeEditor(*resize);
 }
 
 } // namespace pictavo::TextDrivers

@@ -22,6 +22,9 @@ void debugCommit(CanvasView &view);
 // edited), so saving or exporting meanwhile keeps it and the commit keeps its layer. False for
 // a bad index or an annotation that is not a text.
 bool debugBeginEdit(CanvasView &view, std::int64_t index);
+// Drags a wrap handle of the text being edited to document point `to`, as the mouse does:
+// handle 6 when `side` is 6, else handle 7. Nothing when no text is being typed in place.
+void debugEditWrap(CanvasView &view, std::int64_t side, QPointF to);
 
 } // namespace TextDrivers
 } // namespace pictavo

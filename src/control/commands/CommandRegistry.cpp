@@ -386,17 +386,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"openColorWell", ""},
         {"toolbarProbe", "video editing"},
         {"vcProbe", "video editing"},
-        // The icon set counts and the wrap handle of an open text are not reachable from the
-        // commands yet.
-        {"iconInfo", "the icon set counts"},
-        {"editWrap", "the text editor's wrap handle"},
-        // The canvas's hit probes and the handle drag of the selection.
-        {"clickKind", "the canvas's hit probes"},
-        {"cardCorners", "the canvas's hit probes"},
-        {"rotateHit", "the canvas's hit probes"},
-        {"viewportInfo", "the canvas's hit probes"},
-        {"geometry", "the canvas's hit probes"},
-        {"dragHandle", "the canvas's hit probes"},
         // The text run commands run on the canvas's own split, merge and run operations.
         {"splitTextRuns", ""},
         {"mergeTexts", ""},

@@ -8,6 +8,8 @@
 #include "canvas/automation/Probes.h"
 #include "canvas/automation/TextDrivers.h"
 #include "canvas/icons/ContactSheet.h"
+#include "canvas/icons/CursorSet.h"
+#include "canvas/icons/Icons.h"
 #include "canvas/interaction/CanvasDrop.h"
 #include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/painters/CounterPainter.h"
@@ -396,6 +398,21 @@ void add(CommandBodies &bodies) {
         if (CommandEditor *editor = c.host.debugCurrent())
             TextDrivers::debugCommit(editor->canvas());
         return {{"ok", true}};
+    };
+    bodies["editWrap"] = withEditor([](CommandEditor &editor, const json &r) -> json {
+        TextDrivers::debugEditWrap(editor.canvas(), A::integer(r, "side", 7),
+                                   QPointF(A::number(r, "x", 0), A::number(r, "y", 0)));
+        return {{"ok", true}};
+    });
+    bodies["iconInfo"] = [](CommandContext &) -> json {
+        // The emoji collection is counted only once it has been resolved: the command never
+        // waits for its download.
+        const IconSet *lucide = Icons::lucide();
+        const IconSet *emoji = Icons::emojiIfResolved();
+        return {{"ok", true},
+                {"lucide", lucide ? std::int64_t(lucide->names().size()) : -1},
+                {"emoji", emoji ? std::int64_t(emoji->names().size()) : -1},
+                {"cursors", std::int64_t(CursorSet::items().size())}};
     };
     bodies["editText"] = [](CommandContext &c) -> json {
         CommandEditor *editor = c.host.debugCurrent();

@@ -112,12 +112,17 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     TextRunCommands::add(bodies_);
 }
 
-std::optional<json> Dispatcher::admitAsync(const json &request, const std::string &cmd) {
+Dispatcher::AsyncAdmission Dispatcher::admitAsync(const json &request, const std::string &cmd) {
+    host_.setCommandTarget(nullptr);
     if (auto refusal = terminalRoutingError(host_, request, cmd))
-        return refusal;
-    if (const auto session = sessionOf(request))
+        return {std::move(refusal), nullptr};
+    if (const auto session = sessionOf(request)) {
         dates_.touch(*session);
-    return std::nullopt;
+        host_.setCommandTarget(host_.editorForTerminalSession(*session));
+    }
+    CommandEditor *target = host_.debugCurrent();
+    host_.setCommandTarget(nullptr);
+    return {std::nullopt, target};
 }
 
 void Dispatcher::setBody(const std::string &name, CommandBody body) {

@@ -32,8 +32,14 @@ public:
     void setBody(const std::string &name, CommandBody body);
 
     // What the asynchronous frame applies before it starts a long-running command: the terminal
-    // routing refusal, or none, in which case a session's command date is recorded.
-    std::optional<json> admitAsync(const json &request, const std::string &cmd);
+    // routing refusal; else a session's command date is recorded and the target editor chosen
+    // (the session's editor, else the current one; null when there is none). The command target
+    // is clear again on return, so that work started later never sees it.
+    struct AsyncAdmission {
+        std::optional<json> refusal;
+        CommandEditor *target = nullptr;
+    };
+    AsyncAdmission admitAsync(const json &request, const std::string &cmd);
 
     // The refusal of a request of a terminal session that may not run, or none.
     static std::optional<json> terminalRoutingError(CommandHost &host, const json &request,

@@ -2,10 +2,12 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/AnnotationSummary.h"
+#include "canvas/automation/CardProbes.h"
 #include "canvas/automation/GeometryOps.h"
 #include "canvas/automation/ObjectIds.h"
 #include "canvas/automation/Probes.h"
 #include "canvas/automation/SelectionOps.h"
+#include "canvas/automation/TextEditingProbe.h"
 #include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/Arrangement.h"
 #include "canvas/interaction/HitTesting.h"
@@ -322,6 +324,29 @@ void add(CommandBodies &bodies) {
         return Probes::debugAnnoRect(e.canvas(), A::wholeNumber(r, "index").value_or(-1));
     });
     bodies["annoSummary"] = onEditor(annoSummary);
+    // What a click would hit and where the editor's lines lie; handle drags as the mouse does.
+    bodies["clickKind"] = onEditor([](CommandEditor &e, const json &r) {
+        return probeReply(
+            CardProbes::debugClickKind(e.canvas(), A::number(r, "x", 0), A::number(r, "y", 0)));
+    });
+    bodies["rotateHit"] = onEditor([](CommandEditor &e, const json &r) {
+        return probeReply(
+            CardProbes::debugRotateHitTest(e.canvas(), A::number(r, "x", 0), A::number(r, "y", 0)));
+    });
+    bodies["cardCorners"] = onEditor([](CommandEditor &e, const json &) {
+        return probeReply(CardProbes::debugCardCorners(e.canvas()));
+    });
+    bodies["viewportInfo"] = onEditor([](CommandEditor &e, const json &) {
+        return probeReply(CardProbes::debugViewportInfo(e.canvas()));
+    });
+    bodies["geometry"] = onEditor([](CommandEditor &e, const json &) {
+        return probeReply(TextEditingProbe::debugGeometry(e.canvas()));
+    });
+    bodies["dragHandle"] = onEditor([](CommandEditor &e, const json &r) {
+        GeometryOps::debugDragHandle(e.canvas(), A::integer(r, "index", 0), A::number(r, "x", 0),
+                                     A::number(r, "y", 0));
+        return selOk;
+    });
 }
 
 } // namespace pictavo::SelectionCommands

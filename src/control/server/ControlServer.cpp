@@ -169,18 +169,24 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
         return;
     }
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    CommandEditor *target = nullptr;
+    bool haveEditor = false;
     if (dispatcher_) {
-        if (auto refusal = dispatcher_->admitAsync(request, cmd)) {
-            completion(std::move(*refusal));
+        Dispatcher::AsyncAdmission admission = dispatcher_->admitAsync(request, cmd);
+        if (admission.refusal) {
+            completion(std::move(*admission.refusal));
             return;
         }
+        target = admission.target;
+        haveEditor = target != nullptr;
+    } else {
+        haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     }
-    const bool haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     if (needsEditor(cmd) && !haveEditor) {
         completion(failureReply("no editor"));
         return;
     }
-    if (hooks_.startAsync && hooks_.startAsync(cmd, request, completion))
+    if (hooks_.startAsync && hooks_.startAsync(cmd, request, target, completion))
         return;
     const CommandInfo *info = CommandRegistry::find(cmd);
     completion(info && !info->needs.empty()

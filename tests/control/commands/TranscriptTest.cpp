@@ -1,5 +1,6 @@
 #include "../ControlServerFixture.h"
 #include "FakeCommandHost.h"
+#include "canvas/icons/Icons.h"
 
 #include <numbers>
 
@@ -50,6 +51,23 @@ TEST_F(TranscriptTest, CreationAndObjectFamilies) {
     EXPECT_EQ(editor.view.document().annotations().size(), 6u);
     // Creation records no undo step: only the icon's insertion and the pen keep their own.
     EXPECT_EQ(editor.view.document().undoStack.size(), 2u);
+}
+
+// The probes and drivers of what a click hits and where text lies, over the socket: the card
+// unselected and selected, a two-line text being typed and its wrap, a handle drag that leaves
+// no undo step of its own (one undo takes back the drag with the text committed before it),
+// the icon set counts.
+TEST_F(TranscriptTest, ProbeCommands) {
+    Icons::resetEmojiForTesting();
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/shot.png", 3);
+    startServer();
+    server->installDispatcher(host);
+    const QString transcript =
+        QString::fromUtf8(PICTAVO_CONTROL_TESTS_DIR) + "/transcripts/probes.jsonl";
+    EXPECT_EQ(runPython({script("transcripts/replay.py"), QString::number(port), transcript}), 0)
+        << output;
+    EXPECT_EQ(editor.view.document().annotations().size(), 3u);
 }
 
 // The keyframe family over the socket against three rectangles: batches and their checks,
