@@ -13,6 +13,7 @@
 #include "editor/sidebars/HistoryThumbnail.h"
 #include "editor/window/EditorState.h"
 #include "platform/Defaults.h"
+#include "VipsThumbnailPeer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,18 +83,8 @@ BENCHMARK(BM_DecodeHistoryThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_VipsThumbnailPeer(benchmark::State &state) {
     const ThumbLibrary &lib = thumbLibrary();
-    QTemporaryDir out;
-    QStringList args{QStringLiteral("-s"), QStringLiteral("240"), QStringLiteral("-o"),
-                     out.filePath(QStringLiteral("%s.png"))};
-    for (const QString &f : lib.files)
-        args << f;
     for (auto _ : state) {
-        QProcess vips;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-        vips.setProcessEnvironment(env);
-        vips.start(QStringLiteral("vipsthumbnail"), args);
-        if (!vips.waitForFinished(-1) || vips.exitCode() != 0) {
+        if (!bench::runVipsThumbnail(lib.files)) {
             state.SkipWithError("vipsthumbnail is missing or failed");
             break;
         }
@@ -153,7 +144,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.skipped || r.run_type != Run::RT_Iteration)
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
                 continue;
             const double s = r.GetAdjustedRealTime() / 1000.0; // ms to s
             if (r.benchmark_name().find("BM_DecodeHistoryThumbnail") == 0)

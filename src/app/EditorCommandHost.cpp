@@ -14,9 +14,11 @@
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/InspectorCommands.h"
 #include "editor/window/TerminalSessions.h"
+#include "editor/wiring/SidePanels.h"
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace pictavo {
 
@@ -127,8 +129,25 @@ public:
         return focus ? focus : static_cast<QWidget *>(editor_->canvas());
     }
     nlohmann::json debugFitState() override { return EditorControlHooks::debugFitState(*editor_); }
+    void debugToggleSidebar() override { editor_->panels().toggleSidebar(); }
+    void debugToggleInspector() override { editor_->panels().toggleInspector(); }
+    void debugZoom(double factor) override { editor_->debugZoom(factor); }
+    bool debugSwitchHistory(std::int64_t index) override {
+        return fitsRowIndex(index) && editor_->debugSwitchHistory(int(index));
+    }
+    bool debugUISwitchHistory(std::int64_t index) override {
+        return fitsRowIndex(index) && editor_->debugUISwitchHistory(int(index));
+    }
+    void debugRequestSwitch(const std::string &path) override {
+        editor_->requestSwitch(std::filesystem::path(path));
+    }
 
 private:
+    // A row index the editor's int can hold; larger ones name no row either.
+    static bool fitsRowIndex(std::int64_t index) {
+        return index >= 0 && index <= std::numeric_limits<int>::max();
+    }
+
     QPointer<AnnotationEditor> editor_;
     std::unique_ptr<ObjectIds> ids_;
     const CanvasView *idsCanvas_ = nullptr;

@@ -1,6 +1,8 @@
 #include "canvas/CanvasView.h"
 
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasViewKeyframes.h"
+#include "canvas/setters/SelectionStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,4 +125,44 @@ TEST(CanvasView, UndoRedrawsTheRestoredState) {
     EXPECT_EQ(view.document().annotations().size(), 4u);
     view.redo();
     EXPECT_TRUE(view.document().annotations().empty());
+}
+
+// Deleting keyframes: indices outside the annotations or their keys change nothing and record
+// no undo; the last key takes the loop with it, and one undo brings both back.
+TEST(CanvasView, DeleteKeyframeKeepsLoopsOnlyWithKeys) {
+    CanvasView view(sampleCapture());
+    Annotation a(Tool::rect, {10, 10}, {60, 40}, Color::rgba(1, 0, 0));
+    for (double t : {0.0, 1.0}) {
+        AnimKeyframe k;
+        k.t = t;
+        a.animKeys.push_back(k);
+    }
+    a.animLoop = AnimLoopSpec{2, 3, true, 0};
+    view.document().setAnnotations({a});
+    int liveUpdates = 0;
+    view.styles().onStyleLiveUpdate = [&] { ++liveUpdates; };
+
+    const struct {
+        std::int64_t index, key;
+    } ignored[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 2}, {INT64_MAX, 0}, {0, INT64_MIN}};
+    for (const auto &c : ignored) {
+        CanvasViewKeyframes::deleteKeyframe(view, c.index, c.key);
+        EXPECT_EQ(view.document().annotations()[0].animKeys.size(), 2u) << c.index << "/" << c.key;
+    }
+    EXPECT_FALSE(view.document().undo());
+    EXPECT_EQ(liveUpdates, 0);
+
+    CanvasViewKeyframes::deleteKeyframe(view, 0, 0);
+    const Annotation &one = view.document().annotations()[0];
+    ASSERT_EQ(one.animKeys.size(), 1u);
+    EXPECT_EQ(one.animKeys[0].t, 1.0);
+    EXPECT_TRUE(one.animLoop.has_value());
+    CanvasViewKeyframes::deleteKeyframe(view, 0, 0);
+    EXPECT_TRUE(view.document().annotations()[0].animKeys.empty());
+    EXPECT_FALSE(view.document().annotations()[0].animLoop.has_value());
+    EXPECT_EQ(liveUpdates, 2);
+
+    view.undo();
+    EXPECT_EQ(view.document().annotations()[0].animKeys.size(), 1u);
+    EXPECT_EQ(view.document().annotations()[0].animLoop, a.animLoop);
 }

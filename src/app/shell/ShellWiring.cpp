@@ -84,6 +84,9 @@ void installHooks() {
     };
     // A tray program keeps running when its last editor goes: there is no Dock icon to switch.
     editor.applyActivationPolicy = [] {};
+    editor.recordUsage = [](const QString &name, const QVariantMap &properties) {
+        ImproveReporter::shared().record(name.toStdString(), properties);
+    };
 
     ShortcutEffects effects;
     effects.newBlankCanvas = [] {

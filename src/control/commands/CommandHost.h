@@ -126,6 +126,26 @@ public:
         (void)path;
         return false;
     }
+    // The side panel's toggles, as Ctrl+B (the history sidebar) and Ctrl+Alt+B (the whole
+    // panel) do.
+    virtual void debugToggleSidebar() {}
+    virtual void debugToggleInspector() {}
+    // The exact zoom of the canvas, held within the editor's limits; fit mode stays as it is.
+    virtual void debugZoom(double factor) { (void)factor; }
+    // Opens the history row at that index in this editor, the current document settled first;
+    // false for an index outside the rows or a file that does not load.
+    virtual bool debugSwitchHistory(std::int64_t index) {
+        (void)index;
+        return false;
+    }
+    // Chooses the history row at that index as a click does (behind the leave question); false
+    // for an index outside the rows.
+    virtual bool debugUISwitchHistory(std::int64_t index) {
+        (void)index;
+        return false;
+    }
+    // Chooses the document at the path as a click on its history row does.
+    virtual void debugRequestSwitch(const std::string &path) { (void)path; }
     // Fixes the canvas to a size; a side not given keeps its value.
     virtual void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) {
         (void)width;

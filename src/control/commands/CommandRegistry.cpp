@@ -401,18 +401,13 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
-        // Document commands whose owners have not landed: the capture overlay, the editor's
-        // zoom and panels and the history sidebar.
+        // Document commands whose owners have not landed: the capture overlay and the cloud
+        // library.
         {"captureArea", "the capture overlay"},
         {"captureWindow", "the capture overlay"},
         {"newBlankCanvas", "the capture overlay"},
         {"newBlank", "the capture overlay"},
         {"sidebarMode", "the cloud library"},
-        {"toggleSidebar", "the editor's zoom and panels"},
-        {"toggleInspector", "the editor's zoom and panels"},
-        {"zoom", "the editor's zoom and panels"},
-        {"switchHistory", "the history sidebar"},
-        {"uiSwitchHistory", "the history sidebar"},
     };
     return overrides;
 }

@@ -13,6 +13,7 @@
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
 #include "control/commands/DocumentCommands.h"
+#include "control/commands/WindowCommands.h"
 #include "control/commands/FramingCommands.h"
 #include "control/commands/KeyframeCommands.h"
 #include "control/commands/MessageError.h"
@@ -105,6 +106,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     ReviewCommands::add(bodies_);
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
+    WindowCommands::add(bodies_);
     InspectorProbeCommands::add(bodies_);
     InspectorDriverCommands::add(bodies_);
     UiDriverCommands::add(bodies_);

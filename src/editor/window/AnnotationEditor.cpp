@@ -48,6 +48,7 @@
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -145,6 +146,7 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     historySidebar_ = std::make_unique<HistorySidebar>(*this);
     documentSwitch_ = std::make_unique<DocumentSwitch>(*this);
     buildWindow(image);
+    installZoomControls();
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
                                                      state_.window.hideAfterFullScreenExit);
     installDocumentHooks();
@@ -501,8 +503,17 @@ QWidget *AnnotationEditor::buildInspector() {
     picker->attachInspector(
         {scroll, doc, stack, headerRow, hair, objectSection});
     inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        // At the next turn, once the rows just added are laid out, with a short glide.
+        QTimer::singleShot(0, scroll, [scroll] {
+            if (!scroll)
+                return;
+            QScrollBar *bar = scroll->verticalScrollBar();
+            auto *glide = new QPropertyAnimation(bar, "value", bar);
+            glide->setDuration(200);
+            glide->setEasingCurve(QEasingCurve::OutCubic);
+            glide->setEndValue(bar->maximum());
+            glide->start(QAbstractAnimation::DeleteWhenStopped);
+        });
     };
     return scroll;
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -28,6 +29,7 @@ class FramingInspector;
 class InspectorModeController;
 class CanvasScrollView;
 class DocumentSwitch;
+class ScrollerFade;
 class EditorTerminal;
 class HistorySidebar;
 class CanvasView;
@@ -65,6 +67,8 @@ public:
         // here; empty: a window-modal file dialog.
         std::function<std::optional<QString>(const QString &suggestedPath, const QString &ext)>
             chooseSavePath;
+        // A usage event (a save-as's "export.result"); empty: nothing is recorded.
+        std::function<void(const QString &name, const QVariantMap &properties)> recordUsage;
     };
     static ShellHooks &shellHooks();
 
@@ -144,6 +148,16 @@ public:
     LeaveResolution resolveLeaving();
     // Closes the window for real: no question, no parking; the editor is deleted later.
     void closeForReal();
+    // An editor of the native conversion of a parent's HTML object: set by the HTML objects'
+    // code, which answers for the conversion. Closing such an editor asks to apply changed
+    // annotations to the parent and then closes it for real, never parking it.
+    struct HtmlNestedHooks {
+        std::function<bool()> loading;           // the conversion is still running
+        std::function<bool()> changedSinceApply; // the annotations differ from the last apply
+        std::function<void()> applyAndClose;     // writes back and closes the window itself
+    };
+    void setHtmlNested(std::optional<HtmlNestedHooks> hooks) { htmlNested_ = std::move(hooks); }
+    bool isHtmlNested() const { return htmlNested_.has_value(); }
     // Returns freed memory to the system on a worker, `seconds` from now.
     static void relieveMallocPressure(double seconds);
 
@@ -202,6 +216,17 @@ public:
     void debugZoom(double factor);
     // The control server's key equivalent: the key takes a typed key's route through the window.
     bool debugKeyEquivalent(const QString &chars, Qt::KeyboardModifiers mods);
+    // The zoom pill's menu, built anew from the zoom state on each click.
+    void showZoomMenu();
+    // A level of the zoom menu: leaves fit mode, magnifies to percent / 100 about the framed
+    // canvas's centre and gives the canvas the keyboard back.
+    void zoomToPercent(int percent);
+    // A live magnification (Ctrl+wheel, pinch): its start leaves fit mode, its end brings the
+    // label and the canvas's workspace up to date.
+    void liveMagnifyStarted();
+    void liveMagnifyEnded();
+    // The fading scrollers of the inspector and the history sidebar.
+    ScrollerFade *scrollerFade() const { return scrollerFade_; }
     bool isFitMode() const { return state_.window.isFitMode; }
     double magnification() const;
     PulldownPill *zoomButton() const { return zoomButton_; }
@@ -255,6 +280,8 @@ private:
     void setMagnificationCentred(double m, double lo, double hi);
     // The canvas re-applies its workspace frame, redraws and tells its chrome.
     void refreshCanvasAfterZoom();
+    // The zoom pill's menu, live magnification and the fading scrollers.
+    void installZoomControls();
     void installDocumentHooks();
     void applyInitialFraming(bool blank, QSizeF pointSize);
     void registerAndShow();
@@ -279,6 +306,8 @@ private:
     EditorActionButton *doneButton_ = nullptr;
     PulldownPill *savePill_ = nullptr;
     PulldownPill *zoomButton_ = nullptr;
+    ScrollerFade *scrollerFade_ = nullptr;
+    std::optional<HtmlNestedHooks> htmlNested_;
     EditorIconButton *inspectorToggle_ = nullptr;
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;

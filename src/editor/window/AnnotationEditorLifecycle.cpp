@@ -148,8 +148,22 @@ bool AnnotationEditor::handleCloseRequest() {
     CloseFacts facts;
     facts.boundTerminal = hasTerminalSession();
     facts.nestedChild = bool(document_.nestedOnDone);
-    switch (decideClose(facts, closeActions())) {
+    CloseActions actions = closeActions();
+    if (htmlNested_) {
+        const HtmlNestedHooks &html = *htmlNested_;
+        facts.htmlNested = true;
+        facts.htmlNestedLoading = html.loading && html.loading();
+        facts.htmlChangedSinceApply = html.changedSinceApply && html.changedSinceApply();
+        actions.askApplyToParent = [this] {
+            return askQuestion(window_, LE("変更を親のオブジェクトへ反映しますか？"), QString(),
+                               {LE("反映して閉じる"), LE("反映せず閉じる"), LE("キャンセル")});
+        };
+        actions.applyToParentAndClose = html.applyAndClose;
+    }
+    switch (decideClose(facts, actions)) {
     case CloseOutcome::closeForReal:
+        // Only a real close ends the conversion's tie to its parent.
+        htmlNested_.reset();
         return true;
     case CloseOutcome::hold:
         holdInBackground();

@@ -1,5 +1,6 @@
 // The save menu, saving through a file dialog, quick save and Done.
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/ExportUsage.h"
 
 #include "canvas/CanvasView.h"
 #include "document/library/ImageSaver.h"
@@ -12,6 +13,7 @@
 #include "platform/DebugLog.h"
 
 #include <QFileDialog>
+#include <QElapsedTimer>
 #include <QMenu>
 
 namespace pictavo {
@@ -67,17 +69,29 @@ void AnnotationEditor::showSaveMenu() {
 }
 
 void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data) {
+    const auto record = [](const QVariantMap &properties) {
+        if (shellHooks().recordUsage)
+            shellHooks().recordUsage(QString::fromLatin1(ExportUsage::eventName), properties);
+    };
+    QElapsedTimer started;
+    started.start();
     if (!data)
         data = DocumentExport::exportData(*canvas_, ext, true);
     if (!data) {
         Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
+        record(ExportUsage::failed(ext, QStringLiteral("renderFailed")));
         return;
     }
     const QString suggested = QString::fromStdString(
         (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
-    const auto write = [self = QPointer(this), bytes = *data](const QString &path) {
-        if (self)
-            self->document_.writeChosenFile(path.toStdString(), bytes);
+    const auto write = [self = QPointer(this), bytes = *data, ext, started,
+                        record](const QString &path) {
+        if (!self)
+            return;
+        if (self->document_.writeChosenFile(path.toStdString(), bytes))
+            record(ExportUsage::succeeded(ext, bytes.size(), started.elapsed()));
+        else
+            record(ExportUsage::failed(ext, QStringLiteral("writeFailed")));
     };
     if (shellHooks().chooseSavePath) {
         if (const auto path = shellHooks().chooseSavePath(suggested, ext))

@@ -4,6 +4,16 @@
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/shell/EditorShellView.h"
+#include "editor/sidebars/HistorySidebar.h"
+#include "editor/wiring/LiveMagnify.h"
+#include "editor/wiring/ScrollerFade.h"
+#include "editor/wiring/ZoomMenu.h"
+#include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/OverlayScrollers.h"
+#include "kit/pills/HoverDeleteView.h"
+
+#include <QMenu>
+#include <QScrollArea>
 
 namespace pictavo {
 
@@ -78,6 +88,91 @@ void AnnotationEditor::debugZoom(double factor) {
     if (!m)
         return;
     setMagnificationCentred(*m, ZoomSteps::debugMinZoom, ZoomSteps::debugMaxZoom);
+    updateZoomLabel();
+    refreshCanvasAfterZoom();
+}
+
+void AnnotationEditor::installZoomControls() {
+    if (zoomButton_) {
+        zoomButton_->setEnabled(true);
+        QObject::connect(zoomButton_, &QAbstractButton::clicked, this, [this] { showZoomMenu(); });
+    }
+    if (scroll_) {
+        LiveMagnify::Hooks live;
+        const QPointer<AnnotationEditor> self(this);
+        live.started = [self] {
+            if (self)
+                self->liveMagnifyStarted();
+        };
+        live.magnify = [self](double factor, QPointF at) {
+            if (self && self->scroll_)
+                self->scroll_->setMagnification(self->scroll_->magnification() * factor, at);
+        };
+        live.ended = [self] {
+            if (self)
+                self->liveMagnifyEnded();
+        };
+        new LiveMagnify(scroll_->viewport(), std::move(live));
+    }
+    // The inspector and the sidebar float their scrollers over their rows and show them only
+    // while they scroll.
+    scrollerFade_ = new ScrollerFade(this);
+    if (auto *inspector = window_->findChild<QScrollArea *>(QStringLiteral("inspectorScroll"))) {
+        new OverlayScrollers(inspector);
+        scrollerFade_->watch(inspector);
+    }
+    if (QScrollArea *sidebar = historySidebar_->scroll()) {
+        new OverlayScrollers(sidebar);
+        scrollerFade_->watch(sidebar, [] { HoverDeleteView::hideAll(); });
+    }
+}
+
+void AnnotationEditor::showZoomMenu() {
+    if (!zoomButton_)
+        return;
+    const QPointer<AnnotationEditor> self(this);
+    QMenu *menu = ZoomMenu::build(
+        ZoomMenu::items(state_.window.isFitMode, magnification()), zoomButton_,
+        [self](const ZoomMenu::Item &item) {
+            if (!self)
+                return;
+            switch (item.kind) {
+            case ZoomMenu::Kind::zoomIn:
+                self->performZoom(ZoomSteps::Action::zoomIn);
+                break;
+            case ZoomMenu::Kind::zoomOut:
+                self->performZoom(ZoomSteps::Action::zoomOut);
+                break;
+            case ZoomMenu::Kind::fit:
+                self->performZoom(ZoomSteps::Action::fit);
+                break;
+            case ZoomMenu::Kind::percent:
+                self->zoomToPercent(item.percent);
+                break;
+            case ZoomMenu::Kind::separator:
+                break;
+            }
+        });
+    menu->setObjectName(QStringLiteral("zoomMenu"));
+    ZoomMenu::popUp(menu, zoomButton_);
+}
+
+void AnnotationEditor::zoomToPercent(int percent) {
+    if (!canvas_ || !scroll_)
+        return;
+    state_.window.isFitMode = false;
+    setMagnificationCentred(percent / 100.0, ZoomSteps::minZoom, ZoomSteps::maxZoom);
+    updateZoomLabel();
+    refreshCanvasAfterZoom();
+    // The keys reach the canvas again after the menu.
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void AnnotationEditor::liveMagnifyStarted() {
+    state_.window.isFitMode = false;
+}
+
+void AnnotationEditor::liveMagnifyEnded() {
     updateZoomLabel();
     refreshCanvasAfterZoom();
 }

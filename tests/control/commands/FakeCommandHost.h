@@ -56,6 +56,28 @@ public:
         return true;
     }
 
+    // The window's view and history: the calls in order; a history of `historyRows` rows,
+    // where a switch replaces the rectangles with as many as the row's index.
+    void debugToggleSidebar() override { windowCalls.push_back("sidebar"); }
+    void debugToggleInspector() override { windowCalls.push_back("inspector"); }
+    void debugZoom(double factor) override { zooms.push_back(factor); }
+    bool debugSwitchHistory(std::int64_t index) override {
+        windowCalls.push_back("switch " + std::to_string(index));
+        if (index < 0 || index >= historyRows)
+            return false;
+        view.document().setAnnotations(std::vector<Annotation>(
+            std::size_t(index), Annotation(Tool::rect, QPointF(0, 0), QPointF(5, 5),
+                                           Color::rgba(0, 0, 1))));
+        return true;
+    }
+    bool debugUISwitchHistory(std::int64_t index) override {
+        windowCalls.push_back("ui " + std::to_string(index));
+        return index >= 0 && index < historyRows;
+    }
+    void debugRequestSwitch(const std::string &path) override {
+        windowCalls.push_back("request " + path);
+    }
+
     // The inspector and window drivers: views a test builds, or none.
     std::optional<InspectorViews> debugInspectorViews() override { return views; }
     QWidget *debugWindow() override { return views ? views->window.data() : nullptr; }
@@ -73,6 +95,9 @@ public:
     int doneCount = 0;
     std::vector<bool> gradientPickers; // the pickers opened: true for the fill
     std::vector<std::int64_t> inspectorTabs, colorWells; // the indices the commands passed
+    std::vector<std::string> windowCalls;
+    std::vector<double> zooms;
+    std::int64_t historyRows = 3;
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none

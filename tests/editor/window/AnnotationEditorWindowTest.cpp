@@ -165,6 +165,58 @@ TEST_F(CloseTable, NestedEditorReallyCloses) {
     EXPECT_EQ(calls, 0);
 }
 
+// The editor of an HTML object's conversion: a changed one asks to apply to the parent, and
+// otherwise closes for real without the unsaved question or parking.
+TEST_F(CloseTable, HtmlConversionEditorAsksToApplyThenReallyCloses) {
+    const struct {
+        const char *label;
+        bool loading;
+        bool changed;
+        QString answer; // the button chosen, empty for Escape; none asked when not changed
+        bool asked;
+        int applied;
+        bool closed; // the editor went away
+    } cases[] = {
+        {"apply", false, true, QStringLiteral("反映して閉じる"), true, 1, false},
+        {"close without applying", false, true, QStringLiteral("反映せず閉じる"), true, 0, true},
+        {"cancel", false, true, QString(), true, 0, false},
+        {"unchanged", false, false, QString(), false, 0, true},
+        {"still loading", true, true, QString(), false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        AnnotationEditor::present(shot(writeShot("html.png")));
+        QPointer<AnnotationEditor> e = AnnotationEditor::debugCurrent();
+        ASSERT_TRUE(e);
+        addRectangle(*e);
+        int applied = 0;
+        e->setHtmlNested(AnnotationEditor::HtmlNestedHooks{
+            [&] { return c.loading; }, [&] { return c.changed; }, [&] { ++applied; }});
+        QStringList asked;
+        AnnotationEditor::shellHooks().questionShown = [&](QMessageBox &box) {
+            asked << box.text();
+            for (QAbstractButton *b : box.buttons())
+                if (!c.answer.isEmpty() && b->text() == LE(c.answer)) {
+                    b->click();
+                    return;
+                }
+            QTest::keyClick(&box, Qt::Key_Escape);
+        };
+        e->window()->close();
+        settle(60);
+        EXPECT_EQ(asked, c.asked ? QStringList{LE("変更を親のオブジェクトへ反映しますか？")}
+                                 : QStringList{});
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(e.isNull(), c.closed);
+        EXPECT_EQ(EditorRegistry::shared().parkedEditor(), nullptr);
+        if (e) {
+            EXPECT_TRUE(e->isHtmlNested());
+            EXPECT_TRUE(e->window()->isVisible());
+        }
+        clearEditors();
+    }
+}
+
 TEST_F(CloseTable, NestedDoneHandsTheDocumentToTheParentOnce) {
     int calls = 0;
     std::optional<QByteArray> gotPng;
@@ -280,6 +332,63 @@ TEST_F(EditorWindowParts, SaveAsWritesTheChosenFileAndLeavesTheDocumentDirty) {
     e->saveAs(QStringLiteral("jpg"));
     EXPECT_EQ(run("identify", {"-format", "%m %Q", target}), QStringLiteral("JPEG 90"));
     EXPECT_TRUE(e->hasUnsavedEdits());
+}
+
+// Every save-as records its outcome once; a cancelled dialog records nothing.
+TEST_F(EditorWindowParts, SaveAsRecordsItsOutcome) {
+    std::vector<std::pair<QString, QVariantMap>> events;
+    AnnotationEditor::shellHooks().recordUsage = [&](const QString &name,
+                                                     const QVariantMap &properties) {
+        events.emplace_back(name, properties);
+    };
+    const QString written = QString::fromStdString((library() / "usage.png").string());
+    // A folder that cannot be made, even by root: its parent is a file.
+    const QString unwritable =
+        QString::fromStdString((writeShot("usage-not-a-folder.png") / "usage.jpg").string());
+    const struct {
+        const char *label;
+        int side; // of the capture, in points
+        QString ext;
+        std::optional<QString> chosen;
+        QVariantMap expected; // empty: nothing recorded
+    } cases[] = {
+        {"written", 300, "png", written,
+         {{"format", "png"}, {"ok", true}, {"sizeBucket", "s"}}},
+        {"unwritable folder", 300, "jpg", unwritable,
+         {{"format", "jpg"}, {"ok", false}, {"reason", "writeFailed"}}},
+        {"cancelled", 300, "png", std::nullopt, {}},
+        // An SVG of a canvas 1 point wide has no data: the dialog never opens.
+        {"nothing to write", 1, "svg", written,
+         {{"format", "svg"}, {"ok", false}, {"reason", "renderFailed"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        AnnotationEditor::present(shot(writeShot("usage-source.png", c.side, c.side)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        ASSERT_NE(e, nullptr);
+        int asked = 0;
+        AnnotationEditor::shellHooks().chooseSavePath = [&](const QString &, const QString &) {
+            ++asked;
+            return c.chosen;
+        };
+        events.clear();
+        e->saveAs(c.ext);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].first, QStringLiteral("export.result"));
+        QVariantMap got = events[0].second;
+        if (c.expected.value("ok").toBool()) {
+            EXPECT_GE(got.take("ms").toLongLong(), 0);
+            EXPECT_EQ(asked, 1);
+        }
+        EXPECT_EQ(got, c.expected);
+        if (c.side == 1) {
+            EXPECT_EQ(asked, 0);
+        }
+    }
 }
 
 TEST_F(EditorWindowParts, DoneSavesIntoTheLibraryAndParks) {

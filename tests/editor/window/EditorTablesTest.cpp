@@ -2,6 +2,7 @@
 #include "editor/window/EditorState.h"
 #include "editor/window/EditorToolTables.h"
 #include "editor/window/EditorWindowGeometry.h"
+#include "editor/window/ExportUsage.h"
 #include "foundation/Localization.h"
 #include "platform/Defaults.h"
 
@@ -180,3 +181,19 @@ TEST(EditorStateTest, PillsStandForTheCurrentKinds) {
     EXPECT_EQ(t.toolForPill(99), std::nullopt);
     EXPECT_EQ(t.toolForPill(-1), std::nullopt);
 }
+
+namespace pictavo::test {
+
+TEST(ExportUsageTest, SizeBucketsAtTheirBoundaries) {
+    const struct {
+        qint64 bytes;
+        const char *bucket;
+    } cases[] = {
+        {0, "s"},       {199999, "s"},  {200000, "m"},  {999999, "m"},
+        {1000000, "l"}, {4999999, "l"}, {5000000, "xl"}, {qint64(1) << 40, "xl"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportUsage::sizeBucket(c.bytes), QString::fromLatin1(c.bucket)) << c.bytes;
+}
+
+} // namespace pictavo::test

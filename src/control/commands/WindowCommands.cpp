@@ -1,0 +1,67 @@
+#include "control/commands/WindowCommands.h"
+
+#include "control/args/ArgReaders.h"
+#include "control/args/FailureReply.h"
+#include "control/commands/CommandHost.h"
+#include "canvas/CanvasView.h"
+
+namespace pictavo::WindowCommands {
+
+namespace {
+
+using json = nlohmann::json;
+namespace A = ArgReaders;
+
+// The panel toggles answer true even without an editor: there is then nothing to toggle.
+json toggleSidebar(CommandContext &c) {
+    if (CommandEditor *editor = c.host.debugCurrent())
+        editor->debugToggleSidebar();
+    return {{"ok", true}};
+}
+
+json toggleInspector(CommandContext &c) {
+    if (CommandEditor *editor = c.host.debugCurrent())
+        editor->debugToggleInspector();
+    return {{"ok", true}};
+}
+
+json zoom(CommandContext &c) {
+    CommandEditor *editor = c.host.debugCurrent();
+    if (!editor)
+        return failureReply("no editor");
+    editor->debugZoom(A::number(c.request, "factor", 1.0));
+    return {{"ok", true}};
+}
+
+json switchHistory(CommandContext &c) {
+    CommandEditor *editor = c.host.debugCurrent();
+    const auto index = A::wholeNumber(c.request, "index");
+    if (!editor || !index)
+        return failureReply("bad args");
+    const bool ok = editor->debugSwitchHistory(*index);
+    // The switch may have put a new canvas in the editor: count on the one it shows now.
+    return {{"ok", ok}, {"count", editor->canvas().document().annotations().size()}};
+}
+
+json uiSwitchHistory(CommandContext &c) {
+    CommandEditor *editor = c.host.debugCurrent();
+    if (!editor)
+        return failureReply("no editor");
+    if (const json *path = A::find(c.request, "path"); path && path->is_string()) {
+        editor->debugRequestSwitch(path->get<std::string>());
+        return {{"ok", true}};
+    }
+    return {{"ok", editor->debugUISwitchHistory(A::wholeNumber(c.request, "index").value_or(0))}};
+}
+
+} // namespace
+
+void add(CommandBodies &bodies) {
+    bodies["toggleSidebar"] = toggleSidebar;
+    bodies["toggleInspector"] = toggleInspector;
+    bodies["zoom"] = zoom;
+    bodies["switchHistory"] = switchHistory;
+    bodies["uiSwitchHistory"] = uiSwitchHistory;
+}
+
+} // namespace pictavo::WindowCommands
