@@ -170,3 +170,34 @@ TEST(AutoContrast, FramedBackdropIsDrawnByTheRunningRenderer) {
     EXPECT_EQ(AutoContrast::autoContrastTextColor(text, doc, &below).red, 1);
     EXPECT_EQ(AutoContrast::autoContrastTextColor(text, doc, nullptr).red, 0);
 }
+
+TEST(AutoContrast, TextsOfOneRenderMeasureOneFramedBackdrop) {
+    // A shadowed card on a background: every text measured in one render reads the same
+    // backdrop, whose card shadow is built once, and reads what a renderer of its own reads.
+    CanvasDocument doc = solidCapture(QColor(240, 240, 240));
+    doc.framing = CanvasFraming();
+    doc.framing.bgKind = BGKind::solid;
+    doc.framing.bgColor = Color::rgba(0.05, 0.05, 0.05);
+    doc.framing.bgPadding = 64;
+    ASSERT_FALSE(doc.framing.bgShadowSpecs.empty());
+    const CanvasViewState view;
+    const PainterSet painters = PainterSet::builtIn();
+    RenderCaches caches;
+    CanvasRenderer renderer(doc, view, caches, painters);
+    BelowSource &below = renderer.belowForExport();
+    EXPECT_EQ(renderer.framedBackdropCaches(), nullptr);
+    // Of one size, so that all draw the backdrop at one density (shadows are built per density).
+    const QRectF rects[] = {{-60, 20, 100, 50}, {50, 20, 100, 50}, {150, 80, 100, 50},
+                            {-60, -60, 100, 50}};
+    for (const QRectF &r : rects) {
+        const auto shared = AutoContrast::bgLuminanceUnder(doc, r, &below);
+        RenderCaches ownCaches;
+        CanvasRenderer own(doc, view, ownCaches, painters);
+        const auto alone = AutoContrast::bgLuminanceUnder(doc, r, &own.belowForExport());
+        ASSERT_TRUE(shared && alone);
+        EXPECT_EQ(*shared, *alone) << r.x() << ", " << r.y();
+    }
+    ASSERT_NE(renderer.framedBackdropCaches(), nullptr);
+    EXPECT_EQ(renderer.framedBackdropCaches()->cardShadows.renders(),
+              std::int64_t(doc.framing.bgShadowSpecs.size()));
+}

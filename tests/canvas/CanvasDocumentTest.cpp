@@ -111,6 +111,66 @@ TEST(CanvasDocumentUndo, RestoreDropsInvalidSelectionAndAppliesExternalStateOnly
     EXPECT_EQ(applied[0], QByteArray("{\"v\":1}"));
 }
 
+TEST(CanvasDocumentUndo, SnapshotsShareOnlyTheAnnotationsNoEditTouched) {
+    CanvasDocument doc(documentCapture());
+    Annotation counter(Tool::counter, {5, 5}, {5, 5}, Color::rgba(0, 0, 1));
+    doc.setAnnotations({rectAt(0), rectAt(30), counter, rectAt(90)});
+    std::vector<EditSnapshot> taken;
+    const auto take = [&] {
+        doc.recordUndo();
+        taken.push_back(doc.undoStack.back());
+    };
+    take();                               // 0
+    doc.replaceAnnotation(1, rectAt(50)); // 1: the second rectangle moved
+    take();
+    doc.appendAnnotation(rectAt(120)); // 2: one more on top
+    take();
+    doc.counterStartNumbers[0] = 7; // 3: the counter renumbered in place
+    doc.renumberCounters();
+    take();
+    doc.setAnnotations(doc.annotations()); // 4: a whole list set, equal to the last
+    take();
+
+    // Which entries snapshot k shares with snapshot k - 1 (the shorter list's length).
+    const std::vector<std::vector<bool>> sharedWithPrevious = {
+        {},
+        {true, false, true, true},
+        {true, true, true, true},
+        {true, true, false, true, true},
+        {false, false, false, false, false},
+    };
+    for (std::size_t k = 1; k < taken.size(); ++k) {
+        const auto &now = taken[k].annotations.entries(), &before = taken[k - 1].annotations.entries();
+        for (std::size_t i = 0; i < sharedWithPrevious[k].size(); ++i)
+            EXPECT_EQ(now[i] == before[i], sharedWithPrevious[k][i]) << k << ", " << i;
+    }
+    // Each snapshot holds the document as it was when it was taken.
+    EXPECT_EQ(taken[0].annotations[1].start.x(), 30);
+    EXPECT_EQ(taken[1].annotations[1].start.x(), 50);
+    EXPECT_EQ(taken[2].annotations.size(), 5u);
+    EXPECT_EQ(taken[2].annotations[2].number, 0);
+    EXPECT_EQ(taken[3].annotations[2].number, 7);
+    EXPECT_TRUE(taken[4] == taken[3]);
+    EXPECT_FALSE(taken[1] == taken[0]);
+
+    // Undo walks back through the same states; a snapshot taken right after a restore shares
+    // every entry with the snapshot restored.
+    doc.undoStack.pop_back(); // the equal step 4
+    doc.undoStack.pop_back(); // step 3 (the current state)
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.annotations().size(), 5u);
+    EXPECT_EQ(doc.annotations()[2].number, 0);
+    ASSERT_TRUE(doc.undo());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.annotations().size(), 4u);
+    EXPECT_EQ(doc.annotations()[1].start.x(), 30);
+    const EditSnapshot after = doc.currentSnapshot();
+    for (std::size_t i = 0; i < after.annotations.size(); ++i)
+        EXPECT_EQ(after.annotations.entries()[i], taken[0].annotations.entries()[i]) << i;
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(doc.annotations()[1].start.x(), 50);
+}
+
 TEST(CanvasDocumentUndo, MemoryTrimCases) {
     // Budget and payload sizes scaled down from the production figures; the rule is the same.
     constexpr std::uint64_t budget = 1'500'000;

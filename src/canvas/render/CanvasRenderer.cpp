@@ -500,13 +500,15 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
 
 void CanvasRenderer::drawFramedBackdrop(QPainter &p) const {
     // A document of the capture and framing alone, drawn by a renderer of its own with no
-    // painters: nothing of this document's annotations or caches takes part.
+    // painters: nothing of this document's annotations or caches takes part. Its caches last
+    // as long as this renderer, during which the capture and the framing do not change.
     CanvasDocument backdrop(doc_.image());
     backdrop.framing = doc_.framing;
     const CanvasViewState view;
-    RenderCaches caches;
+    if (!backdropCaches_)
+        backdropCaches_ = std::make_unique<RenderCaches>();
     const PainterSet none;
-    CanvasRenderer renderer(backdrop, view, caches, none);
+    CanvasRenderer renderer(backdrop, view, *backdropCaches_, none);
     Options options;
     options.isExporting = true;
     renderer.drawComposite(p, QRectF(QPointF(0, 0), doc_.layout().canvas), options);

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QImage;
@@ -80,6 +81,9 @@ public:
     // The pictures below annotations for a painter that runs outside a draw pass (exporting
     // rules: no editor-only marks), kept in this renderer's caches.
     BelowSource &belowForExport();
+    // The caches the framed backdrop (what auto-contrast text measures on a framed canvas) was
+    // drawn with in this renderer; none before its first draw.
+    const RenderCaches *framedBackdropCaches() const { return backdropCaches_.get(); }
 
     // Whether `a` shows at video time `t` (always without a time).
     static bool visibleAt(const Annotation &a, std::optional<double> t);
@@ -117,6 +121,9 @@ private:
     QRectF content_;
     bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
+    // The framed backdrop's own caches, made on its first draw: every auto-contrast text of a
+    // pass measures the same backdrop, so its card images and shadows are built once a pass.
+    mutable std::unique_ptr<RenderCaches> backdropCaches_;
 };
 
 } // namespace pictavo

@@ -29,6 +29,9 @@ void CanvasDocument::setCardOriginalBasePNG(std::optional<QByteArray> png) {
 void CanvasDocument::setAnnotations(std::vector<Annotation> annotations) {
     const std::size_t oldCount = annotations_.size();
     annotations_ = std::move(annotations);
+    // Nothing of a whole new list is known to equal the shared copies: equality of annotations
+    // leaves out their control identity and the form of their texts, which a copy must keep.
+    entries_.assign(annotations_.size(), nullptr);
     annotationsChanged(oldCount);
 }
 
@@ -36,13 +39,28 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
     if (index >= annotations_.size())
         return;
     annotations_[index] = std::move(annotation);
+    unshare(index);
     annotationsChanged(annotations_.size());
 }
 
 void CanvasDocument::appendAnnotation(Annotation annotation) {
     const std::size_t oldCount = annotations_.size();
     annotations_.push_back(std::move(annotation));
+    entries_.emplace_back();
     annotationsChanged(oldCount);
+}
+
+void CanvasDocument::unshare(std::size_t i) {
+    if (i < entries_.size())
+        entries_[i].reset();
+}
+
+SharedAnnotations CanvasDocument::sharedAnnotations() const {
+    entries_.resize(annotations_.size());
+    for (std::size_t i = 0; i < annotations_.size(); ++i)
+        if (!entries_[i])
+            entries_[i] = std::make_shared<const Annotation>(annotations_[i]);
+    return SharedAnnotations(entries_);
 }
 
 void CanvasDocument::annotationsChanged(std::size_t oldCount) {
@@ -145,7 +163,7 @@ void CanvasDocument::bakeKeyframedToCurrentTime() {
 
 EditSnapshot CanvasDocument::currentSnapshot() const {
     EditSnapshot s;
-    s.annotations = annotations_;
+    s.annotations = sharedAnnotations();
     s.framing = framing.currentFramingState();
     s.counterStarts = counterStartNumbers;
     s.counterPosOrder = counterPositionOrder;
@@ -194,6 +212,7 @@ void CanvasDocument::renumberCounters() {
         std::int64_t j = 0;
         for (std::size_t i : members) {
             Annotation &a = annotations_[i];
+            unshare(i);
             if (a.counterValue)
                 a.number = *a.counterValue;
             else
@@ -231,7 +250,12 @@ void CanvasDocument::restore(const EditSnapshot &snapshot) {
     ++editRevision_;
     framing.applyFramingState(snapshot.framing);
     cachedBalancedRect.reset();
-    setAnnotations(snapshot.annotations);
+    // As setAnnotations, except that the list equals the snapshot's, whose entries are then
+    // this list's shared copies (set before the observers run, which may edit the list).
+    const std::size_t oldCount = annotations_.size();
+    annotations_ = snapshot.annotations.toVector();
+    entries_ = snapshot.annotations.entries();
+    annotationsChanged(oldCount);
     counterStartNumbers = snapshot.counterStarts;
     counterPositionOrder = snapshot.counterPosOrder;
     std::set<std::int64_t> valid;
@@ -245,8 +269,10 @@ void CanvasDocument::restore(const EditSnapshot &snapshot) {
         onEditRestored();
 }
 
-std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotations,
-                                        std::int64_t heavyAbove) {
+namespace {
+
+template <class List>
+std::vector<QByteArray> heavyPayloadsOfList(const List &annotations, std::int64_t heavyAbove) {
     std::vector<QByteArray> out;
     const auto add = [&](const std::optional<QByteArray> &payload) {
         if (payload && payload->size() > heavyAbove)
@@ -259,6 +285,18 @@ std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotatio
         add(a.smartPayload);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotations,
+                                        std::int64_t heavyAbove) {
+    return heavyPayloadsOfList(annotations, heavyAbove);
+}
+
+std::vector<QByteArray> heavyPayloadsOf(const SharedAnnotations &annotations,
+                                        std::int64_t heavyAbove) {
+    return heavyPayloadsOfList(annotations, heavyAbove);
 }
 
 std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSnapshot> &stack,

@@ -46,6 +46,9 @@ public:
     void replaceAnnotation(std::size_t index, Annotation annotation);
     // Adds one annotation at the top without copying the others.
     void appendAnnotation(Annotation annotation);
+    // The annotations as a list that shares its entries: undo snapshots hold it, so each
+    // annotation is copied once per change, not once per snapshot.
+    SharedAnnotations sharedAnnotations() const;
     // Increased by one on every change of the annotations (shadow caches key on it).
     std::int64_t objectShadowRev() const { return objectShadowRev_; }
     // Increased by one on every edit that goes through the document: each change of the
@@ -164,6 +167,8 @@ private:
     bool move(std::vector<EditSnapshot> &from, std::vector<EditSnapshot> &to,
               const std::function<bool()> &beyond);
     void annotationsChanged(std::size_t oldCount);
+    // Annotation `i` changed: its shared copy is out of date.
+    void unshare(std::size_t i);
 
     CapturedImage image_;
     std::vector<Annotation> annotations_;
@@ -172,6 +177,9 @@ private:
     std::set<std::int64_t> selection_;
     bool cardSelected_ = false;
     bool stampingVideo_ = false;
+    // Beside annotations_: entries_[i], when set, is a shared copy of annotation i made since
+    // its last change; empty entries are copied anew the next time a shared list is made.
+    mutable std::vector<SharedAnnotations::Entry> entries_;
     std::vector<Annotation> lastSaved_;
     ColorAdjustment lastSavedImageColor_;
 };
@@ -184,6 +192,8 @@ std::vector<std::uint64_t> undoHeavyBytesRunningTotals(const std::vector<EditSna
 // The image, pre-edit image, frame original and smart payloads of `annotations` larger than
 // `heavyAbove` bytes, as shallow copies.
 std::vector<QByteArray> heavyPayloadsOf(const std::vector<Annotation> &annotations,
+                                        std::int64_t heavyAbove);
+std::vector<QByteArray> heavyPayloadsOf(const SharedAnnotations &annotations,
                                         std::int64_t heavyAbove);
 
 } // namespace pictavo

@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "document/payload/FramingState.h"
+#include "document/payload/SharedAnnotations.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace pictavo {
 // One entry of the canvas's undo and redo stacks: the document as it was, and the editor's
 // video state as opaque bytes (VideoExternalState) when the editor supplied it.
 struct EditSnapshot {
-    std::vector<Annotation> annotations;
+    SharedAnnotations annotations; // shares the annotations that later snapshots left alone
     FramingState framing;
     std::vector<std::int64_t> counterStarts{1, 1, 1};
     bool counterPosOrder = false;

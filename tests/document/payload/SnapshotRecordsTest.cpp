@@ -37,7 +37,7 @@ TEST(EditSnapshot, EqualityIgnoresTheSelectionOnly) {
     const Case cases[] = {
         {"selection", [](EditSnapshot &s) { s.selection = {1}; }, true},
         {"nothing", [](EditSnapshot &) {}, true},
-        {"annotation", [](EditSnapshot &s) { s.annotations[1].lineWidth = 9; }, false},
+        {"annotation", [](EditSnapshot &s) { s.annotations.edit(1).lineWidth = 9; }, false},
         {"framing", [](EditSnapshot &s) { s.framing.padding += 1; }, false},
         {"counter starts", [](EditSnapshot &s) { s.counterStarts[0] = 3; }, false},
         {"counter order", [](EditSnapshot &s) { s.counterPosOrder = true; }, false},
@@ -119,4 +119,30 @@ TEST(VideoExternalState, PlainKeysAreRequired) {
     EXPECT_THROW(VideoExternalState::fromJson(j), DecodeError);
     EXPECT_FALSE(VideoExternalState::fromData(QByteArray("not json")));
     EXPECT_FALSE(VideoExternalState::fromData(QByteArray("{}")));
+}
+
+TEST(SharedAnnotations, CopiesShareEntriesUntilOneIsWritten) {
+    const SharedAnnotations original{grouped(1), grouped(2), grouped(3)};
+    SharedAnnotations copy = original;
+    for (std::size_t i = 0; i < original.size(); ++i)
+        EXPECT_EQ(copy.entries()[i], original.entries()[i]) << i;
+    copy.edit(1).groupID = 9;
+    EXPECT_EQ(original[1].groupID, 2);
+    EXPECT_EQ(copy[1].groupID, 9);
+    EXPECT_NE(copy.entries()[1], original.entries()[1]);
+    EXPECT_EQ(copy.entries()[0], original.entries()[0]);
+    EXPECT_EQ(copy.entries()[2], original.entries()[2]);
+
+    // Equality looks inside entries that are not shared; order matters.
+    EXPECT_FALSE(copy == original);
+    copy.edit(1).groupID = 2;
+    EXPECT_TRUE(copy == original);
+    EXPECT_FALSE((SharedAnnotations{grouped(2), grouped(1), grouped(3)} == original));
+    EXPECT_FALSE((SharedAnnotations{grouped(1), grouped(2)} == original));
+
+    std::vector<std::int64_t> groups;
+    for (const Annotation &a : original.toVector())
+        groups.push_back(a.groupID);
+    EXPECT_EQ(groups, (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(original.begin(), original.end()), 3);
 }
