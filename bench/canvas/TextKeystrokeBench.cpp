@@ -7,6 +7,7 @@
 #include "MixedDocument.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/painters/GlyphPathFill.h"
 #include "canvas/painters/TextPainter.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
@@ -126,8 +127,9 @@ void BM_PaintTypedText(benchmark::State &state) {
 BENCHMARK(BM_PaintTypedText)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Where the painter's time goes: the glyph outlines of the same text filled at 2 pixels per
-// point as one path (what the painter does), and the same outlines filled one line band at a
-// time (range 1).
+// point as one path (range 0), the same outlines filled one line band at a time (range 1), and
+// cut into pieces that share no pixel of at most range(1) elements (range 2; the painter's own
+// budget is GlyphPathFill::pieceElements), the cutting timed with the fill.
 void BM_FillGlyphOutlines(benchmark::State &state) {
     Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
     text.fontFamily = QStringLiteral("DejaVu Sans");
@@ -173,8 +175,15 @@ void BM_FillGlyphOutlines(benchmark::State &state) {
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(2, 2);
-        if (bands.empty())
+        if (state.range(0) == 2) {
+            const auto pieces = GlyphPathFill::pixelDisjointPieces(glyphs, p.deviceTransform(),
+                                                                   int(state.range(1)));
+            for (const QPainterPath &piece : pieces)
+                p.fillPath(piece, QColor(20, 20, 20));
+            state.counters["pieces"] = double(pieces.size());
+        } else if (bands.empty()) {
             p.fillPath(glyphs, QColor(20, 20, 20));
+        }
         for (const QPainterPath &band : bands)
             p.fillPath(band, QColor(20, 20, 20));
         p.end();
@@ -183,7 +192,15 @@ void BM_FillGlyphOutlines(benchmark::State &state) {
     reportPercentiles(state, ms);
     state.counters["elements"] = glyphs.elementCount();
 }
-BENCHMARK(BM_FillGlyphOutlines)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGlyphOutlines)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 64})
+    ->Args({2, 256})
+    ->Args({2, 1024})
+    ->Args({2, 4096})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HarfBuzzShape_Peer(benchmark::State &state) {
     hb_blob_t *blob = hb_blob_create_from_file(fontFile);

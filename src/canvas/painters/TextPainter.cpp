@@ -3,6 +3,7 @@
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/DeviceTextOutline.h"
+#include "canvas/painters/GlyphPathFill.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
@@ -56,7 +57,7 @@ void drawSoftShadow(QPainter &p, const QPainterPath &G, const QRectF &gb, const 
         ip.setRenderHint(QPainter::Antialiasing);
         ip.scale(k, k);
         ip.translate(-area.topLeft() + QPointF(0, 1));
-        ip.fillPath(G, colour);
+        GlyphPathFill::fillPath(ip, G, colour);
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -236,7 +237,8 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
     const auto glyphLayers = [&] {
         if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
             drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
-            p.fillPath(G, QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
+            GlyphPathFill::fillPath(p, G,
+                                    QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
         }
         const PaintSource glyphPaint = PaintSource::stroke(C);
         const bool solidGlyphs = glyphPaint.effectiveKind() == PaintSource::solid &&
@@ -244,8 +246,11 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         const auto fillGlyphs = [&](const QPainterPath &clip, bool inverted) {
             if (!inverted && solidGlyphs) {
                 // One colour fills the outlines directly: clipping a rectangle to thousands of
-                // glyph outlines costs far more than filling them.
-                paintStep(p, glyphPaint, clip, alpha, BrightnessAt::insidePaint, below);
+                // glyph outlines costs far more than filling them. A long text is filled in
+                // pieces that share no pixel, and only where the painter can reach.
+                GlyphPathFill::forEachReachablePiece(p, clip, [&](const QPainterPath &piece) {
+                    paintStep(p, glyphPaint, piece, alpha, BrightnessAt::insidePaint, below);
+                });
                 return;
             }
             p.save();
@@ -289,7 +294,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
                     if (cp.color) {
                         Color c = unitClamped(*cp.color);
                         c.alpha *= std::clamp(alpha, 0.0, 1.0);
-                        p.fillPath(cp.path, toQColor(c));
+                        GlyphPathFill::fillPath(p, cp.path, toQColor(c));
                     } else if (C.strokeEnabled) {
                         fillGlyphs(cp.path, false);
                     }
