@@ -7,6 +7,8 @@
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/StylePresetActions.h"
+#include "editor/sidebars/HistorySidebar.h"
+#include "editor/sidebars/SidebarFrame.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"
@@ -127,6 +129,9 @@ public:
         return focus ? focus : static_cast<QWidget *>(editor_->canvas());
     }
     nlohmann::json debugFitState() override { return EditorControlHooks::debugFitState(*editor_); }
+    void debugSetSidebarMode(bool cloud) override {
+        editor_->historySidebar().frame().debugSetSidebarMode(cloud);
+    }
 
 private:
     QPointer<AnnotationEditor> editor_;

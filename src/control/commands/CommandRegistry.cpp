@@ -418,7 +418,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"captureWindow", "the capture overlay"},
         {"newBlankCanvas", "the capture overlay"},
         {"newBlank", "the capture overlay"},
-        {"sidebarMode", "the cloud library"},
         {"toggleSidebar", "the editor's zoom and panels"},
         {"toggleInspector", "the editor's zoom and panels"},
         {"zoom", "the editor's zoom and panels"},

@@ -60,6 +60,7 @@ public:
     std::optional<InspectorViews> debugInspectorViews() override { return views; }
     QWidget *debugWindow() override { return views ? views->window.data() : nullptr; }
     QWidget *debugKeyReceiver() override { return keyReceiver; }
+    void debugSetSidebarMode(bool cloud) override { sidebarModes.push_back(cloud); }
 
     CanvasView view;
     ObjectIds ids;
@@ -73,6 +74,7 @@ public:
     int doneCount = 0;
     std::vector<bool> gradientPickers; // the pickers opened: true for the fill
     std::vector<std::int64_t> inspectorTabs, colorWells; // the indices the commands passed
+    std::vector<bool> sidebarModes;                     // true: the cloud library was asked for
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
