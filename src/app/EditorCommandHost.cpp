@@ -7,6 +7,8 @@
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/StylePresetActions.h"
+#include "editor/sidebars/HistorySidebar.h"
+#include "editor/sidebars/SidebarFrame.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"
@@ -140,6 +142,8 @@ public:
     }
     void debugRequestSwitch(const std::string &path) override {
         editor_->requestSwitch(std::filesystem::path(path));
+    void debugSetSidebarMode(bool cloud) override {
+        editor_->historySidebar().frame().debugSetSidebarMode(cloud);
     }
 
 private:

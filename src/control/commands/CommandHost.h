@@ -160,6 +160,8 @@ public:
     virtual QWidget *debugKeyReceiver() { return nullptr; }
     // Switches the canvas to the fit zoom and describes the result; empty without a window.
     virtual nlohmann::json debugFitState() { return nlohmann::json::object(); }
+    // Shows the cloud library (true) or the local one (false) in the editor's sidebar.
+    virtual void debugSetSidebarMode(bool cloud) { (void)cloud; }
 };
 
 // The editors the control commands address.

@@ -407,7 +407,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"captureWindow", "the capture overlay"},
         {"newBlankCanvas", "the capture overlay"},
         {"newBlank", "the capture overlay"},
-        {"sidebarMode", "the cloud library"},
     };
     return overrides;
 }

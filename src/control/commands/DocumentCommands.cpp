@@ -153,6 +153,14 @@ json setCanvasSize(CommandContext &c) {
     return {{"ok", true}};
 }
 
+json sidebarMode(CommandContext &c) {
+    CommandEditor *editor = c.host.debugCurrent();
+    if (!editor)
+        return failureReply("no editor");
+    editor->debugSetSidebarMode(A::boolean(c.request, "cloud", false));
+    return {{"ok", true}};
+}
+
 } // namespace
 
 void add(CommandBodies &bodies) {
@@ -168,6 +176,7 @@ void add(CommandBodies &bodies) {
     bodies["toggleFullScreen"] = toggleFullScreen;
     bodies["fullScreenConfig"] = fullScreenConfig;
     bodies["setCanvasSize"] = setCanvasSize;
+    bodies["sidebarMode"] = sidebarMode;
 }
 
 } // namespace pictavo::DocumentCommands

@@ -1,4 +1,5 @@
 // The preset card's menu, the bar's pills and the questions they ask.
+#include "editor/framing/FramingPresetCardMenu.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "foundation/Localization.h"
@@ -8,15 +9,43 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 
 namespace pictavo {
+
+namespace {
+const char *const destructiveProperty = "pictavoDestructive";
+}
+
+void FramingPresetCardMenu::markDestructive(QAction *action) {
+    action->setProperty(destructiveProperty, true);
+}
+
+bool FramingPresetCardMenu::isDestructive(const QAction *action) {
+    return action && action->property(destructiveProperty).toBool();
+}
+
+QColor FramingPresetCardMenu::destructiveColor() {
+    return QColor(255, 59, 48);
+}
+
+void FramingPresetCardMenu::initStyleOption(QStyleOptionMenuItem *option,
+                                            const QAction *action) const {
+    QMenu::initStyleOption(option, action);
+    if (!isDestructive(action) || !action->isEnabled())
+        return;
+    // Styles differ in the role they draw an item's text with; all of them get the red.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText,
+                                           QPalette::WindowText})
+        option->palette.setColor(role, destructiveColor());
+}
 
 FramingPresetSection *presetSectionOf(const FramingInspector &inspector) {
     return dynamic_cast<FramingPresetSection *>(inspector.rows().get("fgPresetSection"));
 }
 
 QMenu *FramingPresetSection::buildPresetCardMenu(const QString &name) {
-    auto *menu = new QMenu(this);
+    auto *menu = new FramingPresetCardMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FramingPresetSection> self(this);
     auto item = [&](const QString &title, std::function<void(FramingPresetSection &)> run) {
@@ -41,7 +70,8 @@ QMenu *FramingPresetSection::buildPresetCardMenu(const QString &name) {
     item(commands_->isDefault(name) ? QStringLiteral("既定を解除") : QStringLiteral("既定に設定"),
          [name](FramingPresetSection &s) { s.commands().toggleDefault(name); });
     menu->addSeparator();
-    item(QStringLiteral("削除"), [name](FramingPresetSection &s) { s.deleteFromMenu(name); });
+    FramingPresetCardMenu::markDestructive(
+        item(QStringLiteral("削除"), [name](FramingPresetSection &s) { s.deleteFromMenu(name); }));
     return menu;
 }
 

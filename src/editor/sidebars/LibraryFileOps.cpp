@@ -1,4 +1,5 @@
 #include "editor/sidebars/LibraryFileOps.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
 
 #include "document/library/CaptureFiles.h"
 #include "document/library/HistoryStore.h"
@@ -359,10 +360,7 @@ void LibraryFileOps::upload(const std::vector<Path> &files) {
     const auto &sidebarHooks = HistorySidebar::hooks();
     const auto token = sidebarHooks.cloudToken ? sidebarHooks.cloudToken() : std::nullopt;
     if (!token || !hooks().uploader) {
-        if (hooks().promptSignIn)
-            hooks().promptSignIn();
-        else
-            DebugLog::log("library: upload needs a cloud sign-in, which this build cannot offer");
+        CloudSignInPrompt::promptCloudSignIn();
         return;
     }
     toast(LE(QStringLiteral("アップロード中…")), 15.0);

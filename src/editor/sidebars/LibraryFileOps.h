@@ -38,8 +38,6 @@ public:
         std::function<void(QMenu &)> menuShown;
         // The cloud upload; none until the cloud client installs one.
         std::shared_ptr<LibraryUploader> uploader;
-        // Asks the user to sign in to the cloud (the account window's wave installs it).
-        std::function<void()> promptSignIn;
         // Opens a movie in the editor (video mode's wave installs it); empty: the editor's
         // movie entry point.
         std::function<void(AnnotationEditor &, const Path &)> openVideo;

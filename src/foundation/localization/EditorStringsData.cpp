@@ -11296,6 +11296,38 @@ constexpr Row kRows[] = {
         .nl = "Sluiten zonder toepassen",
         .pl = "Zamknij bez stosowania",
         .tr = "Uygulamadan kapat",
+    // The library's question before an upload without a cloud account.
+    {
+        .ja = "Pictavo Cloud にサインインが必要です",
+        .en = "Sign in to Pictavo Cloud",
+        .ko = "Pictavo Cloud에 로그인해야 합니다",
+        .zhHans = "需要登录 Pictavo Cloud",
+        .zhHant = "需要登入 Pictavo Cloud",
+        .de = "Anmeldung bei Pictavo Cloud erforderlich",
+        .fr = "Connexion à Pictavo Cloud requise",
+        .es = "Es necesario iniciar sesión en Pictavo Cloud",
+        .ptBR = "É preciso entrar no Pictavo Cloud",
+        .ru = "Нужно войти в Pictavo Cloud",
+        .it = "Accesso a Pictavo Cloud richiesto",
+        .nl = "Inloggen bij Pictavo Cloud vereist",
+        .pl = "Wymagane logowanie do Pictavo Cloud",
+        .tr = "Pictavo Cloud’a giriş yapmalısın",
+    },
+    {
+        .ja = "アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB まで利用できます。",
+        .en = "Uploading and sharing links need a Zantrel account. The free plan includes up to 1 GB.",
+        .ko = "업로드와 링크 공유에는 Zantrel 계정이 필요합니다. 무료 플랜은 1GB까지 사용할 수 있습니다.",
+        .zhHans = "上传和共享链接需要 Zantrel 账户。免费方案最多可使用 1GB。",
+        .zhHant = "上傳和分享連結需要 Zantrel 帳號。免費方案最多可使用 1GB。",
+        .de = "Hochladen und Link-Freigabe erfordern ein Zantrel-Konto. Der kostenlose Tarif umfasst bis zu 1 GB.",
+        .fr = "Le téléversement et le partage de liens nécessitent un compte Zantrel. L’offre gratuite inclut jusqu’à 1 Go.",
+        .es = "Para subir archivos y compartir enlaces necesitas una cuenta de Zantrel. El plan gratuito incluye hasta 1 GB.",
+        .ptBR = "Para enviar arquivos e compartilhar links é preciso uma conta Zantrel. O plano gratuito inclui até 1 GB.",
+        .ru = "Для загрузки и обмена ссылками нужна учётная запись Zantrel. Бесплатный тариф включает до 1 ГБ.",
+        .it = "Per caricare e condividere link serve un account Zantrel. Il piano gratuito include fino a 1 GB.",
+        .nl = "Voor uploaden en links delen is een Zantrel-account nodig. Het gratis abonnement biedt tot 1 GB.",
+        .pl = "Przesyłanie i udostępnianie linków wymaga konta Zantrel. Darmowy plan obejmuje do 1 GB.",
+        .tr = "Yükleme ve bağlantı paylaşımı için bir Zantrel hesabı gerekir. Ücretsiz plan 1 GB’a kadar içerir.",
     }
 };
 

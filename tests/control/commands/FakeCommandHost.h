@@ -82,6 +82,7 @@ public:
     std::optional<InspectorViews> debugInspectorViews() override { return views; }
     QWidget *debugWindow() override { return views ? views->window.data() : nullptr; }
     QWidget *debugKeyReceiver() override { return keyReceiver; }
+    void debugSetSidebarMode(bool cloud) override { sidebarModes.push_back(cloud); }
 
     CanvasView view;
     ObjectIds ids;
@@ -98,6 +99,7 @@ public:
     std::vector<std::string> windowCalls;
     std::vector<double> zooms;
     std::int64_t historyRows = 3;
+    std::vector<bool> sidebarModes;                     // true: the cloud library was asked for
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none

@@ -172,7 +172,7 @@ TEST_F(TranscriptTest, FramingFamily) {
 // over the socket.
 TEST_F(TranscriptTest, SettingsAndDrivers) {
     FakeCommandHost host;
-    host.open("/work/docs/shot.png", 0);
+    FakeEditor &editor = host.open("/work/docs/shot.png", 0);
     startServer();
     server->installDispatcher(host);
     const QString transcript =
@@ -181,6 +181,8 @@ TEST_F(TranscriptTest, SettingsAndDrivers) {
         << output;
     EXPECT_EQ(host.settingsShown, 11);
     EXPECT_EQ(host.languages, (std::vector<std::string>{"", "ja", ""}));
+    // "cloud" counts only as a JSON boolean; absent or of another type it means the library.
+    EXPECT_EQ(editor.sidebarModes, (std::vector<bool>{true, false, false, false}));
 }
 
 } // namespace

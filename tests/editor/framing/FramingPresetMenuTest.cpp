@@ -185,6 +185,46 @@ TEST(FramingPresetMenu, SectionAndMenuGrabbed) {
     menu->close();
 }
 
+// Red pixels in each item's row of the shown menu.
+std::vector<int> redPixelsPerItem(QMenu *menu) {
+    const QImage shot = menu->grab().toImage();
+    std::vector<int> out;
+    for (QAction *a : menu->actions()) {
+        int red = 0;
+        const QRect row = menu->actionGeometry(a) & shot.rect();
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            }
+        out.push_back(red);
+    }
+    return out;
+}
+
+TEST(FramingPresetMenu, OnlyTheDeleteItemIsDrawnRedAndHoveredItTakesTheHighlight) {
+    PresetFixture f({"A", "B"});
+    f.commands().applyPresetByName("A");
+    f.in->pick([](CanvasView &c) { c.document().framing.bgPadding = 44; });
+    f.window.show();
+    QMenu *menu = openMenu(f, "A");
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(40, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(menuTitles(menu).last(), LE("削除"));
+    std::vector<int> red = redPixelsPerItem(menu);
+    EXPECT_GT(red.back(), 10);
+    for (std::size_t i = 0; i + 1 < red.size(); ++i)
+        EXPECT_EQ(red[i], 0) << menuTitles(menu)[int(i)].toStdString();
+    EXPECT_TRUE(menu->grab().save(galleryDir() + "/framing-preset-menu-delete.png"));
+
+    menu->setActiveAction(menu->actions().last());
+    QApplication::processEvents();
+    EXPECT_EQ(redPixelsPerItem(menu).back(), 0);
+    EXPECT_TRUE(menu->grab().save(galleryDir() + "/framing-preset-menu-delete-hovered.png"));
+    menu->close();
+}
+
 TEST(FramingPresetSheet, ProposesAFreeNameSavesUnderAFreeNameAndSelectsTheCard) {
     PresetFixture f({"B", "マイプリセット"});
     QWidget &window = f.window;

@@ -7,15 +7,20 @@
 #include "../window/SessionTestSupport.h"
 #include "editor/sidebars/LibrarySidebar.h"
 #include "editor/sidebars/LibraryUpload.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/sidebars/HistoryMenuCommands.h"
 #include "platform/Folders.h"
 #include "platform/Clipboard.h"
 
+#include <QMessageBox>
+#include <QTest>
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
@@ -212,6 +217,27 @@ TEST_F(LibraryFileOpsTest, DuplicatesCountTheCopiesMade) {
     EXPECT_EQ(toasts, std::vector<QString>{LE("%d件を複製できませんでした", 1)});
 }
 
+// The original paths `gio trash --list` gives for the Trash of this test's data folder, read on
+// a session bus of its own (gvfs's trash backend starts on it).
+QStringList trashListing() {
+    QProcess gio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(Folders::dataHome().string()));
+    gio.setProcessEnvironment(env);
+    gio.start(QStringLiteral("dbus-run-session"),
+              {QStringLiteral("--"), QStringLiteral("gio"), QStringLiteral("trash"),
+               QStringLiteral("--list")});
+    if (!gio.waitForFinished(20000) || gio.exitCode() != 0) {
+        ADD_FAILURE() << "gio trash --list: " << gio.readAllStandardError().toStdString();
+        return {};
+    }
+    QStringList originals;
+    for (const QString &line : QString::fromUtf8(gio.readAllStandardOutput()).split('\n'))
+        if (const qsizetype tab = line.indexOf('\t'); tab >= 0)
+            originals << line.mid(tab + 1);
+    return originals;
+}
+
 TEST_F(LibraryFileOpsTest, DeletingTheOpenDocumentMovesOnOrCloses) {
     const auto f = shots({"old.png", "mid.png", "new.png"});
     AnnotationEditor *e = open(f[2]);
@@ -241,6 +267,12 @@ TEST_F(LibraryFileOpsTest, DeletingTheOpenDocumentMovesOnOrCloses) {
     const std::vector<fs::path> all = s.urls();
     ops.deleteHistoryFiles(all);
     EXPECT_EQ(visibleEditorWindows(), 0);
+
+    // The desktop's own Trash reader lists every file at its original path.
+    const QStringList trashed = trashListing();
+    for (const fs::path &file : f)
+        EXPECT_TRUE(trashed.contains(QString::fromStdString(file.string())))
+            << file << " not in: " << trashed.join(' ').toStdString();
 }
 
 // Uploads answered later on the main thread; the file named in `failing` fails.
@@ -267,15 +299,35 @@ TEST_F(LibraryFileOpsTest, UploadsStopAtTheFirstErrorAndCopyLinksOnlyWhenAllSucc
     AnnotationEditor *e = open(f[0]);
     LibraryFileOps ops(e->historySidebar());
     int signIns = 0;
-    LibraryFileOps::hooks().promptSignIn = [&] { ++signIns; };
+    CloudSignInPrompt::hooks().startSignIn = [&] { ++signIns; };
     auto fake = std::make_shared<FakeUploader>();
     LibraryFileOps::hooks().uploader = fake;
 
-    // Without a token: the sign-in question, nothing sent, no progress toast.
-    ops.upload(f);
+    // Without a token: the sign-in question, nothing sent, no progress toast. Escape cancels;
+    // the first button starts the sign-in.
+    std::vector<QStringList> questions;
+    for (const char *answer : {"", "サインアップ / サインイン"}) {
+        CloudSignInPrompt::hooks().shown = [&, answer](QMessageBox &box) {
+            questions.push_back({box.text(), box.informativeText()});
+            EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+            if (!*answer) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *b : box.buttons())
+                if (b->text() == LE(QString::fromUtf8(answer)))
+                    b->click();
+        };
+        ops.upload(f);
+    }
     EXPECT_EQ(signIns, 1);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0][0], LE("Pictavo Cloud にサインインが必要です"));
+    EXPECT_EQ(questions[0][1],
+              LE("アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB まで利用できます。"));
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_TRUE(toasts.empty());
+    CloudSignInPrompt::hooks() = {};
 
     HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>("token"); };
     fake->failing = "2.png";

@@ -3,6 +3,8 @@
 // moves between folders.
 #include "editor/sidebars/LibrarySidebar.h"
 #include "../../support/EventuallyTrue.h"
+#include "../../support/DropReceiver.h"
+#include "../../support/XdotoolDrag.h"
 #include "../window/EditorWindowFixture.h"
 #include "../window/SessionTestSupport.h"
 #include "document/library/CaptureFiles.h"
@@ -15,6 +17,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -364,6 +369,49 @@ TEST_F(LibrarySidebarTest, GrabsOfTheSidebar) {
                       8000);
     settle(50);
     EXPECT_TRUE(s.scroll()->grab().save(dir + "/library-sidebar-folder.png"));
+}
+
+// On the real X server, xdotool drags a member of a three-file selection out of the editor's
+// sidebar into another program, which receives the three files in display order.
+TEST_F(LibrarySidebarTest, ASelectionDraggedOutReachesAnotherProgramInDisplayOrder) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    const auto files = writeShots(5);
+    const auto at = [&](int i) { return files[std::size_t(4 - i)]; };
+    AnnotationEditor *e = open(files.back());
+    e->state().window.panelState.select(EditorPanel::history);
+    e->applyPanelState(false);
+    e->window()->setGeometry(40, 60, 900, 700);
+    e->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e->window()));
+    HistorySidebar &s = e->historySidebar();
+    ASSERT_EVENTUALLY(s.rowByURL().size() == 5 && settled(s), 8000);
+    s.multiSelection = {at(3), at(1), at(2)};
+    s.updateRowStates();
+    settle(200);
+
+    // The receiver maps after the editor, so it lies above it.
+    QProcess receiver;
+    const std::optional<QPoint> target =
+        startDropReceiver(receiver, QStringLiteral(KIT_DROP_RECEIVER));
+    ASSERT_TRUE(target) << receiver.readAllStandardError().toStdString();
+
+    HistoryThumbButton *row = s.rowByURL().at(at(2));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->isVisible());
+    const QPoint from = row->mapToGlobal(row->rect().center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), xdotoolDragArgs(from, *target, 12, "0.4"));
+    ASSERT_TRUE(xdotool.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.state() == QProcess::NotRunning; }, 12000));
+    xdotool.waitForFinished(3000);
+    QStringList want;
+    for (int i : {1, 2, 3})
+        want << QUrl::fromLocalFile(QString::fromStdString(at(i).string())).toString();
+    EXPECT_EQ(droppedURLs(receiver), want);
+    // Dragged out, nothing moved inside the library.
+    for (const auto &f : files)
+        EXPECT_TRUE(fs::exists(f)) << name(f);
 }
 
 } // namespace

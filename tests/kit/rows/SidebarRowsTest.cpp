@@ -2,6 +2,7 @@
 #include "kit/rows/HistoryRubberBandView.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/rows/SidebarFolderRow.h"
+#include "../../support/DropReceiver.h"
 
 #include "foundation/Localization.h"
 #include <QDrag>
@@ -183,13 +184,9 @@ TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs the xcb platform";
     QProcess receiver;
-    receiver.start(QStringLiteral(KIT_DROP_RECEIVER), {});
-    ASSERT_TRUE(receiver.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.canReadLine(); }, 8000));
-    const QStringList ready = QString::fromUtf8(receiver.readLine()).trimmed().split(' ');
-    ASSERT_EQ(ready.size(), 5) << ready.join(' ').toStdString();
-    const QPoint target(ready[1].toInt() + ready[3].toInt() / 2,
-                        ready[2].toInt() + ready[4].toInt() / 2);
+    const std::optional<QPoint> target =
+        test::startDropReceiver(receiver, QStringLiteral(KIT_DROP_RECEIVER));
+    ASSERT_TRUE(target) << receiver.readAllStandardError().toStdString();
 
     QWidget window;
     window.setGeometry(100, 150, 260, 80);
@@ -205,7 +202,7 @@ TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(200);
     const QPoint from = row->mapToGlobal(QPoint(120, 30));
-    const QStringList args = test::xdotoolDragArgs(from, target, 12, "0.4");
+    const QStringList args = test::xdotoolDragArgs(from, *target, 12, "0.4");
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(xdotool.waitForStarted());
@@ -213,12 +210,8 @@ TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
     // it has printed what it took.
     ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.state() == QProcess::NotRunning; }, 12000));
     xdotool.waitForFinished(3000);
-    QStringList got;
-    for (const QByteArray &line : receiver.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            got << QString::fromUtf8(line);
     QStringList want;
     for (const QUrl &u : three)
         want << u.toString();
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(test::droppedURLs(receiver), want);
 }
