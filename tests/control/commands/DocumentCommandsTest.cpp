@@ -90,7 +90,7 @@ TEST_F(DocumentCommandsTest, CloseKeepsATerminalWindowAndExportsNeedAPath) {
     for (const char *cmd : {"export", "exportEditable", "screenshot"})
         EXPECT_EQ(send({{"cmd", cmd}}), (json{{"ok", false}, {"error", "bad args"}})) << cmd;
     EXPECT_EQ(send({{"cmd", "export"}, {"path", "/tmp/x.png"}}), (json{{"ok", false}}));
-    for (const char *cmd : {"captureArea", "captureWindow", "sidebarMode"})
+    for (const char *cmd : {"captureArea", "captureWindow", "newBlankCanvas"})
         EXPECT_EQ(send({{"cmd", cmd}})["code"], "not_available") << cmd;
 }
 
