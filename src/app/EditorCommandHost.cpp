@@ -142,6 +142,7 @@ public:
     }
     void debugRequestSwitch(const std::string &path) override {
         editor_->requestSwitch(std::filesystem::path(path));
+    }
     void debugSetSidebarMode(bool cloud) override {
         editor_->historySidebar().frame().debugSetSidebarMode(cloud);
     }

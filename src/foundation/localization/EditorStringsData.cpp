@@ -11296,6 +11296,7 @@ constexpr Row kRows[] = {
         .nl = "Sluiten zonder toepassen",
         .pl = "Zamknij bez stosowania",
         .tr = "Uygulamadan kapat",
+    },
     // The library's question before an upload without a cloud account.
     {
         .ja = "Pictavo Cloud にサインインが必要です",
