@@ -637,7 +637,6 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     QWidget *section = inspector_->rows().get("objectSection");
     rows->layout()->removeWidget(section);
     section->setObjectName(QStringLiteral("objectSection"));
-    annotationRows_ = section;
     return section;
 }
 

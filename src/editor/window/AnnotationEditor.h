@@ -313,7 +313,6 @@ private:
     QLabel *inspectorSubtitle_ = nullptr;
     AnnotationInspector *inspector_ = nullptr;
     FramingInspector *framing_ = nullptr;
-    QPointer<QWidget> annotationRows_;
     InspectorModeController *modeController_ = nullptr;
     SidePanels *panels_ = nullptr; // a child of the shell
     EditorWiringHooks wiringHooks_;
