@@ -295,8 +295,9 @@ TEST_F(UiDriversEditor, ShortcutIsStoredAndRegistered) {
               (json{{"ok", true}}));
     const json set = send({{"cmd", "shortcutDump"}});
     EXPECT_EQ(set["assigned"]["toggleDesktopIcons"], "F19") << set.dump();
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         EXPECT_EQ(set["registered"], registered + 1) << set.dump();
+    }
     ASSERT_EQ(send({{"cmd", "setShortcut"}, {"action", "toggleDesktopIcons"}}),
               (json{{"ok", true}}));
     const json cleared = send({{"cmd", "shortcutDump"}});

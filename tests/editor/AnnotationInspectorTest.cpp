@@ -52,7 +52,7 @@ struct InspectorFixture {
     }
 };
 
-Annotation shape(Tool tool, QPointF a = {10, 10}, QPointF b = {60, 50}) {
+Annotation inspectedShape(Tool tool, QPointF a = {10, 10}, QPointF b = {60, 50}) {
     return Annotation(tool, a, b, Color::rgba(1, 0, 0));
 }
 
@@ -106,7 +106,7 @@ TEST(AnnotationInspector, TypedValuesGoThroughTheLabelsConversion) {
 TEST(AnnotationInspector, OneDragIsOneUndoStep) {
     InspectorFixture f;
     // Mosaic strength with two blurs selected: one step, both blurs at the strongest scale.
-    f.doc().setAnnotations({shape(Tool::blur), shape(Tool::blur, {70, 70}, {120, 120})});
+    f.doc().setAnnotations({inspectedShape(Tool::blur), inspectedShape(Tool::blur, {70, 70}, {120, 120})});
     f.doc().setSelection({0, 1});
     f.drag("mosaicStrengthLS", 0, 100);
     EXPECT_EQ(f.doc().undoStack.size(), 1u);
@@ -128,18 +128,18 @@ TEST(AnnotationInspector, OneDragIsOneUndoStep) {
 
     // The outline blur (a style slider of the paint editors) brackets its drag too.
     f.doc().undoStack.clear();
-    f.doc().setAnnotations({shape(Tool::rect)});
+    f.doc().setAnnotations({inspectedShape(Tool::rect)});
     f.doc().setSelection({0});
     f.drag("outlineBlurLS", 0, 30);
     EXPECT_EQ(f.doc().undoStack.size(), 1u);
     EXPECT_NEAR(f.doc().annotations()[0].outlineBlur, 30, 1e-9);
     f.canvas->undo();
-    EXPECT_EQ(f.doc().annotations()[0].outlineBlur, shape(Tool::rect).outlineBlur);
+    EXPECT_EQ(f.doc().annotations()[0].outlineBlur, inspectedShape(Tool::rect).outlineBlur);
 }
 
 TEST(AnnotationInspector, TransformsTakeRadiansAndSnap) {
     InspectorFixture f;
-    f.doc().setAnnotations({shape(Tool::rect), shape(Tool::spotlight)});
+    f.doc().setAnnotations({inspectedShape(Tool::rect), inspectedShape(Tool::spotlight)});
     f.doc().setSelection({0});
     f.slider("objRotationLS")->core().onChange(180);
     f.slider("objYawLS")->core().onChange(45);
@@ -174,9 +174,9 @@ TEST(AnnotationInspector, TransformsTakeRadiansAndSnap) {
 
 TEST(AnnotationInspector, ColourComponentsAreStoredClamped) {
     InspectorFixture f;
-    Annotation clip = shape(Tool::object);
+    Annotation clip = inspectedShape(Tool::object);
     clip.videoObjectPath = QStringLiteral("/tmp/clip.mov");
-    f.doc().setAnnotations({clip, shape(Tool::rect)});
+    f.doc().setAnnotations({clip, inspectedShape(Tool::rect)});
     struct Case {
         const char *slider;
         double value;
@@ -212,7 +212,7 @@ TEST(AnnotationInspector, KindPickers) {
     EXPECT_EQ(shapes->segmentCount(), 7);
 
     // Ellipse with a rect selected turns it into an ellipse.
-    f.doc().setAnnotations({shape(Tool::rect), shape(Tool::arrow)});
+    f.doc().setAnnotations({inspectedShape(Tool::rect), inspectedShape(Tool::arrow)});
     f.doc().setSelection({0});
     f.inspector->shapeKindPicked(1);
     EXPECT_EQ(f.doc().annotations()[0].tool, Tool::ellipse);
@@ -238,7 +238,7 @@ TEST(AnnotationInspector, KindPickers) {
     EXPECT_EQ(f.doc().annotations(), before);
 
     // Curve on a selected leader keeps its end points.
-    Annotation leader = shape(Tool::leader, {5, 5}, {200, 100});
+    Annotation leader = inspectedShape(Tool::leader, {5, 5}, {200, 100});
     leader.points = {{5, 5}, {80, 20}, {200, 100}};
     f.doc().setAnnotations({leader});
     f.doc().setSelection({0});
@@ -294,7 +294,7 @@ TEST(AnnotationInspector, TheBadgeAndTheFillOpenOnePopoverThatRefits) {
 
 TEST(AnnotationInspector, AGradientSessionIsOneStepAndSavesToTheLibrary) {
     InspectorFixture f;
-    Annotation rect = shape(Tool::rect);
+    Annotation rect = inspectedShape(Tool::rect);
     rect.fillGradient = 2;
     rect.filled = true;
     f.doc().setAnnotations({rect});
@@ -402,7 +402,7 @@ TEST(AnnotationInspector, TheColumnGrabsInItsScrollView) {
 
 TEST(AnnotationInspector, ClosuresDoNothingOnceTheInspectorIsGone) {
     auto f = std::make_unique<InspectorFixture>();
-    f->doc().setAnnotations({shape(Tool::rect)});
+    f->doc().setAnnotations({inspectedShape(Tool::rect)});
     f->doc().setSelection({0});
     QPointer<QWidget> column = f->inspector->column();
     // Keep a slider alive past the inspector: its callbacks must not reach the canvas.

@@ -42,8 +42,9 @@ TEST(StyleControlBinding, OneSliderDragIsOneUndoStep) {
         EXPECT_EQ(focus, 50) << r.control;
         canvas->undo();
         EXPECT_EQ(doc.annotations(), before) << r.control;
-        if (std::string_view(r.control) == "outlineLS")
+        if (std::string_view(r.control) == "outlineLS") {
             EXPECT_EQ(objectRows, 50);
+        }
     }
 }
 

@@ -222,8 +222,9 @@ TEST(PresetSheetsX, TheNameSheetSavesWithReturnAndCancelsWithEscape) {
         for (auto *button : dialog->findChildren<QPushButton *>())
             buttons << button->text();
         EXPECT_EQ(buttons, (QStringList{LE("保存"), LE("キャンセル")}));
-        if (!escape)
+        if (!escape) {
             EXPECT_TRUE(dialog->grab().save(QDir::tempPath() + "/preset-name-sheet.png"));
+        }
         QTest::keyClicks(field, QStringLiteral(" Caption "));
         QTest::keyClick(field, escape ? Qt::Key_Escape : Qt::Key_Return);
         ASSERT_EVENTUALLY(got.has_value(), 3000);

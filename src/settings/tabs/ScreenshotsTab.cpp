@@ -8,6 +8,8 @@
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/SettingsSwitch.h"
 
+#include <QVBoxLayout>
+
 namespace pictavo {
 
 namespace {

@@ -149,8 +149,9 @@ TEST_F(TextRunOpsTest, MergeOrdersByXStylesAsTheLargestAndChecksSpacing) {
         put({textAt("ab", QPointF(0, 0), 24), other});
         const auto result = TextRunOps::mergeTextAnnotations(view, {0, 1});
         EXPECT_EQ(result.error.empty(), c.merges) << c.spacing;
-        if (!c.merges)
+        if (!c.merges) {
             EXPECT_EQ(result.error, "fragments use different letter spacing");
+        }
     }
 }
 

@@ -181,9 +181,10 @@ TEST_P(StyleEntryRows, NothingSelectedWritesOnlyTheDefault) {
     canvas.slide(c.control, c.slider);
     EXPECT_EQ(canvas.undoDepth(), 0u);
     EXPECT_EQ(canvas.at(0), before);
-    if (c.defaultField)
+    if (c.defaultField) {
         EXPECT_TRUE(close(c.defaultField(canvas.style()), c.expected))
             << c.defaultField(canvas.style());
+    }
 }
 
 TEST_P(StyleEntryRows, AMatchingToolTakesTheConvertedValueInOneStep) {
@@ -194,8 +195,9 @@ TEST_P(StyleEntryRows, AMatchingToolTakesTheConvertedValueInOneStep) {
     canvas.slide(c.control, c.slider);
     EXPECT_EQ(canvas.undoDepth(), 1u);
     EXPECT_TRUE(close(c.field(canvas.at(0)), c.expected)) << c.field(canvas.at(0));
-    if (c.defaultField)
+    if (c.defaultField) {
         EXPECT_EQ(c.defaultField(canvas.style()), c.defaultField(defaults));
+    }
     canvas.doc.undo();
     EXPECT_EQ(canvas.at(0), anno(c.tool));
 }

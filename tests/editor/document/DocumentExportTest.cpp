@@ -67,22 +67,25 @@ TEST_F(SaveMenuExport, EveryFormatReadsBackWithTheOutsideReaders) {
                  const auto count = test::runTool("jq", {".annotations | length"}, decoded.out);
                  EXPECT_EQ(count.out.trimmed(), "1");
              }
-             if (test::haveTool("pngcheck"))
+             if (test::haveTool("pngcheck")) {
                  EXPECT_EQ(test::runTool("pngcheck", {"-q", str(file)}).exitCode, 0);
+             }
          }},
         {SaveFormat::plainPNG, "png",
          [&](const fs::path &file, const QByteArray &bytes) {
              EXPECT_FALSE(PNGSidecar::extract(bytes));
-             if (test::haveTool("exiftool"))
+             if (test::haveTool("exiftool")) {
                  EXPECT_TRUE(
                      test::runTool("exiftool", {"-b", "-Description", str(file)}).out.isEmpty());
+             }
              EXPECT_EQ(QImage::fromData(bytes).size(), QSize(200, 140));
          }},
         {SaveFormat::jpeg, "jpg",
          [&](const fs::path &file, const QByteArray &bytes) {
              EXPECT_TRUE(bytes.startsWith("\xff\xd8"));
-             if (test::haveTool("identify"))
+             if (test::haveTool("identify")) {
                  EXPECT_EQ(test::runTool("identify", {"-format", "%Q", str(file)}).out, "90");
+             }
          }},
         {SaveFormat::webp, "webp",
          [&](const fs::path &file, const QByteArray &bytes) {
@@ -104,14 +107,16 @@ TEST_F(SaveMenuExport, EveryFormatReadsBackWithTheOutsideReaders) {
                  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+200 x 140 pts")))
                      << info.toStdString();
              }
-             if (test::haveTool("qpdf"))
+             if (test::haveTool("qpdf")) {
                  EXPECT_EQ(test::runTool("qpdf", {"--check", str(file)}).exitCode, 0);
+             }
          }},
         {SaveFormat::svg, "svg",
          [&](const fs::path &file, const QByteArray &bytes) {
              EXPECT_TRUE(bytes.contains("<svg"));
-             if (test::haveTool("xmllint"))
+             if (test::haveTool("xmllint")) {
                  EXPECT_EQ(test::runTool("xmllint", {"--noout", str(file)}).exitCode, 0);
+             }
              if (test::haveTool("rsvg-convert")) {
                  const auto r = test::runTool("rsvg-convert", {str(file)});
                  EXPECT_EQ(r.exitCode, 0);
@@ -160,8 +165,9 @@ TEST_F(SaveMenuExport, SelectionExportsKeepTheCanvasSizeAndOnlyTheSelection) {
         ASSERT_EQ(image.size(), QSize(200, 140));
         const QColor corner = image.pixelColor(1, 1);
         EXPECT_EQ(corner.alpha(), c.corner.alpha());
-        if (c.corner.alpha() == 255)
+        if (c.corner.alpha() == 255) {
             EXPECT_GT(corner.lightness(), 245);
+        }
         EXPECT_FALSE(PNGSidecar::extract(*bytes));
         EXPECT_FALSE(canvas->viewState().overlayExportMode);
         EXPECT_FALSE(canvas->viewState().exportOnlyIndices);

@@ -52,8 +52,9 @@ TEST(DocumentOpening, KeepsADocumentOnlyWhenItsBaseImageDecodes) {
         EXPECT_EQ(o.base.cgImage.size(), c.kept ? QSize(30, 20) : QSize(50, 40));
         EXPECT_FALSE(o.base.editable) << "the base carries no document of its own";
         EXPECT_EQ(o.base.sourceURL, capture.sourceURL);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(o.payload->annotations, capture.editable->annotations);
+        }
     }
 }
 

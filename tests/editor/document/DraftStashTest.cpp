@@ -80,8 +80,9 @@ TEST_F(DraftStash, ADocumentWithoutAFileBecomesAMarkedLibraryDraft) {
     EXPECT_FALSE(DraftMark::isSet(*doc.currentHistoryURL));
     EXPECT_FALSE(doc.hasUnsavedEdits()) << "the discarded edits are not stashed again";
     EXPECT_EQ(doc.stashDraftIfUnsaved(), StashOutcome::nothingToStash);
-    if (test::haveTool("exiftool"))
+    if (test::haveTool("exiftool")) {
         EXPECT_FALSE(exifDescription(*doc.currentHistoryURL));
+    }
 }
 
 TEST_F(DraftStash, DiscardingAStashRestoresTheSavedDocumentByteForByte) {
@@ -104,8 +105,9 @@ TEST_F(DraftStash, DiscardingAStashRestoresTheSavedDocumentByteForByte) {
     }
     doc.clearDraftState();
     EXPECT_EQ(test::readBytes(file), saved) << "the whole file is as it was saved";
-    if (savedDescription)
+    if (savedDescription) {
         EXPECT_EQ(exifDescription(file), savedDescription);
+    }
     EXPECT_FALSE(DraftMark::isSet(file));
     EXPECT_FALSE(doc.hasUnsavedEdits());
     EXPECT_EQ(libraryFiles().size(), 1u);

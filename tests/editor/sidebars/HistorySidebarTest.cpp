@@ -19,6 +19,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <stop_token>
+#include <vector>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -34,11 +36,12 @@ public:
     bool sameFiles = false;
 
     HistoryStore::Listing operator()(const fs::path &folder, const std::string &, int,
-                                     std::stop_token) {
+                                     std::stop_token stop) {
         int mine;
         {
             std::unique_lock lock(mutex_);
             mine = calls_++;
+            tokens_.push_back(stop);
             cv_.wait(lock, [&] { return released_.count(mine) > 0 || all_; });
         }
         HistoryStore::Listing out;
@@ -71,12 +74,23 @@ public:
         std::lock_guard lock(mutex_);
         return calls_;
     }
+    // The call of the newest load: the only one whose load was not stopped by a later reload
+    // (-1 while it has not started). Calls start in whatever order the pool's threads reach
+    // them, so the newest load is not always the last call.
+    int liveCall() {
+        std::lock_guard lock(mutex_);
+        for (int i = calls_ - 1; i >= 0; --i)
+            if (!tokens_[i].stop_requested())
+                return i;
+        return -1;
+    }
     std::atomic<int> finished{0};
 
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::set<int> released_;
+    std::vector<std::stop_token> tokens_;
     bool all_ = false;
     int calls_ = 0;
 };
@@ -104,6 +118,14 @@ protected:
             listing->releaseMade();
             return e->historySidebar().listingsDrawn() >= 1 && !e->historySidebar().loading();
         }));
+        // Opening also announces a library change, whose reload runs on a later turn: let it
+        // run and finish too, so the test's own reloads are the only ones in flight.
+        settle(100);
+        EXPECT_TRUE(eventuallyTrue([&] {
+            listing->releaseMade();
+            return listing->finished == listing->calls() && !e->historySidebar().loading();
+        }));
+        settle(50);
         return e;
     }
     std::shared_ptr<HeldListing> listing = std::make_shared<HeldListing>();
@@ -119,8 +141,8 @@ TEST_F(HistorySidebarTest, OfTwoQuickReloadsOnlyTheNewestIsDrawn) {
     const int base = listing->calls();
     sidebar.reload();
     sidebar.reload();
-    ASSERT_EVENTUALLY(listing->calls() >= base + 2, 5000);
-    const int newest = listing->calls() - 1;
+    ASSERT_EVENTUALLY(listing->calls() >= base + 2 && listing->liveCall() >= base, 5000);
+    const int newest = listing->liveCall();
     const std::string newestRow = "call" + std::to_string(newest) + "-0.png";
     listing->release(newest);
     ASSERT_EVENTUALLY(firstRowName(sidebar) == newestRow, 5000);

@@ -8,14 +8,17 @@
 #include "../window/EditorWindowFixture.h"
 #include "../window/SessionTestSupport.h"
 #include "document/library/CaptureFiles.h"
+#include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/LibraryFileOps.h"
 #include "editor/sidebars/SidebarFrame.h"
+#include "kit/controls/EditorButton.h"
 #include "kit/feedback/EditorWorkflowState.h"
 #include "kit/pills/SegmentedPill.h"
 #include "kit/rows/HistoryRubberBandView.h"
 #include "kit/rows/SidebarFolderRow.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>

@@ -8,11 +8,13 @@
 #include "editor/sidebars/LibrarySidebar.h"
 #include "kit/feedback/EditorWorkflowState.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/controls/EditorButton.h"
 #include "kit/pills/SegmentedPill.h"
 
 #include <QLineEdit>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace pictavo;
 using namespace pictavo::test;

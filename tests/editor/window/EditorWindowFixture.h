@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,11 @@ protected:
         for (RegisteredEditor *e : EditorRegistry::shared().candidates())
             if (AnnotationEditor *ed = AnnotationEditor::from(e))
                 ed->closeForReal();
+        // Listings and thumbnails an earlier test started in the background must not run into
+        // this one: a listing reads the hooks the next test installs, and its result arrives as
+        // a queued call. Let them finish, then deliver (and so drop) what they queued.
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QCoreApplication::sendPostedEvents();
         settle();
         EditorRegistry::shared().reset();
     }

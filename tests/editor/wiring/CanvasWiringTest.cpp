@@ -208,8 +208,9 @@ TEST_F(EditorWiring, ZoomKeysReachTheEditorThroughTheCanvas) {
         c->setFocus();
         QTest::keyClick(c, k.key, Qt::ControlModifier);
         EXPECT_EQ(e.isFitMode(), k.fit) << k.key;
-        if (k.magnification > 0)
+        if (k.magnification > 0) {
             EXPECT_NEAR(e.magnification(), k.magnification, 1e-9) << k.key;
+        }
     }
 }
 

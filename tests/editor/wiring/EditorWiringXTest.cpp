@@ -98,8 +98,9 @@ TEST_F(EditorWiringX, KeysSwitchPanelsAndZoomOnTheRealServer) {
         QWidget *strip = e->shell()->toolStrip();
         const QRect r = strip->geometry();
         const int bar = strip->parentWidget()->width();
-        if (width == 1400)
+        if (width == 1400) {
             EXPECT_NEAR(r.center().x(), bar / 2, 1);
+        }
         EXPECT_TRUE(e->window()->grab().save(dir + QString("/wiring-header-%1.png").arg(width)));
     }
 }

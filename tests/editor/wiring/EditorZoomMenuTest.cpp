@@ -272,8 +272,9 @@ TEST_F(ZoomMenuX, ThePillsMenuIsClickedOnTheRealServer) {
     EXPECT_NEAR(lastRow.y(), pillCorner.y(), 2);
     EXPECT_NEAR(menu->mapToGlobal(QPoint(0, 0)).x(), pillCorner.x(), 2);
     const QString dir = galleryDir();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
         EXPECT_TRUE(screen->grabWindow(0).save(dir + "/zoom-menu-open.png"));
+    }
     EXPECT_TRUE(menu->grab().save(dir + "/zoom-menu.png"));
 
     clickAt(rowCentre(menu, QStringLiteral("200%")));

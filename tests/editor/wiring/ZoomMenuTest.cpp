@@ -58,8 +58,9 @@ TEST(ZoomMenu, RowsInOrderWithTheWindowsKeys) {
         EXPECT_EQ(rows[i].kind, expected[i].kind);
         EXPECT_EQ(rows[i].title, expected[i].title);
         EXPECT_EQ(rows[i].keys.toString(QKeySequence::PortableText), expected[i].keys);
-        if (rows[i].kind == Kind::percent)
+        if (rows[i].kind == Kind::percent) {
             EXPECT_EQ(rows[i].title, QString::number(rows[i].percent) + '%');
+        }
     }
 }
 
