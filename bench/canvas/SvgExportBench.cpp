@@ -1,6 +1,7 @@
 // The vector export against a vector rasteriser, in one run, over the mixed 200-annotation
 // document at 2 pixels per point (2880 x 1800):
 //   BM_CanvasRenderToPNG  our canvas renders the document and encodes the PNG;
+//   BM_CanvasRender       the render alone, so the encoder's share shows;
 //   BM_RsvgConvertOurSVG  rsvg-convert (a separate process) renders our SVG of it to a PNG;
 //   BM_ExportSVG          the export itself: vectors, patches and backdrop into the file.
 // rsvg-convert's figure includes its process start and PNG encoding, as ours includes ours.
@@ -32,6 +33,16 @@ void BM_CanvasRenderToPNG(benchmark::State &state) {
     state.SetLabel("ms per frame, 2880x1800");
 }
 BENCHMARK(BM_CanvasRenderToPNG)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasRender(benchmark::State &state) {
+    const CanvasDocument doc = bench::mixedDocument();
+    const CanvasViewState view;
+    const PainterSet painters = PainterSet::builtIn();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FlattenedRender::renderFlattenedImage(doc, view, painters, 2));
+    state.SetLabel("ms per frame, 2880x1800");
+}
+BENCHMARK(BM_CanvasRender)->Unit(benchmark::kMillisecond);
 
 void BM_RsvgConvertOurSVG(benchmark::State &state) {
     CanvasDocument doc = bench::mixedDocument();

@@ -1,5 +1,5 @@
-// Encoding and decoding one document of N annotations (N = 200 and 1000), ours next to RapidJSON
-// over the same document text.
+// Encoding and decoding one document of N annotations (N = 10, 200 and 1000), ours next to
+// RapidJSON over the same document text.
 //
 //   Annotation_Encode       records -> text: Annotation::listToJsonText (what the document save
 //                           path writes; the bytes of toJson().dump()).
@@ -129,13 +129,16 @@ template <unsigned Flags> void RapidJSON_Decode(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(Annotation_Encode)->Arg(200)->Arg(1000);
-BENCHMARK(Annotation_EncodeTree)->Arg(200)->Arg(1000);
-BENCHMARK(RapidJSON_Encode)->Arg(200)->Arg(1000);
-BENCHMARK(Annotation_Decode)->Arg(200)->Arg(1000);
-BENCHMARK(Annotation_DecodeTree)->Arg(200)->Arg(1000);
-BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseDefaultFlags)->Arg(200)->Arg(1000);
-BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_Encode)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_EncodeTree)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(RapidJSON_Encode)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_Decode)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Annotation_DecodeTree)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseDefaultFlags)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)
+    ->Arg(10)
+    ->Arg(200)
+    ->Arg(1000);
 int main(int argc, char **argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

@@ -7,6 +7,7 @@
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
 #include "document/payload/PngEncode.h"
+#include "platform/PngBandDeflate.h"
 #include "platform/PngText.h"
 
 #include <QBuffer>
@@ -230,6 +231,17 @@ void BM_ExportQtWriter(benchmark::State &state) {
     });
 }
 
+// The image data alone, compressed in range(0) bands (one per thread) at libpng's default level,
+// against the plain libpng encode: how much the bands save on this machine's free cores.
+void BM_BandDeflate(benchmark::State &state) {
+    const auto threads = static_cast<unsigned>(state.range(0));
+    paired(state, "xPlainEncode", plainEncodeOnce, [threads] {
+        benchmark::DoNotOptimize(PngBandDeflate::upFilteredStream(
+            capturePixels().data(), kWidth, kHeight, kWidth * 4, -1, threads));
+    });
+}
+
+BENCHMARK(BM_BandDeflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ExportKept)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ExportTransient)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ExportQtWriter)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -9,11 +9,11 @@
 #include "canvas/interaction/SelectionEdits.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
+#include "document/payload/PngEncode.h"
 #include "foundation/Toast.h"
 #include "platform/Clipboard.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <cmath>
 
@@ -109,12 +109,10 @@ void CanvasView::copy() {
     const std::optional<QImage> image = exportRep();
     if (!image || image->isNull())
         return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image->save(&buffer, "PNG") || png.isEmpty())
+    const std::optional<QByteArray> png = PngEncode::encode(*image, PngEncode::Use::transient);
+    if (!png)
         return;
-    Clipboard::copyPNG(std::string_view(png.constData(), std::size_t(png.size())));
+    Clipboard::copyPNG(std::string_view(png->constData(), std::size_t(png->size())));
     Toast::show(QStringLiteral("クリップボードにコピーしました"), 2);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include "platform/PngText.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -46,6 +48,57 @@ std::optional<QByteArray> regularImageFileBytes(const QString &path, qint64 maxB
     return bytes;
 }
 
+// PNG bytes offered as they are, and as TIFF for applications that paste only TIFF. The TIFF is
+// made when a reader first asks for it: decoding a large PNG and writing its TIFF took several
+// times longer than the copy itself, for a format few readers want. TIFF is offered only for
+// bytes that carry a PNG header and where Qt has a TIFF writer (the image-formats plugins).
+class PngMimeData : public QMimeData {
+public:
+    explicit PngMimeData(QByteArray png)
+        : png_(std::move(png)),
+          offersTiff_(
+              PngText::dimensions(std::string_view(png_.constData(), std::size_t(png_.size()))) &&
+              QImageWriter::supportedImageFormats().contains("tiff")) {}
+
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+    QStringList formats() const override {
+        QStringList out{QString::fromLatin1(pngMimeType)};
+        if (offersTiff_)
+            out << QString::fromLatin1(tiffMimeType);
+        return out;
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override {
+        if (mimeType == QLatin1String(pngMimeType))
+            return png_;
+        if (mimeType == QLatin1String(tiffMimeType) && offersTiff_)
+            return tiff();
+        return {};
+    }
+
+private:
+    const QByteArray &tiff() const {
+        if (!tiffMade_) {
+            tiffMade_ = true;
+            QImage image;
+            if (image.loadFromData(png_, "PNG")) {
+                QBuffer buffer(&tiff_);
+                buffer.open(QIODevice::WriteOnly);
+                if (!QImageWriter(&buffer, "tiff").write(image))
+                    tiff_.clear();
+            }
+        }
+        return tiff_;
+    }
+
+    QByteArray png_;
+    bool offersTiff_;
+    mutable bool tiffMade_ = false;
+    mutable QByteArray tiff_;
+};
+
 } // namespace
 
 void copyPNG(std::string_view png) {
@@ -53,20 +106,7 @@ void copyPNG(std::string_view png) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    auto *mime = new QMimeData;
-    const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
-    mime->setData(QString::fromLatin1(pngMimeType), bytes);
-    // Applications that paste only TIFF get the same pixels; without Qt's TIFF writer (the
-    // image-formats plugins) the PNG is offered alone.
-    QImage image;
-    if (image.loadFromData(bytes, "PNG")) {
-        QByteArray tiff;
-        QBuffer buffer(&tiff);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "tiff");
-        if (writer.write(image))
-            mime->setData(QString::fromLatin1(tiffMimeType), tiff);
-    }
+    auto *mime = new PngMimeData(QByteArray(png.data(), static_cast<qsizetype>(png.size())));
     clipboard->setMimeData(mime, QClipboard::Clipboard); // the clipboard owns it now
 }
 

@@ -16,7 +16,8 @@ inline constexpr const char *pngMimeType = "image/png";
 inline constexpr const char *tiffMimeType = "image/tiff";
 
 // Replaces the clipboard's contents with the PNG bytes, offered as "image/png" exactly as given
-// (not re-encoded), and the same image as "image/tiff". Main thread.
+// (not re-encoded), and the same image as "image/tiff", written when a reader first asks for it.
+// Main thread.
 void copyPNG(std::string_view png);
 
 // Replaces the clipboard's contents with plain text. Main thread.

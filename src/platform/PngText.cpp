@@ -3,6 +3,7 @@
 #include "platform/Compression.h"
 #include "platform/DebugLog.h"
 #include "platform/LargeBuffer.h"
+#include "platform/PngBandDeflate.h"
 #include "platform/PngChunks.h"
 
 #include <QByteArray>
@@ -176,6 +177,13 @@ bool writeAll(Out &out, const std::uint8_t *rgba, std::uint32_t width, std::uint
               std::size_t stride, std::vector<png_text> &compressed,
               const std::function<void(png_structp)> &writeText, std::string *error,
               const ImageOptions &options = {}) {
+    // Large images filtered by "up" alone are compressed in bands on several threads; the
+    // chunks around the image data are still libpng's. Made before libpng's error handling
+    // starts, which jumps over destructors.
+    std::optional<std::string> banded;
+    if (options.upFilterOnly && std::uint64_t(width) * height >= PngBandDeflate::minPixels)
+        banded =
+            PngBandDeflate::upFilteredStream(rgba, width, height, stride, options.compressionLevel);
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, error, errorToMessage, quietWarning);
     if (!png)
@@ -200,9 +208,18 @@ bool writeAll(Out &out, const std::uint8_t *rgba, std::uint32_t width, std::uint
     png_write_info(png, info);
     if (writeText)
         writeText(png);
-    for (std::uint32_t y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
-    png_write_end(png, info);
+    if (banded) {
+        constexpr std::size_t kChunk = 1u << 20;
+        for (std::size_t at = 0; at < banded->size(); at += kChunk)
+            png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"),
+                            reinterpret_cast<png_const_bytep>(banded->data() + at),
+                            std::min(kChunk, banded->size() - at));
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    } else {
+        for (std::uint32_t y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
+        png_write_end(png, info);
+    }
     png_destroy_write_struct(&png, &info);
     return true;
 }

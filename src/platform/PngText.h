@@ -72,6 +72,7 @@ struct ImageOptions {
     int compressionLevel = -1;
     // Every row filtered by "up" alone instead of libpng's adaptive choice among all five:
     // several times quicker, and screenshots, flat and repetitive, compress nearly as well.
+    // Images of a megapixel or more are then also compressed in bands on several threads.
     bool upFilterOnly = false;
     // The physical density (a pHYs chunk) in pixels per metre; left out when either is 0.
     std::uint32_t pixelsPerMeterX = 0, pixelsPerMeterY = 0;

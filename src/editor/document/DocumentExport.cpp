@@ -145,6 +145,13 @@ std::optional<QByteArray> exportEditablePNG(CanvasView &canvas) {
     }
 }
 
+std::optional<QByteArray> exportClipboardPNG(CanvasView &canvas) {
+    const std::optional<QImage> image = saveMenuFlattened(canvas);
+    if (!image)
+        return std::nullopt;
+    return PngEncode::encode(*image, PngEncode::Use::transient);
+}
+
 std::optional<QByteArray> exportData(CanvasView &canvas, const QString &format,
                                      bool embedEditable) {
     if (format == QLatin1String("svg"))

@@ -36,6 +36,10 @@ std::optional<QByteArray> exportSelectionData(CanvasView &canvas, const QString 
 // be made (a PNG without its document is no editable PNG).
 std::optional<QByteArray> exportEditablePNG(CanvasView &canvas);
 
+// The flattened canvas as a PNG at the quickest compression, for the clipboard, which reads it
+// once: none when rendering or encoding fails.
+std::optional<QByteArray> exportClipboardPNG(CanvasView &canvas);
+
 // Encoders of a flattened image. `pointSize` is the page size of the PDF, in points.
 std::optional<QByteArray> encodeJPEG(const QImage &image);
 std::optional<QByteArray> encodeWebP(const QImage &image);

@@ -23,7 +23,7 @@ std::optional<QByteArray> flattenedPNG(CanvasView &canvas) {
 }
 
 bool copyImage(AnnotationEditor &editor) {
-    const auto png = flattenedPNG(*editor.canvas());
+    const auto png = DocumentExport::exportClipboardPNG(*editor.canvas());
     if (!png)
         return false;
     Clipboard::copyPNG(std::string_view(png->constData(), std::size_t(png->size())));

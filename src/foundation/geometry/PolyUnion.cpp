@@ -677,8 +677,8 @@ std::optional<PolygonSet> trace(const std::vector<Oriented> &pieces, std::size_t
 
 // What one union works in, kept per thread from call to call at the size the largest call
 // needed, so that the calls of a session stop allocating (and the allocator stops handing the
-// memory back to the system and faulting it in again). Beyond workspaceLimit it is released
-// after the call, so one huge union does not hold its memory for the thread's lifetime.
+// memory back to the system and faulting it in again). Beyond PolyUnion::keptWorkspaceBytes it is
+// released after the call, so one huge union does not hold its memory for the thread's lifetime.
 struct Workspace {
     VertexTable table;
     std::vector<Edge> edges;
@@ -699,26 +699,25 @@ struct Workspace {
     }
 };
 
-// Enough for the outline of a line of a few thousand points.
-constexpr std::size_t workspaceLimit = 4 << 20;
-
-// Releases the thread's workspace on leaving a union when it grew beyond workspaceLimit.
+// Releases the thread's workspace on leaving a union when it grew beyond
+// PolyUnion::keptWorkspaceBytes.
 class WorkspaceLease {
 public:
     WorkspaceLease() : ws_(space()) {}
     ~WorkspaceLease() {
-        if (ws_.heldBytes() > workspaceLimit)
+        if (ws_.heldBytes() > PolyUnion::keptWorkspaceBytes)
             ws_ = Workspace{};
     }
     WorkspaceLease(const WorkspaceLease &) = delete;
     WorkspaceLease &operator=(const WorkspaceLease &) = delete;
     Workspace &operator*() const { return ws_; }
 
-private:
     static Workspace &space() {
         thread_local Workspace ws;
         return ws;
     }
+
+private:
     Workspace &ws_;
 };
 
@@ -744,6 +743,10 @@ double roundHalfAway(double v) {
 }
 
 } // namespace
+
+std::size_t PolyUnion::workspaceBytes() {
+    return WorkspaceLease::space().heldBytes();
+}
 
 Vec2 PolyUnion::snap(Vec2 v) {
     return {roundHalfAway(v.x * grid) / grid, roundHalfAway(v.y * grid) / grid};

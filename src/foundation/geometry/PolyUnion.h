@@ -3,6 +3,7 @@
 #include "foundation/geometry/Vec2.h"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -37,8 +38,15 @@ struct PolyUnion {
     // are ignored. When no two edges cross or touch, the input contours come back untouched.
     // An empty result means the union failed (or covered nothing); the caller then falls back
     // to painting its pieces unmerged. Each thread keeps the working memory of its calls for the
-    // next, up to 4 MiB (a larger call gives its memory back when it returns).
+    // next, up to `keptWorkspaceBytes` (a larger call gives its memory back when it returns).
     static PolygonSet boundary(const PolygonSet &contours);
+
+    // Enough for the ribbon pieces of a line of about 3,000 points. Releasing less made every
+    // union of a 1,000-point ribbon fault its ~5 MB back in, several times the union's own work.
+    static constexpr std::size_t keptWorkspaceBytes = std::size_t(16) << 20;
+
+    // The working memory the calling thread holds for its next union.
+    static std::size_t workspaceBytes();
 };
 
 } // namespace pictavo

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "document/payload/PNGSidecar.h"
+#include "document/payload/PngEncode.h"
 #include "foundation/Base64.h"
 #include "platform/PngText.h"
 
@@ -53,6 +54,16 @@ QString systemPython() {
                                              : QStandardPaths::findExecutable("python3");
 }
 
+// The first of the tools, or Pillow, that this machine lacks.
+std::optional<std::string> missingReader(std::initializer_list<const char *> tools) {
+    for (const char *tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    if (run(systemPython(), {"-c", "import PIL"}).status != 0)
+        return "python3-pil";
+    return std::nullopt;
+}
+
 void save(const QByteArray &bytes, const fs::path &file) {
     QFile f(QString::fromStdString(file.string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -62,11 +73,8 @@ void save(const QByteArray &bytes, const fs::path &file) {
 } // namespace
 
 TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
-    for (const char *tool : {"pngcheck", "exiftool", "compare", "jq", "base64"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    if (run(systemPython(), {"-c", "import PIL"}).status != 0)
-        GTEST_SKIP() << "python3-pil is not installed";
+    if (const auto missing = missingReader({"pngcheck", "exiftool", "compare", "jq", "base64"}))
+        GTEST_SKIP() << *missing << " is not installed";
 
     struct Case {
         const char *name;
@@ -132,6 +140,57 @@ TEST(OutsideReaders, AgreeOnTheEmbeddedDocument) {
             EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
             EXPECT_TRUE(pil.out.toStdString() == expected) << "Pillow read another text";
 
+            const ToolRun ae =
+                run("compare",
+                    {"-metric", "AE", QString::fromStdString(original.string()), file, "null:"});
+            EXPECT_EQ(ae.status, 0) << ae.err.toStdString();
+            EXPECT_EQ(ae.err.trimmed(), "0");
+        }
+    }
+}
+
+// Exports as other programs read them, small (one pass) and large (compressed in bands), kept
+// and transient: pngcheck finds no error, Pillow decodes every row, ImageMagick finds the pixels
+// of the original.
+TEST(OutsideReaders, ReadTheExportsPixels) {
+    if (const auto missing = missingReader({"pngcheck", "compare"}))
+        GTEST_SKIP() << *missing << " is not installed";
+    struct Case {
+        const char *name;
+        QByteArray base;
+    };
+    const Case cases[] = {
+        {"small gradient", test::makePng(320, 200)},
+        {"large gradient", test::makePng(2400, 1600)},
+        {"large noise", test::makePng(1500, 1000, true, 7)},
+    };
+    const fs::path dir = test::tempHome();
+    for (const Case &c : cases) {
+        const fs::path original = dir / (std::string(c.name) + "-original.png");
+        save(c.base, original);
+        const QImage pixels = test::rgbaPixels(c.base);
+        for (const PngEncode::Use use : {PngEncode::Use::kept, PngEncode::Use::transient}) {
+            const std::string name =
+                c.name + std::string(use == PngEncode::Use::kept ? "-kept" : "-transient");
+            SCOPED_TRACE(name);
+            const std::optional<QByteArray> png = PngEncode::encode(pixels, use);
+            ASSERT_TRUE(png);
+            const fs::path path = dir / (name + ".png");
+            save(*png, path);
+            const QString file = QString::fromStdString(path.string());
+            const ToolRun check = run("pngcheck", {"-v", file});
+            EXPECT_EQ(check.status, 0) << check.out.right(2000).toStdString();
+            EXPECT_TRUE(check.out.contains("No errors detected"));
+            const ToolRun pil =
+                run(systemPython(), {"-c",
+                                     "import sys\nfrom PIL import Image\n"
+                                     "im = Image.open(sys.argv[1]); im.load()\n"
+                                     "print(im.size[0], im.size[1], len(im.tobytes()))",
+                                     file});
+            EXPECT_EQ(pil.status, 0) << pil.err.toStdString();
+            EXPECT_EQ(pil.out.trimmed().toStdString(),
+                      std::to_string(pixels.width()) + " " + std::to_string(pixels.height()) + " " +
+                          std::to_string(std::size_t(pixels.width()) * pixels.height() * 4));
             const ToolRun ae =
                 run("compare",
                     {"-metric", "AE", QString::fromStdString(original.string()), file, "null:"});

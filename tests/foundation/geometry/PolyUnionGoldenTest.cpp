@@ -132,7 +132,7 @@ TEST(PolyUnionGoldenTest, OutputsDoNotDependOnEarlierCalls) {
     for (const PolygonCase &c : arrowPieceSets(6, 9))
         sets.push_back(c.contours);
     sets.push_back(stressSet(3).contours);
-    sets.push_back(longRibbon(3000, false)); // beyond what a thread keeps
+    sets.push_back(longRibbon(8000, false)); // beyond what a thread keeps
     for (const PolygonCase &c : signedZeroAndTieSets())
         sets.push_back(c.contours);
 
@@ -147,4 +147,29 @@ TEST(PolyUnionGoldenTest, OutputsDoNotDependOnEarlierCalls) {
             EXPECT_EQ(PolyUnion::boundary(sets[i]), fresh[i]) << "set " << i << " round " << round;
         }
     }
+}
+
+// What a thread keeps after each call, from a thread that ran no union: the ribbon of a
+// 1,000-point line is kept (letting it go made every such call fault its memory in again), one of
+// 8,000 points is given back, and a later small call keeps its own again.
+TEST(PolyUnionGoldenTest, AThreadKeepsTheWorkspaceOfALineButNotOfAHugeOne) {
+    struct Step {
+        const char *name;
+        PolygonSet set;
+        bool kept;
+    };
+    const std::vector<Step> steps = {
+        {"1,000-point ribbon", longRibbon(1000, false), true},
+        {"8,000-point ribbon", longRibbon(8000, false), false},
+        {"arrow pieces", arrowPieceSets(1, 9).front().contours, true},
+    };
+    std::thread([&] {
+        EXPECT_EQ(PolyUnion::workspaceBytes(), 0u);
+        for (const Step &s : steps) {
+            EXPECT_FALSE(PolyUnion::boundary(s.set).empty()) << s.name;
+            const std::size_t held = PolyUnion::workspaceBytes();
+            EXPECT_LE(held, PolyUnion::keptWorkspaceBytes) << s.name;
+            EXPECT_EQ(held > 0, s.kept) << s.name << ": " << held << " bytes";
+        }
+    }).join();
 }
