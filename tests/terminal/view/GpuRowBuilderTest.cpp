@@ -140,7 +140,8 @@ TEST_P(GpuRowBuilderFrames, ScreensEqualThePainterFrame) {
         if (screen.selection)
             t.rows.selectionOverride = SelectionSnapshot{true, {5, 1}, {12, 2}, screen.cols};
         const QString name = QStringLiteral("gpu-%1@%2x").arg(screen.name).arg(scale);
-        const auto [worst, differing] = term::test::compareFrames(painterFrame(t), gpu.render(t), name);
+        const auto [worst, differing] =
+            term::test::compareFrames(painterFrame(t), gpu.render(t), name);
         if (screen.differing) {
             EXPECT_LE(differing, screen.differing) << name.toStdString();
             continue;
