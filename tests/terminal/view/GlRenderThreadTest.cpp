@@ -170,7 +170,8 @@ TEST(GlRenderThread, AFloodedViewTearsDownWithFramesInFlight) {
                                        "%d\\033[0m\\n' $((i%8)) $i; i=$((i+1)); done",
                                        "flood", {420, 220}));
         view->setUseGpu(true);
-        ASSERT_TRUE(eventuallyTrue([&] { return view->gpuSurface()->framesDrawn() > 2; }));
+        // Slow under ThreadSanitizer, where the flood holds the host lock most of the time.
+        ASSERT_TRUE(eventuallyTrue([&] { return view->gpuSurface()->framesDrawn() > 2; }, 30000));
         for (int i = 0; i < 4; ++i) {
             view->resize(420 + 40 * (i % 2), 220 - 30 * (i % 2));
             view->binding().host().stateLock().withLock([&] { view->viewport().scrollTo(0); });
