@@ -72,12 +72,12 @@ TEST(RenderDamage, NeedsFrame) {
 TEST(RenderDamage, RequestsChangeTheirCountersInOrder) {
     RenderDamage d;
     std::vector<std::string> heard;
-    d.onBump = [&](std::string_view reason) {
+    d.setOnBump([&](std::string_view reason) {
         // The bump's own counters are already written when the reason is heard.
         heard.push_back(std::string(reason) + " seq=" + std::to_string(d.seq.load()) +
                         " full=" + std::to_string(d.forceFull.load()) +
                         " epoch=" + std::to_string(d.epoch.load()));
-    };
+    });
     d.bump("sliceEpilogue(source:)");
     d.requestFull("viewDidMoveToWindow()");
     d.geometryChanged("syncRenderThreadSurfaceGeometry()");

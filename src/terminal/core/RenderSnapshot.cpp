@@ -53,10 +53,18 @@ bool RenderDamage::needsFrame() const {
     return forceFull.load() == 1;
 }
 
+void RenderDamage::setOnBump(std::function<void(std::string_view reason)> hook) {
+    std::lock_guard lock(hookLock_);
+    onBump_ = std::move(hook);
+}
+
 void RenderDamage::bump(std::string_view reason) {
     seq.increment();
-    if (onBump)
-        onBump(reason);
+    // Held through the call, so that clearing the hook waits for a call in progress. The hook
+    // only kicks a scheduler, which takes no lock a bumping thread could hold.
+    std::lock_guard lock(hookLock_);
+    if (onBump_)
+        onBump_(reason);
 }
 
 void RenderDamage::requestFull(std::string_view reason) {

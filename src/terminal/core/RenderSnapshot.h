@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,9 +119,9 @@ public:
     ManagedAtomicU64 lastSubmitted;
     ManagedAtomicU64 lastPresented;
     ManagedAtomicU64 enqueued;
-    // Called on the bumping thread after every bump with the producer's reason; set before
-    // rendering starts and removed after it stops.
-    std::function<void(std::string_view reason)> onBump;
+    // Called on the bumping thread after every bump with the producer's reason. Set and
+    // cleared from any thread while others bump: a cleared hook is never called afterwards.
+    void setOnBump(std::function<void(std::string_view reason)> hook);
 
     // A frame is due while the damage sequence differs from the last submitted one or a full
     // frame was asked for.
@@ -131,6 +132,10 @@ public:
     void requestFull(std::string_view reason);
     // The drawing surface's geometry changed: caches that depend on it go, and a full frame.
     void geometryChanged(std::string_view reason);
+
+private:
+    std::mutex hookLock_;
+    std::function<void(std::string_view reason)> onBump_;
 };
 
 // What the host passes to a capture besides the terminal.

@@ -47,8 +47,9 @@ QImage painterRow(const RowContent &row, double scale, bool antiAlias) {
     image.setDevicePixelRatio(scale);
     image.fill(row.background);
     QPainter painter(&image);
-    painter.fillRect(QRectF(glCell.width() * row.highlightColumn, 0, glCell.width(), glCell.height()),
-                     row.highlight);
+    painter.fillRect(
+        QRectF(glCell.width() * row.highlightColumn, 0, glCell.width(), glCell.height()),
+        row.highlight);
     RunDecorations::drawBoxDrawings(painter, row.box, QPointF(0, 0), glCell, scale, glFont);
     RunDecorations::drawBlockElements(painter, row.block, QPointF(0, 0), glCell, scale, antiAlias);
     return image;

@@ -5,6 +5,7 @@
 
 #include "EventuallyTrue.h"
 #include "FrameComparison.h"
+#include "GpuViewTestSupport.h"
 #include "ViewScreenText.h"
 
 #include "platform/DebugLog.h"
@@ -32,33 +33,12 @@ using pictavo::test::eventuallyTrue;
 
 namespace {
 
-// Shows `view` running `command` in sh until the screen shows `text`.
 bool run(TerminalView &view, const std::string &command, const std::string &text, QSize size) {
-    view.resize(size);
-    view.show();
-    view.startProcess("/bin/sh", {"-c", command});
-    return eventuallyTrue([&] { return screenOf(view).find(text) != std::string::npos; }, 10000);
+    return test::runInGpuView(view, command, text, size);
 }
 
-// A frame after every one drawn so far.
 bool nextFrame(TerminalView &view) {
-    GlSurfaceView *gpu = view.gpuSurface();
-    if (!gpu)
-        return false;
-    const int drawn = gpu->framesDrawn();
-    gpu->update();
-    return eventuallyTrue([&] { return gpu->framesDrawn() > drawn && !gpu->frameInFlight(); },
-                          10000);
-}
-
-const char *screen() { // in a shell's single quotes
-    return "$ ls --color\r\n"
-           "\x1b[01;34mbin\x1b[0m  \x1b[01;32mbuild.sh\x1b[0m  \x1b[30;42mshared\x1b[0m  "
-           "\x1b[37;41msetuid\x1b[0m\r\n"
-           "\x1b[4:1msingle\x1b[0m \x1b[4:2mdouble\x1b[0m \x1b[9mstruck\x1b[0m "
-           "\x1b[1;3mbold italic\x1b[0m\r\n"
-           "\x1b[36m┌─┬─┐ ┏━┓ ╔═╗ ▀▄█▌▐░▒▓\x1b[0m\r\n"
-           "\x1b[7mreverse\x1b[0m $ W";
+    return test::nextGpuFrame(view);
 }
 
 // The same screen, caret included (a steady block that does not wait for focus), drawn by the
@@ -67,36 +47,15 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X server";
     TerminalView view;
-    view.caretView()->tracksFocus = false;
-    view.caretView()->setStyle(CursorStyle::steadyBlock);
-    view.caretView()->updateCursorStyle();
-    view.caretView()->setCaretColor(QColor(255, 200, 40));
-    ASSERT_TRUE(
-        run(view, std::string("printf '%s' '") + screen() + "'; sleep 30", "$ W", {480, 160}));
+    test::useSteadyFixtureCaret(view);
+    ASSERT_TRUE(run(view, std::string("printf '%s' '") + test::gpuFixtureScreen() + "'; sleep 30",
+                    "$ W", {480, 160}));
     // The caret follows the cursor on the display after the output.
     ASSERT_TRUE(eventuallyTrue([&] {
         return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
                view.caretView()->ctline();
     }));
-    QImage painter = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The caret widget's picture, as it is composed over the grid.
-    {
-        CaretView &caret = *view.caretView();
-        const double scale = painter.devicePixelRatio();
-        QImage picture(caret.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(scale);
-        picture.fill(Qt::transparent);
-        {
-            QPainter p(&picture);
-            caret.drawCursor(p, QRectF(caret.rect()), true);
-        }
-        std::cerr << "CARET " << caret.width() << "x" << caret.height() << " at " << caret.x()
-                  << "," << caret.y() << " text "
-                  << (caret.ctline() ? caret.ctline()->toStdString() : "-") << " color "
-                  << caret.caretColor().name().toStdString() << " px " << std::hex
-                  << picture.pixel(2, 2) << std::dec << "\n";
-        QPainter(&painter).drawImage(caret.pos(), picture);
-    }
+    QImage painter = test::painterFrameWithCaret(view);
 
     view.setUseGpu(true);
     view.setUseGpu(true); // a second call attaches nothing more
@@ -107,14 +66,7 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     EXPECT_FALSE(view.caretView()->isVisible()); // the frames draw the caret
     const QImage gpu = view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
 
-    const QSizeF cell = view.cellDimension();
-    const double dpr = painter.devicePixelRatio();
-    // The grid, left of the scroll bar that lies over its edge.
-    const QRect grid(
-        0, 0,
-        int(std::min(cell.width() * double(view.terminal().cols()), double(view.scroller()->x())) *
-            dpr),
-        int(cell.height() * double(view.terminal().rows()) * dpr));
+    const QRect grid = test::gpuGridRect(view, painter.devicePixelRatio());
     const auto [worst, differing] =
         test::compareFrames(painter.copy(grid), gpu.copy(grid), "gl-view");
     EXPECT_LE(worst, 1) << differing << " pixels differ";
@@ -154,9 +106,8 @@ TEST(GlTerminalRenderer, CaretBlinksInTheFrames) {
         ASSERT_TRUE(nextFrame(view));
         EXPECT_EQ(caretShown(), shown);
         if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-            view.gpuSurface()->grabFramebuffer().save(QString::fromLocal8Bit(dir) +
-                                                      "/gl-caret-blink-" +
-                                                      (shown ? "on" : "off") + ".png");
+            view.gpuSurface()->grabFramebuffer().save(
+                QString::fromLocal8Bit(dir) + "/gl-caret-blink-" + (shown ? "on" : "off") + ".png");
     }
     view.setCursorStyle(CursorStyle::steadyBlock);
     ASSERT_TRUE(nextFrame(view));

@@ -131,6 +131,10 @@ TEST_P(GpuRowBuilderFrames, ScreensEqualThePainterFrame) {
         {"selection", 48, 4, coloursAndStyles(), true},
         {"boxes", 32, 4, boxes()},
         {"patterns", 32, 1, patterns(), false, int(150 * scale * scale)},
+        // Rasterised twice as wide, not stretched from the normal-width glyphs.
+        {"double-width", 40, 3,
+         "\x1b#6Double \x1b[1mwidth\x1b[0m Wj\r\n\x1b#6\x1b[3mitalic\x1b[0m "
+         "\x1b[32mgreen\x1b[0m\r\nnormal line"},
     };
     GpuDrawing gpu(*context.gl());
     ASSERT_TRUE(gpu.pipelines);
@@ -140,7 +144,8 @@ TEST_P(GpuRowBuilderFrames, ScreensEqualThePainterFrame) {
         if (screen.selection)
             t.rows.selectionOverride = SelectionSnapshot{true, {5, 1}, {12, 2}, screen.cols};
         const QString name = QStringLiteral("gpu-%1@%2x").arg(screen.name).arg(scale);
-        const auto [worst, differing] = term::test::compareFrames(painterFrame(t), gpu.render(t), name);
+        const auto [worst, differing] =
+            term::test::compareFrames(painterFrame(t), gpu.render(t), name);
         if (screen.differing) {
             EXPECT_LE(differing, screen.differing) << name.toStdString();
             continue;

@@ -1,17 +1,20 @@
 #include "terminal/view/gpu/GlSurfaceView.h"
 
 #include "platform/DebugLog.h"
+#include "terminal/view/gpu/DisplayLinkHub.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QTimer>
+#include <cmath>
 
 namespace pictavo::term {
 
 GlSurfaceView::GlSurfaceView(QWidget *parent, RendererFactory factory,
-                             std::function<GpuFrameView()> frameView)
-    : QOpenGLWidget(parent), factory_(std::move(factory)), frameView_(std::move(frameView)) {
+                             std::function<GpuFrameView()> frameView, RenderDamage *renderThread)
+    : QOpenGLWidget(parent), factory_(std::move(factory)), frameView_(std::move(frameView)),
+      damage_(renderThread) {
     setFormat(surfaceFormat());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -36,7 +39,33 @@ QSurfaceFormat GlSurfaceView::surfaceFormat() {
     return format;
 }
 
+int GlSurfaceView::framesDrawn() const {
+    return thread_ ? thread_->framesShown() : framesDrawn_;
+}
+
+bool GlSurfaceView::frameInFlight() const {
+    return thread_ ? thread_->scheduler().activeFrames() != 0 : fence_ != nullptr;
+}
+
+void GlSurfaceView::setInWindow(bool inWindow) {
+    inWindow_ = inWindow;
+    if (thread_)
+        thread_->setInWindow(inWindow);
+}
+
+void GlSurfaceView::requestFrame(std::string_view reason) {
+    if (thread_)
+        thread_->requestFrame(reason);
+    else if (!damage_)
+        update();
+}
+
 void GlSurfaceView::releaseGl() {
+    if (thread_) {
+        // Joins the render thread after the frames it has queued.
+        thread_->releasePresent(*gl_);
+        thread_.reset();
+    }
     if (fence_) {
         gl_->glDeleteSync(static_cast<GLsync>(fence_));
         fence_ = nullptr;
@@ -78,6 +107,23 @@ void GlSurfaceView::initializeGL() {
             doneCurrent();
         },
         Qt::DirectConnection);
+    if (damage_) {
+        GlRenderThread::Hooks hooks;
+        hooks.makeRenderer = factory_;
+        hooks.frameView = frameView_;
+        hooks.frameReady = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { update(); }, Qt::QueuedConnection);
+        };
+        hooks.failed = [this](const std::string &why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { fail(QString::fromStdString(why)); }, Qt::QueuedConnection);
+        };
+        thread_ = std::make_unique<GlRenderThread>(*ctx, *damage_, std::move(hooks),
+                                                   DisplayLinkHub::shared());
+        thread_->setInWindow(inWindow_);
+        return;
+    }
     std::string error;
     renderer_ = factory_ ? factory_(*gl_, &error) : nullptr;
     if (!renderer_)
@@ -85,7 +131,14 @@ void GlSurfaceView::initializeGL() {
 }
 
 void GlSurfaceView::paintGL() {
-    if (failed_ || !renderer_ || !frameView_)
+    if (failed_)
+        return;
+    if (thread_) {
+        thread_->present(*gl_, defaultFramebufferObject(),
+                         int(std::lround(height() * devicePixelRatioF())));
+        return;
+    }
+    if (!renderer_ || !frameView_)
         return;
     if (fence_) {
         // The frame slot is taken: this frame is dropped and redrawn once the slot is free.

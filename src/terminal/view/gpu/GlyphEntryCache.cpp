@@ -9,7 +9,9 @@
 namespace pictavo::term {
 
 std::size_t GlyphEntryCache::GlyphKeyHash::operator()(const GlyphKey &k) const {
-    return (std::size_t(qHash(k.face)) * 31u + k.glyph) * 31u + std::hash<double>()(k.scale);
+    return ((std::size_t(qHash(k.face)) * 31u + k.glyph) * 31u + std::hash<double>()(k.scale)) *
+               31u +
+           std::hash<double>()(k.stretchX);
 }
 
 std::size_t GlyphEntryCache::CustomKeyHash::operator()(const CustomGlyphKey &k) const {
@@ -39,11 +41,11 @@ std::optional<AtlasRegion> GlyphEntryCache::place(GlyphAtlas &atlas, std::int64_
 }
 
 std::optional<GlyphEntry> GlyphEntryCache::glyph(const QRawFont &font, const QString &faceKey,
-                                                 quint32 glyph, double scale) {
-    const GlyphKey key{faceKey, glyph, scale};
+                                                 quint32 glyph, double scale, double stretchX) {
+    const GlyphKey key{faceKey, glyph, scale, stretchX};
     if (const auto hit = glyphs_.find(key); hit != glyphs_.end())
         return hit->second;
-    const auto bitmap = GlyphRasterizer::rasterize(font, glyph, scale);
+    const auto bitmap = GlyphRasterizer::rasterize(font, glyph, scale, stretchX);
     if (!bitmap)
         return std::nullopt;
     GlyphAtlas &atlas = bitmap->isColor ? color_ : grayscale_;
@@ -60,13 +62,13 @@ std::optional<GlyphEntry> GlyphEntryCache::glyph(const QRawFont &font, const QSt
 
 std::optional<GlyphEntry> GlyphEntryCache::fittedGlyph(const QRawFont &font, const QString &faceKey,
                                                        quint32 glyph, double scale,
-                                                       double glyphScale) {
+                                                       double glyphScale, double stretchX) {
     if (glyphScale == 1)
-        return this->glyph(font, faceKey, glyph, scale);
+        return this->glyph(font, faceKey, glyph, scale, stretchX);
     QRawFont sized = font;
     sized.setPixelSize(font.pixelSize() * glyphScale);
     return this->glyph(sized, faceKey + QStringLiteral("@%1").arg(glyphScale, 0, 'g', 17), glyph,
-                       scale);
+                       scale, stretchX);
 }
 
 std::optional<CustomGlyphEntry> GlyphEntryCache::custom(const CustomGlyphKey &key) {

@@ -31,11 +31,13 @@ public:
     // `faceKey` names the face and pixel size of `font` (QRawFont has no cheap identity); the
     // glyph is rasterised at `scale` device pixels per font pixel. Nothing for blank glyphs or
     // when no atlas room is found; failures are not cached.
+    // With `stretchX` the glyph is rasterised that many times wider (a double-width line).
     std::optional<GlyphEntry> glyph(const QRawFont &font, const QString &faceKey, quint32 glyph,
-                                    double scale = 1);
+                                    double scale = 1, double stretchX = 1);
     // The glyph drawn `glyphScale` times its font's size (a glyph fitted into a wide slot).
     std::optional<GlyphEntry> fittedGlyph(const QRawFont &font, const QString &faceKey,
-                                          quint32 glyph, double scale, double glyphScale);
+                                          quint32 glyph, double scale, double glyphScale,
+                                          double stretchX = 1);
     std::optional<CustomGlyphEntry> custom(const CustomGlyphKey &key);
 
     // An atlas grew or was wiped since the flag was last cleared.
@@ -50,6 +52,7 @@ private:
         QString face;
         quint32 glyph = 0;
         double scale = 1;
+        double stretchX = 1;
         bool operator==(const GlyphKey &) const = default;
     };
     struct GlyphKeyHash {

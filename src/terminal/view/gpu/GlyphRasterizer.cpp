@@ -12,12 +12,13 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "premultiplied ARGB32 is read as 
 namespace pictavo::term {
 
 std::optional<GlyphBitmap> GlyphRasterizer::rasterize(const QRawFont &font, quint32 glyph,
-                                                      double scale) {
-    if (!font.isValid() || !(scale > 0))
+                                                      double scale, double stretchX) {
+    if (!font.isValid() || !(scale > 0) || !(stretchX > 0))
         return std::nullopt;
     // y down, relative to the pen on the baseline, in device pixels
     const QRectF points = font.boundingRect(glyph);
-    const QRectF box(points.topLeft() * scale, points.size() * scale);
+    const QRectF box(points.left() * scale * stretchX, points.top() * scale,
+                     points.width() * scale * stretchX, points.height() * scale);
     if (!(box.width() > 0) || !(box.height() > 0))
         return std::nullopt;
     const double left = std::floor(box.left());
@@ -36,8 +37,10 @@ std::optional<GlyphBitmap> GlyphRasterizer::rasterize(const QRawFont &font, quin
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(-left / scale, -top / scale)});
+        run.setPositions({QPointF(-left / (scale * stretchX), -top / scale)});
         QPainter painter(&image);
+        if (stretchX != 1)
+            painter.scale(stretchX, 1);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setPen(Qt::white);

@@ -16,8 +16,10 @@ class GlyphRasterizer {
 public:
     // Nothing for blank glyphs (the space) and for glyphs the font cannot draw; never a partial
     // bitmap.
+    // `stretchX` widens the glyph as the painter's horizontal scale does on a double-width
+    // line, so that it is rasterised wide rather than stretched from the normal bitmap.
     static std::optional<GlyphBitmap> rasterize(const QRawFont &font, quint32 glyph,
-                                                double scale = 1);
+                                                double scale = 1, double stretchX = 1);
 };
 
 } // namespace pictavo::term

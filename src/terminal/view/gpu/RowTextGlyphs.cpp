@@ -11,11 +11,14 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                            const GlyphAtlas &color, std::vector<TextCell> &grayOut,
                            std::vector<TextCell> &colorOut) {
     const double scale = placement.scale;
-    // Double-height halves are drawn at twice the size, as the painter's doubled transform
-    // rasterises them, rather than stretched from the single-size bitmap.
+    // Double-height halves are drawn at twice the size, and double-width lines twice as wide,
+    // as the painter's doubled transforms rasterise them, rather than stretched from the
+    // single-size bitmap.
     using Mode = BufferLine::RenderLineMode;
     const bool tall = geometry.mode == Mode::doubledTop || geometry.mode == Mode::doubledDown;
+    const bool wide = geometry.mode == Mode::doubleWidth;
     const double rasterScale = tall ? 2 * scale : scale;
+    const double stretchX = wide ? 2 : 1;
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : segments) {
         std::int64_t counter = 0;
@@ -35,7 +38,7 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                     if (segment.columnWidth >= 2 && placement.fit)
                         fit = placement.fit(piece, piece.glyphs[i], segment.columnWidth);
                     const auto entry = cache.fittedGlyph(piece.font, piece.faceKey, piece.glyphs[i],
-                                                         rasterScale, fit.scale);
+                                                         rasterScale, fit.scale, stretchX);
                     if (!entry || entry->size.width() <= 0 || entry->size.height() <= 0)
                         continue;
                     const double column =
@@ -52,6 +55,9 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                         const double pivotDown = placement.viewHeightPx - geometry.pivotY;
                         penX = std::round(2 * scale * x);
                         penY = std::round(pivotDown + 2 * (scale * y - pivotDown));
+                    } else if (wide) {
+                        // Snapped before the doubling, as the painter snaps under its transform.
+                        penX = 2 * std::round(scale * x);
                     }
                     const double x0 = penX + entry->bearing.x();
                     const double y0 = placement.viewHeightPx - penY + entry->bearing.y();
@@ -62,10 +68,11 @@ void RowTextGlyphs::append(const std::vector<ViewLineSegment> &segments,
                     const TexRect tex{float(r.x) / side, float(r.y) / side,
                                       float(r.x + r.width) / side, float(r.y + r.height) / side};
                     const PixelRect rect =
-                        tall ? PixelRect{float(x0), float(y0), float(x0 + entry->size.width()),
-                                         float(y0 + entry->size.height())}
-                             : geometry.transform(x0, y0, x0 + entry->size.width(),
-                                                  y0 + entry->size.height());
+                        tall || wide
+                            ? PixelRect{float(x0), float(y0), float(x0 + entry->size.width()),
+                                        float(y0 + entry->size.height())}
+                            : geometry.transform(x0, y0, x0 + entry->size.width(),
+                                                 y0 + entry->size.height());
                     const auto placed = geometry.clipTextured(rect, tex);
                     if (!placed)
                         continue;

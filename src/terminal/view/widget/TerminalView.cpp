@@ -1,5 +1,6 @@
 #include "terminal/view/widget/TerminalView.h"
 
+#include "platform/Defaults.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/TerminalCheckpoint.h"
 #include "terminal/core/RenderSnapshot.h"
@@ -46,6 +47,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 namespace pictavo::term {
@@ -144,8 +146,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     binding_->onCursorColor = [this](std::optional<QColor> color) {
         caret_->setCaretColor(color.value_or(caret_->defaultCaretColor));
         caret_->setCaretTextColor(caret_->defaultCaretTextColor);
-        if (gpu_)
-            gpu_->update();
+        gpuRedraw("cursorColor");
     };
     binding_->onDirectory = [this](const std::optional<std::string> &directory) {
         if (onDirectory)
@@ -172,6 +173,8 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 }
 
 TerminalView::~TerminalView() {
+    // The render thread reads the terminal and this view's style: it ends first.
+    setUseGpu(false);
     // Selection changes submitted by presses, drags and resizes run on the parser thread, in
     // order with the output, and reach this view's members: the host stops (waiting for the
     // operation in progress) before any member goes, so none still queued runs on a freed one.
@@ -203,7 +206,8 @@ void TerminalView::startProcess(const std::string &executable, const std::vector
 
 void TerminalView::setTerminalFont(const QFont &font) {
     font_ = font;
-    contents_.setFonts(TerminalFontSet::of(font_));
+    // A render thread may be reading the faces.
+    binding_->host().stateLock().withLock([&] { contents_.setFonts(TerminalFontSet::of(font_)); });
     measureCells();
     // Cells of another size put the selected text elsewhere.
     binding_->host().submitUser([this] { selection_->setActive(false); });
@@ -223,7 +227,7 @@ void TerminalView::setLineSpacing(double spacing) {
 void TerminalView::measureCells() {
     scale_ = devicePixelRatioF();
     cell_ = CellMetrics::cellSize(FontMeasures::of(font_), lineSpacing_, scale_);
-    contents_.setCell(cell_, scale_);
+    binding_->host().stateLock().withLock([&] { contents_.setCell(cell_, scale_); });
     binding_->setCellSize(cell_, scale_);
     caret_->resize(cell_.toSize());
     caret_->rebuildText();
@@ -322,7 +326,7 @@ void TerminalView::updateCaret() {
 
 void TerminalView::paintEvent(QPaintEvent *event) {
     if (gpu_ && !gpu_->failed()) {
-        gpu_->update();
+        gpuRedraw("paintEvent");
         return;
     }
     syncNativeColors();
@@ -350,18 +354,90 @@ void TerminalView::setUseGpu(bool on) {
         return GlTerminalRenderer::create(gl, binding_->host(), binding_->terminal(),
                                           binding_->style().rows(), contents_, error);
     };
-    gpu_ = new GlSurfaceView(this, factory, [this] { return gpuFrameView(); });
-    gpuBlink_ = std::make_unique<CursorBlinkTimer>(gpu_, [this] {
-        if (gpu_)
-            gpu_->update();
-    });
+    // Chosen once, here: a later change of the preference waits for the next switch.
+    if (preferRenderThread.value_or(renderThreadEnabled())) {
+        gpu_ = new GlSurfaceView(
+            this, factory,
+            [this] {
+                std::lock_guard lock(gpuThreadViewLock_);
+                return gpuThreadView_;
+            },
+            &binding_->host().renderDamage());
+    } else {
+        gpu_ = new GlSurfaceView(this, factory, [this] { return gpuFrameView(); });
+    }
+    gpuBlink_ = std::make_unique<CursorBlinkTimer>(gpu_, [this] { gpuRedraw("blink"); });
+    gpu_->setInWindow(isVisible());
     gpu_->onFailed = [this](const QString &) { setUseGpu(false); };
     gpu_->setGeometry(rect());
     // Under the scroll bar, find bar, progress strip and composition overlay.
     gpu_->lower();
     gpu_->show();
+    refreshGpuThreadView();
     updateCaret();
     update();
+}
+
+bool TerminalView::renderThreadEnabled() {
+    if (const char *value = std::getenv("KELVRA_RENDER_THREAD"); value && std::string(value) == "1")
+        return true;
+    return Defaults::standard().boolValue("renderThread").value_or(false);
+}
+
+bool TerminalView::usesRenderThread() const {
+    return gpu_ && gpu_->usesRenderThread();
+}
+
+QJsonObject TerminalView::renderThreadDiagnostics() const {
+    if (!gpu_ || !gpu_->renderThread())
+        return QJsonObject{{"active", false}};
+    QJsonObject d = gpu_->renderThread()->diagnostics();
+    d["focus"] = hasFocus_;
+    d["tracksFocus"] = caret_->tracksFocus;
+    d["blinkActive"] = gpuBlink_ && gpuBlink_->running();
+    const double scale = devicePixelRatioF();
+    d["drawableSize"] =
+        QStringLiteral("(%1, %2)").arg(qRound(width() * scale)).arg(qRound(height() * scale));
+    d["viewBounds"] = QStringLiteral("(0, 0, %1, %2)").arg(width()).arg(height());
+    return d;
+}
+
+void TerminalView::gpuRedraw(std::string_view reason) {
+    if (!gpu_)
+        return;
+    if (!gpu_->usesRenderThread()) {
+        gpu_->update();
+        return;
+    }
+    refreshGpuThreadView();
+    gpu_->requestFrame(reason);
+}
+
+void TerminalView::refreshGpuThreadView() {
+    if (!gpu_ || !gpu_->usesRenderThread())
+        return;
+    // The render thread reads the colours the rows are styled against under the host lock.
+    binding_->host().stateLock().withLock([&] { syncNativeColors(); });
+    GpuFrameView view;
+    view.scale = devicePixelRatioF();
+    view.viewSize = QSizeF(size());
+    view.drawable = QSize(qRound(width() * view.scale), qRound(height() * view.scale));
+    CursorFrame base = caretFrameBase();
+    const bool hidden =
+        binding_->host().stateLock().withLock([&] { return terminal().modes().cursorHidden; });
+    if (gpuBlink_) {
+        gpuBlink_->update(isBlinkingStyle(base.style) && !hidden && base.focused && windowActive_);
+        base.blinkOn = gpuBlink_->blinkOn();
+    }
+    const bool composing = !markedText_.isEmpty();
+    const QSizeF cell = cell_;
+    ViewStyle *style = &binding_->style();
+    // Runs on the render thread under the host lock: only copies and the terminal.
+    view.cursor = [base, composing, cell, style](Terminal &t) {
+        return placeCaretFrame(t, base, cell, composing, *style);
+    };
+    std::lock_guard lock(gpuThreadViewLock_);
+    gpuThreadView_ = std::move(view);
 }
 
 void TerminalView::setCursorStyle(CursorStyle style) {
@@ -369,8 +445,7 @@ void TerminalView::setCursorStyle(CursorStyle style) {
     caret_->updateCursorStyle();
     caret_->resize(cell_.toSize());
     caret_->updateCursorStyle();
-    if (gpu_)
-        gpu_->update();
+    gpuRedraw("cursorStyle");
 }
 
 void TerminalView::syncNativeColors() {
@@ -383,6 +458,39 @@ void TerminalView::syncNativeColors() {
     contents_.nativeBackground = colors.nativeBackground();
 }
 
+CursorFrame TerminalView::caretFrameBase() const {
+    CursorFrame cursor;
+    cursor.style = caret_->style();
+    cursor.focused = !caret_->tracksFocus || hasFocus_;
+    cursor.caretColor = caret_->caretColor();
+    cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
+    if (caret_->ctline())
+        cursor.text = *caret_->ctline();
+    cursor.columnWidth = caret_->glyphColumnWidth();
+    return cursor;
+}
+
+CursorFrame TerminalView::placeCaretFrame(Terminal &t, CursorFrame cursor, QSizeF cell,
+                                          bool composing, ViewStyle &style) {
+    Buffer &b = t.activeBuffer();
+    const std::int64_t row = b.yBase() + b.y() - b.yDisp();
+    cursor.bounds = QRectF(double(std::lround(double(b.x()) * cell.width())),
+                           double(std::lround(double(row) * cell.height())), cell.toSize().width(),
+                           cell.toSize().height());
+    cursor.visible = !t.modes().cursorHidden && row >= 0 && row < t.rows() && !composing;
+    const std::int64_t line = b.yBase() + b.y();
+    if (line >= 0 && line < b.lines().count()) {
+        const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
+        const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
+        if (x >= 0)
+            cursor.face = style.styles()
+                              .styleWithColors(cells[std::size_t(x)].attribute, cursor.caretColor,
+                                               cursor.textColor)
+                              .face;
+    }
+    return cursor;
+}
+
 GpuFrameView TerminalView::gpuFrameView() {
     syncNativeColors();
     GpuFrameView view;
@@ -390,37 +498,13 @@ GpuFrameView TerminalView::gpuFrameView() {
     view.viewSize = QSizeF(size());
     // Read under the host lock, where the caret widget would read it.
     view.cursor = [this](Terminal &t) {
-        Buffer &b = t.activeBuffer();
-        CursorFrame cursor;
-        const std::int64_t row = b.yBase() + b.y() - b.yDisp();
-        cursor.bounds = QRectF(double(std::lround(double(b.x()) * cell_.width())),
-                               double(std::lround(double(row) * cell_.height())),
-                               cell_.toSize().width(), cell_.toSize().height());
-        cursor.style = caret_->style();
-        cursor.visible =
-            !t.modes().cursorHidden && row >= 0 && row < t.rows() && markedText_.isEmpty();
-        cursor.focused = !caret_->tracksFocus || hasFocus_;
+        CursorFrame cursor =
+            placeCaretFrame(t, caretFrameBase(), cell_, !markedText_.isEmpty(), binding_->style());
         // An inactive window's caret stands still, as the caret widget's does.
         if (gpuBlink_) {
             gpuBlink_->update(isBlinkingStyle(cursor.style) && !t.modes().cursorHidden &&
                               cursor.focused && windowActive_);
             cursor.blinkOn = gpuBlink_->blinkOn();
-        }
-        cursor.caretColor = caret_->caretColor();
-        cursor.textColor = caret_->caretTextColor().value_or(contents_.nativeForeground);
-        if (caret_->ctline())
-            cursor.text = *caret_->ctline();
-        cursor.columnWidth = caret_->glyphColumnWidth();
-        const std::int64_t line = b.yBase() + b.y();
-        if (line >= 0 && line < b.lines().count()) {
-            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
-            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
-            if (x >= 0)
-                cursor.face = binding_->style()
-                                  .styles()
-                                  .styleWithColors(cells[std::size_t(x)].attribute,
-                                                   cursor.caretColor, cursor.textColor)
-                                  .face;
         }
         return cursor;
     };
@@ -429,8 +513,10 @@ GpuFrameView TerminalView::gpuFrameView() {
 
 void TerminalView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if (gpu_)
+    if (gpu_) {
         gpu_->setGeometry(rect());
+        gpuRedraw("resize");
+    }
     layoutScroller();
     layoutFindBar();
     if (lastReportedLink_)
@@ -474,6 +560,18 @@ void TerminalView::showEvent(QShowEvent *event) {
     // The screen decides the backing scale the cells are rounded to.
     if (!qFuzzyCompare(devicePixelRatioF(), scale_))
         measureCells();
+    // Into a shown window: render-thread frames resume, with a full one first.
+    if (gpu_) {
+        refreshGpuThreadView();
+        gpu_->setInWindow(true);
+    }
+}
+
+void TerminalView::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    // Out of sight: no render-thread frames until it is shown again.
+    if (gpu_)
+        gpu_->setInWindow(false);
 }
 
 void TerminalView::send(std::span<const std::uint8_t> bytes) {
@@ -618,8 +716,7 @@ bool TerminalView::event(QEvent *event) {
         windowActive_ = true;
         // Back in the active window: a blinking caret blinks again.
         caret_->updateCursorStyle();
-        if (gpu_)
-            gpu_->update();
+        gpuRedraw("windowActivate");
     } else if (event->type() == QEvent::WindowDeactivate) {
         windowActive_ = false;
         // An inactive window's caret stands still, fully drawn. Super may be released in the
@@ -627,8 +724,7 @@ bool TerminalView::event(QEvent *event) {
         caret_->updateAnimation(false);
         caret_->update();
         setCommandActive(false);
-        if (gpu_)
-            gpu_->update();
+        gpuRedraw("windowDeactivate");
     }
     return QWidget::event(event);
 }
@@ -674,9 +770,9 @@ void TerminalView::mousePressEvent(QMouseEvent *event) {
     const bool command = mods & Qt::MetaModifier;
     updateHoverLink(hit.grid, command);
     if (!shift) {
-        if (auto link = LinkClick::linkForClick(binding_->terminal(), binding_->host().stateLock(),
-                                                hit.grid, command, linkHighlightMode(),
-                                                hoveredLink())) {
+        if (auto link =
+                LinkClick::linkForClick(binding_->terminal(), binding_->host().stateLock(),
+                                        hit.grid, command, linkHighlightMode(), hoveredLink())) {
             leftMouseRoute_ = LeftMouseRoute::link;
             pressedLink_ = std::move(link);
             binding_->host().submitUser([this] { selection_->setActive(false); });

@@ -7,12 +7,15 @@
 #include "terminal/view/LinkReport.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
+#include "terminal/view/gpu/GpuFramePass.h"
 #include "terminal/view/widget/MouseInput.h"
 #include "terminal/view/widget/ProgressReportState.h"
 
 #include <QFont>
+#include <QJsonObject>
 #include <QWidget>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +29,6 @@ namespace pictavo::term {
 class CaretView;
 class CursorBlinkTimer;
 class GlSurfaceView;
-struct GpuFrameView;
 class MarkedTextOverlay;
 class ProcessBinding;
 class SearchService;
@@ -35,6 +37,7 @@ class TerminalFindBarView;
 class TerminalProgressBarView;
 class TerminalViewSearch;
 class UrlPreviewView;
+class ViewStyle;
 class Terminal;
 struct TerminalCheckpoint;
 
@@ -170,6 +173,15 @@ public:
     // working program the view goes back to QPainter by itself.
     void setUseGpu(bool on);
     bool usesGpu() const { return gpu_ != nullptr; }
+    // Whether GPU frames are built on a render thread instead of the GUI thread: this view's
+    // choice when set, else `renderThreadEnabled()`. Read when GPU drawing is switched on.
+    std::optional<bool> preferRenderThread;
+    // "KELVRA_RENDER_THREAD" set to "1", else the user default "renderThread" (false unless set).
+    static bool renderThreadEnabled();
+    bool usesRenderThread() const;
+    // The render thread's counters, damage sequence numbers and trace; {"active": false}
+    // without one.
+    QJsonObject renderThreadDiagnostics() const;
     GlSurfaceView *gpuSurface() const { return gpu_; }
     // The blink of the caret the GPU frames draw; null while drawing with QPainter.
     CursorBlinkTimer *gpuCaretBlink() const { return gpuBlink_.get(); }
@@ -180,6 +192,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -228,6 +241,15 @@ private:
     void sendWrites(const std::vector<std::string> &writes);
     void updateMarkedTextOverlay();
     GpuFrameView gpuFrameView();
+    // The caret's looks as the caret widget has them (GUI thread).
+    CursorFrame caretFrameBase() const;
+    // The caret placed on the terminal's cursor, under the host lock.
+    static CursorFrame placeCaretFrame(Terminal &t, CursorFrame cursor, QSizeF cell, bool composing,
+                                       ViewStyle &style);
+    // The render thread's copy of the view side of a frame, taken on the GUI thread.
+    void refreshGpuThreadView();
+    // The GPU surface draws a frame that shows the view's state as it is now.
+    void gpuRedraw(std::string_view reason);
 
     std::shared_ptr<ProcessBinding> binding_;
     std::unique_ptr<Viewport> viewport_;
@@ -272,6 +294,8 @@ private:
     MarkedTextOverlay *markedOverlay_ = nullptr;
     GlSurfaceView *gpu_ = nullptr;
     std::unique_ptr<CursorBlinkTimer> gpuBlink_;
+    mutable std::mutex gpuThreadViewLock_;
+    GpuFrameView gpuThreadView_;
 };
 
 } // namespace pictavo::term
