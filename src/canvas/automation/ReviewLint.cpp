@@ -468,14 +468,18 @@ json debugLayoutReport(const LintCanvas &canvas) {
     std::optional<std::optional<AutoContrast::BackdropPicture>> backdrop;
     const auto backdropUnder = [&](const QRectF &box) -> std::optional<double> {
         if (!backdrop) {
+            // At the finest density any of the texts is sampled at, within the pixel budget.
             QRectF area;
+            double density = 0;
             for (std::size_t j = 0; j < list.size(); ++j)
                 if ((list[j].tool == Tool::text || list[j].tool == Tool::callout) &&
-                    !list[j].filled)
+                    !list[j].filled) {
                     area = area.united(bounds[j]);
-            const double ppp =
-                std::min(2.0, std::sqrt(kReportBackdropPixels /
-                                        std::max(area.width() * area.height(), 1.0)));
+                    density = std::max(density, AutoContrast::sampleDensity(bounds[j]));
+                }
+            const double ppp = std::min(
+                density, std::sqrt(kReportBackdropPixels /
+                                   std::max(area.width() * area.height(), 1.0)));
             backdrop = AutoContrast::renderBackdrop(canvas.document, canvas.below, area, ppp);
         }
         if (!*backdrop)

@@ -99,7 +99,7 @@ namespace {
 
 // The pixel size bgLuminanceUnder samples a box at; none when it is too large to draw.
 std::optional<QSize> contrastSampleSize(const QRectF &r) {
-    const double k = std::clamp(kSamplePixels / std::max(r.width(), r.height()), 0.02, 2.0);
+    const double k = sampleDensity(r);
     const double pw = std::max(std::round(r.width() * k), 1.0);
     const double ph = std::max(std::round(r.height() * k), 1.0);
     if (pw * ph > 80'000'000)
@@ -161,6 +161,10 @@ bool drawBackdropInDocumentPoints(QPainter &p, const CanvasDocument &document, B
 }
 
 } // namespace
+
+double sampleDensity(const QRectF &bbox) {
+    return std::clamp(kSamplePixels / std::max(bbox.width(), bbox.height()), 0.02, 2.0);
+}
 
 std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r,
                                        BelowSource *below) {

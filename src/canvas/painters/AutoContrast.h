@@ -37,6 +37,8 @@ Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document,
 // `below`, and cannot be measured without one.
 std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &bbox,
                                        BelowSource *below);
+// The pixels per point bgLuminanceUnder samples `bbox` at.
+double sampleDensity(const QRectF &bbox);
 
 // The backdrop drawn once, for measuring many boxes: `image` covers `rect` (document points).
 struct BackdropPicture {
