@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
+#include <memory>
 
 namespace pictavo {
 
@@ -48,6 +50,44 @@ bool AppCommandHost::debugShowPanel(const std::string &path) {
     return true;
 }
 
+namespace {
+
+// The panel grown by 40 points captured from the screen into `path`, after the reply, on the
+// main thread. The window system shows the panel some turns after it was ordered front: the
+// capture waits until the panel is exposed and has painted once (at most 2 s), so that the
+// picture holds the menu and not what lay under it.
+void writeMenuSnapshot(QRectF rect, std::string path) {
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, rect, path] {
+        RadialPanel *panel = RadialMenu::shared().panel();
+        QWindow *window = panel ? panel->windowHandle() : nullptr;
+        const bool shown = window && window->isExposed();
+        if (!shown && ++*tries < 100)
+            return;
+        poll->deleteLater();
+        if (!shown)
+            DebugLog::log("shakeMenu: the menu was not shown in 2 s; capturing anyway");
+        // One paint of the exposed panel reaches the screen before the capture.
+        QTimer::singleShot(shown ? 60 : 0, qApp, [rect, path] {
+            const QImage image = CaptureEngine::captureRect(rect);
+            const std::optional<QByteArray> png =
+                image.isNull() ? std::nullopt : PngEncode::encode(image);
+            std::string error;
+            if (!png)
+                DebugLog::log("shakeMenu: the menu snapshot failed");
+            else if (!writeFileAtomically(
+                         path, std::string_view(png->constData(), std::size_t(png->size())),
+                         &error))
+                DebugLog::log("shakeMenu: cannot write " + path + ": " + error);
+        });
+    });
+    poll->start();
+}
+
+} // namespace
+
 std::optional<bool> AppCommandHost::debugShakeMenu(const std::string &mode,
                                                    const std::optional<std::string> &shot,
                                                    bool &shotStarted) {
@@ -62,19 +102,7 @@ std::optional<bool> AppCommandHost::debugShakeMenu(const std::string &mode,
     const std::optional<QRectF> frame = menu.debugPanelFrame();
     if (shot && frame && !frame->isEmpty()) {
         shotStarted = true;
-        // After the reply, on the main thread: the panel grown by 40 points on every side.
-        QTimer::singleShot(0, qApp, [rect = frame->adjusted(-40, -40, 40, 40), path = *shot] {
-            const QImage image = CaptureEngine::captureRect(rect);
-            const std::optional<QByteArray> png =
-                image.isNull() ? std::nullopt : PngEncode::encode(image);
-            std::string error;
-            if (!png)
-                DebugLog::log("shakeMenu: the menu snapshot failed");
-            else if (!writeFileAtomically(
-                         path, std::string_view(png->constData(), std::size_t(png->size())),
-                         &error))
-                DebugLog::log("shakeMenu: cannot write " + path + ": " + error);
-        });
+        writeMenuSnapshot(frame->adjusted(-40, -40, 40, 40), *shot);
     }
     return menu.isVisible();
 }

@@ -12,11 +12,15 @@
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"
-#include "kit/hosting/EditorKeyWindow.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/InspectorCommands.h"
 #include "editor/window/TerminalSessions.h"
 #include "editor/wiring/SidePanels.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "platform/AtomicFile.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <cmath>
 #include <filesystem>
@@ -146,8 +150,39 @@ public:
     void debugSetSidebarMode(bool cloud) override {
         editor_->historySidebar().frame().debugSetSidebarMode(cloud);
     }
+    bool debugEasingCurveShot(const std::string &path) override {
+        AnnotationInspector *inspector = editor_->inspector();
+        QWidget *curve = inspector ? inspector->rows().get("easingCurve") : nullptr;
+        return curve && writeEasingCurveShot(*curve, path);
+    }
 
 private:
+    // The curve editor drawn at 244 x 190 points (at the window's pixel ratio) into a PNG at
+    // `path`, written atomically; the inspector's row keeps its own size.
+    static bool writeEasingCurveShot(QWidget &curve, const std::string &path) {
+        if (path.empty())
+            return false;
+        const QSize kept = curve.size();
+        const QSize minimum = curve.minimumSize(), maximum = curve.maximumSize();
+        const QSize shot(244, 190);
+        curve.setFixedSize(shot);
+        const qreal ratio = curve.devicePixelRatioF();
+        QImage picture(shot * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        curve.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        curve.setMinimumSize(minimum);
+        curve.setMaximumSize(maximum);
+        curve.resize(kept);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, "PNG"))
+            return false;
+        return writeFileAtomically(std::filesystem::path(path),
+                                   std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+
     // A row index the editor's int can hold; larger ones name no row either.
     static bool fitsRowIndex(std::int64_t index) {
         return index >= 0 && index <= std::numeric_limits<int>::max();

@@ -13,11 +13,26 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using namespace pictavo;
 using nlohmann::json;
 
 using test::closeEveryEditor;
+
+// An editor window on a 320 x 200 green picture saved at `file`; false when it did not open.
+static bool presentGreenCommandHostShot(const QString &file) {
+    QImage pixels(320, 200, QImage::Format_RGBA8888);
+    pixels.fill(QColor(30, 140, 90));
+    if (!pixels.save(file, "PNG"))
+        return false;
+    const auto capture = CapturedImage::load(file.toStdString());
+    if (!capture)
+        return false;
+    AnnotationEditor::present(*capture);
+    QCoreApplication::processEvents();
+    return true;
+}
 
 // With an editor window open, the commands reach it: what it shows, how many are open, its
 // done button; after done has parked it, none is open and the commands say so.
@@ -31,13 +46,7 @@ TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("shot.png");
-    QImage pixels(320, 200, QImage::Format_RGBA8888);
-    pixels.fill(QColor(30, 140, 90));
-    ASSERT_TRUE(pixels.save(file, "PNG"));
-    const auto capture = CapturedImage::load(file.toStdString());
-    ASSERT_TRUE(capture);
-    AnnotationEditor::present(*capture);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(presentGreenCommandHostShot(file));
 
     EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})"),
               (json{{"ok", true}, {"count", 1}, {"held", 0}}));
@@ -96,5 +105,43 @@ TEST(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
     const QImage written(out);
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width() * 700, written.height() * 1500);
+    closeEveryEditor();
+}
+
+// The inspector's easing curve editor is drawn at 244 x 190 points into the file; the row keeps
+// its own size; a path that cannot be written, or none, gives false and no file.
+TEST(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
+    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
+    ControlServer &server = ControlServer::shared();
+    ControlWiring::startControlServer(server, Settings::shared());
+    closeEveryEditor();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("shot.png");
+    ASSERT_TRUE(presentGreenCommandHostShot(file));
+
+    const char *grabs = std::getenv("PICTAVO_GALLERY_DIR");
+    const QString out =
+        grabs ? QString::fromLocal8Bit(grabs) + "/easingCurveShot.png" : dir.filePath("curve.png");
+    json request{{"cmd", "easingCurveShot"}, {"path", out.toStdString()}};
+    EXPECT_EQ(server.handle(request.dump()), (json{{"ok", true}}));
+    const QImage shot(out);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width() * 190, shot.height() * 244);
+    EXPECT_GE(shot.width(), 244);
+    // Not one flat colour: the plot and its curve are drawn.
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u);
+
+    for (const json &path :
+         {json(""), json((dir.path() + "/shot.png/inside.png").toStdString()), json(7)}) {
+        SCOPED_TRACE(path.dump());
+        request["path"] = path;
+        EXPECT_EQ(server.handle(request.dump()), (json{{"ok", false}}));
+    }
     closeEveryEditor();
 }

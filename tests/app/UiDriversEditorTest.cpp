@@ -3,6 +3,7 @@
 // grab of the window shows the controls, and window snapshots, settings and the language go
 // through the application's own windows.
 #include "CloseEditors.h"
+#include "EventuallyTrue.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -15,20 +16,26 @@
 #include "kit/inspector/IV2Chip.h"
 #include "kit/inspector/IV2ChipGrid.h"
 #include "kit/inspector/IV2PanelBuilder.h"
+#include "panels/HotKeyCenterActions.h"
+#include "panels/RadialMenu.h"
 #include "platform/Defaults.h"
 #include "settings/SettingsWindow.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sys/stat.h>
 
 using namespace pictavo;
@@ -305,6 +312,79 @@ TEST_F(UiDriversEditor, ShortcutIsStoredAndRegistered) {
     EXPECT_EQ(cleared["registered"], registered);
     EXPECT_EQ(send({{"cmd", "setShortcut"}, {"action", "nope"}}),
               (json{{"ok", false}, {"error", "bad action"}}));
+}
+
+// The radial menu's snapshot: shown with "shot", the reply comes first and the file follows, a
+// picture of the menu's panel grown by 40 points on every side, holding the menu's drawing
+// (not one flat colour); hidden, no snapshot starts.
+TEST_F(UiDriversEditor, ShakeMenuSnapshotIsWrittenAfterTheReply) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the snapshot reads the X screen";
+    const char *grabs = std::getenv("PICTAVO_GALLERY_DIR");
+    const QString path =
+        grabs ? QString::fromLocal8Bit(grabs) + "/shakeMenu.png" : dir.filePath("menu.png");
+    QFile::remove(path);
+    QCursor::setPos(700, 450);
+    const json shown = send({{"cmd", "shakeMenu"}, {"mode", "show"}, {"shot", path.toStdString()}});
+    EXPECT_EQ(shown, (json{{"ok", true}, {"visible", true}, {"shot", path.toStdString()}}));
+    ASSERT_TRUE(test::eventuallyTrue([&] { return QFile::exists(path); }, 5000));
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+    const std::optional<QRectF> frame = RadialMenu::shared().debugPanelFrame();
+    ASSERT_TRUE(frame);
+    const double ratio = double(shot.width()) / (frame->width() + 80);
+    EXPECT_GE(ratio, 0.99);
+    EXPECT_NEAR(shot.height(), (frame->height() + 80) * ratio, 2);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u);
+
+    const QString hiddenPath = dir.filePath("hidden.png");
+    EXPECT_EQ(send({{"cmd", "shakeMenu"}, {"mode", "hide"}, {"shot", hiddenPath.toStdString()}}),
+              (json{{"ok", true}, {"visible", false}}));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(hiddenPath));
+}
+
+// A shortcut stored over the control server is pressed on the real keyboard (xdotool on the X
+// server): its action runs, once per press; cleared, the same press runs nothing.
+TEST_F(UiDriversEditor, StoredShortcutFiresItsActionFromTheKeyboard) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs the xcb platform and xdotool";
+    std::vector<std::string> fired;
+    ShortcutEffects effects;
+    effects.captureArea = [&fired] { fired.push_back("captureArea"); };
+    effects.captureFullscreen = [&fired] { fired.push_back("captureFullscreen"); };
+    HotKeyCenterActions::install(effects);
+    const auto press = [](const char *key) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+    };
+    // Shift-Command-F12 (key code 111; F12 is on the test server's keyboard map, unlike F19),
+    // Ctrl+Shift+F12 on X, for an area capture (Ctrl+Alt+F12 would switch the console);
+    // Ctrl+Shift+F11 stays unbound.
+    ASSERT_EQ(send({{"cmd", "setShortcut"},
+                    {"action", "captureArea"},
+                    {"keyCode", 111},
+                    {"modifiers", 0x100000 | 0x20000}}),
+              (json{{"ok", true}}));
+    ASSERT_EQ(send({{"cmd", "shortcutDump"}})["assigned"]["captureArea"], "⇧⌘F12");
+    press("ctrl+shift+F12");
+    EXPECT_TRUE(test::eventuallyTrue([&] { return fired.size() == 1; }, 5000));
+    press("ctrl+shift+F11");
+    press("F12");
+    press("ctrl+shift+F12");
+    EXPECT_TRUE(test::eventuallyTrue([&] { return fired.size() == 2; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(fired, (std::vector<std::string>{"captureArea", "captureArea"}));
+
+    ASSERT_EQ(send({{"cmd", "setShortcut"}, {"action", "captureArea"}}), (json{{"ok", true}}));
+    press("ctrl+shift+F12");
+    QTest::qWait(500);
+    EXPECT_EQ(fired.size(), 2u);
+    HotKeyCenterActions::install({});
 }
 
 } // namespace

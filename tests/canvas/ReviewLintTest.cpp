@@ -3,6 +3,7 @@
 
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/Alignment.h"
+#include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -472,4 +473,72 @@ TEST(ReviewLintAudit, SubjectBoxCountsRowsFromTheTopAndFailsInOrder) {
     hook.faceRects = [](const QImage &) { return std::vector<QRect>{}; };
     EXPECT_EQ(ReviewLint::debugFaceRect(doc, hook),
               (json{{"ok", false}, {"faces", json::array()}, {"note", "顔を検出できず"}}));
+}
+
+// The layout report draws the backdrop once and measures every text's box from it; each text
+// must read what it reads when measured alone (contrastAt draws the backdrop per text), on a
+// plain capture with a gradient and on a framed card with a shadow, for boxes of several sizes,
+// some reaching past the canvas.
+TEST(ReviewLint, LayoutReportReadsEachTextsBackdropAsContrastAtDoes) {
+    QImage ramp(600, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 600; ++x)
+            ramp.setPixel(x, y, qRgb(x * 255 / 599, (x / 40) % 2 ? 220 : 30, y * 255 / 299));
+    struct Layout {
+        const char *name;
+        bool framed;
+    };
+    for (const Layout layout : {Layout{"plain", false}, Layout{"framed", true}}) {
+        SCOPED_TRACE(layout.name);
+        CanvasDocument doc(CapturedImage{ramp, QSizeF(600, 300), false});
+        doc.framing = test::bareFraming();
+        if (layout.framed) {
+            doc.framing = CanvasFraming();
+            doc.framing.bgKind = BGKind::solid;
+            doc.framing.bgColor = Color::rgba(0.9, 0.3, 0.1);
+            doc.framing.bgPadding = 48;
+        }
+        std::vector<Annotation> list;
+        const QPointF at[] = {{10, 10}, {300, 140}, {560, 270}, {-40, 120}, {200, 20}};
+        const double sizes[] = {12, 24, 48, 36, 96};
+        for (int i = 0; i < 5; ++i) {
+            Annotation a =
+                lintText(QStringLiteral("Backdrop %1").arg(i), at[i], Color::rgba(1, 1, 1));
+            a.fontSize = sizes[i];
+            list.push_back(a);
+        }
+        // One text on a plate: its fill decides, not the backdrop.
+        list.insert(list.begin(), plate({280, 120, 300, 120}, Color::rgba(0.1, 0.1, 0.1)));
+        doc.setAnnotations(list);
+        const CanvasViewState view;
+        RenderCaches caches;
+        const PainterSet painters = PainterSet::builtIn();
+        CanvasRenderer renderer(doc, view, caches, painters);
+        ReviewLint::LintCanvas canvas{doc, &renderer.belowForExport(), {}, {}};
+        const json report = ReviewLint::debugLayoutReport(canvas);
+        // Unrounded: the box read from the backdrop drawn once against the box drawn alone
+        // (they differ by under 0.001 here: the edge pixels of the smaller drawings).
+        QRectF area;
+        for (const Annotation &a : list)
+            area = area.united(AnnotationGeometry::annotationBounds(a));
+        const auto once = AutoContrast::renderBackdrop(doc, &renderer.belowForExport(), area, 2.0);
+        ASSERT_TRUE(once);
+        for (const Annotation &a : list) {
+            const QRectF box = AnnotationGeometry::annotationBounds(a);
+            const auto alone = AutoContrast::bgLuminanceUnder(doc, box, &renderer.belowForExport());
+            const auto shared = AutoContrast::bgLuminanceIn(*once, box);
+            ASSERT_TRUE(alone && shared);
+            EXPECT_NEAR(*shared, *alone, 0.002) << box.x() << ", " << box.y();
+        }
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            SCOPED_TRACE(i);
+            const json alone = ReviewLint::debugContrastAt(canvas, std::int64_t(i));
+            const json &element = report["elements"][i];
+            EXPECT_NEAR(element["bgLum"].get<double>(), alone["bgLum"].get<double>(), 0.011);
+            EXPECT_NEAR(element["contrast"].get<double>(), alone["contrast"].get<double>(),
+                        0.05 * alone["contrast"].get<double>());
+            EXPECT_EQ(element["readable"], alone["readable"]);
+        }
+        EXPECT_EQ(report["elements"][2]["bgLum"], 0.1); // the plate's fill
+    }
 }

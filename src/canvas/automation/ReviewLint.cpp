@@ -260,14 +260,13 @@ std::optional<BackdropStats> backdropStats(const LintCanvas &canvas, std::int64_
     return sampleStats(*picture);
 }
 
-json debugContrastAt(const LintCanvas &canvas, std::int64_t index) {
-    const auto &list = canvas.document.annotations();
-    if (index < 0 || std::size_t(index) >= list.size())
-        return {{"ok", false}, {"error", "bad index"}};
-    const Annotation &a = list[std::size_t(index)];
-    const double bg = a.filled ? AutoContrast::luminance(a.fillColor ? *a.fillColor : a.color)
-                               : AutoContrast::effectiveBGLuminance(canvas.document, a, index,
-                                                                    canvas.below);
+namespace {
+
+// The contrast reply of annotation `a` over a backdrop of luminance `backdrop` (a filled
+// annotation is measured against its own fill).
+json contrastReply(const Annotation &a, const std::function<double()> &backdrop) {
+    const double bg =
+        a.filled ? AutoContrast::luminance(a.fillColor ? *a.fillColor : a.color) : backdrop();
     const bool onOwnFill = ToolInfo::isShape(a.tool) && a.filled && a.fillColor;
     const double textLum =
         AutoContrast::luminance(visibleTextColor(a, onOwnFill ? *a.fillColor : a.color));
@@ -277,8 +276,22 @@ json debugContrastAt(const LintCanvas &canvas, std::int64_t index) {
             {"textLum", round2(textLum)},
             {"contrast", round2(contrast)},
             {"readable", contrast >= 3},
-            {"recommend", bg > 0.55 ? "濃い文字(黒系)"
-                                    : "明るい文字(白系)"}};
+            {"recommend", bg > 0.55 ? "濃い文字(黒系)" : "明るい文字(白系)"}};
+}
+
+// The backdrop under many texts of one report, drawn once at up to this many pixels.
+constexpr double kReportBackdropPixels = 8e6;
+
+} // namespace
+
+json debugContrastAt(const LintCanvas &canvas, std::int64_t index) {
+    const auto &list = canvas.document.annotations();
+    if (index < 0 || std::size_t(index) >= list.size())
+        return {{"ok", false}, {"error", "bad index"}};
+    const Annotation &a = list[std::size_t(index)];
+    return contrastReply(a, [&] {
+        return AutoContrast::effectiveBGLuminance(canvas.document, a, index, canvas.below);
+    });
 }
 
 json debugBannerLint(const LintCanvas &canvas, const json *thresholds) {
@@ -450,6 +463,30 @@ json debugLayoutReport(const LintCanvas &canvas) {
     bounds.reserve(list.size());
     for (const Annotation &a : list)
         bounds.push_back(AnnotationGeometry::annotationBounds(a));
+    // The backdrop under the texts is drawn once, over the box holding them all, and each text's
+    // box is measured from it; a plain capture is read at its own pixels.
+    std::optional<std::optional<AutoContrast::BackdropPicture>> backdrop;
+    const auto backdropUnder = [&](const QRectF &box) -> std::optional<double> {
+        if (!backdrop) {
+            // At the finest density any of the texts is sampled at, within the pixel budget.
+            QRectF area;
+            double density = 0;
+            for (std::size_t j = 0; j < list.size(); ++j)
+                if ((list[j].tool == Tool::text || list[j].tool == Tool::callout) &&
+                    !list[j].filled) {
+                    area = area.united(bounds[j]);
+                    density = std::max(density, AutoContrast::sampleDensity(bounds[j]));
+                }
+            const double ppp = std::min(
+                density, std::sqrt(kReportBackdropPixels /
+                                   std::max(area.width() * area.height(), 1.0)));
+            backdrop = AutoContrast::renderBackdrop(canvas.document, canvas.below, area, ppp);
+        }
+        if (!*backdrop)
+            return std::nullopt;
+        return AutoContrast::bgLuminanceIn(**backdrop, box);
+    };
+    const auto boundsOf = [&bounds](std::int64_t j) { return bounds[std::size_t(j)]; };
     json elements = json::array(), notes = json::array();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Annotation &a = list[i];
@@ -472,7 +509,10 @@ json debugLayoutReport(const LintCanvas &canvas) {
                      {"overlaps", std::move(overlaps)}};
         if (a.tool == Tool::text || a.tool == Tool::callout) {
             element["text"] = lintPrefix(a.text, 24);
-            const json measured = debugContrastAt(canvas, std::int64_t(i));
+            const json measured = contrastReply(a, [&] {
+                return AutoContrast::effectiveBGLuminance(canvas.document, std::int64_t(i),
+                                                          boundsOf, backdropUnder);
+            });
             for (const char *key : {"contrast", "readable", "bgLum"})
                 if (measured.contains(key))
                     element[key] = measured[key];

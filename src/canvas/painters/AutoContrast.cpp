@@ -95,47 +95,37 @@ Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document,
     return !l || *l > kLightText ? black : white;
 }
 
-std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r,
-                                       BelowSource *below) {
-    if (!(r.width() > 1 && r.height() > 1))
-        return std::nullopt;
-    const double k = std::clamp(kSamplePixels / std::max(r.width(), r.height()), 0.02, 2.0);
+namespace {
+
+// The pixel size bgLuminanceUnder samples a box at; none when it is too large to draw.
+std::optional<QSize> contrastSampleSize(const QRectF &r) {
+    const double k = sampleDensity(r);
     const double pw = std::max(std::round(r.width() * k), 1.0);
     const double ph = std::max(std::round(r.height() * k), 1.0);
     if (pw * ph > 80'000'000)
         return std::nullopt;
     // An image of (pw, ph) / scale points at the backing scale is pw x ph pixels.
     const double bs = kBackingScale;
-    const int iw = std::max(int(std::round(pw / bs * bs)), 1);
-    const int ih = std::max(int(std::round(ph / bs * bs)), 1);
-    QImage image(iw, ih, QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull())
-        return std::nullopt;
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(iw / r.width(), ih / r.height());
-        p.translate(-r.topLeft());
-        const CapturedImage &capture = document.image();
-        const CanvasFraming &f = document.framing;
-        if (f.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas) {
-            p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.cgImage);
-        } else {
-            // The framed backdrop without annotations, drawn from canvas points into document
-            // space by the renderer that runs this painter.
-            if (!below)
-                return std::nullopt;
-            const BGLayout layout = document.layout();
-            const double scale = layout.contentScale > 0 ? layout.contentScale : 1;
-            const QPointF origin =
-                document.effectiveContentRect().topLeft() - layout.image.topLeft() / scale;
-            p.translate(origin);
-            p.scale(1 / scale, 1 / scale);
-            below->drawFramedBackdrop(p);
-        }
-    }
-    // Every 4-byte position of the bits, padding included, as red, green, blue.
+    return QSize(std::max(int(std::round(pw / bs * bs)), 1),
+                 std::max(int(std::round(ph / bs * bs)), 1));
+}
+
+// A transparent picture of the size bgLuminanceUnder samples `r` at; a null one for a box not
+// wider and taller than 1 point or too large to draw.
+QImage contrastSampleImage(const QRectF &r) {
+    if (!(r.width() > 1 && r.height() > 1))
+        return QImage();
+    const auto size = contrastSampleSize(r);
+    if (!size)
+        return QImage();
+    QImage image(*size, QImage::Format_RGBA8888_Premultiplied);
+    if (!image.isNull())
+        image.fill(Qt::transparent);
+    return image;
+}
+
+// Every 4-byte position of the bits, padding included, as red, green, blue.
+std::optional<double> meanSampleLuminance(const QImage &image) {
     const uchar *bytes = image.constBits();
     const qsizetype n = image.sizeInBytes();
     double sum = 0;
@@ -147,19 +137,152 @@ std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRe
     return sum / double(count) / 255;
 }
 
-double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a, std::int64_t index,
-                            BelowSource *below) {
-    const QRectF bounds = AnnotationGeometry::annotationBounds(a);
-    const QPointF c = bounds.center();
+// Draws the backdrop (capture, or the framed backdrop by `below`) with `p` in document points;
+// false when a framed backdrop has nobody to draw it.
+bool drawBackdropInDocumentPoints(QPainter &p, const CanvasDocument &document, BelowSource *below) {
+    const CapturedImage &capture = document.image();
+    const CanvasFraming &f = document.framing;
+    if (f.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas) {
+        p.drawImage(QRectF(QPointF(0, 0), capture.pointSize), capture.cgImage);
+        return true;
+    }
+    // The framed backdrop without annotations, drawn from canvas points into document
+    // space by the renderer that runs this painter.
+    if (!below)
+        return false;
+    const BGLayout layout = document.layout();
+    const double scale = layout.contentScale > 0 ? layout.contentScale : 1;
+    const QPointF origin =
+        document.effectiveContentRect().topLeft() - layout.image.topLeft() / scale;
+    p.translate(origin);
+    p.scale(1 / scale, 1 / scale);
+    below->drawFramedBackdrop(p);
+    return true;
+}
+
+} // namespace
+
+double sampleDensity(const QRectF &bbox) {
+    return std::clamp(kSamplePixels / std::max(bbox.width(), bbox.height()), 0.02, 2.0);
+}
+
+std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &r,
+                                       BelowSource *below) {
+    QImage image = contrastSampleImage(r);
+    if (image.isNull())
+        return std::nullopt;
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(image.width() / r.width(), image.height() / r.height());
+        p.translate(-r.topLeft());
+        if (!drawBackdropInDocumentPoints(p, document, below))
+            return std::nullopt;
+    }
+    return meanSampleLuminance(image);
+}
+
+std::optional<BackdropPicture> renderBackdrop(const CanvasDocument &document, BelowSource *below,
+                                              const QRectF &area, double pixelsPerPoint) {
+    const QSize size(int(std::ceil(area.width() * pixelsPerPoint)),
+                     int(std::ceil(area.height() * pixelsPerPoint)));
+    if (size.isEmpty() || double(size.width()) * size.height() > 80'000'000)
+        return std::nullopt;
+    BackdropPicture picture;
+    const CapturedImage &capture = document.image();
+    const bool plain =
+        document.framing.bgKind == BGKind::none && !document.hasFraming() && !capture.isBlankCanvas;
+    if (plain && !capture.cgImage.isNull() && capture.pointSize.width() > 0 &&
+        capture.pointSize.height() > 0) {
+        // The capture is its own backdrop: read at its own pixels, as each box would be.
+        picture.image = capture.cgImage.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        picture.rect = QRectF(QPointF(0, 0), capture.pointSize);
+        return picture;
+    }
+    // The framed backdrop ends at the canvas's edges: only the part of `area` on it is drawn.
+    const BGLayout layout = document.layout();
+    const double scale = layout.contentScale > 0 ? layout.contentScale : 1;
+    const QPointF origin =
+        document.effectiveContentRect().topLeft() - layout.image.topLeft() / scale;
+    const QRectF drawn = area.intersected(QRectF(origin, layout.canvas / scale));
+    const QSize pixels(int(std::ceil(drawn.width() * pixelsPerPoint)),
+                       int(std::ceil(drawn.height() * pixelsPerPoint)));
+    if (pixels.isEmpty())
+        return std::nullopt;
+    picture.image = QImage(pixels, QImage::Format_RGBA8888_Premultiplied);
+    if (picture.image.isNull())
+        return std::nullopt;
+    picture.image.fill(Qt::transparent);
+    picture.rect = QRectF(
+        drawn.topLeft(), QSizeF(pixels.width() / pixelsPerPoint, pixels.height() / pixelsPerPoint));
+    QPainter p(&picture.image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(pixelsPerPoint, pixelsPerPoint);
+    p.translate(-drawn.topLeft());
+    if (!drawBackdropInDocumentPoints(p, document, below))
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<double> bgLuminanceIn(const BackdropPicture &picture, const QRectF &r) {
+    QImage image = picture.image.isNull() ? QImage() : contrastSampleImage(r);
+    if (image.isNull())
+        return std::nullopt;
+    const QRectF common = r.intersected(picture.rect);
+    if (!common.isEmpty()) {
+        // Only the part of the picture under the box is drawn, into where it falls in the box.
+        const double sx = image.width() / r.width(), sy = image.height() / r.height();
+        const double px = picture.image.width() / picture.rect.width();
+        const double py = picture.image.height() / picture.rect.height();
+        const QRectF target((common.x() - r.x()) * sx, (common.y() - r.y()) * sy,
+                            common.width() * sx, common.height() * sy);
+        const QRectF source((common.x() - picture.rect.x()) * px,
+                            (common.y() - picture.rect.y()) * py, common.width() * px,
+                            common.height() * py);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, picture.image, source);
+    }
+    return meanSampleLuminance(image);
+}
+
+namespace {
+
+// The fill of the nearest filled shape among the first `top` annotations whose bounds hold the
+// centre of `bounds`, else the backdrop under `bounds` (0.5 when it cannot be measured).
+double luminanceUnderBox(const CanvasDocument &document, const QRectF &bounds, std::int64_t top,
+                         const std::function<QRectF(std::int64_t)> &boundsOf,
+                         const std::function<std::optional<double>(const QRectF &)> &backdrop) {
     const auto &list = document.annotations();
-    const std::int64_t top = std::clamp<std::int64_t>(index, 0, std::int64_t(list.size()));
+    const QPointF c = bounds.center();
     for (std::int64_t j = top - 1; j >= 0; --j) {
         const Annotation &below = list[std::size_t(j)];
-        if (below.filled && isFillableShape(below.tool) &&
-            AnnotationGeometry::annotationBounds(below).contains(c))
+        if (below.filled && isFillableShape(below.tool) && boundsOf(j).contains(c))
             return luminance(below.fillColor ? *below.fillColor : below.color);
     }
-    return bgLuminanceUnder(document, bounds, below).value_or(0.5);
+    return backdrop(bounds).value_or(0.5);
+}
+
+} // namespace
+
+double effectiveBGLuminance(const CanvasDocument &document, std::int64_t index,
+                            const std::function<QRectF(std::int64_t)> &boundsOf,
+                            const std::function<std::optional<double>(const QRectF &)> &backdrop) {
+    if (index < 0 || std::size_t(index) >= document.annotations().size())
+        return 0.5;
+    return luminanceUnderBox(document, boundsOf(index), index, boundsOf, backdrop);
+}
+
+double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a, std::int64_t index,
+                            BelowSource *below) {
+    const auto &list = document.annotations();
+    return luminanceUnderBox(
+        document, AnnotationGeometry::annotationBounds(a),
+        std::clamp<std::int64_t>(index, 0, std::int64_t(list.size())),
+        [&list](std::int64_t j) {
+            return AnnotationGeometry::annotationBounds(list[std::size_t(j)]);
+        },
+        [&document, below](const QRectF &r) { return bgLuminanceUnder(document, r, below); });
 }
 
 } // namespace pictavo::AutoContrast

@@ -2,8 +2,10 @@
 
 #include "document/Color.h"
 
+#include <QImage>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pictavo {
@@ -35,11 +37,31 @@ Color autoContrastTextColor(const Annotation &a, const CanvasDocument &document,
 // `below`, and cannot be measured without one.
 std::optional<double> bgLuminanceUnder(const CanvasDocument &document, const QRectF &bbox,
                                        BelowSource *below);
+// The pixels per point bgLuminanceUnder samples `bbox` at.
+double sampleDensity(const QRectF &bbox);
+
+// The backdrop drawn once, for measuring many boxes: `image` covers `rect` (document points).
+struct BackdropPicture {
+    QImage image;
+    QRectF rect;
+};
+// The backdrop bgLuminanceUnder measures, drawn once over `area` at `pixelsPerPoint` (a plain
+// capture is taken at its own pixels instead); none when it is too large or cannot be drawn.
+std::optional<BackdropPicture> renderBackdrop(const CanvasDocument &document, BelowSource *below,
+                                              const QRectF &area, double pixelsPerPoint);
+// bgLuminanceUnder's measure of `bbox`, read from a backdrop drawn once; what lies outside the
+// picture counts as transparent.
+std::optional<double> bgLuminanceIn(const BackdropPicture &picture, const QRectF &bbox);
 
 // What lies under annotation `index` for the contrast probe: the fill of the nearest filled
 // shape below whose bounds hold the annotation's centre, else the backdrop (0.5 when none).
 double effectiveBGLuminance(const CanvasDocument &document, const Annotation &a, std::int64_t index,
                             BelowSource *below);
+// The same for annotation `index` of the document, with the bounds of the annotations and the
+// backdrop's measure given (a report over many annotations computes each once).
+double effectiveBGLuminance(const CanvasDocument &document, std::int64_t index,
+                            const std::function<QRectF(std::int64_t)> &boundsOf,
+                            const std::function<std::optional<double>(const QRectF &)> &backdrop);
 
 } // namespace AutoContrast
 } // namespace pictavo

@@ -71,4 +71,10 @@ std::optional<double> numberOrFlag(const json &value) {
     return boundedNumber(value);
 }
 
+double numberCountingFlags(const json &request, const char *key, double fallback) {
+    const json *v = find(request, key);
+    const auto n = v ? numberOrFlag(*v) : std::nullopt;
+    return n ? *n : fallback;
+}
+
 } // namespace pictavo::ArgReaders

@@ -39,5 +39,8 @@ bool boolean(const json &request, const char *key, bool fallback);
 std::optional<std::int64_t> wholeNumber(const json &request, const char *key);
 // A bounded number, where true and false count as 1 and 0.
 std::optional<double> numberOrFlag(const json &value);
+// The reader of numbers that no typed check guards: numberOrFlag of the value under `key`, else
+// the default.
+double numberCountingFlags(const json &request, const char *key, double fallback);
 
 } // namespace pictavo::ArgReaders

@@ -189,7 +189,8 @@ json addCounter(CommandEditor &editor, const json &r) {
 json addImageObject(CommandEditor &editor, const json &r) {
     const std::string path = A::string(r, "path", "");
     const std::int64_t index = CreationOps::debugAddImageObject(
-        editor.canvas(), path, QPointF(A::number(r, "x", 0), A::number(r, "y", 0)));
+        editor.canvas(), path,
+        QPointF(A::numberCountingFlags(r, "x", 0), A::numberCountingFlags(r, "y", 0)));
     json reply{{"ok", index >= 0}, {"index", index}};
     if (index >= 0) {
         reply["rect"] = Probes::debugAnnoRect(editor.canvas(), index);
@@ -335,9 +336,10 @@ json importAnnotations(CommandEditor &editor, const json &r) {
 }
 
 json beginNew(CommandEditor &editor, const json &r) {
-    TextDrivers::debugBeginNewText(editor.canvas(),
-                                   QPointF(A::number(r, "x", 0), A::number(r, "y", 0)),
-                                   qstr(A::string(r, "text", "")));
+    TextDrivers::debugBeginNewText(
+        editor.canvas(),
+        QPointF(A::numberCountingFlags(r, "x", 0), A::numberCountingFlags(r, "y", 0)),
+        qstr(A::string(r, "text", "")));
     return withIgnored({{"ok", true}}, r, {"x", "y", "text"});
 }
 
@@ -400,8 +402,9 @@ void add(CommandBodies &bodies) {
         return {{"ok", true}};
     };
     bodies["editWrap"] = withEditor([](CommandEditor &editor, const json &r) -> json {
-        TextDrivers::debugEditWrap(editor.canvas(), A::integer(r, "side", 7),
-                                   QPointF(A::number(r, "x", 0), A::number(r, "y", 0)));
+        TextDrivers::debugEditWrap(
+            editor.canvas(), A::integer(r, "side", 7),
+            QPointF(A::numberCountingFlags(r, "x", 0), A::numberCountingFlags(r, "y", 0)));
         return {{"ok", true}};
     });
     bodies["iconInfo"] = [](CommandContext &) -> json {

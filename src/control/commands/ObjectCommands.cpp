@@ -78,7 +78,8 @@ void add(CommandBodies &bodies) {
     });
     bodies["moveAnchor"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(ObjectOps::debugMoveAnchor(v, integerArg(r, "index", 0), integerArg(r, "k", 0),
-                                               A::number(r, "dx", 0), A::number(r, "dy", 0)));
+                                               A::numberCountingFlags(r, "dx", 0),
+                                               A::numberCountingFlags(r, "dy", 0)));
     });
     bodies["curveShape"] = onCanvas(curveShape);
     bodies["toggleAnchor"] = onCanvas([](CanvasView &v, const json &r) {
