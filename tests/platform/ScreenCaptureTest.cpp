@@ -267,11 +267,14 @@ struct PrivateXServer {
             _exit(127);
         }
         close(fds[1]);
-        char text[32] = {};
-        const ssize_t n = pid > 0 ? read(fds[0], text, sizeof text - 1) : 0;
+        // The number and its line end may come in more than one read.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (n > 0)
-            display = ":" + std::string(text, std::size_t(n)).substr(0, std::size_t(n) - 1);
+        if (!number.empty() && c == '\n')
+            display = ":" + number;
     }
     void kill() {
         if (pid > 0) {
@@ -298,7 +301,7 @@ TEST(ScreenCapture, GrabsInFlightFailCleanlyWhenTheServerGoesAway) {
         EnvVar display("DISPLAY", server.display.c_str());
         grabber = ScreenCapture::RegionGrabber::open(&error);
     }
-    ASSERT_TRUE(grabber) << error;
+    ASSERT_TRUE(grabber) << error << " on " << server.display;
     const QRect area(10, 10, 100, 50);
     ASSERT_TRUE(grabber->send(area, true, &error)) << error;
     ScreenCapture::RegionGrabber::Shot before;
