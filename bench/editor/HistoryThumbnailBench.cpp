@@ -13,6 +13,7 @@
 #include "editor/sidebars/HistoryThumbnail.h"
 #include "editor/window/EditorState.h"
 #include "platform/Defaults.h"
+#include "platform/GifWriter.h"
 #include "VipsThumbnailPeer.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -57,7 +60,20 @@ ThumbLibrary &thumbLibrary() {
             p.end();
             const char *ext = i % 10 == 9 ? "jpg" : i % 100 == 42 ? "gif" : "png";
             const QString path = l.dir.filePath(QStringLiteral("capture-%1.%2").arg(i).arg(ext));
-            image.save(path);
+            // Qt reads GIFs but has no GIF writer: those are written as the recorder's GIFs are.
+            std::string error;
+            bool saved = false;
+            if (std::strcmp(ext, "gif") == 0) {
+                auto gif = GifWriter::open(path.toStdString(), image.width(), image.height(),
+                                           &error);
+                saved = gif && gif->addFrame(image, 0.1, &error) && gif->finish(&error);
+            } else {
+                saved = image.save(path);
+            }
+            if (!saved) {
+                std::fprintf(stderr, "cannot write %s %s\n", qPrintable(path), error.c_str());
+                std::exit(1);
+            }
             l.files.push_back(path);
         }
         return l;
@@ -71,11 +87,18 @@ void BM_DecodeHistoryThumbnail(benchmark::State &state) {
     const ThumbLibrary &lib = thumbLibrary();
     for (auto _ : state) {
         std::size_t decoded = 0;
-        for (const QString &f : lib.files)
-            decoded += HistoryThumbnails::decodeHistoryThumbnail(f.toStdString(), 240) ? 1 : 0;
+        QString failed;
+        for (const QString &f : lib.files) {
+            const bool ok = HistoryThumbnails::decodeHistoryThumbnail(f.toStdString(), 240).has_value();
+            decoded += ok ? 1 : 0;
+            if (!ok && failed.isEmpty())
+                failed = f;
+        }
         benchmark::DoNotOptimize(decoded);
-        if (decoded != lib.files.size())
+        if (decoded != lib.files.size()) {
+            std::fprintf(stderr, "did not decode: %s\n", qPrintable(failed));
             state.SkipWithError("a file did not decode");
+        }
     }
     state.counters["files"] = double(lib.files.size());
 }

@@ -193,9 +193,16 @@ std::optional<QImage> MovieReader::frameAt(double seconds, int maxSide, std::str
         return std::nullopt;
     }
     const AVFrame *f = d->frame;
+    // A damaged file can decode to a picture without a known pixel format or size, which the
+    // scaler would abort the program on.
+    const auto format = AVPixelFormat(f->format);
+    if (f->width <= 0 || f->height <= 0 || !sws_isSupportedInput(format)) {
+        movieReaderFail(error, "the movie's picture is in a form that cannot be read");
+        return std::nullopt;
+    }
     const QSize out = fitted(QSize(f->width, f->height), maxSide);
     d->scaler =
-        sws_getCachedContext(d->scaler, f->width, f->height, AVPixelFormat(f->format), out.width(),
+        sws_getCachedContext(d->scaler, f->width, f->height, format, out.width(),
                              out.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
     if (!d->scaler) {
         movieReaderFail(error, "cannot convert the picture");

@@ -1,16 +1,17 @@
 #include "platform/ScreenCapture.h"
 
+#include "platform/ShmFramePool.h"
 #include "platform/X11Display.h"
 
 #include <QPainter>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 namespace pictavo::ScreenCapture {
@@ -33,57 +34,13 @@ bool setError(std::string *error, std::string text) {
 
 } // namespace
 
-// The shared-memory segment reused by every grab; grown when a larger one is needed.
-struct ShmSegment {
-    xcb_shm_seg_t seg = 0;
-    void *addr = nullptr;
-    std::size_t size = 0;
-    xcb_connection_t *conn = nullptr;
-
-    bool ensure(xcb_connection_t *c, std::size_t bytes) {
-        if (conn == c && addr && size >= bytes)
-            return true;
-        release();
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0)
-            return false;
-        void *a = shmat(id, nullptr, 0);
-        if (a == reinterpret_cast<void *>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return false;
-        }
-        const xcb_shm_seg_t s = xcb_generate_id(c);
-        xcb_generic_error_t *err = xcb_request_check(c, xcb_shm_attach_checked(c, s, id, 0));
-        // Marked for removal now: the segment goes away with the last detach, even on a crash.
-        shmctl(id, IPC_RMID, nullptr);
-        if (err) {
-            std::free(err);
-            shmdt(a);
-            return false;
-        }
-        seg = s;
-        addr = a;
-        size = bytes;
-        conn = c;
-        return true;
-    }
-
-    void release() {
-        if (!addr)
-            return;
-        if (conn && !xcb_connection_has_error(conn))
-            xcb_shm_detach(conn, seg);
-        shmdt(addr);
-        addr = nullptr;
-        size = 0;
-        conn = nullptr;
-    }
-};
+using x11::ShmSegment;
 
 namespace {
 
 ShmSegment &segment() {
-    static ShmSegment s;
+    // Never destroyed: at exit the shared connection may already be gone.
+    static ShmSegment &s = *new ShmSegment;
     return s;
 }
 
@@ -251,14 +208,50 @@ QImage grab(const QRect &rect, std::string *error) {
     return grabOn(d, segment(), rect, error);
 }
 
+// One area asked for by `send` and not yet received.
+struct GrabberAsk {
+    QRect rect;
+    std::optional<xcb_xfixes_get_cursor_image_cookie_t> cursor;
+    // Through shared memory: the segment the server writes into and the request's cookie. Without
+    // one (no XShm, or the area reaches past the root) the area is read when it is received.
+    std::unique_ptr<ShmSegment> segment;
+    xcb_shm_get_image_cookie_t image{};
+};
+
 struct RegionGrabber::Impl {
     x11::Display display;
     ShmSegment shm;
     std::optional<bool> xfixes; // asked once
+    std::shared_ptr<x11::ShmFramePool> pool;
+    std::deque<GrabberAsk> asks;
     ~Impl() {
+        forgetAsks();
+        if (pool)
+            pool->close();
         shm.release();
         if (display.conn)
             xcb_disconnect(display.conn);
+    }
+
+    bool cursorWanted() {
+        if (!xfixes)
+            xfixes = xfixesReady(display.conn);
+        return *xfixes;
+    }
+
+    // Every ask still out is answered and thrown away: the server writes into no segment once it
+    // is back in the pool.
+    void forgetAsks() {
+        xcb_connection_t *c = display.conn;
+        for (GrabberAsk &ask : asks) {
+            if (ask.cursor)
+                xcb_discard_reply(c, ask.cursor->sequence);
+            if (ask.segment) {
+                std::free(xcb_shm_get_image_reply(c, ask.image, nullptr));
+                pool->giveBack(std::move(ask.segment));
+            }
+        }
+        asks.clear();
     }
 };
 
@@ -315,6 +308,89 @@ QImage RegionGrabber::grab(const QRect &rect, std::string *error, std::optional<
     QImage image = grabOn(&d->display, d->shm, rect, error, reuse);
     *cursor = pointer ? cursorFromReply(c, *pointer) : std::nullopt;
     return image;
+}
+
+bool RegionGrabber::send(const QRect &rect, bool withCursor, std::string *error) {
+    xcb_connection_t *c = d->display.conn;
+    if (xcb_connection_has_error(c))
+        return setError(error, "the connection to the X server broke");
+    if (rect.isEmpty() || std::uint64_t(rect.width()) * rect.height() > kMaxPixels)
+        return setError(error, "no pixels to grab in that rectangle");
+    GrabberAsk ask;
+    ask.rect = rect;
+    // The pointer is asked first: its answer is there by the time the area's is.
+    if (withCursor && d->cursorWanted())
+        ask.cursor = xcb_xfixes_get_cursor_image(c);
+    const x11::Display &dp = d->display;
+    const QRect root(0, 0, dp.screen->width_in_pixels, dp.screen->height_in_pixels);
+    if (hasShm(c) && root.contains(rect)) {
+        if (!d->pool)
+            d->pool = std::make_shared<x11::ShmFramePool>(c);
+        ask.segment = d->pool->take(std::size_t(rect.width()) * rect.height() * 4);
+        if (ask.segment)
+            ask.image = xcb_shm_get_image(c, dp.root(), std::int16_t(rect.x()),
+                                          std::int16_t(rect.y()), std::uint16_t(rect.width()),
+                                          std::uint16_t(rect.height()), ~0u,
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, ask.segment->seg, 0);
+    }
+    xcb_flush(c);
+    d->asks.push_back(std::move(ask));
+    return true;
+}
+
+RegionGrabber::Answer RegionGrabber::receive(bool wait, Shot *shot, std::string *error) {
+    xcb_connection_t *c = d->display.conn;
+    if (d->asks.empty()) {
+        setError(error, "no area was asked for");
+        return Answer::Failed;
+    }
+    GrabberAsk &ask = d->asks.front();
+    QImage image;
+    if (ask.segment) {
+        void *reply = nullptr;
+        xcb_generic_error_t *err = nullptr;
+        if (wait) {
+            reply = xcb_shm_get_image_reply(c, ask.image, &err);
+        } else if (!xcb_poll_for_reply(c, ask.image.sequence, &reply, &err)) {
+            if (!xcb_connection_has_error(c))
+                return Answer::Pending;
+        }
+        std::free(reply);
+        if (!reply || err) {
+            std::free(err);
+            setError(error, xcb_connection_has_error(c)
+                                ? "the connection to the X server broke"
+                                : "the X server refused to read the pixels");
+            // The asks behind this one are not handed out: a recording stops at its first
+            // failure, and their segments go back once the server is done with them.
+            d->pool->giveBack(std::move(ask.segment));
+            if (ask.cursor)
+                xcb_discard_reply(c, ask.cursor->sequence);
+            d->asks.pop_front();
+            d->forgetAsks();
+            return Answer::Failed;
+        }
+        const int w = ask.rect.width(), h = ask.rect.height();
+        x11::makeOpaqueInPlace(static_cast<std::uint8_t *>(ask.segment->addr),
+                               std::size_t(w) * std::size_t(h));
+        image = d->pool->wrap(std::move(ask.segment), w, h, QImage::Format_RGB32);
+    } else {
+        image = grabOn(&d->display, d->shm, ask.rect, error);
+    }
+    if (image.isNull()) {
+        if (error && error->empty())
+            *error = "the X server refused to read the pixels";
+        d->forgetAsks();
+        return Answer::Failed;
+    }
+    shot->image = std::move(image);
+    shot->cursor = ask.cursor ? cursorFromReply(c, *ask.cursor) : std::nullopt;
+    d->asks.pop_front();
+    return Answer::Ready;
+}
+
+std::size_t RegionGrabber::asksOut() const {
+    return d->asks.size();
 }
 
 std::optional<Cursor> RegionGrabber::cursor() {

@@ -73,6 +73,24 @@ public:
                 QImage *reuse = nullptr);
     std::optional<Cursor> cursor();
 
+    // Grabs in flight, so that a server slow to answer holds up no later ask: `send` asks for
+    // the area (and the pointer image) and returns at once; `receive` hands out the oldest ask's
+    // picture, the asks in the order they were sent. Through XShm each ask has a segment of its
+    // own and the picture lies in it without a copy: the segment comes back for a later ask when
+    // the picture's last copy is gone, on any thread, even after the grabber.
+    struct Shot {
+        QImage image; // RGB32
+        std::optional<Cursor> cursor;
+    };
+    enum class Answer {
+        Ready,   // `shot` holds the oldest ask's picture
+        Pending, // only when not waiting: its answer has not come yet
+        Failed,  // `error` says why; the asks behind it are dropped
+    };
+    bool send(const QRect &rect, bool withCursor, std::string *error);
+    Answer receive(bool wait, Shot *shot, std::string *error);
+    std::size_t asksOut() const;
+
 private:
     RegionGrabber();
     struct Impl;

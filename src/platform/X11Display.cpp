@@ -128,6 +128,16 @@ bool zPixmapInto(const std::uint8_t *data, std::size_t length, int w, int h, int
     return true;
 }
 
+void makeOpaqueInPlace(std::uint8_t *data, std::size_t pixels) {
+    // Row by row in pieces an int can count; reading and writing the same word is fine for the
+    // row copy, which loads each group of pixels before it stores it.
+    constexpr std::size_t piece = 1u << 20;
+    for (std::size_t done = 0; done < pixels; done += piece) {
+        const int n = int(std::min(piece, pixels - done));
+        x11OpaqueRow(data + done * 4, reinterpret_cast<QRgb *>(data + done * 4), n);
+    }
+}
+
 QString title(xcb_connection_t *c, xcb_window_t w) {
     const std::string utf8 = property(c, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 1024);
     if (!utf8.empty())

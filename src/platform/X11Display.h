@@ -42,6 +42,10 @@ QImage zPixmapImage(const std::uint8_t *data, std::size_t length, int w, int h, 
 bool zPixmapInto(const std::uint8_t *data, std::size_t length, int w, int h, int depth,
                  QImage &out);
 
+// Depth-24 words made opaque where they lie (a picture read into shared memory and handed on
+// without a copy): the padding byte of each of the `pixels` words becomes 0xFF.
+void makeOpaqueInPlace(std::uint8_t *data, std::size_t pixels);
+
 // A window's title: _NET_WM_NAME (UTF-8) or else WM_NAME.
 QString title(xcb_connection_t *c, xcb_window_t w);
 

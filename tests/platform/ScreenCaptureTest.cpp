@@ -2,11 +2,16 @@
 
 #include "platform/X11Display.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 using namespace pictavo;
@@ -176,4 +181,150 @@ TEST(ScreenCapture, ZPixmapPixelsKeepTheirFormatsPromise) {
     EXPECT_FALSE(x11::zPixmapInto(bytes, sizeof words - 1, 2, 2, 32, out));
     EXPECT_EQ(out, before);
     EXPECT_TRUE(x11::zPixmapImage(bytes, sizeof words, 3, 2, 24).isNull());
+}
+
+// Grabs in flight come back in the order asked (told apart here by their sizes; the middle one
+// reaches past the root, so it is read when received), their pictures lie in shared memory
+// without a copy, and a segment comes back for a later ask only once its picture's last copy is
+// gone, on any thread, even after the grabber itself.
+TEST(ScreenCapture, GrabsInFlightComeBackInOrderAndTheirSegmentsReturnWithThePictures) {
+    const SolidWindow window(QRect(60, 60, 40, 30), 0x00204080);
+    if (!window.skipWhy.empty())
+        GTEST_SKIP() << window.skipWhy;
+    using Answer = ScreenCapture::RegionGrabber::Answer;
+    std::string error;
+    auto grabber = ScreenCapture::RegionGrabber::open(&error);
+    ASSERT_TRUE(grabber) << error;
+    const auto receive = [&](bool wait) {
+        ScreenCapture::RegionGrabber::Shot shot;
+        error.clear();
+        const Answer got = grabber->receive(wait, &shot, &error);
+        EXPECT_NE(got, Answer::Failed) << error;
+        return got == Answer::Ready ? shot.image : QImage();
+    };
+
+    const QRect areas[] = {{65, 65, 20, 10}, {-4, 65, 90, 11}, {66, 66, 22, 12}};
+    for (const QRect &area : areas)
+        ASSERT_TRUE(grabber->send(area, true, &error)) << error;
+    EXPECT_EQ(grabber->asksOut(), 3u);
+    for (const QRect &area : areas) {
+        const QImage image = receive(true);
+        ASSERT_EQ(image.size(), area.size());
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        // The window's colour, made opaque, at root (70, 70).
+        EXPECT_EQ(image.pixel(70 - area.x(), 70 - area.y()), 0xff204080u) << area.x();
+    }
+    EXPECT_EQ(grabber->asksOut(), 0u);
+    ScreenCapture::RegionGrabber::Shot none;
+    EXPECT_EQ(grabber->receive(true, &none, &error), Answer::Failed);
+
+    // An answer not waited for is pending until it comes.
+    ASSERT_TRUE(grabber->send(areas[0], false, &error));
+    QImage held;
+    for (int i = 0; i < 2000 && held.isNull(); ++i) {
+        held = receive(false);
+        if (held.isNull())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(held.isNull());
+    const uchar *heldMemory = held.constBits();
+
+    const auto grabOne = [&] {
+        EXPECT_TRUE(grabber->send(areas[0], false, &error)) << error;
+        return receive(true);
+    };
+    const QImage second = grabOne();
+    EXPECT_NE(second.constBits(), heldMemory) << "a segment under a picture was written again";
+    EXPECT_EQ(held.pixel(5, 5), 0xff204080u);
+    // Let go on another thread, as the encoder does: the next ask gets that segment.
+    std::thread([picture = std::move(held)]() mutable { picture = QImage(); }).join();
+    const QImage third = grabOne();
+    EXPECT_EQ(third.constBits(), heldMemory);
+    EXPECT_NE(third.constBits(), second.constBits());
+
+    // Pictures outlive their grabber, and asks still out when it goes are let go with it.
+    ASSERT_TRUE(grabber->send(areas[2], false, &error));
+    grabber.reset();
+    EXPECT_EQ(third.pixel(5, 5), 0xff204080u);
+}
+
+namespace {
+
+// An X server of the test's own that it can kill: Xvfb, its display number read from -displayfd.
+struct PrivateXServer {
+    pid_t pid = -1;
+    std::string display;
+    PrivateXServer() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
+                   "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The number and its line end may come in more than one read.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty() && c == '\n')
+            display = ":" + number;
+    }
+    void kill() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    ~PrivateXServer() { kill(); }
+};
+
+} // namespace
+
+// The server going away with grabs in flight: the answers already there are handed out, then
+// the failure, once for every ask still out; later asks are refused.
+TEST(ScreenCapture, GrabsInFlightFailCleanlyWhenTheServerGoesAway) {
+    PrivateXServer server;
+    if (server.display.empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    using Answer = ScreenCapture::RegionGrabber::Answer;
+    std::string error;
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber;
+    {
+        EnvVar display("DISPLAY", server.display.c_str());
+        grabber = ScreenCapture::RegionGrabber::open(&error);
+    }
+    ASSERT_TRUE(grabber) << error << " on " << server.display;
+    const QRect area(10, 10, 100, 50);
+    ASSERT_TRUE(grabber->send(area, true, &error)) << error;
+    ScreenCapture::RegionGrabber::Shot before;
+    ASSERT_EQ(grabber->receive(true, &before, &error), Answer::Ready) << error;
+    ASSERT_TRUE(grabber->send(area, true, &error));
+    ASSERT_TRUE(grabber->send(area, true, &error));
+    server.kill();
+    grabber->send(area, true, &error); // may already see the broken connection
+
+    int ready = 0;
+    Answer got = Answer::Ready;
+    ScreenCapture::RegionGrabber::Shot shot;
+    while (grabber->asksOut() > 0 && (got = grabber->receive(true, &shot, &error)) == Answer::Ready)
+        ++ready;
+    EXPECT_EQ(got, Answer::Failed);
+    EXPECT_LE(ready, 2);
+    EXPECT_EQ(error, "the connection to the X server broke");
+    EXPECT_EQ(grabber->asksOut(), 0u);
+    error.clear();
+    EXPECT_FALSE(grabber->send(area, true, &error));
+    EXPECT_FALSE(error.empty());
+    // The picture from before is still whole, and outlives the grabber.
+    grabber.reset();
+    EXPECT_EQ(before.image.size(), area.size());
+    EXPECT_EQ(before.image.pixel(0, 0) >> 24, 0xffu);
 }

@@ -5,6 +5,7 @@
 #include "capture/flows/CaptureFlowHooks.h"
 #include "capture/recording/ClickHighlighter.h"
 #include "capture/recording/KeystrokeHUD.h"
+#include "capture/recording/MainThreadHandOver.h"
 #include "capture/recording/RecordingFrameRate.h"
 #include "capture/recording/ScreenRecording.h"
 #include "foundation/Localization.h"
@@ -132,12 +133,12 @@ void Recorder::start(const QRectF &regionCocoa, bool gif) {
     auto holder = std::make_shared<std::weak_ptr<RecordingStream>>();
     std::weak_ptr<int> alive = lifetime_;
     auto onMain = [this, holder, alive](std::function<void(const StreamPtr &)> step) {
-        Dispatch::onMain([this, holder, alive, step = std::move(step)] {
+        Dispatch::onMain(handOverToMain([this, holder, alive, step = std::move(step)] {
             if (alive.expired())
                 return;
             if (StreamPtr s = holder->lock())
                 step(s);
-        });
+        }));
     };
     RecordingEvents events;
     events.finished = [onMain] { onMain([](const StreamPtr &s) { shared().handleFinished(s); }); };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <deque>
 
 namespace pictavo {
 
@@ -124,6 +125,7 @@ void RecordingPipeline::giveSpare(QImage image) {
 }
 
 void RecordingPipeline::captureLoop() {
+    using Receipt = Stages::Receipt;
     const auto announce = [this](std::optional<std::string> failure) {
         {
             std::lock_guard lock(startMutex_);
@@ -131,33 +133,75 @@ void RecordingPipeline::captureLoop() {
         }
         started_.notify_all();
     };
-    // `begun`: the moment the stage was called, as close to its grab as can be (the first
-    // frame's is the recording's time zero).
-    const auto grab = [this](std::string *error, PipelineClock::time_point *begun) {
-        error->clear();
-        QImage spare = takeSpare();
-        const std::int64_t cpuBegun = pipelineThreadCpuNanoseconds();
-        *begun = PipelineClock::now();
-        QImage frame = stages_.grab(&spare, error);
-        grabCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
-        grabNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - *begun).count();
-        if (frame.isNull() && error->empty())
-            *error = "the screen cannot be read";
-        return frame;
+    struct Asked {
+        PipelineClock::time_point at;
+        double seconds = 0;
     };
+    std::deque<Asked> out;
     std::string error;
+    const std::size_t depth = pipelined() ? std::size_t(std::max(1, stages_.inFlight)) : 1;
+    const auto timed = [this](auto &&work) {
+        const std::int64_t cpuBegun = pipelineThreadCpuNanoseconds();
+        auto result = work();
+        grabCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
+        return result;
+    };
+    // `at`: the moment of the ask, as close to it as can be (the first frame's is the
+    // recording's time zero).
+    const auto ask = [&](PipelineClock::time_point at, double seconds) {
+        error.clear();
+        const bool sent = !pipelined() || timed([&] { return stages_.send(&error); });
+        if (!sent) {
+            if (error.empty())
+                error = "the screen cannot be read";
+            return false;
+        }
+        out.push_back({at, seconds});
+        return true;
+    };
+    enum class Taken { Ok, Failed, Closed };
+    // Hands on the answers, oldest first, waiting while more than `keep` asks are out, then
+    // those already there.
+    const auto take = [&](std::size_t keep) {
+        while (!out.empty()) {
+            error.clear();
+            QImage frame;
+            const bool wait = out.size() > keep;
+            const Receipt got = timed([&] {
+                if (pipelined())
+                    return stages_.receive(wait, &frame, &error);
+                QImage spare = takeSpare();
+                frame = stages_.grab(&spare, &error);
+                return frame.isNull() ? Receipt::Failed : Receipt::Ready;
+            });
+            if (got == Receipt::Pending)
+                return Taken::Ok;
+            if (got == Receipt::Failed || frame.isNull()) {
+                if (error.empty())
+                    error = "the screen cannot be read";
+                out.clear();
+                return Taken::Failed;
+            }
+            grabNanoseconds_ +=
+                std::chrono::nanoseconds(PipelineClock::now() - out.front().at).count();
+            const double seconds = out.front().seconds;
+            out.pop_front();
+            ++grabbed_;
+            if (!queue_.push({std::move(frame), seconds}))
+                return Taken::Closed; // the encoder failed and closed the queue
+        }
+        return Taken::Ok;
+    };
+
     if (stages_.open && !stages_.open(&error)) {
         announce(error.empty() ? "the screen cannot be read" : error);
         return;
     }
-    PipelineClock::time_point t0;
-    QImage first = grab(&error, &t0);
-    if (first.isNull()) {
+    const PipelineClock::time_point t0 = PipelineClock::now();
+    if (!ask(t0, 0.0) || take(0) != Taken::Ok) {
         announce(error);
         return;
     }
-    ++grabbed_;
-    queue_.push({std::move(first), 0.0});
     announce(std::nullopt);
 
     const auto interval = std::chrono::duration<double>(1.0 / fps_);
@@ -165,13 +209,26 @@ void RecordingPipeline::captureLoop() {
     for (;;) {
         ++slot;
         const auto due = t0 + std::chrono::duration_cast<PipelineClock::duration>(interval * slot);
+        bool running = true;
         {
             std::unique_lock lock(wakeMutex_);
             wake_.wait_until(lock, due, [this] { return !running_; });
-            if (!running_)
-                return;
+            running = running_;
         }
-        // Late by a whole slot or more (the grab before took too long, or the thread was not
+        // Asks before the stop are still answered and handed on; a failure is not reported
+        // once the stop was asked for.
+        Taken taken = take(running ? depth - 1 : 0);
+        if (taken == Taken::Ok && !running)
+            return;
+        if (taken == Taken::Failed) {
+            if (running)
+                reportFailure(error);
+            queue_.close();
+            return;
+        }
+        if (taken == Taken::Closed)
+            return;
+        // Late by a whole slot or more (an answer took too long, or the thread was not
         // scheduled): the frame goes to the slot of now, and the slots passed stay empty.
         const PipelineClock::time_point takenAt = PipelineClock::now();
         const double seconds = std::chrono::duration<double>(takenAt - t0).count();
@@ -182,16 +239,23 @@ void RecordingPipeline::captureLoop() {
             skipped_ += now - slot;
             slot = now;
         }
-        PipelineClock::time_point begun;
-        QImage frame = grab(&error, &begun);
-        if (frame.isNull()) {
+        if (!ask(takenAt, seconds)) {
+            // The frames asked for before still reach the movie.
+            const std::string why = error;
+            take(0);
+            reportFailure(why);
+            queue_.close();
+            return;
+        }
+        // The synchronous grab is taken at once; answers in flight that have come are handed on.
+        taken = take(depth - 1);
+        if (taken == Taken::Failed) {
             reportFailure(error);
             queue_.close();
             return;
         }
-        ++grabbed_;
-        if (!queue_.push({std::move(frame), seconds}))
-            return; // the encoder failed and closed the queue
+        if (taken == Taken::Closed)
+            return;
     }
 }
 
@@ -205,7 +269,10 @@ void RecordingPipeline::encodeLoop() {
         const bool wrote = stages_.write(frame->image, slot, &error);
         writeCpuNanoseconds_ += pipelineThreadCpuNanoseconds() - cpuBegun;
         writeNanoseconds_ += std::chrono::nanoseconds(PipelineClock::now() - begun).count();
-        giveSpare(std::move(frame->image));
+        if (pipelined())
+            frame->image = QImage(); // back to the grab it came from, before the next write
+        else
+            giveSpare(std::move(frame->image));
         if (wrote) {
             ++written_;
             lastSlot_ = std::max<std::int64_t>(lastSlot_, slot);

@@ -21,6 +21,8 @@ namespace pictavo {
 // FrameQueue absorbs the encoder's slow frames (a key frame, a busy machine); when it falls further
 // behind, the oldest waiting frames are dropped and counted. A grab that comes too late for its
 // slot (the capture thread itself was held up) skips the slots it missed, which are counted too.
+// With grabs in flight, a frame is stamped with the moment it was asked for and handed on when its
+// answer comes, in the order asked.
 class RecordingPipeline {
 public:
     struct Stages {
@@ -31,6 +33,17 @@ public:
         // is a picture the encoder is done with (or null): the grab may fill its memory instead
         // of allocating a new one, and takes it.
         std::function<QImage(QImage *spare, std::string *error)> grab;
+        // Grabs in flight, in place of `grab` when both are set (on the capture thread): `send`
+        // asks for the next picture and returns at once (false with `error` set when it cannot
+        // ask); `receive` hands out the picture of the oldest ask still out, the asks in the
+        // order they were sent. Up to `inFlight` asks are out at once, so a screen slow to answer
+        // holds up no slot until that many are waiting. Each frame keeps the moment it was asked
+        // for.
+        enum class Receipt { Ready, Pending, Failed };
+        std::function<bool(std::string *error)> send;
+        // `wait` false: Pending while the oldest answer has not come. Failed with `error` set.
+        std::function<Receipt(bool wait, QImage *image, std::string *error)> receive;
+        int inFlight = 1;
         // On the encoder thread: writes `image` at `slot` (1/fps units, increasing). False with
         // `error` set on failure; false without an error when the slot was already taken.
         std::function<bool(const QImage &image, std::int64_t slot, std::string *error)> write;
@@ -74,6 +87,7 @@ private:
     void captureLoop();
     void encodeLoop();
     void reportFailure(const std::string &error);
+    bool pipelined() const { return stages_.send && stages_.receive; }
     QImage takeSpare();
     void giveSpare(QImage image);
     void joinAll();
@@ -90,7 +104,9 @@ private:
     std::condition_variable started_;
     std::optional<std::optional<std::string>> firstFrame_; // under startMutex_
     std::mutex spareMutex_;
-    std::vector<QImage> spares_; // under spareMutex_: written frames, for the grabs to refill
+    // Under spareMutex_: written frames, for `grab` to refill (not kept for grabs in flight,
+    // whose pictures go back to where they came from).
+    std::vector<QImage> spares_;
     std::atomic<bool> failureSent_{false};
     std::atomic<std::int64_t> grabbed_{0};
     std::atomic<std::int64_t> written_{0};

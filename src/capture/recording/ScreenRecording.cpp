@@ -15,6 +15,10 @@ namespace pictavo {
 
 namespace {
 
+// Three answers may be out at once: a frame then reaches the movie even when the server takes
+// up to three slots to answer.
+constexpr int kGrabsInFlight = 3;
+
 class X11ScreenRecording : public RecordingStream,
                            public std::enable_shared_from_this<X11ScreenRecording> {
 public:
@@ -54,9 +58,15 @@ public:
             grabber_ = ScreenCapture::RegionGrabber::open(e);
             return grabber_ != nullptr;
         };
-        stages.grab = [this](QImage *spare, std::string *e) {
-            return grabOnce(*grabber_, spare, e);
+        // Grabs in flight: the X server answers a 1080p area in several frame slots' time when
+        // it is busy, and waiting for each answer before the next ask missed those slots.
+        stages.send = [this](std::string *e) {
+            return grabber_->send(config_.sourcePixels, config_.showCursor, e);
         };
+        stages.receive = [this](bool wait, QImage *frame, std::string *e) {
+            return receiveShot(wait, frame, e);
+        };
+        stages.inFlight = kGrabsInFlight;
         stages.write = [this](const QImage &frame, std::int64_t slot, std::string *e) {
             return writer_->writeFrame(frame, slot, e);
         };
@@ -123,21 +133,24 @@ private:
             events_.streamStopped(e);
     }
 
-    QImage grabOnce(ScreenCapture::RegionGrabber &grabber, QImage *spare, std::string *error) {
-        if (!config_.showCursor)
-            return grabber.grab(config_.sourcePixels, error, spare);
-        std::optional<ScreenCapture::Cursor> cursor;
-        QImage frame = grabber.grab(config_.sourcePixels, error, &cursor, spare);
-        if (frame.isNull())
-            return frame;
-        if (cursor) {
-            const QPoint at = cursor->position - cursor->hotSpot - config_.sourcePixels.topLeft();
-            if (QRect(at, cursor->image.size()).intersects(frame.rect())) {
-                QPainter painter(&frame);
-                painter.drawImage(at, cursor->image);
+    RecordingPipeline::Stages::Receipt receiveShot(bool wait, QImage *frame, std::string *error) {
+        using Receipt = RecordingPipeline::Stages::Receipt;
+        using Answer = ScreenCapture::RegionGrabber::Answer;
+        ScreenCapture::RegionGrabber::Shot shot;
+        const Answer got = grabber_->receive(wait, &shot, error);
+        if (got != Answer::Ready)
+            return got == Answer::Pending ? Receipt::Pending : Receipt::Failed;
+        // The pointer is drawn straight onto the grabbed picture: it is this frame's own memory.
+        if (shot.cursor) {
+            const ScreenCapture::Cursor &cursor = *shot.cursor;
+            const QPoint at = cursor.position - cursor.hotSpot - config_.sourcePixels.topLeft();
+            if (QRect(at, cursor.image.size()).intersects(shot.image.rect())) {
+                QPainter painter(&shot.image);
+                painter.drawImage(at, cursor.image);
             }
         }
-        return frame;
+        *frame = std::move(shot.image);
+        return Receipt::Ready;
     }
 
     RecordingConfig config_;

@@ -4,7 +4,9 @@
 #include "capture/recording/RecordingPipeline.h"
 
 #include <QColor>
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -213,4 +215,206 @@ TEST(RecordingPipeline, FailuresStopTheThreadsAndAreReportedOnce) {
                   (std::vector<std::string>{writeFails ? "disk full" : "the X server refused"}));
         EXPECT_EQ(c.written, 5);
     }
+}
+
+namespace {
+
+// Stages with grabs in flight: each ask is answered `latency` after it was sent, in the order
+// sent. The pictures note when they are let go, as a shared-memory pool takes its segments back.
+struct InFlightStages {
+    using Clock = std::chrono::steady_clock;
+    using Receipt = RecordingPipeline::Stages::Receipt;
+    struct Ask {
+        int number;
+        Clock::time_point ready;
+    };
+    std::mutex mutex;
+    std::chrono::milliseconds latency{0};
+    std::chrono::milliseconds encodeTime{0};
+    int failSendAt = -1;
+    int failReceiveAt = -1;
+    std::deque<Ask> out;
+    int sent = 0;
+    std::size_t mostOut = 0;
+    std::vector<std::pair<int, std::int64_t>> written; // frame number, slot
+    std::vector<double> askedAt;                      // by frame number, from the first ask
+    Clock::time_point first;
+    std::vector<std::string> failures;
+    // Pictures handed out and not yet let go; the most at once.
+    std::atomic<int> alive{0};
+    std::atomic<int> mostAlive{0};
+
+    static void pictureGone(void *info) {
+        auto *self = static_cast<InFlightStages *>(info);
+        --self->alive;
+    }
+    QImage picture(int n) {
+        auto *bits = new uchar[4 * 4 * 4]; // leaked on purpose only if the cleanup never runs
+        QImage image(
+            bits, 4, 4, 16, QImage::Format_RGB32,
+            [](void *info) {
+                auto *pair = static_cast<std::pair<InFlightStages *, uchar *> *>(info);
+                delete[] pair->second;
+                pictureGone(pair->first);
+                delete pair;
+            },
+            new std::pair<InFlightStages *, uchar *>(this, bits));
+        image.fill(QColor::fromRgb(QRgb(0xff000000u | unsigned(n))));
+        const int now = ++alive;
+        int most = mostAlive;
+        while (now > most && !mostAlive.compare_exchange_weak(most, now)) {
+        }
+        return image;
+    }
+
+    RecordingPipeline::Stages stages(int inFlight) {
+        RecordingPipeline::Stages s;
+        s.inFlight = inFlight;
+        s.send = [this](std::string *error) {
+            std::lock_guard lock(mutex);
+            if (sent == failSendAt) {
+                *error = "cannot ask the X server";
+                return false;
+            }
+            const Clock::time_point now = Clock::now();
+            if (sent == 0)
+                first = now;
+            askedAt.push_back(std::chrono::duration<double>(now - first).count());
+            out.push_back({sent++, now + latency});
+            mostOut = std::max(mostOut, out.size());
+            return true;
+        };
+        s.receive = [this](bool wait, QImage *image, std::string *error) {
+            Ask ask;
+            {
+                std::lock_guard lock(mutex);
+                if (out.empty()) {
+                    *error = "nothing asked";
+                    return Receipt::Failed;
+                }
+                ask = out.front();
+                if (!wait && Clock::now() < ask.ready)
+                    return Receipt::Pending;
+            }
+            std::this_thread::sleep_until(ask.ready);
+            std::lock_guard lock(mutex);
+            out.pop_front();
+            if (ask.number == failReceiveAt) {
+                *error = "the X server refused";
+                out.clear();
+                return Receipt::Failed;
+            }
+            *image = picture(ask.number);
+            return Receipt::Ready;
+        };
+        s.write = [this](const QImage &image, std::int64_t slot, std::string *) {
+            std::this_thread::sleep_for(encodeTime);
+            std::lock_guard lock(mutex);
+            written.emplace_back(frameNumber(image), slot);
+            return true;
+        };
+        s.failed = [this](const std::string &e) {
+            std::lock_guard lock(mutex);
+            failures.push_back(e);
+        };
+        return s;
+    }
+};
+
+} // namespace
+
+// A screen that answers each grab two slots late: with one grab at a time most slots go empty;
+// with three in flight every slot gets its frame, in order, at the slot it was asked for.
+TEST(RecordingPipeline, GrabsInFlightFillTheSlotsASlowScreenWouldMiss) {
+    struct Case {
+        int inFlight;
+        double mostMissingPercent;
+        double leastMissingPercent;
+    };
+    for (const Case &c : {Case{1, 100.0, 40.0}, Case{3, 12.0, 0.0}}) {
+        InFlightStages fake;
+        fake.latency = std::chrono::milliseconds(60);
+        RecordingPipeline pipeline(30, 8, fake.stages(c.inFlight));
+        ASSERT_FALSE(pipeline.start().has_value());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        const RecordingPipeline::Counts counts = pipeline.drain();
+
+        std::lock_guard lock(fake.mutex);
+        EXPECT_TRUE(fake.failures.empty());
+        EXPECT_LE(fake.mostOut, std::size_t(c.inFlight)) << c.inFlight;
+        EXPECT_TRUE(fake.out.empty()) << "asks left unanswered after the stop";
+        EXPECT_EQ(counts.grabbed, fake.sent) << c.inFlight;
+        EXPECT_EQ(counts.written, counts.grabbed) << c.inFlight;
+        EXPECT_LE(counts.missingPercent(), c.mostMissingPercent) << c.inFlight;
+        EXPECT_GE(counts.missingPercent(), c.leastMissingPercent) << c.inFlight;
+        std::int64_t previous = -1;
+        for (std::size_t i = 0; i < fake.written.size(); ++i) {
+            const auto [number, slot] = fake.written[i];
+            EXPECT_EQ(number, int(i)) << "answers handed on out of order";
+            // Stamped with the moment it was asked for, not the moment its answer came.
+            const double askedInSlots = fake.askedAt[std::size_t(number)] * 30.0;
+            EXPECT_LE(double(slot), askedInSlots + 0.05) << number;
+            EXPECT_GT(double(slot) + 1.0, askedInSlots) << number;
+            EXPECT_GT(slot, previous);
+            previous = slot;
+        }
+    }
+}
+
+// Pictures of grabs in flight go back where they came from once written or dropped: the
+// pipeline keeps none for itself, so a pool of segments stays as small as the queue allows.
+TEST(RecordingPipeline, PicturesOfGrabsInFlightAreAllLetGoAndNoneHeldBeyondTheQueue) {
+    for (const auto encodeTime : {std::chrono::milliseconds(2), std::chrono::milliseconds(70)}) {
+        InFlightStages fake;
+        fake.latency = std::chrono::milliseconds(20);
+        fake.encodeTime = encodeTime;
+        const std::size_t capacity = 4;
+        const int inFlight = 3;
+        {
+            RecordingPipeline pipeline(30, capacity, fake.stages(inFlight));
+            ASSERT_FALSE(pipeline.start().has_value());
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            const RecordingPipeline::Counts counts = pipeline.drain();
+            EXPECT_EQ(fake.alive, 0) << encodeTime.count();
+            if (encodeTime.count() > 40)
+                EXPECT_GT(counts.dropped, 0); // the queue was full and let its oldest go
+        }
+        // The queue, the encoder's frame and the one on its way in: asks still out hold none.
+        EXPECT_LE(fake.mostAlive, int(capacity) + 2) << encodeTime.count();
+        EXPECT_GE(fake.mostAlive, 1);
+    }
+}
+
+// A grab that fails with others in flight, or an ask that cannot be sent: the frames before it
+// are written, the failure is reported once, and the capture asks for nothing more.
+TEST(RecordingPipeline, AGrabFailingInFlightEndsTheCaptureAfterTheFramesBeforeIt) {
+    for (const bool receiveFails : {true, false}) {
+        InFlightStages fake;
+        fake.latency = std::chrono::milliseconds(50);
+        (receiveFails ? fake.failReceiveAt : fake.failSendAt) = 6;
+        RecordingPipeline pipeline(30, 8, fake.stages(3));
+        ASSERT_FALSE(pipeline.start().has_value());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        int sent = 0;
+        {
+            std::lock_guard lock(fake.mutex);
+            sent = fake.sent;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const RecordingPipeline::Counts counts = pipeline.drain();
+        std::lock_guard lock(fake.mutex);
+        EXPECT_EQ(fake.sent, sent) << "still asking after the failure";
+        EXPECT_EQ(fake.failures, (std::vector<std::string>{receiveFails ? "the X server refused"
+                                                                         : "cannot ask the X server"}));
+        EXPECT_EQ(counts.written, 6) << receiveFails;
+        for (std::size_t i = 0; i < fake.written.size(); ++i)
+            EXPECT_EQ(fake.written[i].first, int(i));
+        EXPECT_EQ(fake.alive, 0);
+    }
+    // The very first grab failing is the start's error.
+    InFlightStages fake;
+    fake.failReceiveAt = 0;
+    RecordingPipeline pipeline(30, 8, fake.stages(3));
+    EXPECT_EQ(pipeline.start(), std::optional<std::string>("the X server refused"));
+    EXPECT_TRUE(fake.written.empty());
 }
