@@ -53,7 +53,8 @@ TEST(TextCaptureX11, ClipboardHoldsWhatTesseractReadsFromTheSameGrab) {
     FLOWS_WAIT_OVERLAYS_SHOWN();
     QProcess drag;
     drag.start("xdotool", test::xdotoolDragArgs({110, 105}, {790, 215}, 2, "0.5"));
-    FLOWS_WAIT((toasts.size()) == (size_t(1)), 20000);
+    // Tesseract's reading takes 13-21 s on a loaded machine: wait well past that.
+    FLOWS_WAIT((toasts.size()) == (size_t(1)), 45000);
     EXPECT_TRUE(toasts[0].endsWith(QString::fromUtf8(" (リンク 1 件を検出)")))
         << toasts[0].toStdString();
 
