@@ -1,25 +1,87 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace pictavo {
 
+namespace zeroed_image_detail {
+
+// A mapping made for one image: its start and length, for the unmapping.
+struct Mapping {
+    void *start;
+    std::size_t length;
+};
+
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+
+// From this size on, an image's memory is mapped on its own in 2 MB pages where the system
+// offers them: a fresh 4 KB page costs a fault at its first write, and on a virtual machine a
+// fault can cost tens of microseconds, so a 40 MB shadow layer spent far more time faulting its
+// 10,000 pages in than being computed. With 2 MB pages it takes twenty faults.
+constexpr std::size_t mappedFrom = std::size_t(4) << 20;
+
+// `bytes` of zeroed memory aligned to a 2 MB page, or null.
+inline Mapping mapZeroed(std::size_t bytes) {
+    const std::size_t length = (bytes + hugePage - 1) / hugePage * hugePage;
+    const std::size_t reserved = length + hugePage;
+    void *raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return {nullptr, 0};
+    // Only the aligned part is kept, so every 2 MB of it can be one page.
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (base + hugePage - 1) / hugePage * hugePage;
+    if (aligned > base)
+        munmap(raw, aligned - base);
+    const std::uintptr_t end = aligned + length;
+    if (base + reserved > end)
+        munmap(reinterpret_cast<void *>(end), base + reserved - end);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+#endif
+    return {reinterpret_cast<void *>(aligned), length};
+}
+
+} // namespace zeroed_image_detail
+
 // A clear image (every byte 0) whose memory comes zeroed from the system, for the large, mostly
 // clear images shadows and mattes are built on: pages nothing writes are never touched, where
-// QImage::fill would write (and fault in) every one of them. Premultiplied ARGB or Grayscale8;
-// a null image when the memory cannot be had.
+// QImage::fill would write (and fault in) every one of them. Large images are mapped in 2 MB
+// pages (above). Any 8-, 24- or 32-bit format; a null image when the memory cannot be had.
 inline QImage zeroedImage(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
-    if (size.isEmpty())
+    using namespace zeroed_image_detail;
+    if (size.isEmpty() || size.width() < 0 || size.height() < 0)
         return {};
-    const int depth = format == QImage::Format_Grayscale8 ? 1 : 4;
+    const int bits = QImage::toPixelFormat(format).bitsPerPixel();
+    if (bits != 8 && bits != 24 && bits != 32)
+        return {};
     // Every scan line starts on a 32-bit boundary, as QImage requires of outside memory.
-    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 3) / 4 * 4;
-    void *data = std::calloc(std::size_t(bytesPerLine) * std::size_t(size.height()), 1);
+    const std::size_t bytesPerLine = (std::size_t(size.width()) * std::size_t(bits / 8) + 3) / 4 * 4;
+    const std::size_t bytes = bytesPerLine * std::size_t(size.height());
+    if (bytes / bytesPerLine != std::size_t(size.height()) || bytes > (std::size_t(1) << 40))
+        return {};
+    if (bytes >= mappedFrom) {
+        const Mapping m = mapZeroed(bytes);
+        if (!m.start)
+            return {};
+        auto *owner = new Mapping(m);
+        return QImage(
+            static_cast<uchar *>(m.start), size.width(), size.height(), qsizetype(bytesPerLine),
+            format,
+            [](void *p) {
+                auto *mapping = static_cast<Mapping *>(p);
+                munmap(mapping->start, mapping->length);
+                delete mapping;
+            },
+            owner);
+    }
+    void *data = std::calloc(bytes, 1);
     if (!data)
         return {};
     return QImage(
-        static_cast<uchar *>(data), size.width(), size.height(), bytesPerLine, format,
+        static_cast<uchar *>(data), size.width(), size.height(), qsizetype(bytesPerLine), format,
         [](void *p) { std::free(p); }, data);
 }
 
