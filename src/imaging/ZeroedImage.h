@@ -23,14 +23,17 @@ constexpr std::size_t hugePage = std::size_t(2) << 20;
 // 10,000 pages in than being computed. With 2 MB pages it takes twenty faults.
 constexpr std::size_t mappedFrom = std::size_t(4) << 20;
 
-// `bytes` of zeroed memory aligned to a 2 MB page, or null.
+// `bytes` of zeroed memory starting on a 2 MB boundary, or null. Its length is rounded to 4 KB
+// pages only: the whole 2 MB blocks become large pages, the tail stays in small ones, so no image
+// holds more than 4 KB it does not use.
 inline Mapping mapZeroed(std::size_t bytes) {
-    const std::size_t length = (bytes + hugePage - 1) / hugePage * hugePage;
+    constexpr std::size_t smallPage = 4096;
+    const std::size_t length = (bytes + smallPage - 1) / smallPage * smallPage;
     const std::size_t reserved = length + hugePage;
     void *raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return {nullptr, 0};
-    // Only the aligned part is kept, so every 2 MB of it can be one page.
+    // Only the aligned part is kept, so every whole 2 MB of it can be one page.
     const auto base = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (base + hugePage - 1) / hugePage * hugePage;
     if (aligned > base)
