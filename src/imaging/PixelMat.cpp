@@ -49,11 +49,7 @@ cv::Mat matOf(const QImage &image) {
 
 QImage blankLike(const QImage &like) {
     // A large result gets memory mapped in large pages (few page faults); its zeroing is free.
-    QImage out = std::size_t(like.sizeInBytes()) >= zeroed_image_detail::mappedFrom
-                     ? zeroedImage(like.size(), like.format())
-                     : QImage(like.size(), like.format());
-    if (out.isNull())
-        out = QImage(like.size(), like.format());
+    QImage out = writtenImage(like.size(), like.format());
     out.setDevicePixelRatio(like.devicePixelRatio());
     return out;
 }

@@ -20,7 +20,9 @@ constexpr std::size_t hugePage = std::size_t(2) << 20;
 // From this size on, an image's memory is mapped on its own in 2 MB pages where the system
 // offers them: a fresh 4 KB page costs a fault at its first write, and on a virtual machine a
 // fault can cost tens of microseconds, so a 40 MB shadow layer spent far more time faulting its
-// 10,000 pages in than being computed. With 2 MB pages it takes twenty faults.
+// 10,000 pages in than being computed. With 2 MB pages it takes twenty faults. An image made
+// again every frame (a tilted card's composition) is better left to the C library, which serves
+// blocks under 32 MB again from memory already faulted in: such code takes a plain QImage.
 constexpr std::size_t mappedFrom = std::size_t(4) << 20;
 
 // `bytes` of zeroed memory starting on a 2 MB boundary, or null. Its length is rounded to 4 KB
@@ -86,6 +88,19 @@ inline QImage zeroedImage(QSize size, QImage::Format format = QImage::Format_ARG
     return QImage(
         static_cast<uchar *>(data), size.width(), size.height(), qsizetype(bytesPerLine), format,
         [](void *p) { std::free(p); }, data);
+}
+
+// An image every pixel of which the caller writes: a large one mapped as above (its zeroing
+// comes free), a smaller one from the allocator without any clearing pass.
+inline QImage writtenImage(QSize size,
+                           QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+    using zeroed_image_detail::mappedFrom;
+    const qsizetype bytes = qsizetype(size.width()) * qsizetype(size.height()) *
+                            qsizetype(QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    if (size.width() > 0 && size.height() > 0 && std::size_t(bytes) >= mappedFrom)
+        if (QImage mapped = zeroedImage(size, format); !mapped.isNull())
+            return mapped;
+    return QImage(size, format);
 }
 
 } // namespace pictavo

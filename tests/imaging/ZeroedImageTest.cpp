@@ -35,10 +35,10 @@ TEST(ZeroedImage, ComesClearAndHoldsEveryRowWholeOnBothSidesOfTheMappedSize) {
         {{3, 5}, QImage::Format_Grayscale8},
         {{1023, 1023}, QImage::Format_ARGB32_Premultiplied},   // just under 4 MB
         {{1024, 1024}, QImage::Format_ARGB32_Premultiplied},   // exactly 4 MB
-        {{4099, 1025}, QImage::Format_Grayscale8},             // mapped, rows padded to 4100
-        {{3001, 2003}, QImage::Format_ARGB32_Premultiplied},   // mapped, not whole 2 MB pages
-        {{2048, 1024}, QImage::Format_ARGB32_Premultiplied},   // mapped, exactly four 2 MB pages
-        {{1500, 1500}, QImage::Format_RGB888},                 // 24-bit rows padded
+        {{8195, 4097}, QImage::Format_Grayscale8},             // mapped, rows padded to 8196
+        {{3001, 3003}, QImage::Format_ARGB32_Premultiplied},   // mapped, not whole 4 KB pages
+        {{4096, 2560}, QImage::Format_ARGB32_Premultiplied},   // mapped, exactly 20 2 MB pages
+        {{3500, 3500}, QImage::Format_RGB888},                 // mapped, 24-bit rows padded
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " format "
@@ -64,7 +64,7 @@ TEST(ZeroedImage, ComesClearAndHoldsEveryRowWholeOnBothSidesOfTheMappedSize) {
 TEST(ZeroedImage, CopiesOutliveTheOriginalAndPaintingDetaches) {
     QImage copy;
     {
-        QImage original = zeroedImage(QSize(2000, 1200));
+        QImage original = zeroedImage(QSize(3000, 3000));
         ASSERT_FALSE(original.isNull());
         QPainter(&original).fillRect(QRect(10, 20, 30, 40), Qt::red);
         copy = original;
@@ -75,7 +75,7 @@ TEST(ZeroedImage, CopiesOutliveTheOriginalAndPaintingDetaches) {
     }
     EXPECT_EQ(copy.pixel(15, 25), QColor(Qt::red).rgba());
     EXPECT_EQ(copy.pixel(5, 5), 0u);
-    EXPECT_EQ(copy.pixel(1999, 1199), 0u);
+    EXPECT_EQ(copy.pixel(2999, 2999), 0u);
 }
 
 // Sizes no memory should be asked for, and formats whose rows are not whole bytes, give a null

@@ -39,8 +39,9 @@ int bytesPerPixel(const QImage &image) {
     return isPlane(image) ? 1 : 4;
 }
 
-// A clear image (transparent, or 0) of `size` in `format`. Every image the steps make comes from
-// here: large ones are mapped in large pages, so writing them costs few page faults.
+// A clear image (transparent, or 0) of `size` in `format`. The steps' images come from here or,
+// when they write every pixel, from writtenImage: large ones are mapped in large pages, so
+// writing them costs few page faults.
 QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
     return zeroedImage(size, format);
 }
@@ -48,7 +49,7 @@ QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultip
 // A plane as a premultiplied white image (every channel equal to the coverage), for the steps
 // only the painter does; `coverage` takes it back.
 QImage widened(const QImage &plane) {
-    QImage out = blank(plane.size());
+    QImage out = writtenImage(plane.size());
     if (out.isNull())
         return out;
     // The sizes are read once: QImage's accessors are calls the compiler cannot hoist, and
@@ -71,7 +72,7 @@ bool buildsOnCoverage(const QColor &colour) {
 
 // The alpha channel of a premultiplied image as a coverage plane.
 QImage coverage(const QImage &premultiplied) {
-    QImage out = blank(premultiplied.size(), QImage::Format_Grayscale8);
+    QImage out = writtenImage(premultiplied.size(), QImage::Format_Grayscale8);
     if (out.isNull())
         return out;
     const int w = out.width(), h = out.height();
@@ -87,7 +88,7 @@ QImage coverage(const QImage &premultiplied) {
 // The colour (opaque) wherever the silhouette (ARGB or plane) has coverage, weighted by it: the
 // colour composited "source in" the silhouette, in one pass and with the compositor's rounding.
 QImage tinted(const QImage &silhouette, const QColor &colour) {
-    QImage out = blank(silhouette.size());
+    QImage out = writtenImage(silhouette.size());
     if (out.isNull())
         return out;
     const QRgb c = colour.rgba();
@@ -141,7 +142,7 @@ QImage transformed(const QImage &image, const QTransform &t, QSize size, double 
         (image.format() == QImage::Format_ARGB32_Premultiplied || isPlane(image)) &&
         image.size() == size) {
         // A whole-pixel move is a copy of rows: the painter would blit the same pixels.
-        QImage out = blank(size, image.format());
+        QImage out = writtenImage(size, image.format());
         if (out.isNull())
             return out;
         const int bpp = bytesPerPixel(image);

@@ -1,7 +1,5 @@
 #include "canvas/painters/OffscreenImage.h"
 
-#include "imaging/ZeroedImage.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -16,11 +14,10 @@ std::optional<QImage> render(QSizeF pointSize, QPointF origin, double ppp,
     const double pw = std::max(std::round(w * ppp), 1.0), ph = std::max(std::round(h * ppp), 1.0);
     if (!std::isfinite(pw * ph) || pw * ph > maxPixels)
         return std::nullopt;
-    // Clear memory from the system: no pass over the pixels, and a large image is mapped in
-    // large pages, so the body's first writes cost few page faults.
-    QImage image = zeroedImage(QSize(int(pw), int(ph)));
+    QImage image(int(pw), int(ph), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
+    image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
