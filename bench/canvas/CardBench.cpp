@@ -78,7 +78,11 @@ void BM_FramedCardCold(benchmark::State &state) {
     }
     state.counters["pixels"] = double(out.width()) * out.height();
 }
-BENCHMARK(BM_FramedCardCold)->Unit(benchmark::kMillisecond);
+// Processor time of the whole process: OpenCV's and Qt's worker threads count too.
+BENCHMARK(BM_FramedCardCold)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FramedCardWarm(benchmark::State &state) {
     const CanvasDocument doc = framedCard();
@@ -157,7 +161,10 @@ void BM_FramedCardPeerOpenCV(benchmark::State &state) {
         benchmark::DoNotOptimize(out.constBits());
     }
 }
-BENCHMARK(BM_FramedCardPeerOpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedCardPeerOpenCV)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The auto ring's matte on a 5K capture at inset 40 (built on the first draw and again whenever
 // the ring's width changes, so once per step of the inset slider), edge strips included.

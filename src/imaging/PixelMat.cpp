@@ -1,5 +1,7 @@
 #include "imaging/PixelMat.h"
 
+#include "imaging/ZeroedImage.h"
+
 #include <QPainter>
 
 namespace pictavo::imaging {
@@ -46,7 +48,8 @@ cv::Mat matOf(const QImage &image) {
 }
 
 QImage blankLike(const QImage &like) {
-    QImage out(like.size(), like.format());
+    // A large result gets memory mapped in large pages (few page faults); its zeroing is free.
+    QImage out = writtenImage(like.size(), like.format());
     out.setDevicePixelRatio(like.devicePixelRatio());
     return out;
 }

@@ -2,7 +2,11 @@
 
 #include "InteractionTestSupport.h"
 #include "canvas/interaction/PointerController.h"
+#include "canvas/interaction/CardHits.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/layout/CardPlacement.h"
+#include "canvas/painters/PainterSet.h"
+#include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasViewState.h"
 
 #include <QPainter>
@@ -342,4 +346,85 @@ TEST(SelectionChrome, CardOverlayFlatTiltedAndCropping) {
                                 SelectionChrome::selectionRing(), 10);
         EXPECT_TRUE(ring) << c.name << ": the outline or crop frame in the ring colour";
     }
+}
+
+// A selected phone card turned in depth, drawn as the canvas draws it (the projected faces: no
+// device model is installed) with its selection chrome, at 2 pixels per point. The corner
+// squares and the rotate knob sit on the projected front, where the drag gestures take them,
+// not on the flat card's box; the picture is kept for a look when PICTAVO_CANVAS_SNAPSHOTS
+// names a folder.
+TEST(SelectionChrome, ATiltedDeviceCardsHandlesSitOnItsProjectedFront) {
+    QImage shot(585, 1266, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(236, 238, 242));
+    {
+        QPainter p(&shot);
+        for (int i = 0; i < 24; ++i)
+            p.fillRect(QRect(40, 90 + i * 46, 200 + (i * 71) % 300, 22), QColor(40, 90, 200));
+    }
+    struct {
+        CanvasDocument doc;
+        CanvasViewState view;
+        PointerController pointer{doc, view};
+    } k{CanvasDocument(CapturedImage{shot, QSizeF(195, 422), false})};
+    k.doc.framing = test::bareFraming();
+    CanvasFraming &f = k.doc.framing;
+    f.bgKind = BGKind::solid;
+    f.bgColor = Color::rgba(0.18, 0.2, 0.24);
+    f.bgPadding = 70;
+    f.bgFrame = FrameStyle::iphone;
+    f.bgYaw = 0.55;
+    f.bgPitch = 0.18;
+    const QRectF card = k.doc.layout().card;
+    const auto picture = [&](bool selected) {
+        k.doc.setCardSelected(selected);
+        const QSizeF canvas = k.doc.layout().canvas;
+        QImage image((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        RenderCaches caches;
+        CanvasRenderer(k.doc, k.view, caches, PainterSet::builtIn())
+            .draw(p, CanvasRenderer::Options{false, 2, {}});
+        SelectionChrome::drawOverlayChrome(p, k.doc, k.pointer, k.view, 1, {});
+        p.end();
+        return image;
+    };
+    const QImage plain = picture(false);
+    const QImage chosen = picture(true);
+    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
+        chosen.save(QString("%1/tilted-device-card-selected.png").arg(QString(dir)));
+
+    // A handle's white middle: the 3 x 3 pixels at its centre (the squares are 9 points wide).
+    const auto whiteAt = [](const QImage &image, QPointF at) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (QColor(image.pixel(int(2 * at.x()) + dx, int(2 * at.y()) + dy)) !=
+                    QColor(Qt::white))
+                    return false;
+        return true;
+    };
+    const auto quad = CardPlacement::cardQuadCanvas(f, card);
+    const QPointF knob = CardHits::cardRotateHandle(f, card, 1);
+    const std::pair<const char *, QPointF> handles[] = {
+        {"bottom-left", quad[0]}, {"bottom-right", quad[1]}, {"top-right", quad[2]},
+        {"top-left", quad[3]},    {"rotate knob", knob},
+    };
+    for (const auto &[what, at] : handles) {
+        EXPECT_TRUE(whiteAt(chosen, at)) << what << " at " << at.x() << "," << at.y();
+        EXPECT_FALSE(whiteAt(plain, at)) << what << ": white there before the selection";
+    }
+    // Where the tilt moved a corner well off the flat box, nothing marks the box's corner.
+    const QPointF flat[] = {card.bottomLeft(), card.bottomRight(), card.topRight(),
+                            card.topLeft()};
+    int moved = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (std::hypot(quad[i].x() - flat[i].x(), quad[i].y() - flat[i].y()) < 12)
+            continue;
+        ++moved;
+        EXPECT_EQ(chosen.pixel(int(2 * flat[i].x()), int(2 * flat[i].y())),
+                  plain.pixel(int(2 * flat[i].x()), int(2 * flat[i].y())))
+            << "flat corner " << i;
+    }
+    EXPECT_GE(moved, 2) << "the pose must move corners for the picture to tell them apart";
 }

@@ -15,6 +15,7 @@
 #include "document/paint/Grain.h"
 #include "document/paint/LinearGradients.h"
 #include "document/paint/MeshGradients.h"
+#include "imaging/ZeroedImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -143,10 +144,10 @@ void drawSpecShadows(QPainter &p, const Context &c, const QRectF &cardRect,
         key << '|' << ObjectShadows::specKey(s);
     const ShadowCache::Entry *entry = c.shadows.find(key.str());
     if (!entry) {
-        QImage M(W, H, QImage::Format_ARGB32_Premultiplied);
+        // Zeroed by the system: only the pages the silhouette covers are ever written.
+        QImage M = zeroedImage(QSize(W, H));
         if (M.isNull())
             return;
-        M.fill(Qt::transparent);
         {
             QPainter sp(&M);
             sp.setRenderHint(QPainter::Antialiasing);

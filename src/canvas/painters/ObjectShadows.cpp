@@ -39,24 +39,29 @@ int bytesPerPixel(const QImage &image) {
     return isPlane(image) ? 1 : 4;
 }
 
+// A clear image (transparent, or 0) of `size` in `format`. The steps' images come from here or,
+// when they write every pixel, from writtenImage: large ones are mapped in large pages, so
+// writing them costs few page faults.
+QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+    return zeroedImage(size, format);
+}
+
 // A plane as a premultiplied white image (every channel equal to the coverage), for the steps
 // only the painter does; `coverage` takes it back.
 QImage widened(const QImage &plane) {
-    QImage out(plane.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out = writtenImage(plane.size());
     if (out.isNull())
         return out;
-    for (int y = 0; y < plane.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls the compiler cannot hoist, and
+    // one in a loop's condition keeps the loop from being made wide.
+    const int w = plane.width(), h = plane.height();
+    for (int y = 0; y < h; ++y) {
         const uchar *in = plane.constScanLine(y);
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < plane.width(); ++x)
+        for (int x = 0; x < w; ++x)
             row[x] = 0x01010101u * in[x];
     }
     return out;
-}
-
-// A clear image (transparent, or 0) of `size` in `format`.
-QImage blank(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
-    return zeroedImage(size, format);
 }
 
 // Whether shadows of `colour` can be built on the coverage plane (every channel 0 or 255).
@@ -67,13 +72,14 @@ bool buildsOnCoverage(const QColor &colour) {
 
 // The alpha channel of a premultiplied image as a coverage plane.
 QImage coverage(const QImage &premultiplied) {
-    QImage out(premultiplied.size(), QImage::Format_Grayscale8);
+    QImage out = writtenImage(premultiplied.size(), QImage::Format_Grayscale8);
     if (out.isNull())
         return out;
-    for (int y = 0; y < out.height(); ++y) {
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < h; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
         uchar *row = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0; x < w; ++x)
             row[x] = uchar(qAlpha(in[x]));
     }
     return out;
@@ -82,7 +88,7 @@ QImage coverage(const QImage &premultiplied) {
 // The colour (opaque) wherever the silhouette (ARGB or plane) has coverage, weighted by it: the
 // colour composited "source in" the silhouette, in one pass and with the compositor's rounding.
 QImage tinted(const QImage &silhouette, const QColor &colour) {
-    QImage out(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out = writtenImage(silhouette.size());
     if (out.isNull())
         return out;
     const QRgb c = colour.rgba();
@@ -98,29 +104,30 @@ QImage tinted(const QImage &silhouette, const QColor &colour) {
                               : qRgba(int(scale(qRed(c), a)), int(scale(qGreen(c), a)),
                                       int(scale(qBlue(c), a)), int(a));
     const bool plane = isPlane(silhouette);
+    const int w = out.width(), h = out.height();
     if (plane && buildsOnCoverage(colour)) {
         // Every channel 0 or 255: scaling 255 by a coverage gives the coverage itself, so the
         // table's entry for a is a times a mask of the colour's opaque channels, a loop the
         // compiler makes wide.
         const quint32 mask = 0x01000000u | (qRed(c) ? 0x10000u : 0) | (qGreen(c) ? 0x100u : 0) |
                              (qBlue(c) ? 1u : 0);
-        for (int y = 0; y < out.height(); ++y) {
+        for (int y = 0; y < h; ++y) {
             const uchar *in = silhouette.constScanLine(y);
             QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x)
+            for (int x = 0; x < w; ++x)
                 row[x] = mask * in[x];
         }
         return out;
     }
-    for (int y = 0; y < out.height(); ++y) {
+    for (int y = 0; y < h; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         if (plane) {
             const uchar *in = silhouette.constScanLine(y);
-            for (int x = 0; x < out.width(); ++x)
+            for (int x = 0; x < w; ++x)
                 row[x] = table[in[x]];
         } else {
             const QRgb *in = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
-            for (int x = 0; x < out.width(); ++x)
+            for (int x = 0; x < w; ++x)
                 row[x] = table[qAlpha(in[x])];
         }
     }
@@ -135,7 +142,7 @@ QImage transformed(const QImage &image, const QTransform &t, QSize size, double 
         (image.format() == QImage::Format_ARGB32_Premultiplied || isPlane(image)) &&
         image.size() == size) {
         // A whole-pixel move is a copy of rows: the painter would blit the same pixels.
-        QImage out(size, image.format());
+        QImage out = writtenImage(size, image.format());
         if (out.isNull())
             return out;
         const int bpp = bytesPerPixel(image);
