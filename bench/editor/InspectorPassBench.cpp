@@ -15,6 +15,7 @@
 #include "platform/Defaults.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -81,15 +82,34 @@ double p95(const std::vector<double> &v) {
     return s[std::min(s.size() - 1, std::size_t(double(s.size()) * 0.95))];
 }
 
+// The events a pass posts (layout requests, deferred deletes) are handled before the next one,
+// as the editor's event loop does between two user actions; left queued, every new post would
+// scan a queue that only grows. Their handling is timed apart: flush_p95_ms.
+void passBenchDrain() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void passBenchFlushCounter(benchmark::State &state, std::vector<double> &flush) {
+    if (!flush.empty())
+        state.counters["flush_p95_ms"] = p95(flush);
+}
+
 void BM_PassOnSelectionChange(benchmark::State &state) {
     Editor &e = editor();
     int flip = 0;
+    std::vector<double> flush;
+    QElapsedTimer t;
     for (auto _ : state) {
         state.PauseTiming();
+        t.start();
+        passBenchDrain();
+        flush.push_back(double(t.nsecsElapsed()) / 1e6);
         e.canvas.document().setSelection(twenty(flip++ % 2));
         state.ResumeTiming();
         e.controller->updateInspectorMode();
     }
+    passBenchFlushCounter(state, flush);
 }
 BENCHMARK(BM_PassOnSelectionChange)
     ->Unit(benchmark::kMillisecond)
@@ -102,8 +122,13 @@ void BM_PassOnDragStep(benchmark::State &state) {
     e.canvas.document().setSelection(twenty(0));
     e.controller->updateInspectorMode();
     double dx = 1;
+    std::vector<double> flush;
+    QElapsedTimer t;
     for (auto _ : state) {
         state.PauseTiming();
+        t.start();
+        passBenchDrain();
+        flush.push_back(double(t.nsecsElapsed()) / 1e6);
         CanvasDocument &doc = e.canvas.document();
         Annotation a = doc.annotations()[0];
         a.start += QPointF(dx, 0);
@@ -113,6 +138,7 @@ void BM_PassOnDragStep(benchmark::State &state) {
         state.ResumeTiming();
         e.controller->updateInspectorMode();
     }
+    passBenchFlushCounter(state, flush);
 }
 BENCHMARK(BM_PassOnDragStep)
     ->Unit(benchmark::kMillisecond)

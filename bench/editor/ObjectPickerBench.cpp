@@ -1,7 +1,9 @@
 // One keystroke in the object picker's search to its laid-out grid, with the full outline icon
 // set and the full emoji set (goal: 16 ms at p95), beside a plain Qt peer: a QListView in icon
 // mode over a QSortFilterProxyModel of the same names, filtered by the same text and laid out.
-// The keystrokes walk a word letter by letter and back, so the lists shrink and grow. Run:
+// The keystrokes walk a word letter by letter and back, so the lists shrink and grow. Emoji
+// pictures are drawn in the background: p95_pictures_ms is the time until all of them arrived.
+// Run:
 //   QT_QPA_PLATFORM=offscreen ./bench_object_picker
 // Each prints the keystrokes' 95th percentile as p95_ms.
 
@@ -77,7 +79,7 @@ void BM_ObjectPickerKeystroke(benchmark::State &state) {
     QApplication::processEvents();
     const qsizetype total = picker.filtered().size();
     std::size_t k = 0;
-    std::vector<double> times;
+    std::vector<double> times, pictures;
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
@@ -86,10 +88,16 @@ void BM_ObjectPickerKeystroke(benchmark::State &state) {
         QApplication::processEvents(); // the queued second layout pass
         benchmark::DoNotOptimize(picker.filtered().size());
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        // Pictures drawn in the background (emoji) arrive after the grid is laid out: the time
+        // until the last of them is in its swatch is reported apart.
+        while (picker.pendingImageCount() > 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        pictures.push_back(double(t.nsecsElapsed()) / 1e6);
         ++k;
     }
     state.counters["names"] = double(total);
     state.counters["p95_ms"] = pickerBenchP95(times);
+    state.counters["p95_pictures_ms"] = pickerBenchP95(pictures);
 }
 BENCHMARK(BM_ObjectPickerKeystroke)
     ->Arg(1)

@@ -1,5 +1,6 @@
 #include "editor/framing/FramingInspector.h"
 #include "EditorTestSupport.h"
+#include "canvas/card/CardImages.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
@@ -590,6 +591,34 @@ TEST(FramingInspector, TheDesktopPictureIsFetchedOnceKeyThenEveryTwentySeconds) 
     EXPECT_EQ(f.desktopRequests, 4) << "the clock was started once and keeps its pace";
 }
 
+// A desktop picture changed while another window was key: becoming key makes the grids again
+// and the card reads the picture afresh instead of drawing the backdrop it kept.
+TEST(FramingInspector, BecomingKeyRebuildsThePictureGridsAndRereadsTheBackdrop) {
+    FramingFixture f;
+    FrameSourceProvider::shared().setDesktopWallpaper(framingTestPicture(Qt::red));
+    SwatchBuilders::rebuildFrameGrids(*f.in);
+    f.f().bgKind = BGKind::wallpaper;
+    f.f().bgWallpaper = 0;
+    const CanvasDocument &doc = f.canvas->document();
+    CardImages &images = f.canvas->cardImages();
+    ASSERT_TRUE(images.backgroundImage(doc));
+    EXPECT_EQ(framingCentre(*images.backgroundImage(doc)).red(), 255);
+    FramingSwatchButton *before = f.swatch(QStringLiteral("bgPicture0"));
+    ASSERT_NE(before, nullptr);
+
+    FrameSourceProvider::shared().setDesktopWallpaper(framingTestPicture(Qt::blue));
+    EXPECT_EQ(framingCentre(*images.backgroundImage(doc)).red(), 255) << "kept until then";
+    f.in->windowBecameKey();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.desktopRequests, 0) << "a desktop picture at hand is not fetched";
+    EXPECT_EQ(images.backdropCount(), 0u);
+    ASSERT_TRUE(images.backgroundImage(doc));
+    EXPECT_EQ(framingCentre(*images.backgroundImage(doc)).blue(), 255);
+    FramingSwatchButton *after = f.swatch(QStringLiteral("bgPicture0"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(framingCentre(after->image()).blue(), 255) << "the swatch shows the new picture";
+}
+
 // The annotations' fill, stroke and outline choosers take the section's meshes and pictures.
 struct ObjectPaintFixture : FramingFixture {
     std::unique_ptr<AnnotationInspector> objects;
@@ -667,35 +696,65 @@ TEST(FramingInspector, AnnotationPaintsTakeMeshesAndPicturesFromTheirGrids) {
 }
 
 TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
-    ObjectPaintFixture f;
-    const std::size_t meshes = MeshStore::all().size();
-    const QString added = QStringLiteral("fillArtGridMesh%1").arg(meshes);
-    EXPECT_EQ(f.cell(added), nullptr);
-    EXPECT_EQ(f.cell(QStringLiteral("outline2ArtGridMeshAdd")), nullptr)
-        << "outline 2 offers the saved meshes only";
-    // The add cell opens the editor on the selection's fill; one opening is one step.
-    FramingSwatchButton *add = f.cell(QStringLiteral("fillArtGridMeshAdd"));
-    ASSERT_NE(add, nullptr);
-    QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_NE(f.in->meshPicker(), nullptr);
-    MeshSpec edited = MeshStore::all()[0];
-    edited.points.front().g = 0.321;
-    const std::size_t before = f.undoCount();
-    f.in->meshPicker()->onChange(edited);
-    edited.points.front().g = 0.654;
-    f.in->meshPicker()->onChange(edited);
-    EXPECT_EQ(f.undoCount() - before, 1u);
-    ASSERT_TRUE(f.shape().fillMeshSpec.has_value());
-    EXPECT_DOUBLE_EQ(f.shape().fillMeshSpec->points.front().g, 0.654);
-    // Saving appends the mesh; every grid then offers it and the fill takes its number.
-    f.in->meshPicker()->onSave(edited);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(MeshStore::all().size(), meshes + 1);
-    EXPECT_EQ(f.shape().fillMesh, std::int64_t(meshes));
-    EXPECT_NE(f.cell(added), nullptr);
-    EXPECT_NE(f.in->section()->findChild<FramingSwatchButton *>(
-                  QStringLiteral("insetArtGridMesh%1").arg(meshes)),
-              nullptr);
+    // Each paint's add cell opens the editor on that paint of the selection, and on no other.
+    struct Case {
+        const char *prefix;
+        std::optional<MeshSpec> Annotation::*spec;
+        std::int64_t Annotation::*index;
+        std::int64_t Annotation::*kind;
+    };
+    const Case cases[] = {
+        {"fill", &Annotation::fillMeshSpec, &Annotation::fillMesh, &Annotation::fillKind},
+        {"stroke", &Annotation::strokeMeshSpec, &Annotation::strokeMesh, &Annotation::strokeKind},
+        {"outline", &Annotation::outlineMeshSpec, &Annotation::outlineMesh,
+         &Annotation::outlineKind},
+        {"outline2", &Annotation::outline2MeshSpec, &Annotation::outline2Mesh,
+         &Annotation::outline2Kind},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ObjectPaintFixture f;
+        const std::size_t meshes = MeshStore::all().size();
+        const QString added = QString::fromLatin1(c.prefix) + QStringLiteral("ArtGridMesh%1").arg(meshes);
+        EXPECT_EQ(f.cell(added), nullptr);
+        FramingSwatchButton *add =
+            f.cell(QString::fromLatin1(c.prefix) + QStringLiteral("ArtGridMeshAdd"));
+        ASSERT_NE(add, nullptr);
+        const Annotation before = f.shape();
+        const std::size_t steps = f.undoCount();
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_NE(f.in->meshPicker(), nullptr);
+        EXPECT_EQ(f.undoCount(), steps) << "opening changes nothing";
+        // The editor streams its changes: one opening is one step.
+        MeshSpec edited = MeshStore::all()[0];
+        edited.points.front().g = 0.321;
+        f.in->meshPicker()->onChange(edited);
+        edited.points.front().g = 0.654;
+        f.in->meshPicker()->onChange(edited);
+        EXPECT_EQ(f.undoCount() - steps, 1u);
+        const Annotation &a = f.shape();
+        EXPECT_EQ(a.*c.kind, 2);
+        ASSERT_TRUE((a.*c.spec).has_value());
+        EXPECT_DOUBLE_EQ((a.*c.spec)->points.front().g, 0.654);
+        for (const Case &other : cases)
+            if (&other != &c)
+                EXPECT_EQ(a.*other.spec, before.*other.spec) << other.prefix << " untouched";
+        // Saving appends the mesh; every grid then offers it and the paint takes its number.
+        f.in->meshPicker()->onSave(edited);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(MeshStore::all().size(), meshes + 1);
+        EXPECT_EQ(f.shape().*c.index, std::int64_t(meshes));
+        EXPECT_FALSE((f.shape().*c.spec).has_value());
+        EXPECT_NE(f.cell(added), nullptr);
+        EXPECT_NE(f.in->section()->findChild<FramingSwatchButton *>(
+                      QStringLiteral("insetArtGridMesh%1").arg(meshes)),
+                  nullptr);
+        f.canvas->undo();
+        EXPECT_EQ(f.shape().*c.index, before.*c.index) << "the save is a step of its own";
+        std::vector<MeshSpec> all = MeshStore::all();
+        all.pop_back();
+        MeshStore::save(all);
+    }
 }
 
 // A picture added from an annotation paint's grid paints that paint at once and joins every
@@ -750,7 +809,7 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
     EXPECT_EQ(badged, MeshStore::all().size());
     // The fill's grids with their add cells, to be looked at (PICTAVO_GRAB_DIR).
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-        for (const char *name : {"fillArtGrid", "fillImageGrid"}) {
+        for (const char *name : {"fillArtGrid", "fillImageGrid", "outline2ArtGrid"}) {
             QWidget *w = f.objects->rows().get(name);
             w->adjustSize();
             w->grab().save(QDir(QString::fromLocal8Bit(dir))

@@ -102,6 +102,11 @@ public:
     std::int64_t blurredSourceRenders() const { return blurred_.renders(); }
     // For when the background pictures change (a new wallpaper, an added picture).
     void dropBlurredSources() { blurred_.clear(); }
+    // The backdrops too: a picture changed under the same index is read again on the next draw.
+    void dropBackgroundPictures() {
+        backdrops_.clear();
+        blurred_.clear();
+    }
     int baseBuilds() const { return baseBuilds_; }
 
 private:

@@ -258,6 +258,9 @@ void setOutline2GradientStops(SelectionStyle &s, const std::vector<GradientStop>
 void setOutline2Mesh(SelectionStyle &s, std::int64_t mesh) {
     setMesh(s, second, mesh);
 }
+void setOutline2MeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec) {
+    setMeshSpec(s, second, spec);
+}
 void setOutline2Image(SelectionStyle &s, std::int64_t image) {
     setImage(s, second, image);
 }

@@ -36,6 +36,7 @@ void setOutline2ColorStyle(SelectionStyle &s, const std::optional<Color> &color)
 void setOutline2Gradient(SelectionStyle &s, std::int64_t gradient);
 void setOutline2GradientStops(SelectionStyle &s, const std::vector<GradientStop> &stops);
 void setOutline2Mesh(SelectionStyle &s, std::int64_t mesh);
+void setOutline2MeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec);
 void setOutline2Image(SelectionStyle &s, std::int64_t image);
 void setOutline2Angle(SelectionStyle &s, double angle);
 void setOutline2Blur(SelectionStyle &s, double blur);             // at least 0

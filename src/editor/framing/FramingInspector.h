@@ -84,7 +84,7 @@ public:
 
     // What an open mesh editor edits: the card's background or edited outline, or a paint of
     // the annotations (the selection, else the next annotation's style).
-    enum class MeshTarget { background, inset, fill, stroke, outline };
+    enum class MeshTarget { background, inset, fill, stroke, outline, outline2 };
 
     FramingInspector(Hooks hooks, EditorState &state, Defaults &defaults,
                      QObject *parent = nullptr);

@@ -97,11 +97,20 @@ void FramingInspector::attachObjectPaintGrids(AnnotationInspector &objects) {
     h.createMesh = [self](PaintSwatchGrids::Paint paint) {
         if (!self)
             return;
-        self->presentMeshEditor(std::nullopt, paint == PaintSwatchGrids::Paint::stroke
-                                                  ? MeshTarget::stroke
-                                              : paint == PaintSwatchGrids::Paint::outline
-                                                  ? MeshTarget::outline
-                                                  : MeshTarget::fill);
+        switch (paint) {
+        case PaintSwatchGrids::Paint::stroke:
+            self->presentMeshEditor(std::nullopt, MeshTarget::stroke);
+            break;
+        case PaintSwatchGrids::Paint::outline:
+            self->presentMeshEditor(std::nullopt, MeshTarget::outline);
+            break;
+        case PaintSwatchGrids::Paint::outline2:
+            self->presentMeshEditor(std::nullopt, MeshTarget::outline2);
+            break;
+        case PaintSwatchGrids::Paint::fill:
+            self->presentMeshEditor(std::nullopt, MeshTarget::fill);
+            break;
+        }
     };
     h.deleteMesh = [self](long long index) {
         if (self)
@@ -143,6 +152,9 @@ MeshSpec FramingInspector::objectMeshStart(CanvasView &c, MeshTarget target) con
     case MeshTarget::outline:
         return a ? from(a->outlineMeshSpec, a->outlineMesh, 0)
                  : from(std::nullopt, 0, st.styleOutlineMesh);
+    case MeshTarget::outline2:
+        return a ? from(a->outline2MeshSpec, a->outline2Mesh, 0)
+                 : from(std::nullopt, 0, st.styleOutline2Mesh);
     default:
         return a ? from(a->fillMeshSpec, a->fillMesh, 0) : from(std::nullopt, 0, st.styleFillMesh);
     }
@@ -165,6 +177,12 @@ void FramingInspector::objectMeshApply(CanvasView &c, MeshTarget target,
                 OutlineSetters::setOutlineMesh(s, *index);
             else
                 OutlineSetters::setOutlineMeshSpec(s, spec);
+            break;
+        case MeshTarget::outline2:
+            if (index)
+                OutlineSetters::setOutline2Mesh(s, *index);
+            else
+                OutlineSetters::setOutline2MeshSpec(s, spec);
             break;
         default:
             if (index)

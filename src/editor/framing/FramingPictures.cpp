@@ -158,7 +158,12 @@ bool FramingInspector::desktopPictureRequesting() const {
 }
 
 void FramingInspector::windowBecameKey() {
+    // The desktop picture or a picture file may have changed while another window was key: the
+    // grids are made again, at once when no fetch is needed, else when the fetch arrives.
+    const bool fetching = desktopPictureRequesting();
     ensureDesktopWallpaperLazy();
+    if (!fetching && !desktopPictureRequesting())
+        SwatchBuilders::rebuildFrameGrids(*this);
     if (!desktopRefreshDue_)
         desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
 }

@@ -10,6 +10,8 @@
 #include "editor/inspector/InspectorPlanApply.h"
 #include "editor/inspector/decision/ObjectSync.h"
 #include "foundation/Localization.h"
+#include "kit/accordion/AccordionChevron.h"
+#include "kit/accordion/AccordionHeaderView.h"
 #include "kit/inspector/IV2Layout.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"
@@ -114,6 +116,11 @@ InspectorModePlan InspectorModeController::updateInspectorMode() {
         contextual(*plan.contextualTool, shown);
         objectSync(shown);
     }
+    {
+        InspectorFacts now = f; // the context as the sections now stand
+        now.globalSectionShown = hooks_.globalSectionShown && hooks_.globalSectionShown();
+        applyAccordionHeaders(now);
+    }
     if (plan.framingRefresh) {
         callHook(hooks_.refreshFraming);
         if (plan.hideBlankCanvasViews)
@@ -161,6 +168,25 @@ void InspectorModeController::objectSync(const InspectorFacts &f) {
     lastWrites += InspectorPlanApply::apply(ObjectSync::decide(f), inspector_->rows());
     if (inspector_->iv2Object)
         inspector_->iv2Object->refreshBadges();
+}
+
+void InspectorModeController::applyAccordionHeaders(const InspectorFacts &f) {
+    if (!inspector_)
+        return;
+    const QString context = ObjectLayout::contextKey(f);
+    const bool animate = accordion_.takeAnimateNext();
+    const InspectorRowRegistry &rows = inspector_->rows();
+    for (const std::string &name : rows.names()) {
+        auto *header = rows.as<AccordionHeaderView>(name);
+        if (!header)
+            continue;
+        const bool open = accordion_.headerShowsOpen(context, header->title());
+        if (header->isOpen() == open)
+            continue;
+        header->setOpen(open);
+        header->chevron()->setOpen(open, animate);
+        ++lastWrites;
+    }
 }
 
 IV2Layout InspectorModeController::objectLayout(Tool tool) {

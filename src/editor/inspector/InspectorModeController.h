@@ -79,6 +79,8 @@ private:
     InspectorFacts facts() const;
     RowPlan contextual(Tool tool, const InspectorFacts &facts);
     void objectSync(const InspectorFacts &facts);
+    // Marks every accordion header of the rows open or closed as the context remembers.
+    void applyAccordionHeaders(const InspectorFacts &facts);
 
     QPointer<AnnotationInspector> inspector_;
     Hooks hooks_;

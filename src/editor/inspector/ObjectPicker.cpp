@@ -8,6 +8,7 @@
 #include "kit/hosting/FillView.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/theme/EditorTheme.h"
+#include "platform/Dispatch.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -41,6 +42,26 @@ QRect pickerRounded(const QRectF &r) {
                  int(std::lround(r.height())));
 }
 
+// The picture `draw` gives one swatch, scaled down to fit its square at `dpr`; null when there is
+// none. Touches nothing but its arguments: it runs on background threads too.
+QImage pickerDrawSwatch(const decltype(ObjectPickerSource::image) &draw, ObjectSource source,
+                        const QString &name, std::int64_t kind, const QColor &tint, double dpr) {
+    const double side = pickerSwatchSide * dpr;
+    QImage image = draw ? draw(source, name, kind, tint, side) : QImage();
+    if (image.isNull())
+        return image;
+    const double scale = side / std::max({double(image.width()), double(image.height()), 1.0});
+    image = image.scaled(std::max(1, int(std::lround(image.width() * scale))),
+                         std::max(1, int(std::lround(image.height() * scale))),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+// Pictures drawn in the background go out this many to a task: the first ones show while the
+// rest are drawn, on as many threads as the pool has.
+constexpr std::size_t pickerImagesPerTask = 6;
+
 // The scroller style the inspector shows: its scroll bars take no width when they float over
 // the content.
 const char *pickerScrollerStyle(const QScrollArea *scroll) {
@@ -60,6 +81,11 @@ void ObjectSwatchButton::setArmed(bool armed) {
     if (armed_ == armed)
         return;
     armed_ = armed;
+    update();
+}
+
+void ObjectSwatchButton::setImage(const QImage &image) {
+    image_ = image;
     update();
 }
 
@@ -265,10 +291,12 @@ QString ObjectPicker::objectSwatchKey(std::int64_t index, const QString &name) c
     return G::swatchKey(category_, index, name);
 }
 
-void ObjectPicker::clearGrid() {
+void ObjectPicker::clearGrid(bool keepSwatches) {
     if (!gridDoc_)
         return;
     for (QWidget *child : gridDoc_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (keepSwatches && dynamic_cast<ObjectSwatchButton *>(child))
+            continue;
         child->hide();
         child->setParent(nullptr);
         child->deleteLater();
@@ -316,7 +344,8 @@ void ObjectPicker::rebuildObjectGrid() {
     if (!gridDoc_)
         return;
     gridDoc_->setFixedHeight(int(G::gridHeight(filtered_.size())));
-    clearGrid();
+    // Swatches are given their new entries by the layout below rather than made anew.
+    clearGrid(!filtered_.isEmpty());
     renderedRows_.reset();
     if (scroll_)
         scroll_->verticalScrollBar()->setValue(0);
@@ -331,6 +360,8 @@ void ObjectPicker::rebuildObjectGrid() {
 
     if (!filtered_.isEmpty()) {
         layoutObjectGridWindow();
+        if (!renderedRows_)
+            clearGrid(); // nothing laid out: no swatch may keep an entry of the old list
         return;
     }
     if (loading_) {
@@ -364,55 +395,124 @@ void ObjectPicker::layoutObjectGridWindow() {
     if (!window || renderedRows_ == window)
         return;
     renderedRows_ = window;
-    clearGrid();
+    // The swatches there are given the window's entries; only the missing ones are made and
+    // only the ones left over go.
+    std::vector<ObjectSwatchButton *> spare;
+    for (QWidget *child : gridDoc_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *b = dynamic_cast<ObjectSwatchButton *>(child))
+            spare.push_back(b);
+    std::size_t used = 0;
     for (int r = window->first; r <= window->second; ++r)
         for (int c = 0; c < G::columns; ++c) {
             const std::int64_t i = std::int64_t(r) * G::columns + c;
             if (i >= filtered_.size())
                 break;
-            ObjectSwatchButton *b = makeObjectSwatchButton(i);
-            b->cell = G::cellFrame(i);
-            b->setGeometry(pickerRounded(b->cell));
-            b->show();
+            ObjectSwatchButton *b = used < spare.size() ? spare[used] : makeObjectSwatchButton();
+            ++used;
+            showObjectSwatch(*b, i);
         }
+    for (std::size_t k = used; k < spare.size(); ++k) {
+        spare[k]->hide();
+        spare[k]->setParent(nullptr);
+        spare[k]->deleteLater();
+    }
+    drawQueuedImages();
 }
 
-ObjectSwatchButton *ObjectPicker::makeObjectSwatchButton(std::int64_t index) {
-    const QString name = filtered_[qsizetype(index)];
-    auto *b = new ObjectSwatchButton(cachedObjectSwatchImage(index, name), gridDoc_);
-    b->setProperty("tag", qlonglong(index));
-    b->setToolTip(LE(name));
-    b->setArmed(armedKey_ && *armedKey_ == objectSwatchKey(index, name));
+ObjectSwatchButton *ObjectPicker::makeObjectSwatchButton() {
+    auto *b = new ObjectSwatchButton(QImage(), gridDoc_);
     QPointer<ObjectPicker> self(this);
-    connect(b, &QAbstractButton::clicked, this, [self, index] {
+    // The swatch stands for whichever entry it was last given.
+    connect(b, &QAbstractButton::clicked, this, [self, b] {
         if (self)
-            self->objectSwatchPicked(index);
+            self->objectSwatchPicked(b->property("tag").toLongLong());
     });
     return b;
 }
 
+void ObjectPicker::showObjectSwatch(ObjectSwatchButton &b, std::int64_t index) {
+    const QString &name = filtered_[qsizetype(index)];
+    b.key = objectSwatchKey(index, name);
+    b.setImage(cachedObjectSwatchImage(index, name));
+    b.setProperty("tag", qlonglong(index));
+    b.setToolTip(LE(name));
+    b.setArmed(armedKey_ && *armedKey_ == b.key);
+    b.cell = G::cellFrame(index);
+    b.setGeometry(pickerRounded(b.cell));
+    b.show();
+}
+
+ObjectPicker::ImageRequest ObjectPicker::imageRequest(std::int64_t index,
+                                                      const QString &name) const {
+    ImageRequest r{objectSwatchKey(index, name), name, index};
+    if (G::sourceOf(category_) == ObjectSource::cursor)
+        if (const auto at = G::cursorNames().indexOf(name); at >= 0)
+            r.kind = at;
+    return r;
+}
+
 QImage ObjectPicker::cachedObjectSwatchImage(std::int64_t index, const QString &name) {
-    const QString key = objectSwatchKey(index, name);
-    if (const auto it = imageCache_.constFind(key); it != imageCache_.constEnd())
+    ImageRequest request = imageRequest(index, name);
+    if (const auto it = imageCache_.constFind(request.key); it != imageCache_.constEnd())
         return *it;
     const ObjectSource source = G::sourceOf(category_);
-    std::int64_t kind = index;
-    if (source == ObjectSource::cursor)
-        if (const auto at = G::cursorNames().indexOf(name); at >= 0)
-            kind = at;
+    if (source_.drawnInBackground && source_.drawnInBackground(source)) {
+        // Shown empty until it arrives; asked for once however often the grid is laid out.
+        if (!pendingImages_.contains(request.key)) {
+            pendingImages_.insert(request.key);
+            queuedImages_.push_back(std::move(request));
+        }
+        return {};
+    }
     const double dpr = gridDoc_ ? std::max(gridDoc_->devicePixelRatioF(), 1.0) : 1.0;
-    const double side = pickerSwatchSide * dpr;
     QImage image =
-        source_.image ? source_.image(source, name, kind, EditorTheme::text(), side) : QImage();
-    if (image.isNull())
-        return image; // not remembered: it may exist later
-    const double scale = side / std::max({double(image.width()), double(image.height()), 1.0});
-    image = image.scaled(std::max(1, int(std::lround(image.width() * scale))),
-                         std::max(1, int(std::lround(image.height() * scale))),
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(dpr);
-    imageCache_.insert(key, image);
+        pickerDrawSwatch(source_.image, source, request.name, request.kind, EditorTheme::text(), dpr);
+    if (!image.isNull()) // not remembered when null: it may exist later
+        imageCache_.insert(request.key, image);
     return image;
+}
+
+void ObjectPicker::drawQueuedImages() {
+    if (queuedImages_.empty())
+        return;
+    std::vector<ImageRequest> queued = std::move(queuedImages_);
+    queuedImages_.clear();
+    const ObjectSource source = G::sourceOf(category_);
+    const double dpr = gridDoc_ ? std::max(gridDoc_->devicePixelRatioF(), 1.0) : 1.0;
+    const QColor tint = EditorTheme::text();
+    const QPointer<ObjectPicker> self(this);
+    for (std::size_t from = 0; from < queued.size(); from += pickerImagesPerTask) {
+        const auto first = queued.begin() + std::ptrdiff_t(from);
+        const auto last =
+            queued.begin() + std::ptrdiff_t(std::min(from + pickerImagesPerTask, queued.size()));
+        Dispatch::background([self, part = std::vector<ImageRequest>(first, last),
+                              draw = source_.image, source, tint, dpr] {
+            std::vector<std::pair<QString, QImage>> images;
+            for (const ImageRequest &r : part)
+                images.emplace_back(r.key, pickerDrawSwatch(draw, source, r.name, r.kind, tint, dpr));
+            Dispatch::onMain([self, images = std::move(images)] {
+                if (self)
+                    self->imagesArrived(images);
+            });
+        });
+    }
+}
+
+void ObjectPicker::imagesArrived(const std::vector<std::pair<QString, QImage>> &images) {
+    bool any = false;
+    for (const auto &[key, image] : images) {
+        pendingImages_.remove(key);
+        if (image.isNull())
+            continue;
+        imageCache_.insert(key, image);
+        any = true;
+    }
+    if (!any || !gridDoc_)
+        return;
+    for (QWidget *child : gridDoc_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *b = dynamic_cast<ObjectSwatchButton *>(child); b && b->image().isNull())
+            if (const auto it = imageCache_.constFind(b->key); it != imageCache_.constEnd())
+                b->setImage(*it);
 }
 
 void ObjectPicker::refreshObjectSwatchHighlights() {

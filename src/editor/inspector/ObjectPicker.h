@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,11 @@ public:
     ObjectSwatchButton(const QImage &image, QWidget *parent = nullptr);
     void setArmed(bool armed);
     bool isArmed() const { return armed_; }
+    // The picture, once a picture drawn in the background arrives.
+    void setImage(const QImage &image);
+    const QImage &image() const { return image_; }
+    // The swatch key of what it shows.
+    QString key;
     // The cell it stands in, in the grid's coordinates (the widget's geometry is this rounded).
     QRectF cell;
 
@@ -100,6 +107,8 @@ public:
     std::optional<std::pair<int, int>> renderedRows() const { return renderedRows_; }
     const std::optional<QString> &armedKey() const { return armedKey_; }
     std::size_t cachedImageCount() const { return std::size_t(imageCache_.size()); }
+    // Pictures asked of the background and not yet arrived.
+    std::size_t pendingImageCount() const { return std::size_t(pendingImages_.size()); }
 
     QWidget *section() const { return section_; }
     QWidget *gridDoc() const { return gridDoc_; }
@@ -113,9 +122,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ObjectSwatchButton *makeObjectSwatchButton(std::int64_t index);
-    void clearGrid();
+    ObjectSwatchButton *makeObjectSwatchButton();
+    // Gives a swatch the entry `index` of the list: picture, key, tag, tooltip, mark and cell.
+    void showObjectSwatch(ObjectSwatchButton &b, std::int64_t index);
+    // Takes the grid's views out; the swatches stay when `keepSwatches` (a layout reuses them).
+    void clearGrid(bool keepSwatches = false);
     void armObject(ObjectSource source, const QString &id, std::int64_t kind);
+    // One picture to draw: its key, name and cursor kind.
+    struct ImageRequest {
+        QString key, name;
+        std::int64_t kind = 0;
+    };
+    ImageRequest imageRequest(std::int64_t index, const QString &name) const;
+    // Sends the pictures asked for during a layout to the background, a few per task.
+    void drawQueuedImages();
+    void imagesArrived(const std::vector<std::pair<QString, QImage>> &images);
     void setSearchText(const QString &text);
 
     std::function<CanvasView *()> canvas_;
@@ -127,6 +148,8 @@ private:
     bool loading_ = false;
     std::optional<std::pair<int, int>> renderedRows_;
     QHash<QString, QImage> imageCache_;
+    QSet<QString> pendingImages_;
+    std::vector<ImageRequest> queuedImages_;
     std::optional<QString> armedKey_;
     bool placementQueued_ = false;
 

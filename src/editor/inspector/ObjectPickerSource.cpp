@@ -41,9 +41,14 @@ ObjectPickerSource ObjectPickerSource::standard() {
     s.emojiNames = []() -> std::optional<QStringList> {
         if (!EmojiSet::available())
             return std::nullopt;
-        QStringList names;
-        for (const auto &[name, sequence] : EmojiSet::entries())
-            names.push_back(name);
+        // The set never changes once read: its names are listed once (a keystroke asks).
+        static const QStringList names = [] {
+            QStringList list;
+            list.reserve(qsizetype(EmojiSet::entries().size()));
+            for (const auto &[name, sequence] : EmojiSet::entries())
+                list.push_back(name);
+            return list;
+        }();
         return names;
     };
     s.symbolNames = [] { return Icons::symbolNames(); };
@@ -64,6 +69,10 @@ ObjectPickerSource ObjectPickerSource::standard() {
         }
         return {};
     };
+    // A colour emoji glyph costs about half a millisecond to draw at swatch size, every time (the
+    // glyph cache does not keep scaled colour bitmaps): a grid of them would hold up a keystroke.
+    // Drawing into a QImage off the main thread is safe; the set is read before names exist.
+    s.drawnInBackground = [](ObjectSource source) { return source == ObjectSource::emoji; };
     return s;
 }
 

@@ -27,6 +27,9 @@ struct ObjectPickerSource {
     std::function<QImage(ObjectSource source, const QString &name, std::int64_t cursorKind,
                          const QColor &tint, double px)>
         image;
+    // Whether `image` for that source is slow enough to draw on a background thread (it must
+    // then be safe to call there); empty: every picture is drawn on the main thread.
+    std::function<bool(ObjectSource source)> drawnInBackground;
 
     static ObjectPickerSource standard();
 };

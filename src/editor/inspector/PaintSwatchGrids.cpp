@@ -30,7 +30,6 @@ struct PaintGrids {
     Paint paint;
     const char *prefix; // the rows' name prefix
     Setter mesh, image;
-    bool meshEditor; // the second outline has no editor of its own mesh
 };
 
 // A mesh or picture on a stroke that is off would not show: it is switched on first.
@@ -45,12 +44,12 @@ void paintStrokeImage(SelectionStyle &s, std::int64_t i) {
 
 const std::array<PaintGrids, 4> &paintGrids() {
     static const std::array<PaintGrids, 4> grids{{
-        {Paint::fill, "fill", FillSetters::setFillMesh, FillSetters::setFillImage, true},
-        {Paint::stroke, "stroke", paintStrokeMesh, paintStrokeImage, true},
+        {Paint::fill, "fill", FillSetters::setFillMesh, FillSetters::setFillImage},
+        {Paint::stroke, "stroke", paintStrokeMesh, paintStrokeImage},
         {Paint::outline, "outline", OutlineSetters::setOutlineMesh,
-         OutlineSetters::setOutlineImage, true},
+         OutlineSetters::setOutlineImage},
         {Paint::outline2, "outline2", OutlineSetters::setOutline2Mesh,
-         OutlineSetters::setOutline2Image, false},
+         OutlineSetters::setOutline2Image},
     }};
     return grids;
 }
@@ -92,7 +91,7 @@ void fillArt(AnnotationInspector &in, const PaintGrids &paint,
         cells.push_back(remove ? SwatchBuilders::gradientDeletable(b, (long long)i, remove) : b);
     }
     const auto &create = in.paintGridHooks.createMesh;
-    if (paint.meshEditor && create) {
+    if (create) {
         auto *add =
             new FramingSwatchButton(QSizeF(44, 30), 6, FramingSwatchButton::dashedPlus(6, 5));
         add->setObjectName(name + QStringLiteral("MeshAdd"));

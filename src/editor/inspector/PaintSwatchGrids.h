@@ -12,8 +12,7 @@ class SelectionStyle;
 
 // The mesh-art and picture swatch grids of the four paint editors (fill, stroke, outline and
 // second outline): one swatch per mesh of the library in rows of five, then the cell that opens
-// the mesh editor on a new mesh (not for the second outline, which has no mesh editor); one
-// swatch per picture source (the screenshot itself second, unless the capture is a blank canvas)
+// the mesh editor on a new mesh of that paint; one swatch per picture source (the screenshot itself second, unless the capture is a blank canvas)
 // and the cell that adds a picture, three to a row. A swatch carries its tag, so the object
 // values can ring the one in use; a click paints the selection (or the next annotation) with it.
 namespace PaintSwatchGrids {

@@ -97,7 +97,7 @@ void rebuildFrameGrids(FramingInspector &inspector) {
         return;
     // A changed desktop picture or picture file is read again on the next draw.
     if (CanvasView *c = inspector.canvas()) {
-        c->cardImages().dropBlurredSources();
+        c->cardImages().dropBackgroundPictures();
         c->refresh();
     }
     inspector.rebuildPictureGrids();

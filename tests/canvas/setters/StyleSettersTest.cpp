@@ -360,6 +360,14 @@ const std::vector<SetterCase> &cases() {
          [](A a) { return a.outline2Kind == 2 && a.outline2Mesh == 1 && !a.outline2MeshSpec; },
          [](D d) { return d.styleOutline2Kind == 2 && d.styleOutline2Mesh == 1; },
          [](Annotation &a) { a.outline2MeshSpec = mesh(); }},
+        {"setOutline2MeshSpec keeps the preset mesh", [](auto &s) { setOutline2MeshSpec(s, mesh()); },
+         Tool::rect, Tool::arrow,
+         [](A a) {
+             return a.outline2Kind == 2 && a.outline2Mesh == 5 && a.outline2MeshSpec == mesh() &&
+                    a.outline2Width == 4;
+         },
+         [](D d) { return d.styleOutline2Kind == 2 && d.styleOutline2MeshSpec == mesh(); },
+         [](Annotation &a) { a.outline2Mesh = 5; }},
         {"setOutline2Image",
          [](auto &s) { setOutline2Image(s, 2); },
          Tool::counter,

@@ -10,6 +10,8 @@
 #include "editor/inspector/FontMenus.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "foundation/Localization.h"
+#include "kit/accordion/AccordionChevron.h"
+#include "kit/accordion/AccordionHeaderView.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/slider/LabeledSlider.h"
 #include "platform/Defaults.h"
@@ -48,6 +50,10 @@ struct PassFixture {
         hooks.syncObjectControls = [this] {
             if (controller)
                 controller->syncObjectControls();
+        };
+        hooks.toggleAccordion = [this](AccordionHeaderView *header) {
+            if (controller)
+                controller->toggleAccordion(header->title(), header->isOpen());
         };
         inspector = std::make_unique<AnnotationInspector>(std::move(hooks), &Defaults::standard());
         inspector->build();
@@ -169,8 +175,73 @@ TEST(InspectorPasses, AccordionStateIsKeptPerContext) {
               AccordionMemory::noneKey());
     EXPECT_TRUE(
         f.controller->accordion().isOpen(QStringLiteral("object:shape"), QStringLiteral("影")));
+    // The pass the click ran took the animation flag for its headers.
+    EXPECT_FALSE(f.controller->accordion().takeAnimateNext());
+    f.controller->accordion().toggle(QStringLiteral("object:line"), QStringLiteral("線"), false);
     EXPECT_TRUE(f.controller->accordion().takeAnimateNext());
     EXPECT_FALSE(f.controller->accordion().takeAnimateNext());
+}
+
+// The classic column's headers show what their context remembers: before any click every
+// section shows open; a click on an open header closes every section of its context, a click on
+// a closed one makes it the only open one; each context keeps its own.
+TEST(InspectorPasses, AccordionHeadersShowTheirContextsOpenSection) {
+    PassFixture f;
+    const auto header = [&f](const char *name) {
+        return f.inspector->rows().as<AccordionHeaderView>(name);
+    };
+    const auto openHeaders = [&f] {
+        std::set<std::string> open;
+        for (const std::string &name : f.inspector->rows().names())
+            if (auto *h = f.inspector->rows().as<AccordionHeaderView>(name); h && h->isOpen())
+                open.insert(name);
+        return open;
+    };
+    const auto click = [](AccordionHeaderView *h) {
+        ASSERT_NE(h, nullptr);
+        h->activate();
+    };
+    f.select({}, Tool::rect);
+    f.controller->updateInspectorMode();
+    const std::set<std::string> all = openHeaders();
+    EXPECT_TRUE(all.count("rowBorderDivider") && all.count("rowFillDivider") &&
+                all.count("rowLineEndsDivider"))
+        << "nothing toggled yet: every section shows open";
+    EXPECT_TRUE(header("rowBorderDivider")->chevron()->isOpen());
+
+    struct Step {
+        Tool tool;
+        const char *clicked; // none: only switch to the tool
+        std::set<std::string> open;
+    };
+    const Step steps[] = {
+        // An open header's click closes the whole context.
+        {Tool::rect, "rowFillDivider", {}},
+        // A closed header becomes the one open section.
+        {Tool::rect, "rowBorderDivider", {"rowBorderDivider"}},
+        {Tool::rect, "rowFillDivider", {"rowFillDivider"}},
+        // A line remembers its own section; nothing clicked there shows everything open.
+        {Tool::arrow, nullptr, all},
+        {Tool::arrow, "rowLineEndsDivider", {}},
+        {Tool::arrow, "rowLineEndsDivider", {"rowLineEndsDivider"}},
+        // Back on a shape: its open section again.
+        {Tool::ellipse, nullptr, {"rowFillDivider"}},
+        {Tool::arrow, nullptr, {"rowLineEndsDivider"}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::to_string(ToolInfo::rawValue(s.tool)) + " " +
+                     (s.clicked ? s.clicked : "-"));
+        f.select({}, s.tool);
+        f.controller->updateInspectorMode();
+        if (s.clicked)
+            click(header(s.clicked));
+        EXPECT_EQ(openHeaders(), s.open);
+        for (const std::string &name : f.inspector->rows().names())
+            if (auto *h = f.inspector->rows().as<AccordionHeaderView>(name))
+                EXPECT_EQ(h->chevron()->isOpen(), h->isOpen()) << name;
+        f.controller->updateInspectorMode();
+        EXPECT_EQ(openHeaders(), s.open) << "a second pass changes no header";
+    }
 }
 
 // The family pill names the selected text's font as the font menu does; a family the menu does

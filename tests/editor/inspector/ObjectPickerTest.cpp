@@ -5,6 +5,7 @@
 #include "editor/inspector/ObjectPickerGrid.h"
 #include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace pictavo {
@@ -375,6 +378,74 @@ TEST(ObjectPicker, SwatchPicturesAreMadeOnceAtTwentySixPoints) {
     EXPECT_TRUE(p.cachedObjectSwatchImage(9, "missing").isNull());
     EXPECT_TRUE(p.cachedObjectSwatchImage(9, "missing").isNull());
     EXPECT_EQ(made, first + 2);
+}
+
+// Pictures that are slow to draw (colour emoji) are drawn off the main thread: the grid is laid
+// out at once with empty swatches, each picture is asked for once however often the grid is laid
+// out meanwhile, arrives in its swatch, and is served from the cache next time. The others are
+// drawn at once, on the main thread.
+TEST(ObjectPicker, SlowPicturesArriveFromTheBackgroundOnceEach) {
+    FakeStore store;
+    ObjectPickerSource source = store.source();
+    std::mutex lock;
+    std::map<QString, int> drawn;
+    std::set<QString> onMain;
+    const auto draw = source.image;
+    source.image = [&, draw](ObjectSource s, const QString &n, std::int64_t k, const QColor &c,
+                             double px) {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++drawn[n];
+        if (Dispatch::isMainThread())
+            onMain.insert(n);
+        return n == "dog face" ? QImage() : draw(s, n, k, c, px);
+    };
+    source.drawnInBackground = [](ObjectSource s) { return s == ObjectSource::emoji; };
+    PickerHarness h(source);
+    ObjectPicker &p = *h.picker;
+    {
+        const std::lock_guard<std::mutex> hold(lock); // the cursors shown first
+        drawn.clear();
+        onMain.clear();
+    }
+    const auto swatchImage = [&h](const char *name) {
+        for (ObjectSwatchButton *b : h.buttons())
+            if (b->toolTip() == LE(QString::fromUtf8(name)))
+                return b->image();
+        return QImage();
+    };
+    const auto waitForPictures = [&p] {
+        QTest::qWaitFor([&p] { return p.pendingImageCount() == 0; }, 5000);
+    };
+
+    p.debugSetObjectPicker(2, "");
+    p.debugSetObjectPicker(2, ""); // laid out again before anything arrived
+    ASSERT_EQ(h.buttons().size(), 3u);
+    EXPECT_TRUE(swatchImage("cat face").isNull()) << "the grid does not wait for its pictures";
+    waitForPictures();
+    h.settle();
+    EXPECT_EQ(p.pendingImageCount(), 0u);
+    ASSERT_FALSE(swatchImage("cat face").isNull());
+    EXPECT_EQ(swatchImage("cat face").width() / swatchImage("cat face").devicePixelRatio(), 26);
+    EXPECT_FALSE(swatchImage("grinning cat").isNull());
+    EXPECT_TRUE(swatchImage("dog face").isNull()) << "no picture: the swatch stays empty";
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(drawn["cat face"], 1);
+        EXPECT_EQ(drawn["grinning cat"], 1);
+        EXPECT_TRUE(onMain.empty());
+    }
+    // A keystroke shows the pictures it has at once and asks for none of them again.
+    p.searchField()->setText(QStringLiteral("cat"));
+    h.settle();
+    ASSERT_EQ(h.buttons().size(), 2u);
+    EXPECT_FALSE(swatchImage("grinning cat").isNull());
+    EXPECT_EQ(p.pendingImageCount(), 0u);
+    // Outline icons are drawn at once on the main thread.
+    p.debugSetObjectPicker(1, "heart");
+    EXPECT_FALSE(swatchImage("heart").isNull());
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(onMain, (std::set<QString>{"heart", "heart-off"}));
+    EXPECT_EQ(drawn["cat face"], 1);
 }
 
 TEST(ObjectPicker, TheHeaderStaysPinnedWhileThePickerShows) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace pictavo::test {
 namespace {
@@ -66,6 +67,30 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
                                                             search->height() / 2)) *
                            window.devicePixelRatio();
     EXPECT_LT(window.pixelColor(inField).lightness(), 96);
+
+    // Emoji: the grid is laid out at once and their pictures, drawn in the background, arrive
+    // in its swatches.
+    picker->debugSetObjectPicker(2, "cat");
+    // Until the set is read, the grid laid out after it and every picture it asked for is in.
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWaitFor([picker] { return !picker->loading() && !picker->pendingImageCount(); },
+                        5000);
+        settleEvents();
+        if (!picker->loading() && picker->pendingImageCount() == 0)
+            break;
+    }
+    if (!picker->filtered().isEmpty()) { // the emoji set is installed
+        EXPECT_EQ(picker->pendingImageCount(), 0u);
+        std::size_t pictured = 0, shown = 0;
+        for (QWidget *w : picker->gridDoc()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (auto *b = dynamic_cast<ObjectSwatchButton *>(w)) {
+                ++shown;
+                pictured += !b->image().isNull();
+            }
+        EXPECT_GT(shown, 0u);
+        EXPECT_EQ(pictured, shown);
+        EXPECT_TRUE(e.window()->grab().toImage().save(dir + "/object-picker-emoji.png"));
+    }
 
     // Leaving the object tool puts the header back into the inspector.
     e.selectTool(Tool::rect);

@@ -22,6 +22,11 @@ bool AccordionMemory::isOpen(const QString &context, const QString &title) const
     return it != state_.end() && it->second == title;
 }
 
+bool AccordionMemory::headerShowsOpen(const QString &context, const QString &title) const {
+    const auto it = state_.find(context);
+    return it == state_.end() || it->second == title;
+}
+
 bool AccordionMemory::takeAnimateNext() {
     const bool was = animateNext_;
     animateNext_ = false;

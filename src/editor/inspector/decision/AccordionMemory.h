@@ -21,6 +21,9 @@ public:
     std::optional<QString> state(const QString &context) const;
     // Whether the section titled `title` is open in `context`.
     bool isOpen(const QString &context, const QString &title) const;
+    // What the header titled `title` shows in `context`: open when it is the remembered one;
+    // before any click in that context every section shows open, as it was built.
+    bool headerShowsOpen(const QString &context, const QString &title) const;
 
     // The next rebuild animates the change; reading it clears it.
     bool takeAnimateNext();
