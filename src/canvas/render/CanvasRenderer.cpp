@@ -503,10 +503,12 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             p.save();
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             {
-                // The layer covers what the body can reach, not the whole document: a
-                // full-canvas layer per translucent text made a slider drag fill and blend
-                // the canvas once per selected text.
-                const std::optional<QRectF> reach = PaintReach::of(a);
+                // On screen the layer covers what the body can reach, not the whole document:
+                // a canvas-sized layer per translucent text made a slider drag fill and blend
+                // the widget once per selected text. Exports keep the document-wide layer,
+                // which measured faster there.
+                const std::optional<QRectF> reach =
+                    options_.isExporting ? std::nullopt : PaintReach::of(a);
                 OffscreenLayer layer(p, reach ? reach->adjusted(-2, -2, 2, 2)
                                               : rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
