@@ -2,8 +2,8 @@
 // the canvas widget at 2 device pixels per point: the value goes through the slider table to
 // its setter (a drag in progress, no undo step per value), the canvas asks for its repaint and
 // the widget paints. Reported: the mean and the 95th percentile from the value to the painted
-// widget (target 16 ms at p95). The peer, in the same run, is the same change followed by a
-// repaint of the whole widget, as the canvas did before it repainted only the written areas.
+// widget (target 16 ms at p95). The two variants, in the same run: the written areas repainted
+// (refreshEditedAnnotations) and the whole widget repainted (refresh, what the setters use).
 #include "MixedDocument.h"
 #include "PaintProbe.h"
 #include "canvas/CanvasView.h"
@@ -51,6 +51,9 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     view.installEventFilter(&count);
     while (count.paints == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The region path is the view's own but not yet the setters' (see CanvasView): put it there.
+    if (!wholeWidget)
+        view.styles().redisplay = [&view] { view.refreshEditedAnnotations(); };
     TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
     Color color = Color::rgba(0, 0, 0);
     double strokeWidth = 3, textSize = 24;
@@ -65,8 +68,6 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
         timer.start();
         const int before = count.paints;
         StyleEntries::run(targets, control, v);
-        if (wholeWidget)
-            view.refresh();
         while (count.paints == before && timer.elapsed() < 2000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);

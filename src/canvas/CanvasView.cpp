@@ -75,7 +75,10 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     });
     // The setters and new annotations share one set of style defaults: the pointer's.
     styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
-    styles_->redisplay = [this] { refreshEditedAnnotations(); };
+    // Whole repaints: refreshEditedAnnotations' region repaint measured slower than the whole
+    // widget on the 200-annotation slider benchmark (reach per annotation and a clip region of
+    // many rectangles cost more than the pixels they save); it waits for that to be cut.
+    styles_->redisplay = [this] { refresh(); };
     styles_->onStyleLiveUpdate = [this] {
         if (pointer_.onStyleLiveUpdate)
             pointer_.onStyleLiveUpdate();

@@ -214,9 +214,9 @@ public:
     void redo();
     // Redraws the canvas and its chrome.
     void refresh();
-    // Redraws what an edit of annotations alone changed since the last such call (the style
-    // setters' path): the areas of the annotations written, before and after; everything when
-    // anything else changed meanwhile or an edit can reach beyond its annotation's box.
+    // Redraws what an edit of annotations alone changed since the last such call: the areas of
+    // the annotations written, before and after; everything when anything else changed
+    // meanwhile or an edit can reach beyond its annotation's box.
     void refreshEditedAnnotations();
 
     // --- Keyboard commands (see KeyCommands)
