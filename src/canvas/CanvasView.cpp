@@ -75,6 +75,9 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     });
     // The setters and new annotations share one set of style defaults: the pointer's.
     styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
+    // Whole repaints: refreshEditedAnnotations' region repaint measured slower than the whole
+    // widget on the 200-annotation slider benchmark (reach per annotation and a clip region of
+    // many rectangles cost more than the pixels they save); it waits for that to be cut.
     styles_->redisplay = [this] { refresh(); };
     styles_->onStyleLiveUpdate = [this] {
         if (pointer_.onStyleLiveUpdate)
@@ -98,11 +101,6 @@ HandleChromeView *CanvasView::chrome() const {
     return chrome_;
 }
 
-void CanvasView::refresh() {
-    update();
-    if (chrome_)
-        chrome_->update();
-}
 
 void CanvasView::resizeEvent(QResizeEvent *) {
     // Until a host lays the overlay over its own viewport, it covers this widget.
@@ -367,41 +365,6 @@ void CanvasView::undo() {
 void CanvasView::redo() {
     if (document_.redo())
         refresh();
-}
-
-void CanvasView::paintEvent(QPaintEvent *event) {
-    const double dpr = devicePixelRatioF();
-    // Only the area asked for: typing in the text editor repaints the text's area, not the
-    // whole canvas.
-    const QRect area = event->rect().intersected(rect());
-    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
-    if (pixels.isEmpty())
-        return;
-    autoBalance_.update(); // the card draws with what it has until the detection is in
-    // One raster pass into the widget's device pixels: the same passes, helpers and pixel
-    // operations as an export.
-    QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    const double m = sizer_.magnification();
-    const QPointF origin = sizer_.canvasOrigin();
-    {
-        QPainter p(&frame);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.translate(-QPointF(area.topLeft()));
-        p.setClipRect(area);
-        p.scale(m, m);
-        p.translate(origin);
-        CanvasRenderer renderer(document_, view_, caches_, painters_);
-        CanvasRenderer::Options options;
-        options.magnification = m;
-        options.backingScale = dpr;
-        options.viewBounds = QRectF(QPointF(area.topLeft()) / m - origin, QSizeF(area.size()) / m);
-        renderer.draw(p, options);
-        text_->drawEditingDecor(p);
-    }
-    frame.setDevicePixelRatio(dpr);
-    QPainter(this).drawImage(QPointF(area.topLeft()), frame);
 }
 
 } // namespace pictavo

@@ -214,6 +214,10 @@ public:
     void redo();
     // Redraws the canvas and its chrome.
     void refresh();
+    // Redraws what an edit of annotations alone changed since the last such call: the areas of
+    // the annotations written, before and after; everything when anything else changed
+    // meanwhile or an edit can reach beyond its annotation's box.
+    void refreshEditedAnnotations();
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -314,6 +318,18 @@ private:
     std::optional<CropTarget> pendingCropTarget_;
     bool pressed_ = false;
     int clickCount_ = 1;
+    // What refreshEditedAnnotations last had drawn; refresh() forgets it.
+    struct ShownDocument {
+        SharedAnnotations annotations;
+        CanvasFraming framing;
+        std::vector<std::int64_t> counterStartNumbers;
+        bool counterPositionOrder = false;
+        QRectF content;
+        QTransform toWidget;
+        std::optional<double> videoTime;
+    };
+    std::optional<ShownDocument> shown_;
+    ShownDocument shownNow() const;
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

@@ -297,8 +297,16 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
                             : options_.viewBounds;
     p.setClipRect(clip, Qt::IntersectClip);
     const double s = layout_.contentScale;
-    p.translate(layout_.image.x() - content_.x() * s, layout_.image.y() - content_.y() * s);
+    const QPointF offset(layout_.image.x() - content_.x() * s,
+                         layout_.image.y() - content_.y() * s);
+    p.translate(offset);
     p.scale(s, s);
+    // Areas being repainted, in document points. At a video time annotations draw where their
+    // keyframes put them, not where they are stored: nothing is skipped then.
+    std::vector<QRectF> repaint;
+    if (!options_.isExporting && !doc_.videoTime && s > 0)
+        for (const QRectF &area : options_.repaintAreas)
+            repaint.emplace_back((area.topLeft() - offset) / s, area.size() / s);
     while (i < e) {
         if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) &&
             PaintHelpers::rasterDevice(p)) {
@@ -307,7 +315,8 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
             i = next;
             continue;
         }
-        drawIndex(p, i);
+        if (repaint.empty() || reachesRepaint(i, repaint))
+            drawIndex(p, i);
         ++i;
     }
     if (includeInProgress && view_.current && !isSpotlight(*view_.current)) {
@@ -321,6 +330,16 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     if (includeInProgress && !options_.isExporting && view_.buildingLeader)
         LinePainter::drawLeaderInProgress(p, *view_.buildingLeader);
     p.restore();
+}
+
+bool CanvasRenderer::reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const {
+    const std::optional<QRectF> reach = PaintReach::of(doc_.annotations()[i]);
+    if (!reach)
+        return true;
+    // A hair of slack for antialiased edges the reach rounds away.
+    const QRectF grown = reach->adjusted(-1, -1, 1, 1);
+    return std::any_of(documentAreas.begin(), documentAreas.end(),
+                       [&](const QRectF &area) { return area.intersects(grown); });
 }
 
 void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end,
@@ -484,7 +503,14 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
             p.save();
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             {
-                OffscreenLayer layer(p, rect.united(AnnotationGeometry::annotationBounds(a)));
+                // On screen the layer covers what the body can reach, not the whole document:
+                // a canvas-sized layer per translucent text made a slider drag fill and blend
+                // the widget once per selected text. Exports keep the document-wide layer,
+                // which measured faster there.
+                const std::optional<QRectF> reach =
+                    options_.isExporting ? std::nullopt : PaintReach::of(a);
+                OffscreenLayer layer(p, reach ? reach->adjusted(-2, -2, 2, 2)
+                                              : rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
                                      &below_, halftoneStylizing_});
             }

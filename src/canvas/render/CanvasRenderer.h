@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -52,6 +53,10 @@ public:
         double magnification = 1; // view pixels per canvas point (hairline width)
         QRectF viewBounds;        // the view's area in canvas points (empty: the canvas)
         double backingScale = 0;  // device pixels per view pixel; 0 without a window
+        // The areas being repainted, in canvas points (empty: all of viewBounds): annotations
+        // whose paint reach meets none of them are skipped, the painter's clip being expected
+        // to hold the drawing to them.
+        std::vector<QRectF> repaintAreas = {};
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -109,6 +114,8 @@ private:
     void drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect);
     void drawFramedBackdrop(QPainter &p) const;
     bool isKnockoutMember(std::size_t j) const;
+    // Whether annotation `i` can put a pixel into the repaint areas (given in document points).
+    bool reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const;
     QRectF documentRect() const;
 
     const CanvasDocument &doc_;

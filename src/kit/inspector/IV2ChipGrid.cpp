@@ -23,7 +23,24 @@ double IV2ChipGrid::chipWidth(double width, int columns) {
     return (width - (columns - 1) * 5.0) / columns;
 }
 
+void IV2ChipGrid::setColumns(int columns) {
+    columns = std::max(columns, 1);
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    setChips({}); // the rows go; the next setChips lays the chips out in the new columns
+}
+
 void IV2ChipGrid::setChips(std::vector<IV2Chip *> chips) {
+    if (chips == chips_ && rows_.size() == (chips_.size() + std::size_t(columns_) - 1) /
+                                               std::size_t(columns_))
+        return;
+    // A chip sits in a row that is about to go: the ones left out move onto the grid first.
+    for (IV2Chip *chip : chips_)
+        if (std::find(chips.begin(), chips.end(), chip) == chips.end()) {
+            chip->hide();
+            chip->setParent(this);
+        }
     for (QWidget *row : rows_) {
         stack_->removeWidget(row);
         row->setParent(nullptr);
@@ -41,6 +58,7 @@ void IV2ChipGrid::setChips(std::vector<IV2Chip *> chips) {
         for (std::size_t k = at; k < std::min(chips_.size(), at + std::size_t(columns_)); ++k) {
             chips_[k]->setFixedWidth(w);
             h->addWidget(chips_[k], 0, Qt::AlignTop);
+            chips_[k]->show();
         }
         stack_->addWidget(row, 0, Qt::AlignLeft);
         rows_.push_back(row);

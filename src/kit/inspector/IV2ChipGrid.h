@@ -16,8 +16,12 @@ public:
     IV2ChipGrid(double width, int columns, QWidget *parent = nullptr);
 
     int columns() const { return columns_; }
+    // A change of column count lays the chips out anew on the next setChips.
+    void setColumns(int columns);
     const std::vector<IV2Chip *> &chips() const { return chips_; }
-    // Replaces the chips (taking them over) and lays them out anew.
+    // Replaces the chips (taking them over) and lays them out anew; the same chips in the same
+    // order leave the rows as they are. Chips left out stay children of the grid, hidden, for
+    // their owner to show again or delete.
     void setChips(std::vector<IV2Chip *> chips);
     // Chips per row, top to bottom.
     std::vector<int> rowSizes() const;

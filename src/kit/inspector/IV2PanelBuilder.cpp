@@ -152,7 +152,9 @@ void IV2PanelBuilder::clearPanel() {
         if (QWidget *w = item->widget()) {
             const bool structure = std::any_of(made_.begin(), made_.end(),
                                                [w](const QPointer<QWidget> &m) { return m == w; });
-            if (structure) {
+            if (w == chipGrid_) {
+                // kept for the next rebuild, in place until then
+            } else if (structure) {
                 // The click that asked for this rebuild may still be running inside it.
                 w->hide();
                 w->deleteLater();
@@ -167,7 +169,6 @@ void IV2PanelBuilder::clearPanel() {
     made_.clear();
     mainCards_.clear();
     pinnedCards_.clear();
-    chipGrid_ = nullptr;
     editorCard_ = nullptr;
     presetHeader_ = nullptr;
     presetBody_ = nullptr;
@@ -292,32 +293,38 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
     }
 
     const std::optional<QString> selected = selectedChipID();
-    auto *grid = new IV2ChipGrid(width_, layout_.chipColumns, container_);
+    if (!chipGrid_)
+        chipGrid_ = new IV2ChipGrid(width_, layout_.chipColumns, container_);
+    IV2ChipGrid *grid = chipGrid_;
+    grid->setColumns(layout_.chipColumns);
     std::vector<IV2Chip *> chips;
     for (const IV2Group &g : layout_.chipGroups) {
         if (!g.hasVisibleRows() || isPinned(g.id))
             continue;
-        QIcon icon;
-        if (symbolIcon)
-            icon = symbolIcon(g.icon, 12, QFont::Medium);
-        auto *chip = new IV2Chip(g.id, g.title, icon, grid);
+        IV2Chip *chip = keptChip(g, grid);
         chip->isSelectedChip = selected && g.id == *selected;
-        chip->updateStyle();
         chip->showDot = g.dot && g.dot();
+        chip->updateStyle();
         chip->dot()->setVisible(chip->showDot);
         chip->showKF = keyframeBadge(g);
         chip->kfDiamond()->setVisible(chip->showKF);
-        const QString id = g.id;
-        chip->onClick = [self, id] {
-            if (self)
-                self->selectChipID(id);
-        };
         chips.push_back(chip);
     }
     grid->setVisible(!chips.empty());
+    // Chips of groups no longer offered (pinned, emptied, renamed) go; the grid has hidden them.
+    for (auto it = keptChips_.begin(); it != keptChips_.end();) {
+        if (it->second && std::find(chips.begin(), chips.end(), it->second) != chips.end()) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        it = keptChips_.erase(it);
+    }
     grid->setChips(std::move(chips));
-    chipGrid_ = grid;
-    append(made(grid));
+    append(grid);
 
     if (selected) {
         const IV2Group *g = layout_.chipGroup(*selected);
@@ -383,6 +390,24 @@ std::vector<QWidget *> IV2PanelBuilder::keptRows(QWidget *kept) {
 bool IV2PanelBuilder::isKept(QWidget *w) const {
     return std::any_of(kept_.begin(), kept_.end(),
                        [w](const auto &entry) { return entry.second == w; });
+}
+
+IV2Chip *IV2PanelBuilder::keptChip(const IV2Group &g, IV2ChipGrid *grid) {
+    // The title as shown: a change of language makes new chips.
+    const QString key = g.id + QChar(0x1f) + LE(g.title) + QChar(0x1f) + g.icon;
+    QPointer<IV2Chip> &slot = keptChips_[key];
+    if (!slot) {
+        QIcon icon;
+        if (symbolIcon)
+            icon = symbolIcon(g.icon, 12, QFont::Medium);
+        slot = new IV2Chip(g.id, g.title, icon, grid);
+        // Set once: the click that rebuilds runs inside this function, which must outlive it.
+        slot->onClick = [self = QPointer<IV2PanelBuilder>(this), id = g.id] {
+            if (self)
+                self->selectChipID(id);
+        };
+    }
+    return slot.data();
 }
 
 IV2Card *IV2PanelBuilder::keptMainCard(const IV2Group &g) {
@@ -480,7 +505,7 @@ void IV2PanelBuilder::togglePresets() {
         onAfterRebuild();
 }
 
-void IV2PanelBuilder::selectChipID(const QString &id) {
+void IV2PanelBuilder::selectChipID(const QString id) {
     QWidget *focus = QApplication::focusWidget();
     const bool chipHadFocus = container_ && container_->window() && focus &&
                               focus->window() == container_->window() &&
@@ -494,6 +519,7 @@ void IV2PanelBuilder::selectChipID(const QString &id) {
         for (IV2Chip *chip : chipGrid_->chips())
             if (chip->groupID() == id) {
                 chip->setFocus(Qt::OtherFocusReason);
+
                 break;
             }
     if (onChipSelected)

@@ -18,6 +18,7 @@ namespace pictavo {
 class AccordionHeaderView;
 class Defaults;
 class IV2Card;
+class IV2Chip;
 class IV2ChipGrid;
 class IV2EditorCard;
 class IV2StackLayout;
@@ -69,7 +70,8 @@ public:
     static std::vector<LabeledSlider *> sliders(QWidget *root);
 
 private:
-    void selectChipID(const QString &id);
+    // By value: callers pass ids that live in the layout the rebuild replaces.
+    void selectChipID(const QString id);
     void movePin(const QString &id, int step);
     std::optional<QString> selectedChipID() const;
     bool keyframeBadge(const IV2Group &group) const;
@@ -85,6 +87,10 @@ private:
     IV2EditorCard *keptEditorCard(const IV2Group &g, bool pinned, bool canMoveUp,
                                   bool canMoveDown);
     bool isKept(QWidget *w) const;
+    // The chip grid lives as long as the builder; a chip is kept by what it shows (group, title
+    // and icon) while its group is offered and restyled on each rebuild, so a click that opens
+    // another group makes no widgets.
+    IV2Chip *keptChip(const IV2Group &g, IV2ChipGrid *grid);
     static std::vector<QWidget *> keptRows(QWidget *kept);
 
     QPointer<QWidget> container_;
@@ -103,6 +109,7 @@ private:
     QPointer<IV2EditorCard> editorCard_;
     std::vector<QPointer<QWidget>> made_; // structure made by the last rebuild
     std::map<QString, QPointer<QWidget>> kept_; // the kept cards by key
+    std::map<QString, QPointer<IV2Chip>> keptChips_;
 };
 
 } // namespace pictavo

@@ -3,6 +3,8 @@
 // a session bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; skipped otherwise.
 #include "SamplePanel.h"
 
+#include "../SourceLanguage.h"
+
 #include "kit/slider/LabeledSlider.h"
 #include "platform/Defaults.h"
 
@@ -19,6 +21,8 @@ TEST(IV2AtSpiTest, ChipsAndDiamond) {
         qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
         qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         GTEST_SKIP() << "needs xcb, a session bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
+    // The names compared below are the source texts, whatever language the machine picks.
+    test::SourceLanguage japanese;
     Defaults::standard().remove(IV2PinStore::pinsKey);
     test::SamplePanel panel;
     IV2PanelBuilder &b = panel.builder();

@@ -36,6 +36,19 @@ TEST(IV2ChipGrid, RowsOfColumns) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(grid.rowSizes(), (std::vector<int>{2, 1}));
     EXPECT_TRUE(grid.isAncestorOf(chips[2]));
+    // A chip left out outlives the rows it sat in, hidden on the grid until its owner deletes
+    // it; a new column count lays the same chips out again, at the new width.
+    grid.setChips({chips[0], chips[2]});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.rowSizes(), (std::vector<int>{2}));
+    EXPECT_EQ(chips[1]->parentWidget(), &grid);
+    EXPECT_TRUE(chips[1]->isHidden());
+    grid.setColumns(1);
+    grid.setChips({chips[0], chips[2]});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.rowSizes(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(chips[2]->width(), 268);
+    EXPECT_FALSE(chips[2]->isHidden());
 }
 
 TEST(IV2Chip, SelectionStyleAndValue) {

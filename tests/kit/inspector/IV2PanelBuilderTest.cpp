@@ -300,3 +300,62 @@ TEST_F(IV2PanelBuilderTest, FocusFollowsTheClickedChip) {
     EXPECT_EQ(b.editorCard()->groupID(), "frame");
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
+
+// A rebuild restyles the chips it already has: opening another group makes no new chips, a
+// pinned group's chip leaves the grid and goes, unpinned it comes back; after every step exactly
+// the open group's chip is marked and every chip in the grid shows.
+TEST_F(IV2PanelBuilderTest, ChipsAreKeptAcrossRebuilds) {
+    test::SamplePanel panel;
+    IV2PanelBuilder &b = panel.builder();
+    b.rebuild(panel.layout(), "global");
+    panel.container()->show();
+    std::map<QString, QPointer<IV2Chip>> before;
+    for (IV2Chip *c : b.chipGrid()->chips())
+        before[c->groupID()] = c;
+    const std::size_t groups = before.size();
+    const IV2ChipGrid *grid = b.chipGrid();
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        QString open;
+        std::vector<QString> absent;
+    } steps[] = {
+        {"open radius", [&] { b.selectChip("radius"); }, "radius", {}},
+        {"open crop", [&] { b.selectChip("crop"); }, "crop", {}},
+        {"pin shadow", [&] { b.togglePin("shadow"); }, "crop", {"shadow"}},
+        {"pin crop, the open one", [&] { b.togglePin("crop"); }, "frame", {"shadow", "crop"}},
+        {"unpin both", [&] { b.togglePin("crop"), b.togglePin("shadow"); }, "crop", {}},
+        {"a rebuild of the same layout", [&] { b.rebuild(panel.layout(), "global"); }, "crop", {}},
+    };
+    for (const auto &s : steps) {
+        s.step();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(); // rows laid out anew show their chips on the next turn
+        EXPECT_EQ(b.chipGrid(), grid) << s.name;
+        int marked = 0;
+        std::map<QString, QPointer<IV2Chip>> now;
+        for (IV2Chip *c : b.chipGrid()->chips()) {
+            const std::string id = c->groupID().toStdString();
+            if (before.count(c->groupID())) {
+                EXPECT_EQ(c, before[c->groupID()].data()) << s.name << ": a new chip for " << id;
+            }
+            EXPECT_TRUE(c->isVisibleTo(panel.container())) << s.name << " " << id;
+            EXPECT_EQ(c->isSelectedChip, c->groupID() == s.open) << s.name << " " << id;
+            marked += c->isSelectedChip;
+            now[c->groupID()] = c;
+        }
+        EXPECT_EQ(marked, 1) << s.name;
+        EXPECT_EQ(b.editorCard()->groupID(), s.open) << s.name;
+        for (const QString &id : s.absent) {
+            EXPECT_EQ(chip(b, id), nullptr) << s.name;
+            if (before.count(id)) {
+                EXPECT_TRUE(before[id].isNull()) << s.name << ": the pinned group's chip stays";
+            }
+        }
+        EXPECT_EQ(now.size() + s.absent.size(), groups) << s.name;
+        before = now;
+    }
+    // Clicking a kept chip opens its group, as a new one did.
+    QTest::mouseClick(before["outline"], Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(b.editorCard()->groupID(), "outline");
+}

@@ -1,0 +1,111 @@
+// An inspector slider moved with 20 of the 200 annotations of the mixed document selected, on
+// the canvas widget at 2 device pixels per point: the value goes through the slider table to
+// its setter (a drag in progress, no undo step per value), the canvas asks for its repaint and
+// the widget paints. Reported: the mean and the 95th percentile from the value to the painted
+// widget (target 16 ms at p95). The two variants, in the same run: the written areas repainted
+// (refreshEditedAnnotations) and the whole widget repainted (refresh, what the setters use).
+#include "MixedDocument.h"
+#include "PaintProbe.h"
+#include "canvas/CanvasView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextModel.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleEntries.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <vector>
+
+using namespace pictavo;
+
+namespace {
+
+void sliderRepaintReport(benchmark::State &state, std::vector<double> ms) {
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = sum / double(ms.size());
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+void runSliderRepaint(benchmark::State &state, const char *control, double from, double to,
+                      bool wholeWidget) {
+    const CanvasDocument mixed = bench::mixedDocument(200);
+    CanvasView view(mixed.image());
+    view.document().framing = mixed.framing;
+    view.document().setAnnotations(mixed.annotations());
+    std::set<std::int64_t> selection;
+    for (std::int64_t i = 0; i < 200; i += 10)
+        selection.insert(i);
+    view.document().setSelection(std::move(selection));
+    view.resize(1440, 900);
+    view.applyWorkspaceFrame();
+    view.show();
+    bench::PaintProbe count;
+    view.installEventFilter(&count);
+    while (count.paints == 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The region path is the view's own but not yet the setters' (see CanvasView): put it there.
+    if (!wholeWidget)
+        view.styles().redisplay = [&view] { view.refreshEditedAnnotations(); };
+    TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
+    Color color = Color::rgba(0, 0, 0);
+    double strokeWidth = 3, textSize = 24;
+    StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
+    view.document().recordUndo(); // the drag's press
+    CanvasDocument::coalescingEdit = true;
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    int step = 0;
+    for (auto _ : state) {
+        const double v = from + (to - from) * ((step++ % 50) / 49.0);
+        timer.start();
+        const int before = count.paints;
+        StyleEntries::run(targets, control, v);
+        while (count.paints == before && timer.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    CanvasDocument::coalescingEdit = false;
+    sliderRepaintReport(state, ms);
+    state.SetLabel(wholeWidget ? "whole widget repainted" : "written areas repainted");
+}
+
+void BM_OpacitySliderToPaintedCanvas(benchmark::State &state) {
+    runSliderRepaint(state, "objOpacityLS", 20, 100, false);
+}
+BENCHMARK(BM_OpacitySliderToPaintedCanvas)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_OpacitySliderWholeRepaint(benchmark::State &state) {
+    runSliderRepaint(state, "objOpacityLS", 20, 100, true);
+}
+BENCHMARK(BM_OpacitySliderWholeRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_OutlineSliderToPaintedCanvas(benchmark::State &state) {
+    runSliderRepaint(state, "outlineLS", 0, 12, false);
+}
+BENCHMARK(BM_OutlineSliderToPaintedCanvas)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_OutlineSliderWholeRepaint(benchmark::State &state) {
+    runSliderRepaint(state, "outlineLS", 0, 12, true);
+}
+BENCHMARK(BM_OutlineSliderWholeRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // The widget at 2 device pixels per point, without a display server.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_SCALE_FACTOR", "2", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "canvas/render/RepaintDamage.h"
+
+#include "canvas/render/PaintReach.h"
+#include "document/Annotation.h"
+
+#include <algorithm>
+
+namespace pictavo::RepaintDamage {
+
+namespace {
+
+// Shows pixels of other places, or of what lies below, that any edit may have moved.
+bool repaintDamageShowsElsewhere(const Annotation &a) {
+    return a.tool == Tool::blur || a.tool == Tool::magnifier || a.smartInvert.mode != 0;
+}
+
+} // namespace
+
+std::optional<std::vector<QRectF>> between(const SharedAnnotations &before,
+                                           const SharedAnnotations &after) {
+    if (before.size() != after.size())
+        return std::nullopt;
+    std::vector<QRectF> areas;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const auto &was = before.entries()[i];
+        const auto &now = after.entries()[i];
+        if (repaintDamageShowsElsewhere(*now))
+            return std::nullopt;
+        if (was == now)
+            continue;
+        for (const Annotation *a : {was.get(), now.get()}) {
+            if (a->maskUID != 0 || a->clipMaskUID != 0 || repaintDamageShowsElsewhere(*a))
+                return std::nullopt;
+            const std::optional<QRectF> reach = PaintReach::of(*a);
+            if (!reach)
+                return std::nullopt;
+            if (!reach->isEmpty())
+                areas.push_back(*reach);
+        }
+    }
+    return areas;
+}
+
+} // namespace pictavo::RepaintDamage

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "document/payload/SharedAnnotations.h"
+
+#include <QRectF>
+#include <optional>
+#include <vector>
+
+namespace pictavo {
+
+// Which part of the canvas an edit of annotations can have changed, so a view repaints that
+// and keeps the rest of what it shows.
+namespace RepaintDamage {
+
+// The document areas whose pixels may differ between two states of one list, found by the
+// entries the states no longer share (an annotation written since is a new entry). Nothing when
+// the whole canvas must be drawn again: the count changed, a changed annotation reaches beyond
+// its own box (PaintReach) or clips or is clipped by another, or the list holds a picture of
+// what lies elsewhere (a blur box, a magnifier, a smart-invert), which any change may alter.
+// An empty list: no annotation changed.
+std::optional<std::vector<QRectF>> between(const SharedAnnotations &before,
+                                           const SharedAnnotations &after);
+
+} // namespace RepaintDamage
+} // namespace pictavo
