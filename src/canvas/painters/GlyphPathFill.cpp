@@ -280,9 +280,24 @@ void forEachReachablePiece(const QPainter &p, const QPainterPath &path,
 void forEachReachablePiece(const QPainter &p,
                            const std::vector<TextGlyphOutlines::PlacedGlyph> &glyphs,
                            const std::function<void(const QPainterPath &)> &fill) {
-    if (!glyphs.empty())
-        fillReachablePieces(p, pixelDisjointPieces(glyphs, p.deviceTransform(), pieceElements),
-                            fill);
+    if (glyphs.empty())
+        return;
+    // Glyphs wholly outside the reach add no pixel: they are left out before the cut, so a
+    // repaint of one line of a long text cuts and fills that line alone. What remains is still
+    // cut into pieces that share no pixel.
+    const QTransform device = p.deviceTransform();
+    if (const std::optional<QRectF> reach = paintableDeviceArea(p)) {
+        std::vector<TextGlyphOutlines::PlacedGlyph> near;
+        for (const TextGlyphOutlines::PlacedGlyph &g : glyphs)
+            if (device.mapRect(g.controlRect).adjusted(-2, -2, 2, 2).intersects(*reach))
+                near.push_back(g);
+        if (near.size() < glyphs.size()) {
+            if (!near.empty())
+                fillReachablePieces(p, pixelDisjointPieces(near, device, pieceElements), fill);
+            return;
+        }
+    }
+    fillReachablePieces(p, pixelDisjointPieces(glyphs, device, pieceElements), fill);
 }
 
 void fillPath(QPainter &p, const QPainterPath &path, const QBrush &brush) {
