@@ -23,7 +23,8 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &,
+                   Qt::ImageConversionFlags) override {}
     void drawPath(const QPainterPath &path) override {
         fills.push_back(state->transform().mapRect(path.controlPointRect()));
     }
@@ -41,14 +42,25 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return 1000;
-        case PdmHeight: return 800;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDepth: return 32;
-        case PdmNumColors: return 0;
-        default: return 0;
+        case PdmWidth:
+            return 1000;
+        case PdmHeight:
+            return 800;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 0;
+        default:
+            return 0;
         }
     }
 };
@@ -157,10 +169,10 @@ TEST(TextKeystrokeRepaint, PartialRepaintCoversEveryChangedPixel) {
         int line;    // the line it lands in
         bool narrow; // whether the box keeps its size, so that only that line repaints
     };
-    for (const Case c : {Case{"left, middle line", 0, 40, 2, true},
-                         Case{"centred, middle line", 1, 40, 2, true},
-                         Case{"right, longest line grows the box", 2, 3, 0, false},
-                         Case{"left, last line", 0, 77, 4, true}}) {
+    for (const Case c :
+         {Case{"left, middle line", 0, 40, 2, true}, Case{"centred, middle line", 1, 40, 2, true},
+          Case{"right, longest line grows the box", 2, 3, 0, false},
+          Case{"left, last line", 0, 77, 4, true}}) {
         SCOPED_TRACE(c.name);
         KeystrokeCanvas k(keystrokeText(lines, c.align));
         ASSERT_NE(k.deco, nullptr);

@@ -87,9 +87,9 @@ std::optional<QRectF> InCanvasTextEditor::changedLinesArea(const Annotation &dra
     // anything else (a box that follows the lines, runs, a path, a turn) repaints it all.
     const Annotation &a = draft;
     if (a.filled || a.vertical || a.textPathMode != 0 || !a.normalizedTextRuns().empty() ||
-        m.attrLines || shownMetrics_.attrLines || a.rotation != 0 || a.yaw != 0 ||
-        a.pitch != 0 || a.hasTextShadow || !a.shadows.empty() || a.outlineWidth > 0.05 ||
-        a.smartInvert.mode != 0 || a.autoContrastText || a.knockout)
+        m.attrLines || shownMetrics_.attrLines || a.rotation != 0 || a.yaw != 0 || a.pitch != 0 ||
+        a.hasTextShadow || !a.shadows.empty() || a.outlineWidth > 0.05 || a.smartInvert.mode != 0 ||
+        a.autoContrastText || a.knockout)
         return std::nullopt;
     Annotation was = *shownDraft_;
     was.text = a.text;
