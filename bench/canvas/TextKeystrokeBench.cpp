@@ -49,10 +49,9 @@ void reportPercentiles(benchmark::State &state, std::vector<double> ms) {
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, std::size_t(0.95 * double(ms.size())))];
 }
 
-void BM_KeystrokeToRepaintedText(benchmark::State &state) {
-    const CanvasDocument mixed = bench::mixedDocument();
-    CanvasView view(mixed.image());
-    view.document().framing = mixed.framing;
+// The mixed document with the long wrapped text among its annotations (at index 100), on a
+// 1440 by 900 canvas.
+void placeLongText(CanvasView &view, const CanvasDocument &mixed) {
     std::vector<Annotation> list = mixed.annotations();
     Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
     text.text = longText();
@@ -64,6 +63,13 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
     view.document().setAnnotations(list);
     view.resize(1440, 900);
     view.applyWorkspaceFrame();
+}
+
+void BM_KeystrokeToRepaintedText(benchmark::State &state) {
+    const CanvasDocument mixed = bench::mixedDocument();
+    CanvasView view(mixed.image());
+    view.document().framing = mixed.framing;
+    placeLongText(view, mixed);
     if (!view.textEditor().session().beginTextEditing(100)) {
         state.SkipWithError("the text did not open for editing");
         return;
@@ -97,6 +103,45 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
     state.SetLabel("key press to repainted text area, 2,000 characters, 200 annotations");
 }
 BENCHMARK(BM_KeystrokeToRepaintedText)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The same key press on a shown canvas, repainting just what the editor asked for: the lines
+// the key changed and the caret's old and new places (the widget's own paint events, on the
+// offscreen platform's backing store). The benchmark above repaints the text's whole area, as
+// every key did before the editor narrowed its requests to the changed lines.
+void BM_KeystrokeToRepaintedLines(benchmark::State &state) {
+    const CanvasDocument mixed = bench::mixedDocument();
+    CanvasView view(mixed.image());
+    view.document().framing = mixed.framing;
+    placeLongText(view, mixed);
+    view.show();
+    if (!view.textEditor().session().beginTextEditing(100)) {
+        state.SkipWithError("the text did not open for editing");
+        return;
+    }
+    DecoTextView *deco = view.textEditor().textView();
+    // Typing in the middle of the text, as a correction would.
+    deco->setSelection(1000, 1000);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    int typed = 0;
+    for (auto _ : state) {
+        timer.start();
+        const QString ch(QChar(u'a' + typed++ % 26));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, ch);
+        QApplication::sendEvent(deco, &press);
+        QApplication::processEvents(); // the repaint the key asked for
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (deco->committedText().size() < 2000) {
+        state.SkipWithError("typing did not reach the editor");
+        return;
+    }
+    reportPercentiles(state, ms);
+    state.SetLabel("key press to repainted lines, shown canvas at 1x");
+}
+BENCHMARK(BM_KeystrokeToRepaintedLines)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The share of a key press that is the canvas painting the typed text itself (layout, glyph
 // outlines and their fill at 2 pixels per point), with nothing else on the canvas.

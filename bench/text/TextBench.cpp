@@ -7,8 +7,10 @@
 #include "document/text/TextLayout.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <hb.h>
+#include <vector>
 
 using namespace pictavo;
 
@@ -109,24 +111,34 @@ QString freshText(int characters, std::int64_t serial) {
            QString::number(serial).rightJustified(10, QLatin1Char('0'));
 }
 
+// Fresh texts made before the clock starts (pausing the clock on every iteration costs more
+// than a short layout under a loaded machine): so many that the shaping cache, which holds
+// about a million UTF-16 units, has forgotten each one before it comes round again.
+std::vector<QString> freshTexts(int characters) {
+    const std::size_t count = std::max<std::size_t>(64, (std::size_t(8) << 20) / characters);
+    std::vector<QString> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(freshText(characters, std::int64_t(i)));
+    return texts;
+}
+
 void LayoutOursFirstTime(benchmark::State &state) {
     Annotation a = textOf(QString(), 480);
-    std::int64_t serial = 0;
+    const std::vector<QString> texts = freshTexts(int(state.range(0)));
+    std::size_t next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        a.text = freshText(int(state.range(0)), ++serial);
-        state.ResumeTiming();
+        a.text = texts[next++ % texts.size()];
         benchmark::DoNotOptimize(TextLayout::computeTextMetrics(a).lines.size());
     }
 }
 
 void OutlinesOursFirstTime(benchmark::State &state) {
     Annotation a = textOf(QString(), 0);
-    std::int64_t serial = 0;
+    const std::vector<QString> texts = freshTexts(1000);
+    std::size_t next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        a.text = freshText(1000, ++serial);
-        state.ResumeTiming();
+        a.text = texts[next++ % texts.size()];
         const TextMetrics m = TextLayout::computeTextMetrics(a);
         benchmark::DoNotOptimize(TextGlyphOutlines::textGlyphPath(a, {0, 0}, m).elementCount());
     }

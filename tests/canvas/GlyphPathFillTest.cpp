@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pictavo {
 namespace {
@@ -82,7 +83,29 @@ struct FillCase {
     QPainterPath path;
     QTransform transform;
     double opacity;
+    std::optional<Annotation> text = std::nullopt; // the path is this text's glyphs
 };
+
+// The glyph-by-glyph cut of a text filled piece after piece, as `filled` fills a path.
+QImage filledByGlyphs(const Annotation &a, const QTransform &t, double opacity,
+                      std::size_t *pieceCount, QSize size = {1200, 900}) {
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    const auto placed = TextGlyphOutlines::placedGlyphs(a, a.start, m);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(250, 248, 240));
+    if (!placed)
+        return img;
+    const auto pieces =
+        GlyphPathFill::pixelDisjointPieces(*placed, t, GlyphPathFill::pieceElements);
+    *pieceCount = pieces.size();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(t);
+    p.setOpacity(opacity);
+    for (const QPainterPath &piece : pieces)
+        p.fillPath(piece, QColor(30, 60, 200, 230));
+    return img;
+}
 
 // Cutting a long path into pieces must paint the same pixels as filling it whole, whatever the
 // transform (fractional offsets, rotation, shear), the glyph styles and the overlaps.
@@ -94,24 +117,33 @@ TEST(GlyphPathFill, PiecesPaintExactlyTheSinglePathFill) {
     Annotation bold = longText(15);
     bold.fontWeight = 1;
     const std::vector<FillCase> cases = {
-        {"text at 2x", glyphsOf(longText()), QTransform::fromScale(2, 2), 1},
+        {"text at 2x", glyphsOf(longText()), QTransform::fromScale(2, 2), 1, longText()},
         {"text at 1x, fractional offset", glyphsOf(longText()),
-         QTransform::fromTranslate(0.37, 0.61), 1},
-        {"italic at 1.5x, half opacity", glyphsOf(italic), QTransform::fromScale(1.5, 1.5), 0.5},
-        {"overlapping lines and letters", glyphsOf(tight), QTransform::fromScale(1.25, 1.25), 1},
-        {"bold, rotated", glyphsOf(bold), QTransform().translate(300, -40).rotate(23).scale(1.3, 1.3),
-         1},
-        {"bold, sheared", glyphsOf(bold), QTransform(1.4, 0.1, 0.35, 1.4, 10, 5), 0.8},
+         QTransform::fromTranslate(0.37, 0.61), 1, longText()},
+        {"italic at 1.5x, half opacity", glyphsOf(italic), QTransform::fromScale(1.5, 1.5), 0.5,
+         italic},
+        {"overlapping lines and letters", glyphsOf(tight), QTransform::fromScale(1.25, 1.25), 1,
+         tight},
+        {"bold, rotated", glyphsOf(bold),
+         QTransform().translate(300, -40).rotate(23).scale(1.3, 1.3), 1, bold},
+        {"bold, sheared", glyphsOf(bold), QTransform(1.4, 0.1, 0.35, 1.4, 10, 5), 0.8, bold},
         {"overlapping rings with holes", overlappingRings(), QTransform::fromScale(1.7, 1.7), 1},
     };
     for (const FillCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto pieces = GlyphPathFill::pixelDisjointPieces(c.path, c.transform,
-                                                               GlyphPathFill::pieceElements);
+        const auto pieces =
+            GlyphPathFill::pixelDisjointPieces(c.path, c.transform, GlyphPathFill::pieceElements);
         ASSERT_GT(pieces.size(), 1u) << "the path was not cut, so nothing is compared";
         const QImage whole = filled(c.path, c.transform, c.opacity, false);
         const QImage cut = filled(c.path, c.transform, c.opacity, true);
         EXPECT_TRUE(whole == cut);
+        if (c.text) {
+            // The same text cut glyph by glyph, from the boxes of its placed glyphs.
+            std::size_t glyphPieces = 0;
+            const QImage byGlyphs = filledByGlyphs(*c.text, c.transform, c.opacity, &glyphPieces);
+            EXPECT_GT(glyphPieces, 1u);
+            EXPECT_TRUE(whole == byGlyphs);
+        }
     }
 }
 
@@ -214,9 +246,8 @@ public:
 TEST(GlyphPathFill, OnlyReachablePiecesArePaintedAndTheyMatchTheWholeFill) {
     const QPainterPath glyphs = glyphsOf(longText());
     const QTransform t = QTransform::fromScale(2, 2);
-    const std::size_t all = GlyphPathFill::pixelDisjointPieces(glyphs, t,
-                                                               GlyphPathFill::pieceElements)
-                                .size();
+    const std::size_t all =
+        GlyphPathFill::pixelDisjointPieces(glyphs, t, GlyphPathFill::pieceElements).size();
     ASSERT_GT(all, 3u);
     const QRect band(0, 300, 1200, 90); // device pixels, across a few lines
 
@@ -236,8 +267,8 @@ TEST(GlyphPathFill, OnlyReachablePiecesArePaintedAndTheyMatchTheWholeFill) {
         QPainter p(&clipped);
         p.setRenderHint(QPainter::Antialiasing);
         p.setTransform(t);
-        p.setClipRect(QRectF(band.x() / 2.0, band.y() / 2.0, band.width() / 2.0,
-                             band.height() / 2.0));
+        p.setClipRect(
+            QRectF(band.x() / 2.0, band.y() / 2.0, band.width() / 2.0, band.height() / 2.0));
         GlyphPathFill::forEachReachablePiece(p, glyphs, [&](const QPainterPath &piece) {
             ++painted;
             p.fillPath(piece, QColor(20, 20, 20));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/text/TextGlyphOutlines.h"
+
 #include <QPainterPath>
 #include <QRectF>
 #include <QTransform>
@@ -26,6 +28,12 @@ namespace GlyphPathFill {
 std::vector<QPainterPath> pixelDisjointPieces(const QPainterPath &path, const QTransform &device,
                                               int maxElements);
 
+// The same cut of outlines that come one glyph each (in path order): a glyph's pixels are read
+// from its control-point rectangle and a glyph is never split. Always at least one piece.
+std::vector<QPainterPath>
+pixelDisjointPieces(const std::vector<TextGlyphOutlines::PlacedGlyph> &glyphs,
+                    const QTransform &device, int maxElements);
+
 // The device area `p` may still paint into (its system clip and its own clip), none when
 // nothing but the device bounds it.
 std::optional<QRectF> paintableDeviceArea(const QPainter &p);
@@ -33,6 +41,11 @@ std::optional<QRectF> paintableDeviceArea(const QPainter &p);
 // Calls `fill` with each piece of `path` (the path itself when it is small) that reaches the
 // painter's paintable area.
 void forEachReachablePiece(const QPainter &p, const QPainterPath &path,
+                           const std::function<void(const QPainterPath &)> &fill);
+
+// The same for outlines that come one glyph each.
+void forEachReachablePiece(const QPainter &p,
+                           const std::vector<TextGlyphOutlines::PlacedGlyph> &glyphs,
                            const std::function<void(const QPainterPath &)> &fill);
 
 // Fills `path` with `brush` through `p`, piece by piece, leaving out the pieces that lie wholly

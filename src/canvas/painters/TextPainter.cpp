@@ -229,15 +229,41 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
         ShapePainter::paintBoxFill(p, C, P.boundingRect(), alpha, below);
         p.restore();
     }
-    QPainterPath G = TextGlyphOutlines::textGlyphPath(C, O, M);
-    G.setFillRule(Qt::WindingFill);
-    const QRectF gb = G.boundingRect();
+    // Plain lines come as placed glyphs, which the solid fill cuts without reading every
+    // outline again; the joined path and its bounds are made only for the layers that need them.
+    const std::optional<std::vector<TextGlyphOutlines::PlacedGlyph>> placed =
+        TextGlyphOutlines::placedGlyphs(C, O, M);
+    std::optional<QPainterPath> joined;
+    const auto glyphs = [&]() -> const QPainterPath & {
+        if (!joined) {
+            if (placed) {
+                joined.emplace();
+                int elements = 0;
+                for (const auto &g : *placed)
+                    elements += g.path.elementCount();
+                joined->reserve(elements);
+                for (const auto &g : *placed)
+                    joined->addPath(g.path);
+            } else {
+                joined = TextGlyphOutlines::textGlyphPath(C, O, M);
+            }
+            joined->setFillRule(Qt::WindingFill);
+        }
+        return *joined;
+    };
+    std::optional<QRectF> bounds;
+    const auto glyphBounds = [&]() -> const QRectF & {
+        if (!bounds)
+            bounds = glyphs().boundingRect();
+        return *bounds;
+    };
     // The layers drawn from the glyph outlines. A text of colour glyphs alone (emoji) has none,
     // but its colour glyphs and underline are still drawn.
     const auto glyphLayers = [&] {
         if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
-            drawSoftShadow(p, G, gb, QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
-            GlyphPathFill::fillPath(p, G,
+            drawSoftShadow(p, glyphs(), glyphBounds(),
+                           QColor::fromRgbF(0, 0, 0, std::clamp(0.5 * alpha, 0.0, 1.0)));
+            GlyphPathFill::fillPath(p, glyphs(),
                                     QColor::fromRgbF(0, 0, 0, std::clamp(0.99 * alpha, 0.0, 1.0)));
         }
         const PaintSource glyphPaint = PaintSource::stroke(C);
@@ -256,22 +282,23 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
             p.save();
             p.setClipPath(clip, Qt::IntersectClip);
             if (inverted)
-                SmartInvertPainter::drawSmartInvertGlyph(p, C, gb, *index, alpha, *document, below);
+                SmartInvertPainter::drawSmartInvertGlyph(p, C, glyphBounds(), *index, alpha,
+                                                         *document, below);
             else
-                TextDecorations::paintGlyphFill(p, C, gb, alpha, below);
+                TextDecorations::paintGlyphFill(p, C, glyphBounds(), alpha, below);
             p.restore();
         };
         if (invertRings) {
-            SmartInvertPainter::drawSmartInvertTextOutline(p, C, G, gb, *index, alpha, *document,
-                                                           below);
+            SmartInvertPainter::drawSmartInvertTextOutline(p, C, glyphs(), glyphBounds(), *index,
+                                                           alpha, *document, below);
             if (C.strokeEnabled)
-                fillGlyphs(G, invertGlyphPaint);
+                fillGlyphs(glyphs(), invertGlyphPaint);
         }
         bool stacked = invertRings; // the rings and glyphs above are the whole stack
         if (!stacked && C.outlineWidth > 0.05 && legacySeam())
             stacked = DeviceTextOutline::drawTextStackDeviceExact(
-                p, C, G, gb, C.outlineWidth, C.outline2Width > 0.05 ? C.outline2Width : 0, alpha,
-                below);
+                p, C, glyphs(), glyphBounds(), C.outlineWidth,
+                C.outline2Width > 0.05 ? C.outline2Width : 0, alpha, below);
         const std::vector<TextStyleRun> runs = C.normalizedTextRuns();
         if (!stacked) {
             const double underlap = C.strokeEnabled && (strokeKindIsPaint(C.strokeKind) ||
@@ -279,16 +306,23 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
                                         ? std::min(C.outlineWidth, 1.5)
                                         : 0;
             if (C.outlineWidth > 0.05 && C.outline2Width > 0.05)
-                TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth + C.outline2Width,
-                                                         C.outlineWidth, 2, 0, below);
+                TextDecorations::paintGlyphOutlineVector(
+                    p, C, glyphs(), C.outlineWidth + C.outline2Width, C.outlineWidth, 2, 0, below);
             if (C.outlineWidth > 0.05)
-                TextDecorations::paintGlyphOutlineVector(p, C, G, C.outlineWidth, 0, 1, underlap,
-                                                         below);
+                TextDecorations::paintGlyphOutlineVector(p, C, glyphs(), C.outlineWidth, 0, 1,
+                                                         underlap, below);
             if (invertGlyphs) {
-                fillGlyphs(G, true);
+                fillGlyphs(glyphs(), true);
             } else if (runs.empty()) {
-                if (C.strokeEnabled)
-                    fillGlyphs(G, false);
+                if (C.strokeEnabled && placed && solidGlyphs) {
+                    GlyphPathFill::forEachReachablePiece(
+                        p, *placed, [&](const QPainterPath &piece) {
+                            paintStep(p, glyphPaint, piece, alpha, BrightnessAt::insidePaint,
+                                      below);
+                        });
+                } else if (C.strokeEnabled) {
+                    fillGlyphs(glyphs(), false);
+                }
             } else {
                 for (const auto &cp : TextGlyphOutlines::textGlyphColorPaths(C, O, M)) {
                     if (cp.color) {
@@ -302,7 +336,7 @@ void drawTextDirect(QPainter &p, const Annotation &annotation, double alpha,
             }
         }
     };
-    if (!G.isEmpty())
+    if (placed ? !placed->empty() : !glyphs().isEmpty())
         glyphLayers();
     TextDecorations::drawTextColorGlyphs(p, C, O, M, alpha);
     TextDecorations::drawTextUnderline(p, C, O, M, alpha);

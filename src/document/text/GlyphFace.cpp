@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QTransform>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -15,14 +17,27 @@
 
 namespace pictavo {
 
+struct SizedGlyphKey {
+    quint32 glyph = 0;
+    quint64 size = 0, shear = 0; // the doubles' bits
+    bool operator==(const SizedGlyphKey &) const = default;
+};
+
+size_t qHash(const SizedGlyphKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.glyph, key.size, key.shear);
+}
+
 struct GlyphFace::OutlineCache {
     std::mutex mutex;
     QHash<quint32, QPainterPath> paths;
+    QHash<SizedGlyphKey, SizedOutline> sized;
 };
 
 namespace {
 
 constexpr qsizetype maxOutlinesPerFace = 4096;
+// A few sizes and slants of every glyph a document uses.
+constexpr qsizetype maxSizedOutlinesPerFace = 16384;
 constexpr qsizetype maxFaces = 256;
 
 std::atomic<quint64> nextSerial{1};
@@ -293,6 +308,27 @@ QPainterPath GlyphFace::outline(quint32 glyph) const {
         outlines_->paths.clear();
     outlines_->paths.insert(glyph, path);
     return path;
+}
+
+GlyphFace::SizedOutline GlyphFace::sizedOutline(quint32 glyph, double size, double shear) const {
+    const SizedGlyphKey key{glyph, std::bit_cast<quint64>(size), std::bit_cast<quint64>(shear)};
+    {
+        std::lock_guard lock(outlines_->mutex);
+        const auto it = outlines_->sized.constFind(key);
+        if (it != outlines_->sized.constEnd())
+            return *it;
+    }
+    const double s = size / unitsPerEm();
+    SizedOutline out;
+    // The same transform the placed glyph's full transform starts with: a translation after it
+    // adds the same offsets that transform's last column would.
+    out.path = QTransform(s, 0, -shear * s, s, 0, 0).map(outline(glyph));
+    out.controlRect = out.path.controlPointRect();
+    std::lock_guard lock(outlines_->mutex);
+    if (outlines_->sized.size() >= maxSizedOutlinesPerFace)
+        outlines_->sized.clear();
+    outlines_->sized.insert(key, out);
+    return out;
 }
 
 } // namespace pictavo

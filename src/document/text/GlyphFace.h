@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <memory>
 
@@ -42,6 +43,16 @@ public:
     // The glyph's outline in design units with y down, its origin at the glyph origin; empty
     // for a glyph without one (a space, a colour bitmap). Cached per glyph.
     QPainterPath outline(quint32 glyph) const;
+
+    // A glyph's outline at a size (pixels per em), slanted by `shear` about the baseline, its
+    // origin at the glyph origin, with the rectangle of its control points. Placing it by a
+    // translation gives the very coordinates mapping the design outline through the whole
+    // transform would. Cached per glyph, size and shear.
+    struct SizedOutline {
+        QPainterPath path;
+        QRectF controlRect;
+    };
+    SizedOutline sizedOutline(quint32 glyph, double size, double shear) const;
 
 private:
     GlyphFace(hb_font_t *font, QString family, bool italic);

@@ -21,6 +21,14 @@ namespace {
 // slanted by `obliqueness` about the baseline when not 0.
 void addGlyph(QPainterPath &out, const SetGlyphRun &run, std::size_t j, double obliqueness,
               const QTransform &place) {
+    if (place.type() <= QTransform::TxTranslate) {
+        // Moved, not re-made: the sized outline is cached.
+        const GlyphFace::SizedOutline sized =
+            run.face->sizedOutline(run.glyphs[j], run.size, obliqueness);
+        if (!sized.path.isEmpty())
+            out.addPath(sized.path.translated(place.dx(), place.dy()));
+        return;
+    }
     const QPainterPath outline = run.face->outline(run.glyphs[j]);
     if (outline.isEmpty())
         return;
@@ -56,6 +64,37 @@ bool inSet(const QString &ch, const char16_t *set) {
     return ch.size() == 1 && QStringView(set).contains(ch.at(0));
 }
 
+// Calls `glyph(sized, dx, dy)` for every glyph with an outline of the plain lines of a text
+// (no runs, straight, horizontal), in the order textGlyphPath adds them: the glyph's sized
+// outline and where it goes.
+template <typename OnGlyph>
+void forEachPlainGlyph(const Annotation &a, QPointF origin, const TextMetrics &m, OnGlyph glyph) {
+    const double baseAscent = ascender(m.font);
+    const TextAttrs attrs = TextLayout::textAttrs(m.font, m.kern);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (m.lines[i].isEmpty())
+            continue;
+        const SetLine set = TextLineSetting::setLine(m.lines[i], attrs);
+        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
+        const double y = origin.y() + baseAscent + m.lineH * double(i);
+        for (const SetGlyphRun &run : set.runs) {
+            const double shear = plainShear(a, run);
+            for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+                const GlyphFace::SizedOutline sized =
+                    run.face->sizedOutline(run.glyphs[j], run.size, shear);
+                if (!sized.path.isEmpty())
+                    glyph(sized, x0 + run.positions[j].x(), y);
+            }
+        }
+    }
+}
+
+bool plainHorizontal(const Annotation &a, const TextMetrics &m) {
+    if (a.vertical || !a.normalizedTextRuns().empty())
+        return false;
+    return a.textPathMode == 0 || m.lines.empty() || !textBaselinePath(a, QPointF(), m);
+}
+
 } // namespace
 
 int arcSegmentCount(double sweep) {
@@ -89,21 +128,22 @@ QPainterPath textGlyphPath(const Annotation &a, QPointF origin, const TextMetric
             out.addPath(cp.path);
         return out;
     }
-    const double baseAscent = ascender(m.font);
-    for (std::size_t i = 0; i < m.lines.size(); ++i) {
-        if (m.lines[i].isEmpty())
-            continue;
-        const SetLine set =
-            TextLineSetting::setLine(m.lines[i], TextLayout::textAttrs(m.font, m.kern));
-        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
-        const double y = origin.y() + baseAscent + m.lineH * double(i);
-        for (const SetGlyphRun &run : set.runs) {
-            const double shear = plainShear(a, run);
-            for (std::size_t j = 0; j < run.glyphs.size(); ++j)
-                addGlyph(out, run, j, shear,
-                         QTransform::fromTranslate(x0 + run.positions[j].x(), y));
-        }
-    }
+    forEachPlainGlyph(a, origin, m,
+                      [&](const GlyphFace::SizedOutline &sized, double dx, double dy) {
+                          out.addPath(sized.path.translated(dx, dy));
+                      });
+    return out;
+}
+
+std::optional<std::vector<PlacedGlyph>> placedGlyphs(const Annotation &a, QPointF origin,
+                                                     const TextMetrics &m) {
+    if (!plainHorizontal(a, m))
+        return std::nullopt;
+    std::vector<PlacedGlyph> out;
+    forEachPlainGlyph(
+        a, origin, m, [&](const GlyphFace::SizedOutline &sized, double dx, double dy) {
+            out.push_back({sized.path.translated(dx, dy), sized.controlRect.translated(dx, dy)});
+        });
     return out;
 }
 

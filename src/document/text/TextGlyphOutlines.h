@@ -34,6 +34,16 @@ struct ColorPath {
 
 // Every glyph outline of the annotation's text; `textOrigin` is the top-left of the text block.
 QPainterPath textGlyphPath(const Annotation &a, QPointF textOrigin, const TextMetrics &m);
+
+// One glyph's outline in place, with the rectangle of its control points.
+struct PlacedGlyph {
+    QPainterPath path;
+    QRectF controlRect;
+};
+// The outlines textGlyphPath joins, one glyph each and in its order, for text set in plain
+// horizontal lines (no runs, no path, not vertical); absent for any other text.
+std::optional<std::vector<PlacedGlyph>> placedGlyphs(const Annotation &a, QPointF textOrigin,
+                                                     const TextMetrics &m);
 QPainterPath textGlyphPathVertical(const Annotation &a, QPointF textOrigin, const TextMetrics &m);
 // The baseline of text on an arc or a curve; absent for straight text or a curve of fewer than
 // two points.

@@ -261,17 +261,13 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     unsigned count = 0;
     const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &count);
-    item.glyphs.resize(count);
-    for (unsigned i = 0; i < count; ++i) {
-        Glyph &g = item.glyphs[i];
-        g.id = info[i].codepoint;
-        g.cluster = int(info[i].cluster);
-        g.advance = float(pos[i].x_advance);
-        g.dx = float(pos[i].x_offset);
-        g.dy = float(pos[i].y_offset);
-        g.unsafeToBreak =
-            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
-    }
+    item.glyphs.clear();
+    item.glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        item.glyphs.push_back(
+            {info[i].codepoint, int(info[i].cluster), float(pos[i].x_advance),
+             float(pos[i].x_offset), float(pos[i].y_offset),
+             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0});
 }
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
@@ -370,25 +366,30 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
 }
 
 // A shaped line is known by its text and, per span, its range, face and ligature setting. The
-// text is shared, not copied.
+// text is shared, not copied; the hash is taken once, as a key is looked up, stored and later
+// removed, and a long paragraph's text is long.
 struct LineKey {
     QString text;
     std::vector<quint64> spans;
-    bool operator==(const LineKey &) const = default;
+    size_t hash = 0;
+    bool operator==(const LineKey &other) const {
+        return hash == other.hash && spans == other.spans && text == other.text;
+    }
 };
 
 size_t qHash(const LineKey &key, size_t seed = 0) {
-    return qHashMulti(seed, key.text, qHashRange(key.spans.begin(), key.spans.end()));
+    return key.hash ^ seed;
 }
 
 LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
                  const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
-    LineKey key{text, {}};
+    LineKey key{text, {}, 0};
     key.spans.reserve(spans.size() * 2);
     for (std::size_t k = 0; k < spans.size(); ++k) {
         key.spans.push_back(quint64(quint32(spans[k].start)) << 32 | quint32(spans[k].end));
         key.spans.push_back(faces[k]->serial() << 1 | (spans[k].ligatures ? 1 : 0));
     }
+    key.hash = qHashMulti(0, key.text, qHashRange(key.spans.begin(), key.spans.end()));
     return key;
 }
 

@@ -1,5 +1,6 @@
 #include "document/text/TextGlyphOutlines.h"
 #include "TextTestSupport.h"
+#include "document/text/GlyphFace.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
 
@@ -244,5 +245,101 @@ TEST(TextGlyphOutlines, AdvancesAgreeWithHarfBuzz) {
             pen += shaped[j]["ax"].get<double>() * size / c.upem;
         }
         EXPECT_NEAR(line.width, pen, 0.5) << c.family;
+    }
+}
+
+// Glyphs are placed by moving a cached outline of their size and slant: the coordinates must be
+// the very ones the design outline mapped through the glyph's whole transform gives, for every
+// size and slant the cache keeps apart (the same glyph upright and slanted, at two sizes, one
+// after another), and the placed glyphs joined are the text's glyph path.
+TEST(TextGlyphOutlines, PlacedGlyphsAreTheDesignOutlinesUnderTheirWholeTransform) {
+    Annotation upright = textAnnotation("Wave of\nglyphs, wave", "Noto Sans CJK JP", 23.5);
+    Annotation slanted = upright;
+    slanted.isItalic = true; // no italic face: sheared
+    Annotation larger = upright;
+    larger.fontSize = 31.25;
+    Annotation spaced = textAnnotation("centred and spaced", "DejaVu Sans", 19);
+    spaced.letterSpacing = 0.15;
+    spaced.textAlign = 1;
+    spaced.textWrapWidth = 90;
+    const struct {
+        const char *name;
+        Annotation a;
+        QPointF origin;
+    } cases[] = {{"upright", upright, {10.3, 7.7}},
+                 {"slanted", slanted, {10.3, 7.7}},
+                 {"upright again", upright, {-3.1, 400.9}},
+                 {"larger", larger, {0, 0}},
+                 {"centred, spaced, wrapped", spaced, {55.55, 0.1}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMetrics m = TextLayout::computeTextMetrics(c.a);
+        QPainterPath expected;
+        expected.setFillRule(Qt::WindingFill);
+        const double ascent = TextLineSetting::ascender(m.font);
+        for (std::size_t i = 0; i < m.lines.size(); ++i) {
+            const SetLine set =
+                TextLineSetting::setLine(m.lines[i], TextLayout::textAttrs(m.font, m.kern));
+            const double w = m.lineWidths[i];
+            const double x0 = c.origin.x() + (c.a.textAlign == 1 ? (m.blockW - w) * 0.5 : 0);
+            const double y = c.origin.y() + ascent + m.lineH * double(i);
+            for (const SetGlyphRun &run : set.runs) {
+                const double s = run.size / run.face->unitsPerEm();
+                const double shear = c.a.isItalic ? TextGlyphOutlines::syntheticItalicShear : 0;
+                for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+                    const QTransform whole =
+                        QTransform(s, 0, -shear * s, s, 0, 0) *
+                        QTransform::fromTranslate(x0 + run.positions[j].x(), y);
+                    expected.addPath(whole.map(run.face->outline(run.glyphs[j])));
+                }
+            }
+        }
+        const QPainterPath path = TextGlyphOutlines::textGlyphPath(c.a, c.origin, m);
+        ASSERT_GT(expected.elementCount(), 100);
+        ASSERT_EQ(path.elementCount(), expected.elementCount());
+        int moved = 0;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i), x = expected.elementAt(i);
+            moved += e.x != x.x || e.y != x.y || e.type != x.type; // exactly, not nearly
+        }
+        EXPECT_EQ(moved, 0);
+
+        const auto placed = TextGlyphOutlines::placedGlyphs(c.a, c.origin, m);
+        ASSERT_TRUE(placed);
+        QPainterPath joined;
+        joined.setFillRule(Qt::WindingFill);
+        for (const TextGlyphOutlines::PlacedGlyph &g : *placed) {
+            EXPECT_EQ(g.controlRect, g.path.controlPointRect());
+            joined.addPath(g.path);
+        }
+        EXPECT_TRUE(joined == path);
+    }
+}
+
+// Only text in plain horizontal lines comes as placed glyphs.
+TEST(TextGlyphOutlines, PlacedGlyphsOnlyForPlainLines) {
+    Annotation withRuns = textAnnotation("two runs");
+    withRuns.textRuns = {run(3), run(5)};
+    Annotation vertical = textAnnotation("縦書き");
+    vertical.vertical = true;
+    Annotation onArc = textAnnotation("on an arc");
+    onArc.textPathMode = 2;
+    onArc.textPathCurvature = 1;
+    Annotation pathWithoutPoints = textAnnotation("straight after all");
+    pathWithoutPoints.textPathMode = 1;
+    const struct {
+        const char *name;
+        Annotation a;
+        bool placed;
+    } cases[] = {{"plain", textAnnotation("plain"), true},
+                 {"runs", withRuns, false},
+                 {"vertical", vertical, false},
+                 {"arc", onArc, false},
+                 {"curve of no points", pathWithoutPoints, true},
+                 {"empty", textAnnotation(""), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMetrics m = TextLayout::computeTextMetrics(c.a);
+        EXPECT_EQ(TextGlyphOutlines::placedGlyphs(c.a, {0, 0}, m).has_value(), c.placed);
     }
 }

@@ -92,9 +92,11 @@ void DecoTextView::restoreFrom(std::vector<State> &from, std::vector<State> &to)
 }
 
 void DecoTextView::changed() {
-    update();
+    // The owner lays the new string out first (and repaints the lines it changed); the marks
+    // then follow that layout.
     if (onTextChanged)
         onTextChanged();
+    updateMarks();
     QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
@@ -132,7 +134,7 @@ void DecoTextView::moveCursor(int to, bool extend) {
     if (!extend)
         anchor_ = cursor_;
     typingRun_ = false;
-    update();
+    updateMarks();
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition);
 }
 
@@ -311,6 +313,19 @@ void DecoTextView::mouseReleaseEvent(QMouseEvent *e) {
         return;
     }
     QWidget::mouseReleaseEvent(e);
+}
+
+void DecoTextView::updateMarks() {
+    QRect now = rect();
+    const auto [a, b] = selection();
+    if (layout && a == b && preedit_.isEmpty()) {
+        // The caret's line is drawn 1.5 pixels wide half a pixel right of its place; a few
+        // pixels more cover the antialiasing.
+        const QRectF caret = caretRectInWidget();
+        now = caret.adjusted(-3, -3, 4, 3).toAlignedRect().intersected(rect());
+    }
+    update(shownMarks_.isEmpty() ? now : shownMarks_.united(now));
+    shownMarks_ = now;
 }
 
 void DecoTextView::paintEvent(QPaintEvent *) {

@@ -50,6 +50,9 @@ public:
 
     // The caret in widget coordinates.
     QRectF caretRectInWidget() const;
+    // Repaints where the view's marks were and where they are now: the caret's old and new
+    // places while typing, the whole view while a selection or composing text shows.
+    void updateMarks();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
@@ -82,6 +85,7 @@ private:
     std::vector<State> undo_, redo_;
     bool typingRun_ = false;
     bool pressLeftToCanvas_ = false; // the button went down on a handle: the drag is the canvas's
+    QRect shownMarks_;               // the widget area of the marks at the last updateMarks
 };
 
 } // namespace pictavo

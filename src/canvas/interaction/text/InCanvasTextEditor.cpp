@@ -27,7 +27,8 @@ InCanvasTextEditor::InCanvasTextEditor(CanvasDocument &document, CanvasViewState
     h.openMain = [this](const QString &t) { openMain(t); };
     h.closeMain = [this] { closeMain(); };
     h.reconfigureMain = [this] { reconfigureMain(); };
-    h.resizeMain = [this] { reconfigureMain(); };
+    // The string changed: the text view repaints its own marks, the lines repaint themselves.
+    h.resizeMain = [this] { reconfigureMain(false); };
     h.openCallout = [this] { openCallout(); };
     h.closeCallout = [this] { closeCallout(); };
     h.refitCallout = [this] { refitCallout(); };
@@ -47,17 +48,71 @@ InCanvasTextEditor::~InCanvasTextEditor() {
 
 void InCanvasTextEditor::redisplay() {
     const std::optional<QRectF> area = session_.editingChromeRect();
+    const bool typing = session_.mainOpen() && !session_.editingCalloutIndex;
+    std::optional<Annotation> draft;
+    TextMetrics m;
+    if (typing) {
+        draft = session_.editingDraftAnnotation();
+        m = metrics_.metrics(*draft);
+    }
     if (area && shownArea_ && host_.redisplayArea) {
         // The chrome's knob stands 26 screen points above the text, its handles and outline
         // 10 around it; glyphs may overhang their box by a fraction of the size.
         const double zoom =
             std::max(contentScale() * (host_.magnification ? host_.magnification() : 1.0), 0.05);
         const double reach = 40 / zoom + 0.5 * session_.editingDraftAnnotation().fontSize;
-        host_.redisplayArea(area->united(*shownArea_).adjusted(-reach, -reach, reach, reach));
+        std::optional<QRectF> lines;
+        if (draft)
+            lines = changedLinesArea(*draft, m, *area);
+        if (lines) {
+            if (!lines->isEmpty())
+                host_.redisplayArea(*lines);
+        } else {
+            host_.redisplayArea(area->united(*shownArea_).adjusted(-reach, -reach, reach, reach));
+        }
     } else if (host_.redisplay) {
         host_.redisplay();
     }
     shownArea_ = area;
+    shownDraft_ = std::move(draft);
+    shownMetrics_ = std::move(m);
+}
+
+std::optional<QRectF> InCanvasTextEditor::changedLinesArea(const Annotation &draft,
+                                                           const TextMetrics &m,
+                                                           const QRectF &chrome) const {
+    if (!shownDraft_ || !shownArea_ || chrome != *shownArea_)
+        return std::nullopt;
+    // Lines stack at one pitch from the text's origin only in plain horizontal text on no box;
+    // anything else (a box that follows the lines, runs, a path, a turn) repaints it all.
+    const Annotation &a = draft;
+    if (a.filled || a.vertical || a.textPathMode != 0 || !a.normalizedTextRuns().empty() ||
+        m.attrLines || shownMetrics_.attrLines || a.rotation != 0 || a.yaw != 0 || a.pitch != 0 ||
+        a.hasTextShadow || !a.shadows.empty() || a.outlineWidth > 0.05 || a.smartInvert.mode != 0 ||
+        a.autoContrastText || a.knockout)
+        return std::nullopt;
+    Annotation was = *shownDraft_;
+    was.text = a.text;
+    if (!(was == a) || m.lineH != shownMetrics_.lineH || m.lineH <= 0)
+        return std::nullopt;
+    // The band of each changed line, across the whole text and beyond it by the glyphs'
+    // overhang (italic slant, accents, the underline).
+    const std::size_t n = std::max(m.lines.size(), shownMetrics_.lines.size());
+    const auto lineOf = [](const TextMetrics &t, std::size_t i) -> std::pair<QString, double> {
+        if (i >= t.lines.size())
+            return {QString(), -1};
+        return {t.lines[i], i < t.lineWidths.size() ? t.lineWidths[i] : 0};
+    };
+    const double overhang = 0.5 * a.fontSize + 2;
+    QRectF out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (lineOf(m, i) == lineOf(shownMetrics_, i))
+            continue;
+        const double top = a.start.y() + double(i) * m.lineH;
+        const QRectF band(chrome.left(), top, chrome.width(), m.lineH);
+        out = out.united(band.adjusted(-overhang, -overhang, overhang, overhang));
+    }
+    return out;
 }
 
 double InCanvasTextEditor::contentScale() const {
@@ -117,7 +172,7 @@ void InCanvasTextEditor::refit() {
     refitCallout();
 }
 
-void InCanvasTextEditor::reconfigureMain() {
+void InCanvasTextEditor::reconfigureMain(bool wholeView) {
     if (!view_)
         return;
     const double c = contentScale();
@@ -143,7 +198,8 @@ void InCanvasTextEditor::reconfigureMain() {
     view_->originOffset = origin - QPointF(whole);
     view_->setGeometry(
         QRect(whole, QSize(int(std::ceil(width * zoom + 1)), int(std::ceil(height * zoom + 1)))));
-    view_->update();
+    if (wholeView)
+        view_->update();
 }
 
 void InCanvasTextEditor::openCallout() {

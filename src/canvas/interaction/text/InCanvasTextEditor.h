@@ -60,14 +60,21 @@ public:
 private:
     void openMain(const QString &initialText);
     void closeMain();
-    void reconfigureMain();
+    // Lays the text view over the text again; `wholeView` repaints all of it (its style may
+    // have changed), else the view's geometry and its own marks tell what to repaint.
+    void reconfigureMain(bool wholeView = true);
     void openCallout();
     void closeCallout();
     void refitCallout();
     double contentScale() const;
     // While plain text is typed only its area changes: the text as it was and as it is now,
-    // with the editing chrome around it.
+    // with the editing chrome around it; when only the text of some lines changed, just those
+    // lines.
     void redisplay();
+    // The document area of the lines whose text or place differs between the shown draft and
+    // `draft`; none when anything else changed (style, box, chrome), which needs the whole area.
+    std::optional<QRectF> changedLinesArea(const Annotation &draft, const TextMetrics &m,
+                                           const QRectF &chrome) const;
 
     CanvasDocument &doc_;
     Host host_;
@@ -78,6 +85,9 @@ private:
     QPointer<CalloutField> field_;
     QPointF inset_;                   // of the text view's text, view units
     std::optional<QRectF> shownArea_; // the typed text's area at the last redisplay
+    // The draft and its lines as last redisplayed, to tell which lines a keystroke changed.
+    std::optional<Annotation> shownDraft_;
+    TextMetrics shownMetrics_;
 };
 
 } // namespace pictavo

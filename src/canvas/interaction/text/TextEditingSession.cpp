@@ -141,11 +141,16 @@ void TextEditingSession::configureMainEditing(const Annotation &spec, double siz
 }
 
 void TextEditingSession::setText(const QString &text) {
+    const std::optional<QRectF> chromeWas = editingChromeRect();
     text_ = text;
     if (mainOpen()) {
         call(hooks.resizeMain);
         redisplay();
-        notifyChrome();
+        // The redisplay repaints the chrome over the text's area; the whole chrome only when its
+        // frame moved (a keystroke that keeps the box would otherwise repaint the whole canvas
+        // under the overlay).
+        if (editingChromeRect() != chromeWas)
+            notifyChrome();
         return;
     }
     if (!calloutOpen())

@@ -1,0 +1,249 @@
+#include "../CanvasTestSupport.h"
+#include "canvas/CanvasView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+// Records the device rectangle of every path the painter fills, drawing nothing.
+class KeystrokeFillRecorder : public QPaintEngine {
+public:
+    std::vector<QRectF> fills;
+    // Every feature, so that the painter hands paths over instead of emulating them.
+    KeystrokeFillRecorder() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &,
+                   Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &path) override {
+        fills.push_back(state->transform().mapRect(path.controlPointRect()));
+    }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+};
+
+class KeystrokeFillDevice : public QPaintDevice {
+public:
+    KeystrokeFillRecorder engine;
+    QPaintEngine *paintEngine() const override {
+        return const_cast<KeystrokeFillRecorder *>(&engine);
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 1000;
+        case PdmHeight:
+            return 800;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 0;
+        default:
+            return 0;
+        }
+    }
+};
+
+// Collects, in the canvas widget's coordinates, every area painted by the canvas and the
+// widgets laid over it.
+class RepaintedArea : public QObject {
+public:
+    QWidget *root = nullptr;
+    QRegion area;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Paint && w && (w == root || root->isAncestorOf(w))) {
+            const QRegion r = static_cast<QPaintEvent *>(e)->region();
+            area += r.translated(w->mapTo(root, QPoint()));
+        }
+        return false;
+    }
+};
+
+struct KeystrokeCanvas {
+    CanvasView view{CapturedImage{[] {
+                                      QImage image(560, 340, QImage::Format_ARGB32_Premultiplied);
+                                      image.fill(QColor(236, 240, 244));
+                                      return image;
+                                  }(),
+                                  QSizeF(560, 340), false}};
+    RepaintedArea painted;
+    DecoTextView *deco = nullptr;
+
+    explicit KeystrokeCanvas(const Annotation &text) {
+        view.document().framing = test::bareFraming();
+        view.document().framing.bgPadding = 40;
+        Annotation box(Tool::rect, {20, 20}, {400, 300}, Color::rgba(0.8, 0.2, 0.1));
+        box.filled = true;
+        view.document().setAnnotations({box, text});
+        view.resize(640, 420);
+        view.applyWorkspaceFrame();
+        view.show();
+        painted.root = &view;
+        qApp->installEventFilter(&painted);
+        if (view.textEditor().session().beginTextEditing(1))
+            deco = view.textEditor().textView();
+        settle();
+    }
+    ~KeystrokeCanvas() { qApp->removeEventFilter(&painted); }
+    void settle() {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QImage full() {
+        QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    }
+    // The area one key press repaints.
+    QRegion type(const QString &ch) {
+        settle();
+        painted.area = QRegion();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, ch);
+        QApplication::sendEvent(deco, &press);
+        settle();
+        return painted.area;
+    }
+    // The band of laid-out line `line` in the canvas widget (its caret: no width).
+    QRectF lineBand(int line) const {
+        const DecoTextLayout l = deco->layout();
+        const QRectF r = l.caretRect(l.lineStart(line));
+        const QPointF at = QPointF(deco->pos()) + deco->originOffset;
+        return QRectF(at + r.topLeft() * deco->zoom, r.size() * deco->zoom);
+    }
+};
+
+Annotation keystrokeText(const QString &s, int align) {
+    Annotation a(Tool::text, {60, 40}, {60, 40}, Color::rgba(0.1, 0.1, 0.3));
+    a.text = s;
+    a.fontFamily = QStringLiteral("DejaVu Sans");
+    a.fontSize = 18;
+    a.textAlign = align;
+    return a;
+}
+
+// The largest difference of one channel between two images of one size.
+int keystrokeLargestChannelGap(const QImage &a, const QImage &b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return gap;
+}
+
+// A key typed into one line of a long text repaints that line and the caret: every pixel the
+// key changed lies in the repainted area, and the canvas then shows what a repaint of the
+// whole widget shows.
+TEST(TextKeystrokeRepaint, PartialRepaintCoversEveryChangedPixel) {
+    const QString lines = QStringLiteral("first line of text\nsecond line here\nthird one\n"
+                                         "fourth line of it\nand a fifth");
+    struct Case {
+        const char *name;
+        int align;
+        int caretAt; // where the key goes
+        int line;    // the line it lands in
+        bool narrow; // whether the box keeps its size, so that only that line repaints
+    };
+    for (const Case c :
+         {Case{"left, middle line", 0, 40, 2, true}, Case{"centred, middle line", 1, 40, 2, true},
+          Case{"right, longest line grows the box", 2, 3, 0, false},
+          Case{"left, last line", 0, 77, 4, true}}) {
+        SCOPED_TRACE(c.name);
+        KeystrokeCanvas k(keystrokeText(lines, c.align));
+        ASSERT_NE(k.deco, nullptr);
+        k.deco->setSelection(c.caretAt, c.caretAt);
+        k.settle();
+        const QImage before = k.full();
+        const QRegion repainted = k.type(QStringLiteral("W"));
+        const QImage after = k.full();
+        ASSERT_FALSE(repainted.isEmpty());
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(repainted.contains(QPoint(x, y)))
+                        << "pixel " << x << "," << y << " changed but was not repainted";
+                }
+        EXPECT_GT(changed, 0);
+        // The repainted area drawn over the old frame. Where the area's edge cuts through an
+        // antialiased glyph the rasterizer's clipping may round its coverage one level apart,
+        // as with any partial repaint of the canvas.
+        QImage patched = before;
+        for (const QRect &r : repainted)
+            k.view.render(&patched, r.topLeft(), QRegion(r), QWidget::DrawChildren);
+        EXPECT_LE(keystrokeLargestChannelGap(patched, after), 1);
+        if (!c.narrow)
+            continue;
+        // Only the typed line: the lines two away are not touched.
+        for (int other = 0; other < 5; ++other) {
+            if (std::abs(other - c.line) < 2)
+                continue;
+            const QRect band = k.lineBand(other).adjusted(2, 2, -2, -2).toAlignedRect();
+            EXPECT_FALSE(repainted.intersects(band)) << "line " << other << " was repainted";
+        }
+    }
+}
+
+// The repaint of a key typed into one line fills the glyphs of that line and of the lines
+// whose ink its area reaches, never those further away.
+TEST(TextKeystrokeRepaint, AKeyOnOneLineLeavesTheOtherLinesUnfilled) {
+    KeystrokeCanvas k(keystrokeText(QStringLiteral("alpha beta\ngamma delta\nepsilon zeta\n"
+                                                   "eta theta\niota kappa"),
+                                    0));
+    ASSERT_NE(k.deco, nullptr);
+    k.deco->setSelection(37, 37); // in "eta theta", not the longest line: the box keeps its size
+    const QRegion repainted = k.type(QStringLiteral("x"));
+    const auto filledPerLine = [&](const std::optional<QRegion> &clip) {
+        KeystrokeFillDevice device;
+        {
+            QPainter p(&device);
+            if (clip)
+                p.setClipRegion(*clip);
+            p.setTransform(k.view.canvasToWidget());
+            k.view.textEditor().drawEditingDecor(p);
+        }
+        std::vector<int> count(5, 0);
+        for (const QRectF &f : device.engine.fills)
+            for (int line = 0; line < 5; ++line)
+                if (f.center().y() >= k.lineBand(line).top() &&
+                    f.center().y() < k.lineBand(line).bottom())
+                    ++count[std::size_t(line)];
+        return count;
+    };
+    const std::vector<int> whole = filledPerLine(std::nullopt);
+    const std::vector<int> typed = filledPerLine(repainted);
+    for (int line = 0; line < 5; ++line)
+        EXPECT_GT(whole[std::size_t(line)], 0) << "line " << line << " unfilled in a full paint";
+    EXPECT_GT(typed[3], 0) << "the typed line was not filled";
+    EXPECT_EQ(typed[0], 0) << "the first line was filled";
+    EXPECT_EQ(typed[1], 0) << "the second line was filled";
+}
+
+} // namespace
+} // namespace pictavo
