@@ -234,7 +234,7 @@ void build(AnnotationInspector &in) {
                                          opacity, angle, distance, blur, spread, detailRow},
                                         12));
     // The body folds with the shadow switch; the parameters stay while it is closed.
-    in.append(new AccordionBody(grid, InspectorRows::rowWidth, 12, 0, 6), "shadowAdvBody");
+    in.append(new AccordionBody(grid, InspectorRows::rowWidth, 12, 0, 0), "shadowAdvBody");
 }
 
 void setBodyExpanded(AnnotationInspector &in, bool on) {

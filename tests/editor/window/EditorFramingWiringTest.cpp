@@ -43,6 +43,9 @@ TEST_F(EditorFramingWiring, TheShadowSwitchFoldsTheShadowBody) {
         EXPECT_EQ(body->heightLimited() && body->heightLimit() == 0, !on)
             << "a folded body is held at zero height";
     }
+    // Open, the body sits 12 points below the switch and ends where its last row ends.
+    EXPECT_EQ(body->content()->geometry().top(), 12);
+    EXPECT_EQ(body->sizeHint().height(), body->content()->geometry().bottom() + 1);
 }
 
 TEST_F(EditorFramingWiring, FillAndStrokeChoosersCarryTheSectionsMeshesAndPictures) {
