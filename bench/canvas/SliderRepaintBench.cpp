@@ -4,6 +4,7 @@
 // the widget paints. Reported: the mean and the 95th percentile from the value to the painted
 // widget (target 16 ms at p95). The two variants, in the same run: the written areas repainted
 // (refreshEditedAnnotations) and the whole widget repainted (refresh, what the setters use).
+#include "MeanAndP95.h"
 #include "MixedDocument.h"
 #include "PaintProbe.h"
 #include "canvas/CanvasView.h"
@@ -22,17 +23,6 @@
 using namespace pictavo;
 
 namespace {
-
-void sliderRepaintReport(benchmark::State &state, std::vector<double> ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = sum / double(ms.size());
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
 
 void runSliderRepaint(benchmark::State &state, const char *control, double from, double to,
                       bool wholeWidget) {
@@ -73,7 +63,7 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     CanvasDocument::coalescingEdit = false;
-    sliderRepaintReport(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.SetLabel(wholeWidget ? "whole widget repainted" : "written areas repainted");
 }
 

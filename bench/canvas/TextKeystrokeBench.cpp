@@ -4,6 +4,7 @@
 // repaints the text's area of the canvas at 2 pixels per point; the counters give the mean and
 // the 95th percentile in milliseconds, the frame budget being 8 ms. The peer is HarfBuzz's
 // hb_shape over the same text in the same font, the shaping alone.
+#include "MeanAndP95.h"
 #include "MixedDocument.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
@@ -36,17 +37,6 @@ QString longText() {
     while (text.size() < 2000)
         text += words;
     return text.left(2000);
-}
-
-void reportPercentiles(benchmark::State &state, std::vector<double> ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = sum / double(ms.size());
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, std::size_t(0.95 * double(ms.size())))];
 }
 
 // The mixed document with the long wrapped text among its annotations (at index 100), on a
@@ -99,7 +89,7 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
         state.SkipWithError("typing did not reach the editor");
         return;
     }
-    reportPercentiles(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.SetLabel("key press to repainted text area, 2,000 characters, 200 annotations");
 }
 BENCHMARK(BM_KeystrokeToRepaintedText)->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -138,7 +128,7 @@ void BM_KeystrokeToRepaintedLines(benchmark::State &state) {
         state.SkipWithError("typing did not reach the editor");
         return;
     }
-    reportPercentiles(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.SetLabel("key press to repainted lines, shown canvas at 1x");
 }
 BENCHMARK(BM_KeystrokeToRepaintedLines)->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -166,7 +156,7 @@ void BM_PaintTypedText(benchmark::State &state) {
         p.end();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    reportPercentiles(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.SetLabel("the text painter alone, 2,000 characters at 2x");
 }
 BENCHMARK(BM_PaintTypedText)->Iterations(100)->Unit(benchmark::kMillisecond);
@@ -234,7 +224,7 @@ void BM_FillGlyphOutlines(benchmark::State &state) {
         p.end();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    reportPercentiles(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.counters["elements"] = glyphs.elementCount();
 }
 BENCHMARK(BM_FillGlyphOutlines)
@@ -269,7 +259,7 @@ void BM_HarfBuzzShape_Peer(benchmark::State &state) {
     hb_font_destroy(font);
     hb_face_destroy(face);
     hb_blob_destroy(blob);
-    reportPercentiles(state, ms);
+    bench::reportMeanAndP95(state, ms);
     state.counters["glyphs"] = glyphs;
     state.SetLabel("hb_shape of the same 2,000 characters");
 }
