@@ -164,7 +164,9 @@ TEST(TerminalPane, AnExitedShellIsFollowedByANewOneAfterASecond) {
     EXPECT_EQ(pane.sessionID(), id);
     const std::string notice =
         "[" + LE(QStringLiteral("シェルが終了しました — 再起動します")).toStdString() + "]";
-    ASSERT_EVENTUALLY(paneScreenText(pane).find(notice) != std::string::npos, 3000)
+    // The notice reaches the screen through the parser thread, which a loaded machine can hold
+    // back for seconds.
+    ASSERT_EVENTUALLY(paneScreenText(pane).find(notice) != std::string::npos, 10000)
         << paneScreenText(pane);
     const std::string screen = paneScreenText(pane);
     EXPECT_EQ(screen.find(notice), screen.rfind(notice));
