@@ -1,4 +1,5 @@
 #include "foundation/ToastPanel.h"
+#include "foundation/OpaqueShape.h"
 
 #include "platform/UiFont.h"
 
@@ -77,6 +78,7 @@ ToastPanel::ToastPanel(const QString &text)
       text_(text) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepOpaqueShapeWithoutCompositor(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);

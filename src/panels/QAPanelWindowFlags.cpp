@@ -1,4 +1,5 @@
 #include "panels/QAPanelWindowFlags.h"
+#include "foundation/OpaqueShape.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -27,6 +28,7 @@ void makeFloatingPanel(QWidget *window) {
                            Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
+    keepOpaqueShapeWithoutCompositor(window);
     window->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -1,4 +1,5 @@
 #include "panels/RadialMenu.h"
+#include "foundation/OpaqueShape.h"
 
 #include "foundation/Settings.h"
 #include "foundation/geometry/Geometry.h"
@@ -67,6 +68,7 @@ RadialPanel::RadialPanel()
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Pictavo HUD"));
+    keepOpaqueShapeWithoutCompositor(this);
 }
 
 void RadialPanel::keyPressEvent(QKeyEvent *e) {

@@ -147,8 +147,9 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
         EXPECT_EQ(!areas, c.everything) << c.name;
         if (!areas)
             continue;
-        if (c.damaged.empty())
+        if (c.damaged.empty()) {
             EXPECT_TRUE(areas->empty()) << c.name;
+        }
         for (std::size_t i : c.damaged) {
             EXPECT_TRUE(repaintCovers(*areas, QRectF(base[i].start, base[i].end))) << c.name;
             EXPECT_TRUE(repaintCovers(*areas, QRectF(edited[i].start, edited[i].end))) << c.name;

@@ -365,7 +365,7 @@ TEST(SelectionChrome, ATiltedDeviceCardsHandlesSitOnItsProjectedFront) {
         CanvasDocument doc;
         CanvasViewState view;
         PointerController pointer{doc, view};
-    } k{CanvasDocument(CapturedImage{shot, QSizeF(195, 422), false})};
+    } k{CanvasDocument(CapturedImage{shot, QSizeF(195, 422), false}), {}};
     k.doc.framing = test::bareFraming();
     CanvasFraming &f = k.doc.framing;
     f.bgKind = BGKind::solid;

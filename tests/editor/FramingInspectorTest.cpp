@@ -736,9 +736,11 @@ TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
         EXPECT_EQ(a.*c.kind, 2);
         ASSERT_TRUE((a.*c.spec).has_value());
         EXPECT_DOUBLE_EQ((a.*c.spec)->points.front().g, 0.654);
-        for (const Case &other : cases)
-            if (&other != &c)
+        for (const Case &other : cases) {
+            if (&other != &c) {
                 EXPECT_EQ(a.*other.spec, before.*other.spec) << other.prefix << " untouched";
+            }
+        }
         // Saving appends the mesh; every grid then offers it and the paint takes its number.
         f.in->meshPicker()->onSave(edited);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "editor/framing/FramingPresetSheet.h"
+#include "foundation/OpaqueShape.h"
 
 #include "editor/framing/FramingPresetCommands.h"
 #include "foundation/Localization.h"
@@ -103,6 +104,7 @@ FramingPresetSheet::FramingPresetSheet(FramingPresetCommands &commands, const QI
     : KeyableSheetWindow(editorWindow), commands_(commands) {
     setObjectName(QStringLiteral("presetDialogWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
+    keepOpaqueShapeWithoutCompositor(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
 

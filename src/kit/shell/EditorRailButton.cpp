@@ -66,6 +66,14 @@ void EditorRailButton::appearanceChanged() {
     update();
 }
 
+QFont EditorRailButton::labelFont() {
+    return EditorTheme::font(labelPixelSize * labelOversample, QFont::Medium);
+}
+
+QRectF EditorRailButton::labelRect(double lineHeight) const {
+    return QRectF(2, 8 + 20 + 4, width() - 4, lineHeight);
+}
+
 void EditorRailButton::paintContent(QPainter &p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -78,11 +86,20 @@ void EditorRailButton::paintContent(QPainter &p) {
         const QSizeF s = icon.deviceIndependentSize();
         p.drawPixmap(QPointF((width() - s.width()) / 2, 8 + (20 - s.height()) / 2), icon);
     }
+    // Interface fonts come in whole pixels, and 10 instead of 9.5 would cut the longest titles
+    // ("キャンバス", "ターミナル": five full-width glyphs) to three and an ellipsis in the 48
+    // points between the insets. The title is laid out at twice its size and drawn at half
+    // scale, which is 9.5 exactly.
+    p.save();
     p.setPen(tint);
-    p.setFont(EditorTheme::font(9.5, QFont::Medium));
-    const QRect label(2, 8 + 20 + 4, width() - 4, p.fontMetrics().height());
-    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-               p.fontMetrics().elidedText(title(panel_), Qt::ElideRight, label.width()));
+    p.setFont(labelFont());
+    const QFontMetricsF metrics = p.fontMetrics();
+    const double k = labelOversample;
+    const QRectF label = labelRect(metrics.height() / k);
+    p.scale(1 / k, 1 / k);
+    p.drawText(QRectF(label.topLeft() * k, label.size() * k), Qt::AlignHCenter | Qt::AlignTop,
+               metrics.elidedText(title(panel_), Qt::ElideRight, label.width() * k));
+    p.restore();
 }
 
 } // namespace pictavo

@@ -17,12 +17,18 @@ public:
     bool selected() const { return selected_; }
     void setSelected(bool selected) { selected_ = selected; }
 
+    static constexpr double labelPixelSize = 9.5;
+    static constexpr int labelOversample = 2; // the title's font is this many times its size
     // The panel's localised title.
     static QString title(EditorPanel panel);
     static QString symbolName(EditorPanel panel);
 
     QColor backgroundColor() const;
     QColor tintColor() const;
+    // The title's font (drawn scaled down by `labelOversample`) and its line below the icon,
+    // inside the 2-point insets.
+    static QFont labelFont();
+    QRectF labelRect(double lineHeight) const;
 
     void appearanceChanged() override;
     QSize sizeHint() const override { return {52, 58}; }

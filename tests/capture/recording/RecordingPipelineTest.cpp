@@ -376,8 +376,9 @@ TEST(RecordingPipeline, PicturesOfGrabsInFlightAreAllLetGoAndNoneHeldBeyondTheQu
             std::this_thread::sleep_for(std::chrono::milliseconds(900));
             const RecordingPipeline::Counts counts = pipeline.drain();
             EXPECT_EQ(fake.alive, 0) << encodeTime.count();
-            if (encodeTime.count() > 40)
+            if (encodeTime.count() > 40) {
                 EXPECT_GT(counts.dropped, 0); // the queue was full and let its oldest go
+            }
         }
         // The queue, the encoder's frame and the one on its way in: asks still out hold none.
         EXPECT_LE(fake.mostAlive, int(capacity) + 2) << encodeTime.count();

@@ -236,9 +236,11 @@ TEST(InspectorPasses, AccordionHeadersShowTheirContextsOpenSection) {
         if (s.clicked)
             click(header(s.clicked));
         EXPECT_EQ(openHeaders(), s.open);
-        for (const std::string &name : f.inspector->rows().names())
-            if (auto *h = f.inspector->rows().as<AccordionHeaderView>(name))
+        for (const std::string &name : f.inspector->rows().names()) {
+            if (auto *h = f.inspector->rows().as<AccordionHeaderView>(name)) {
                 EXPECT_EQ(h->chevron()->isOpen(), h->isOpen()) << name;
+            }
+        }
         f.controller->updateInspectorMode();
         EXPECT_EQ(openHeaders(), s.open) << "a second pass changes no header";
     }

@@ -414,7 +414,8 @@ TEST(ObjectPicker, SlowPicturesArriveFromTheBackgroundOnceEach) {
         return QImage();
     };
     const auto waitForPictures = [&p] {
-        QTest::qWaitFor([&p] { return p.pendingImageCount() == 0; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&p] { return p.pendingImageCount() == 0; }, 5000))
+            << "pictures still pending";
     };
 
     p.debugSetObjectPicker(2, "");

@@ -73,8 +73,9 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
     picker->debugSetObjectPicker(2, "cat");
     // Until the set is read, the grid laid out after it and every picture it asked for is in.
     for (int i = 0; i < 20; ++i) {
-        QTest::qWaitFor([picker] { return !picker->loading() && !picker->pendingImageCount(); },
-                        5000);
+        // Checked below, after the posted results are in.
+        static_cast<void>(QTest::qWaitFor(
+            [picker] { return !picker->loading() && !picker->pendingImageCount(); }, 5000));
         settleEvents();
         if (!picker->loading() && picker->pendingImageCount() == 0)
             break;

@@ -4,6 +4,8 @@
 #include "kit/shell/EditorToolStrip.h"
 
 #include "kit/controls/EditorButton.h"
+#include "foundation/Localization.h"
+#include <QFontMetricsF>
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -122,4 +124,21 @@ TEST_F(ShellFixture, ToolStripOverflow) {
     QObject::connect(tools[3], &QAbstractButton::clicked, [&] { ++clicks; });
     actions[2]->trigger();
     EXPECT_EQ(clicks, 1);
+}
+
+// The Japanese titles are the source texts the rail was laid out for: each fits its line whole.
+TEST(EditorRailButtonLabel, EveryJapaneseTitleFitsBetweenTheInsets) {
+    const AppLanguage before = L10n::shared().language();
+    L10n::shared().setLanguage(AppLanguage::ja);
+    for (EditorPanel panel : {EditorPanel::canvas, EditorPanel::annotation, EditorPanel::history,
+                              EditorPanel::terminal}) {
+        EditorRailButton button(panel);
+        const QFontMetricsF metrics(EditorRailButton::labelFont(), &button);
+        const QString title = EditorRailButton::title(panel);
+        const double k = EditorRailButton::labelOversample;
+        const double room = button.labelRect(1).width() * k;
+        EXPECT_LE(metrics.horizontalAdvance(title), room) << title.toStdString();
+        EXPECT_EQ(metrics.elidedText(title, Qt::ElideRight, room), title) << title.toStdString();
+    }
+    L10n::shared().setLanguage(before);
 }
