@@ -143,6 +143,15 @@ int applyBorders(QWidget *w, const std::optional<long long> &tag) {
             ++writes;
             continue;
         }
+        // A checkable button (the frame styles) shows the current one as checked.
+        if (b->isCheckable()) {
+            const bool current = tag && t.toLongLong() == *tag;
+            if (b->isChecked() == current)
+                continue;
+            b->setChecked(current);
+            ++writes;
+            continue;
+        }
         const int border = tag && t.toLongLong() == *tag ? 3 : 0;
         if (b->property("selectionBorder").toInt() == border &&
             b->property("selectionBorder").isValid())
