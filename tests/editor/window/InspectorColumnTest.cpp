@@ -1,5 +1,6 @@
 // The inspector column of a real editor window: a selection shows the card panel of its kind in
 // the object section, and no row of the inspector shows outside the cards.
+#include "../../canvas/CanvasTestSupport.h"
 #include "EditorWindowFixture.h"
 #include "document/payload/FrameStyle.h"
 #include "editor/framing/FramingInspector.h"
@@ -16,7 +17,6 @@
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -197,12 +197,8 @@ TEST_F(InspectorColumn, AnImageObjectsFrameButtonsShowItsFrame) {
     e->window()->resize(1280, 900);
     QImage picture(80, 60, QImage::Format_RGBA8888);
     picture.fill(QColor(200, 180, 40));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
     Annotation object(Tool::object, {40, 40}, {240, 190}, Color::rgba(1, 1, 1));
-    object.imagePNG = png;
+    object.imagePNG = pngBytes(picture);
     e->canvas()->document().setAnnotations({object});
     e->canvas()->document().setSelection({0});
     settle(50);
