@@ -8,10 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace pictavo {
 
@@ -106,17 +105,23 @@ void drawCardPath(QPainter &p, const QRectF &rect, const QColor &bg, const QColo
     p.drawPath(path);
 }
 
-// The smallest card, made once per colours and pixel ratio.
-const QPixmap &cardPattern(const QColor &bg, const QColor &border, int dpr) {
-    static std::map<std::tuple<QRgba64, QRgba64, int>, QPixmap> made;
-    QPixmap &pattern = made[{bg.rgba64(), border.rgba64(), dpr}];
-    if (pattern.isNull()) {
-        pattern = QPixmap(cardPatternSide * dpr, cardPatternSide * dpr);
-        pattern.setDevicePixelRatio(dpr);
-        pattern.fill(Qt::transparent);
+// The smallest card, made once per colours and pixel ratio (kept in the application's pixmap
+// cache, which goes with the application).
+QPixmap cardPattern(const QColor &bg, const QColor &border, int dpr) {
+    const QString key = QStringLiteral("pictavo-iv2card-%1-%2-%3")
+                            .arg(bg.name(QColor::HexArgb), border.name(QColor::HexArgb))
+                            .arg(dpr);
+    QPixmap pattern;
+    if (QPixmapCache::find(key, &pattern))
+        return pattern;
+    pattern = QPixmap(cardPatternSide * dpr, cardPatternSide * dpr);
+    pattern.setDevicePixelRatio(dpr);
+    pattern.fill(Qt::transparent);
+    {
         QPainter p(&pattern);
         drawCardPath(p, QRectF(0, 0, cardPatternSide, cardPatternSide), bg, border);
     }
+    QPixmapCache::insert(key, pattern);
     return pattern;
 }
 
@@ -134,7 +139,7 @@ void IV2Card::paintBackground(QPainter &p, const QSize &size, const QColor &bg,
     // Nine pieces: the antialiased corners cut from the pattern, the edges stretched from its
     // straight middle row and column, the inside one plain rectangle. A tall card repaints
     // without filling and stroking a large antialiased path.
-    const QPixmap &pattern = cardPattern(bg, border, dpr);
+    const QPixmap pattern = cardPattern(bg, border, dpr);
     const int c = cardCorner, far = cardPatternSide - c, mw = w - 2 * c, mh = h - 2 * c;
     const auto piece = [&](const QRectF &to, int x, int y, int pw, int ph) {
         p.drawPixmap(to, pattern, QRectF(x * dpr, y * dpr, pw * dpr, ph * dpr));
