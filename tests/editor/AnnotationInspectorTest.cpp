@@ -9,15 +9,18 @@
 #include "kit/color/swatches/ColorWellRow.h"
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/curves/ToneCurveView.h"
+#include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/slider/LabeledSlider.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/tabs/TabPanelContainer.h"
+#include "platform/Defaults.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLayout>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <fstream>
@@ -106,7 +109,8 @@ TEST(AnnotationInspector, TypedValuesGoThroughTheLabelsConversion) {
 TEST(AnnotationInspector, OneDragIsOneUndoStep) {
     InspectorFixture f;
     // Mosaic strength with two blurs selected: one step, both blurs at the strongest scale.
-    f.doc().setAnnotations({inspectedShape(Tool::blur), inspectedShape(Tool::blur, {70, 70}, {120, 120})});
+    f.doc().setAnnotations(
+        {inspectedShape(Tool::blur), inspectedShape(Tool::blur, {70, 70}, {120, 120})});
     f.doc().setSelection({0, 1});
     f.drag("mosaicStrengthLS", 0, 100);
     EXPECT_EQ(f.doc().undoStack.size(), 1u);
@@ -354,6 +358,18 @@ TEST(AnnotationInspector, BuildsWithoutWarningsAndIsRegistered) {
               "rowSilhouetteOpts",     "rowObjectFrameColor", "objectLeadZone",
               "rowEasingCurve",        "rowShadowOn"})
             EXPECT_TRUE(f.inspector->rows().contains(name)) << name;
+        // The image object's rows, in their order, the frame buttons among them.
+        std::vector<std::string> imageRows;
+        for (const std::string &name : f.inspector->rows().names())
+            if (name == "rowImageAuto" || name == "rowSilhouette" || name == "rowSilhouetteOpts" ||
+                name == "rowObjectFrame" || name == "rowObjectFrameColor")
+                imageRows.push_back(name);
+        EXPECT_EQ(imageRows,
+                  (std::vector<std::string>{"rowImageAuto", "rowSilhouette", "rowSilhouetteOpts",
+                                            "rowObjectFrame", "rowObjectFrameColor"}));
+        QWidget *frames = f.inspector->rows().get("objectFrameButtons");
+        ASSERT_NE(frames, nullptr);
+        EXPECT_EQ(frames->findChildren<QAbstractButton *>().size(), 7);
         // The tapered pair sits side by side, 115 points each, 14 apart.
         QWidget *pair = f.inspector->rows().get("rowWidthPair");
         pair->adjustSize();
@@ -398,6 +414,43 @@ TEST(AnnotationInspector, TheColumnGrabsInItsScrollView) {
                            .arg(QString::fromLocal8Bit(dir))
                            .arg(index, 2, 10, QLatin1Char('0')));
     }
+}
+
+// The object section's card builder: a rebuild, a chip click among them, has the picker's pinned
+// header placed once the cards are laid out, and a chip click brings the rows opened into sight.
+TEST(AnnotationInspector, TheObjectCardsFollowARebuild) {
+    QTemporaryDir home;
+    Defaults defaults(std::filesystem::path(home.path().toStdString()) / "defaults.json");
+    std::unique_ptr<CanvasView> canvas = test::openCanvas(test::plainCapture());
+    int placed = 0, scrolled = 0;
+    AnnotationInspector::Hooks hooks;
+    hooks.canvas = [&] { return canvas.get(); };
+    hooks.updateObjectStickyPosition = [&] { ++placed; };
+    hooks.scrollInspectorToBottom = [&] { ++scrolled; };
+    AnnotationInspector inspector(std::move(hooks), &defaults);
+    inspector.build();
+    IV2PanelBuilder *builder = inspector.iv2Object.get();
+    ASSERT_NE(builder, nullptr);
+
+    IV2Layout layout;
+    for (const char *id : {"opacity", "rotation"}) {
+        IV2Group g;
+        g.id = QString::fromLatin1(id);
+        g.title = g.id;
+        g.rows = {inspector.rows().get(g.id == QLatin1String("opacity") ? "rowOpacity"
+                                                                        : "rowShapeRotGrid")};
+        layout.chipGroups.push_back(g);
+    }
+    builder->rebuild(layout, QStringLiteral("object:test"));
+    EXPECT_EQ(placed, 0) << "placed before the cards are laid out";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(scrolled, 0) << "only a chip click scrolls";
+
+    ASSERT_TRUE(builder->selectChip(QStringLiteral("rotation")));
+    EXPECT_EQ(scrolled, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed, 2);
 }
 
 TEST(AnnotationInspector, ClosuresDoNothingOnceTheInspectorIsGone) {

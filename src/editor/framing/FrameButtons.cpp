@@ -25,9 +25,11 @@ QWidget *makeRow(std::function<void(int)> picked, std::vector<QAbstractButton *>
         b->setCheckable(true);
         b->setFixedSize(width, 30);
         b->setFont(EditorTheme::font(11.5, QFont::Medium));
+        // The current style's button is filled with the accent and titled in white.
         b->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
-                           "border-radius: 7px; } QPushButton:checked { border: 1.5px solid %4; }")
+                           "border-radius: 7px; } QPushButton:checked { color: white; "
+                           "background: %4; border: 1px solid %4; }")
                 .arg(EditorTheme::text().name(QColor::HexArgb),
                      EditorTheme::field().name(QColor::HexArgb),
                      EditorTheme::fieldBorder().name(QColor::HexArgb),

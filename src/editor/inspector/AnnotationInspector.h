@@ -51,6 +51,8 @@ public:
         std::function<void()> focusCanvas;
         // Brings the inspector's last rows into sight (a section unfolded at the bottom).
         std::function<void()> scrollInspectorToBottom;
+        // Places the object picker's header pinned over the scrolled inspector.
+        std::function<void()> updateObjectStickyPosition;
         // The canvas tool and the tool strip's pill.
         std::function<void(Tool)> setActiveTool;
         // The shape and line pills remember the last kind picked.

@@ -134,16 +134,21 @@ int applyBorders(QWidget *w, const std::optional<long long> &tag) {
         const QVariant t = b->property("tag");
         if (!t.isValid())
             continue;
-        // A swatch of the paint grids draws its own ring.
-        if (auto *swatch = dynamic_cast<FramingSwatchButton *>(b)) {
-            const bool current = tag && t.toLongLong() == *tag;
-            if (swatch->isCurrent() == current)
+        const bool current = tag && t.toLongLong() == *tag;
+        // A swatch of the paint grids draws its own ring; a checkable button (the frame styles)
+        // shows the current one as checked.
+        auto *swatch = dynamic_cast<FramingSwatchButton *>(b);
+        if (swatch || b->isCheckable()) {
+            if ((swatch ? swatch->isCurrent() : b->isChecked()) == current)
                 continue;
-            swatch->setCurrent(current);
+            if (swatch)
+                swatch->setCurrent(current);
+            else
+                b->setChecked(current);
             ++writes;
             continue;
         }
-        const int border = tag && t.toLongLong() == *tag ? 3 : 0;
+        const int border = current ? 3 : 0;
         if (b->property("selectionBorder").toInt() == border &&
             b->property("selectionBorder").isValid())
             continue;

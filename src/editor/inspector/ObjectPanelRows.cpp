@@ -89,6 +89,21 @@ void objectPanel(AnnotationInspector &in) {
                     keys.insert(QString::fromStdString(p));
             return keys;
         };
+        // A rebuild (a chip click, a pin) moves the cards without an inspector pass: the picker's
+        // pinned header follows once they are laid out, and a chip just opened is brought into
+        // sight at the bottom.
+        in.iv2Object->onAfterRebuild = [weak] {
+            if (!weak)
+                return;
+            QTimer::singleShot(0, weak.data(), [weak] {
+                if (weak && weak->hooks().updateObjectStickyPosition)
+                    weak->hooks().updateObjectStickyPosition();
+            });
+        };
+        in.iv2Object->onChipSelected = [weak] {
+            if (weak && weak->hooks().scrollInspectorToBottom)
+                weak->hooks().scrollInspectorToBottom();
+        };
     }
 
     // The alignment of a multiple selection: its card carries the title, so it has no heading.

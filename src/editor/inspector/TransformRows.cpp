@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/ShadowSetters.h"
+#include "editor/framing/FrameButtons.h"
 #include "kit/color/swatches/ColorWellRow.h"
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/inspector/IV2.h"
@@ -135,15 +136,26 @@ void transforms(AnnotationInspector &in) {
     };
     in.append(InspectorRows::fullColumn({source, silhouetteWell}), "rowSilhouetteOpts");
 
+    // The object's frame: one button per frame style, tagged with its code; the inspector pass
+    // marks the selected object's.
+    std::vector<QAbstractButton *> frameButtons;
+    auto frameAct = objectAction(in, "objectFramePicked", nullptr);
+    QWidget *frames =
+        FrameButtons::makeRow([frameAct](int code) { frameAct(code); }, &frameButtons);
+    for (QAbstractButton *b : frameButtons)
+        r.add("objectFrameButton" + std::to_string(b->property("tag").toLongLong()), b);
+    r.add("objectFrameButtons", frames);
+    in.append(frames, "rowObjectFrame");
+
     // The object frame's colour.
     auto *frameColor =
         r.add("objectFrameColorPill",
               new PulldownPill(QStringLiteral("シルバー"), EditorTheme::font(12, QFont::Medium),
                                EditorTheme::text()));
     frameColor->setFixedHeight(26);
-    auto frameAct = objectAction(in, "objectFrameColorPillPressed", frameColor);
+    auto colorAct = objectAction(in, "objectFrameColorPillPressed", frameColor);
     QObject::connect(frameColor, &QAbstractButton::clicked, frameColor,
-                     [frameAct] { frameAct(0); });
+                     [colorAct] { colorAct(0); });
     in.append(InspectorRows::labelRow(QStringLiteral("カラー"), frameColor), "rowObjectFrameColor");
 }
 

@@ -2,7 +2,6 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/CardTransforms.h"
-#include "editor/framing/FrameButtons.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -552,6 +551,12 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     ObjectFramingActions::Hooks objectHooks;
     objectHooks.canvas = hooks.canvas;
     objectHooks.focusCanvas = hooks.focusCanvas;
+    // A frame, balance, silhouette or shadow change shows in the inspector at once (the finish
+    // row of a device frame, the frame buttons' mark).
+    objectHooks.updateInspectorMode = [self] {
+        if (self && self->modeController_)
+            self->modeController_->updateInspectorMode();
+    };
     objectHooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
     objectHooks.shadowBodyExpanded = [self](bool on) {
         if (self && self->inspector_)
@@ -610,6 +615,7 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (ObjectPicker *p = picker())
             p->updateObjectStickyPosition();
     };
+    inspector_->hooks().updateObjectStickyPosition = modeHooks.updateObjectStickyPosition;
     modeHooks.layoutObjectGridWindow = [picker] {
         if (ObjectPicker *p = picker())
             p->layoutObjectGridWindow();
@@ -627,11 +633,8 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();
     rows->setAutoFillBackground(false);
-    // The object rows the framing inspector carries: the shadow section and the frame buttons.
+    // The object rows the framing inspector carries: the shadow section.
     ObjectShadowSection::build(*inspector_);
-    inspector_->append(
-        FrameButtons::makeRow([objectActions](int tag) { objectActions->objectFramePicked(tag); }),
-        "rowObjectFrame");
     // The stack shows the object section, whose card builder places the rows of the current
     // layout; the column keeps the other rows out of sight (see buildInspector).
     QWidget *section = inspector_->rows().get("objectSection");

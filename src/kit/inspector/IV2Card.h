@@ -6,6 +6,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 namespace pictavo {
@@ -26,6 +27,9 @@ public:
     void setRows(const std::vector<QWidget *> &rows);
     // The widgets of the column, the header row first when there is one.
     std::vector<QWidget *> arranged() const;
+    // The card's rounded background with its one-point border, `size` from the painter's origin.
+    static void paintBackground(QPainter &p, const QSize &size, const QColor &bg,
+                                const QColor &border);
 
 protected:
     void paintEvent(QPaintEvent *) override;

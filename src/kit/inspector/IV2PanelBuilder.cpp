@@ -55,6 +55,8 @@ void forEachRow(const IV2Layout &l, const std::function<void(QWidget *)> &fn) {
                 fn(w);
 }
 
+const QString presetBodyKey = QStringLiteral("presetBody");
+
 QString countText(int n) {
     return LE(QStringLiteral("%d件"), n);
 }
@@ -96,7 +98,7 @@ IV2PanelBuilder::~IV2PanelBuilder() {
 
 void IV2PanelBuilder::detachRowsFromStructure() {
     QSet<QWidget *> structure;
-    for (const auto &made : made_)
+    for (const auto &[key, made] : structure_)
         if (made)
             structure.insert(made);
     forEachRow(layout_, [&](QWidget *row) {
@@ -139,110 +141,96 @@ std::vector<LabeledSlider *> IV2PanelBuilder::sliders(QWidget *root) {
     return out;
 }
 
-void IV2PanelBuilder::append(QWidget *w, std::optional<int> spacingAfter) {
-    stack_->addWidget(w);
-    if (spacingAfter)
-        stack_->setCustomSpacing(w, *spacingAfter);
+QWidget *IV2PanelBuilder::keptStructure(const QString &key,
+                                        const std::function<QWidget *()> &make) {
+    QPointer<QWidget> &slot = structure_[key];
+    if (!slot)
+        slot = make();
+    structureUsed_.insert(key);
+    return slot.data();
 }
 
-void IV2PanelBuilder::clearPanel() {
-    // Rows sitting in the structure about to go are taken out first, so they survive it.
-    detachRowsFromStructure();
-    while (QLayoutItem *item = stack_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            const bool structure = std::any_of(made_.begin(), made_.end(),
-                                               [w](const QPointer<QWidget> &m) { return m == w; });
-            if (w == chipGrid_) {
-                // kept for the next rebuild, in place until then
-            } else if (structure) {
-                // The click that asked for this rebuild may still be running inside it.
-                w->hide();
-                w->deleteLater();
-            } else if (isKept(w)) {
-                w->hide(); // with its rows, until a layout with the same card comes back
-            } else {
-                detachRow(w, parking_);
-            }
-        }
-        delete item;
-    }
-    made_.clear();
+void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
+    const IV2Layout next = layout; // `layout` may be our own currentLayout
+    layout_ = next;
+    context_ = context;
     mainCards_.clear();
     pinnedCards_.clear();
     editorCard_ = nullptr;
     presetHeader_ = nullptr;
     presetBody_ = nullptr;
-}
-
-void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
-    // Rows of the old layout may sit in the structure too: clear with the old layout in view.
-    clearPanel();
-    const IV2Layout next = layout; // `layout` may be our own currentLayout
-    layout_ = next;
-    context_ = context;
+    structureUsed_.clear();
     const QPointer<IV2PanelBuilder> self(this);
-    const auto made = [this](QWidget *w) {
-        made_.emplace_back(w);
-        return w;
+
+    // The panel's new arrangement is gathered first and given to the stack in one step: what
+    // stays in place is neither moved, hidden nor shown again, so a rebuild that changes one card
+    // lays out and repaints only around that card.
+    std::vector<std::pair<QWidget *, std::optional<int>>> placed;
+    const auto place = [&placed](QWidget *w, std::optional<int> spacingAfter = std::nullopt) {
+        placed.emplace_back(w, spacingAfter);
+    };
+    // An owner's row placed straight in the panel: taken out of any card or section first.
+    const auto placeRow = [&](QWidget *row) {
+        if (!row)
+            return;
+        if (row->parentWidget() != container_)
+            detachRow(row, parking_);
+        place(row);
     };
 
-    for (QWidget *row : layout_.variantRows) {
-        detachRow(row, parking_);
-        append(row);
-    }
+    for (QWidget *row : layout_.variantRows)
+        placeRow(row);
 
     const bool collapsible =
         layout_.collapsiblePresets && layout_.presetTitle && !layout_.presetRows.empty();
     if (collapsible) {
-        auto *header = new AccordionHeaderView(*layout_.presetTitle, width_, 12, container_);
-        auto *body = new QWidget(container_);
-        body->setFixedWidth(int(std::lround(width_)));
-        auto *col = new QVBoxLayout(body);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
-        col->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        for (QWidget *row : layout_.presetRows) {
-            detachRow(row, parking_);
-            col->addWidget(row, 0, Qt::AlignLeft);
-        }
-        header->onToggle = [self] {
-            if (self)
-                self->togglePresets();
-        };
-        presetHeader_ = made(header);
-        presetBody_ = made(body);
-        append(header);
-        append(body);
+        const QString title = *layout_.presetTitle;
+        auto *header = static_cast<AccordionHeaderView *>(
+            keptStructure(QStringLiteral("presetAccordion") + QChar(0x1f) + title, [&] {
+                auto *h = new AccordionHeaderView(title, width_, 12, container_);
+                h->onToggle = [self] {
+                    if (self)
+                        self->togglePresets();
+                };
+                return h;
+            }));
+        QWidget *body = keptStructure(presetBodyKey, [&] {
+            auto *b = new QWidget(container_);
+            b->setFixedWidth(int(std::lround(width_)));
+            auto *col = new QVBoxLayout(b);
+            col->setContentsMargins(0, 0, 0, 0);
+            col->setSpacing(10);
+            col->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            return b;
+        });
+        setSectionRows(body, layout_.presetRows);
+        presetHeader_ = header;
+        presetBody_ = body;
+        place(header);
+        place(body);
         updatePresetDisclosure();
     } else if (!layout_.presetRows.empty()) {
         if (layout_.presetTitle) {
-            auto *titleRow = new QWidget(container_);
-            titleRow->setFixedWidth(int(std::lround(width_)));
-            auto *h = new QHBoxLayout(titleRow);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(IV2::groupLabel(*layout_.presetTitle));
-            h->addStretch(1);
-            if (layout_.presetCount) {
-                auto *count = new QLabel(countText(layout_.presetCount()));
-                count->setFont(EditorTheme::font(10));
-                IV2::setTextColour(count, IV2::textTertiary());
-                h->addWidget(count);
-            }
+            const QString title = *layout_.presetTitle;
+            const bool counted = bool(layout_.presetCount);
+            QWidget *titleRow = keptStructure(QStringLiteral("presetTitle") + QChar(0x1f) + title +
+                                                  QChar(0x1f) + QString::number(int(counted)),
+                                              [&] { return makePresetTitleRow(title, counted); });
+            if (auto *count = titleRow->findChild<QLabel *>(QStringLiteral("presetCount")))
+                count->setText(countText(layout_.presetCount()));
             titleRow->setVisible(!allHidden(layout_.presetRows));
-            presetHeader_ = made(titleRow);
-            append(titleRow, 7);
+            presetHeader_ = titleRow;
+            place(titleRow, 7);
         }
-        for (QWidget *row : layout_.presetRows) {
-            detachRow(row, parking_);
-            append(row);
-        }
+        for (QWidget *row : layout_.presetRows)
+            placeRow(row);
     }
 
     for (const IV2Group &g : layout_.mainGroups) {
         IV2Card *card = keptMainCard(g);
         card->setVisible(g.hasVisibleRows());
         mainCards_.emplace_back(g, card);
-        append(card);
+        place(card);
     }
 
     std::vector<QString> shownPins;
@@ -253,30 +241,11 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
             shownPins.push_back(qid);
     }
     if (!shownPins.empty()) {
-        auto *pinHeader = new QWidget(container_);
-        auto *h = new QHBoxLayout(pinHeader);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
-        auto *pinImage = new QLabel;
-        if (symbolIcon) {
-            const QIcon icon = symbolIcon(QStringLiteral("pin"), 9, QFont::DemiBold);
-            if (!icon.isNull())
-                pinImage->setPixmap(IV2::tinted(icon.pixmap(QSize(10, 10)), IV2::brand400()));
-        }
-        h->addWidget(pinImage);
-        auto *label = new QLabel(LE(QStringLiteral("ピン留め — 本命に常設")));
-        QFont f = IV2::groupLabelFont();
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.25);
-        label->setFont(f);
-        IV2::setTextColour(label, IV2::brand400());
-        h->addWidget(label);
-        h->addStretch(1);
-        append(made(pinHeader), 6);
+        place(keptStructure(QStringLiteral("pinHeader"), [this] { return makePinHeader(); }), 6);
         for (std::size_t i = 0; i < shownPins.size(); ++i) {
             const QString id = shownPins[i];
             const IV2Group *g = layout_.chipGroup(id);
-            IV2EditorCard *card =
-                keptEditorCard(*g, true, i > 0, i + 1 < shownPins.size());
+            IV2EditorCard *card = keptEditorCard(*g, true, i > 0, i + 1 < shownPins.size());
             card->show();
             card->onPin = [self, id] {
                 if (self)
@@ -288,7 +257,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
             };
             card->onReset = g->reset;
             pinnedCards_.push_back(card);
-            append(card);
+            place(card);
         }
     }
 
@@ -302,11 +271,18 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         if (!g.hasVisibleRows() || isPinned(g.id))
             continue;
         IV2Chip *chip = keptChip(g, grid);
-        chip->isSelectedChip = selected && g.id == *selected;
-        chip->showDot = g.dot && g.dot();
-        chip->updateStyle();
+        const bool isSelected = selected && g.id == *selected;
+        const bool dot = g.dot && g.dot();
+        const bool kf = keyframeBadge(g);
+        // Only a chip whose state changed is restyled (and repainted); a new chip was styled
+        // unselected and without a dot when it was made.
+        if (chip->isSelectedChip != isSelected || chip->showDot != dot) {
+            chip->isSelectedChip = isSelected;
+            chip->showDot = dot;
+            chip->updateStyle();
+        }
         chip->dot()->setVisible(chip->showDot);
-        chip->showKF = keyframeBadge(g);
+        chip->showKF = kf;
         chip->kfDiamond()->setVisible(chip->showKF);
         chips.push_back(chip);
     }
@@ -324,7 +300,7 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         it = keptChips_.erase(it);
     }
     grid->setChips(std::move(chips));
-    append(grid);
+    place(grid);
 
     if (selected) {
         const IV2Group *g = layout_.chipGroup(*selected);
@@ -337,15 +313,117 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         };
         card->onReset = g->reset;
         editorCard_ = card;
-        append(card);
+        place(card);
     }
 
-    for (QWidget *row : layout_.footerRows) {
-        detachRow(row, parking_);
-        append(row);
-    }
+    for (QWidget *row : layout_.footerRows)
+        placeRow(row);
+
+    arrange(placed);
     if (onAfterRebuild)
         onAfterRebuild();
+}
+
+void IV2PanelBuilder::setSectionRows(QWidget *section, const std::vector<QWidget *> &rows) {
+    QLayout *col = section->layout();
+    std::vector<QWidget *> arranged, wanted;
+    for (int i = 0; i < col->count(); ++i)
+        if (QWidget *w = col->itemAt(i)->widget())
+            arranged.push_back(w);
+    for (QWidget *row : rows)
+        if (row)
+            wanted.push_back(row);
+    if (arranged == wanted)
+        return;
+    for (QWidget *w : arranged)
+        detachRow(w, parking_);
+    for (QWidget *row : wanted) {
+        detachRow(row, parking_);
+        static_cast<QVBoxLayout *>(col)->addWidget(row, 0, Qt::AlignLeft);
+    }
+}
+
+QWidget *IV2PanelBuilder::makePresetTitleRow(const QString &title, bool counted) {
+    auto *row = new QWidget(container_);
+    row->setFixedWidth(int(std::lround(width_)));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(IV2::groupLabel(title));
+    h->addStretch(1);
+    if (counted) {
+        // Its text follows the layout's count on every rebuild.
+        auto *count = new QLabel;
+        count->setObjectName(QStringLiteral("presetCount"));
+        count->setFont(EditorTheme::font(10));
+        IV2::setTextColour(count, IV2::textTertiary());
+        h->addWidget(count);
+    }
+    return row;
+}
+
+QWidget *IV2PanelBuilder::makePinHeader() {
+    auto *pinHeader = new QWidget(container_);
+    auto *h = new QHBoxLayout(pinHeader);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *pinImage = new QLabel;
+    if (symbolIcon) {
+        const QIcon icon = symbolIcon(QStringLiteral("pin"), 9, QFont::DemiBold);
+        if (!icon.isNull())
+            pinImage->setPixmap(IV2::tinted(icon.pixmap(QSize(10, 10)), IV2::brand400()));
+    }
+    h->addWidget(pinImage);
+    auto *label = new QLabel(LE(QStringLiteral("ピン留め — 本命に常設")));
+    QFont f = IV2::groupLabelFont();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.25);
+    label->setFont(f);
+    IV2::setTextColour(label, IV2::brand400());
+    h->addWidget(label);
+    h->addStretch(1);
+    return pinHeader;
+}
+
+void IV2PanelBuilder::arrange(const std::vector<std::pair<QWidget *, std::optional<int>>> &placed) {
+    // What the panel showed and this layout does not: kept cards wait hidden with their rows,
+    // the owner's rows are parked; structure is dealt with below.
+    QSet<QWidget *> now;
+    for (const auto &[w, spacing] : placed)
+        now.insert(w);
+    for (QWidget *w : stack_->arrangedWidgets()) {
+        if (now.contains(w) || w == chipGrid_ || isStructure(w))
+            continue;
+        if (isKept(w))
+            w->hide();
+        else
+            detachRow(w, parking_);
+    }
+    stack_->setWidgets(placed);
+    // Structure this rebuild did not use goes; the rows in it are parked first. The click that
+    // asked for this rebuild may still be running inside it, hence deleteLater.
+    for (auto it = structure_.begin(); it != structure_.end();) {
+        if (structureUsed_.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (QWidget *w = it->second) {
+            // Only the preset section holds rows; the other structure holds its own labels.
+            if (it->first == presetBodyKey)
+                while (QLayoutItem *item = w->layout()->itemAt(0)) {
+                    if (QWidget *row = item->widget())
+                        detachRow(row, parking_);
+                    else
+                        delete w->layout()->takeAt(0);
+                }
+            w->hide();
+            w->deleteLater();
+        }
+        it = structure_.erase(it);
+    }
+}
+
+bool IV2PanelBuilder::isStructure(QWidget *w) const {
+    return std::any_of(structure_.begin(), structure_.end(),
+                       [w](const auto &entry) { return entry.second == w; });
 }
 
 namespace {

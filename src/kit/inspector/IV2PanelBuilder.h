@@ -76,16 +76,25 @@ private:
     std::optional<QString> selectedChipID() const;
     bool keyframeBadge(const IV2Group &group) const;
     void updatePresetDisclosure();
-    void append(QWidget *w, std::optional<int> spacingAfter = std::nullopt);
-    void clearPanel();
+    // The panel's own views around the rows (the preset section's header and body, the pin
+    // section's header) are kept by what they show across rebuilds; a rebuild that does not use
+    // one deletes it.
+    QWidget *keptStructure(const QString &key, const std::function<QWidget *()> &make);
+    bool isStructure(QWidget *w) const;
+    QWidget *makePinHeader();
+    QWidget *makePresetTitleRow(const QString &title, bool counted);
+    // Puts exactly these rows in a section's column, leaving it alone when they are in place.
+    void setSectionRows(QWidget *section, const std::vector<QWidget *> &rows);
+    // Gives the panel its new arrangement in one step; what it showed before and no longer does
+    // is hidden (kept cards), parked (rows) or deleted (structure not used).
+    void arrange(const std::vector<std::pair<QWidget *, std::optional<int>>> &placed);
     void detachRowsFromStructure();
     bool isPinned(const QString &id) const;
     // Cards are kept by what they show (group, title, note, rows, and an editor card's pin and
     // move state): a rebuild that shows the same card again reuses it, and rows already in
     // place are not moved. A card out of the current layout stays hidden with its rows.
     IV2Card *keptMainCard(const IV2Group &g);
-    IV2EditorCard *keptEditorCard(const IV2Group &g, bool pinned, bool canMoveUp,
-                                  bool canMoveDown);
+    IV2EditorCard *keptEditorCard(const IV2Group &g, bool pinned, bool canMoveUp, bool canMoveDown);
     bool isKept(QWidget *w) const;
     // The chip grid lives as long as the builder; a chip is kept by what it shows (group, title
     // and icon) while its group is offered and restyled on each rebuild, so a click that opens
@@ -107,8 +116,9 @@ private:
     std::vector<std::pair<IV2Group, IV2Card *>> mainCards_;
     std::vector<IV2EditorCard *> pinnedCards_;
     QPointer<IV2EditorCard> editorCard_;
-    std::vector<QPointer<QWidget>> made_; // structure made by the last rebuild
-    std::map<QString, QPointer<QWidget>> kept_; // the kept cards by key
+    std::map<QString, QPointer<QWidget>> structure_; // the panel's own views by key
+    std::set<QString> structureUsed_;                // keys the current rebuild placed
+    std::map<QString, QPointer<QWidget>> kept_;      // the kept cards by key
     std::map<QString, QPointer<IV2Chip>> keptChips_;
 };
 

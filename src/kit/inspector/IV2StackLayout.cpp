@@ -38,6 +38,39 @@ void IV2StackLayout::setCustomSpacing(QWidget *w, int spacing) {
     invalidate();
 }
 
+void IV2StackLayout::setWidgets(
+    const std::vector<std::pair<QWidget *, std::optional<int>>> &widgets) {
+    std::map<QWidget *, QLayoutItem *> had;
+    for (QLayoutItem *item : std::as_const(items_)) {
+        if (item->widget())
+            had.emplace(item->widget(), item);
+        else
+            delete item;
+    }
+    items_.clear();
+    QList<QLayoutItem *> ordered;
+    for (const auto &[w, spacing] : widgets) {
+        if (!w)
+            continue;
+        if (const auto it = had.find(w); it != had.end()) {
+            ordered.append(it->second);
+            had.erase(it);
+        } else {
+            // QLayout makes the item and parents the widget; addItem appends it to items_.
+            addWidget(w);
+            ordered.append(items_.takeLast());
+        }
+    }
+    for (const auto &[w, item] : had)
+        delete item;
+    items_ = ordered;
+    custom_.clear();
+    for (const auto &[w, spacing] : widgets)
+        if (w && spacing)
+            custom_[w] = *spacing;
+    invalidate();
+}
+
 int IV2StackLayout::spacingAfter(QWidget *w) const {
     const auto it = custom_.find(w);
     return it == custom_.end() ? spacing() : it->second;

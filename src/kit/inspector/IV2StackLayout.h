@@ -4,6 +4,9 @@
 #include <QList>
 #include <QPointer>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pictavo {
 
@@ -26,6 +29,11 @@ public:
 
     // The spacing after `w` instead of the stack's spacing (until it is removed).
     void setCustomSpacing(QWidget *w, int spacing);
+    // Makes the stack exactly these widgets, in this order, each with its custom spacing if
+    // given, and invalidates the layout once. A widget already in the stack keeps its place
+    // (no reparenting, no show or hide); widgets left out are only taken out of the stack, for
+    // the caller to hide, park or delete.
+    void setWidgets(const std::vector<std::pair<QWidget *, std::optional<int>>> &widgets);
     int spacingAfter(QWidget *w) const;
     QList<QWidget *> arrangedWidgets() const;
 

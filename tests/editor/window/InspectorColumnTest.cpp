@@ -1,6 +1,8 @@
 // The inspector column of a real editor window: a selection shows the card panel of its kind in
 // the object section, and no row of the inspector shows outside the cards.
+#include "../../canvas/CanvasTestSupport.h"
 #include "EditorWindowFixture.h"
+#include "document/payload/FrameStyle.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorColorPopover.h"
@@ -13,6 +15,7 @@
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/slider/LabeledSlider.h"
 #include "kit/tabs/InspectorTabBar.h"
+#include "kit/theme/EditorTheme.h"
 
 #include <QDir>
 #include <QLabel>
@@ -183,6 +186,83 @@ TEST_F(InspectorColumn, TheTabAndColourWellCommands) {
         EXPECT_EQ(popover.content(), expected);
     }
     popover.hide();
+}
+
+// An image object's frame buttons: the one of its frame shows checked, in the accent with a white
+// title, and a click on another frames the object with it and moves the mark there.
+TEST_F(InspectorColumn, AnImageObjectsFrameButtonsShowItsFrame) {
+    AnnotationEditor::present(shot(writeShot("inspector-frames.png", 600, 400)));
+    AnnotationEditor *e = AnnotationEditor::debugCurrent();
+    ASSERT_NE(e, nullptr);
+    e->window()->resize(1280, 900);
+    QImage picture(80, 60, QImage::Format_RGBA8888);
+    picture.fill(QColor(200, 180, 40));
+    Annotation object(Tool::object, {40, 40}, {240, 190}, Color::rgba(1, 1, 1));
+    object.imagePNG = pngBytes(picture);
+    e->canvas()->document().setAnnotations({object});
+    e->canvas()->document().setSelection({0});
+    settle(50);
+    IV2PanelBuilder *builder = e->inspector()->iv2Object.get();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(builder->selectChip(QStringLiteral("objframe")));
+    settle(50);
+
+    QWidget *grid = e->inspector()->rows().get("objectFrameButtons");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid, e->inspector()->rows().get("rowObjectFrame"));
+    EXPECT_TRUE(grid->isVisible());
+    const auto button = [&](FrameStyle style) {
+        return e->inspector()->rows().as<QAbstractButton>(
+            "objectFrameButton" + std::to_string(FrameStyleInfo::rawValue(style)));
+    };
+    const auto checked = [&] {
+        QStringList on;
+        for (QAbstractButton *b : grid->findChildren<QAbstractButton *>())
+            if (b->isChecked())
+                on << b->text();
+        return on;
+    };
+    const auto centre = [](QAbstractButton *b) {
+        const QImage face = b->grab().toImage();
+        return face.pixelColor(face.width() / 2, 3);
+    };
+    ASSERT_NE(button(FrameStyle::iphone), nullptr);
+    EXPECT_EQ(checked(), QStringList());
+    EXPECT_FALSE(e->inspector()->rows().get("rowObjectFrameColor")->isVisible());
+
+    const struct Step {
+        FrameStyle click;
+        FrameStyle framed; // the object's frame after the click
+        bool finishes;     // the finish row shows
+    } steps[] = {
+        {FrameStyle::iphone, FrameStyle::iphone, true},
+        {FrameStyle::macWindow, FrameStyle::macWindow, false},
+        // The current frame's button takes the frame off.
+        {FrameStyle::macWindow, FrameStyle::none, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(FrameStyleInfo::rawValue(s.click));
+        QTest::mouseClick(button(s.click), Qt::LeftButton);
+        settle(50);
+        EXPECT_EQ(e->canvas()->document().annotations()[0].objectFrame,
+                  FrameStyleInfo::rawValue(s.framed));
+        EXPECT_EQ(e->inspector()->rows().get("rowObjectFrameColor")->isVisible(), s.finishes);
+        if (s.framed == FrameStyle::none) {
+            EXPECT_EQ(checked(), QStringList());
+            EXPECT_EQ(centre(button(s.click)), EditorTheme::field());
+            continue;
+        }
+        EXPECT_EQ(checked(), QStringList{button(s.framed)->text()});
+        EXPECT_EQ(centre(button(s.framed)), EditorTheme::accent());
+        for (FrameStyle other : {FrameStyle::winWindow, FrameStyle::ipad})
+            EXPECT_EQ(centre(button(other)), EditorTheme::field());
+    }
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    QTest::mouseClick(button(FrameStyle::iphone), Qt::LeftButton);
+    settle(50);
+    EXPECT_TRUE(e->window()->grab().save(dir + QStringLiteral("/editor-inspector-frames.png")));
 }
 
 } // namespace

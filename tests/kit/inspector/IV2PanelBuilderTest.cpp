@@ -14,10 +14,10 @@
 #include "kit/slider/LabeledSlider.h"
 #include "platform/Defaults.h"
 
+#include "foundation/Localization.h"
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-#include "foundation/Localization.h"
 
 #include "../color/ColorTestSupport.h"
 #include <gtest/gtest.h>
@@ -103,7 +103,8 @@ TEST_F(IV2PanelBuilderTest, PinsMoveUnpinAndPersist) {
     other.builder().rebuild(other.layout(), "global");
     other.builder().togglePin("frame");
     b.togglePin("halftone");
-    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"), R"(["rotate","crop","frame","halftone"])");
+    EXPECT_EQ(test::defaultsJq(".[\"inspector.pins\"].global"),
+              R"(["rotate","crop","frame","halftone"])");
 }
 
 TEST_F(IV2PanelBuilderTest, DumpMatchesGolden) {
@@ -244,7 +245,8 @@ TEST_F(IV2PanelBuilderTest, PresetDisclosure) {
     auto *header = dynamic_cast<AccordionHeaderView *>(b.presetHeader());
     ASSERT_NE(header, nullptr);
     EXPECT_FALSE(header->isOpen());
-    EXPECT_EQ(header->summary(), LE(QStringLiteral("%d件"), 3)) << "the count when no summary is given";
+    EXPECT_EQ(header->summary(), LE(QStringLiteral("%d件"), 3))
+        << "the count when no summary is given";
     EXPECT_FALSE(b.presetBody()->isVisibleTo(panel.container()));
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(header->isOpen()) << "the first toggle expands";
@@ -358,4 +360,72 @@ TEST_F(IV2PanelBuilderTest, ChipsAreKeptAcrossRebuilds) {
     // Clicking a kept chip opens its group, as a new one did.
     QTest::mouseClick(before["outline"], Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(b.editorCard()->groupID(), "outline");
+}
+
+// A chip click changes the open card and the chips' marks only: the preset section, the main
+// cards, the pin section and the pinned cards stay where they are, the same views, never hidden
+// and shown again; the panel's views stay as many as before.
+TEST_F(IV2PanelBuilderTest, AChipClickLeavesTheOtherCardsInPlace) {
+    test::SamplePanel panel(12);
+    IV2PanelBuilder &b = panel.builder();
+    b.rebuild(panel.layout(), "global");
+    b.togglePin("shadow");
+    b.togglePin("rotate");
+    b.selectChip("crop");
+    panel.container()->resize(268, 2000);
+    panel.container()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.container()));
+    b.selectChip("radius");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    struct Watch : QObject {
+        int shows = 0, hides = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            shows += e->type() == QEvent::Show;
+            hides += e->type() == QEvent::Hide;
+            return false;
+        }
+    };
+    std::vector<std::pair<std::string, QWidget *>> stay = {{"preset header", b.presetHeader()},
+                                                           {"chip grid", b.chipGrid()}};
+    for (const auto &[group, card] : b.mainCards())
+        stay.emplace_back("main " + group.id.toStdString(), card);
+    for (IV2EditorCard *card : b.pinnedCards())
+        stay.emplace_back("pinned " + card->groupID().toStdString(), card);
+    const QList<QWidget *> arranged = b.stack()->arrangedWidgets();
+    QWidget *pinHeader = nullptr;
+    for (QWidget *w : arranged)
+        for (QLabel *label : w->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (label->text() == LE(QStringLiteral("ピン留め — 本命に常設")))
+                pinHeader = w;
+    ASSERT_NE(pinHeader, nullptr);
+    stay.emplace_back("pin header", pinHeader);
+    std::vector<std::unique_ptr<Watch>> watches;
+    std::map<QWidget *, QRect> places;
+    for (const auto &[name, w] : stay) {
+        ASSERT_NE(w, nullptr) << name;
+        watches.push_back(std::make_unique<Watch>());
+        w->installEventFilter(watches.back().get());
+        places[w] = w->geometry();
+    }
+    const auto views = panel.container()->findChildren<QWidget *>().size();
+
+    for (const char *open : {"crop", "radius", "crop"}) {
+        SCOPED_TRACE(open);
+        b.selectChip(open);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(b.editorCard()->groupID(), open);
+        for (std::size_t i = 0; i < stay.size(); ++i) {
+            EXPECT_EQ(watches[i]->shows, 0) << stay[i].first;
+            EXPECT_EQ(watches[i]->hides, 0) << stay[i].first;
+            EXPECT_EQ(stay[i].second->geometry(), places[stay[i].second]) << stay[i].first;
+        }
+        // The open card alone changed place in the panel.
+        QList<QWidget *> expected = arranged;
+        expected[expected.size() - 2] = b.editorCard();
+        EXPECT_EQ(b.stack()->arrangedWidgets(), expected);
+        EXPECT_EQ(panel.container()->findChildren<QWidget *>().size(), views);
+    }
 }

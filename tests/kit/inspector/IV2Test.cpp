@@ -1,10 +1,14 @@
-// The inspector's factories: notes, group labels and the diamond image.
+// The inspector's factories: notes, group labels, the diamond image and the card background.
 #include "kit/inspector/IV2.h"
 
+#include "kit/inspector/IV2Card.h"
 #include "kit/inspector/IV2Layout.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -69,4 +73,51 @@ TEST(IV2Group, VisibleRows) {
     ASSERT_TRUE(row->isHidden());
     g.rows = {&a, row.get()};
     EXPECT_TRUE(g.hasVisibleRows());
+}
+
+// The card's background, drawn in pieces, looks as the whole antialiased rounded rectangle would,
+// at one and two pixels per point, for tall, short and tiny cards, over a dark panel.
+TEST(IV2Card, BackgroundPiecesMatchTheWholeShape) {
+    struct Case {
+        QSize size;
+        int dpr;
+    };
+    const Case cases[] = {{{268, 420}, 1}, {{268, 420}, 2}, {{244, 37}, 2},
+                          {{23, 23}, 1},   {{23, 40}, 2},   {{12, 12}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 @%3")
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.dpr)
+                         .toStdString());
+        const auto canvas = [&] {
+            QImage img(c.size * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.dpr);
+            img.fill(QColor(30, 31, 34));
+            return img;
+        };
+        QImage whole = canvas(), pieces = canvas();
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(0, 0), c.size).adjusted(0.5, 0.5, -0.5, -0.5), 10,
+                                10);
+            p.fillPath(path, IV2::cardBG());
+            p.setPen(QPen(IV2::cardBorder(), 1));
+            p.drawPath(path);
+        }
+        {
+            QPainter p(&pieces);
+            IV2Card::paintBackground(p, c.size, IV2::cardBG(), IV2::cardBorder());
+        }
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = pieces.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
 }
