@@ -262,10 +262,11 @@ void CanvasRenderer::drawCard(QPainter &p) {
 }
 
 void CanvasRenderer::drawCardBody(QPainter &p, bool drawShadow) {
-    CardBody::drawCardBody(p,
-                           CardBody::Context{doc_, view_, layout_, caches_.cardImages,
-                                             caches_.cardShadows, options_.isExporting, false},
-                           drawShadow);
+    CardBody::Context c{doc_, view_, layout_, caches_.cardImages, caches_.cardShadows,
+                        options_.isExporting, false};
+    if (options_.measuring)
+        c.shadowScaleFloor = 0.25;
+    CardBody::drawCardBody(p, c, drawShadow);
 }
 
 // --- Annotation passes
@@ -537,6 +538,7 @@ void CanvasRenderer::drawFramedBackdrop(QPainter &p) const {
     CanvasRenderer renderer(backdrop, view, *backdropCaches_, none);
     Options options;
     options.isExporting = true;
+    options.measuring = true;
     renderer.drawComposite(p, QRectF(QPointF(0, 0), doc_.layout().canvas), options);
 }
 

@@ -57,6 +57,9 @@ public:
         // whose paint reach meets none of them are skipped, the painter's clip being expected
         // to hold the drawing to them.
         std::vector<QRectF> repaintAreas = {};
+        // A backdrop drawn to be measured (the contrast checks' samples), never shown: the card's
+        // shadows are built at the drawing's own density where it is below a pixel per point.
+        bool measuring = false;
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
