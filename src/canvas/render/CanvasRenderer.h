@@ -116,6 +116,9 @@ private:
                         std::optional<std::int64_t> index);
     void drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect);
     void drawFramedBackdrop(QPainter &p) const;
+    // The view's colour under `bounds` on screen, left out where the canvas's opaque background
+    // covers it anyway.
+    void fillAroundCanvas(QPainter &p, const QRectF &bounds, const QRectF &canvas);
     bool isKnockoutMember(std::size_t j) const;
     // Whether annotation `i` can put a pixel into the repaint areas (given in document points).
     bool reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const;
