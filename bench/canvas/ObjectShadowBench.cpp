@@ -6,6 +6,7 @@
 // picture must not rebuild the shadows it does not show. And one shape whose long shadow
 // reaches 1,200 points, exported cold.
 #include "ExportDraw.h"
+#include "MeanAndP95.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
@@ -13,7 +14,10 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 using namespace pictavo;
 
@@ -140,15 +144,23 @@ void BM_ShadowsUnderLensFirstDraw(benchmark::State &state) {
 }
 BENCHMARK(BM_ShadowsUnderLensFirstDraw)->Unit(benchmark::kMillisecond);
 
+// The goal is every export under a second, so the slowest run is reported beside the mean.
 void BM_LongShadowExport(benchmark::State &state) {
     const CanvasDocument doc = longShadowDocument();
     const PainterSet painters = PainterSet::builtIn();
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         RenderCaches caches;
         drawAt2x(doc, caches, painters);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
+    bench::reportMeanAndP95(state, ms);
+    state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     state.SetLabel("one long shadow reaching 1,200 points, cold");
 }
-BENCHMARK(BM_LongShadowExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongShadowExport)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

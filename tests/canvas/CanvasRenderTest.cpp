@@ -271,3 +271,47 @@ TEST(AnnoImageCache, CostIsPixelBytes) {
     EXPECT_TRUE(cache.contains(b) && cache.contains(c));
     EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
 }
+
+// On screen the view's colour is left out under an opaque solid background: at zooms and offsets
+// that put the canvas's edges between pixels the picture stays the one made by filling the view's
+// colour everywhere first, then the composite and the canvas's hairline frame.
+TEST(CanvasScreenDraw, AnOpaqueBackgroundGivesThePictureOfAFullViewFill) {
+    const struct {
+        double scale, dx, dy;
+    } views[] = {{1, 0, 0}, {2, 0, 0}, {0.73, 10.4, 7.6}, {1.5, -3.25, 12.5}};
+    CanvasDocument doc(CapturedImage::solidColor(QColor(40, 160, 90), QSizeF(120, 80)));
+    doc.framing.bgKind = BGKind::solid;
+    doc.framing.bgColor = Color::rgba(0.9, 0.8, 0.2, 1);
+    doc.framing.bgPadding = 20;
+    const QRectF bounds(-40, -30, 300, 240);
+    const QSizeF canvas = doc.layout().canvas;
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.scale);
+        const auto screen = [&](bool reference) {
+            QImage out(260, 200, QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::red);
+            QPainter p(&out);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(v.dx, v.dy);
+            p.scale(v.scale, v.scale);
+            const CanvasViewState view;
+            RenderCaches caches;
+            CanvasRenderer r(doc, view, caches, PainterSet::builtIn());
+            CanvasRenderer::Options o;
+            o.viewBounds = bounds;
+            if (!reference) {
+                r.draw(p, o);
+                return out;
+            }
+            p.fillRect(bounds, QColor::fromRgbF(0.0902f, 0.0902f, 0.098f, 1));
+            r.drawComposite(p, QRectF(QPointF(0, 0), canvas), o);
+            p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(QPointF(0, 0), canvas).adjusted(-0.5, -0.5, 0.5, 0.5));
+            return out;
+        };
+        const QImage drawn = screen(false);
+        EXPECT_EQ(drawn, screen(true));
+        EXPECT_NE(drawn.pixel(0, 0), QColor(Qt::red).rgb()); // the view's colour covers the rest
+    }
+}

@@ -130,7 +130,8 @@ void drawSpecShadows(QPainter &p, const Context &c, const QRectF &cardRect,
     pad = std::min(pad, 1200.0);
     const QRectF R = cardRect.adjusted(-pad, -pad, pad, pad);
     const QTransform tf = p.transform();
-    double C = std::clamp(std::hypot(tf.m11(), tf.m12()), 1.0, 6.0);
+    const double floor = std::clamp(c.shadowScaleFloor, 0.25, 1.0);
+    double C = std::clamp(std::hypot(tf.m11(), tf.m12()), floor, 6.0);
     if (C * C * R.width() * R.height() > 40'000'000)
         C = std::max(std::sqrt(40'000'000 / (R.width() * R.height())), 0.5);
     const int W = int(std::lround(C * R.width())), H = int(std::lround(C * R.height()));

@@ -25,6 +25,10 @@ struct Context {
     ShadowCache &shadows;
     bool isExporting = false;
     bool videoBaseGap = false;
+    // The least pixels per point the card's shadows are built at. A drawing seen by a person
+    // keeps 1; a backdrop drawn only to be measured builds them at its own density down to 0.25:
+    // a shadow's blur leaves nothing finer to sample there.
+    double shadowScaleFloor = 1;
 };
 
 void drawCardBody(QPainter &p, const Context &c, bool drawShadow);

@@ -64,8 +64,18 @@ std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f) {
     return std::nullopt;
 }
 
+double compositionShadowScale(const CanvasFraming &f, double ppp) {
+    const auto layer = compositionShadow(f);
+    const double blur = layer && std::isfinite(layer->blur) ? std::max(layer->blur, 0.0) : 0;
+    // A wide blur leaves no detail finer than a fraction of its width, so the shadow is built
+    // from a reduced copy (sigma about four pixels there) and enlarged when drawn: the cost no
+    // longer follows the canvas's pixel count.
+    return blur > 0 ? std::clamp(4.0 / blur, std::min(ppp, 0.25), ppp) : ppp;
+}
+
 void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f,
-                     const QRectF &target, double ppp, const ReducedRender &renderReduced) {
+                     const QRectF &target, double ppp, const ReducedRender &renderReduced,
+                     const QRectF &shadowArea) {
     if (const auto layer = compositionShadow(f)) {
         ShadowSpec spec;
         spec.type = ShadowSpec::Kind::drop;
@@ -75,13 +85,9 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
         spec.offsetY = std::isfinite(layer->offsetY) ? layer->offsetY : 0;
         spec.blur = std::isfinite(layer->blur) ? std::max(layer->blur, 0.0) : 0;
         spec.spread = 0;
-        // A wide blur leaves no detail finer than a fraction of its width, so the shadow is
-        // built from a reduced copy (sigma about four pixels there) and enlarged when drawn:
-        // the cost no longer follows the canvas's pixel count.
-        double scale = ppp;
-        if (spec.blur > 0)
-            scale = std::clamp(4.0 / spec.blur, std::min(ppp, 0.25), ppp);
+        const double scale = compositionShadowScale(f, ppp);
         QImage source = composed;
+        QRectF shadowTarget = target;
         std::optional<QImage> painted;
         if (scale < ppp && renderReduced)
             painted = renderReduced(scale);
@@ -89,16 +95,23 @@ void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f
             // Painted at the reduced scale: only the silhouette's coverage counts, and a small
             // raster costs a fraction of shrinking the full-size composition.
             source = *painted;
+            if (!shadowArea.isEmpty())
+                shadowTarget = shadowArea;
+        } else if (!shadowArea.isEmpty() && shadowArea != target) {
+            // The composition holds the faces alone, not the room the shadow spreads into.
+            source = QImage();
         } else if (scale < ppp) {
             const QSize reduced(std::max(1, int(std::lround(composed.width() * scale / ppp))),
                                 std::max(1, int(std::lround(composed.height() * scale / ppp))));
             source = composed.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        const QImage shadow = ObjectShadows::build(source, scale, spec, source.height(), 0);
+        const QImage shadow = source.isNull()
+                                  ? QImage()
+                                  : ObjectShadows::build(source, scale, spec, source.height(), 0);
         if (!shadow.isNull()) {
             p.save();
             p.setOpacity(p.opacity() * std::clamp(spec.opacity, 0.0, 1.0));
-            p.drawImage(target, shadow);
+            p.drawImage(shadowTarget, shadow);
             p.restore();
         }
     }
@@ -365,21 +378,32 @@ bool draw3DCard(QPainter &p, const Context &c) {
             }
     for (const Vertex &v : corners)
         area |= QRectF(v.p, QSizeF(0, 0)).adjusted(-1, -1, 1, 1);
+    const QRectF whole(QPointF(0, 0), canvas);
+    const bool finite = std::isfinite(area.width()) && std::isfinite(area.height());
+    // Where the faces paint: the box grown by a few points for their antialiased edges.
+    const QRectF facesBox =
+        finite ? QRectF(area.adjusted(-3, -3, 3, 3).toAlignedRect()).intersected(whole) : whole;
     double margin = 3;
     if (const auto layer = compositionShadow(f))
         margin += 3 * std::max(layer->blur, 0.0) + std::abs(layer->offsetY);
     area = area.adjusted(-margin, -margin, margin, margin);
-    const QRectF whole(QPointF(0, 0), canvas);
-    area = std::isfinite(area.width()) && std::isfinite(area.height())
-               ? QRectF(area.toAlignedRect()).intersected(whole)
-               : whole;
+    area = finite ? QRectF(area.toAlignedRect()).intersected(whole) : whole;
     if (area.isEmpty())
         return true;
 
+    // The full-size composition needs only the faces: the room a wide shadow spreads into is
+    // painted by the reduced copy that shadow is built from. The composition keeps the area's
+    // top-left corner, so every face goes through the very same transform, and at a whole number
+    // of pixels per point each pixel lands where it did in the area-sized composition.
+    QRectF composedArea = area;
+    if (ppp == std::round(ppp) && compositionShadowScale(f, ppp) < ppp &&
+        facesBox.intersects(area))
+        composedArea = QRectF(area.topLeft(), facesBox.bottomRight()).intersected(area);
     const auto paint = [&](QPainter &q) { DeviceFaces::paintFaces(q, faces); };
-    auto composed = OffscreenImage::render(area.size(), area.topLeft(), ppp, paint);
+    auto composed = OffscreenImage::render(composedArea.size(), composedArea.topLeft(), ppp, paint);
     double composedScale = ppp;
     if (!composed) {
+        composedArea = area;
         composed = OffscreenImage::render(area.size(), area.topLeft(), 1, paint);
         composedScale = 1;
     }
@@ -387,9 +411,12 @@ bool draw3DCard(QPainter &p, const Context &c) {
         DeviceFaces::paintFaces(p, faces);
         return true;
     }
-    drawComposition(p, *composed, f, area, composedScale, [&](double reducedScale) {
-        return OffscreenImage::render(area.size(), area.topLeft(), reducedScale, paint);
-    });
+    drawComposition(
+        p, *composed, f, composedArea, composedScale,
+        [&](double reducedScale) {
+            return OffscreenImage::render(area.size(), area.topLeft(), reducedScale, paint);
+        },
+        area);
     return true;
 }
 

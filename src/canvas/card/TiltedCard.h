@@ -66,12 +66,17 @@ bool draw3DCard(QPainter &p, const Context &c);
 // The first shadow layer that shows, for the one shadow of a composed tilted card or mock-up;
 // none with the card's shadows switched off.
 std::optional<ShadowSpec> compositionShadow(const CanvasFraming &f);
+// The pixels per point that shadow is built at for a composition rendered at `ppp`: below `ppp`
+// for a wide blur, which leaves no detail finer than a fraction of its width.
+double compositionShadowScale(const CanvasFraming &f, double ppp);
 // Draws `composed` (rendered at `ppp` pixels per point) into `target` under that shadow. A wide
 // shadow is built from a reduced copy: `renderReduced`, when given, paints that copy afresh at
-// the reduced pixels per point (a small raster) instead of shrinking `composed`.
+// the reduced pixels per point (a small raster) over `shadowArea` (`target` when empty) instead
+// of shrinking `composed`.
 using ReducedRender = std::function<std::optional<QImage>(double ppp)>;
 void drawComposition(QPainter &p, const QImage &composed, const CanvasFraming &f,
-                     const QRectF &target, double ppp, const ReducedRender &renderReduced = {});
+                     const QRectF &target, double ppp, const ReducedRender &renderReduced = {},
+                     const QRectF &shadowArea = {});
 
 // Joins the front and back outlines of the card body into one band: their convex hull, filled
 // and stroked at width 1 in `colour`. Fewer than three hull points paint nothing.

@@ -233,7 +233,6 @@ QImage cutOut(const QImage &source, const QRect &area, const QRect &content, boo
 void maximumInto(QImage &into, QImage &from, const QRect &area) {
     const int bpp = bytesPerPixel(into), fromBpp = bytesPerPixel(from);
     const int width = bpp * area.width();
-    const int alpha = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         uchar *d = into.scanLine(y) + bpp * area.x();
         uchar *s = from.scanLine(y) + fromBpp * area.x();
@@ -241,8 +240,12 @@ void maximumInto(QImage &into, QImage &from, const QRect &area) {
             for (int x = 0; x < width; ++x)
                 d[x] = std::max(d[x], s[x]);
         } else { // a painted (white) step into a plane: its coverage
-            for (int x = 0; x < area.width(); ++x)
-                d[x] = std::max(d[x], s[4 * x + alpha]);
+            // Read as whole pixels and shifted, which the compiler makes wide; a byte read every
+            // fourth byte is not.
+            const QRgb *px = reinterpret_cast<const QRgb *>(s);
+            const int w = area.width();
+            for (int x = 0; x < w; ++x)
+                d[x] = std::max(d[x], uchar(px[x] >> 24));
         }
         std::memset(s, 0, std::size_t(fromBpp * area.width()));
     }
@@ -334,11 +337,16 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
     if (tint)
         part = tinted(part, *tint);
     const QRect bounds(QPoint(0, 0), area.size());
-    QImage acc = part;
-    // The painter draws the steps: a plane goes through it as a white image.
-    const QImage stepImage = part.format() == QImage::Format_Grayscale8 ? widened(part) : part;
+    // The painter draws the steps: a plane goes through it as a white image, and the plane itself
+    // becomes the maximum; an image the steps read as well is copied for it.
+    const bool plane = part.format() == QImage::Format_Grayscale8;
+    const QImage stepImage = plane ? widened(part) : part;
+    QImage acc = plane ? std::move(part) : part.copy();
     QImage scratch = blank(area.size());
     const QRectF moved = QRectF(content.translated(-area.topLeft()));
+    // One painter for every step: each sets its own clip, opacity and transform.
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = 1; i <= n; ++i) {
         const QTransform tr = step(i);
         const double fade = spec.type == Kind::long_ ? 1 - 0.75 * double(i) / n : 1;
@@ -349,16 +357,14 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
             continue;
         // Drawn through the same transform onto a clipped canvas, so each step samples exactly as
         // an unclipped draw would.
-        {
-            QPainter p(&scratch);
-            p.setClipRect(target);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setOpacity(fade);
-            p.setTransform(tr);
-            p.drawImage(0, 0, stepImage);
-        }
+        p.resetTransform();
+        p.setClipRect(target);
+        p.setOpacity(fade);
+        p.setTransform(tr);
+        p.drawImage(0, 0, stepImage);
         maximumInto(acc, scratch, target);
     }
+    p.end();
     if (t > 0.001) {
         const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
         acc = Morphology::minimum(Morphology::maximum(acc, r), r);

@@ -101,7 +101,7 @@ void CanvasRenderer::draw(QPainter &p, const Options &options) {
     const QRectF canvas(QPointF(0, 0), layout_.canvas);
     const QRectF bounds = options.viewBounds.isEmpty() ? canvas : options.viewBounds;
     if (!options.isExporting)
-        p.fillRect(bounds, QColor::fromRgbF(0.0902f, 0.0902f, 0.098f, 1));
+        fillAroundCanvas(p, bounds, canvas);
     drawComposite(p, canvas, options);
     if (!options.isExporting) {
         const double m = std::max(options.magnification, 0.05);
@@ -113,6 +113,35 @@ void CanvasRenderer::draw(QPainter &p, const Options &options) {
         p.restore();
     }
     // Editing decorations (typed text, marquee, snap guides) come with the interaction side.
+}
+
+void CanvasRenderer::fillAroundCanvas(QPainter &p, const QRectF &bounds, const QRectF &canvas) {
+    const QColor dark = QColor::fromRgbF(0.0902f, 0.0902f, 0.098f, 1);
+    const CanvasFraming &f = doc_.framing;
+    const QTransform t = p.transform();
+    // An opaque solid background covers every device pixel wholly inside the canvas, so the
+    // view's own colour is filled around those only: one full-size fill less per frame.
+    const bool opaqueCanvas = f.bgKind == BGKind::solid && f.bgColor.alpha >= 1 &&
+                              !view_.overlayExportMode && t.type() <= QTransform::TxScale;
+    const QRectF device = t.mapRect(canvas);
+    if (!opaqueCanvas || !std::isfinite(device.width()) || !std::isfinite(device.height()) ||
+        std::abs(device.width()) > 1e6 || std::abs(device.height()) > 1e6) {
+        p.fillRect(bounds, dark);
+        return;
+    }
+    const QRect inner(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+                      QPoint(int(std::floor(device.right())) - 1,
+                             int(std::floor(device.bottom())) - 1));
+    if (inner.isEmpty()) {
+        p.fillRect(bounds, dark);
+        return;
+    }
+    const QRectF area = t.mapRect(bounds);
+    p.save();
+    p.resetTransform();
+    p.setClipRegion(QRegion(area.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
+    p.fillRect(area, dark);
+    p.restore();
 }
 
 void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Options &options) {
@@ -262,10 +291,11 @@ void CanvasRenderer::drawCard(QPainter &p) {
 }
 
 void CanvasRenderer::drawCardBody(QPainter &p, bool drawShadow) {
-    CardBody::drawCardBody(p,
-                           CardBody::Context{doc_, view_, layout_, caches_.cardImages,
-                                             caches_.cardShadows, options_.isExporting, false},
-                           drawShadow);
+    CardBody::Context c{doc_, view_, layout_, caches_.cardImages, caches_.cardShadows,
+                        options_.isExporting, false};
+    if (options_.measuring)
+        c.shadowScaleFloor = 0.25;
+    CardBody::drawCardBody(p, c, drawShadow);
 }
 
 // --- Annotation passes
@@ -537,6 +567,7 @@ void CanvasRenderer::drawFramedBackdrop(QPainter &p) const {
     CanvasRenderer renderer(backdrop, view, *backdropCaches_, none);
     Options options;
     options.isExporting = true;
+    options.measuring = true;
     renderer.drawComposite(p, QRectF(QPointF(0, 0), doc_.layout().canvas), options);
 }
 

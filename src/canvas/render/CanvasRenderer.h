@@ -57,6 +57,9 @@ public:
         // whose paint reach meets none of them are skipped, the painter's clip being expected
         // to hold the drawing to them.
         std::vector<QRectF> repaintAreas = {};
+        // A backdrop drawn to be measured (the contrast checks' samples), never shown: the card's
+        // shadows are built at the drawing's own density where it is below a pixel per point.
+        bool measuring = false;
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -113,6 +116,9 @@ private:
                         std::optional<std::int64_t> index);
     void drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect);
     void drawFramedBackdrop(QPainter &p) const;
+    // The view's colour under `bounds` on screen, left out where the canvas's opaque background
+    // covers it anyway.
+    void fillAroundCanvas(QPainter &p, const QRectF &bounds, const QRectF &canvas);
     bool isKnockoutMember(std::size_t j) const;
     // Whether annotation `i` can put a pixel into the repaint areas (given in document points).
     bool reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const;
