@@ -1,8 +1,9 @@
 // Library thumbnails: decodeHistoryThumbnail over a library of 1,200 captures (screenshots as
 // PNG and JPEG, a few GIFs), one thread, beside vipsthumbnail -s 240 on the same files (one
 // process for all of them, one worker thread). The goal is at most 1.5 × the peer's time.
-// Also the framing presets grid rebuilt with 50 presets (goal: 150 ms) and the bar's refresh,
-// which renders no thumbnail. Run under Xvfb:
+// Also the framing presets grid rebuilt with 50 presets (goal: 150 ms), with the same presets and
+// with every preset changed (every card's picture drawn anew), and the bar's refresh, which
+// renders no thumbnail. Run under Xvfb:
 //   xvfb-run -a ./bench_history_thumbnail --benchmark_repetitions=3
 // PICTAVO_BENCH_THUMB_FILES sets the library size.
 
@@ -153,6 +154,26 @@ void BM_PresetGridRebuild50(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_PresetGridRebuild50)->Unit(benchmark::kMillisecond);
+
+// The same rebuild when every preset's framing changed since the last one, so that every card's
+// picture is drawn anew (the cost of the first grid; a rename, a reorder or a delete reuses them).
+void BM_PresetGridRebuild50AllChanged(benchmark::State &state) {
+    PresetBench b;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<FramingPreset> presets = PresetStore::custom();
+        ++round;
+        for (std::size_t i = 0; i < presets.size(); ++i)
+            presets[i].padding = 20 + double(i) + (round % 2 ? 100 : 0);
+        PresetStore::saveCustom(presets);
+        state.ResumeTiming();
+        b.section->rebuildPresetGrid();
+        b.section->updatePresetBar();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_PresetGridRebuild50AllChanged)->Unit(benchmark::kMillisecond);
 
 void BM_PresetBarRefresh50(benchmark::State &state) {
     PresetBench b;

@@ -1,6 +1,8 @@
 #include "editor/framing/FramingPresetSection.h"
 
 #include "canvas/CanvasView.h"
+#include "document/paint/LinearGradients.h"
+#include "document/paint/MeshGradients.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
@@ -192,10 +194,25 @@ QWidget *FramingPresetSection::buildSaveTile() {
     return saveTile_;
 }
 
-QImage FramingPresetSection::thumbnailFor(const FramingPreset &preset) const {
+QImage FramingPresetSection::thumbnailFor(const FramingPreset &preset) {
     const CanvasView *canvas = inspector_ ? inspector_->canvas() : nullptr;
     const bool blank = canvas && canvas->document().image().isBlankCanvas;
-    return PresetThumb::render(preset, QSizeF(260, 172), blank);
+    FramingPreset look = preset;
+    look.name.clear(); // the picture never shows the name
+    MeshSpec mesh = MeshGradients::spec(preset.bgGradient);
+    GradientSpec linear = LinearGradients::spec(std::max<std::int64_t>(preset.bgGradient, 0));
+    QImage image;
+    for (const DrawnThumb &t : lastThumbs_)
+        if (t.blank == blank && t.look == look && t.mesh == mesh && t.linear == linear) {
+            image = t.image;
+            break;
+        }
+    if (image.isNull()) {
+        image = PresetThumb::render(preset, QSizeF(260, 172), blank);
+        ++thumbnailsRendered_;
+    }
+    drawnThumbs_.push_back({std::move(look), std::move(mesh), std::move(linear), blank, image});
+    return image;
 }
 
 PresetCardView *FramingPresetSection::makeCard(const FramingPreset &preset) {
@@ -249,6 +266,8 @@ void FramingPresetSection::rebuildPresetGrid() {
         delete item;
     }
     cards_.clear();
+    lastThumbs_ = std::move(drawnThumbs_);
+    drawnThumbs_.clear();
     const std::vector<FramingPreset> presets = PresetStore::all();
     QHBoxLayout *row = nullptr;
     for (std::size_t i = 0; i < presets.size(); ++i) {
@@ -264,6 +283,7 @@ void FramingPresetSection::rebuildPresetGrid() {
         }
         row->addWidget(card, 0, Qt::AlignTop);
     }
+    lastThumbs_.clear();
     grid_->adjustSize();
     adjustSize();
 }

@@ -16,6 +16,7 @@
 #include "kit/rows/HistoryRubberBandView.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/theme/EditorTheme.h"
+#include "platform/NiceThreads.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,7 +26,6 @@
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace pictavo {
@@ -177,7 +177,7 @@ void HistorySidebar::reloadLocal() {
     // the result is applied, on the main thread.
     auto snapshot = std::make_shared<const HistoryThumbCache>(HistoryThumbCache::shared());
     QPointer<HistorySidebar> self(this);
-    auto *task = QRunnable::create([=] {
+    auto task = [=] {
         Result result;
         result.listing = listing ? listing(dir, query, limit, stop)
                                  : HistoryStore::listing(dir, query, limit, stop);
@@ -217,8 +217,10 @@ void HistorySidebar::reloadLocal() {
                     self->apply(id, dir, sub, query, std::move(result));
             },
             Qt::QueuedConnection);
-    });
-    QThreadPool::globalInstance()->start(task, QThread::HighPriority);
+    };
+    // Listing and decoding a large library takes a processor for a second or more: below the
+    // main thread, so the sidebar and the canvas keep turning while it runs.
+    NiceThreads::behindMain(std::move(task));
 }
 
 void HistorySidebar::apply(const QUuid &id, const Path &dir,

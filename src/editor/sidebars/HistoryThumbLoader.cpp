@@ -1,10 +1,10 @@
 #include "editor/sidebars/HistoryThumbLoader.h"
 
 #include "editor/sidebars/HistoryThumbCache.h"
+#include "platform/NiceThreads.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <memory>
 
 namespace pictavo {
@@ -21,7 +21,8 @@ void HistoryThumbLoader::load(const std::vector<std::filesystem::path> &files, i
         work->push_back(std::move(r));
     }
     QPointer<HistoryThumbLoader> self(this);
-    QThreadPool::globalInstance()->start([self, work, maxPixel, generation, done] {
+    // Decoding runs below the main thread, as the sidebar's own listing does.
+    NiceThreads::behindMain([self, work, maxPixel, generation, done] {
         for (Result &r : *work)
             if (!r.thumbnail && !r.key.isEmpty())
                 r.thumbnail = HistoryThumbnails::decodeHistoryThumbnail(r.file, maxPixel);

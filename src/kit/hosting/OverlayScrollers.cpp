@@ -11,11 +11,17 @@ namespace pictavo {
 OverlayScrollers::OverlayScrollers(QAbstractScrollArea *area)
     : QObject(area), area_(area), vertical_(new BlendScroller(Qt::Vertical, area)),
       horizontal_(new BlendScroller(Qt::Horizontal, area)) {
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mirror(area->verticalScrollBar(), vertical_);
     mirror(area->horizontalScrollBar(), horizontal_);
     area->viewport()->installEventFilter(this);
+    area->installEventFilter(this);
+    restore();
+}
+
+void OverlayScrollers::restore() {
+    restorePending_ = false;
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     relayout();
 }
 
@@ -71,6 +77,15 @@ bool OverlayScrollers::eventFilter(QObject *watched, QEvent *event) {
     if (watched == area_->viewport() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         relayout();
+    if (watched == area_ &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::ThemeChange) &&
+        !restorePending_) {
+        // The new style finishes its own pass over the area first; several changes in one turn
+        // restore once.
+        restorePending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { restore(); }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

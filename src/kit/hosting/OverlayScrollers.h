@@ -15,6 +15,9 @@ class BlendScroller;
 // area's own bars are turned off (they keep the range and value), and two knob-only
 // `BlendScroller`s drawn above the viewport's right and bottom edges mirror them both ways. A
 // bar shows only while there is something to scroll. Owned by the area.
+// A style or theme change may bring the area's own bars back (a style that prefers classic
+// bars, a theme switched at run time): at the next turn of the event loop the area gets its
+// floating bars again, whatever the new style prefers, and they are placed for it.
 class OverlayScrollers : public QObject {
 public:
     explicit OverlayScrollers(QAbstractScrollArea *area);
@@ -33,6 +36,8 @@ public:
 
     // Places and shows the bars again (after a range or geometry change).
     void relayout();
+    // Turns the area's own bars off again and places the floating ones (after a style change).
+    void restore();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +46,7 @@ private:
     void mirror(QScrollBar *inner, BlendScroller *outer);
 
     QAbstractScrollArea *area_;
+    bool restorePending_ = false;
     QPointer<BlendScroller> vertical_;
     QPointer<BlendScroller> horizontal_;
 };

@@ -31,6 +31,7 @@ public:
     std::function<void(const QString &dragged, const QString &target)> onReorder;
 
     void setThumbnail(const QImage &image);
+    const QImage &thumbnail() const { return thumb_; }
     void setDefaultBadgeVisible(bool visible);
     void setDirty(bool dirty);
 

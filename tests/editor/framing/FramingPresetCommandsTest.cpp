@@ -1,6 +1,7 @@
 #include "FramingPresetTestSupport.h"
 #include "foundation/Localization.h"
 #include "kit/presets/PresetCardView.h"
+#include "kit/presets/PresetThumb.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -125,6 +126,33 @@ TEST(FramingPresetCommands, DraggingSavesTheOrderAndTheGridHasRowsOfTwo) {
     EXPECT_EQ(g.section->cards()[1]->presetName(), "D");
     g.commands().saveNewPreset("E", false);
     EXPECT_EQ(g.section->gridRows(), (std::vector<int>{2, 2, 1}));
+}
+
+// A rebuild draws only the pictures whose framing changed: a rename or a reorder draws none,
+// an edited preset gets a picture of its new framing, and a refresh of the bar draws nothing.
+TEST(FramingPresetCommands, RebuildsDrawOnlyThePicturesThatChanged) {
+    PresetFixture f({"A", "B", "C"});
+    const int first = f.section->thumbnailsRendered();
+    EXPECT_EQ(first, 3);
+    const QImage before = f.section->card("B")->thumbnail();
+    f.commands().renamePreset("B", "E");
+    f.commands().reorderPreset("A", "C");
+    f.section->updatePresetBar();
+    EXPECT_EQ(f.section->thumbnailsRendered(), first);
+    ASSERT_NE(f.section->card("E"), nullptr);
+    EXPECT_EQ(f.section->card("E")->thumbnail(), before) << "the picture moved with its preset";
+
+    std::vector<FramingPreset> custom = PresetStore::custom();
+    for (FramingPreset &p : custom)
+        if (p.name == "C")
+            p.padding = 300;
+    ASSERT_TRUE(PresetStore::saveCustom(custom));
+    f.section->rebuildPresetGrid();
+    EXPECT_EQ(f.section->thumbnailsRendered(), first + 1);
+    const std::optional<FramingPreset> c = PresetStore::find(QStringLiteral("C"));
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(f.section->card("C")->thumbnail(), PresetThumb::render(*c, QSizeF(260, 172), false))
+        << "not the picture of the old framing";
 }
 
 TEST(FramingPresetCommands, TheBlankCanvasScopeKeepsItsOwnOrderAndDefault) {

@@ -3,11 +3,14 @@
 #include "kit/hosting/OverlayScrollers.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -140,6 +143,29 @@ TEST_F(HostFixture, OverlayBarsShowOnlyWhenThereIsSomethingToScroll) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(bars->vertical()->isVisible());
     EXPECT_TRUE(bars->horizontal()->isVisible());
+}
+
+// A style change that brings the area's own bars back is undone at the next turn of the event
+// loop: the floating bars come back, placed for the new style, and the viewport keeps the area.
+TEST_F(HostFixture, StyleChangeGivesTheFloatingBarsBack) {
+    canvas->resize(1500, 1200);
+    QCoreApplication::processEvents();
+    // What a style preferring classic bars leaves behind.
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    view.setStyle(fusion.get());
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << "not before the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view.viewport()->geometry(), view.rect()) << "the bars take no room again";
+    const auto *bars = view.scrollers();
+    ASSERT_TRUE(bars->vertical()->isVisible());
+    EXPECT_EQ(bars->vertical()->geometry().right(), view.viewport()->geometry().right());
+    view.setStyle(nullptr);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(HostFixture, SmallCanvasSitsInTheMiddleLargeOneScrolls) {
