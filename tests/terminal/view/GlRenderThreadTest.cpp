@@ -37,14 +37,7 @@ TEST(GlRenderThread, FramesDrawnOffTheGuiThreadEqualThePainterFrame) {
     if (needsNoX())
         GTEST_SKIP() << "needs an X server";
     TerminalView view;
-    test::useSteadyFixtureCaret(view);
-    ASSERT_TRUE(test::runInGpuView(
-        view, std::string("printf '%s' '") + test::gpuFixtureScreen() + "'; sleep 30", "$ W",
-        {480, 160}));
-    ASSERT_TRUE(eventuallyTrue([&] {
-        return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
-               view.caretView()->ctline();
-    }));
+    ASSERT_TRUE(test::showFixtureScreen(view, {480, 160}));
     const QImage painter = test::painterFrameWithCaret(view);
 
     view.preferRenderThread = true;
@@ -192,10 +185,7 @@ TEST(GlRenderThread, AScaleOverrideDrawsFramesAtItsScaleStretchedToTheWidget) {
     if (needsNoX())
         GTEST_SKIP() << "needs an X server";
     TerminalView view;
-    test::useSteadyFixtureCaret(view);
-    ASSERT_TRUE(test::runInGpuView(
-        view, std::string("printf '%s' '") + test::gpuFixtureScreen() + "'; sleep 30", "$ W",
-        {480, 160}));
+    ASSERT_TRUE(test::showFixtureScreen(view, {480, 160}));
     const QImage painter = test::painterFrameWithCaret(view);
     view.preferRenderThread = true;
     view.setUseGpu(true);
