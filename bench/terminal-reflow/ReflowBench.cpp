@@ -123,7 +123,11 @@ struct Tmux {
 
 void BM_TmuxResizeRoundTrip(benchmark::State &state) {
     const auto dir = std::filesystem::temp_directory_path();
-    const std::string name = "pictavo-reflow-bench-" + std::to_string(getpid());
+    // A server of its own for every run: a repetition must not meet the last one's socket while
+    // that server is still going away.
+    static int run = 0;
+    const std::string name =
+        "pictavo-reflow-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run);
     const Tmux tmux{name, (dir / (name + ".conf")).string()};
     const auto file = dir / (name + ".txt");
     {

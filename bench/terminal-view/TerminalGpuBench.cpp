@@ -1,7 +1,11 @@
 // Frames of the 200 × 60 screen of the repaint benchmark drawn through OpenGL (Mesa's llvmpipe
 // under Xvfb): every row rebuilt, and steady (nothing changed: every row from the row cache), at
 // scale 1 and 2. Beside them in the same run, the QPainter repaint of the same screen. Reported:
-// p95 in ms per frame (GPU frames wait for the GPU to finish) and the rows rebuilt per frame.
+// p95 in ms per frame (GPU frames wait for the GPU to finish: on llvmpipe that is the CPU
+// rasterising, which is what a user waits for before the frame can be shown), the part of it
+// spent building and issuing the frame (`encode_p95_ms`), and the rows rebuilt per frame.
+// llvmpipe rasterises on LP_NUM_THREADS threads (the cores by default): set it to the cores the
+// benchmark may use.
 //
 //   xvfb-run terminal_gpu_bench [google benchmark flags]
 #include "terminal/core/Terminal.h"
@@ -105,21 +109,25 @@ void BM_GpuFrame(benchmark::State &state) {
     view.drawable = screen.drawable;
     screen.target->bind();
     screen.renderer->render(view); // atlases filled
-    std::vector<double> samples;
+    std::vector<double> samples, encoded;
     double rebuilt = 0;
     for (auto _ : state) {
         if (rebuild)
             screen.renderer->pass().rowCache().clear();
         const auto start = std::chrono::steady_clock::now();
         screen.renderer->render(view);
+        const auto submitted = std::chrono::steady_clock::now();
         screen.gl->glFinish();
-        samples.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        const auto done = std::chrono::steady_clock::now();
+        samples.push_back(std::chrono::duration<double, std::milli>(done - start).count());
+        encoded.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
         rebuilt += screen.renderer->stats().rebuilt;
     }
     screen.target->release();
     state.counters["p95_ms"] = p95(samples);
+    // The GUI or render thread's own part of the frame: draw data built and commands issued;
+    // the rest of p95_ms is llvmpipe rasterising them.
+    state.counters["encode_p95_ms"] = p95(encoded);
     state.counters["rows_rebuilt"] = rebuilt / double(std::max<std::size_t>(samples.size(), 1));
 }
 BENCHMARK(BM_GpuFrame)

@@ -80,6 +80,10 @@ void BM_FindNext_Cold(benchmark::State &state) {
     double now = 0;
     SearchService service(*corpus().terminal, [&] { return now; });
     service.findNext(rareTerm, {});
+    // The cache's arena has grown to what the buffer needs once, as in a terminal searched
+    // before; the first search of all is `First`.
+    now += 16;
+    service.findNext(rareTerm, {});
     for (auto _ : state) {
         now += 16;
         benchmark::DoNotOptimize(service.findNext(rareTerm, {}));

@@ -114,6 +114,41 @@ TEST(SlabAllocator, CachesAtMostEightEmptyChunks) {
     EXPECT_EQ(bases.back(), slab.chunksOfClass(144).at(0).base);
 }
 
+// A released chunk's memory serves the next chunk of any class instead of fresh memory from the
+// system, and the reserve shrinks with the chunks in use, down to its floor.
+TEST(SlabAllocator, ReleasedChunkMemoryServesTheNextChunk) {
+    SlabAllocator slab;
+    std::vector<void *> blocks;
+    for (int i = 0; i < 656; ++i)
+        blocks.push_back(slab.allocate(1600));
+    std::vector<std::uintptr_t> bases;
+    for (const auto &c : slab.chunksOfClass(1600))
+        bases.push_back(c.base);
+    ASSERT_EQ(bases.size(), 2u);
+    for (void *p : blocks)
+        slab.deallocate(p);
+    EXPECT_EQ(slab.chunkCount(), 1); // one empty chunk stays in its class
+    EXPECT_EQ(slab.reservedCount(), 1);
+    const std::uintptr_t kept = slab.chunksOfClass(1600).at(0).base;
+    const std::uintptr_t released = kept == bases[0] ? bases[1] : bases[0];
+
+    void *other = slab.allocate(3000); // another class: a new chunk, on the released memory
+    EXPECT_EQ(addr(other), released);
+    EXPECT_EQ(slab.reservedCount(), 0);
+    std::memset(other, 0x5A, 3000);
+    slab.deallocate(other);
+
+    // Twenty chunks' worth of lines dropped at once: the reserve follows the chunks still in use
+    // as they go, and ends at its floor.
+    blocks.clear();
+    for (int i = 0; i < 20 * 655; ++i)
+        blocks.push_back(slab.allocate(1600));
+    for (void *p : blocks)
+        slab.deallocate(p);
+    EXPECT_EQ(slab.liveBlocks(), 0);
+    EXPECT_EQ(slab.reservedCount(), std::int64_t(SlabAllocator::minReservedChunks));
+}
+
 // Four threads allocate, fill, check and free blocks of mixed sizes at once. Overlapping blocks
 // or a lost update of the shared bookkeeping shows as a corrupted pattern or a wrong count.
 TEST(SlabAllocator, ServesThreadsConcurrently) {

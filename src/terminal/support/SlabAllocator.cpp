@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // Blocks that are not handed out stay poisoned, so that AddressSanitizer reports a line that
@@ -33,6 +35,28 @@ std::size_t roundedSize(std::size_t bytes) {
     return size;
 }
 
+// 1 MiB aligned to 1 MiB straight from the system: twice the size mapped, the unaligned ends
+// given back.
+std::byte *mapChunk() {
+    const std::size_t span = 2 * SlabAllocator::chunkBytes;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned =
+        (start + SlabAllocator::chunkBytes - 1) & ~std::uintptr_t(SlabAllocator::chunkBytes - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const std::uintptr_t end = aligned + SlabAllocator::chunkBytes;
+    if (start + span > end)
+        munmap(reinterpret_cast<void *>(end), start + span - end);
+    return reinterpret_cast<std::byte *>(aligned);
+}
+
+void unmapChunk(std::byte *base) {
+    munmap(base, SlabAllocator::chunkBytes);
+}
+
 void *generalAllocate(std::size_t size) {
     void *p = std::aligned_alloc(16, size);
     if (!p)
@@ -48,9 +72,12 @@ SlabAllocator::SlabAllocator() {
 
 SlabAllocator::~SlabAllocator() {
     for (auto &[base, chunk] : chunkByBase_) {
-        freeChunkMemory(chunk);
+        SLAB_UNPOISON(chunk->base, chunkBytes);
+        unmapChunk(chunk->base);
         delete chunk;
     }
+    for (std::byte *base : reserve_)
+        unmapChunk(base);
 }
 
 SlabAllocator &SlabAllocator::shared() {
@@ -94,13 +121,13 @@ void *SlabAllocator::allocate(std::size_t bytes) {
         return chunk->base + index * chunk->blockBytes;
     }
 
-    void *memory = std::aligned_alloc(chunkBytes, chunkBytes);
+    std::byte *memory = takeChunkMemory();
     if (!memory) {
         guard.unlock();
         return generalAllocate(size);
     }
     auto *chunk = new Chunk();
-    chunk->base = static_cast<std::byte *>(memory);
+    chunk->base = memory;
     chunk->blockBytes = static_cast<std::int64_t>(size);
     chunk->capacity = static_cast<std::int64_t>(chunkBytes / size);
     chunk->classList = &list;
@@ -120,6 +147,7 @@ void SlabAllocator::deallocate(void *pointer) {
         return;
     const auto address = reinterpret_cast<std::uintptr_t>(pointer);
     Chunk *toFree = nullptr;
+    std::size_t keep = 0;
     {
         std::lock_guard guard(lock_);
         const auto found = chunkByBase_.find(address & ~std::uintptr_t(chunkBytes - 1));
@@ -165,10 +193,11 @@ void SlabAllocator::deallocate(void *pointer) {
             }
             if (!toFree)
                 return;
+            keep = std::max<std::size_t>(minReservedChunks, static_cast<std::size_t>(chunkCount_));
         }
     }
     if (toFree) {
-        freeChunkMemory(toFree);
+        freeChunkMemory(toFree, keep);
         delete toFree;
     } else {
         std::free(pointer);
@@ -200,9 +229,32 @@ void SlabAllocator::releaseChunkLocked(Chunk *chunk) {
     chunkCount_ -= 1;
 }
 
-void SlabAllocator::freeChunkMemory(Chunk *chunk) {
+std::byte *SlabAllocator::takeChunkMemory() {
+    {
+        std::lock_guard guard(reserveLock_);
+        if (!reserve_.empty()) {
+            std::byte *base = reserve_.back();
+            reserve_.pop_back();
+            return base;
+        }
+    }
+    return mapChunk();
+}
+
+void SlabAllocator::freeChunkMemory(Chunk *chunk, std::size_t keep) {
     SLAB_UNPOISON(chunk->base, chunkBytes);
-    std::free(chunk->base);
+    std::vector<std::byte *> excess;
+    {
+        std::lock_guard guard(reserveLock_);
+        reserve_.push_back(chunk->base);
+        // The most recently released ranges stay: their pages are the likeliest to be resident.
+        while (reserve_.size() > keep) {
+            excess.push_back(reserve_.front());
+            reserve_.erase(reserve_.begin());
+        }
+    }
+    for (std::byte *base : excess)
+        unmapChunk(base);
 }
 
 std::int64_t SlabAllocator::chunkCount() const {
@@ -213,6 +265,11 @@ std::int64_t SlabAllocator::chunkCount() const {
 std::int64_t SlabAllocator::liveBlocks() const {
     std::lock_guard guard(lock_);
     return liveBlocks_;
+}
+
+std::int64_t SlabAllocator::reservedCount() const {
+    std::lock_guard guard(reserveLock_);
+    return static_cast<std::int64_t>(reserve_.size());
 }
 
 std::int64_t SlabAllocator::cachedEmptyCount() const {

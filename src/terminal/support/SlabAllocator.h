@@ -14,6 +14,13 @@ namespace pictavo::term {
 // a short lock instead of a trip to the general allocator. Requests above 128 KiB, and any
 // request made when the system refuses a new chunk, go to the general allocator.
 //
+// Chunk memory comes from the system directly. A released chunk's memory is kept for the next
+// chunk of any class, as long as the reserve holds no more chunks than are in use (and at least
+// `minReservedChunks`); beyond that it goes back to the system. A resize that drops thousands of
+// lines and makes as many again (a reflow to a narrower width and back) thus reuses pages
+// instead of mapping and faulting in fresh ones, which cost several times the reflow itself;
+// once the lines are gone for good (a closed terminal), so is the reserve.
+//
 // One process-wide instance, `shared()`, serves all terminals; separate instances exist for
 // tests. Thread-safe.
 class SlabAllocator {
@@ -21,6 +28,7 @@ public:
     static constexpr std::size_t chunkBytes = 0x100000;
     static constexpr std::size_t maxBlockBytes = 0x20000;
     static constexpr std::size_t maxCachedEmpty = 8;
+    static constexpr std::size_t minReservedChunks = 8;
 
     SlabAllocator();
     ~SlabAllocator();
@@ -44,6 +52,8 @@ public:
     std::int64_t chunkCount() const;
     std::int64_t liveBlocks() const;
     std::int64_t cachedEmptyCount() const;
+    // Address ranges of released chunks kept for the next chunks.
+    std::int64_t reservedCount() const;
     // The chunks of one size class in search order.
     std::vector<ChunkInfo> chunksOfClass(std::int64_t blockBytes) const;
     // Bases of the cached empty chunks, oldest first.
@@ -73,12 +83,18 @@ private:
     void moveToBack(Chunk *chunk);
     void removeFromCache(Chunk *chunk);
     void releaseChunkLocked(Chunk *chunk);
-    static void freeChunkMemory(Chunk *chunk);
+    // 1 MiB aligned to 1 MiB: a reserved range, else fresh from the system; null when refused.
+    std::byte *takeChunkMemory();
+    // Into the reserve, which then keeps at most `keep` ranges; the rest goes to the system.
+    void freeChunkMemory(Chunk *chunk, std::size_t keep);
 
     mutable std::mutex lock_;
     std::unordered_map<std::int64_t, std::list<Chunk *>> classes_;
     std::unordered_map<std::uintptr_t, Chunk *> chunkByBase_;
     std::vector<Chunk *> cachedEmpty_;
+    // Taken after `lock_` when both are held.
+    mutable std::mutex reserveLock_;
+    std::vector<std::byte *> reserve_;
     std::int64_t chunkCount_ = 0;
     std::int64_t liveBlocks_ = 0;
 };

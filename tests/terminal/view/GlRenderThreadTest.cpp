@@ -18,7 +18,9 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QThread>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -35,14 +37,7 @@ TEST(GlRenderThread, FramesDrawnOffTheGuiThreadEqualThePainterFrame) {
     if (needsNoX())
         GTEST_SKIP() << "needs an X server";
     TerminalView view;
-    test::useSteadyFixtureCaret(view);
-    ASSERT_TRUE(test::runInGpuView(
-        view, std::string("printf '%s' '") + test::gpuFixtureScreen() + "'; sleep 30", "$ W",
-        {480, 160}));
-    ASSERT_TRUE(eventuallyTrue([&] {
-        return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
-               view.caretView()->ctline();
-    }));
+    ASSERT_TRUE(test::showFixtureScreen(view, {480, 160}));
     const QImage painter = test::painterFrameWithCaret(view);
 
     view.preferRenderThread = true;
@@ -155,6 +150,70 @@ TEST(GlRenderThread, ThePathIsChosenFromTheViewThenTheEnvironmentThenTheUserDefa
     }
     unsetenv("KELVRA_RENDER_THREAD");
     defaults.remove("renderThread");
+}
+
+// The scale GPU frames are drawn at: the override when set, never below 1 and never so large
+// that a frame outgrows its texture; otherwise the window's ratio (1 on the test display).
+TEST(GlRenderThread, TheRenderingScaleFollowsTheOverrideWithinItsBounds) {
+    struct Case {
+        std::optional<double> override;
+        double scale;
+    };
+    const Case cases[] = {
+        {std::nullopt, 1},
+        {0.5, 1},
+        {1.5, 1.5},
+        {2, 2},
+        {std::numeric_limits<double>::quiet_NaN(), 1},
+        {std::numeric_limits<double>::infinity(), 1},
+        {100, TerminalView::maxGpuScale},
+    };
+    for (const Case &c : cases) {
+        TerminalView view;
+        ASSERT_EQ(view.devicePixelRatioF(), 1) << "the test display has a ratio of its own";
+        view.setGpuScaleFactorOverride(c.override);
+        EXPECT_EQ(view.gpuRenderingScaleFactor(), c.scale)
+            << (c.override ? std::to_string(*c.override) : "unset");
+        EXPECT_EQ(view.gpuScaleFactorOverride().has_value(),
+                  c.override.has_value() && std::isfinite(*c.override));
+    }
+}
+
+// An override of 2 on a display of ratio 1: the next frame is built afresh at twice the pixels
+// and shown over the whole grid, so the window looks like the QPainter picture, only smoother.
+TEST(GlRenderThread, AScaleOverrideDrawsFramesAtItsScaleStretchedToTheWidget) {
+    if (needsNoX())
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    ASSERT_TRUE(test::showFixtureScreen(view, {480, 160}));
+    const QImage painter = test::painterFrameWithCaret(view);
+    view.preferRenderThread = true;
+    view.setUseGpu(true);
+    ASSERT_TRUE(test::nextGpuFrame(view));
+    GlRenderThread &thread = *view.gpuSurface()->renderThread();
+
+    view.setGpuScaleFactorOverride(2);
+    EXPECT_EQ(view.renderThreadDiagnostics()["drawableSize"].toString(), "(960, 320)");
+    ASSERT_TRUE(eventuallyTrue([&] { return thread.lastStats().signatureChanged; }));
+    ASSERT_TRUE(test::nextGpuFrame(view));
+    const QImage gpu = view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(gpu.size(), painter.size());
+    // Glyph edges differ after the smoothing; the picture as a whole must not. Shown unstretched,
+    // the frame's top-left quarter would fill the grid and nearly every row would differ.
+    const QRect grid = test::gpuGridRect(view, 1);
+    double total = 0;
+    for (int y = grid.top(); y <= grid.bottom(); ++y)
+        for (int x = grid.left(); x <= grid.right(); ++x) {
+            const QRgb a = gpu.pixel(x, y), e = painter.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) +
+                     std::abs(qBlue(a) - qBlue(e));
+        }
+    const double mean = total / (3.0 * grid.width() * grid.height());
+    EXPECT_LT(mean, 4) << "mean difference per channel";
+    test::compareFrames(painter.copy(grid), gpu.copy(grid), "gl-scale-override");
+
+    view.setGpuScaleFactorOverride(std::nullopt);
+    EXPECT_EQ(view.renderThreadDiagnostics()["drawableSize"].toString(), "(480, 160)");
 }
 
 // Flooding output with frames on the render thread, resizes and scrolling, then the view goes

@@ -56,6 +56,19 @@ inline const char *gpuFixtureScreen() {
            "\x1b[7mreverse\x1b[0m $ W";
 }
 
+// `view` showing the fixture screen with the steady fixture caret, once the caret sits after it.
+inline bool showFixtureScreen(TerminalView &view, QSize size) {
+    useSteadyFixtureCaret(view);
+    if (!runInGpuView(view,
+                      std::string("printf '%s' '") + gpuFixtureScreen() + "'; sleep 30", "$ W",
+                      size))
+        return false;
+    return pictavo::test::eventuallyTrue([&] {
+        return view.caretView()->isVisible() && view.caretView()->y() > 0 &&
+               view.caretView()->ctline();
+    });
+}
+
 // The view painted with QPainter, with the caret widget's picture composed over the grid as
 // the window shows it.
 inline QImage painterFrameWithCaret(TerminalView &view) {

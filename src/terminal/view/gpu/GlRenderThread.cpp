@@ -14,6 +14,7 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
 #include <chrono>
+#include <cmath>
 #include <future>
 
 namespace pictavo::term {
@@ -210,7 +211,8 @@ bool GlRenderThread::renderFrame() {
     return true;
 }
 
-bool GlRenderThread::present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer, int height) {
+bool GlRenderThread::present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer, int height,
+                            double stretch) {
     const GlFrameHandoff::Shown shown = handoff_.takeForShowing();
     if (shown.texture < 0)
         return false;
@@ -225,9 +227,17 @@ bool GlRenderThread::present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                               gl_->textures[shown.texture], 0);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    // Bottom-up in both: the frame's top row goes to the target's top row.
+    // Bottom-up in both: the frame's top row goes to the target's top row. A frame drawn at
+    // another scale than the target's is stretched by the ratio of the two, smoothly.
     const int w = shown.size.width(), h = shown.size.height();
-    gl.glBlitFramebuffer(0, 0, w, h, 0, height - h, w, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (stretch == 1) {
+        gl.glBlitFramebuffer(0, 0, w, h, 0, height - h, w, height, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
+    } else {
+        const int tw = int(std::lround(w * stretch)), th = int(std::lround(h * stretch));
+        gl.glBlitFramebuffer(0, 0, w, h, 0, height - th, tw, height, GL_COLOR_BUFFER_BIT,
+                             GL_LINEAR);
+    }
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     GLsync read = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl.glFlush();

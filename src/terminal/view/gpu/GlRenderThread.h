@@ -56,8 +56,10 @@ public:
     void requestFrame(std::string_view reason);
 
     // GUI thread, with the surface widget's context current: draws the newest finished frame
-    // into `framebuffer` (`height` pixels tall), top-left aligned. False before the first.
-    bool present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer, int height);
+    // into `framebuffer` (`height` pixels tall), top-left aligned, its size times `stretch` (the
+    // target's scale over the frame's). False before the first.
+    bool present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer, int height,
+                 double stretch = 1);
     // GUI thread, its context current: before that context goes.
     void releasePresent(QOpenGLFunctions_3_3_Core &gl);
 

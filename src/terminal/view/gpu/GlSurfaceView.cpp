@@ -134,8 +134,12 @@ void GlSurfaceView::paintGL() {
     if (failed_)
         return;
     if (thread_) {
+        // Frames are drawn at the view's rendering scale, which an override may set apart
+        // from the window's.
+        const double frameScale = frameView_ ? frameView_().scale : devicePixelRatioF();
         thread_->present(*gl_, defaultFramebufferObject(),
-                         int(std::lround(height() * devicePixelRatioF())));
+                         int(std::lround(height() * devicePixelRatioF())),
+                         frameScale > 0 ? devicePixelRatioF() / frameScale : 1);
         return;
     }
     if (!renderer_ || !frameView_)

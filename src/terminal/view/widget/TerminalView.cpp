@@ -384,6 +384,20 @@ bool TerminalView::renderThreadEnabled() {
     return Defaults::standard().boolValue("renderThread").value_or(false);
 }
 
+void TerminalView::setGpuScaleFactorOverride(std::optional<double> scale) {
+    if (scale && !std::isfinite(*scale))
+        scale.reset();
+    if (scale == gpuScaleOverride_)
+        return;
+    gpuScaleOverride_ = scale;
+    gpuRedraw("gpuScaleFactorOverride");
+}
+
+double TerminalView::gpuRenderingScaleFactor() const {
+    // QWidget's ratio is the window's, or the primary screen's for a view in no window.
+    return std::clamp(gpuScaleOverride_.value_or(devicePixelRatioF()), 1.0, maxGpuScale);
+}
+
 bool TerminalView::usesRenderThread() const {
     return gpu_ && gpu_->usesRenderThread();
 }
@@ -395,7 +409,7 @@ QJsonObject TerminalView::renderThreadDiagnostics() const {
     d["focus"] = hasFocus_;
     d["tracksFocus"] = caret_->tracksFocus;
     d["blinkActive"] = gpuBlink_ && gpuBlink_->running();
-    const double scale = devicePixelRatioF();
+    const double scale = gpuRenderingScaleFactor();
     d["drawableSize"] =
         QStringLiteral("(%1, %2)").arg(qRound(width() * scale)).arg(qRound(height() * scale));
     d["viewBounds"] = QStringLiteral("(0, 0, %1, %2)").arg(width()).arg(height());
@@ -419,7 +433,7 @@ void TerminalView::refreshGpuThreadView() {
     // The render thread reads the colours the rows are styled against under the host lock.
     binding_->host().stateLock().withLock([&] { syncNativeColors(); });
     GpuFrameView view;
-    view.scale = devicePixelRatioF();
+    view.scale = gpuRenderingScaleFactor();
     view.viewSize = QSizeF(size());
     view.drawable = QSize(qRound(width() * view.scale), qRound(height() * view.scale));
     CursorFrame base = caretFrameBase();

@@ -183,6 +183,15 @@ public:
     // without one.
     QJsonObject renderThreadDiagnostics() const;
     GlSurfaceView *gpuSurface() const { return gpu_; }
+    // The scale render-thread frames are drawn at instead of the window's; each frame is then
+    // stretched to the widget when shown. Unset by default; a value that is not finite unsets it.
+    std::optional<double> gpuScaleFactorOverride() const { return gpuScaleOverride_; }
+    void setGpuScaleFactorOverride(std::optional<double> scale);
+    // The override when set, else the window's device pixel ratio (the primary screen's when the
+    // view is in no window); never below 1, nor above `maxGpuScale`.
+    double gpuRenderingScaleFactor() const;
+    // Beyond this a frame of a full-screen view would outgrow any texture.
+    static constexpr double maxGpuScale = 8;
     // The blink of the caret the GPU frames draw; null while drawing with QPainter.
     CursorBlinkTimer *gpuCaretBlink() const { return gpuBlink_.get(); }
 
@@ -296,6 +305,7 @@ private:
     std::unique_ptr<CursorBlinkTimer> gpuBlink_;
     mutable std::mutex gpuThreadViewLock_;
     GpuFrameView gpuThreadView_;
+    std::optional<double> gpuScaleOverride_;
 };
 
 } // namespace pictavo::term
