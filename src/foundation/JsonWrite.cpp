@@ -28,6 +28,12 @@ constexpr std::array<bool, 256> kNotPlain = [] {
 }();
 } // namespace
 
+TextWriter::Key::Key(std::string_view name) {
+    TextWriter w(text_);
+    w.string(name);
+    text_.push_back(':');
+}
+
 void TextWriter::put(std::string_view s) {
     if (s.size() > kPieceBytes) {
         spill();
@@ -51,14 +57,17 @@ void TextWriter::number(double v, std::string_view key) {
     constexpr std::size_t kRoom = 64;
     char *const begin = room(kRoom);
     char *end;
-    if (const double magnitude = std::fabs(v); magnitude < 1e15 && v == std::trunc(v)) {
+    const double magnitude = std::fabs(v);
+    // Converted only below 10^15, where the integer holds it exactly if it is whole.
+    const auto whole = magnitude < 1e15 ? static_cast<std::int64_t>(magnitude) : -1;
+    if (static_cast<double>(whole) == magnitude) {
         // A whole number below 10^15 is exactly its integer digits (no shorter digits lie within
         // its rounding interval), which dump() writes with ".0" behind them, "-0.0" for minus
         // zero: integer formatting gives the same bytes for a fraction of the cost.
         char *p = begin;
         if (std::signbit(v))
             *p++ = '-';
-        p = std::to_chars(p, begin + kRoom, static_cast<std::int64_t>(magnitude)).ptr;
+        p = std::to_chars(p, begin + kRoom, whole).ptr;
         *p++ = '.';
         *p++ = '0';
         end = p;

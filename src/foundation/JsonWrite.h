@@ -23,6 +23,16 @@ double finite(double value, std::string_view key);
 // a buffer of the writer's own and copied over in blocks.
 class TextWriter {
 public:
+    // A member name quoted (and escaped) once, for a name written again and again.
+    class Key {
+    public:
+        explicit Key(std::string_view name);
+
+    private:
+        friend class TextWriter;
+        std::string text_; // the quoted name and the colon
+    };
+
     explicit TextWriter(std::string &out) : out_(out) {}
     TextWriter(const TextWriter &) = delete;
     TextWriter &operator=(const TextWriter &) = delete;
@@ -36,6 +46,11 @@ public:
         separate();
         quoted(name);
         put(':');
+        comma_ = false;
+    }
+    void key(const Key &name) {
+        separate();
+        put(name.text_);
         comma_ = false;
     }
 
