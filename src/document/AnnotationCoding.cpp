@@ -400,24 +400,51 @@ template <class V> std::vector<Annotation> readList(const V &list) {
         });
 }
 
+// How each row of the table is written, made once as the readings are: the row kept, its key
+// quoted once. The marker "textV2" is written as true; "shadowEnabled" is never written.
+struct RowWriting {
+    using Writer = jsonwrite::TextWriter;
+    std::shared_ptr<const void> row; // the Row<T>
+    Writer::Key key;
+    void (*write)(const RowWriting &r, const Annotation &a, Writer &w) = nullptr;
+
+    static const std::vector<RowWriting> &all() {
+        static const std::vector<RowWriting> rows = [] {
+            std::vector<RowWriting> out;
+            forEachKey([&]<class R>(const R &row) {
+                if constexpr (std::is_same_v<R, Marker>) {
+                    if (row.key == "textV2")
+                        out.push_back({nullptr, Writer::Key(row.key),
+                                       [](const RowWriting &r, const Annotation &, Writer &w) {
+                                           w.key(r.key);
+                                           w.boolean(true);
+                                       }});
+                } else {
+                    out.push_back({std::make_shared<const R>(row), Writer::Key(row.key),
+                                   [](const RowWriting &r, const Annotation &a, Writer &w) {
+                                       const auto &k = *static_cast<const R *>(r.row.get());
+                                       if (!shouldWrite(k, a))
+                                           return;
+                                       w.key(r.key);
+                                       if (k.derive)
+                                           encode(w, k.derive(a), k.key);
+                                       else
+                                           encode(w, a.*k.field, k.key);
+                                   }});
+                }
+            });
+            return out;
+        }();
+        return rows;
+    }
+};
+
 } // namespace
 
 void Annotation::writeJson(jsonwrite::TextWriter &w) const {
     w.beginObject();
-    forEachKey([&]<class R>(const R &row) {
-        if constexpr (std::is_same_v<R, Marker>) {
-            if (row.key == "textV2")
-                w.member("textV2", true);
-        } else {
-            if (!shouldWrite(row, *this))
-                return;
-            w.key(row.key);
-            if (row.derive)
-                fieldcoding::encode(w, row.derive(*this), row.key);
-            else
-                fieldcoding::encode(w, this->*row.field, row.key);
-        }
-    });
+    for (const RowWriting &r : RowWriting::all())
+        r.write(r, *this, w);
     w.endObject();
 }
 

@@ -13,11 +13,20 @@ Color Color::systemRed() {
     return {255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
 }
 
+namespace {
+// The colour a record stores: itself, or system red for a colour with a component that is not
+// finite.
+Color stored(const Color &c) {
+    if (!std::isfinite(c.red) || !std::isfinite(c.green) || !std::isfinite(c.blue) ||
+        !std::isfinite(c.alpha))
+        return Color::systemRed();
+    return c;
+}
+} // namespace
+
 std::vector<double> Color::rgbaComponents() const {
-    if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue) ||
-        !std::isfinite(alpha))
-        return systemRed().rgbaComponents();
-    return {red, green, blue, alpha};
+    const Color c = stored(*this);
+    return {c.red, c.green, c.blue, c.alpha};
 }
 
 Color Color::fromRGBA(const std::vector<double> &c) {
@@ -31,9 +40,11 @@ nlohmann::ordered_json Color::toJson() const {
 }
 
 void Color::writeJson(jsonwrite::TextWriter &w) const {
+    // rgbaComponents() without its list: a colour is written for nearly every annotation.
+    const Color c = stored(*this);
     w.beginArray();
-    for (const double c : rgbaComponents())
-        w.number(c, "color");
+    for (const double v : {c.red, c.green, c.blue, c.alpha})
+        w.number(v, "color");
     w.endArray();
 }
 

@@ -1,7 +1,9 @@
 #include "foundation/JsonWrite.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -15,28 +17,109 @@ double finite(double value, std::string_view key) {
     return value;
 }
 
+namespace {
+// Bytes that a string's text does not copy as they are: controls, the quote and the backslash
+// (escaped) and the bytes of multi-byte UTF-8 sequences (validated first).
+constexpr std::array<bool, 256> kNotPlain = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c)
+        t[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    return t;
+}();
+} // namespace
+
+TextWriter::Key::Key(std::string_view name) {
+    TextWriter w(text_);
+    w.string(name);
+    text_.push_back(':');
+}
+
+void TextWriter::put(std::string_view s) {
+    if (s.size() > kPieceBytes) {
+        spill();
+        out_.append(s);
+        return;
+    }
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+}
+
 void TextWriter::integer(std::int64_t v) {
     separate();
-    char buffer[24];
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    char *begin = room(24);
+    used_ += static_cast<std::size_t>(std::to_chars(begin, begin + 24, v).ptr - begin);
+    completed();
 }
 
 void TextWriter::number(double v, std::string_view key) {
     finite(v, key);
     separate();
-    // The very formatter dump() uses, so the digits and the exponent form are the same.
-    char buffer[64];
-    const char *end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v);
-    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    constexpr std::size_t kRoom = 64;
+    char *const begin = room(kRoom);
+    char *end;
+    const double magnitude = std::fabs(v);
+    // Converted only below 10^15, where the integer holds it exactly if it is whole.
+    const auto whole = magnitude < 1e15 ? static_cast<std::int64_t>(magnitude) : -1;
+    if (static_cast<double>(whole) == magnitude) {
+        // A whole number below 10^15 is exactly its integer digits (no shorter digits lie within
+        // its rounding interval), which dump() writes with ".0" behind them, "-0.0" for minus
+        // zero: integer formatting gives the same bytes for a fraction of the cost.
+        char *p = begin;
+        if (std::signbit(v))
+            *p++ = '-';
+        p = std::to_chars(p, begin + kRoom, whole).ptr;
+        *p++ = '.';
+        *p++ = '0';
+        end = p;
+    } else {
+        // The very formatter dump() uses, so the digits and the exponent form are the same.
+        end = nlohmann::detail::to_chars(begin, begin + kRoom, v);
+    }
+    used_ += static_cast<std::size_t>(end - begin);
+    completed();
 }
 
 void TextWriter::string(const QString &text) {
+    // Plain ASCII text is copied unit by unit, without a UTF-8 copy of its own.
+    const auto n = static_cast<std::size_t>(text.size());
+    if (n + 2 <= kPieceBytes) {
+        const auto *units = text.utf16();
+        std::size_t i = 0;
+        while (i < n && units[i] < 0x80 && !kNotPlain[units[i]])
+            ++i;
+        if (i == n) {
+            separate();
+            char *p = room(n + 2);
+            *p++ = '"';
+            for (i = 0; i < n; ++i)
+                *p++ = static_cast<char>(units[i]);
+            *p = '"';
+            used_ += n + 2;
+            completed();
+            return;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 void TextWriter::quoted(std::string_view s) {
+    // Keys and most texts are plain ASCII: one look at each byte, then one copy.
+    std::size_t run = 0;
+    while (run < s.size() && !kNotPlain[static_cast<unsigned char>(s[run])])
+        ++run;
+    if (run == s.size() && s.size() + 2 <= kPieceBytes) {
+        char *p = room(s.size() + 2);
+        *p++ = '"';
+        std::memcpy(p, s.data(), s.size());
+        p[s.size()] = '"';
+        used_ += s.size() + 2;
+        return;
+    }
+    escaped(s);
+}
+
+void TextWriter::escaped(std::string_view s) {
     bool nonAscii = false;
     for (const char c : s)
         nonAscii |= static_cast<unsigned char>(c) >= 0x80;
@@ -44,46 +127,45 @@ void TextWriter::quoted(std::string_view s) {
         // dump() refuses such text with a type error naming the first bad byte; let it say so.
         (void)nlohmann::json(std::string(s)).dump();
     }
-    out_.push_back('"');
+    put('"');
     std::size_t plain = 0; // start of the run not yet copied
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        out_.append(s.data() + plain, i - plain);
+        put(s.substr(plain, i - plain));
         plain = i + 1;
-        out_.push_back('\\');
         switch (c) {
         case '"':
-            out_.push_back('"');
+            put("\\\"");
             break;
         case '\\':
-            out_.push_back('\\');
+            put("\\\\");
             break;
         case '\b':
-            out_.push_back('b');
+            put("\\b");
             break;
         case '\t':
-            out_.push_back('t');
+            put("\\t");
             break;
         case '\n':
-            out_.push_back('n');
+            put("\\n");
             break;
         case '\f':
-            out_.push_back('f');
+            put("\\f");
             break;
         case '\r':
-            out_.push_back('r');
+            put("\\r");
             break;
         default: {
             static constexpr char hex[] = "0123456789abcdef";
-            const char escape[] = {'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
-            out_.append(escape, sizeof escape);
+            const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            put(std::string_view(escape, sizeof escape));
         }
         }
     }
-    out_.append(s.data() + plain, s.size() - plain);
-    out_.push_back('"');
+    put(s.substr(plain));
+    put('"');
 }
 
 } // namespace pictavo::jsonwrite

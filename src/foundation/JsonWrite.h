@@ -18,10 +18,24 @@ double finite(double value, std::string_view key);
 // Appends compact JSON text to a string: byte for byte what nlohmann's dump() writes for the
 // same values (shortest round-trip numbers, integral doubles as "3.0", the same escapes), without
 // building a tree first. The writer places the commas and colons; the caller keeps the nesting
-// balanced.
+// balanced. The text of a value reaches the string when the value is complete (the outermost
+// array or object closed, or a lone scalar written): inside it, the small pieces are gathered in
+// a buffer of the writer's own and copied over in blocks.
 class TextWriter {
 public:
+    // A member name quoted (and escaped) once, for a name written again and again.
+    class Key {
+    public:
+        explicit Key(std::string_view name);
+
+    private:
+        friend class TextWriter;
+        std::string text_; // the quoted name and the colon
+    };
+
     explicit TextWriter(std::string &out) : out_(out) {}
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -31,13 +45,19 @@ public:
     void key(std::string_view name) {
         separate();
         quoted(name);
-        out_.push_back(':');
+        put(':');
+        comma_ = false;
+    }
+    void key(const Key &name) {
+        separate();
+        put(name.text_);
         comma_ = false;
     }
 
     void boolean(bool v) {
         separate();
-        out_.append(v ? "true" : "false");
+        put(v ? std::string_view("true") : std::string_view("false"));
+        completed();
     }
     void integer(std::int64_t v);
     // Throws EncodeError naming `key` for NaN and infinities.
@@ -46,6 +66,7 @@ public:
     void string(std::string_view utf8) {
         separate();
         quoted(utf8);
+        completed();
     }
     void string(const char *utf8) { string(std::string_view(utf8)); }
     void string(const QString &text);
@@ -65,24 +86,54 @@ public:
     }
 
 private:
+    static constexpr std::size_t kBufferBytes = 8192;
+    // Pieces at most this long go through the buffer; longer ones are appended directly.
+    static constexpr std::size_t kPieceBytes = 1024;
+
+    // Room for `n <= kPieceBytes` more bytes at the buffer's end; the caller then adds them to
+    // used_.
+    char *room(std::size_t n) {
+        if (used_ + n > kBufferBytes)
+            spill();
+        return buffer_ + used_;
+    }
+    void put(char c) { *room(1) = c, ++used_; }
+    void put(std::string_view s);
+    // Moves the buffered text to the string.
+    void spill() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+    // A value is complete: outside every array and object its text goes to the string at once.
+    void completed() {
+        if (depth_ == 0)
+            spill();
+    }
     void separate() {
         if (comma_)
-            out_.push_back(',');
+            put(',');
         comma_ = true;
     }
     void open(char c) {
         separate();
-        out_.push_back(c);
+        put(c);
+        ++depth_;
         comma_ = false;
     }
     void close(char c) {
-        out_.push_back(c);
+        put(c);
+        --depth_;
         comma_ = true;
+        completed();
     }
     void quoted(std::string_view utf8);
+    void escaped(std::string_view utf8);
 
     std::string &out_;
     bool comma_ = false; // a value was written at this level: the next one needs a comma
+    int depth_ = 0;      // arrays and objects open
+    std::size_t used_ = 0;
+    char buffer_[kBufferBytes];
 };
 
 // The tree of a record that writes itself with `writeJson(TextWriter &)`: what its toJson()

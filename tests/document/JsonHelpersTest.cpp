@@ -132,11 +132,33 @@ TEST(JsonTextWriter, WritesWhatDumpWrites) {
                               -2.5e-8,
                               1.0 / 3,
                               299792458.0,
-                              4.35};
+                              4.35,
+                              // Whole numbers are written by the integer formatter up to 10^15.
+                              999999999999999.0,
+                              -999999999999999.0,
+                              999999999999999.5,
+                              1e15 - 1,
+                              1125899906842624.0, // 2^50
+                              -7.0,
+                              100.0,
+                              0.5};
     for (const double d : doubles) {
         std::string out;
         jsonwrite::TextWriter(out).number(d, "k");
         EXPECT_EQ(out, json(d).dump()) << d;
+    }
+    // Whole and fractional numbers of every magnitude around the integer formatter's bound.
+    std::mt19937_64 rng(15);
+    for (int digits = 0; digits <= 17; ++digits) {
+        const double scale = std::pow(10.0, digits);
+        for (int i = 0; i < 200; ++i) {
+            const double x = std::uniform_real_distribution<double>(-scale, scale)(rng);
+            for (const double d : {std::trunc(x), x, std::nextafter(std::trunc(x), 0.0)}) {
+                std::string out;
+                jsonwrite::TextWriter(out).number(d, "k");
+                ASSERT_EQ(out, json(d).dump()) << std::hexfloat << d;
+            }
+        }
     }
     for (const std::int64_t i :
          {std::int64_t{0}, std::int64_t{-1}, std::int64_t{42}, INT64_MIN, INT64_MAX}) {
@@ -152,6 +174,8 @@ TEST(JsonTextWriter, WritesWhatDumpWrites) {
                              "\x01\x1f control",
                              "\x7f delete",
                              "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80",
+                             "plain first, then \"quoted\"",
+                             "plain first, then \xc3\xa9\n",
                              "%@ <p>"};
     for (const char *s : strings) {
         std::string out;
@@ -176,6 +200,48 @@ TEST(JsonTextWriter, WritesWhatDumpWrites) {
     w.endObject();
     EXPECT_EQ(out, nlohmann::ordered_json::parse(out).dump());
     EXPECT_EQ(out, R"({"a\"b":[true,{},[],1],"c":"é"})");
+}
+
+// Values far longer than the writer's buffer, and many small ones that fill it over and over,
+// come out whole and in order; a finished value is in the string while the writer lives on.
+TEST(JsonTextWriter, LongAndManyValuesComeOutWhole) {
+    std::mt19937_64 rng(3);
+    const std::string pieces[] = {"a", "\"", "\\", "\n", "\x01", "caf\xc3\xa9", "\xf0\x9f\x98\x80", "plain text "};
+    auto text = [&](std::size_t units) {
+        std::string s;
+        while (s.size() < units)
+            s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    nlohmann::ordered_json expected = nlohmann::ordered_json::array();
+    std::string out;
+    jsonwrite::TextWriter w(out);
+    w.beginArray();
+    for (const std::size_t units : {0, 1, 1000, 1021, 1022, 1023, 1024, 5000, 8190, 8192, 9000, 70000}) {
+        const std::string s = text(units);
+        w.string(std::string_view(s));
+        expected.push_back(s);
+        const std::string ascii(units, 'x');
+        w.string(QString::fromStdString(ascii));
+        expected.push_back(ascii);
+        w.string(QString::fromStdString(s));
+        expected.push_back(s);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        w.beginObject();
+        w.member("n", static_cast<double>(i) / 7);
+        w.member("i", static_cast<std::int64_t>(i));
+        w.member("b", i % 2 == 0);
+        w.endObject();
+        expected.push_back({{"n", static_cast<double>(i) / 7}, {"i", i}, {"b", i % 2 == 0}});
+    }
+    w.endArray();
+    EXPECT_EQ(out, expected.dump());
+
+    std::string lone;
+    jsonwrite::TextWriter scalar(lone);
+    scalar.number(2.5, "k");
+    EXPECT_EQ(lone, "2.5");
 }
 
 TEST(JsonTextWriter, RefusesWhatDumpRefuses) {
