@@ -2,8 +2,9 @@
 // the canvas widget at 2 device pixels per point: the value goes through the slider table to
 // its setter (a drag in progress, no undo step per value), the canvas asks for its repaint and
 // the widget paints. Reported: the mean and the 95th percentile from the value to the painted
-// widget (target 16 ms at p95). The two variants, in the same run: the written areas repainted
-// (refreshEditedAnnotations) and the whole widget repainted (refresh, what the setters use).
+// widget (target 16 ms at p95), and the annotations drawn per step. The two variants, in the
+// same run: the written areas repainted (refreshEditedAnnotations, what the setters use) and the
+// whole widget repainted (refresh, as the setters did before).
 #include "MeanAndP95.h"
 #include "MixedDocument.h"
 #include "PaintProbe.h"
@@ -41,15 +42,15 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     view.installEventFilter(&count);
     while (count.paints == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    // The region path is the view's own but not yet the setters' (see CanvasView): put it there.
-    if (!wholeWidget)
-        view.styles().redisplay = [&view] { view.refreshEditedAnnotations(); };
+    if (wholeWidget)
+        view.styles().redisplay = [&view] { view.refresh(); };
     TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
     Color color = Color::rgba(0, 0, 0);
     double strokeWidth = 3, textSize = 24;
     StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
     view.document().recordUndo(); // the drag's press
     CanvasDocument::coalescingEdit = true;
+    const std::int64_t drawnBefore = view.annotationsDrawn();
     std::vector<double> ms;
     QElapsedTimer timer;
     int step = 0;
@@ -64,6 +65,8 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     }
     CanvasDocument::coalescingEdit = false;
     bench::reportMeanAndP95(state, ms);
+    state.counters["drawn_per_step"] =
+        double(view.annotationsDrawn() - drawnBefore) / double(std::max<std::size_t>(ms.size(), 1));
     state.SetLabel(wholeWidget ? "whole widget repainted" : "written areas repainted");
 }
 

@@ -60,10 +60,7 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     host.magnification = [this] { return sizer_.magnification(); };
     host.redisplay = [this] { refresh(); };
     host.redisplayArea = [this, toWidget](const QRectF &documentArea) {
-        const QRect area = toWidget(documentArea).toAlignedRect();
-        update(area);
-        if (chrome_)
-            chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+        repaintArea(toWidget(documentArea).toAlignedRect());
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
@@ -75,10 +72,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     });
     // The setters and new annotations share one set of style defaults: the pointer's.
     styles_ = std::make_unique<SelectionStyle>(document_, pointer_.style, &text_->session());
-    // Whole repaints: refreshEditedAnnotations' region repaint measured slower than the whole
-    // widget on the 200-annotation slider benchmark (reach per annotation and a clip region of
-    // many rectangles cost more than the pixels they save); it waits for that to be cut.
-    styles_->redisplay = [this] { refresh(); };
+    // A style change repaints the areas of the annotations it wrote.
+    styles_->redisplay = [this] { refreshEditedAnnotations(); };
     styles_->onStyleLiveUpdate = [this] {
         if (pointer_.onStyleLiveUpdate)
             pointer_.onStyleLiveUpdate();
@@ -100,7 +95,6 @@ CanvasView::~CanvasView() = default;
 HandleChromeView *CanvasView::chrome() const {
     return chrome_;
 }
-
 
 void CanvasView::resizeEvent(QResizeEvent *) {
     // Until a host lays the overlay over its own viewport, it covers this widget.
@@ -179,9 +173,9 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void CanvasView::refreshLinkedInstances() {
-    const bool changed = LinkedInstances::refresh(
-        document_, linkedReadings_,
-        [this](const QByteArray &old) { caches_.annoImages.remove(old); });
+    const bool changed =
+        LinkedInstances::refresh(document_, linkedReadings_,
+                                 [this](const QByteArray &old) { caches_.annoImages.remove(old); });
     if (!changed)
         return;
     refresh();

@@ -15,9 +15,9 @@
 #include "canvas/layout/CardSetters.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
-#include "canvas/state/LinkedInstances.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "canvas/state/LinkedInstances.h"
 #include "document/payload/EditablePayload.h"
 
 #include <QPointer>
@@ -218,6 +218,8 @@ public:
     // the annotations written, before and after; everything when anything else changed
     // meanwhile or an edit can reach beyond its annotation's box.
     void refreshEditedAnnotations();
+    // Annotations drawn by this widget's paints so far: what a repaint costs, without a clock.
+    std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -329,7 +331,12 @@ private:
         std::optional<double> videoTime;
     };
     std::optional<ShownDocument> shown_;
+    // The widget's picture in device pixels: a paint draws the areas asked for into it.
+    QImage frame_;
+    std::int64_t annotationsDrawn_ = 0;
     ShownDocument shownNow() const;
+    // Asks for `area` of the canvas and its chrome to be painted again.
+    void repaintArea(const QRect &area);
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

@@ -17,21 +17,44 @@ namespace {
 
 // Selection handles and their knobs stand out of an annotation's box by a few view points.
 constexpr int repaintChromeMargin = 12;
-// Past this many rectangles a region is repainted as its bounding rectangle's annotations.
-constexpr int repaintCullRects = 64;
+
+// Past this share of the widget a region is drawn as the whole widget: culling against many
+// areas and clipping to them cost more than the pixels left out save.
+constexpr double repaintWholeShare = 0.5;
+
+// Whether drawing `region` of `widget` is better done as drawing all of it.
+bool repaintAsWhole(const QRegion &region, const QRect &widget) {
+    long long area = 0;
+    for (const QRect &r : region)
+        area += (long long)r.width() * r.height();
+    return double(area) > repaintWholeShare * double(widget.width()) * double(widget.height());
+}
 
 } // namespace
 
+// The chrome is asked first: Qt paints a dirty opaque widget on its own before the translucent
+// widgets above it, which then paint it again beneath them; asked for after the chrome, the
+// canvas joins the chrome's pass and is painted once.
 void CanvasView::refresh() {
     shown_.reset();
-    update();
     if (chrome_)
         chrome_->update();
+    update();
+}
+
+void CanvasView::repaintArea(const QRect &area) {
+    if (chrome_)
+        chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+    update(area);
 }
 
 CanvasView::ShownDocument CanvasView::shownNow() const {
-    return {document_.sharedAnnotations(), document_.framing, document_.counterStartNumbers,
-            document_.counterPositionOrder, document_.effectiveContentRect(), canvasToWidget(),
+    return {document_.sharedAnnotations(),
+            document_.framing,
+            document_.counterStartNumbers,
+            document_.counterPositionOrder,
+            document_.effectiveContentRect(),
+            canvasToWidget(),
             document_.videoTime};
 }
 
@@ -43,7 +66,8 @@ void CanvasView::refreshEditedAnnotations() {
         shown_->counterPositionOrder == now.counterPositionOrder &&
         shown_->content == now.content && shown_->toWidget == now.toWidget &&
         shown_->videoTime == now.videoTime && !now.videoTime)
-        damage = RepaintDamage::between(shown_->annotations, now.annotations);
+        damage = RepaintDamage::between(shown_->annotations, now.annotations, caches_.reaches);
+    caches_.reaches.keepOnly(shown_ ? shown_->annotations : SharedAnnotations(), now.annotations);
     if (!damage) {
         refresh();
         shown_ = std::move(now);
@@ -55,56 +79,64 @@ void CanvasView::refreshEditedAnnotations() {
     const QTransform toWidget = canvasToWidget();
     const int m = repaintChromeMargin;
     for (const QRectF &area : *damage) {
-        const QRect widgetArea =
-            toWidget
-                .mapRect(QRectF(anchor + area.topLeft() * layout.contentScale,
-                                area.size() * layout.contentScale))
-                .toAlignedRect()
-                .adjusted(-m, -m, m, m);
-        update(widgetArea);
-        if (chrome_)
-            chrome_->update(QRect(chrome_->mapFrom(this, widgetArea.topLeft()), widgetArea.size()));
+        const QRect widgetArea = toWidget
+                                     .mapRect(QRectF(anchor + area.topLeft() * layout.contentScale,
+                                                     area.size() * layout.contentScale))
+                                     .toAlignedRect()
+                                     .adjusted(-m, -m, m, m);
+        repaintArea(widgetArea);
     }
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {
     const double dpr = devicePixelRatioF();
-    // Only the area asked for: typing in the text editor repaints the text's area, a style
-    // change the areas of the annotations it wrote, not the whole canvas.
-    const QRegion region = event->region().intersected(rect());
-    const QRect area = region.boundingRect();
-    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
-    if (pixels.isEmpty())
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    QRegion region = event->region().intersected(rect());
+    if (pixels.isEmpty() || region.isEmpty())
         return;
+    // Only the area asked for: typing in the text editor repaints the text's area, a style
+    // change the areas of the annotations it wrote, not the whole canvas. The widget's picture
+    // is kept between paints, so an area is drawn in place at the same device pixels as a whole
+    // paint would draw it, each annotation once, and shown from there.
+    const bool whole = repaintAsWhole(region, rect());
+    if (whole)
+        region = rect();
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (frame_.isNull())
+            return;
+    }
     autoBalance_.update(); // the card draws with what it has until the detection is in
-    // One raster pass into the widget's device pixels: the same passes, helpers and pixel
-    // operations as an export.
-    QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
+    // The same passes, helpers and pixel operations as an export.
     const double m = sizer_.magnification();
     const QPointF origin = sizer_.canvasOrigin();
+    CanvasRenderer renderer(document_, view_, caches_, painters_);
     {
-        QPainter p(&frame);
+        QPainter p(&frame_);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
-        p.translate(-QPointF(area.topLeft()));
-        p.setClipRegion(region);
+        p.setClipRegion(region); // the draw starts with an opaque fill of its view bounds
         p.scale(m, m);
         p.translate(origin);
-        CanvasRenderer renderer(document_, view_, caches_, painters_);
         CanvasRenderer::Options options;
         options.magnification = m;
         options.backingScale = dpr;
-        options.viewBounds = QRectF(QPointF(area.topLeft()) / m - origin, QSizeF(area.size()) / m);
-        if (area != rect() && region.rectCount() <= repaintCullRects)
+        const QRect bounds = region.boundingRect();
+        options.viewBounds =
+            QRectF(QPointF(bounds.topLeft()) / m - origin, QSizeF(bounds.size()) / m);
+        if (!whole)
             for (const QRect &r : region)
                 options.repaintAreas.emplace_back(QPointF(r.topLeft()) / m - origin,
                                                   QSizeF(r.size()) / m);
         renderer.draw(p, options);
         text_->drawEditingDecor(p);
     }
-    frame.setDevicePixelRatio(dpr);
-    QPainter(this).drawImage(QPointF(area.topLeft()), frame);
+    annotationsDrawn_ += renderer.annotationsDrawn();
+    QPainter out(this);
+    out.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : region)
+        out.drawImage(QRectF(r), frame_,
+                      QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 } // namespace pictavo

@@ -18,7 +18,9 @@ namespace {
 // 0 rect, 1 blur, 2 rect, 3 magnifier, 4 rect, 5 blur, 6 magnifier.
 CanvasDocument layeredDocument() {
     CanvasDocument doc = photoDocument(200, 150);
-    const auto r = [](double x) { return solidRect({x, 10, 20, 20}, Color::rgba(1, 0, 0)); };
+    // Rectangles over the whole capture: every picture's area meets them, so what a picture
+    // shows is decided by its range alone, not by where they lie.
+    const auto r = [](double x) { return solidRect({0, 0, 200, 150}, Color::rgba(1, x / 100, 0)); };
     doc.setAnnotations({r(10), blurBox({0, 0, 50, 50}, 0), r(40), lens({60, 60, 40, 40}, 2), r(80),
                         blurBox({100, 0, 50, 50}, 1), lens({120, 80, 40, 40}, 2)});
     return doc;

@@ -1,13 +1,19 @@
 // The canvas repaints only what an edit of annotations touched: which areas an edit damages,
-// and that patching the earlier picture with those areas gives the picture a full paint draws.
+// that patching the earlier picture with those areas gives the picture a full paint draws, and
+// that a slider step draws the annotations it wrote, not the whole list.
 #include "canvas/CanvasView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextModel.h"
 #include "canvas/render/RepaintDamage.h"
+#include "canvas/setters/SelectionStyle.h"
+#include "canvas/setters/StyleEntries.h"
 
 #include "CanvasTestSupport.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
@@ -44,12 +50,14 @@ std::vector<Annotation> repaintRow(double spacing) {
 // its origin, grown here to a point).
 bool repaintCovers(const std::vector<QRectF> &areas, QRectF box) {
     box = box.normalized().adjusted(0, 0, 1, 1);
-    return std::any_of(areas.begin(), areas.end(), [&](const QRectF &a) { return a.contains(box); });
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const QRectF &a) { return a.contains(box); });
 }
 
 bool repaintMeets(const std::vector<QRectF> &areas, QRectF box) {
     box = box.normalized().adjusted(0, 0, 1, 1);
-    return std::any_of(areas.begin(), areas.end(), [&](const QRectF &a) { return a.intersects(box); });
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const QRectF &a) { return a.intersects(box); });
 }
 
 // Records the regions of the paint events a widget gets.
@@ -74,19 +82,27 @@ bool repaintExposed(QWidget &w) {
     return w.windowHandle() && w.windowHandle()->isExposed();
 }
 
+// Pixels whose colour differs at all.
 int repaintDiffering(const QImage &a, const QImage &b) {
     if (a.size() != b.size())
         return -1;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int r = 0; r < x.height(); ++r)
-        for (int c = 0; c < x.width(); ++c) {
-            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
-            n += std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
-                 std::abs(qBlue(p) - qBlue(q)) > 2;
-        }
+        for (int c = 0; c < x.width(); ++c)
+            n += x.pixel(c, r) != y.pixel(c, r);
     return n;
+}
+
+// Waits until the widget has had `paints` more paint events than `before`.
+bool repaintWaitForPaint(const RepaintRegions &regions, int before) {
+    for (int i = 0; i < 200 && regions.paints == before; ++i) {
+        QApplication::processEvents();
+        if (regions.paints == before)
+            QThread::msleep(5);
+    }
+    return regions.paints > before;
 }
 
 } // namespace
@@ -104,15 +120,19 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
     const Case cases[] = {
         {"nothing written", [](auto &) {}, false, {}},
         {"a wider stroke", [](auto &l) { l[2].lineWidth = 12; }, false, {2}, {0, 5, 7}},
-        {"a moved box", [](auto &l) { l[1].start += QPointF(100, 50), l[1].end += QPointF(100, 50); },
-         false, {1}},
+        {"a moved box",
+         [](auto &l) { l[1].start += QPointF(100, 50), l[1].end += QPointF(100, 50); },
+         false,
+         {1}},
         {"two boxes and the text",
          [](auto &l) {
              l[0].color = Color::rgba(0, 1, 0);
              l[4].color = Color::rgba(0, 1, 0);
              l[7].text = QStringLiteral("A longer label");
          },
-         false, {0, 4, 7}, {2}},
+         false,
+         {0, 4, 7},
+         {2}},
         {"a shadow grows the area",
          [](auto &l) {
              ShadowSpec s;
@@ -120,7 +140,8 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
              s.offsetY = 20;
              l[3].shadows = {s};
          },
-         false, {3}},
+         false,
+         {3}},
         {"one more annotation", [](auto &l) { l.push_back(repaintBox(5, 5)); }, true, {}},
         {"a turned box", [](auto &l) { l[2].rotation = 0.3; }, true, {}},
         {"a clipped box", [](auto &l) { l[2].clipMaskUID = 7; }, true, {}},
@@ -128,7 +149,8 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
          [](auto &l) {
              l[5] = Annotation(Tool::blur, {0, 0}, {50, 50}, Color::rgba(0, 0, 0));
          },
-         true, {}},
+         true,
+         {}},
     };
     for (const Case &c : cases) {
         CanvasDocument doc(CapturedImage{QImage(), QSizeF(320, 200), true});
@@ -143,7 +165,8 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
         } else {
             doc.setAnnotations(edited);
         }
-        const auto areas = RepaintDamage::between(before, doc.sharedAnnotations());
+        PaintReachCache reaches;
+        const auto areas = RepaintDamage::between(before, doc.sharedAnnotations(), reaches);
         EXPECT_EQ(!areas, c.everything) << c.name;
         if (!areas)
             continue;
@@ -169,34 +192,41 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
         bool partial;
     };
     const Case cases[] = {
-        {"stroke width", [](CanvasDocument &d) {
+        {"stroke width",
+         [](CanvasDocument &d) {
              Annotation a = d.annotations()[2];
              a.lineWidth = 14;
              d.replaceAnnotation(2, a);
-         }, true},
-        {"colour of two", [](CanvasDocument &d) {
+         },
+         true},
+        {"colour of two",
+         [](CanvasDocument &d) {
              for (std::size_t i : {0u, 4u}) {
                  Annotation a = d.annotations()[i];
                  a.color = Color::rgba(0.1, 0.8, 0.2);
                  d.replaceAnnotation(i, a);
              }
-         }, true},
-        {"a shadow", [](CanvasDocument &d) {
+         },
+         true},
+        {"a shadow",
+         [](CanvasDocument &d) {
              Annotation a = d.annotations()[3];
              ShadowSpec s;
              s.blur = 16;
              s.offsetY = 10;
              a.shadows = {s};
              d.replaceAnnotation(3, a);
-         }, true},
-        {"the text", [](CanvasDocument &d) {
+         },
+         true},
+        {"the text",
+         [](CanvasDocument &d) {
              Annotation a = d.annotations()[7];
              a.text = QStringLiteral("Another label");
              d.replaceAnnotation(7, a);
-         }, true},
-        {"the background colour", [](CanvasDocument &d) {
-             d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6);
-         }, false},
+         },
+         true},
+        {"the background colour",
+         [](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6); }, false},
     };
     for (const Case &c : cases) {
         QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
@@ -230,4 +260,69 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
         const QImage full = view.grab().toImage();
         EXPECT_EQ(repaintDiffering(patched, full), 0) << c.name;
     }
+}
+
+// A slider moved over 20 of 200 rectangles, each apart from the others: every step draws the 20
+// it wrote and nothing else, and what the window shows after each step (its own pixels, as the
+// partial paints left them) is what a full paint of the document draws.
+TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) {
+    QImage capture(2000, 800, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    CanvasView view(CapturedImage{capture, QSizeF(2000, 800), false});
+    view.document().framing = test::bareFraming();
+    std::vector<Annotation> grid;
+    for (int i = 0; i < 200; ++i) {
+        const double x = 30 + (i % 20) * 100, y = 30 + (i / 20) * 80;
+        Annotation a(i % 2 ? Tool::rect : Tool::ellipse, {x, y}, {x + 30, y + 20},
+                     Color::rgba(0.9, 0.2, 0.2));
+        a.lineWidth = 3;
+        grid.push_back(a);
+    }
+    view.document().setAnnotations(grid);
+    std::set<std::int64_t> selection;
+    for (std::int64_t i = 0; i < 200; i += 10)
+        selection.insert(i);
+    view.document().setSelection(selection);
+    view.applyWorkspaceFrame();
+    view.show();
+    ASSERT_TRUE(repaintExposed(view));
+    RepaintRegions regions;
+    view.installEventFilter(&regions);
+    const std::int64_t beforeRefresh = view.annotationsDrawn();
+    view.refresh();
+    ASSERT_TRUE(repaintWaitForPaint(regions, 0));
+    EXPECT_EQ(view.annotationsDrawn() - beforeRefresh, 200); // the whole widget: every one
+
+    TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
+    Color color = Color::rgba(0, 0, 0);
+    double strokeWidth = 3, textSize = 24;
+    StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
+    struct Step {
+        const char *control;
+        double value;
+    };
+    const Step steps[] = {{"objOpacityLS", 40}, {"objOpacityLS", 75}, {"strokeLS", 9},
+                          {"strokeLS", 2},      {"outlineLS", 4},     {"colorOpacityLS", 30}};
+    view.document().recordUndo(); // the drag's press
+    CanvasDocument::coalescingEdit = true;
+    // The first edit after a whole refresh draws everything: what is on screen is not known.
+    int paints = regions.paints;
+    StyleEntries::run(targets, "objOpacityLS", 90);
+    ASSERT_TRUE(repaintWaitForPaint(regions, paints));
+    for (const Step &step : steps) {
+        const std::int64_t drawnBefore = view.annotationsDrawn();
+        const int paintsBefore = regions.paints;
+        regions.painted = QRegion();
+        StyleEntries::run(targets, step.control, step.value);
+        ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << step.control;
+        QApplication::processEvents();
+        EXPECT_EQ(regions.paints, paintsBefore + 1) << step.control << ": painted once";
+        EXPECT_EQ(view.annotationsDrawn() - drawnBefore, 20) << step.control;
+        EXPECT_NE(regions.painted.intersected(view.rect()), QRegion(view.rect())) << step.control;
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+        const QImage full = view.grab().toImage();
+        EXPECT_EQ(repaintDiffering(shown, full), 0) << step.control;
+    }
+    CanvasDocument::coalescingEdit = false;
+    view.removeEventFilter(&regions);
 }

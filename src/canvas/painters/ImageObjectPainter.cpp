@@ -68,19 +68,25 @@ void drawOutline(QPainter &p, const Annotation &a, std::optional<std::int64_t> i
         return;
     const int w = sil->image.width(), h = sil->image.height();
     const std::string key = outlineKey(a, index, w, h, sil->scale);
-    if (cache.key != key || cache.width != w || cache.height != h) {
+    auto found = cache.fields.find(key);
+    if (found == cache.fields.end()) {
         std::vector<std::uint8_t> alpha(std::size_t(w) * h);
         for (int y = 0; y < h; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(sil->image.constScanLine(y));
             for (int x = 0; x < w; ++x)
                 alpha[std::size_t(y) * w + x] = std::uint8_t(qAlpha(line[x]));
         }
-        cache.field = DistanceTransform::squaredFromAlpha(alpha.data(), w, h);
-        cache.key = key;
-        cache.width = w;
-        cache.height = h;
+        const std::size_t size = alpha.size() * sizeof(float);
+        if (cache.bytes + size > OutlineDistCache::budgetBytes) {
+            cache.fields.clear();
+            cache.bytes = 0;
+        }
+        found = cache.fields.emplace(key, DistanceTransform::squaredFromAlpha(alpha.data(), w, h))
+                    .first;
+        cache.bytes += size;
         ++cache.computed;
     }
+    const std::vector<float> &field = found->second;
     struct Ring {
         double radius;
         std::optional<Color> color;
@@ -98,7 +104,7 @@ void drawOutline(QPainter &p, const Annotation &a, std::optional<std::int64_t> i
             return;
         for (int y = 0; y < h; ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(ring.scanLine(y));
-            const float *d = cache.field.data() + std::size_t(y) * w;
+            const float *d = field.data() + std::size_t(y) * w;
             for (int x = 0; x < w; ++x) {
                 const int k = ringCoverage(d[x], r.radius);
                 line[x] = qRgba(c.red() * k / 255, c.green() * k / 255, c.blue() * k / 255, k);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -15,13 +16,15 @@ namespace pictavo {
 
 struct Annotation;
 
-// The distance field of the last outlined image object: drawing the same object again reuses
-// it; another object replaces it.
+// The distance fields of outlined image objects, by object and silhouette: drawing an object
+// again reuses its field, so a canvas with many outlined objects (or a slider moving the outline
+// of several) does not work them out on every paint. Emptied when it would pass its budget.
 struct OutlineDistCache {
-    std::string key;
-    std::vector<float> field; // squared distances in pixels to the nearest opaque pixel
-    int width = 0;
-    int height = 0;
+    static constexpr std::size_t budgetBytes = 64 << 20;
+    // Squared distances in pixels to the nearest opaque pixel, row by row, by a key that holds
+    // the object, its index and the silhouette's size and scale.
+    std::unordered_map<std::string, std::vector<float>> fields;
+    std::size_t bytes = 0;
     std::int64_t computed = 0; // fields computed, for tests
 };
 

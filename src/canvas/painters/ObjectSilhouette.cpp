@@ -43,8 +43,39 @@ double scaleFor(double contextScale, const QRectF &R, double minScale, double px
     return s;
 }
 
+namespace {
+
+// Bodies whose drawing stays within their bounds grown by strokes, outlines and blurs: what a
+// test draws for each of them in many styles shows no pixel beyond that. The others (callouts,
+// text on a path, halftone, smart invert, auto-contrast text, the tools that picture something
+// else) keep a generous margin.
+bool reachIsTight(const Annotation &a) {
+    if (a.halftoneOn || a.smartInvert.mode != 0 || a.autoContrastText || a.textPathMode != 0)
+        return false;
+    switch (a.tool) {
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::pencil:
+    case Tool::highlight:
+    case Tool::counter:
+    case Tool::text:
+    case Tool::object:
+        return true;
+    default:
+        return ToolInfo::isShape(a.tool);
+    }
+}
+
+} // namespace
+
 QRectF bodyReach(const Annotation &a) {
-    const double pad = AnnotationGeometry::warpPadding(a) + a.outline2Width + 100;
+    double slack = 100;
+    if (reachIsTight(a)) {
+        const double blur =
+            std::max({a.fillBlur, a.strokeBlur, a.outlineBlur, a.outline2Blur, 0.0});
+        slack = 3 * blur + (a.hasTextShadow ? 24 : 0) + 10;
+    }
+    const double pad = AnnotationGeometry::warpPadding(a) + a.outline2Width + slack;
     return AnnotationGeometry::annotationBounds(a).adjusted(-pad, -pad, pad, pad);
 }
 

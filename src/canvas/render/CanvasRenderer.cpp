@@ -337,15 +337,26 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     if (!options_.isExporting && !doc_.videoTime && s > 0)
         for (const QRectF &area : options_.repaintAreas)
             repaint.emplace_back((area.topLeft() - offset) / s, area.size() / s);
+    // Reaches are looked up by shared entry: an unchanged annotation's is not worked out again.
+    const SharedAnnotations shared =
+        repaint.empty() ? SharedAnnotations() : doc_.sharedAnnotations();
+    const auto reaches = [&](std::size_t k) {
+        return repaint.empty() || reachesRepaint(shared.entries()[k], repaint);
+    };
     while (i < e) {
         if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) &&
             PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;
-            drawKnockoutGroup(p, i, e, next);
+            // The knockouts only erase the base's pixels: the group reaches where the base does.
+            if (reaches(i))
+                drawKnockoutGroup(p, i, e, next);
+            else
+                while (next < e && isKnockoutMember(next))
+                    ++next;
             i = next;
             continue;
         }
-        if (repaint.empty() || reachesRepaint(i, repaint))
+        if (reaches(i))
             drawIndex(p, i);
         ++i;
     }
@@ -362,8 +373,9 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     p.restore();
 }
 
-bool CanvasRenderer::reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const {
-    const std::optional<QRectF> reach = PaintReach::of(doc_.annotations()[i]);
+bool CanvasRenderer::reachesRepaint(const SharedAnnotations::Entry &entry,
+                                    const std::vector<QRectF> &documentAreas) const {
+    const std::optional<QRectF> &reach = caches_.reaches.of(entry);
     if (!reach)
         return true;
     // A hair of slack for antialiased edges the reach rounds away.
@@ -387,7 +399,11 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     // Turned or whole-canvas bodies: be generous.
     const std::optional<QRectF> own = PaintReach::of(b);
     const QRectF reach = own ? *own : documentRect().united(PaintReach::ownArea(b));
-    const QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
+    // Within the painter's clip too: pixels outside it are never shown, and the layer keeps
+    // whole-pixel offsets, so what lies inside is drawn exactly as on a larger layer.
+    QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
+    if (p.hasClipping())
+        area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
     if (area.isEmpty())
         return;
     const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
@@ -445,6 +461,7 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
         }))
         return;
     const std::vector<QPainterPath> clips = ClipMaskChain::chainPaths(stored, list);
+    ++annotationsDrawn_;
     p.save();
     ClipMaskChain::apply(p, clips);
     if (!doc_.videoTime) {
@@ -539,8 +556,9 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
                 // which measured faster there.
                 const std::optional<QRectF> reach =
                     options_.isExporting ? std::nullopt : PaintReach::of(a);
-                OffscreenLayer layer(p, reach ? reach->adjusted(-2, -2, 2, 2)
-                                              : rect.united(AnnotationGeometry::annotationBounds(a)));
+                OffscreenLayer layer(p, reach
+                                            ? reach->adjusted(-2, -2, 2, 2)
+                                            : rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
                                      &below_, halftoneStylizing_});
             }

@@ -10,6 +10,7 @@
 #include "canvas/render/AnnoImageCache.h"
 #include "canvas/render/BelowImageCache.h"
 #include "canvas/render/BelowImages.h"
+#include "canvas/render/PaintReachCache.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -38,8 +39,9 @@ struct RenderCaches {
     TextRasterCache textRaster;
     SilhouetteLook silhouettes;  // image objects drawn as a colour or gradient silhouette
     BelowImageCache belowImages; // under blur boxes and magnifiers, by document revision
-    std::optional<TiltedCard::BodyCache> cachedBodyCG; // the tilted device card's flat body
+    std::optional<TiltedCard::BodyCache> cachedBodyCG;    // the tilted device card's flat body
     std::optional<MockupCompositing::Cache> deviceMockup; // the last model-rendered mock-up
+    PaintReachCache reaches; // what a partial repaint and its damage test annotations against
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -89,6 +91,9 @@ public:
     // The pictures below annotations for a painter that runs outside a draw pass (exporting
     // rules: no editor-only marks), kept in this renderer's caches.
     BelowSource &belowForExport();
+    // The annotations of the document drawn since this renderer was made (knockouts that only
+    // erase not counted): what a partial repaint saves shows here.
+    std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
     // The caches the framed backdrop (what auto-contrast text measures on a framed canvas) was
     // drawn with in this renderer; none before its first draw.
     const RenderCaches *framedBackdropCaches() const { return backdropCaches_.get(); }
@@ -121,7 +126,8 @@ private:
     void fillAroundCanvas(QPainter &p, const QRectF &bounds, const QRectF &canvas);
     bool isKnockoutMember(std::size_t j) const;
     // Whether annotation `i` can put a pixel into the repaint areas (given in document points).
-    bool reachesRepaint(std::size_t i, const std::vector<QRectF> &documentAreas) const;
+    bool reachesRepaint(const SharedAnnotations::Entry &entry,
+                        const std::vector<QRectF> &documentAreas) const;
     QRectF documentRect() const;
 
     const CanvasDocument &doc_;
@@ -134,6 +140,7 @@ private:
     QRectF content_;
     bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
+    std::int64_t annotationsDrawn_ = 0;
     // The framed backdrop's own caches, made on its first draw: every auto-contrast text of a
     // pass measures the same backdrop, so its card images and shadows are built once a pass.
     mutable std::unique_ptr<RenderCaches> backdropCaches_;

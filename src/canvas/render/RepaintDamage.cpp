@@ -1,6 +1,5 @@
 #include "canvas/render/RepaintDamage.h"
 
-#include "canvas/render/PaintReach.h"
 #include "document/Annotation.h"
 
 #include <algorithm>
@@ -16,8 +15,8 @@ bool repaintDamageShowsElsewhere(const Annotation &a) {
 
 } // namespace
 
-std::optional<std::vector<QRectF>> between(const SharedAnnotations &before,
-                                           const SharedAnnotations &after) {
+std::optional<std::vector<QRectF>>
+between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches) {
     if (before.size() != after.size())
         return std::nullopt;
     std::vector<QRectF> areas;
@@ -28,10 +27,11 @@ std::optional<std::vector<QRectF>> between(const SharedAnnotations &before,
             return std::nullopt;
         if (was == now)
             continue;
-        for (const Annotation *a : {was.get(), now.get()}) {
-            if (a->maskUID != 0 || a->clipMaskUID != 0 || repaintDamageShowsElsewhere(*a))
+        for (const SharedAnnotations::Entry *e : {&was, &now}) {
+            const Annotation &a = **e;
+            if (a.maskUID != 0 || a.clipMaskUID != 0 || repaintDamageShowsElsewhere(a))
                 return std::nullopt;
-            const std::optional<QRectF> reach = PaintReach::of(*a);
+            const std::optional<QRectF> &reach = reaches.of(*e);
             if (!reach)
                 return std::nullopt;
             if (!reach->isEmpty())

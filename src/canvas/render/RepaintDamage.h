@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/render/PaintReachCache.h"
 #include "document/payload/SharedAnnotations.h"
 
 #include <QRectF>
@@ -17,9 +18,10 @@ namespace RepaintDamage {
 // the whole canvas must be drawn again: the count changed, a changed annotation reaches beyond
 // its own box (PaintReach) or clips or is clipped by another, or the list holds a picture of
 // what lies elsewhere (a blur box, a magnifier, a smart-invert), which any change may alter.
-// An empty list: no annotation changed.
-std::optional<std::vector<QRectF>> between(const SharedAnnotations &before,
-                                           const SharedAnnotations &after);
+// An empty list: no annotation changed. Reaches come from `reaches`, so an entry's is worked
+// out once however many edits compare it.
+std::optional<std::vector<QRectF>>
+between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches);
 
 } // namespace RepaintDamage
 } // namespace pictavo

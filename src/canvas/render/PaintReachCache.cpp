@@ -1,0 +1,28 @@
+#include "canvas/render/PaintReachCache.h"
+
+#include "canvas/render/PaintReach.h"
+
+#include <unordered_set>
+
+namespace pictavo {
+
+const std::optional<QRectF> &PaintReachCache::of(const SharedAnnotations::Entry &entry) {
+    const auto [it, added] = reaches_.try_emplace(entry.get());
+    if (added) {
+        it->second = Known{entry, PaintReach::of(*entry)};
+        ++computed_;
+    }
+    return it->second.reach;
+}
+
+void PaintReachCache::keepOnly(const SharedAnnotations &shown, const SharedAnnotations &current) {
+    if (reaches_.size() <= 2 * (shown.size() + current.size()) + 64)
+        return;
+    std::unordered_set<const Annotation *> live;
+    for (const SharedAnnotations *list : {&shown, &current})
+        for (const SharedAnnotations::Entry &e : list->entries())
+            live.insert(e.get());
+    std::erase_if(reaches_, [&](const auto &kv) { return !live.count(kv.first); });
+}
+
+} // namespace pictavo

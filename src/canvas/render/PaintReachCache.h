@@ -1,0 +1,33 @@
+#pragma once
+
+#include "document/payload/SharedAnnotations.h"
+
+#include <QRectF>
+#include <optional>
+#include <unordered_map>
+
+namespace pictavo {
+
+// PaintReach::of per shared annotation entry, worked out once per entry: an entry is never
+// written (a written annotation gets a new one), so its reach holds as long as it lives. The
+// cache holds the entries it answered for, so an address is never reused while it is a key.
+// Not locked: one per canvas.
+class PaintReachCache {
+public:
+    const std::optional<QRectF> &of(const SharedAnnotations::Entry &entry);
+    // Forgets the entries that are in neither list once there are many more of them than the
+    // lists hold (a long drag writes new entries on every step).
+    void keepOnly(const SharedAnnotations &shown, const SharedAnnotations &current);
+    std::size_t size() const { return reaches_.size(); }
+    std::int64_t computed() const { return computed_; } // reaches worked out, for tests
+
+private:
+    struct Known {
+        SharedAnnotations::Entry entry;
+        std::optional<QRectF> reach;
+    };
+    std::unordered_map<const Annotation *, Known> reaches_;
+    std::int64_t computed_ = 0;
+};
+
+} // namespace pictavo
