@@ -1,6 +1,8 @@
 #include "../CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "document/text/ParagraphLayoutCache.h"
+#include "document/text/TextLineSetting.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -243,6 +245,35 @@ TEST(TextKeystrokeRepaint, AKeyOnOneLineLeavesTheOtherLinesUnfilled) {
     EXPECT_GT(typed[3], 0) << "the typed line was not filled";
     EXPECT_EQ(typed[0], 0) << "the first line was filled";
     EXPECT_EQ(typed[1], 0) << "the second line was filled";
+}
+
+// A key typed into one paragraph of a long wrapped text lays out that paragraph alone, however
+// often the editor, its text view and the canvas ask for the layout, and the canvas then shows
+// exactly what a layout of the whole text from nothing shows.
+TEST(TextKeystrokeRepaint, AKeyRelaysOutOnlyItsParagraph) {
+    QStringList paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 runs on for long enough to wrap over more "
+                                     "than one line of the box.")
+                          .arg(i);
+    Annotation text = keystrokeText(paragraphs.join('\n'), 0);
+    text.textWrapWidth = 260;
+    KeystrokeCanvas k(text);
+    ASSERT_NE(k.deco, nullptr);
+    const int inFourth = int(text.text.indexOf(QStringLiteral("Paragraph 3")) + 12);
+    k.deco->setSelection(inFourth, inFourth);
+    k.settle();
+    const std::uint64_t before = ParagraphLayoutCache::laidOutOnThisThread();
+    ASSERT_FALSE(k.type(QStringLiteral("W")).isEmpty());
+    k.view.repaint(); // the whole canvas as well: still the one paragraph
+    EXPECT_EQ(ParagraphLayoutCache::laidOutOnThisThread() - before, 1u);
+    ASSERT_EQ(k.deco->committedText().size(), text.text.size() + 1);
+    const QImage typed = k.full();
+    TextLineSetting::clearCaches();
+    const std::uint64_t cleared = ParagraphLayoutCache::laidOutOnThisThread();
+    const QImage whole = k.full();
+    EXPECT_EQ(ParagraphLayoutCache::laidOutOnThisThread() - cleared, 6u);
+    EXPECT_EQ(keystrokeLargestChannelGap(typed, whole), 0);
 }
 
 } // namespace
