@@ -311,7 +311,14 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
         if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) &&
             PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;
-            drawKnockoutGroup(p, i, e, next);
+            // The knockouts only take pixels away from their base: a base that does not reach
+            // the repainted areas leaves nothing of the group to draw there.
+            if (repaint.empty() || reachesRepaint(i, repaint)) {
+                drawKnockoutGroup(p, i, e, next);
+            } else {
+                while (next < e && isKnockoutMember(next))
+                    ++next;
+            }
             i = next;
             continue;
         }
@@ -509,8 +516,9 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
                 // which measured faster there.
                 const std::optional<QRectF> reach =
                     options_.isExporting ? std::nullopt : PaintReach::of(a);
-                OffscreenLayer layer(p, reach ? reach->adjusted(-2, -2, 2, 2)
-                                              : rect.united(AnnotationGeometry::annotationBounds(a)));
+                OffscreenLayer layer(p, reach
+                                            ? reach->adjusted(-2, -2, 2, 2)
+                                            : rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
                                      &below_, halftoneStylizing_});
             }
