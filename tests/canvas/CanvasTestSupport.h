@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 
 namespace pictavo::test {
 
@@ -25,6 +27,19 @@ inline QByteArray pngBytes(const QImage &image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The largest difference of one channel between two images of one size: 0 when every pixel is
+// the same.
+inline int largestChannelGap(const QImage &a, const QImage &b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return gap;
 }
 
 } // namespace pictavo::test

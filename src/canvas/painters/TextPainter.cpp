@@ -22,7 +22,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 namespace pictavo::TextPainter {
 
@@ -116,9 +115,9 @@ std::optional<QString> textCacheKey(const Annotation &a, double scale) {
     c.opacity = 1;
     c.animKeys.clear();
     try {
-        const std::string json =
-            c.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return QString::fromStdString(json) + QStringLiteral("|s") + scaleText(scale);
+        // Written straight to text: building the JSON tree first cost several times the
+        // writing, on every draw of every text.
+        return QString::fromStdString(c.toJsonText()) + QStringLiteral("|s") + scaleText(scale);
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -348,11 +348,12 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
             PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;
             // The knockouts only erase the base's pixels: the group reaches where the base does.
-            if (reaches(i))
+            if (reaches(i)) {
                 drawKnockoutGroup(p, i, e, next);
-            else
+            } else {
                 while (next < e && isKnockoutMember(next))
                     ++next;
+            }
             i = next;
             continue;
         }

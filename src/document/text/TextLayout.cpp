@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "document/text/AnnotationFont.h"
+#include "document/text/ParagraphLayoutCache.h"
 #include "document/text/ResolvedFont.h"
 #include "document/text/TextLineSetting.h"
 
@@ -133,17 +134,15 @@ TextMetrics computeTextMetrics(const Annotation &a, std::optional<double> fontSi
     m.kern = kern;
     const std::vector<TextStyleRun> runs = a.normalizedTextRuns();
     if (runs.empty()) {
+        // Paragraphs laid out before (the ones a keystroke did not touch) are reused.
         const bool wraps = a.textWrapWidth > 1;
+        const QString fontKey = m.font.key();
         for (const QString &p : paras) {
-            if (!wraps) {
-                m.lines.push_back(p);
-                continue;
-            }
-            for (QString &line : wrapParagraph(p, m.font, a.textWrapWidth, kern))
-                m.lines.push_back(std::move(line));
+            const auto laid =
+                ParagraphLayoutCache::lines(p, m.font, fontKey, wraps ? a.textWrapWidth : 0, kern);
+            m.lines.insert(m.lines.end(), laid->lines.begin(), laid->lines.end());
+            m.lineWidths.insert(m.lineWidths.end(), laid->widths.begin(), laid->widths.end());
         }
-        for (const QString &line : m.lines)
-            m.lineWidths.push_back(TextLineSetting::lineWidth(line, textAttrs(m.font, kern)));
         m.lineH = lineHeight(m.font, a.lineSpacingMul);
         m.blockW = wraps ? a.textWrapWidth : blockWidthOf(m.lineWidths);
         m.blockH = std::max(m.lineH, m.lineH * double(m.lines.size()));

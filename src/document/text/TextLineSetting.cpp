@@ -1,6 +1,7 @@
 #include "document/text/TextLineSetting.h"
 
 #include "document/text/GlyphFace.h"
+#include "document/text/ParagraphLayoutCache.h"
 #include "document/text/TextShaping.h"
 
 #include <QFontMetricsF>
@@ -356,6 +357,7 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
 }
 
 void clearCaches() {
+    ParagraphLayoutCache::clear();
     TextShaping::clearCache();
     GlyphFace::clearCache();
     ++metricsGeneration;

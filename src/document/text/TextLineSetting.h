@@ -59,7 +59,8 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
 // The grapheme clusters of a text, in order.
 std::vector<QString> graphemes(const QString &text);
 
-// Forgets every cached face, shaped line and font measure (the font database changed).
+// Forgets every cached face, shaped line, laid-out paragraph and font measure (the font
+// database changed).
 void clearCaches();
 
 } // namespace TextLineSetting

@@ -1,6 +1,8 @@
 #include "../CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "document/text/ParagraphLayoutCache.h"
+#include "document/text/TextLineSetting.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -144,18 +146,6 @@ Annotation keystrokeText(const QString &s, int align) {
     return a;
 }
 
-// The largest difference of one channel between two images of one size.
-int keystrokeLargestChannelGap(const QImage &a, const QImage &b) {
-    int gap = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return gap;
-}
-
 // A key typed into one line of a long text repaints that line and the caret: every pixel the
 // key changed lies in the repainted area, and the canvas then shows what a repaint of the
 // whole widget shows.
@@ -197,7 +187,7 @@ TEST(TextKeystrokeRepaint, PartialRepaintCoversEveryChangedPixel) {
         QImage patched = before;
         for (const QRect &r : repainted)
             k.view.render(&patched, r.topLeft(), QRegion(r), QWidget::DrawChildren);
-        EXPECT_LE(keystrokeLargestChannelGap(patched, after), 1);
+        EXPECT_LE(test::largestChannelGap(patched, after), 1);
         if (!c.narrow)
             continue;
         // Only the typed line: the lines two away are not touched.
@@ -243,6 +233,41 @@ TEST(TextKeystrokeRepaint, AKeyOnOneLineLeavesTheOtherLinesUnfilled) {
     EXPECT_GT(typed[3], 0) << "the typed line was not filled";
     EXPECT_EQ(typed[0], 0) << "the first line was filled";
     EXPECT_EQ(typed[1], 0) << "the second line was filled";
+}
+
+// A key typed into one paragraph of a long wrapped text lays out that paragraph alone, however
+// often the editor, its text view and the canvas ask for the layout, and the canvas then shows
+// exactly what a canvas that lays the whole text out from nothing shows.
+TEST(TextKeystrokeRepaint, AKeyRelaysOutOnlyItsParagraph) {
+    QStringList paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 runs on for long enough to wrap over more "
+                                     "than one line of the box.")
+                          .arg(i);
+    Annotation text = keystrokeText(paragraphs.join('\n'), 0);
+    text.textWrapWidth = 260;
+    KeystrokeCanvas k(text);
+    ASSERT_NE(k.deco, nullptr);
+    const int inFourth = int(text.text.indexOf(QStringLiteral("Paragraph 3")) + 12);
+    k.deco->setSelection(inFourth, inFourth);
+    k.settle();
+    const std::uint64_t before = ParagraphLayoutCache::laidOutOnThisThread();
+    ASSERT_FALSE(k.type(QStringLiteral("W")).isEmpty());
+    k.view.repaint(); // the whole canvas as well: still the one paragraph
+    EXPECT_EQ(ParagraphLayoutCache::laidOutOnThisThread() - before, 1u);
+    ASSERT_EQ(k.deco->committedText().size(), text.text.size() + 1);
+    const QImage typed = k.full();
+    // The typed text opened afresh, with every layout, face and outline forgotten.
+    TextLineSetting::clearCaches();
+    Annotation retyped = text;
+    retyped.text = k.deco->committedText();
+    const std::uint64_t cleared = ParagraphLayoutCache::laidOutOnThisThread();
+    KeystrokeCanvas fresh(retyped);
+    ASSERT_NE(fresh.deco, nullptr);
+    fresh.deco->setSelection(inFourth + 1, inFourth + 1);
+    fresh.settle();
+    EXPECT_GE(ParagraphLayoutCache::laidOutOnThisThread() - cleared, 6u);
+    EXPECT_EQ(test::largestChannelGap(typed, fresh.full()), 0);
 }
 
 } // namespace

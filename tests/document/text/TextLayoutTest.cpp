@@ -1,5 +1,6 @@
 #include "document/text/TextLayout.h"
 #include "TextTestSupport.h"
+#include "document/text/ParagraphLayoutCache.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLineSetting.h"
 
@@ -206,4 +207,58 @@ TEST(TextLayout, HostileTextWrapsWholeAndSets) {
         EXPECT_FALSE(m.lines.empty());
         TextGlyphOutlines::textGlyphPath(a, QPointF(0, 0), m); // must not fail
     }
+}
+
+// Paragraphs laid out before are reused: laying the same text out again sets none, a changed
+// paragraph is the only one set again, and every result equals a layout made with nothing
+// remembered, whatever the font, wrap width and letter spacing the paragraph came with before.
+TEST(TextLayout, RelaysOutOnlyTheParagraphsThatChanged) {
+    const QString paragraphs[] = {"The first paragraph wraps over a few lines of this width.", "",
+                                  "A second one, as long as the first, with a\ttab in it.",
+                                  "Short.", "The last paragraph ends the text."};
+    const QString text = QStringList(std::begin(paragraphs), std::end(paragraphs)).join('\n');
+    const auto laidOut = [] { return ParagraphLayoutCache::laidOutOnThisThread(); };
+    const auto fresh = [](const Annotation &a) {
+        TextLineSetting::clearCaches();
+        return TextLayout::computeTextMetrics(a);
+    };
+    const auto same = [](const TextMetrics &x, const TextMetrics &y) {
+        return x.lines == y.lines && x.lineWidths == y.lineWidths && x.blockW == y.blockW &&
+               x.blockH == y.blockH;
+    };
+    struct Case {
+        const char *name;
+        double wrap, letterSpacing, size;
+    } cases[] = {{"wrapped", 180, 0, 24},   {"wider", 260, 0, 24},
+                 {"spaced", 260, 0.1, 24},  {"smaller", 260, 0.1, 16},
+                 {"unwrapped", 0, 0.1, 16}, {"width 1 does not wrap", 1, 0.1, 16}};
+    TextLineSetting::clearCaches();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation a = textAnnotation(text, "DejaVu Sans", c.size);
+        a.textWrapWidth = c.wrap;
+        a.letterSpacing = c.letterSpacing;
+        // Every earlier case left its paragraphs behind: none of them may stand in for these.
+        const TextMetrics kept = TextLayout::computeTextMetrics(a);
+        const std::uint64_t before = laidOut();
+        const TextMetrics again = TextLayout::computeTextMetrics(a);
+        EXPECT_EQ(laidOut() - before, 0u);
+        EXPECT_TRUE(same(kept, again));
+        // A key typed into the third paragraph.
+        Annotation typed = a;
+        typed.text.insert(int(text.indexOf("tab")), "x");
+        const std::uint64_t typing = laidOut();
+        const TextMetrics relaid = TextLayout::computeTextMetrics(typed);
+        EXPECT_EQ(laidOut() - typing, 1u);
+        const TextMetrics whole = fresh(typed);
+        EXPECT_TRUE(same(relaid, whole));
+        if (c.wrap > 1)
+            EXPECT_GT(whole.lines.size(), std::size(paragraphs));
+        // The next case starts with this one's paragraphs remembered.
+        EXPECT_TRUE(same(kept, fresh(a)));
+    }
+    // Laying out with nothing remembered sets every paragraph (the empty one too).
+    const std::uint64_t before = laidOut();
+    fresh(textAnnotation(text));
+    EXPECT_EQ(laidOut() - before, std::size(paragraphs));
 }

@@ -19,19 +19,14 @@ DecoTextLayout::DecoTextLayout(const Annotation &draft, const TextMetrics &m, do
                  ? lineHeight
                  : TextLayout::lineHeight(AnnotationFont::sized(m.font, d_ * draft.fontSize),
                                           draft.lineSpacingMul);
-    // Rich text is set as the painter sets it: each range with its own spacing.
-    const TextAttrs attrs =
-        m.attrLines ? TextLayout::textAttrs(m.font) : TextLayout::textAttrs(m.font, m.kern);
     int at = 0;
     const int length = int(text_.size());
+    carets_.resize(m.lines.size());
     for (std::size_t i = 0; i < m.lines.size(); ++i) {
         const int len = std::min(int(m.lines[i].size()), std::max(length - at, 0));
         starts_.push_back(at);
         lengths_.push_back(len);
-        const StyledLine line =
-            m.attrLines && i < m.attrLines->size() ? (*m.attrLines)[i] : StyledLine{m.lines[i], {}};
-        carets_.push_back(TextLineSetting::caretOffsets(line, attrs));
-        const double w = i < m.lineWidths.size() ? m.lineWidths[i] : carets_.back().back();
+        const double w = i < m.lineWidths.size() ? m.lineWidths[i] : carets(int(i)).back();
         x0_.push_back(draft.textAlign == 2   ? m.blockW - w
                       : draft.textAlign == 1 ? (m.blockW - w) / 2
                                              : 0);
@@ -42,9 +37,24 @@ DecoTextLayout::DecoTextLayout(const Annotation &draft, const TextMetrics &m, do
     if (starts_.empty()) {
         starts_.push_back(0);
         lengths_.push_back(0);
-        carets_.push_back({0});
+        carets_.push_back(std::vector<double>{0});
         x0_.push_back(draft.textAlign == 2 ? m.blockW : draft.textAlign == 1 ? m.blockW / 2 : 0);
     }
+}
+
+const std::vector<double> &DecoTextLayout::carets(int line) const {
+    std::optional<std::vector<double>> &c = carets_[std::size_t(line)];
+    if (!c) {
+        // Rich text is set as the painter sets it: each range with its own spacing.
+        const TextAttrs attrs =
+            m_.attrLines ? TextLayout::textAttrs(m_.font) : TextLayout::textAttrs(m_.font, m_.kern);
+        const std::size_t i = std::size_t(line);
+        const StyledLine styled = m_.attrLines && i < m_.attrLines->size()
+                                      ? (*m_.attrLines)[i]
+                                      : StyledLine{m_.lines[i], {}};
+        c = TextLineSetting::caretOffsets(styled, attrs);
+    }
+    return *c;
 }
 
 int DecoTextLayout::lineEnd(int line) const {
@@ -59,7 +69,7 @@ int DecoTextLayout::lineOf(int index) const {
 }
 
 double DecoTextLayout::x(int line, int column) const {
-    const auto &c = carets_[std::size_t(line)];
+    const std::vector<double> &c = carets(line);
     const std::size_t k = std::size_t(std::clamp(column, 0, int(c.size()) - 1));
     return inset_.x() + d_ * (x0_[std::size_t(line)] + c[k]);
 }

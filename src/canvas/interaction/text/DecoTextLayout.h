@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
 
 private:
     double x(int line, int column) const;
+    // The pen before each unit of a line, set when first asked for: a keystroke asks for the
+    // caret's line, not for every line of a long text.
+    const std::vector<double> &carets(int line) const;
 
     Annotation draft_;
     TextMetrics m_;
@@ -57,10 +61,11 @@ private:
     double lineH_;
     QPointF inset_;
     QString text_;
-    std::vector<int> starts_;                 // UTF-16 offset of each laid-out line
-    std::vector<int> lengths_;                // its length, newline left out
-    std::vector<std::vector<double>> carets_; // pen before each unit, document units from x0
-    std::vector<double> x0_;                  // alignment offset of each line, document units
+    std::vector<int> starts_;  // UTF-16 offset of each laid-out line
+    std::vector<int> lengths_; // its length, newline left out
+    // The pen before each unit of each line set so far, document units from x0.
+    mutable std::vector<std::optional<std::vector<double>>> carets_;
+    std::vector<double> x0_; // alignment offset of each line, document units
 };
 
 } // namespace pictavo

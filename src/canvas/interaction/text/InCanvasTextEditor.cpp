@@ -157,6 +157,7 @@ void InCanvasTextEditor::closeMain() {
         return;
     DecoTextView *v = view_;
     view_ = nullptr;
+    rasters_.clear();
     v->clearUndo();
     v->layout = nullptr;
     v->onTextChanged = nullptr;
@@ -265,7 +266,8 @@ void InCanvasTextEditor::drawEditingDecor(QPainter &p) const {
     p.save();
     p.translate(layout.documentAnchor(doc_.effectiveContentRect()));
     p.scale(layout.contentScale, layout.contentScale);
-    TextPainter::drawText(p, draft, draft.opacity, std::nullopt, &doc_, nullptr, nullptr);
+    if (!rasters_.draw(p, draft, draft.opacity))
+        TextPainter::drawText(p, draft, draft.opacity, std::nullopt, &doc_, nullptr, nullptr);
     p.restore();
 }
 

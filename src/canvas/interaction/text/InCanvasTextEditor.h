@@ -5,6 +5,7 @@
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "canvas/interaction/text/TextMetricsCache.h"
 #include "canvas/interaction/text/TextModel.h"
+#include "canvas/painters/TextLineRasters.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -51,6 +52,7 @@ public:
 
     // The text being typed, in its full style, into `p` set up in canvas points.
     void drawEditingDecor(QPainter &p) const;
+    const TextLineRasters &lineRasters() const { return rasters_; }
     // The canvas's layout of the text in the open text view (view units).
     DecoTextLayout currentLayout();
     // Lays the open editor or field over the text again, after the host's magnification or the
@@ -88,6 +90,8 @@ private:
     // The draft and its lines as last redisplayed, to tell which lines a keystroke changed.
     std::optional<Annotation> shownDraft_;
     TextMetrics shownMetrics_;
+    // The typed text's lines as bitmaps: a key fills again only the lines it changed.
+    mutable TextLineRasters rasters_;
 };
 
 } // namespace pictavo
