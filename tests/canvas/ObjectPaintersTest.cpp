@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
@@ -378,6 +379,44 @@ TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
     EXPECT_EQ(image.pixel(51, 40), kCard);
     EXPECT_EQ(ImageObjectPainter::ringCoverage(0, 0.3), 255);
     EXPECT_EQ(ImageObjectPainter::ringCoverage(16, 3), 0);
+}
+
+// A picture replaced by another whose PNG file has the same length: the outline follows the new
+// picture, as it does on a canvas that never saw the old one.
+TEST(ImageObjects, AnOutlineFollowsANewPictureOfTheSameByteLength) {
+    const auto stored = [](const QRect &opaque) {
+        QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter(&picture).fillRect(opaque, Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(100); // stored without compression: the length follows the size only
+        EXPECT_TRUE(writer.write(picture));
+        return bytes;
+    };
+    const QByteArray left = stored(QRect(2, 10, 20, 20)), right = stored(QRect(18, 10, 20, 20));
+    ASSERT_EQ(left.size(), right.size());
+    ASSERT_NE(left, right);
+
+    Annotation a(Tool::object, {20, 20}, {60, 60}, Color::rgba(0, 0, 0));
+    a.outlineWidth = 0.4;
+    a.outline2Width = 3;
+    a.outline2Color = Color::rgba(1, 0, 0);
+    a.imagePNG = left;
+    Canvas c(120, 100);
+    c.doc.setAnnotations({a});
+    c.render();
+    a.imagePNG = right;
+    c.doc.setAnnotations({a});
+    const QImage shown = c.render();
+
+    Canvas fresh(120, 100);
+    fresh.doc.setAnnotations({a});
+    const QImage expected = fresh.render();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.pixel(59, 40), qRgb(255, 0, 0)) << "the new picture's right edge has a ring";
 }
 
 // The silhouette look: the picture's alpha filled with a colour or a gradient, cached in two

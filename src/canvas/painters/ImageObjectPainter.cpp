@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,15 @@ QColor ringColor(const std::optional<Color> &c) {
                             float(std::clamp(c->blue, 0.0, 1.0)), 1);
 }
 
+// The picture by its content, not its length alone: a picture replaced by another of the same
+// byte length must not inherit the old one's outline.
+std::string pictureIdentity(const Annotation &a) {
+    if (!a.imagePNG)
+        return "0";
+    return std::to_string(a.imagePNG->size()) + ":" +
+           std::to_string(qHash(QByteArrayView(*a.imagePNG)));
+}
+
 std::string outlineKey(const Annotation &a, std::optional<std::int64_t> index, int w, int h,
                        double s) {
     std::ostringstream k;
@@ -34,7 +44,7 @@ std::string outlineKey(const Annotation &a, std::optional<std::int64_t> index, i
     k << "obj|" << index.value_or(-1) << "|" << w << "x" << h << "|" << s << "|" << a.rotation
       << "|" << a.yaw << "|" << a.pitch << "|" << b(a.flipH) << "|" << b(a.flipV) << "|"
       << a.objectSource << "/" << a.objectKind << "/" << a.objectID.toStdString() << "/"
-      << a.iconStrokeWidth << "|" << (a.imagePNG ? a.imagePNG->size() : 0) << "|" << a.maskShape
+      << a.iconStrokeWidth << "|" << pictureIdentity(a) << "|" << a.maskShape
       << "|" << a.maskUID << "|" << a.clipMaskUID;
     return k.str();
 }
