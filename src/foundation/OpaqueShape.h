@@ -11,6 +11,8 @@ namespace pictavo {
 // black, so the rounded corners and soft shadows turn into dark squares. Windows kept by this
 // helper are cut to their own opaque pixels whenever no compositor runs: the corners show the
 // desktop again, at the price of hard edges. With a compositor the window keeps no mask.
+// The shape is taken when the window is shown or resized: a window whose opaque pixels grow or
+// move while it stays up (the click ripple) is not one to keep.
 void keepOpaqueShapeWithoutCompositor(QWidget *window);
 
 // The pixels of `picture` whose alpha reaches `minAlpha`, in the coordinates of a window of

@@ -2,6 +2,7 @@
 
 #include "capture/recording/KeystrokeText.h"
 #include "capture/recording/OverlayPanel.h"
+#include "foundation/OpaqueShape.h"
 #include "platform/DebugLog.h"
 #include "platform/KeyHook.h"
 #include "platform/UiFont.h"
@@ -22,7 +23,10 @@ struct KeystrokeHUD::Capsule : QWidget {
     double opacity = 1.0;
     QVariantAnimation *fade = nullptr;
 
-    Capsule() { OverlayPanel::configure(this); }
+    Capsule() {
+        OverlayPanel::configure(this);
+        keepOpaqueShapeWithoutCompositor(this);
+    }
 
     void setOpacity(double o) {
         opacity = o;

@@ -1,5 +1,4 @@
 #include "capture/recording/OverlayPanel.h"
-#include "foundation/OpaqueShape.h"
 
 namespace pictavo::OverlayPanel {
 
@@ -8,7 +7,6 @@ void configure(QWidget *panel) {
                           Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
-    keepOpaqueShapeWithoutCompositor(panel);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setFocusPolicy(Qt::NoFocus);
