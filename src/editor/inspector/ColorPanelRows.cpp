@@ -8,6 +8,7 @@
 #include "kit/slider/LabeledSlider.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/tabs/TabPanelContainer.h"
+#include "kit/theme/EditorTheme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -31,6 +32,7 @@ ColourPanel colourPanel(AnnotationInspector &in, const std::array<const char *, 
     auto *curve = in.rows().add(curveName, new ToneCurveView);
     curve->setFixedSize(InspectorRows::rowWidth, 176);
     auto *resetButton = new QPushButton(LE("リセット"));
+    resetButton->setFont(EditorTheme::font(11)); // the small control size of a push button
     QObject::connect(resetButton, &QPushButton::clicked, resetButton, std::move(reset));
     auto *resetRow = new QWidget;
     auto *rl = new QHBoxLayout(resetRow);
