@@ -69,9 +69,13 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(PICTAVO_PROGRAM), {input});
     ASSERT_TRUE(app.waitForStarted());
-    const QString id =
-        xdo({"search", "--sync", "--onlyvisible", "--name", "Pictavo"}).section('\n', 0, 0);
-    ASSERT_FALSE(id.isEmpty());
+    // Other tests open and close windows on the same server meanwhile: a window that goes away
+    // while xdotool walks the tree ends its search with an X error, so it is asked again.
+    QString id;
+    ASSERT_EVENTUALLY(
+        !(id = xdo({"search", "--sync", "--onlyvisible", "--name", "Pictavo"}).section('\n', 0, 0))
+             .isEmpty(),
+        20000);
     QTest::qWait(800);
     const QString geometry = xdo({"getwindowgeometry", "--shell", id});
     const auto field = [&](const char *name) {
