@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -1157,4 +1159,44 @@ TEST(TerminalView, ClosingWhileSelectionChangesAreQueuedBehindOutput) {
         }
         view.reset();
     }
+}
+
+namespace {
+
+// Keeps the areas Qt asks it to paint.
+class PaintRecordingView : public TerminalView {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        painted += event->region();
+        TerminalView::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
+    PaintRecordingView view;
+    // A grid many rows high: a whole-view repaint cannot pass for a row's.
+    open(view, "stty -icanon; printf 'ready\\n'; exec cat", {640, 400});
+    ASSERT_TRUE(shows(view, "ready"));
+    const QSizeF cell = view.cellDimension();
+    // The window's first full paints are done.
+    QTest::qWait(300);
+    view.painted = QRegion();
+    QTest::keyClick(&view, Qt::Key_Q);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return screenOf(view).find("ready\nq") != std::string::npos && !view.painted.isEmpty();
+    })) << screenOf(view);
+    // The echo lands on the second row: that band, across the width, and nothing else.
+    const QRect band = view.painted.boundingRect();
+    EXPECT_LE(band.top(), int(cell.height())) << "the echoed cell is not covered";
+    EXPECT_GE(band.bottom() + 1, int(2 * cell.height()));
+    EXPECT_GE(band.top(), int(cell.height()) - 1);
+    EXPECT_LE(band.bottom() + 1, int(std::ceil(2 * cell.height())) + 1)
+        << "rows below the echo were repainted";
+    EXPECT_EQ(band.width(), view.width());
 }
