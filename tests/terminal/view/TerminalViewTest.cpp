@@ -1183,13 +1183,19 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     open(view, "stty -icanon; printf 'ready\\n'; exec cat", {640, 400});
     ASSERT_TRUE(shows(view, "ready"));
     const QSizeF cell = view.cellDimension();
-    // The window's first full paints are done.
-    QTest::qWait(300);
-    view.painted = QRegion();
+    // The window's first full paints are done once it stays unpainted for a while.
+    for (int i = 0; i < 50; ++i) {
+        view.painted = QRegion();
+        QTest::qWait(200);
+        if (view.painted.isEmpty())
+            break;
+    }
     QTest::keyClick(&view, Qt::Key_Q);
     ASSERT_TRUE(eventuallyTrue([&] {
         QApplication::processEvents();
-        return screenOf(view).find("ready\nq") != std::string::npos && !view.painted.isEmpty();
+        // The caret's move repaints its old cell first; the echo's row follows.
+        return screenOf(view).find("ready\nq") != std::string::npos &&
+               view.painted.boundingRect().width() == view.width();
     })) << screenOf(view);
     // The echo lands on the second row: that band, across the width, and nothing else.
     const QRect band = view.painted.boundingRect();
@@ -1198,5 +1204,15 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     EXPECT_GE(band.top(), int(cell.height()) - 1);
     EXPECT_LE(band.bottom() + 1, int(std::ceil(2 * cell.height())) + 1)
         << "rows below the echo were repainted";
-    EXPECT_EQ(band.width(), view.width());
+
+    // A key that ends a selection takes its highlight off every row, not only the echo's.
+    view.selectAll();
+    ASSERT_TRUE(eventuallyTrue([&] { return view.selectionActive(); }));
+    QTest::qWait(100);
+    view.painted = QRegion();
+    QTest::keyClick(&view, Qt::Key_W);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return !view.selectionActive() && view.painted.contains(view.rect());
+    })) << "the highlight stays on rows that were not repainted";
 }
