@@ -337,16 +337,20 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ProcessBinding::cellSizeInP
     return host_->uiCache().cellSizePx();
 }
 
-void ProcessBinding::colorChanged(Terminal &, std::optional<std::int64_t> index) {
+// A colour change restyles every row: the view's next repaint covers the whole screen.
+void ProcessBinding::colorChanged(Terminal &source, std::optional<std::int64_t> index) {
     style_->colorChanged(index);
+    source.updateFullScreen();
 }
 
-void ProcessBinding::setForegroundColor(Terminal &, const Color &color) {
+void ProcessBinding::setForegroundColor(Terminal &source, const Color &color) {
     style_->setForegroundColor(color);
+    source.updateFullScreen();
 }
 
-void ProcessBinding::setBackgroundColor(Terminal &, const Color &color) {
+void ProcessBinding::setBackgroundColor(Terminal &source, const Color &color) {
     style_->setBackgroundColor(color);
+    source.updateFullScreen();
 }
 
 void ProcessBinding::createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,

@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -1157,4 +1159,60 @@ TEST(TerminalView, ClosingWhileSelectionChangesAreQueuedBehindOutput) {
         }
         view.reset();
     }
+}
+
+namespace {
+
+// Keeps the areas Qt asks it to paint.
+class PaintRecordingView : public TerminalView {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        painted += event->region();
+        TerminalView::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
+    PaintRecordingView view;
+    // A grid many rows high: a whole-view repaint cannot pass for a row's.
+    open(view, "stty -icanon; printf 'ready\\n'; exec cat", {640, 400});
+    ASSERT_TRUE(shows(view, "ready"));
+    const QSizeF cell = view.cellDimension();
+    // The window's first full paints are done once it stays unpainted for a while.
+    for (int i = 0; i < 50; ++i) {
+        view.painted = QRegion();
+        QTest::qWait(200);
+        if (view.painted.isEmpty())
+            break;
+    }
+    QTest::keyClick(&view, Qt::Key_Q);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        // The caret's move repaints its old cell first; the echo's row follows.
+        return screenOf(view).find("ready\nq") != std::string::npos &&
+               view.painted.boundingRect().width() == view.width();
+    })) << screenOf(view);
+    // The echo lands on the second row: that band, across the width, and nothing else.
+    const QRect band = view.painted.boundingRect();
+    EXPECT_LE(band.top(), int(cell.height())) << "the echoed cell is not covered";
+    EXPECT_GE(band.bottom() + 1, int(2 * cell.height()));
+    EXPECT_GE(band.top(), int(cell.height()) - 1);
+    EXPECT_LE(band.bottom() + 1, int(std::ceil(2 * cell.height())) + 1)
+        << "rows below the echo were repainted";
+
+    // A key that ends a selection takes its highlight off every row, not only the echo's.
+    view.selectAll();
+    ASSERT_TRUE(eventuallyTrue([&] { return view.selectionActive(); }));
+    QTest::qWait(100);
+    view.painted = QRegion();
+    QTest::keyClick(&view, Qt::Key_W);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return !view.selectionActive() && view.painted.contains(view.rect());
+    })) << "the highlight stays on rows that were not repainted";
 }

@@ -1,5 +1,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
+#include "terminal/view/widget/RowRepaintArea.h"
+
 #include "platform/Defaults.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/TerminalCheckpoint.h"
@@ -49,6 +51,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
+#include <utility>
 
 namespace pictavo::term {
 
@@ -96,7 +99,10 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
         binding_->terminal(), binding_->host().stateLock(),
         Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { binding_->sendInput(bytes); },
                         [this](bool) { displayUpdate(); }, [this](double) { updateScroller(); },
-                        [this] { binding_->display().queuePendingDisplay(); }});
+                        [this] {
+                            wholeViewStale_ = true;
+                            binding_->display().queuePendingDisplay();
+                        }});
 
     scroller_ = new QScrollBar(Qt::Vertical, this);
     scroller_->setCursor(Qt::ArrowCursor);
@@ -129,7 +135,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
                            {&contents_, &binding_->style().styles(), [this] { return hasFocus_; }});
     caret_->resize(cell_.toSize());
 
-    binding_->onDisplay = [this] { displayUpdate(); };
+    binding_->onDisplay = [this] { outputUpdate(); };
     binding_->onScrolled = [this] { updateScroller(); };
     // The selection was made on the other screen's text.
     binding_->onBufferActivated = [this] {
@@ -292,6 +298,29 @@ void TerminalView::scrollerMoved(int value) {
 void TerminalView::displayUpdate() {
     updateCaret();
     update();
+}
+
+void TerminalView::outputUpdate() {
+    updateCaret();
+    update(outputArea());
+}
+
+QRect TerminalView::outputArea() {
+    // Hover highlights, scrolling and selections change the picture outside the rows the
+    // program wrote: those updates draw the whole view.
+    const bool whole = std::exchange(wholeViewStale_, false);
+    const auto rows = binding_->host().stateLock().withLock(
+        [&]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+            Terminal &t = binding_->terminal();
+            const auto changed = t.takeUpdateRange();
+            const Buffer &b = t.activeBuffer();
+            // Rows are counted from the live screen: a view scrolled into the history shows
+            // other lines there.
+            if (whole || b.yDisp() != b.yBase() || selection_->active())
+                return std::nullopt;
+            return changed;
+        });
+    return RowRepaintArea::of(rows, terminal().rows(), cell_, size());
 }
 
 void TerminalView::updateCaret() {
@@ -678,9 +707,16 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     // Every key press ends the selection, also one that sends nothing; modifiers alone do not.
+    // Only a selection that was there costs a repaint of the whole view: a typed key's own
+    // echo repaints its row alone.
     if (!isModifierKey(event->key())) {
-        binding_->host().submitUser([this] { selection_->setActive(false); });
-        update();
+        binding_->host().submitUser([this] {
+            if (!selection_->active())
+                return;
+            selection_->setActive(false);
+            binding_->terminal().updateFullScreen();
+            binding_->display().displayImmediately();
+        });
     }
     if (enhancedKey(event, false)) {
         event->accept();
@@ -982,8 +1018,10 @@ void TerminalView::updateHoverLink(std::optional<Position> position,
         return LinkHover::update(binding_->terminal(), binding_->style().rows(),
                                  binding_->style().colors().lock(), position, command);
     });
-    if (changed)
+    if (changed) {
+        wholeViewStale_ = true;
         binding_->display().queuePendingDisplay();
+    }
 }
 
 void TerminalView::setCommandActive(bool active) {

@@ -222,6 +222,9 @@ private:
     void updateScroller();
     void scrollerMoved(int value);
     void displayUpdate();
+    // After program output: repaints the rows it changed.
+    void outputUpdate();
+    QRect outputArea();
     void updateCaret();
     void setFocusState(bool focused);
     void ensureCaretIsVisible();
@@ -265,6 +268,8 @@ private:
     TerminalContentsPainter contents_;
     QFont font_;
     QSizeF cell_;
+    // Something besides the program's rows changed: the next output update draws everything.
+    bool wholeViewStale_ = false;
     double lineSpacing_ = 1;
     double scale_ = 1;
     QScrollBar *scroller_ = nullptr;

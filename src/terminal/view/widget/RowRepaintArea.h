@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace pictavo::term {
+
+// The part of the view that output changed: the band of the screen rows it wrote, across the
+// whole width (the strip right of the last column is painted with its row). A keystroke's echo
+// then repaints one row instead of the whole grid. The whole view when the rows are not known.
+struct RowRepaintArea {
+    // `rows` inclusive screen rows as the terminal reports them (the end may be the row count
+    // after a full invalidation); `gridRows` the terminal's height; `viewSize` in points.
+    static QRect of(std::optional<std::pair<std::int64_t, std::int64_t>> rows,
+                    std::int64_t gridRows, QSizeF cell, QSize viewSize);
+};
+
+} // namespace pictavo::term
