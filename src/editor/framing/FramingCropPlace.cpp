@@ -85,13 +85,20 @@ void FramingInspector::buildCropAndPlace() {
     for (int t = 0; t < 9; ++t) {
         auto *b = new QPushButton;
         b->setObjectName(QStringLiteral("align%1").arg(t));
+        b->setProperty("tag", qlonglong(t));
+        b->setCheckable(true);
         b->setFixedSize(28, 26);
         b->setFlat(true);
+        // The cell the card sits in is filled with the accent; a card between cells marks none.
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
-                                        "border-radius: 6px; }")
+                                        "border-radius: 6px; } QPushButton:checked { "
+                                        "background: %3; border: 1px solid %3; }")
                              .arg(EditorTheme::field().name(QColor::HexArgb),
-                                  EditorTheme::fieldBorder().name(QColor::HexArgb)));
-        QObject::connect(b, &QPushButton::clicked, b, [self, t] {
+                                  EditorTheme::fieldBorder().name(QColor::HexArgb),
+                                  EditorTheme::accent().name(QColor::HexArgb)));
+        QObject::connect(b, &QPushButton::clicked, b, [self, b, t] {
+            // The state shows the card's place, set by whoever refreshes the buttons.
+            b->setChecked(!b->isChecked());
             if (self)
                 self->alignPicked(t);
         });

@@ -9,6 +9,8 @@
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/TabPanelContainer.h"
 
+#include <QPushButton>
+
 using namespace pictavo;
 using namespace pictavo::test;
 
@@ -25,6 +27,37 @@ protected:
         return e;
     }
 };
+
+// The alignment grid marks the cell the card sits in, and none for a card between cells.
+TEST_F(EditorFramingWiring, TheAlignmentGridMarksTheCardsCell) {
+    AnnotationEditor *e = openWithRectangle("align-grid.png");
+    FramingInspector *in = e->framingInspector();
+    ASSERT_NE(in, nullptr);
+    QWidget *grid = in->rows().get("alignButtons");
+    ASSERT_NE(grid, nullptr);
+    const auto button = [grid](int t) {
+        return grid->findChild<QPushButton *>(QStringLiteral("align%1").arg(t));
+    };
+    const auto marked = [&] {
+        std::vector<int> out;
+        for (int t = 0; t < 9; ++t)
+            if (button(t) && button(t)->isChecked())
+                out.push_back(t);
+        return out;
+    };
+    CanvasFraming &f = e->canvas()->document().framing;
+    for (int t : {0, 4, 8, 5, 5}) { // the last: the marked cell picked again stays marked
+        ASSERT_NE(button(t), nullptr) << t;
+        button(t)->click();
+        settle();
+        EXPECT_DOUBLE_EQ(f.bgAlignX, (t % 3) * 0.5);
+        EXPECT_DOUBLE_EQ(f.bgAlignY, (t / 3) * 0.5);
+        EXPECT_EQ(marked(), std::vector<int>{t}) << "after picking " << t;
+    }
+    f.bgAlignX = 0.3;
+    in->syncControls();
+    EXPECT_TRUE(marked().empty()) << "a card between cells marks none";
+}
 
 TEST_F(EditorFramingWiring, TheShadowSwitchFoldsTheShadowBody) {
     AnnotationEditor *e = openWithRectangle("shadow-body.png");
