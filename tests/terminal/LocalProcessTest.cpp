@@ -27,8 +27,11 @@ public:
     std::size_t largestChunk = 0;
     bool keepAll = false; // keep every byte, not only the first 64 KiB
 
+    std::size_t receivedAtEnd = 0;
+
     void processTerminated(LocalProcess &, std::optional<std::int32_t> code) override {
         exitCode = code;
+        receivedAtEnd = received;
         ++terminations;
     }
     void dataReceived(std::span<const std::uint8_t> slice) override {
@@ -282,16 +285,20 @@ TEST(LocalProcessTest, ReadingPausesAtFourMebibytesUntilConsumptionReachesOne) {
     process->terminate();
 }
 
-TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) {
+TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsDeliveredBeforeItsEnd) {
     // Reading pauses a little below the end of this output; the child writes the rest into the
-    // pseudo-terminal and exits while nothing reads.
+    // pseudo-terminal and exits while nothing reads. Its end is reported only after the rest:
+    // what the delegate writes on hearing of the end (a notice) must land after the output.
     constexpr std::size_t total = 4200000;
     auto recorder = std::make_shared<ProcessRecorder>();
     recorder->consume = false;
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec head -c " +
                                                 std::to_string(total) + " /dev/zero"});
-    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 10000));
+    ASSERT_TRUE(eventuallyTrue([&] { return process->readSuspendedForBackpressure(); }, 10000));
+    ASSERT_TRUE(eventuallyTrue([&] { return reaped(process->shellPid()); }, 10000));
+    eventuallyTrue([] { return false; }, 300);
+    EXPECT_EQ(recorder->terminations, 0) << "the end was reported before the output it follows";
     EXPECT_TRUE(eventuallyTrue([&] {
         for (std::size_t i = 0; i < recorder->held.size(); ++i)
             if (recorder->held[i].second) {
@@ -299,9 +306,24 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsStillDelivered) 
                 recorder->held[i].second = nullptr;
                 consume();
             }
-        return recorder->received == total;
-    }));
+        return recorder->terminations > 0;
+    }, 10000));
+    EXPECT_EQ(recorder->receivedAtEnd, total);
     EXPECT_EQ(recorder->received, total);
+    EXPECT_EQ(recorder->exitCode, 0);
+}
+
+TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {
+    // The background job keeps the terminal open and ignores the hang-up; the child's end is
+    // still reported, after what the child wrote.
+    auto recorder = std::make_shared<ProcessRecorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh",
+                          {"-c", "stty -echo; (trap '' HUP; sleep 3) & echo first; exit 4"});
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 2000));
+    EXPECT_EQ(recorder->exitCode, 4);
+    EXPECT_EQ(recorder->receivedAtEnd, std::string("first\r\n").size());
+    EXPECT_EQ(recorder->output, "first\r\n");
 }
 
 namespace {

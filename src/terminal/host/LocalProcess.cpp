@@ -247,6 +247,34 @@ struct LocalProcess::Channel {
     }
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
+    // The child's end is reported after its last output: once the child is reaped and its
+    // pseudo-terminal read to the end. Linux hangs the terminal up when the child, its session
+    // leader, exits, so the end of the output comes even when a job the child left running
+    // still holds the terminal.
+    std::mutex endMutex;
+    std::optional<int> exitStatus;
+    bool outputEnded = false;
+    bool endReported = false;
+    std::weak_ptr<Monitor> monitor; // set before the reading thread starts
+
+    // Each side brings its half; the one that completes the pair gets the status to report.
+    std::optional<int> childEnded(int status) {
+        std::lock_guard lock(endMutex);
+        exitStatus = status;
+        return takeEnd();
+    }
+    std::optional<int> outputDone() {
+        std::lock_guard lock(endMutex);
+        outputEnded = true;
+        return takeEnd();
+    }
+    std::optional<int> takeEnd() {
+        if (!exitStatus || !outputEnded || endReported)
+            return std::nullopt;
+        endReported = true;
+        return exitStatus;
+    }
+
     Channel(std::shared_ptr<FdHolder> f, std::uint64_t gen) : fd(std::move(f)), generation(gen) {}
     ~Channel() { ::close(wakeFd); }
 
@@ -302,8 +330,10 @@ struct LocalProcess::Channel {
                 if (!process)
                     return;
                 process->childProcessRead(true, data, self->generation);
-                if (n <= 0)
+                if (n <= 0) {
+                    process->childOutputEnded(*self);
                     return;
+                }
                 break;
             }
         }
@@ -314,6 +344,31 @@ struct LocalProcess::Monitor {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> reaped{false}; // the pid is no longer ours to signal
 };
+
+void LocalProcess::childOutputEnded(Channel &channel) {
+    if (const auto report = channel.outputDone())
+        if (auto monitor = channel.monitor.lock())
+            postTermination(std::move(monitor), *report);
+}
+
+void LocalProcess::postTermination(std::shared_ptr<Monitor> monitor, int status) {
+    post([weak = weak_from_this(), monitor, status] {
+        auto process = weak.lock();
+        if (!process || monitor->cancelled || process->childMonitor_ != monitor)
+            return;
+        // Output read before the end may still wait for delivery on this queue: it goes first.
+        bool outputWaits = false;
+        {
+            std::lock_guard lock(process->pendingLock_);
+            outputWaits = process->pendingScheduled_;
+        }
+        if (outputWaits) {
+            process->postTermination(monitor, status);
+            return;
+        }
+        process->processTerminated(status);
+    });
+}
 
 std::vector<std::string>
 PseudoTerminalHelpers::deduplicatedEnvironment(const std::vector<std::string> &environment) {
@@ -507,19 +562,17 @@ void LocalProcess::startProcess(const std::string &executable, const std::vector
         childMonitor_->cancelled = true;
     auto monitor = std::make_shared<Monitor>();
     childMonitor_ = monitor;
+    channel->monitor = monitor;
     std::weak_ptr<LocalProcess> weak = weak_from_this();
-    ChildReaper::shared().watch(pid, [weak, monitor](int status) {
+    ChildReaper::shared().watch(pid, [weak, monitor, channel](int status) {
         monitor->reaped = true;
         if (monitor->cancelled)
             return;
         auto self = weak.lock();
         if (!self)
             return;
-        self->post([weak, monitor, status] {
-            auto process = weak.lock();
-            if (process && !monitor->cancelled && process->childMonitor_ == monitor)
-                process->processTerminated(status);
-        });
+        if (const auto report = channel->childEnded(status))
+            self->postTermination(monitor, *report);
     });
 
     std::thread(&Channel::run, channel, weak).detach();

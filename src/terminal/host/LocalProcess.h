@@ -148,6 +148,8 @@ private:
     void noteConsumed(std::size_t count);
     void drainReceivedData();
     void processTerminated(int status);
+    void childOutputEnded(Channel &channel);
+    void postTermination(std::shared_ptr<Monitor> monitor, int status);
     void writeDump(std::span<const std::uint8_t> bytes);
 
     std::weak_ptr<LocalProcessDelegate> delegate_;
