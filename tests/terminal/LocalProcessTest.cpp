@@ -314,16 +314,20 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsDeliveredBeforeI
 }
 
 TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {
-    // The background job keeps the terminal open and ignores the hang-up; the child's end is
-    // still reported, after what the child wrote.
+    // The background job ignores the hang-up and keeps the terminal open for three seconds
+    // after the child ends: the end is reported long before, after what the child wrote, and
+    // what the job writes later still arrives.
     auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
-    process->startProcess("/bin/sh",
-                          {"-c", "stty -echo; (trap '' HUP; sleep 3) & echo first; exit 4"});
-    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 2000));
+    process->startProcess("/bin/sh", {"-c", "stty -echo; (trap '' HUP; sleep 3; echo later) & "
+                                            "sleep 0.3; echo first; exit 4"});
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 2500));
     EXPECT_EQ(recorder->exitCode, 4);
     EXPECT_EQ(recorder->receivedAtEnd, std::string("first\r\n").size());
-    EXPECT_EQ(recorder->output, "first\r\n");
+    EXPECT_TRUE(eventuallyTrue(
+        [&] { return recorder->output.find("later") != std::string::npos; }, 5000))
+        << recorder->output;
+    EXPECT_EQ(recorder->terminations, 1);
 }
 
 namespace {

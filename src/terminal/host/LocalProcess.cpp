@@ -248,20 +248,31 @@ struct LocalProcess::Channel {
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     // The child's end is reported after its last output: once the child is reaped and its
-    // pseudo-terminal read to the end. Linux hangs the terminal up when the child, its session
-    // leader, exits, so the end of the output comes even when a job the child left running
-    // still holds the terminal.
+    // pseudo-terminal read to the end. A job the child left running may hold the terminal open
+    // long after; then the end is reported once the terminal has had nothing to read for
+    // `quietAfterChildNs` after the reap (all the child wrote was in it by then), and reading
+    // goes on.
+    static constexpr std::uint64_t quietAfterChildNs = 200'000'000;
     std::mutex endMutex;
     std::optional<int> exitStatus;
     bool outputEnded = false;
     bool endReported = false;
+    std::atomic<std::uint64_t> quietDeadlineNs{0};
     std::weak_ptr<Monitor> monitor; // set before the reading thread starts
 
     // Each side brings its half; the one that completes the pair gets the status to report.
     std::optional<int> childEnded(int status) {
-        std::lock_guard lock(endMutex);
-        exitStatus = status;
-        return takeEnd();
+        std::optional<int> report;
+        {
+            std::lock_guard lock(endMutex);
+            exitStatus = status;
+            report = takeEnd();
+        }
+        if (!report) {
+            quietDeadlineNs = monotonicNs() + quietAfterChildNs;
+            wake();
+        }
+        return report;
     }
     std::optional<int> outputDone() {
         std::lock_guard lock(endMutex);
@@ -273,6 +284,24 @@ struct LocalProcess::Channel {
             return std::nullopt;
         endReported = true;
         return exitStatus;
+    }
+    // How long a read may wait for data: without end while the child runs, else until the
+    // quiet deadline.
+    int pollTimeoutMs() {
+        const std::uint64_t deadline = quietDeadlineNs;
+        if (deadline == 0)
+            return -1;
+        {
+            std::lock_guard lock(endMutex);
+            if (outputEnded)
+                return -1;
+        }
+        const std::uint64_t now = monotonicNs();
+        return now >= deadline ? 0 : int((deadline - now + 999'999) / 1'000'000);
+    }
+    void wake() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
     }
 
     Channel(std::shared_ptr<FdHolder> f, std::uint64_t gen) : fd(std::move(f)), generation(gen) {}
@@ -292,8 +321,7 @@ struct LocalProcess::Channel {
             closed = true;
         }
         cv.notify_one();
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+        wake();
     }
 
     static void run(std::shared_ptr<Channel> self, std::weak_ptr<LocalProcess> owner) {
@@ -309,16 +337,27 @@ struct LocalProcess::Channel {
             // One read operation: wait for data (or the end), then report once.
             for (;;) {
                 pollfd fds[2] = {{self->fd->fd, POLLIN, 0}, {self->wakeFd, POLLIN, 0}};
-                if (::poll(fds, 2, -1) < 0) {
+                const int ready = ::poll(fds, 2, self->pollTimeoutMs());
+                if (ready < 0) {
                     if (errno == EINTR)
                         continue;
                     break;
                 }
+                if (ready == 0) {
+                    // The child has ended and its terminal stays quiet: held open by a job.
+                    if (auto process = owner.lock())
+                        process->childOutputEnded(*self);
+                    continue;
+                }
                 if (fds[1].revents) {
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto r = ::read(self->wakeFd, &count, sizeof count);
                     std::lock_guard lock(self->mutex);
                     if (self->closed)
                         return;
                 }
+                if (!fds[0].revents)
+                    continue;
                 const ssize_t n = ::read(self->fd->fd, buffer.data(), buffer.size());
                 if (n < 0 && (errno == EINTR || errno == EAGAIN))
                     continue;
