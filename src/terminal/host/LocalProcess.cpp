@@ -603,13 +603,21 @@ void LocalProcess::startProcess(const std::string &executable, const std::vector
     childMonitor_ = monitor;
     channel->monitor = monitor;
     std::weak_ptr<LocalProcess> weak = weak_from_this();
-    ChildReaper::shared().watch(pid, [weak, monitor, channel](int status) {
+    // The channel is watched, not held: it owns the master side, and the child (an
+    // interactive shell ignores SIGTERM) ends only when that closes.
+    std::weak_ptr<Channel> watchedChannel = channel;
+    ChildReaper::shared().watch(pid, [weak, monitor, watchedChannel](int status) {
         monitor->reaped = true;
         if (monitor->cancelled)
             return;
         auto self = weak.lock();
         if (!self)
             return;
+        auto channel = watchedChannel.lock();
+        if (!channel) {
+            self->postTermination(monitor, status);
+            return;
+        }
         if (const auto report = channel->childEnded(status))
             self->postTermination(monitor, *report);
     });

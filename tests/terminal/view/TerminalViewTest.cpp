@@ -1183,13 +1183,16 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     open(view, "stty -icanon; printf 'ready\\n'; exec cat", {640, 400});
     ASSERT_TRUE(shows(view, "ready"));
     const QSizeF cell = view.cellDimension();
-    // The window's first full paints are done once it stays unpainted for a while.
-    for (int i = 0; i < 50; ++i) {
+    // The window's first full paints are done once it paints nothing but the blinking caret's
+    // cell for a while (a loaded machine can deliver the grid's first resize late).
+    const QRect caretCell(0, 0, int(std::ceil(cell.width())) + 1, int(std::ceil(cell.height())) + 1);
+    for (int i = 0, quiet = 0; i < 100 && quiet < 3; ++i) {
         view.painted = QRegion();
         QTest::qWait(200);
-        if (view.painted.isEmpty())
-            break;
+        const QRect r = view.painted.boundingRect();
+        quiet = r.width() <= caretCell.width() && r.height() <= caretCell.height() ? quiet + 1 : 0;
     }
+    view.painted = QRegion();
     QTest::keyClick(&view, Qt::Key_Q);
     ASSERT_TRUE(eventuallyTrue([&] {
         QApplication::processEvents();
