@@ -401,3 +401,79 @@ TEST(AnnotationJson, ListsAreWrittenAndReadInDocumentOrder) {
         }
     }
 }
+
+// The list reader (simdjson) gives what the tree reader gives for the same text (a byte-order
+// mark sends the text to nlohmann's parser and the tree reader): the same annotations or the same
+// error, for documents and for hostile text alike, around simdjson's limits too.
+TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
+    std::mt19937_64 rng(23);
+    std::vector<Annotation> annotations;
+    for (int i = 0; i < 6; ++i)
+        annotations.push_back(test::randomAnnotation(rng));
+    annotations.push_back(make(Tool::text));
+    const std::string document = Annotation::listToJsonText(annotations);
+    const std::string one = annotations.back().toJsonText();
+    const std::string head = R"({"tool":10,"start":[0,0],"end":[100,0],"color":[1,0,0,1])";
+    auto nested = [&](int depth) {
+        return "[" + head + R"(,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}]";
+    };
+    struct Case {
+        std::string name;
+        std::string text;
+    };
+    std::vector<Case> cases{
+        {"document", document},
+        {"empty", "[]"},
+        {"space everywhere", " [\n" + one + " ,\t" + one + "\r\n] "},
+        {"repeated key", "[" + head + R"(,"lineWidth":5,"lineWidth":7}])"},
+        {"repeated key, last null", "[" + head + R"(,"lineWidth":5,"lineWidth":null}])"},
+        {"keyframe with a repeated key",
+         "[" + head + R"(,"animKeys":[{"t":0,"cx":0,"cy":1,"cy":2}]}])"},
+        {"escapes and brackets in a text",
+         "[" + head + R"(,"text":"}]\"{[\\\u005c\ud83d\ude00"},)" + one + "]"},
+        {"huge number", "[" + head + R"(,"opacity":1e400}])"},
+        {"integer beyond 64 bits", "[" + head + R"(,"groupID":100000000000000000000}])"},
+        {"unsigned beyond the signed range", "[" + head + R"(,"groupID":18446744073709551615}])"},
+        {"nesting at simdjson's depth limit", nested(1022)},
+        {"nesting one past the depth limit", nested(1023)},
+        {"very deep nesting", nested(5000)},
+        {"invalid UTF-8", "[" + head + ",\"text\":\"a\xff\"}]"},
+        {"overlong UTF-8", "[" + head + ",\"text\":\"\xc0\xaf\"}]"},
+        {"cut UTF-8 sequence", "[" + head + ",\"text\":\"\xe6\x97\"}]"},
+        {"lone surrogate", "[" + head + R"(,"text":"\udc00"}])"},
+        {"wrong type in the second object", "[" + one + "," + head + R"(,"lineWidth":"x"}])"},
+        {"missing key", R"([{"tool":1,"end":[1,1],"color":[0,0,0,1]}])"},
+        {"wrong type, and no JSON further on",
+         "[" + head + R"(,"lineWidth":"x"},)" + one + ",{]"},
+        {"element not an object", "[" + one + ",1]"},
+        {"not an array", one},
+        {"nested list", "[[" + one + "]]"},
+        {"trailing comma", "[" + one + ",]"},
+        {"missing comma", "[" + one + one + "]"},
+        {"text after the list", "[" + one + "] x"},
+        {"null", "null"},
+        {"no text", ""},
+        {"NUL inside", "[" + one + std::string(1, '\0') + "]"},
+    };
+    // Cut anywhere: the place where an object ends, inside a string, inside a number.
+    for (const std::size_t at : {std::size_t(1), one.size(), one.size() + 1, document.size() / 3,
+                                 document.size() / 2, document.size() - 1})
+        cases.push_back({"cut after " + std::to_string(at), document.substr(0, at)});
+
+    auto outcome = [](const std::string &text) -> std::string {
+        try {
+            std::string out = "read";
+            for (const Annotation &a : Annotation::listFromJsonText(text))
+                out += " " + a.toJsonText();
+            return out;
+        } catch (const DecodeError &e) {
+            return "refused " + e.key() + ": " + e.what();
+        } catch (const json::exception &) {
+            return "not JSON"; // the message counts the byte-order mark in its positions
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome(c.text), outcome("\xef\xbb\xbf" + c.text));
+    }
+}
