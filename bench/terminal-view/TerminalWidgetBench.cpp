@@ -4,8 +4,9 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" terminal_widget_bench
 //
 // Each figure is `cat` of the same ANSI file (TERMINAL_VIEW_BENCH_MB, 100 by default) timed from
-// the start of the program until it has exited and (in the view) every byte was parsed. A peer
-// that is not installed is reported as skipped.
+// the start of the program until it has exited and (in the view) every byte was parsed. The view
+// draws with QPainter (gpu:0) and with OpenGL (gpu:1). A peer that is not installed is reported
+// as skipped.
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/widget/TerminalView.h"
@@ -26,10 +27,19 @@ namespace {
 
 constexpr int gridCols = 200, gridRows = 50;
 
+// Argument 0: drawn with QPainter; 1: drawn with OpenGL (on Xvfb that is Mesa's llvmpipe, the
+// renderer kitty and alacritty get there too).
 void BM_ViewWidgetCat(benchmark::State &state) {
     const std::string file = ansiFile().string();
     for (auto _ : state) {
         TerminalView view;
+        if (state.range(0) == 1) {
+            view.setUseGpu(true);
+            if (!view.usesGpu()) {
+                state.SkipWithError("no OpenGL 3.3 context");
+                return;
+            }
+        }
         const QSizeF cell = view.cellDimension();
         view.setScrollerStyle(TerminalView::ScrollerStyle::overlay);
         view.resize(int(std::ceil(cell.width() * gridCols)),
@@ -87,7 +97,13 @@ void BM_AlacrittyCat(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ViewWidgetCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ViewWidgetCat)
+    ->ArgName("gpu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_XtermCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_KittyCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_AlacrittyCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
