@@ -420,7 +420,9 @@ QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
 // they free is what the next lines are shaped into (clearing everything at once handed the
 // whole heap back and made every new line fault its pages in again).
 std::deque<LineKey> arrivals;
-void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line);
+// Stores a shaped line unless one is stored under its key already; returns the stored one.
+std::shared_ptr<const ShapedLine> insert(const LineKey &key,
+                                         std::shared_ptr<const ShapedLine> line);
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
@@ -444,18 +446,20 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 namespace {
 
-void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line) {
+std::shared_ptr<const ShapedLine> insert(const LineKey &key,
+                                         std::shared_ptr<const ShapedLine> line) {
     std::lock_guard lock(cacheMutex);
-    if (cache.contains(key))
-        return;
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
         cachedUnits -= arrivals.front().text.size();
         cache.remove(arrivals.front());
         arrivals.pop_front();
     }
-    cache.insert(key, std::move(line));
+    cache.insert(key, line);
     arrivals.push_back(key);
     cachedUnits += key.text.size();
+    return line;
 }
 
 std::shared_ptr<const ShapedLine> cached(const LineKey &key) {
@@ -480,19 +484,22 @@ bool hasOwnScript(const QString &text, int from, int to) {
 
 } // namespace
 
-void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
+std::vector<std::shared_ptr<const ShapedLine>>
+shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
+    std::vector<std::shared_ptr<const ShapedLine>> out;
     const QString &paragraph = shaped.text;
     const int length = int(paragraph.size());
     if (starts.size() < 2 || length == 0 || shaped.items.size() != 1 || shaped.items.front().rtl)
-        return;
+        return out;
     const Item &item = shaped.items.front();
     const std::vector<std::shared_ptr<const GlyphFace>> faces{GlyphFace::of(span.font)};
     if (item.face != faces.front())
-        return;
+        return out;
     // The same wrap of the same paragraph shares the same lines: done once.
     const std::size_t hash = qHashRange(starts.begin(), starts.end(), 1);
     if (shaped.sharedStarts.exchange(hash) == hash)
-        return;
+        return out;
+    out.resize(starts.size());
     std::vector<int> firstGlyph(std::size_t(length) + 1, -1);
     for (std::size_t j = item.glyphs.size(); j-- > 0;)
         firstGlyph[std::size_t(item.glyphs[j].cluster)] = int(j);
@@ -512,7 +519,7 @@ void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<in
         own.start = 0;
         own.end = to - from;
         const LineKey key = cacheKey(line->text, {own}, faces);
-        if (cached(key))
+        if ((out[k] = cached(key)))
             continue;
         Item &slice = line->items.emplace_back();
         slice.end = to - from;
@@ -522,8 +529,9 @@ void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<in
                             item.glyphs.begin() + firstGlyph[std::size_t(to)]);
         for (Glyph &g : slice.glyphs)
             g.cluster -= from;
-        insert(key, std::move(line));
+        out[k] = insert(key, std::move(line));
     }
+    return out;
 }
 
 void clearCache() {

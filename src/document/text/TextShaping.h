@@ -65,8 +65,11 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 // Lines wrapped from a paragraph shaped as one item: each line whose ends HarfBuzz marks safe to
 // break takes its glyphs from the paragraph's, exactly what shaping it alone would give, so
-// that setting the lines shapes nothing again.
-void shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
+// that setting the lines shapes nothing again. Returns, per line, what shapeLine now gives for
+// it, or null for a line that could not share (or for all, when the same lines were shared
+// before).
+std::vector<std::shared_ptr<const ShapedLine>>
+shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
 
 // Forgets every shaped line (the font database changed).
 void clearCache();

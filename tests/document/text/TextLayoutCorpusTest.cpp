@@ -28,7 +28,7 @@ struct Case {
 };
 
 const Case corpus[] = {
-    {"latin", "DejaVu Sans", 24, 480,  0,
+    {"latin", "DejaVu Sans", 24, 480, 0,
      "The quick brown fox jumps over the lazy dog while waves of AVATAR typography roll past "
      "0123456789 and Tavern AWAY fjord office, Yo! V.A.T. LAVA WAVY To Ty."},
     {"latin-narrow", "DejaVu Serif", 17.5, 90, 0,
@@ -53,7 +53,8 @@ const Case corpus[] = {
     {"hebrew-mixed", "DejaVu Sans", 20, 170, 0,
      "שלום עולם, זהו טקסט בעברית עם English words באמצע ומספרים 2024 בסוף השורה."},
     {"emoji", "DejaVu Sans", 24, 200, 0,
-     "Emoji 😀 with 👍🏽 skin tones, a family 👨‍👩‍👧‍👦 and flags 🇯🇵🇫🇷 and ❤️ hearts ☺ "
+     "Emoji 😀 with 👍🏽 skin tones, a family 👨‍👩‍👧‍👦 and flags 🇯🇵🇫🇷 and ❤️ hearts "
+     "☺ "
      "and keycaps 1️⃣ mixed into the text 🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉."},
     {"marks", "DejaVu Sans", 22, 140, 0,
      "Combining e\u0301 a\u0300\u0323 o\u0308\u0304 marks, Ǆ, ﬃ, and Zalgo "
@@ -92,8 +93,7 @@ QString record(const Case &c) {
         for (const auto &g : glyphs.value_or(std::vector<TextGlyphOutlines::PlacedGlyph>{})) {
             const QRectF r = g.controlRect;
             const QString s = bits(r.x()) + ' ' + bits(r.y()) + ' ' + bits(r.width()) + ' ' +
-                              bits(r.height()) + ' ' + QString::number(g.path.elementCount()) +
-                              ';';
+                              bits(r.height()) + ' ' + QString::number(g.path.elementCount()) + ';';
             hash.addData(s.toUtf8());
         }
         digests << QString::number(glyphs ? glyphs->size() : 0) + ':' +
