@@ -2,6 +2,7 @@
 
 #include "document/text/GlyphFace.h"
 #include "document/text/ParagraphLayoutCache.h"
+#include "document/text/ScratchVector.h"
 #include "document/text/TextShaping.h"
 
 #include <QFontMetricsF>
@@ -114,9 +115,9 @@ std::vector<SpanStyle> spansOf(const StyledLine &line, const TextAttrs &base,
 // Advance of each UTF-16 unit of a line set with one style (a cluster's advance on its first
 // unit, letter spacing included); tabs are left at 0, as their width depends on where they
 // fall.
-std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size,
-                                 double kern) {
-    std::vector<double> out(std::size_t(length), 0);
+void unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size, double kern,
+                  std::vector<double> &out) {
+    out.assign(std::size_t(length), 0);
     for (const TextShaping::Item &item : shaped.items) {
         const double scale = size / item.face->unitsPerEm();
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
@@ -128,7 +129,6 @@ std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int leng
                 out[std::size_t(g.cluster)] += kern;
         }
     }
-    return out;
 }
 
 // Sets a line from its shaped text: every item in visual order, each glyph at the pen (tabs and
@@ -290,8 +290,10 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
     const double width = std::isnan(maxWidth) ? 0 : std::clamp(maxWidth, 0.0, 1e6);
     const auto shaped =
         TextShaping::shapeLine(paragraph, {{0, length, attrs.font, attrs.kern == 0}});
-    const std::vector<double> advance =
-        unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern);
+    struct Advances;
+    ScratchVector<double, Advances> advanceHeld;
+    const std::vector<double> &advance = *advanceHeld;
+    unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern, *advanceHeld);
     auto widthOf = [&](int from, int to, double startX) {
         double w = startX;
         for (int i = from; i < to; ++i)

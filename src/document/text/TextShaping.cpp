@@ -1,6 +1,7 @@
 #include "document/text/TextShaping.h"
 
 #include "document/text/GlyphFace.h"
+#include "document/text/ScratchVector.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -206,12 +207,12 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
 
 // Scripts per UTF-16 unit: common and inherited characters join the script before them (the
 // ones that open the line, the first script after them).
-std::vector<hb_script_t> scripts(const QString &text) {
+void scripts(const QString &text, std::vector<hb_script_t> &out) {
     hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
     auto neutral = [](hb_script_t s) {
         return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
     };
-    std::vector<hb_script_t> out(std::size_t(text.size()), HB_SCRIPT_COMMON);
+    out.assign(std::size_t(text.size()), HB_SCRIPT_COMMON);
     hb_script_t first = HB_SCRIPT_COMMON;
     for (int i = 0; i < text.size();) {
         const int at = i;
@@ -232,7 +233,6 @@ std::vector<hb_script_t> scripts(const QString &text) {
         else
             current = s;
     }
-    return out;
 }
 
 hb_buffer_t *threadBuffer() {
@@ -325,14 +325,22 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     auto line = std::make_shared<ShapedLine>();
     line->text = text;
     const std::size_t n = std::size_t(text.size());
-    std::vector<const GlyphFace *> faceAt(n);
-    std::vector<int> spanAt(n);
-    for (std::size_t k = 0; k < spans.size(); ++k)
-        for (int i = spans[k].start; i < spans[k].end; ++i) {
-            faceAt[std::size_t(i)] = faces[k].get();
-            spanAt[std::size_t(i)] = int(k);
-        }
-    const std::vector<hb_script_t> script = scripts(text);
+    struct FaceAt;
+    struct SpanAt;
+    struct ScriptAt;
+    ScratchVector<const GlyphFace *, FaceAt> faceAtHeld;
+    ScratchVector<int, SpanAt> spanAtHeld;
+    ScratchVector<hb_script_t, ScriptAt> scriptHeld;
+    std::vector<const GlyphFace *> &faceAt = *faceAtHeld;
+    std::vector<int> &spanAt = *spanAtHeld;
+    faceAt.assign(n, nullptr);
+    spanAt.assign(n, 0);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        std::fill(faceAt.begin() + spans[k].start, faceAt.begin() + spans[k].end, faces[k].get());
+        std::fill(spanAt.begin() + spans[k].start, spanAt.begin() + spans[k].end, int(k));
+    }
+    const std::vector<hb_script_t> &script = *scriptHeld;
+    scripts(text, *scriptHeld);
     const std::vector<UBiDiLevel> levels = bidiLevels(text);
     std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
     // Characters the span's font lacks show as glyph 0: only then, or for emoji, are fallback
@@ -500,7 +508,10 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     if (shaped.sharedStarts.exchange(hash) == hash)
         return out;
     out.resize(starts.size());
-    std::vector<int> firstGlyph(std::size_t(length) + 1, -1);
+    struct FirstGlyph;
+    ScratchVector<int, FirstGlyph> firstGlyphHeld;
+    std::vector<int> &firstGlyph = *firstGlyphHeld;
+    firstGlyph.assign(std::size_t(length) + 1, -1);
     for (std::size_t j = item.glyphs.size(); j-- > 0;)
         firstGlyph[std::size_t(item.glyphs[j].cluster)] = int(j);
     firstGlyph[std::size_t(length)] = int(item.glyphs.size());
