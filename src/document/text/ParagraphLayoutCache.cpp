@@ -55,7 +55,7 @@ std::shared_ptr<const Lines> layOut(const QString &paragraph, const QFont &font,
         // Wrapping measures every line as it goes.
         TextLineSetting::WrappedParagraph wrapped =
             TextLineSetting::wrap(paragraph, attrs, wrapWidth, true);
-        out->lines = TextLayout::linesAt(paragraph, wrapped.starts);
+        out->lines = std::move(wrapped.lines);
         out->widths = std::move(wrapped.widths);
     } else {
         out->lines.push_back(paragraph);

@@ -33,9 +33,12 @@ std::vector<QString> paragraphs(const QString &text) {
     return out;
 }
 
-std::vector<QString> linesAt(const QString &paragraph, const std::vector<int> &starts) {
-    if (starts.size() == 1)
-        return {paragraph};
+std::vector<QString> wrapParagraph(const QString &paragraph, const QFont &font, double maxWidth,
+                                   double kern) {
+    if (paragraph.isEmpty())
+        return {QString()};
+    const std::vector<int> starts =
+        TextLineSetting::wrap(paragraph, textAttrs(font, kern), maxWidth).starts;
     std::vector<QString> lines;
     lines.reserve(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -43,14 +46,6 @@ std::vector<QString> linesAt(const QString &paragraph, const std::vector<int> &s
         lines.push_back(paragraph.mid(starts[i], end - starts[i]));
     }
     return lines;
-}
-
-std::vector<QString> wrapParagraph(const QString &paragraph, const QFont &font, double maxWidth,
-                                   double kern) {
-    if (paragraph.isEmpty())
-        return {QString()};
-    return linesAt(paragraph,
-                   TextLineSetting::wrap(paragraph, textAttrs(font, kern), maxWidth).starts);
 }
 
 std::vector<QFont> runFonts(const Annotation &a, const std::vector<TextStyleRun> &runs) {

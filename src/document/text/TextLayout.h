@@ -24,9 +24,6 @@ inline constexpr double syntheticItalicObliqueness = 0.212;
 
 TextAttrs textAttrs(const QFont &font, double kern = 0, double obliqueness = 0);
 
-// The lines of a paragraph cut at `starts` (ascending, the first 0).
-std::vector<QString> linesAt(const QString &paragraph, const std::vector<int> &starts);
-
 // One paragraph (no newline) wrapped at `maxWidth`: at least one line; lines keep their
 // trailing spaces.
 std::vector<QString> wrapParagraph(const QString &paragraph, const QFont &font, double maxWidth,

@@ -277,14 +277,16 @@ std::vector<QString> graphemes(const QString &text) {
 }
 
 WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double maxWidth,
-                      bool withWidths) {
+                      bool withLines) {
     WrappedParagraph out;
     std::vector<int> &starts = out.starts;
     starts.push_back(0);
     const int length = int(paragraph.size());
     if (length == 0) {
-        if (withWidths)
+        if (withLines) {
+            out.lines.push_back(paragraph);
             out.widths.push_back(0);
+        }
         return out;
     }
     const double width = std::isnan(maxWidth) ? 0 : std::clamp(maxWidth, 0.0, 1e6);
@@ -370,21 +372,27 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
     }
     const std::vector<std::shared_ptr<const TextShaping::ShapedLine>> shared =
         TextShaping::shareLines(*shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
-    if (!withWidths)
+    if (!withLines)
         return out;
-    // A line that took its glyphs from the paragraph is measured from them; any other is set
-    // on its own, as lineWidth would.
+    // A line that took its glyphs from the paragraph is measured from them (and keeps the text
+    // it was stored under); any other is set on its own, as lineWidth would.
     const std::vector<SpanStyle> styles{{attrs, std::nullopt}};
+    out.lines.reserve(starts.size());
     out.widths.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const int end = k + 1 < starts.size() ? starts[k + 1] : length;
         const TextShaping::ShapedLine *lineShaped = k < shared.size() ? shared[k].get() : nullptr;
-        out.widths.push_back(
-            lineShaped ? placeShaped(
-                             QStringView(paragraph).mid(starts[k], end - starts[k]), styles,
-                             *lineShaped, [](const TextShaping::Item &, const SpanStyle &) {},
-                             [](quint32, QPointF, double) {}, [](int, double) {})
-                       : lineWidth(paragraph.mid(starts[k], end - starts[k]), attrs));
+        if (starts.size() == 1)
+            out.lines.push_back(paragraph);
+        else if (lineShaped)
+            out.lines.push_back(lineShaped->text);
+        else
+            out.lines.push_back(paragraph.mid(starts[k], end - starts[k]));
+        out.widths.push_back(lineShaped ? placeShaped(
+                                              out.lines.back(), styles, *lineShaped,
+                                              [](const TextShaping::Item &, const SpanStyle &) {},
+                                              [](quint32, QPointF, double) {}, [](int, double) {})
+                                        : lineWidth(out.lines.back(), attrs));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <deque>
 #include <hb.h>
@@ -378,7 +379,7 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
 // removed, and a long paragraph's text is long.
 struct LineKey {
     QString text;
-    std::vector<quint64> spans;
+    QVarLengthArray<quint64, 2> spans; // one span's, the usual case, without an allocation
     size_t hash = 0;
     bool operator==(const LineKey &other) const {
         return hash == other.hash && spans == other.spans && text == other.text;
