@@ -266,9 +266,9 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     item.glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i)
         item.glyphs.push_back(
-            {info[i].codepoint, int(info[i].cluster), float(pos[i].x_advance),
-             float(pos[i].x_offset), float(pos[i].y_offset),
-             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0});
+            {info[i].codepoint, int(info[i].cluster),
+             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0,
+             float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)});
 }
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
@@ -435,7 +435,10 @@ std::shared_ptr<const ShapedLine> insert(const LineKey &key,
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
-    if (text.isEmpty() || spans.empty())
+    // Glyph clusters are 31-bit offsets: a longer line (gigabytes of text) is left unset rather
+    // than given wrapped offsets.
+    constexpr qsizetype maxUnits = (qsizetype(1) << 30) - 1;
+    if (text.isEmpty() || spans.empty() || text.size() > maxUnits)
         return std::make_shared<const ShapedLine>();
     std::vector<std::shared_ptr<const GlyphFace>> faces;
     faces.reserve(spans.size());
@@ -482,6 +485,12 @@ bool hasOwnScript(const QString &text, int from, int to) {
     hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
     for (int i = from; i < to; ++i) {
         char32_t c = text.at(i).unicode();
+        // In ASCII only the letters have a script (Latin): no need to ask HarfBuzz.
+        if (c < 0x80) {
+            if (QChar::isLetter(c))
+                return true;
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < to && text.at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
         const hb_script_t s = hb_unicode_script(ufuncs, c);

@@ -18,15 +18,18 @@ class GlyphFace;
 // threads).
 namespace TextShaping {
 
+// 20 bytes: a paragraph's glyphs are written once and read a few times, and the less memory
+// they take, the less of it a first layout has to touch.
 struct Glyph {
     quint32 id = 0;
-    int cluster = 0; // UTF-16 offset of the glyph's cluster within the line
-    float advance = 0;
-    float dx = 0, dy = 0; // offset from the pen position, y up
+    int cluster : 31 = 0; // UTF-16 offset of the glyph's cluster within the line
     // Cutting the text before this glyph's cluster and shaping the sides apart would change
     // the result.
-    bool unsafeToBreak = false;
+    bool unsafeToBreak : 1 = false;
+    float advance = 0;
+    float dx = 0, dy = 0; // offset from the pen position, y up
 };
+static_assert(sizeof(Glyph) == 20);
 
 struct Item {
     int start = 0, end = 0; // UTF-16 range of the line
