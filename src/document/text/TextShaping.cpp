@@ -80,6 +80,10 @@ bool asksForEmoji(const QString &text, int next, char32_t c) {
 }
 
 bool anyEmoji(const QString &text) {
+    // Emoji need a character from U+231A up, or U+FE0F after one: most texts have neither.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if (std::all_of(units, units + text.size(), [](char16_t u) { return u < 0x231A; }))
+        return false;
     for (int i = 0; i < text.size();) {
         char32_t c = text.at(i++).unicode();
         if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
@@ -223,7 +227,9 @@ void scripts(const QString &text, std::vector<hb_script_t> &out) {
         const hb_script_t s = c >= 0x80            ? hb_unicode_script(ufuncs, c)
                               : QChar::isLetter(c) ? HB_SCRIPT_LATIN
                                                    : HB_SCRIPT_COMMON;
-        std::fill(out.begin() + at, out.begin() + i, s);
+        out[std::size_t(at)] = s;
+        if (i - at > 1)
+            out[std::size_t(at) + 1] = s;
         if (neutral(first) && !neutral(s))
             first = s;
     }
@@ -272,7 +278,8 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
 }
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
-// logical order.
+// logical order. Empty `spanAt` and `faceAt` stand for a line all of one span in the first
+// owner's face (no fallback), which needs no per-unit arrays.
 std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans,
                              const std::vector<int> &spanAt,
                              const std::vector<const GlyphFace *> &faceAt,
@@ -281,23 +288,33 @@ std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans
                              const std::vector<UBiDiLevel> &levels) {
     const std::size_t n = std::size_t(text.size());
     auto levelAt = [&](std::size_t i) { return levels.empty() ? UBiDiLevel(0) : levels[i]; };
+    const bool uniform = faceAt.empty();
+    auto faceOf = [&](std::size_t i) { return uniform ? owners.front().get() : faceAt[i]; };
+    auto spanOf = [&](std::size_t i) { return uniform ? 0 : spanAt[i]; };
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     std::vector<Item> items;
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        for (; j < n; ++j) {
-            if (text.at(qsizetype(j)).isLowSurrogate())
-                continue;
-            if (faceAt[j] != faceAt[i] || spanAt[j] != spanAt[i] || script[j] != script[i] ||
-                levelAt(j) != levelAt(i))
-                break;
+        if (uniform && levels.empty()) {
+            // Only the script can change.
+            while (j < n && (script[j] == script[i] || QChar::isLowSurrogate(units[j])))
+                ++j;
+        } else {
+            for (; j < n; ++j) {
+                if (QChar::isLowSurrogate(units[j]))
+                    continue;
+                if (faceOf(j) != faceOf(i) || spanOf(j) != spanOf(i) || script[j] != script[i] ||
+                    levelAt(j) != levelAt(i))
+                    break;
+            }
         }
         Item &item = items.emplace_back();
         item.start = int(i);
         item.end = int(j);
-        item.span = spanAt[i];
+        item.span = spanOf(i);
         item.rtl = (levelAt(i) & 1) != 0;
         item.face = *std::find_if(owners.begin(), owners.end(),
-                                  [&](const auto &face) { return face.get() == faceAt[i]; });
+                                  [&](const auto &face) { return face.get() == faceOf(i); });
         item.script = quint32(script[i]);
         shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
         i = j;
@@ -334,12 +351,20 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     ScratchVector<hb_script_t, ScriptAt> scriptHeld;
     std::vector<const GlyphFace *> &faceAt = *faceAtHeld;
     std::vector<int> &spanAt = *spanAtHeld;
-    faceAt.assign(n, nullptr);
-    spanAt.assign(n, 0);
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        std::fill(faceAt.begin() + spans[k].start, faceAt.begin() + spans[k].end, faces[k].get());
-        std::fill(spanAt.begin() + spans[k].start, spanAt.begin() + spans[k].end, int(k));
-    }
+    auto fillSpans = [&] {
+        faceAt.assign(n, nullptr);
+        spanAt.assign(n, 0);
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            std::fill(faceAt.begin() + spans[k].start, faceAt.begin() + spans[k].end,
+                      faces[k].get());
+            std::fill(spanAt.begin() + spans[k].start, spanAt.begin() + spans[k].end, int(k));
+        }
+    };
+    // A line of one span (the usual case) is split by script and direction only.
+    faceAt.clear();
+    spanAt.clear();
+    if (spans.size() > 1)
+        fillSpans();
     const std::vector<hb_script_t> &script = *scriptHeld;
     scripts(text, *scriptHeld);
     const std::vector<UBiDiLevel> levels = bidiLevels(text);
@@ -351,6 +376,8 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
         const std::vector<Fallback> substitutes = fallbacks(text, spans, faces, hasEmoji);
         if (!substitutes.empty()) {
             std::vector<std::shared_ptr<const GlyphFace>> owners = faces;
+            if (faceAt.empty())
+                fillSpans();
             for (const Fallback &f : substitutes) {
                 owners.push_back(f.face);
                 for (int i = f.start; i < f.end; ++i)

@@ -6,6 +6,7 @@
 #include "document/text/AnnotationFont.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
+#include "document/text/TextLineSetting.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -53,7 +54,8 @@ const Case corpus[] = {
     {"hebrew-mixed", "DejaVu Sans", 20, 170, 0,
      "שלום עולם, זהו טקסט בעברית עם English words באמצע ומספרים 2024 בסוף השורה."},
     {"emoji", "DejaVu Sans", 24, 200, 0,
-     "Emoji 😀 with 👍🏽 skin tones, a family 👨‍👩‍👧‍👦 and flags 🇯🇵🇫🇷 and ❤️ hearts "
+     "Emoji 😀 with 👍🏽 skin tones, a family 👨‍👩‍👧‍👦 and flags 🇯🇵🇫🇷 and ❤️ "
+     "hearts "
      "☺ "
      "and keycaps 1️⃣ mixed into the text 🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉."},
     {"marks", "DejaVu Sans", 22, 140, 0,
@@ -69,6 +71,13 @@ const Case corpus[] = {
     {"one-cluster-lines", "DejaVu Sans", 30, 2, 0, "Wé👍🏽日"},
 };
 
+Annotation annotationOf(const Case &c) {
+    Annotation a = textAnnotation(QString::fromUtf8(c.text), QString(c.family), c.size);
+    a.textWrapWidth = c.wrap;
+    a.letterSpacing = c.letterSpacing;
+    return a;
+}
+
 // The fixture holds one record per case: its line starts, the widths' exact bits and a digest
 // of every glyph's outline rectangle at each alignment.
 QString bits(double v) {
@@ -76,9 +85,7 @@ QString bits(double v) {
 }
 
 QString record(const Case &c) {
-    Annotation a = textAnnotation(QString::fromUtf8(c.text), QString(c.family), c.size);
-    a.textWrapWidth = c.wrap;
-    a.letterSpacing = c.letterSpacing;
+    Annotation a = annotationOf(c);
     const TextMetrics m = TextLayout::computeTextMetrics(a);
     QStringList lines, widths;
     for (const QString &line : m.lines)
@@ -123,4 +130,19 @@ TEST(TextLayoutCorpus, LinesWidthsAndPositionsAsRecorded) {
         for (std::size_t k = 0; k < std::size(corpus); ++k)
             EXPECT_EQ(record(corpus[k]).toStdString(), expected[qsizetype(k)].toStdString())
                 << "pass " << pass;
+}
+
+// Wrapping measures its lines as it goes, from the glyphs they share with their paragraph: each
+// width must be what setting that line alone, with nothing cached, gives.
+TEST(TextLayoutCorpus, EachWidthIsTheLineSetAlone) {
+    for (const Case &c : corpus) {
+        AnnotationFont::fontsChanged();
+        const TextMetrics m = TextLayout::computeTextMetrics(annotationOf(c));
+        ASSERT_EQ(m.lines.size(), m.lineWidths.size()) << c.name;
+        for (std::size_t k = 0; k < m.lines.size(); ++k) {
+            AnnotationFont::fontsChanged();
+            EXPECT_EQ(m.lineWidths[k], TextLineSetting::lineWidth(m.lines[k], {m.font, m.kern, 0}))
+                << c.name << " line " << k;
+        }
+    }
 }
