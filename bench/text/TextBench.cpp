@@ -123,10 +123,15 @@ std::vector<QString> freshTexts(int characters) {
     return texts;
 }
 
+// Where the fresh texts go on from: the library runs a benchmark several times (its trial runs,
+// then the timed ones), and a run starting again from the first text would find the texts the
+// runs before it left in the caches.
+std::size_t nextFreshText = 0;
+
 void LayoutOursFirstTime(benchmark::State &state) {
     Annotation a = textOf(QString(), 480);
     const std::vector<QString> texts = freshTexts(int(state.range(0)));
-    std::size_t next = 0;
+    std::size_t &next = nextFreshText;
     for (auto _ : state) {
         a.text = texts[next++ % texts.size()];
         benchmark::DoNotOptimize(TextLayout::computeTextMetrics(a).lines.size());
@@ -136,7 +141,7 @@ void LayoutOursFirstTime(benchmark::State &state) {
 void OutlinesOursFirstTime(benchmark::State &state) {
     Annotation a = textOf(QString(), 0);
     const std::vector<QString> texts = freshTexts(1000);
-    std::size_t next = 0;
+    std::size_t &next = nextFreshText;
     for (auto _ : state) {
         a.text = texts[next++ % texts.size()];
         const TextMetrics m = TextLayout::computeTextMetrics(a);

@@ -50,14 +50,17 @@ thread_local std::uint64_t laidOut = 0;
 std::shared_ptr<const Lines> layOut(const QString &paragraph, const QFont &font, double wrapWidth,
                                     double kern) {
     auto out = std::make_shared<Lines>();
-    if (wrapWidth > 1)
-        out->lines = TextLayout::wrapParagraph(paragraph, font, wrapWidth, kern);
-    else
-        out->lines.push_back(paragraph);
     const TextAttrs attrs = TextLayout::textAttrs(font, kern);
-    out->widths.reserve(out->lines.size());
-    for (const QString &line : out->lines)
-        out->widths.push_back(TextLineSetting::lineWidth(line, attrs));
+    if (wrapWidth > 1) {
+        // Wrapping measures every line as it goes.
+        TextLineSetting::WrappedParagraph wrapped =
+            TextLineSetting::wrap(paragraph, attrs, wrapWidth, true);
+        out->lines = std::move(wrapped.lines);
+        out->widths = std::move(wrapped.widths);
+    } else {
+        out->lines.push_back(paragraph);
+        out->widths.push_back(TextLineSetting::lineWidth(paragraph, attrs));
+    }
     ++laidOut;
     return out;
 }

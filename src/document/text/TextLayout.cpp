@@ -38,8 +38,9 @@ std::vector<QString> wrapParagraph(const QString &paragraph, const QFont &font, 
     if (paragraph.isEmpty())
         return {QString()};
     const std::vector<int> starts =
-        TextLineSetting::wrapStarts(paragraph, textAttrs(font, kern), maxWidth);
+        TextLineSetting::wrap(paragraph, textAttrs(font, kern), maxWidth).starts;
     std::vector<QString> lines;
+    lines.reserve(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const int end = i + 1 < starts.size() ? starts[i + 1] : int(paragraph.size());
         lines.push_back(paragraph.mid(starts[i], end - starts[i]));

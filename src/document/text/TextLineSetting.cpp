@@ -2,6 +2,7 @@
 
 #include "document/text/GlyphFace.h"
 #include "document/text/ParagraphLayoutCache.h"
+#include "document/text/ScratchVector.h"
 #include "document/text/TextShaping.h"
 
 #include <QFontMetricsF>
@@ -114,9 +115,9 @@ std::vector<SpanStyle> spansOf(const StyledLine &line, const TextAttrs &base,
 // Advance of each UTF-16 unit of a line set with one style (a cluster's advance on its first
 // unit, letter spacing included); tabs are left at 0, as their width depends on where they
 // fall.
-std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size,
-                                 double kern) {
-    std::vector<double> out(std::size_t(length), 0);
+void unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size, double kern,
+                  std::vector<double> &out) {
+    out.assign(std::size_t(length), 0);
     for (const TextShaping::Item &item : shaped.items) {
         const double scale = size / item.face->unitsPerEm();
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
@@ -128,22 +129,19 @@ std::vector<double> unitAdvances(const TextShaping::ShapedLine &shaped, int leng
                 out[std::size_t(g.cluster)] += kern;
         }
     }
-    return out;
 }
 
-// Sets a line: every item of its shaped text in visual order, each glyph at the pen (tabs and
-// line separators move the pen but print nothing). `onItem(item, style)` opens each item,
-// `onGlyph(glyph, position, advance)` receives its glyphs and `onCluster(offset, x)` the pen
-// where each cluster starts; returns the width.
+// Sets a line from its shaped text: every item in visual order, each glyph at the pen (tabs and
+// line separators move the pen but print nothing). `styles` are the line's spans' styles.
+// `onItem(item, style)` opens each item, `onGlyph(glyph, position, advance)` receives its glyphs
+// and `onCluster(offset, x)` the pen where each cluster starts; returns the width.
 template <typename OnItem, typename OnGlyph, typename OnCluster>
-double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGlyph onGlyph,
-             OnCluster onCluster) {
-    std::vector<TextShaping::Span> spans;
-    const std::vector<SpanStyle> styles = spansOf(line, base, spans);
-    const auto shaped = TextShaping::shapeLine(line.text, spans);
+double placeShaped(QStringView text, const std::vector<SpanStyle> &styles,
+                   const TextShaping::ShapedLine &shaped, OnItem onItem, OnGlyph onGlyph,
+                   OnCluster onCluster) {
     double x = 0;
     double pieceStart = 0; // a line separator starts a new piece, and tabs count from there
-    for (const TextShaping::Item &item : shaped->items) {
+    for (const TextShaping::Item &item : shaped.items) {
         const SpanStyle &style = styles[std::size_t(item.span)];
         onItem(item, style);
         const double scale = pixelSize(style.attrs.font) / item.face->unitsPerEm();
@@ -152,7 +150,7 @@ double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGly
             const TextShaping::Glyph &g = item.glyphs[j];
             if (j == 0 || item.glyphs[j - 1].cluster != g.cluster)
                 onCluster(g.cluster, x);
-            const QChar c = line.text.at(g.cluster);
+            const QChar c = text.at(g.cluster);
             if (c == QLatin1Char('\t')) {
                 x += tabAdvance(x - pieceStart);
                 continue;
@@ -169,6 +167,16 @@ double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGly
         }
     }
     return x;
+}
+
+// Sets a line, shaping its text (or finding it shaped); see placeShaped.
+template <typename OnItem, typename OnGlyph, typename OnCluster>
+double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGlyph onGlyph,
+             OnCluster onCluster) {
+    std::vector<TextShaping::Span> spans;
+    const std::vector<SpanStyle> styles = spansOf(line, base, spans);
+    const auto shaped = TextShaping::shapeLine(line.text, spans);
+    return placeShaped(line.text, styles, *shaped, onItem, onGlyph, onCluster);
 }
 
 } // namespace
@@ -268,16 +276,26 @@ std::vector<QString> graphemes(const QString &text) {
     return out;
 }
 
-std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, double maxWidth) {
-    std::vector<int> starts{0};
+WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double maxWidth,
+                      bool withLines) {
+    WrappedParagraph out;
+    std::vector<int> &starts = out.starts;
+    starts.push_back(0);
     const int length = int(paragraph.size());
-    if (length == 0)
-        return starts;
+    if (length == 0) {
+        if (withLines) {
+            out.lines.push_back(paragraph);
+            out.widths.push_back(0);
+        }
+        return out;
+    }
     const double width = std::isnan(maxWidth) ? 0 : std::clamp(maxWidth, 0.0, 1e6);
     const auto shaped =
         TextShaping::shapeLine(paragraph, {{0, length, attrs.font, attrs.kern == 0}});
-    const std::vector<double> advance =
-        unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern);
+    struct Advances;
+    ScratchVector<double, Advances> advanceHeld;
+    const std::vector<double> &advance = *advanceHeld;
+    unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern, *advanceHeld);
     auto widthOf = [&](int from, int to, double startX) {
         double w = startX;
         for (int i = from; i < to; ++i)
@@ -352,8 +370,31 @@ std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, do
             startLine(end);
         segment = end;
     }
-    TextShaping::shareLines(*shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
-    return starts;
+    const std::vector<std::shared_ptr<const TextShaping::ShapedLine>> shared =
+        TextShaping::shareLines(*shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
+    if (!withLines)
+        return out;
+    // A line that took its glyphs from the paragraph is measured from them (and keeps the text
+    // it was stored under); any other is set on its own, as lineWidth would.
+    const std::vector<SpanStyle> styles{{attrs, std::nullopt}};
+    out.lines.reserve(starts.size());
+    out.widths.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : length;
+        const TextShaping::ShapedLine *lineShaped = k < shared.size() ? shared[k].get() : nullptr;
+        if (starts.size() == 1)
+            out.lines.push_back(paragraph);
+        else if (lineShaped)
+            out.lines.push_back(lineShaped->text);
+        else
+            out.lines.push_back(paragraph.mid(starts[k], end - starts[k]));
+        out.widths.push_back(lineShaped ? placeShaped(
+                                              out.lines.back(), styles, *lineShaped,
+                                              [](const TextShaping::Item &, const SpanStyle &) {},
+                                              [](quint32, QPointF, double) {}, [](int, double) {})
+                                        : lineWidth(out.lines.back(), attrs));
+    }
+    return out;
 }
 
 void clearCaches() {

@@ -51,10 +51,17 @@ double lineWidth(const QString &text, const TextAttrs &attrs);
 // after the last: where a caret stands. Units inside a cluster share the cluster's position.
 std::vector<double> caretOffsets(const StyledLine &line, const TextAttrs &base);
 
-// Offsets where each line of a paragraph starts when it is wrapped at `maxWidth` (the first is
-// 0); never an empty line and never a cut inside a grapheme cluster or a ligature. A line
-// fits when the advances of its text, trailing white space left out, fit.
-std::vector<int> wrapStarts(const QString &paragraph, const TextAttrs &attrs, double maxWidth);
+// A paragraph wrapped at `maxWidth`: the offsets where its lines start (the first is 0), and,
+// when asked for, each line's text and the width it sets with (what lineWidth gives for it).
+// Never an empty line and never a cut inside a grapheme cluster or a ligature. A line fits
+// when the advances of its text, trailing white space left out, fit.
+struct WrappedParagraph {
+    std::vector<int> starts;
+    std::vector<QString> lines; // empty unless asked for
+    std::vector<double> widths; // empty unless asked for
+};
+WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double maxWidth,
+                      bool withLines = false);
 
 // The grapheme clusters of a text, in order.
 std::vector<QString> graphemes(const QString &text);

@@ -1,11 +1,13 @@
 #include "document/text/TextShaping.h"
 
 #include "document/text/GlyphFace.h"
+#include "document/text/ScratchVector.h"
 
 #include <QGlyphRun>
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <deque>
 #include <hb.h>
@@ -78,6 +80,10 @@ bool asksForEmoji(const QString &text, int next, char32_t c) {
 }
 
 bool anyEmoji(const QString &text) {
+    // Emoji need a character from U+231A up, or U+FE0F after one: most texts have neither.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if (std::all_of(units, units + text.size(), [](char16_t u) { return u < 0x231A; }))
+        return false;
     for (int i = 0; i < text.size();) {
         char32_t c = text.at(i++).unicode();
         if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
@@ -206,12 +212,12 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
 
 // Scripts per UTF-16 unit: common and inherited characters join the script before them (the
 // ones that open the line, the first script after them).
-std::vector<hb_script_t> scripts(const QString &text) {
+void scripts(const QString &text, std::vector<hb_script_t> &out) {
     hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
     auto neutral = [](hb_script_t s) {
         return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
     };
-    std::vector<hb_script_t> out(std::size_t(text.size()), HB_SCRIPT_COMMON);
+    out.assign(std::size_t(text.size()), HB_SCRIPT_COMMON);
     hb_script_t first = HB_SCRIPT_COMMON;
     for (int i = 0; i < text.size();) {
         const int at = i;
@@ -221,7 +227,9 @@ std::vector<hb_script_t> scripts(const QString &text) {
         const hb_script_t s = c >= 0x80            ? hb_unicode_script(ufuncs, c)
                               : QChar::isLetter(c) ? HB_SCRIPT_LATIN
                                                    : HB_SCRIPT_COMMON;
-        std::fill(out.begin() + at, out.begin() + i, s);
+        out[std::size_t(at)] = s;
+        if (i - at > 1)
+            out[std::size_t(at) + 1] = s;
         if (neutral(first) && !neutral(s))
             first = s;
     }
@@ -232,7 +240,6 @@ std::vector<hb_script_t> scripts(const QString &text) {
         else
             current = s;
     }
-    return out;
 }
 
 hb_buffer_t *threadBuffer() {
@@ -265,13 +272,14 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     item.glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i)
         item.glyphs.push_back(
-            {info[i].codepoint, int(info[i].cluster), float(pos[i].x_advance),
-             float(pos[i].x_offset), float(pos[i].y_offset),
-             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0});
+            {info[i].codepoint, int(info[i].cluster),
+             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0,
+             float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)});
 }
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
-// logical order.
+// logical order. Empty `spanAt` and `faceAt` stand for a line all of one span in the first
+// owner's face (no fallback), which needs no per-unit arrays.
 std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans,
                              const std::vector<int> &spanAt,
                              const std::vector<const GlyphFace *> &faceAt,
@@ -280,23 +288,33 @@ std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans
                              const std::vector<UBiDiLevel> &levels) {
     const std::size_t n = std::size_t(text.size());
     auto levelAt = [&](std::size_t i) { return levels.empty() ? UBiDiLevel(0) : levels[i]; };
+    const bool uniform = faceAt.empty();
+    auto faceOf = [&](std::size_t i) { return uniform ? owners.front().get() : faceAt[i]; };
+    auto spanOf = [&](std::size_t i) { return uniform ? 0 : spanAt[i]; };
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     std::vector<Item> items;
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        for (; j < n; ++j) {
-            if (text.at(qsizetype(j)).isLowSurrogate())
-                continue;
-            if (faceAt[j] != faceAt[i] || spanAt[j] != spanAt[i] || script[j] != script[i] ||
-                levelAt(j) != levelAt(i))
-                break;
+        if (uniform && levels.empty()) {
+            // Only the script can change.
+            while (j < n && (script[j] == script[i] || QChar::isLowSurrogate(units[j])))
+                ++j;
+        } else {
+            for (; j < n; ++j) {
+                if (QChar::isLowSurrogate(units[j]))
+                    continue;
+                if (faceOf(j) != faceOf(i) || spanOf(j) != spanOf(i) || script[j] != script[i] ||
+                    levelAt(j) != levelAt(i))
+                    break;
+            }
         }
         Item &item = items.emplace_back();
         item.start = int(i);
         item.end = int(j);
-        item.span = spanAt[i];
+        item.span = spanOf(i);
         item.rtl = (levelAt(i) & 1) != 0;
         item.face = *std::find_if(owners.begin(), owners.end(),
-                                  [&](const auto &face) { return face.get() == faceAt[i]; });
+                                  [&](const auto &face) { return face.get() == faceOf(i); });
         item.script = quint32(script[i]);
         shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
         i = j;
@@ -325,14 +343,30 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     auto line = std::make_shared<ShapedLine>();
     line->text = text;
     const std::size_t n = std::size_t(text.size());
-    std::vector<const GlyphFace *> faceAt(n);
-    std::vector<int> spanAt(n);
-    for (std::size_t k = 0; k < spans.size(); ++k)
-        for (int i = spans[k].start; i < spans[k].end; ++i) {
-            faceAt[std::size_t(i)] = faces[k].get();
-            spanAt[std::size_t(i)] = int(k);
+    struct FaceAt;
+    struct SpanAt;
+    struct ScriptAt;
+    ScratchVector<const GlyphFace *, FaceAt> faceAtHeld;
+    ScratchVector<int, SpanAt> spanAtHeld;
+    ScratchVector<hb_script_t, ScriptAt> scriptHeld;
+    std::vector<const GlyphFace *> &faceAt = *faceAtHeld;
+    std::vector<int> &spanAt = *spanAtHeld;
+    auto fillSpans = [&] {
+        faceAt.assign(n, nullptr);
+        spanAt.assign(n, 0);
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            std::fill(faceAt.begin() + spans[k].start, faceAt.begin() + spans[k].end,
+                      faces[k].get());
+            std::fill(spanAt.begin() + spans[k].start, spanAt.begin() + spans[k].end, int(k));
         }
-    const std::vector<hb_script_t> script = scripts(text);
+    };
+    // A line of one span (the usual case) is split by script and direction only.
+    faceAt.clear();
+    spanAt.clear();
+    if (spans.size() > 1)
+        fillSpans();
+    const std::vector<hb_script_t> &script = *scriptHeld;
+    scripts(text, *scriptHeld);
     const std::vector<UBiDiLevel> levels = bidiLevels(text);
     std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
     // Characters the span's font lacks show as glyph 0: only then, or for emoji, are fallback
@@ -342,6 +376,8 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
         const std::vector<Fallback> substitutes = fallbacks(text, spans, faces, hasEmoji);
         if (!substitutes.empty()) {
             std::vector<std::shared_ptr<const GlyphFace>> owners = faces;
+            if (faceAt.empty())
+                fillSpans();
             for (const Fallback &f : substitutes) {
                 owners.push_back(f.face);
                 for (int i = f.start; i < f.end; ++i)
@@ -370,7 +406,7 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
 // removed, and a long paragraph's text is long.
 struct LineKey {
     QString text;
-    std::vector<quint64> spans;
+    QVarLengthArray<quint64, 2> spans; // one span's, the usual case, without an allocation
     size_t hash = 0;
     bool operator==(const LineKey &other) const {
         return hash == other.hash && spans == other.spans && text == other.text;
@@ -420,11 +456,16 @@ QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
 // they free is what the next lines are shaped into (clearing everything at once handed the
 // whole heap back and made every new line fault its pages in again).
 std::deque<LineKey> arrivals;
-void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line);
+// Stores a shaped line unless one is stored under its key already; returns the stored one.
+std::shared_ptr<const ShapedLine> insert(const LineKey &key,
+                                         std::shared_ptr<const ShapedLine> line);
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
-    if (text.isEmpty() || spans.empty())
+    // Glyph clusters are 31-bit offsets: a longer line (gigabytes of text) is left unset rather
+    // than given wrapped offsets.
+    constexpr qsizetype maxUnits = (qsizetype(1) << 30) - 1;
+    if (text.isEmpty() || spans.empty() || text.size() > maxUnits)
         return std::make_shared<const ShapedLine>();
     std::vector<std::shared_ptr<const GlyphFace>> faces;
     faces.reserve(spans.size());
@@ -444,18 +485,20 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 namespace {
 
-void insert(const LineKey &key, std::shared_ptr<const ShapedLine> line) {
+std::shared_ptr<const ShapedLine> insert(const LineKey &key,
+                                         std::shared_ptr<const ShapedLine> line) {
     std::lock_guard lock(cacheMutex);
-    if (cache.contains(key))
-        return;
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
         cachedUnits -= arrivals.front().text.size();
         cache.remove(arrivals.front());
         arrivals.pop_front();
     }
-    cache.insert(key, std::move(line));
+    cache.insert(key, line);
     arrivals.push_back(key);
     cachedUnits += key.text.size();
+    return line;
 }
 
 std::shared_ptr<const ShapedLine> cached(const LineKey &key) {
@@ -469,6 +512,12 @@ bool hasOwnScript(const QString &text, int from, int to) {
     hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
     for (int i = from; i < to; ++i) {
         char32_t c = text.at(i).unicode();
+        // In ASCII only the letters have a script (Latin): no need to ask HarfBuzz.
+        if (c < 0x80) {
+            if (QChar::isLetter(c))
+                return true;
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < to && text.at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
         const hb_script_t s = hb_unicode_script(ufuncs, c);
@@ -480,20 +529,26 @@ bool hasOwnScript(const QString &text, int from, int to) {
 
 } // namespace
 
-void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
+std::vector<std::shared_ptr<const ShapedLine>>
+shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
+    std::vector<std::shared_ptr<const ShapedLine>> out;
     const QString &paragraph = shaped.text;
     const int length = int(paragraph.size());
     if (starts.size() < 2 || length == 0 || shaped.items.size() != 1 || shaped.items.front().rtl)
-        return;
+        return out;
     const Item &item = shaped.items.front();
     const std::vector<std::shared_ptr<const GlyphFace>> faces{GlyphFace::of(span.font)};
     if (item.face != faces.front())
-        return;
+        return out;
     // The same wrap of the same paragraph shares the same lines: done once.
     const std::size_t hash = qHashRange(starts.begin(), starts.end(), 1);
     if (shaped.sharedStarts.exchange(hash) == hash)
-        return;
-    std::vector<int> firstGlyph(std::size_t(length) + 1, -1);
+        return out;
+    out.resize(starts.size());
+    struct FirstGlyph;
+    ScratchVector<int, FirstGlyph> firstGlyphHeld;
+    std::vector<int> &firstGlyph = *firstGlyphHeld;
+    firstGlyph.assign(std::size_t(length) + 1, -1);
     for (std::size_t j = item.glyphs.size(); j-- > 0;)
         firstGlyph[std::size_t(item.glyphs[j].cluster)] = int(j);
     firstGlyph[std::size_t(length)] = int(item.glyphs.size());
@@ -512,7 +567,7 @@ void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<in
         own.start = 0;
         own.end = to - from;
         const LineKey key = cacheKey(line->text, {own}, faces);
-        if (cached(key))
+        if ((out[k] = cached(key)))
             continue;
         Item &slice = line->items.emplace_back();
         slice.end = to - from;
@@ -522,8 +577,9 @@ void shareLines(const ShapedLine &shaped, const Span &span, const std::vector<in
                             item.glyphs.begin() + firstGlyph[std::size_t(to)]);
         for (Glyph &g : slice.glyphs)
             g.cluster -= from;
-        insert(key, std::move(line));
+        out[k] = insert(key, std::move(line));
     }
+    return out;
 }
 
 void clearCache() {

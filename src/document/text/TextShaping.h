@@ -18,15 +18,18 @@ class GlyphFace;
 // threads).
 namespace TextShaping {
 
+// 20 bytes: a paragraph's glyphs are written once and read a few times, and the less memory
+// they take, the less of it a first layout has to touch.
 struct Glyph {
     quint32 id = 0;
-    int cluster = 0; // UTF-16 offset of the glyph's cluster within the line
-    float advance = 0;
-    float dx = 0, dy = 0; // offset from the pen position, y up
+    int cluster : 31 = 0; // UTF-16 offset of the glyph's cluster within the line
     // Cutting the text before this glyph's cluster and shaping the sides apart would change
     // the result.
-    bool unsafeToBreak = false;
+    bool unsafeToBreak : 1 = false;
+    float advance = 0;
+    float dx = 0, dy = 0; // offset from the pen position, y up
 };
+static_assert(sizeof(Glyph) == 20);
 
 struct Item {
     int start = 0, end = 0; // UTF-16 range of the line
@@ -65,8 +68,11 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 // Lines wrapped from a paragraph shaped as one item: each line whose ends HarfBuzz marks safe to
 // break takes its glyphs from the paragraph's, exactly what shaping it alone would give, so
-// that setting the lines shapes nothing again.
-void shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
+// that setting the lines shapes nothing again. Returns, per line, what shapeLine now gives for
+// it, or null for a line that could not share (or for all, when the same lines were shared
+// before).
+std::vector<std::shared_ptr<const ShapedLine>>
+shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
 
 // Forgets every shaped line (the font database changed).
 void clearCache();
