@@ -190,6 +190,20 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
         const char *name;
         std::function<void(CanvasDocument &)> edit;
         bool partial;
+        // Added to the row before the first paint.
+        std::function<void(std::vector<Annotation> &)> setup = [](auto &) {};
+    };
+    // A frame across the whole row with a knockout over its middle: a group whose layers span
+    // the canvas while an edit repaints a small area of it.
+    const auto knockoutAcrossTheRow = [](std::vector<Annotation> &row) {
+        Annotation frame(Tool::rect, {4, 8}, {310, 192}, Color::rgba(0.2, 0.6, 0.3));
+        frame.lineWidth = 10;
+        frame.filled = true;
+        frame.fillOpacity = 0.6;
+        row.push_back(frame);
+        Annotation hole(Tool::ellipse, {90, 30}, {190, 150}, Color::rgba(0, 0, 0));
+        hole.knockout = true;
+        row.push_back(hole);
     };
     const Case cases[] = {
         {"stroke width",
@@ -225,6 +239,13 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
              d.replaceAnnotation(7, a);
          },
          true},
+        {"colour of a box under a knockout group",
+         [](CanvasDocument &d) {
+             Annotation a = d.annotations()[2];
+             a.color = Color::rgba(0.7, 0.1, 0.6);
+             d.replaceAnnotation(2, a);
+         },
+         true, knockoutAcrossTheRow},
         {"the background colour",
          [](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6); }, false},
     };
@@ -236,7 +257,9 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
         view.document().framing.bgKind = BGKind::solid;
         view.document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
         view.document().framing.bgPadding = 24;
-        view.document().setAnnotations(repaintRow(50));
+        std::vector<Annotation> row = repaintRow(50);
+        c.setup(row);
+        view.document().setAnnotations(row);
         view.applyWorkspaceFrame();
         view.show();
         ASSERT_TRUE(repaintExposed(view)) << c.name;

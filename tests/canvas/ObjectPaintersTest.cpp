@@ -381,6 +381,102 @@ TEST(ImageObjects, OutlineRingsFollowTheOpaquePixels) {
     EXPECT_EQ(ImageObjectPainter::ringCoverage(16, 3), 0);
 }
 
+// A slider moving the outline widths: every width is drawn from the field the first one worked
+// out, pixel for pixel what a canvas that never drew the object draws at that width, and no
+// width within the silhouette's pad works out a field again.
+TEST(ImageObjects, OutlineWidthsReuseOneFieldAndDrawWhatAFreshCanvasDraws) {
+    QImage blob(60, 45, QImage::Format_ARGB32_Premultiplied);
+    blob.fill(Qt::transparent);
+    {
+        QPainter p(&blob);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::blue);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(6, 8, 30, 22));
+        p.setPen(QPen(Qt::darkGreen, 3));
+        p.drawLine(QPointF(30, 40), QPointF(56, 4));
+    }
+    Annotation turned = blueSquareObject();
+    turned.rotation = 0.5;
+    Annotation irregular(Tool::object, {30, 25}, {100, 70}, Color::rgba(0, 0, 0));
+    irregular.imagePNG = test::pngBytes(blob);
+    struct Shape {
+        const char *name;
+        Annotation object;
+    };
+    const Shape shapes[] = {{"square", blueSquareObject()},
+                            {"turned square", turned},
+                            {"ellipse and stroke, stretched", irregular}};
+    struct Widths {
+        double outline, outline2;
+    };
+    // All within the first pad (both widths together at most 20), then one beyond it.
+    const Widths steps[] = {{1, 0},     {3, 0},   {2.5, 4}, {7.3, 0}, {0, 12},
+                            {13.7, 6.3}, {20, 0}, {0.75, 0.6}};
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Canvas swept(140, 110);
+        for (const Widths &w : steps) {
+            SCOPED_TRACE(testing::Message() << w.outline << " + " << w.outline2);
+            Annotation a = shape.object;
+            a.outlineWidth = w.outline;
+            a.outline2Width = w.outline2;
+            a.outlineColor = Color::rgba(1, 0, 0);
+            a.outline2Color = Color::rgba(1, 0.8, 0);
+            swept.doc.setAnnotations({a});
+            Canvas fresh(140, 110);
+            fresh.doc.setAnnotations({a});
+            const QImage shown = swept.render(2);
+            ASSERT_EQ(shown, fresh.render(2));
+            Canvas bare(140, 110);
+            bare.doc.setAnnotations({shape.object});
+            EXPECT_NE(shown, bare.render(2)) << "a ring is drawn";
+        }
+        EXPECT_EQ(swept.caches.objectOutlineDist.computed, 1);
+        Annotation wide = shape.object;
+        wide.outlineWidth = 20;
+        wide.outline2Width = 5;
+        swept.doc.setAnnotations({wide});
+        const QImage shown = swept.render(2);
+        Canvas fresh(140, 110);
+        fresh.doc.setAnnotations({wide});
+        EXPECT_EQ(shown, fresh.render(2));
+        EXPECT_EQ(swept.caches.objectOutlineDist.computed, 2) << "a wider pad, a new field";
+    }
+}
+
+// Where the rings end: the square's opaque right edge is at x = 50; at 2 pixels per point a ring
+// of width w covers up to about 50 + w (its soft edge aside) and nothing beyond.
+TEST(ImageObjects, OutlineRingsEndAtTheirWidths) {
+    struct Case {
+        double outline, outline2;
+        double insideAt;  // points right of the edge: the colour expected there
+        QRgb inside;
+        double outsideAt; // points right of the edge: the card again
+    };
+    const QRgb red = qRgb(255, 0, 0), yellow = qRgb(255, 204, 0);
+    const Case cases[] = {
+        {3, 0, 1.8, red, 4},          {12, 0, 10.8, red, 13},
+        {20, 0, 18.8, red, 21},       {2, 5, 0.8, red, 8},
+        {2, 5, 5.8, yellow, 8},       {0.4, 9, 7.8, yellow, 10},
+        {24, 10, 32.8, yellow, 35},   {24, 10, 22.8, red, 35},
+    };
+    Canvas c(160, 100);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.outline << " + " << k.outline2);
+        Annotation a = blueSquareObject();
+        a.outlineWidth = k.outline;
+        a.outline2Width = k.outline2;
+        a.outlineColor = Color::rgba(1, 0, 0);
+        a.outline2Color = Color::rgba(1, 0.8, 0);
+        a.outlineOpacity = a.outline2Opacity = 1;
+        c.doc.setAnnotations({a});
+        const QImage image = c.render(2);
+        EXPECT_EQ(image.pixel(int(2 * (50 + k.insideAt)), 80), k.inside);
+        EXPECT_EQ(image.pixel(int(2 * (50 + k.outsideAt)), 80), kCard);
+    }
+}
+
 // A picture replaced by another whose PNG file has the same length: the outline follows the new
 // picture, as it does on a canvas that never saw the old one.
 TEST(ImageObjects, AnOutlineFollowsANewPictureOfTheSameByteLength) {

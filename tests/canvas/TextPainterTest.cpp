@@ -332,6 +332,7 @@ TEST(TextDecorations, RingMaskBands) {
         const TextDecorations::RingMask m =
             TextDecorations::ringMask(G, c.outer, c.inner, c.underlap, B, 4);
         ASSERT_FALSE(m.mask.isNull()) << c.name;
+        EXPECT_TRUE(m.fallback.isEmpty()) << c.name << ": a mask needs no fallback clip";
         const int v = qAlpha(m.mask.pixel(int(c.x * 4), 30 * 4));
         EXPECT_EQ(v > 128, c.ring) << c.name << " " << v;
     }

@@ -38,10 +38,11 @@ std::string pictureIdentity(const Annotation &a) {
 }
 
 std::string outlineKey(const Annotation &a, std::optional<std::int64_t> index, int w, int h,
-                       double s) {
+                       double s, double pad) {
     std::ostringstream k;
     const auto b = [](bool v) { return v ? "true" : "false"; };
-    k << "obj|" << index.value_or(-1) << "|" << w << "x" << h << "|" << s << "|" << a.rotation
+    k << "obj|" << index.value_or(-1) << "|" << w << "x" << h << "|" << s << "|" << pad << "|"
+      << a.rotation
       << "|" << a.yaw << "|" << a.pitch << "|" << b(a.flipH) << "|" << b(a.flipV) << "|"
       << a.objectSource << "/" << a.objectKind << "/" << a.objectID.toStdString() << "/"
       << a.iconStrokeWidth << "|" << pictureIdentity(a) << "|" << a.maskShape
@@ -60,6 +61,81 @@ int ringCoverage(float d, double P) {
     return int(std::clamp((P + 0.75 - std::sqrt(double(d))) / 1.5 * 255, 0.0, 255.0));
 }
 
+double outlinePad(double reach) {
+    double pad = 26;
+    while (pad < reach + 6)
+        pad *= 2;
+    return pad;
+}
+
+namespace {
+
+OutlineDistCache::Field fieldOf(const QImage &silhouette) {
+    const int w = silhouette.width(), h = silhouette.height();
+    std::vector<std::uint8_t> alpha(std::size_t(w) * h);
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(silhouette.constScanLine(y));
+        std::uint8_t *out = alpha.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            out[x] = std::uint8_t(qAlpha(line[x]));
+            if (out[x] >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    const QRect opaque = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return {DistanceTransform::squaredFromAlpha(alpha.data(), w, h), opaque};
+}
+
+// The ring of radius P pixels over the part of the field it can cover (the opaque bounds grown
+// by the ring's reach and a clear pixel for the smooth scaling), premultiplied.
+void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSilhouette::Frame &f,
+              double P, const QColor &c, double opacity) {
+    const int w = f.size.width(), h = f.size.height();
+    const int grow = int(std::ceil(P + 0.75)) + 2;
+    const QRect box = field.opaque.adjusted(-grow, -grow, grow, grow).intersected(QRect(0, 0, w, h));
+    if (box.isEmpty())
+        return;
+    QImage ring(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (ring.isNull())
+        return;
+    const double inner = std::max(P - 0.75, 0.0), outer = P + 0.75;
+    const float full = float(inner * inner), none = float(outer * outer);
+    const int red = c.red(), green = c.green(), blue = c.blue();
+    const QRgb solid = qRgba(red, green, blue, 255);
+    for (int y = 0; y < box.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(ring.scanLine(y));
+        const float *d = field.squared.data() + std::size_t(y + box.top()) * w + box.left();
+        for (int x = 0; x < box.width(); ++x) {
+            // The two plain cases first: ringCoverage gives the same 255 and 0 for them.
+            if (d[x] <= full) {
+                line[x] = solid;
+            } else if (d[x] >= none) {
+                line[x] = 0;
+            } else {
+                const int k = ringCoverage(d[x], P);
+                line[x] = qRgba(red * k / 255, green * k / 255, blue * k / 255, k);
+            }
+        }
+    }
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(p.opacity() * opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The silhouette's pixel grid, so the part lands where the whole ring image would.
+    QTransform toDocument = QTransform::fromScale(f.rect.width() / w, f.rect.height() / h);
+    toDocument *= QTransform::fromTranslate(f.rect.x(), f.rect.y());
+    p.setTransform(toDocument * p.transform());
+    p.drawImage(QPointF(box.topLeft()), ring);
+    p.restore();
+}
+
+} // namespace
+
 void drawOutline(QPainter &p, const Annotation &a, std::optional<std::int64_t> index,
                  OutlineDistCache &cache, const BodyDrawer &drawBody) {
     if (a.tool != Tool::object)
@@ -72,61 +148,39 @@ void drawOutline(QPainter &p, const Annotation &a, std::optional<std::int64_t> i
         if (!(m > 0.5))
             return;
     }
-    const auto sil = ObjectSilhouette::render(
-        a, std::max(l + m + 6, 26.0), ObjectSilhouette::contextScale(&p), 3, 6'000'000, drawBody);
-    if (!sil)
+    // The silhouette without the outline widths, padded for them: a width that moves within
+    // the pad keeps its frame, its key and its field.
+    Annotation body = ObjectSilhouette::neutralised(a);
+    body.outlineWidth = body.outline2Width = 0;
+    const double pad = outlinePad(l + m);
+    constexpr double minScale = 3, pxBudget = 6'000'000;
+    const double ctx = ObjectSilhouette::contextScale(&p);
+    const auto frame = ObjectSilhouette::frame(body, pad, ctx, minScale, pxBudget);
+    if (!frame)
         return;
-    const int w = sil->image.width(), h = sil->image.height();
-    const std::string key = outlineKey(a, index, w, h, sil->scale);
+    const int w = frame->size.width(), h = frame->size.height();
+    const std::string key = outlineKey(a, index, w, h, frame->scale, pad);
     auto found = cache.fields.find(key);
     if (found == cache.fields.end()) {
-        std::vector<std::uint8_t> alpha(std::size_t(w) * h);
-        for (int y = 0; y < h; ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(sil->image.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                alpha[std::size_t(y) * w + x] = std::uint8_t(qAlpha(line[x]));
-        }
-        const std::size_t size = alpha.size() * sizeof(float);
+        const auto sil = ObjectSilhouette::render(body, pad, ctx, minScale, pxBudget, drawBody);
+        if (!sil || sil->image.size() != frame->size)
+            return;
+        OutlineDistCache::Field field = fieldOf(sil->image);
+        const std::size_t size = field.squared.size() * sizeof(float);
         if (cache.bytes + size > OutlineDistCache::budgetBytes) {
             cache.fields.clear();
             cache.bytes = 0;
         }
-        found = cache.fields.emplace(key, DistanceTransform::squaredFromAlpha(alpha.data(), w, h))
-                    .first;
+        found = cache.fields.emplace(key, std::move(field)).first;
         cache.bytes += size;
         ++cache.computed;
     }
-    const std::vector<float> &field = found->second;
-    struct Ring {
-        double radius;
-        std::optional<Color> color;
-        double opacity;
-    };
-    std::vector<Ring> rings;
     if (m > 0)
-        rings.push_back({(l + m) * sil->scale, a.outline2Color, a.outline2Opacity});
+        drawRing(p, found->second, *frame, (l + m) * frame->scale, ringColor(a.outline2Color),
+                 std::clamp(a.outline2Opacity, 0.0, 1.0) * a.opacity);
     if (l > 0)
-        rings.push_back({l * sil->scale, a.outlineColor, a.outlineOpacity});
-    for (const Ring &r : rings) {
-        const QColor c = ringColor(r.color);
-        QImage ring(w, h, QImage::Format_ARGB32_Premultiplied);
-        if (ring.isNull())
-            return;
-        for (int y = 0; y < h; ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(ring.scanLine(y));
-            const float *d = field.data() + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x) {
-                const int k = ringCoverage(d[x], r.radius);
-                line[x] = qRgba(c.red() * k / 255, c.green() * k / 255, c.blue() * k / 255, k);
-            }
-        }
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(p.opacity() * std::clamp(r.opacity, 0.0, 1.0) * a.opacity);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(sil->rect, ring);
-        p.restore();
-    }
+        drawRing(p, found->second, *frame, l * frame->scale, ringColor(a.outlineColor),
+                 std::clamp(a.outlineOpacity, 0.0, 1.0) * a.opacity);
 }
 
 bool fileMissing(const QString &path) {

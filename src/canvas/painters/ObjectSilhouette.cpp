@@ -79,18 +79,29 @@ QRectF bodyReach(const Annotation &a) {
     return AnnotationGeometry::annotationBounds(a).adjusted(-pad, -pad, pad, pad);
 }
 
-std::optional<Silhouette> render(const Annotation &a, double pad, double ctxScale, double minScale,
-                                 double pxBudget, const BodyDrawer &drawBody) {
-    const Annotation copy = neutralised(a);
-    const QRectF R = area(copy, pad);
+std::optional<Frame> frame(const Annotation &a, double pad, double ctxScale, double minScale,
+                           double pxBudget) {
+    const QRectF R = area(a, pad);
     if (!(R.width() > 0.5 && R.height() > 0.5))
         return std::nullopt;
     const double s = scaleFor(ctxScale, R, minScale, pxBudget);
     const double W = std::round(s * R.width()), H = std::round(s * R.height());
     if (W < 1 || H < 1 || W * H > 4.0 * pxBudget)
         return std::nullopt;
+    return Frame{R, s, QSize(int(W), int(H))};
+}
+
+std::optional<Silhouette> render(const Annotation &a, double pad, double ctxScale, double minScale,
+                                 double pxBudget, const BodyDrawer &drawBody) {
+    const Annotation copy = neutralised(a);
+    const std::optional<Frame> f = frame(copy, pad, ctxScale, minScale, pxBudget);
+    if (!f)
+        return std::nullopt;
+    const QRectF R = f->rect;
+    const double s = f->scale;
+    const double W = f->size.width(), H = f->size.height();
     // Mostly pad around the body: zeroed memory, where only the body's pixels are written.
-    QImage image = zeroedImage(QSize(int(W), int(H)));
+    QImage image = zeroedImage(f->size);
     if (image.isNull())
         return std::nullopt;
     QTransform toPixels;

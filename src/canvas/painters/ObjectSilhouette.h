@@ -41,6 +41,17 @@ double scaleFor(double contextScale, const QRectF &area, double minScale, double
 // The document rectangle an upright body can put pixels into: its bounds grown for strokes,
 // outlines, heads and warps, generously.
 QRectF bodyReach(const Annotation &a);
+// Where a silhouette lies and how many pixels it has, without drawing it: what a cache of
+// things built from silhouettes looks up before it draws one.
+struct Frame {
+    QRectF rect;  // document coordinates
+    double scale; // pixels per point
+    QSize size;   // pixels
+};
+// The frame `render` draws for this annotation and pad (`a` as `neutralised` gives it), or
+// nothing when the area is too small or too large.
+std::optional<Frame> frame(const Annotation &a, double pad, double contextScale, double minScale,
+                           double pxBudget);
 // The silhouette, or nothing when the area is too small or no bitmap could be made.
 std::optional<Silhouette> render(const Annotation &a, double pad, double contextScale,
                                  double minScale, double pxBudget, const BodyDrawer &drawBody);

@@ -87,17 +87,21 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
                   double pixelsPerPoint) {
     RingMask out;
     out.rect = B;
-    // The fallback clip keeps the glyph interiors too.
-    QPainterPath inside = G;
-    inside.setFillRule(Qt::WindingFill);
-    out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
+    // The fallback clip keeps the glyph interiors too. Only made without a mask: the union of
+    // the stroked glyphs with the glyphs costs more than the whole mask.
+    const auto withFallback = [&] {
+        QPainterPath inside = G;
+        inside.setFillRule(Qt::WindingFill);
+        out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
+        return out;
+    };
     const double t = std::clamp(pixelsPerPoint, 1.0, 8.0);
     const double pw = std::ceil(B.width() * t), ph = std::ceil(B.height() * t);
     if (!(pw < kMaxMaskSide && ph < kMaxMaskSide))
-        return out;
+        return withFallback();
     QImage grey(int(std::max(pw, 1.0)), int(std::max(ph, 1.0)), QImage::Format_Grayscale8);
     if (grey.isNull())
-        return out;
+        return withFallback();
     grey.fill(0);
     QPainter mp(&grey);
     mp.setRenderHint(QPainter::Antialiasing);

@@ -39,7 +39,7 @@ void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
 // `underlap` points inside it when there is no inner cut), as a grey coverage mask over `rect`
 // at `pixelsPerPoint` (clamped to 1...8). A mask that would be 8192 pixels or more on a side is
 // not made: `mask` stays null and `fallback` is the clip to use instead (the glyphs stroked at
-// twice the outer width, interiors included).
+// twice the outer width, interiors included); with a mask, `fallback` is empty.
 struct RingMask {
     QImage mask; // Format_Alpha8
     QRectF rect;

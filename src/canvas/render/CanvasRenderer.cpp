@@ -349,7 +349,7 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
             std::size_t next = i + 1;
             // The knockouts only erase the base's pixels: the group reaches where the base does.
             if (reaches(i)) {
-                drawKnockoutGroup(p, i, e, next);
+                drawKnockoutGroup(p, i, e, next, repaint);
             } else {
                 while (next < e && isKnockoutMember(next))
                     ++next;
@@ -386,7 +386,7 @@ bool CanvasRenderer::reachesRepaint(const SharedAnnotations::Entry &entry,
 }
 
 void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end,
-                                       std::size_t &next) {
+                                       std::size_t &next, const std::vector<QRectF> &repaint) {
     // The base and the knockouts above it form one group: the knockouts erase the base's
     // pixels where they would paint and are never painted themselves. The group's layers
     // cover only the device pixels the base can reach.
@@ -405,6 +405,16 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
     if (p.hasClipping())
         area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
+    // And within the repaint areas it meets: the clip's bounds span every area of a slider
+    // step, so a group across the canvas would fill canvas-sized layers for a few small areas.
+    if (!repaint.empty()) {
+        const QRectF grown = reach.adjusted(-1, -1, 1, 1);
+        QRect within;
+        for (const QRectF &r : repaint)
+            if (r.intersects(grown))
+                within |= p.transform().mapRect(r).toAlignedRect();
+        area &= within;
+    }
     if (area.isEmpty())
         return;
     const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());

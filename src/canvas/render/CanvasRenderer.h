@@ -111,7 +111,9 @@ private:
     void drawFront(QPainter &p, std::size_t from, const QRectF &rect);
     void drawVeil(QPainter &p, const QRectF &rect);
     void drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper, bool includeInProgress);
-    void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next);
+    // `repaint`: the areas being repainted, in document points (empty: everything).
+    void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next,
+                           const std::vector<QRectF> &repaint);
     void drawIndex(QPainter &p, std::size_t index);
     bool drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
                        std::optional<std::int64_t> index);
