@@ -46,6 +46,8 @@ public:
     void displayImmediately();
 
     bool pendingDisplay() const { return pending_.load(); }
+    // Output now is most likely the echo of the user's input: within the input window.
+    bool echoExpected() const { return withinInputWindow(); }
 
 private:
     DisplayCoordinator(Hooks hooks, MonotonicClock &clock, MainQueue &queue,
