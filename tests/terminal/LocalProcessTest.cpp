@@ -3,6 +3,7 @@
 
 #include "EventuallyTrue.h"
 
+#include <QCryptographicHash>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -363,6 +364,35 @@ std::size_t residentBytes() {
 }
 
 } // namespace
+
+TEST(LocalProcessTest, InputOfEverySizeReachesTheChildWholeAndInOrder) {
+    // Single keys go to the descriptor at once, large pastes fill the terminal's input buffer and
+    // wait for the writer: mixed, the child still reads every byte in the order sent.
+    constexpr std::size_t total = 200000;
+    auto recorder = std::make_shared<ProcessRecorder>();
+    auto process = LocalProcess::create(recorder);
+    process->startProcess("/bin/sh", {"-c", "stty raw -echo; printf 'ready\\n'; "
+                                            "head -c " + std::to_string(total) + " | md5sum"});
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->output.find("ready") != std::string::npos; },
+                               10000));
+    std::string sent;
+    const std::size_t sizes[] = {1, 3000, 1, 1, 60000, 17};
+    for (std::size_t i = 0; sent.size() < total; ++i) {
+        std::string piece;
+        const std::size_t size = std::min(sizes[i % std::size(sizes)], total - sent.size());
+        for (std::size_t k = 0; k < size; ++k)
+            piece += char('a' + (sent.size() + k) % 26);
+        piece[0] = char('A' + i % 26); // each send starts with a mark of its own
+        process->send(piece);
+        sent += piece;
+    }
+    const std::string digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(sent), QCryptographicHash::Md5)
+            .toHex()
+            .toStdString();
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 20000));
+    EXPECT_NE(recorder->output.find(digest), std::string::npos) << recorder->output;
+}
 
 TEST(LocalProcessTest, AnswersToAProgramThatDoesNotReadAreBounded) {
     auto view = std::make_shared<AnsweringTerminal>();

@@ -204,8 +204,8 @@ struct LocalProcess::Channel {
         std::lock_guard lock(writeMutex);
         return unwritten.size() + inFlight;
     }
-    // Queues the bytes; false when they are dropped for the limit. `startDrain` is set when the
-    // caller must start the writer job.
+    // Writes the bytes now when nothing waits, else queues them; false when they are dropped for
+    // the limit. `startDrain` is set when the caller must start the writer job.
     bool queueWrite(std::span<const std::uint8_t> data, bool &startDrain) {
         std::lock_guard lock(writeMutex);
         const std::size_t queued = unwritten.size() + inFlight;
@@ -217,6 +217,18 @@ struct LocalProcess::Channel {
                               std::to_string(queued) + " bytes wait");
             }
             return false;
+        }
+        if (!draining && unwritten.empty()) {
+            // Nothing waits: the bytes go to the descriptor on this thread, which spares a typed
+            // key's echo the writer thread's wake-up. What the descriptor takes no more of waits
+            // for the writer job, which also reports a failed write.
+            const ssize_t n = ::write(fd->fd, data.data(), data.size());
+            if (n == ssize_t(data.size())) {
+                startDrain = false;
+                return true;
+            }
+            if (n > 0)
+                data = data.subspan(std::size_t(n));
         }
         unwritten.insert(unwritten.end(), data.begin(), data.end());
         startDrain = !draining;

@@ -3,14 +3,23 @@
 namespace pictavo::term {
 
 std::shared_ptr<DisplayCoordinator> DisplayCoordinator::create(Hooks hooks, MonotonicClock &clock,
-                                                               MainQueue &queue) {
+                                                               MainQueue &queue,
+                                                               EchoPriority &priority) {
     return std::shared_ptr<DisplayCoordinator>(
-        new DisplayCoordinator(std::move(hooks), clock, queue));
+        new DisplayCoordinator(std::move(hooks), clock, queue, priority));
+}
+
+DisplayCoordinator::~DisplayCoordinator() {
+    priority_.forget(this);
 }
 
 void DisplayCoordinator::noteUserInput() {
-    std::lock_guard guard(inputLock_);
-    lastUserInputNs_ = clock_.nowNs();
+    const std::uint64_t now = clock_.nowNs();
+    {
+        std::lock_guard guard(inputLock_);
+        lastUserInputNs_ = now;
+    }
+    priority_.noteInput(this, now);
 }
 
 bool DisplayCoordinator::withinInputWindow() const {
@@ -36,7 +45,15 @@ void DisplayCoordinator::queuePendingDisplay() {
     if (pending_.exchange(true))
         return;
     // The task keeps the coordinator alive until it has run.
-    queue_.postAfter(frameDelayNs, [self = shared_from_this()] { self->runUpdate(); });
+    queue_.postAfter(frameDelayNs, [self = shared_from_this()] { self->runQueuedUpdate(); });
+}
+
+void DisplayCoordinator::runQueuedUpdate() {
+    if (const std::uint64_t wait = priority_.bulkFrameDelay(this, clock_.nowNs(), lastUpdateNs_)) {
+        queue_.postAfter(wait, [self = shared_from_this()] { self->runQueuedUpdate(); });
+        return;
+    }
+    runUpdate();
 }
 
 void DisplayCoordinator::displayImmediately() {
@@ -53,6 +70,8 @@ void DisplayCoordinator::displayImmediately() {
 }
 
 void DisplayCoordinator::runUpdate() {
+    lastUpdateNs_ = clock_.nowNs();
+    priority_.noteDisplayed(this);
     if (hooks_.updateDisplay)
         hooks_.updateDisplay();
     pending_.store(false);

@@ -107,3 +107,96 @@ TEST_F(DisplayCoordinatorTest, OffMainRequestsPostOnceAndDropWhenTheViewIsGone) 
     queue.advanceTo(queue.now + ms);
     EXPECT_EQ(updates.size(), 1u);
 }
+
+namespace {
+
+// Two terminals of one application on one main thread: the user types into `typed` while
+// `flooding` shows bulk output.
+class EchoPriorityTest : public ::testing::Test {
+protected:
+    std::shared_ptr<DisplayCoordinator> make(std::vector<std::uint64_t> &log) {
+        return DisplayCoordinator::create({nullptr, [this, &log] { log.push_back(queue.now); }},
+                                          queue, queue, priority);
+    }
+    // The flooding view's frames between `from` and `to`, its output arriving every millisecond.
+    void flood(std::uint64_t to) {
+        while (queue.now < to) {
+            flooding->sliceParsed(false);
+            queue.advanceTo(queue.now + ms);
+        }
+    }
+
+    FakeMainQueue queue;
+    EchoPriority priority;
+    std::vector<std::uint64_t> typedUpdates, floodUpdates;
+    std::shared_ptr<DisplayCoordinator> typed = make(typedUpdates);
+    std::shared_ptr<DisplayCoordinator> flooding = make(floodUpdates);
+};
+
+} // namespace
+
+TEST_F(EchoPriorityTest, AnAwaitedEchoHoldsTheOtherViewsFrameUntilItIsShown) {
+    flooding->sliceParsed(false);
+    queue.advanceTo(queue.now + 10 * ms);
+    const std::uint64_t keyAt = queue.now;
+    typed->noteUserInput();
+    // The flooding view's frame falls due at 16.67 ms, while the echo is still on its way.
+    queue.advanceTo(keyAt + 20 * ms);
+    EXPECT_TRUE(floodUpdates.empty());
+    EXPECT_TRUE(flooding->pendingDisplay());
+    typed->sliceParsed(false);
+    ASSERT_EQ(typedUpdates, std::vector<std::uint64_t>{keyAt + 20 * ms});
+    queue.advanceTo(keyAt + 40 * ms);
+    ASSERT_EQ(floodUpdates.size(), 1u);
+    EXPECT_GT(floodUpdates[0], keyAt + 20 * ms);
+    EXPECT_LE(floodUpdates[0], keyAt + 20 * ms + EchoPriority::echoRecheckNs);
+}
+
+TEST_F(EchoPriorityTest, AnEchoThatNeverComesHoldsNoFrameBeyondTheWait) {
+    const std::uint64_t keyAt = queue.now;
+    typed->noteUserInput();
+    flooding->sliceParsed(false);
+    queue.advanceTo(keyAt + 200 * ms);
+    ASSERT_EQ(floodUpdates.size(), 1u);
+    EXPECT_GE(floodUpdates[0], keyAt + EchoPriority::echoWaitNs);
+    EXPECT_LE(floodUpdates[0], keyAt + EchoPriority::echoWaitNs + DisplayCoordinator::frameDelayNs);
+}
+
+TEST_F(EchoPriorityTest, WhileTheUserTypesElsewhereBulkFramesAreSpacedOut) {
+    // Typing: a key every 40 ms for 400 ms, each echoed 1 ms later.
+    const std::uint64_t start = queue.now;
+    flood(start + 20 * ms); // one ordinary frame first
+    for (int key = 0; key < 10; ++key) {
+        typed->noteUserInput();
+        flood(queue.now + ms);
+        typed->sliceParsed(false);
+        flood(queue.now + 39 * ms);
+    }
+    const std::size_t framesWhileTyping = floodUpdates.size();
+    for (std::size_t i = 1; i < framesWhileTyping; ++i)
+        EXPECT_GE(floodUpdates[i] - floodUpdates[i - 1], EchoPriority::typingFrameNs) << i;
+    EXPECT_GE(framesWhileTyping, 4u);
+    EXPECT_EQ(typedUpdates.size(), 10u);
+
+    // The user stopped typing: the flooding view is back to one frame per frame interval.
+    flood(queue.now + EchoPriority::typingWindowNs + 200 * ms);
+    const std::uint64_t last = floodUpdates.back();
+    const std::uint64_t before = floodUpdates[floodUpdates.size() - 2];
+    EXPECT_LT(last - before, 2 * DisplayCoordinator::frameDelayNs);
+}
+
+TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
+    const std::uint64_t keyAt = queue.now;
+    typed->noteUserInput();
+    typed->queuePendingDisplay();
+    queue.advanceTo(keyAt + 100 * ms);
+    EXPECT_EQ(typedUpdates, std::vector<std::uint64_t>{keyAt + DisplayCoordinator::frameDelayNs});
+
+    // A view closed while its echo is awaited.
+    typed->noteUserInput();
+    typed.reset();
+    const std::uint64_t slice = queue.now;
+    flooding->sliceParsed(false);
+    queue.advanceTo(slice + 100 * ms);
+    EXPECT_EQ(floodUpdates, std::vector<std::uint64_t>{slice + DisplayCoordinator::frameDelayNs});
+}

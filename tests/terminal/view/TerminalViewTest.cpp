@@ -1219,3 +1219,29 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
         return !view.selectionActive() && view.painted.contains(view.rect());
     })) << "the highlight stays on rows that were not repainted";
 }
+
+// The echo of a key does not wait in the main thread's queue behind other work (another
+// terminal's output): its row is painted before the display update returns.
+TEST(TerminalView, EchoIsPaintedWithinItsDisplayUpdate) {
+    PaintRecordingView view;
+    open(view, "stty -icanon; printf 'ready\\n'; exec cat", {640, 400});
+    ASSERT_TRUE(shows(view, "ready"));
+    const QSizeF cell = view.cellDimension();
+    std::optional<QRegion> paintedByTheEcho;
+    auto display = view.binding().onDisplay;
+    view.binding().onDisplay = [&] {
+        view.painted = QRegion();
+        display();
+        if (!paintedByTheEcho && screenOf(view).find("ready\nq") != std::string::npos)
+            paintedByTheEcho = view.painted;
+    };
+    QTest::keyClick(&view, Qt::Key_Q);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return paintedByTheEcho.has_value();
+    })) << screenOf(view);
+    const QRect echoedCell(0, int(std::ceil(cell.height())), int(cell.width()),
+                           int(cell.height()) - 1);
+    EXPECT_TRUE(paintedByTheEcho->contains(echoedCell))
+        << "painted at return: " << paintedByTheEcho->boundingRect().height() << " px high";
+}

@@ -302,7 +302,13 @@ void TerminalView::displayUpdate() {
 
 void TerminalView::outputUpdate() {
     updateCaret();
-    update(outputArea());
+    const QRect area = outputArea();
+    // The echo of a key is drawn and shown at once, not after the other work waiting for the
+    // main thread (another terminal's output among it).
+    if (binding_->display().echoExpected() && isVisible() && !gpu_)
+        repaint(area);
+    else
+        update(area);
 }
 
 QRect TerminalView::outputArea() {
