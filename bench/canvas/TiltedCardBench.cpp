@@ -41,10 +41,11 @@ CanvasDocument phoneCard() {
 }
 
 // Draws into `out` and returns nothing: a copy of an image still being painted would be a deep
-// copy of the whole canvas, timed as if the renderer made it.
+// copy of the whole canvas, timed as if the renderer made it. Like the canvas widget, which keeps
+// its picture between paints and whose draw starts with an opaque fill of the view, the frame is
+// not cleared first.
 void drawFrame(const CanvasDocument &doc, RenderCaches &caches, QImage &out) {
     const CanvasViewState view;
-    out.fill(Qt::transparent);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(2, 2);
@@ -61,6 +62,7 @@ void BM_TiltedPhoneYawChanges(benchmark::State &state) {
     RenderCaches caches;
     const QSizeF canvas = doc.layout().canvas;
     QImage out((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     drawFrame(doc, caches, out); // the body is rendered once here
     // Wall time, and the processor time of the whole process (Qt's pooled image threads
     // included), which a machine shared with other work inflates far less.
@@ -97,6 +99,7 @@ void BM_TiltedPhoneWarpPeerOpenCV(benchmark::State &state) {
     RenderCaches caches;
     const QSizeF canvas = doc.layout().canvas;
     QImage out((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     drawFrame(doc, caches, out);
     if (!caches.cachedBodyCG) {
         state.SkipWithError("no cached body");

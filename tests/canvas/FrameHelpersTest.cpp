@@ -115,6 +115,51 @@ TEST(FrameHelpers, ConvexHullAgreesWithGeos) {
     }
 }
 
+TEST(FrameHelpers, GrownConvexAddsTheStrokesBandWithBevelledCorners) {
+    const auto area = [](const std::vector<QPointF> &ring) {
+        double twice = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const QPointF a = ring[i], b = ring[(i + 1) % ring.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+        return std::abs(twice) / 2;
+    };
+    const auto path = [](const std::vector<QPointF> &ring) {
+        QPainterPath p(ring.front());
+        for (const QPointF &q : ring)
+            p.lineTo(q);
+        p.closeSubpath();
+        return p;
+    };
+    // A 10 x 10 square grown by 1, either way round: each side moves out by 1 and each corner
+    // gains a bevel triangle of half a square unit.
+    const std::vector<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const bool reversed : {false, true}) {
+        std::vector<QPointF> ring = square;
+        if (reversed)
+            std::reverse(ring.begin(), ring.end());
+        const std::vector<QPointF> grown = grownConvex(ring, 1);
+        ASSERT_EQ(grown.size(), 8u) << reversed;
+        EXPECT_NEAR(area(grown), 100 + 4 * 10 + 4 * 0.5, 1e-9) << reversed;
+        for (const QPointF &q : grown)
+            EXPECT_FALSE(QRectF(0, 0, 10, 10).contains(q)) << reversed;
+    }
+    EXPECT_EQ(grownConvex({{0, 0}, {1, 1}}, 1).size(), 2u);
+    // Random hulls against GEOS's buffer (mitred: the bevels differ by a sliver at each corner).
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<double> coordinate(-300, 300);
+    for (int run = 0; run < 50; ++run) {
+        std::vector<QPointF> points(40);
+        for (QPointF &p : points)
+            p = QPointF(coordinate(rng), coordinate(rng));
+        const std::vector<QPointF> hull = convexHull(points);
+        const std::vector<QPointF> grown = grownConvex(hull, 0.5);
+        EXPECT_GT(test::intersectionOverUnion(path(grown), test::geosBuffer(path(hull), 0.5)),
+                  0.9999)
+            << run;
+    }
+}
+
 TEST(FrameHelpers, ResizeStrip) {
     const std::vector<Pixel> two{{{0, 10, 100, 255}}, {{255, 11, 0, 0}}};
     EXPECT_EQ(resizeStrip(two, 3),

@@ -120,8 +120,42 @@ std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF,
     return map;
 }
 
+namespace {
+
+// The mapped image drawn straight into the painter's image by our own resampler, when nothing
+// the painter holds (a clip, an opacity, another blend) asks for Qt's: Qt's perspective image
+// drawing costs several times as much per pixel.
+bool drawMappedDirect(QPainter &p, const QImage &image, QSizeF source, const QTransform &map,
+                      const QRect &from) {
+    QPaintDevice *device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping() ||
+        p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    // Writing through bits() of a shared image would detach it from the buffer the painter
+    // draws into.
+    if (!target->isDetached() || target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect part = from.isValid() ? from.intersected(image.rect()) : image.rect();
+    if (part.isEmpty() || !(source.width() > 0) || !(source.height() > 0))
+        return false;
+    // Source pixels to the face's points (as drawImage maps the part onto the source rectangle),
+    // then through the face's map and the painter's own.
+    const double sx = source.width() / part.width(), sy = source.height() / part.height();
+    const QTransform toPoints(sx, 0, 0, sy, -part.left() * sx, -part.top() * sy);
+    const QTransform m = toPoints * map * p.deviceTransform();
+    return Perspective3D::blendWarped(
+        *target, image, part,
+        {m.m11(), m.m21(), m.m31(), m.m12(), m.m22(), m.m32(), m.m13(), m.m23(), m.m33()});
+}
+
+} // namespace
+
 void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map,
                 const QRect &from) {
+    if (drawMappedDirect(p, image, source, map, from))
+        return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(map, true);

@@ -86,7 +86,9 @@ std::optional<Perspective3D::Warped> warpOnto(const QImage &image, QSizeF source
 std::optional<QTransform> quadTransform(QSizeF source, const std::array<QPointF, 4> &quad);
 // The image, which represents `source` points, drawn through the map with smooth sampling.
 // `from`, when valid, is the part of `image` (in its pixels) that fills the face, so a part of
-// a larger picture is drawn without copying it out first.
+// a larger picture is drawn without copying it out first. Into an unclipped, opaque painter on
+// a premultiplied image it is resampled straight into that image (bilinear, source-over);
+// otherwise Qt's transformed image drawing does it.
 void drawMapped(QPainter &p, const QImage &image, QSizeF source, const QTransform &map,
                 const QRect &from = {});
 

@@ -176,10 +176,13 @@ void fillSlabSide(QPainter &p, const std::vector<QPointF> &front, const std::vec
     const std::vector<QPointF> hull = FrameHelpers::convexHull(all);
     if (hull.size() < 3)
         return;
+    // The side covers half a point more all round, as a stroke of width 1 would, so no hairline
+    // shows between it and the front; one fill of the grown hull costs a fraction of stroking
+    // the hull's many points with antialiasing.
     std::vector<Vertex> outline;
-    for (const QPointF &q : hull)
+    for (const QPointF &q : FrameHelpers::grownConvex(hull, 0.5))
         outline.push_back({q, 0});
-    DeviceFaces::fill(p, outline, colour);
+    DeviceFaces::fill(p, outline, colour, false);
 }
 
 bool draw3DCard(QPainter &p, const Context &c) {

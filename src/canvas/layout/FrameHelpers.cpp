@@ -80,6 +80,31 @@ std::vector<QPointF> convexHull(const std::vector<QPointF> &input) {
     return hull;
 }
 
+std::vector<QPointF> grownConvex(const std::vector<QPointF> &outline, double d) {
+    const std::size_t n = outline.size();
+    if (n < 3)
+        return outline;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = outline[i], b = outline[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    const double side = area >= 0 ? 1 : -1;
+    // The outward unit normal of the edge from point i to the next.
+    const auto normal = [&](std::size_t i) {
+        const QPointF e = outline[(i + 1) % n] - outline[i];
+        const double len = std::hypot(e.x(), e.y());
+        return len > 0 ? QPointF(e.y(), -e.x()) * (side / len) : QPointF();
+    };
+    std::vector<QPointF> grown;
+    grown.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        grown.push_back(outline[i] + normal((i + n - 1) % n) * d);
+        grown.push_back(outline[i] + normal(i) * d);
+    }
+    return grown;
+}
+
 std::vector<Pixel> resizeStrip(const std::vector<Pixel> &strip, int n) {
     const int m = static_cast<int>(strip.size());
     if (m == 0 || n <= 0 || n == m)

@@ -32,6 +32,11 @@ std::vector<QPointF> roundedRectOutline(double width, double depth, double radiu
 // no part.
 std::vector<QPointF> convexHull(const std::vector<QPointF> &points);
 
+// A convex outline (either winding) grown outwards by `d`, its corners bevelled: the area that
+// filling it and stroking it with a pen 2 d wide (bevel joins) cover together, as one polygon.
+// Fewer than three points come back unchanged.
+std::vector<QPointF> grownConvex(const std::vector<QPointF> &outline, double d);
+
 // A strip of RGBA pixels resampled linearly to `length` pixels (channels truncated).
 using Pixel = std::array<std::uint8_t, 4>;
 std::vector<Pixel> resizeStrip(const std::vector<Pixel> &strip, int length);

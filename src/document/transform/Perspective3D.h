@@ -70,6 +70,14 @@ struct Warped {
 std::optional<Warped> warp(const QImage &image, QSizeF sourcePointSize,
                            const std::vector<QPointF> &quad);
 
+// Draws the pixels `from` of `image` (all of it when `from` is empty) into `target` through
+// `toTarget`, which maps source pixel coordinates to target pixel coordinates: bilinear samples,
+// transparent beyond `from`, blended source-over onto what the target holds. Only the target
+// pixels whose centres the grown quad covers are visited, so the cost follows the face, not the
+// target. Both images must be premultiplied ARGB32. Draws nothing and returns false when the map
+// is not finite or not invertible, or a corner of `from` lies on or behind the horizon.
+bool blendWarped(QImage &target, const QImage &image, QRect from, const Matrix3 &toTarget);
+
 } // namespace Perspective3D
 
 } // namespace pictavo

@@ -2,11 +2,13 @@
 #include "document/transform/Perspective3D.h"
 
 #include "foundation/geometry/BoundingBox.h"
+#include "imaging/ParallelBands.h"
 #include "platform/DebugLog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace pictavo::Perspective3D {
@@ -55,7 +57,165 @@ struct Texels {
     }
 };
 
+// The four channels of `a` and `b` mixed as (a * (256 - t) + b * t) / 256, t in 0...256, two
+// channels per multiplication.
+inline QRgb mix256(QRgb a, QRgb b, uint t) {
+    const uint s = 256 - t;
+    const uint rb = (((a & 0xff00ff) * s + (b & 0xff00ff) * t) >> 8) & 0xff00ff;
+    const uint ag = (((a >> 8) & 0xff00ff) * s + ((b >> 8) & 0xff00ff) * t) & 0xff00ff00;
+    return rb | ag;
+}
+
+// Each channel of `x` times `a` / 255, rounded.
+inline QRgb scaled255(QRgb x, uint a) {
+    uint rb = (x & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint ag = ((x >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+// Bilinear sampling in 8-bit fixed point from the pixels of `area`; everything outside it reads
+// as transparent, so the face's edges fade out over one source pixel.
+struct AreaTexels {
+    const uchar *bits;
+    qsizetype bytesPerLine;
+    QRect area;
+
+    QRgb at(int x, int y) const {
+        if (!area.contains(x, y))
+            return 0;
+        return reinterpret_cast<const QRgb *>(bits + y * bytesPerLine)[x];
+    }
+
+    // The sample between texels (x0, y0) and (x0 + 1, y0 + 1), `tx` and `ty` of the way
+    // across in 1/256.
+    QRgb sample(int x0, int y0, uint tx, uint ty) const {
+        QRgb p00, p10, p01, p11;
+        if (x0 >= area.left() && y0 >= area.top() && x0 < area.right() && y0 < area.bottom()) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(bits + y0 * bytesPerLine) + x0;
+            const QRgb *next = reinterpret_cast<const QRgb *>(
+                reinterpret_cast<const uchar *>(row) + bytesPerLine);
+            p00 = row[0];
+            p10 = row[1];
+            p01 = next[0];
+            p11 = next[1];
+        } else {
+            p00 = at(x0, y0);
+            p10 = at(x0 + 1, y0);
+            p01 = at(x0, y0 + 1);
+            p11 = at(x0 + 1, y0 + 1);
+        }
+        return mix256(mix256(p00, p10, tx), mix256(p01, p11, tx), ty);
+    }
+};
+
 } // namespace
+
+bool blendWarped(QImage &target, const QImage &image, QRect from, const Matrix3 &toTarget) {
+    if (target.isNull() || image.isNull() ||
+        target.format() != QImage::Format_ARGB32_Premultiplied ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    from = from.isEmpty() ? image.rect() : from.intersected(image.rect());
+    if (from.isEmpty())
+        return false;
+    for (double v : toTarget)
+        if (!std::isfinite(v))
+            return false;
+    if (!(std::abs(det3(toTarget)) > 1e-12))
+        return false;
+    const Matrix3 &h = toTarget;
+    // Every corner of the source in front of the horizon: the face is then a convex quad and
+    // the inverse's denominator positive over all of it.
+    const auto weight = [&](double x, double y) { return h[6] * x + h[7] * y + h[8]; };
+    const double l = from.left(), t = from.top();
+    const double r = l + from.width(), b = t + from.height();
+    for (const QPointF c : {QPointF(l, t), QPointF(r, t), QPointF(r, b), QPointF(l, b)})
+        if (!(weight(c.x(), c.y()) > 1e-9))
+            return false;
+    // Target pixels whose centres map within one source pixel of `from` receive its faded edge.
+    std::array<QPointF, 4> quad;
+    const QPointF grown[4] = {{l - 1, t - 1}, {r + 1, t - 1}, {r + 1, b + 1}, {l - 1, b + 1}};
+    for (int i = 0; i < 4; ++i) {
+        if (!(weight(grown[i].x(), grown[i].y()) > 1e-9))
+            return false;
+        quad[i] = Homography::apply(h, grown[i]);
+        if (!std::isfinite(quad[i].x()) || !std::isfinite(quad[i].y()))
+            return false;
+    }
+    const Matrix3 inv = inv3(h);
+    const auto box = BoundingBox::of(quad);
+    if (!box)
+        return false;
+    const int top = std::max(0, static_cast<int>(std::floor(std::max(box->minY, -1.0))));
+    const int bottom = std::min(target.height() - 1,
+                                static_cast<int>(std::ceil(std::min(box->maxY, 1e9))));
+    const AreaTexels tex{image.constBits(), image.bytesPerLine(), from};
+    // Positions are offset by this many pixels before the fixed-point conversion, so that the
+    // conversion's truncation is a floor for every position that can still reach `from`.
+    constexpr double bias = 4;
+    const double minX = l - 2, minY = t - 2, maxX = r + 2, maxY = b + 2;
+    if (top > bottom)
+        return true;
+    // Taken once here: scanLine() of a writable image detaches, which threads must not race on.
+    uchar *const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const int targetWidth = target.width();
+    // Bands of rows on the pool's threads: each writes only its own rows.
+    imaging::forEachBand(bottom - top + 1, 32, [&](int firstRow, int endRow) {
+        const int first = top + firstRow, end = top + endRow;
+        for (int y = first; y < end; ++y) {
+            const double py = y + 0.5;
+            // The span of the convex quad on this row of pixel centres.
+            double xl = std::numeric_limits<double>::infinity();
+            double xr = -xl;
+            for (int i = 0; i < 4; ++i) {
+                const QPointF p = quad[i], q = quad[(i + 1) % 4];
+                if ((p.y() <= py && py <= q.y()) || (q.y() <= py && py <= p.y())) {
+                    if (p.y() == q.y()) {
+                        xl = std::min({xl, p.x(), q.x()});
+                        xr = std::max({xr, p.x(), q.x()});
+                    } else {
+                        const double x = p.x() + (py - p.y()) * (q.x() - p.x()) / (q.y() - p.y());
+                        xl = std::min(xl, x);
+                        xr = std::max(xr, x);
+                    }
+                }
+            }
+            if (!(xl <= xr))
+                continue;
+            const int x0 = std::max(0, static_cast<int>(std::ceil(std::max(xl - 0.5, -1.0))));
+            const int x1 = std::min(targetWidth - 1,
+                                    static_cast<int>(std::floor(std::min(xr - 0.5, 1e9))));
+            if (x0 > x1)
+                continue;
+            QRgb *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            double px = x0 + 0.5;
+            double a = inv[0] * px + inv[1] * py + inv[2];
+            double c = inv[3] * px + inv[4] * py + inv[5];
+            double w = inv[6] * px + inv[7] * py + inv[8];
+            for (int x = x0; x <= x1; ++x, a += inv[0], c += inv[3], w += inv[6]) {
+                if (!(w > 0))
+                    continue;
+                const double u = a / w, v = c / w;
+                if (!(u > minX && u < maxX && v > minY && v < maxY))
+                    continue;
+                // Pixel centres sit at halves: the sample's top-left texel and its weights.
+                const int fx = static_cast<int>((u - 0.5 + bias) * 256);
+                const int fy = static_cast<int>((v - 0.5 + bias) * 256);
+                const QRgb s = tex.sample((fx >> 8) - int(bias), (fy >> 8) - int(bias),
+                                          uint(fx & 255), uint(fy & 255));
+                const uint alpha = qAlpha(s);
+                if (alpha == 255)
+                    row[x] = s;
+                else if (s != 0)
+                    row[x] = s + scaled255(row[x], 255 - alpha);
+            }
+        }
+    });
+    return true;
+}
 
 std::optional<Warped> warp(const QImage &image, QSizeF sourcePointSize,
                            const std::vector<QPointF> &quad) {

@@ -101,6 +101,62 @@ TEST(PerspectiveWarpPeer, PainterMapMatchesOpenCvWarpPerspective) {
     }
 }
 
+// Into a painter on an image the face is resampled by our own loop; under a clip Qt's
+// transformed drawing does it. Both go through the painter's own scale and offset and take only
+// the part of the picture asked for, so the two pictures agree.
+TEST(PerspectiveWarpPeer, DirectDrawAgreesWithQtsPerspectiveDraw) {
+    struct Pose {
+        double yaw, pitch, roll;
+    };
+    const Pose poses[] = {{0.5, 0, 0}, {-0.9, 0.3, 0.2}, {1.2, 0.1, 0}};
+    // The picture inside a red border that is not part of the face.
+    QImage framed(340, 240, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(QColor(255, 0, 0));
+    {
+        QPainter p(&framed);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(20, 20), texture(300, 200));
+    }
+    const QRect part(20, 20, 300, 200);
+    const QSizeF face(150, 100); // points: the picture is at 2 pixels per point
+    for (const Pose &pose : poses) {
+        SCOPED_TRACE(testing::Message() << pose.yaw << " " << pose.pitch << " " << pose.roll);
+        const auto q = Perspective3D::projectQuad(face, pose.yaw, pose.pitch, pose.roll);
+        const QPointF c(110, 80);
+        const std::array<QPointF, 4> quad{
+            c + QPointF(q[3].x(), -q[3].y()), c + QPointF(q[2].x(), -q[2].y()),
+            c + QPointF(q[1].x(), -q[1].y()), c + QPointF(q[0].x(), -q[0].y())};
+        const auto map = DeviceFaces::quadTransform(face, quad);
+        ASSERT_TRUE(map);
+        const auto draw = [&](bool clipped) {
+            QImage out(440, 320, QImage::Format_ARGB32_Premultiplied);
+            out.fill(QColor(30, 60, 90));
+            QPainter p(&out);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(2, 2);
+            p.translate(5, -3);
+            if (clipped)
+                p.setClipRect(QRectF(-100, -100, 500, 500));
+            DeviceFaces::drawMapped(p, framed, face, *map, part);
+            p.end();
+            return out;
+        };
+        const QImage ours = draw(false), qts = draw(true);
+        double diff = 0;
+        long long reds = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qts.pixel(x, y);
+                diff += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                        std::abs(qBlue(a) - qBlue(b));
+                reds += qRed(a) > 200 && qGreen(a) < 40 && qBlue(a) < 40;
+            }
+        EXPECT_LT(diff / (3.0 * ours.width() * ours.height()), 1.0);
+        EXPECT_EQ(reds, 0);
+        EXPECT_NE(ours, qts) << "the clip no longer sends the draw to Qt";
+    }
+}
+
 TEST(PerspectiveWarpPeer, PainterMapRefusesQuadsItCannotStandInFor) {
     const QSizeF size(300, 200);
     // A quad folded over itself and one collapsed to a line.

@@ -242,3 +242,116 @@ TEST(Perspective3DTest, IdentityWarpKeepsTheImage) {
         for (int x = 1; x < 39; ++x)
             ASSERT_EQ(w->image.pixel(x, y), img.pixel(x, y)) << x << "," << y;
 }
+
+namespace {
+
+// The map from the pixels of a w x h source to the quad (top-left, top-right, bottom-right,
+// bottom-left), offset by `from`'s top-left.
+P::Matrix3 pixelsToQuad(const std::array<QPointF, 4> &quad, QRect from) {
+    const P::Matrix3 toUnit{1.0 / from.width(),  0, -double(from.left()) / from.width(), 0,
+                            1.0 / from.height(), -double(from.top()) / from.height(), 0, 0, 1};
+    return P::mul3(P::squareToQuad(quad), toUnit);
+}
+
+} // namespace
+
+// Drawn straight into a target, the face matches the warped copy laid over the same target:
+// the same corners, the same samples, transparent parts showing what was there, and nothing of
+// the source outside the part asked for.
+TEST(Perspective3DTest, BlendWarpedMatchesTheWarpLaidOver) {
+    // The quadrants inside a magenta border that must never show, with a transparent hole.
+    QImage framed(60, 50, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(0xffff00ff);
+    {
+        QPainter p(&framed);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(10, 10), quadrants());
+        p.fillRect(QRect(25, 20, 8, 6), Qt::transparent);
+    }
+    const QRect part(10, 10, 40, 30);
+    const QImage inner = framed.copy(part);
+    struct Case {
+        std::array<QPointF, 4> quad;
+    } cases[] = {
+        {{QPointF(10, 5), QPointF(90, 15), QPointF(80, 70), QPointF(5, 60)}},
+        {{QPointF(30.3, 12.7), QPointF(70.1, 20.2), QPointF(66.6, 48.9), QPointF(28.4, 61.5)}},
+        // Enlarged past the target's right edge: the span is cut there.
+        {{QPointF(-20, -10), QPointF(140, 0), QPointF(130, 90), QPointF(-15, 85)}},
+    };
+    for (const Case &c : cases) {
+        QImage ours(100, 80, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(0xff406080);
+        QImage theirs = ours;
+        ASSERT_TRUE(P::blendWarped(ours, framed, part, pixelsToQuad(c.quad, part)));
+        const auto w = P::warp(inner, QSizeF(inner.size()),
+                               std::vector<QPointF>(c.quad.begin(), c.quad.end()));
+        ASSERT_TRUE(w);
+        {
+            QPainter p(&theirs);
+            p.drawImage(w->rect.topLeft(), w->image);
+        }
+        // The warped copy stops at the quad's bounding box; the face's faded edge may reach one
+        // pixel past it, and nothing beyond.
+        const QRect copied = w->rect.toAlignedRect();
+        const QRect reach = copied.adjusted(-1, -1, 1, 1);
+        int worst = 0, magenta = 0, strays = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+                if (copied.contains(x, y))
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                      std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)),
+                                      std::abs(qAlpha(a) - qAlpha(b))});
+                else if (!reach.contains(x, y))
+                    strays += a != b;
+                magenta += qRed(a) > 200 && qBlue(a) > 200 && qGreen(a) < 60;
+            }
+        EXPECT_EQ(strays, 0);
+        EXPECT_LE(worst, 3);
+        EXPECT_EQ(magenta, 0);
+        // The hole shows the target's own colour.
+        const QPointF hole = P::Homography::apply(pixelsToQuad(c.quad, part), QPointF(29, 23));
+        const QPoint pixel(int(std::floor(hole.x())), int(std::floor(hole.y())));
+        if (ours.rect().contains(pixel)) {
+            EXPECT_EQ(ours.pixel(pixel), 0xff406080u);
+        }
+    }
+}
+
+TEST(Perspective3DTest, BlendWarpedRefusesWhatItCannotDraw) {
+    const QImage img = quadrants();
+    const std::array<QPointF, 4> quad{QPointF(10, 5), QPointF(90, 15), QPointF(80, 70),
+                                      QPointF(5, 60)};
+    const P::Matrix3 good = pixelsToQuad(quad, img.rect());
+    P::Matrix3 notFinite = good;
+    notFinite[4] = NAN;
+    // The right-hand corners past the horizon (w = 1 - x / 20 < 0 at x = 40).
+    const P::Matrix3 pastHorizon{1, 0, 0, 0, 1, 0, -1.0 / 20, 0, 1};
+    const P::Matrix3 singular{1, 2, 0, 2, 4, 0, 0, 0, 1};
+    struct Case {
+        const char *what;
+        QImage source;
+        QImage::Format targetFormat;
+        P::Matrix3 map;
+    } cases[] = {
+        {"not finite", img, QImage::Format_ARGB32_Premultiplied, notFinite},
+        {"past the horizon", img, QImage::Format_ARGB32_Premultiplied, pastHorizon},
+        {"singular", img, QImage::Format_ARGB32_Premultiplied, singular},
+        {"no source", QImage(), QImage::Format_ARGB32_Premultiplied, good},
+        {"straight target", img, QImage::Format_ARGB32, good},
+        {"straight source", img.convertToFormat(QImage::Format_ARGB32),
+         QImage::Format_ARGB32_Premultiplied, good},
+    };
+    for (const Case &c : cases) {
+        QImage target(100, 80, c.targetFormat);
+        target.fill(0xff406080);
+        const QImage before = target;
+        EXPECT_FALSE(P::blendWarped(target, c.source, QRect(), c.map)) << c.what;
+        EXPECT_EQ(target, before) << c.what;
+    }
+    QImage target(100, 80, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0xff406080);
+    EXPECT_FALSE(P::blendWarped(target, img, QRect(100, 100, 5, 5), good)) << "part outside";
+    EXPECT_TRUE(P::blendWarped(target, img, QRect(), good));
+}
