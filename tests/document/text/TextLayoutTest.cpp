@@ -252,8 +252,9 @@ TEST(TextLayout, RelaysOutOnlyTheParagraphsThatChanged) {
         EXPECT_EQ(laidOut() - typing, 1u);
         const TextMetrics whole = fresh(typed);
         EXPECT_TRUE(same(relaid, whole));
-        if (c.wrap > 1)
+        if (c.wrap > 1) {
             EXPECT_GT(whole.lines.size(), std::size(paragraphs));
+        }
         // The next case starts with this one's paragraphs remembered.
         EXPECT_TRUE(same(kept, fresh(a)));
     }
