@@ -59,8 +59,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     host.widgetToDocument = [this](QPointF p) { return imagePoint(p); };
     host.magnification = [this] { return sizer_.magnification(); };
     host.redisplay = [this] { refresh(); };
-    host.redisplayArea = [this, toWidget](const QRectF &documentArea) {
-        repaintArea(toWidget(documentArea).toAlignedRect());
+    host.redisplayTypedText = [this, toWidget](const QRectF &documentArea, bool chrome) {
+        repaintTypedText(toWidget(documentArea).toAlignedRect(), chrome);
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
