@@ -342,6 +342,11 @@ private:
     ShownDocument shownNow() const;
     // Asks for `area` of the canvas and its chrome to be painted again.
     void repaintArea(const QRect &area);
+    // A document area in this widget's points.
+    QRectF documentToWidget(const QRectF &area) const;
+    // The area of this widget the chrome stays within while it holds still (see
+    // HandleChromeView::Scene::stillArea).
+    std::optional<QRect> stillChromeArea() const;
     // Asks for `area` to be painted again where only the text typed in place changed, and the
     // chrome as well when `chrome`.
     void repaintTypedText(const QRect &area, bool chrome);

@@ -38,21 +38,23 @@ bool repaintAsWhole(const QRegion &region, const QRect &widget) {
 void CanvasView::refresh() {
     shown_.reset();
     backdrop_.forget(rect());
-    if (chrome_)
+    if (chrome_) {
+        chrome_->forgetPicture();
         chrome_->update();
+    }
     update();
 }
 
 void CanvasView::repaintArea(const QRect &area) {
     backdrop_.forget(area);
-    if (chrome_)
-        chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
-    update(area);
+    repaintTypedText(area, true);
 }
 
 void CanvasView::repaintTypedText(const QRect &area, bool chrome) {
-    if (chrome && chrome_)
+    if (chrome && chrome_) {
+        chrome_->forgetPicture();
         chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+    }
     update(area);
 }
 
@@ -84,18 +86,9 @@ void CanvasView::refreshEditedAnnotations() {
         return;
     }
     shown_ = std::move(now);
-    const BGLayout layout = document_.layout();
-    const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
-    const QTransform toWidget = canvasToWidget();
     const int m = repaintChromeMargin;
-    for (const QRectF &area : *damage) {
-        const QRect widgetArea = toWidget
-                                     .mapRect(QRectF(anchor + area.topLeft() * layout.contentScale,
-                                                     area.size() * layout.contentScale))
-                                     .toAlignedRect()
-                                     .adjusted(-m, -m, m, m);
-        repaintArea(widgetArea);
-    }
+    for (const QRectF &area : *damage)
+        repaintArea(documentToWidget(area).toAlignedRect().adjusted(-m, -m, m, m));
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {

@@ -1,5 +1,6 @@
 #include "../CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
+#include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "document/text/ParagraphLayoutCache.h"
 #include "document/text/TextLineSetting.h"
@@ -244,22 +245,25 @@ TEST(TextKeystrokeRepaint, AKeyLaysTheTextOverTheKeptPicture) {
                                                    "third one"),
                                     0));
     ASSERT_NE(k.deco, nullptr);
-    k.deco->setSelection(24, 24);
+    k.deco->setSelection(41, 41); // in the short last line: the box keeps its size
     k.settle();
     const std::int64_t drawn = k.view.annotationsDrawn();
     const std::uint64_t composed = k.view.typedTextRepaints();
+    const std::uint64_t chromeShown = k.view.chrome()->pictureReuses();
     ASSERT_FALSE(k.type(QStringLiteral("W")).isEmpty());
     ASSERT_FALSE(k.type(QStringLiteral("y")).isEmpty());
     const QImage typed = k.full();
     EXPECT_EQ(k.view.annotationsDrawn(), drawn) << "a key drew the annotations under the text";
     EXPECT_GE(k.view.typedTextRepaints() - composed, 3u);
+    // The box kept its size: its chrome was shown from its picture, not drawn again.
+    EXPECT_GE(k.view.chrome()->pictureReuses() - chromeShown, 3u);
     // The same canvas painted afresh: the box under the text drawn again, the text over it.
     k.view.refresh();
     const QImage fresh = k.full();
     EXPECT_EQ(k.view.annotationsDrawn() - drawn, 1);
     EXPECT_EQ(test::largestChannelGap(typed, fresh), 0);
-    ASSERT_EQ(k.deco->committedText(), QStringLiteral("first line of text\nseconWyd line here\n"
-                                                      "third one"));
+    ASSERT_EQ(k.deco->committedText(), QStringLiteral("first line of text\nsecond line here\n"
+                                                      "thirdWy one"));
 }
 
 // What changes under the typed text while it is typed shows at once, however the change asks
