@@ -49,7 +49,16 @@ void HandleChromeView::paintEvent(QPaintEvent *) {
         QRect(mapFromGlobal(scene_.canvas->mapToGlobal(still->topLeft())), still->size())
             .intersected(rect());
     const QTransform transform = canvasToOverlay();
-    const double dpr = devicePixelRatioF();
+    // The picture at the device's pixels, shown one to one (a render into another device may
+    // have more pixels per point than the screen).
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() ||
+        !(device.m11() > 0)) {
+        picture_ = QImage();
+        drawChrome(p);
+        return;
+    }
+    const double dpr = device.m11();
     if (area.isEmpty())
         return;
     if (picture_.isNull() || area != pictureArea_ || transform != pictureTransform_ ||
