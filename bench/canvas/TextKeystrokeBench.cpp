@@ -70,6 +70,7 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
     std::vector<double> ms;
     QElapsedTimer timer;
     int typed = 0;
+    const std::int64_t drawnBefore = view.annotationsDrawn();
     for (auto _ : state) {
         timer.start();
         const QString ch(QChar(u'a' + typed++ % 26));
@@ -90,6 +91,9 @@ void BM_KeystrokeToRepaintedText(benchmark::State &state) {
         return;
     }
     bench::reportMeanAndP95(state, ms);
+    // What the repaints drew beside the text: annotations under it per key.
+    state.counters["annotations_per_key"] =
+        double(view.annotationsDrawn() - drawnBefore) / double(std::max(typed, 1));
     state.SetLabel("key press to repainted text area, 2,000 characters, 200 annotations");
 }
 BENCHMARK(BM_KeystrokeToRepaintedText)->Iterations(300)->Unit(benchmark::kMillisecond);

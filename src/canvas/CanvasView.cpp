@@ -2,6 +2,7 @@
 
 #include "canvas/KeyCommands.h"
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/chrome/SelectionChrome.h"
 #include "canvas/interaction/CardDragSteps.h"
 #include "canvas/interaction/StylePresetApply.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
@@ -31,7 +32,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     chrome_ = new HandleChromeView(this, {this, [this] { return canvasToWidget(); },
-                                          [this](QPainter &p) { drawOverlayChrome(p); }});
+                                          [this](QPainter &p) { drawOverlayChrome(p); },
+                                          [this] { return stillChromeArea(); }});
     pointer_.onRedraw = [this] { refresh(); };
     // A balanced rectangle changes the card's size; a found wallpaper shows in the background.
     autoBalance_.onApplied = [this] {
@@ -43,12 +45,7 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
             guard->refresh();
     });
     // Document points to this widget's pixels, for the text editors laid over the canvas.
-    const auto toWidget = [this](const QRectF &r) {
-        const BGLayout layout = document_.layout();
-        const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
-        return canvasToWidget().mapRect(
-            QRectF(anchor + r.topLeft() * layout.contentScale, r.size() * layout.contentScale));
-    };
+    const auto toWidget = [this](const QRectF &r) { return documentToWidget(r); };
     InCanvasTextEditor::Host host;
     host.widget = this;
     host.documentToWidget = [toWidget](QPointF p) {
@@ -59,8 +56,8 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     host.widgetToDocument = [this](QPointF p) { return imagePoint(p); };
     host.magnification = [this] { return sizer_.magnification(); };
     host.redisplay = [this] { refresh(); };
-    host.redisplayArea = [this, toWidget](const QRectF &documentArea) {
-        repaintArea(toWidget(documentArea).toAlignedRect());
+    host.redisplayTypedText = [this, toWidget](const QRectF &documentArea, bool chrome) {
+        repaintTypedText(toWidget(documentArea).toAlignedRect(), chrome);
     };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
@@ -183,6 +180,24 @@ void CanvasView::refreshLinkedInstances() {
         pointer_.onStyleLiveUpdate();
 }
 
+QRectF CanvasView::documentToWidget(const QRectF &area) const {
+    const BGLayout layout = document_.layout();
+    const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
+    return canvasToWidget().mapRect(
+        QRectF(anchor + area.topLeft() * layout.contentScale, area.size() * layout.contentScale));
+}
+
+std::optional<QRect> CanvasView::stillChromeArea() const {
+    if (!text_ || !text_->drawsTypedText())
+        return std::nullopt;
+    const std::optional<QRectF> box =
+        SelectionChrome::onlyEditingChrome(document_, pointer_, view_);
+    if (!box)
+        return std::nullopt;
+    const int e = int(std::ceil(SelectionChrome::editingChromeReach));
+    return documentToWidget(*box).toAlignedRect().adjusted(-e, -e, e, e);
+}
+
 void CanvasView::pointerMoved(QPointF widgetPoint) {
     pointer_.magnification = sizer_.magnification();
     // A leader or pen path being built follows the pointer with its rubber band.
@@ -191,8 +206,10 @@ void CanvasView::pointerMoved(QPointF widgetPoint) {
         return;
     }
     setCursor(cursorShape(pointer_.hoverCursor(imagePoint(widgetPoint))));
-    if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1)
+    if (chrome_ && pointer_.dragMode() == std::nullopt && document_.selection().size() == 1) {
+        chrome_->forgetPicture();
         chrome_->update(); // the size badge follows the mouse
+    }
 }
 
 void CanvasView::leaveEvent(QEvent *event) {

@@ -15,6 +15,7 @@
 #include "canvas/layout/CardSetters.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
+#include "canvas/render/TypedTextBackdrop.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "canvas/state/LinkedInstances.h"
@@ -220,6 +221,8 @@ public:
     void refreshEditedAnnotations();
     // Annotations drawn by this widget's paints so far: what a repaint costs, without a clock.
     std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
+    // Paints that laid the typed text over the picture kept under it, drawing no annotation.
+    std::uint64_t typedTextRepaints() const { return backdrop_.restored(); }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -329,6 +332,8 @@ private:
         QRectF content;
         QTransform toWidget;
         std::optional<double> videoTime;
+        // The same view of the document: all but the annotations agree.
+        bool sameView(const ShownDocument &other) const;
     };
     std::optional<ShownDocument> shown_;
     // The widget's picture in device pixels: a paint draws the areas asked for into it.
@@ -337,6 +342,22 @@ private:
     ShownDocument shownNow() const;
     // Asks for `area` of the canvas and its chrome to be painted again.
     void repaintArea(const QRect &area);
+    // A document area in this widget's points.
+    QRectF documentToWidget(const QRectF &area) const;
+    // The area of this widget the chrome stays within while it holds still (see
+    // HandleChromeView::Scene::stillArea).
+    std::optional<QRect> stillChromeArea() const;
+    // Asks for `area` to be painted again where only the text typed in place changed, and the
+    // chrome as well when `chrome`.
+    void repaintTypedText(const QRect &area, bool chrome);
+    // The picture under the typed text, and what the canvas showed when it was drawn (with the
+    // index of the text being typed, which the renderer leaves out).
+    TypedTextBackdrop backdrop_;
+    std::optional<std::pair<ShownDocument, std::optional<std::int64_t>>> backdropShown_;
+    // Draws `region` (widget points, `whole` when it is all of the widget) into frame_: the
+    // renderer's passes and the typed text over them, or the typed text over the backdrop when
+    // nothing under it changed since.
+    void drawFrame(const QRegion &region, bool whole);
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

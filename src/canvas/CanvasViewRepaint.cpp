@@ -37,15 +37,31 @@ bool repaintAsWhole(const QRegion &region, const QRect &widget) {
 // canvas joins the chrome's pass and is painted once.
 void CanvasView::refresh() {
     shown_.reset();
-    if (chrome_)
+    backdrop_.forget(rect());
+    if (chrome_) {
+        chrome_->forgetPicture();
         chrome_->update();
+    }
     update();
 }
 
 void CanvasView::repaintArea(const QRect &area) {
-    if (chrome_)
+    backdrop_.forget(area);
+    repaintTypedText(area, true);
+}
+
+void CanvasView::repaintTypedText(const QRect &area, bool chrome) {
+    if (chrome && chrome_) {
+        chrome_->forgetPicture();
         chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+    }
     update(area);
+}
+
+bool CanvasView::ShownDocument::sameView(const ShownDocument &other) const {
+    return framing == other.framing && counterStartNumbers == other.counterStartNumbers &&
+           counterPositionOrder == other.counterPositionOrder && content == other.content &&
+           toWidget == other.toWidget && videoTime == other.videoTime;
 }
 
 CanvasView::ShownDocument CanvasView::shownNow() const {
@@ -61,11 +77,7 @@ CanvasView::ShownDocument CanvasView::shownNow() const {
 void CanvasView::refreshEditedAnnotations() {
     ShownDocument now = shownNow();
     std::optional<std::vector<QRectF>> damage;
-    if (shown_ && shown_->framing == now.framing &&
-        shown_->counterStartNumbers == now.counterStartNumbers &&
-        shown_->counterPositionOrder == now.counterPositionOrder &&
-        shown_->content == now.content && shown_->toWidget == now.toWidget &&
-        shown_->videoTime == now.videoTime && !now.videoTime)
+    if (shown_ && shown_->sameView(now) && !now.videoTime)
         damage = RepaintDamage::between(shown_->annotations, now.annotations, caches_.reaches);
     caches_.reaches.keepOnly(shown_ ? shown_->annotations : SharedAnnotations(), now.annotations);
     if (!damage) {
@@ -74,18 +86,9 @@ void CanvasView::refreshEditedAnnotations() {
         return;
     }
     shown_ = std::move(now);
-    const BGLayout layout = document_.layout();
-    const QPointF anchor = layout.documentAnchor(document_.effectiveContentRect());
-    const QTransform toWidget = canvasToWidget();
     const int m = repaintChromeMargin;
-    for (const QRectF &area : *damage) {
-        const QRect widgetArea = toWidget
-                                     .mapRect(QRectF(anchor + area.topLeft() * layout.contentScale,
-                                                     area.size() * layout.contentScale))
-                                     .toAlignedRect()
-                                     .adjusted(-m, -m, m, m);
-        repaintArea(widgetArea);
-    }
+    for (const QRectF &area : *damage)
+        repaintArea(documentToWidget(area).toAlignedRect().adjusted(-m, -m, m, m));
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {
@@ -103,21 +106,58 @@ void CanvasView::paintEvent(QPaintEvent *event) {
         region = rect();
     if (frame_.size() != pixels) {
         frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.clear();
         if (frame_.isNull())
             return;
     }
-    autoBalance_.update(); // the card draws with what it has until the detection is in
-    // The same passes, helpers and pixel operations as an export.
+    drawFrame(region, whole);
+    QPainter out(this);
+    out.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : region)
+        out.drawImage(QRectF(r), frame_,
+                      QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+}
+
+void CanvasView::drawFrame(const QRegion &region, bool whole) {
+    const double dpr = devicePixelRatioF();
     const double m = sizer_.magnification();
     const QPointF origin = sizer_.canvasOrigin();
+    // The painter for frame_ in canvas points, clipped to the region.
+    const auto begin = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setClipRegion(region);
+        p.scale(m, m);
+        p.translate(origin);
+    };
+    // While text is typed in place the picture under it is kept: a key that changed only the
+    // text lays the text over that picture again, drawing nothing else.
+    const bool typing = text_->drawsTypedText() && TypedTextBackdrop::servesScale(dpr);
+    std::optional<std::pair<ShownDocument, std::optional<std::int64_t>>> now;
+    if (typing) {
+        now.emplace(shownNow(), view_.editingSuppressedIndex);
+        const bool same = backdropShown_ && backdropShown_->second == now->second &&
+                          backdropShown_->first.sameView(now->first) &&
+                          backdropShown_->first.annotations == now->first.annotations;
+        if (!same)
+            backdrop_.forget(rect());
+        if (backdrop_.holds(region, frame_.size(), dpr)) {
+            backdrop_.restore(frame_, region, dpr);
+            QPainter p(&frame_);
+            begin(p);
+            text_->drawEditingDecor(p);
+            return;
+        }
+    } else {
+        backdrop_.clear();
+        backdropShown_.reset();
+    }
+    autoBalance_.update(); // the card draws with what it has until the detection is in
+    // The same passes, helpers and pixel operations as an export.
     CanvasRenderer renderer(document_, view_, caches_, painters_);
     {
         QPainter p(&frame_);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.setClipRegion(region); // the draw starts with an opaque fill of its view bounds
-        p.scale(m, m);
-        p.translate(origin);
+        begin(p); // the draw starts with an opaque fill of its view bounds
         CanvasRenderer::Options options;
         options.magnification = m;
         options.backingScale = dpr;
@@ -129,14 +169,17 @@ void CanvasView::paintEvent(QPaintEvent *event) {
                 options.repaintAreas.emplace_back(QPointF(r.topLeft()) / m - origin,
                                                   QSizeF(r.size()) / m);
         renderer.draw(p, options);
-        text_->drawEditingDecor(p);
+        if (!typing)
+            text_->drawEditingDecor(p); // typed text at a scale the backdrop does not serve
     }
     annotationsDrawn_ += renderer.annotationsDrawn();
-    QPainter out(this);
-    out.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : region)
-        out.drawImage(QRectF(r), frame_,
-                      QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    if (!typing)
+        return;
+    backdrop_.keep(frame_, region, dpr);
+    backdropShown_ = std::move(now);
+    QPainter p(&frame_);
+    begin(p);
+    text_->drawEditingDecor(p);
 }
 
 } // namespace pictavo

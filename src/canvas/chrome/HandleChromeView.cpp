@@ -36,7 +36,47 @@ void HandleChromeView::drawChrome(QPainter &p) const {
 
 void HandleChromeView::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    drawChrome(p);
+    const std::optional<QRect> still =
+        scene_.canvas && scene_.stillArea ? scene_.stillArea() : std::optional<QRect>();
+    if (!still) {
+        picture_ = QImage();
+        drawChrome(p);
+        return;
+    }
+    // The area in this overlay's points: the chrome drawn into a picture of it once, shown
+    // from there until it changes.
+    const QRect area =
+        QRect(mapFromGlobal(scene_.canvas->mapToGlobal(still->topLeft())), still->size())
+            .intersected(rect());
+    const QTransform transform = canvasToOverlay();
+    // The picture at the device's pixels, shown one to one (a render into another device may
+    // have more pixels per point than the screen).
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() ||
+        !(device.m11() > 0)) {
+        picture_ = QImage();
+        drawChrome(p);
+        return;
+    }
+    const double dpr = device.m11();
+    if (area.isEmpty())
+        return;
+    if (picture_.isNull() || area != pictureArea_ || transform != pictureTransform_ ||
+        picture_.devicePixelRatio() != dpr) {
+        picture_ = QImage(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        if (picture_.isNull())
+            return drawChrome(p);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter q(&picture_);
+        q.translate(-area.topLeft());
+        drawChrome(q);
+        pictureArea_ = area;
+        pictureTransform_ = transform;
+    } else {
+        ++reuses_;
+    }
+    p.drawImage(area.topLeft(), picture_);
 }
 
 } // namespace pictavo

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pictavo {
 
@@ -20,6 +23,10 @@ public:
         QPointer<QWidget> canvas;
         std::function<QTransform()> canvasToWidget;
         std::function<void(QPainter &)> draw;
+        // While the chrome holds still: the area of the canvas widget it stays within, which
+        // changes whenever the chrome does. The overlay then keeps a picture of it and shows
+        // that again instead of drawing it anew. Nothing (or no function) at other times.
+        std::function<std::optional<QRect>()> stillArea;
     };
 
     HandleChromeView(QWidget *parent, Scene scene);
@@ -28,12 +35,22 @@ public:
     void drawChrome(QPainter &p) const;
     // Canvas points to this overlay's points, wherever the overlay and the canvas lie.
     QTransform canvasToOverlay() const;
+    // The chrome may have changed: the next paint draws it anew.
+    void forgetPicture() { picture_ = QImage(); }
+    // Paints that showed the kept picture instead of drawing the chrome.
+    std::uint64_t pictureReuses() const { return reuses_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Scene scene_;
+    // The chrome as last drawn while it held still, the overlay area it covers and the mapping
+    // it was drawn with.
+    QImage picture_;
+    QRect pictureArea_;
+    QTransform pictureTransform_;
+    std::uint64_t reuses_ = 0;
 };
 
 } // namespace pictavo

@@ -480,6 +480,16 @@ void drawSnapGuides(QPainter &p, const CanvasDocument &doc, const PointerControl
         p.drawLine(QPointF(-4000, y), QPointF(size.width() + 4000, y));
 }
 
+std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const PointerController &pointer,
+                                        const CanvasViewState &view) {
+    if (!pointer.editingChromeRect || !doc.selection().empty() || doc.cardSelected() ||
+        pointer.dragMode() || pointer.cropMode || pointer.marqueeRect() ||
+        !pointer.snapV().empty() || !pointer.snapH().empty() || !view.penPoints.empty() ||
+        view.penPreview || view.current || view.buildingLeader)
+        return std::nullopt;
+    return pointer.editingChromeRect();
+}
+
 void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                        const CanvasViewState &view, double magnification, QPointF mouse) {
     const double mag = std::max(magnification, 0.05);

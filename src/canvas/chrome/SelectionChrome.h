@@ -43,6 +43,15 @@ std::optional<SizeBadge> annotationSizeBadge(const CanvasDocument &doc,
 std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerController &pointer,
                                        QPointF mouse);
 
+// The document rectangle of the text editor's box when the box's chrome is all the overlay
+// draws (no selection, drag, guide, band, badge, crop or path being built): the chrome then
+// stays within `editingChromeReach` screen points of it and changes only with it.
+std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const PointerController &pointer,
+                                        const CanvasViewState &view);
+// How far the editing chrome reaches out of the box, in screen points: the rotation knob
+// above it, the handles and dashed outline around it.
+constexpr double editingChromeReach = 48;
+
 // Everything, with `p` mapping canvas points to the device at `magnification` (the painter is
 // left as it was).
 void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,

@@ -1,5 +1,6 @@
 #include "../CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
+#include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "document/text/ParagraphLayoutCache.h"
 #include "document/text/TextLineSetting.h"
@@ -10,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -233,6 +235,82 @@ TEST(TextKeystrokeRepaint, AKeyOnOneLineLeavesTheOtherLinesUnfilled) {
     EXPECT_GT(typed[3], 0) << "the typed line was not filled";
     EXPECT_EQ(typed[0], 0) << "the first line was filled";
     EXPECT_EQ(typed[1], 0) << "the second line was filled";
+}
+
+// While text is typed the canvas keeps the picture under it: a key lays the text over that
+// picture and draws no annotation, and what it shows is what a paint of everything from nothing
+// shows, to the pixel.
+TEST(TextKeystrokeRepaint, AKeyLaysTheTextOverTheKeptPicture) {
+    KeystrokeCanvas k(keystrokeText(QStringLiteral("first line of text\nsecond line here\n"
+                                                   "third one"),
+                                    0));
+    ASSERT_NE(k.deco, nullptr);
+    k.deco->setSelection(41, 41); // in the short last line: the box keeps its size
+    k.settle();
+    const std::int64_t drawn = k.view.annotationsDrawn();
+    const std::uint64_t composed = k.view.typedTextRepaints();
+    const std::uint64_t chromeShown = k.view.chrome()->pictureReuses();
+    ASSERT_FALSE(k.type(QStringLiteral("W")).isEmpty());
+    ASSERT_FALSE(k.type(QStringLiteral("y")).isEmpty());
+    const QImage typed = k.full();
+    EXPECT_EQ(k.view.annotationsDrawn(), drawn) << "a key drew the annotations under the text";
+    EXPECT_GE(k.view.typedTextRepaints() - composed, 3u);
+    // The box kept its size: its chrome was shown from its picture, not drawn again.
+    EXPECT_GE(k.view.chrome()->pictureReuses() - chromeShown, 3u);
+    // The same canvas painted afresh: the box under the text drawn again, the text over it.
+    k.view.refresh();
+    const QImage fresh = k.full();
+    EXPECT_EQ(k.view.annotationsDrawn() - drawn, 1);
+    EXPECT_EQ(test::largestChannelGap(typed, fresh), 0);
+    ASSERT_EQ(k.deco->committedText(), QStringLiteral("first line of text\nsecond line here\n"
+                                                      "thirdWy one"));
+}
+
+// What changes under the typed text while it is typed shows at once, however the change asks
+// for its repaint: the kept picture is not used where it may be out of date.
+TEST(TextKeystrokeRepaint, TheKeptPictureGivesWayToChangesUnderTheText) {
+    struct Case {
+        const char *name;
+        std::function<void(CanvasView &)> change;
+    };
+    const auto recolourBox = [](CanvasView &v) {
+        std::vector<Annotation> list = v.document().annotations();
+        list[0].color = Color::rgba(0.1, 0.6, 0.2);
+        v.document().setAnnotations(list);
+    };
+    const Case cases[] = {
+        {"a style edit repainting its annotation's area",
+         [&](CanvasView &v) {
+             recolourBox(v);
+             v.refreshEditedAnnotations();
+         }},
+        {"a change that asks for the whole widget",
+         [&](CanvasView &v) {
+             recolourBox(v);
+             v.update();
+         }},
+        {"a refresh after a change of the card",
+         [](CanvasView &v) {
+             v.document().framing.bgPadding = 60;
+             v.refresh();
+         }},
+        {"a zoom", [](CanvasView &v) { v.sizer().setMagnification(1.5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeystrokeCanvas k(keystrokeText(QStringLiteral("alpha beta\ngamma delta"), 0));
+        ASSERT_NE(k.deco, nullptr);
+        ASSERT_FALSE(k.type(QStringLiteral("x")).isEmpty());
+        const QImage before = k.full();
+        const std::int64_t drawn = k.view.annotationsDrawn();
+        c.change(k.view);
+        k.settle();
+        const QImage changed = k.full();
+        EXPECT_GT(k.view.annotationsDrawn(), drawn) << "the change was not drawn";
+        EXPECT_GT(test::largestChannelGap(before, changed), 0);
+        k.view.refresh();
+        EXPECT_EQ(test::largestChannelGap(changed, k.full()), 0);
+    }
 }
 
 // A key typed into one paragraph of a long wrapped text lays out that paragraph alone, however

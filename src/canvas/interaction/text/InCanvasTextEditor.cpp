@@ -48,14 +48,14 @@ InCanvasTextEditor::~InCanvasTextEditor() {
 
 void InCanvasTextEditor::redisplay() {
     const std::optional<QRectF> area = session_.editingChromeRect();
-    const bool typing = session_.mainOpen() && !session_.editingCalloutIndex;
+    const bool typing = drawsTypedText();
     std::optional<Annotation> draft;
     TextMetrics m;
     if (typing) {
         draft = session_.editingDraftAnnotation();
         m = metrics_.metrics(*draft);
     }
-    if (area && shownArea_ && host_.redisplayArea) {
+    if (area && shownArea_ && host_.redisplayTypedText) {
         // The chrome's knob stands 26 screen points above the text, its handles and outline
         // 10 around it; glyphs may overhang their box by a fraction of the size.
         const double zoom =
@@ -66,9 +66,10 @@ void InCanvasTextEditor::redisplay() {
             lines = changedLinesArea(*draft, m, *area);
         if (lines) {
             if (!lines->isEmpty())
-                host_.redisplayArea(*lines);
+                host_.redisplayTypedText(*lines, false);
         } else {
-            host_.redisplayArea(area->united(*shownArea_).adjusted(-reach, -reach, reach, reach));
+            host_.redisplayTypedText(
+                area->united(*shownArea_).adjusted(-reach, -reach, reach, reach), true);
         }
     } else if (host_.redisplay) {
         host_.redisplay();
@@ -258,8 +259,12 @@ void InCanvasTextEditor::refitCallout() {
     field_->setTextStyle(font, m.lineH * k, spec.letterSpacing * size * k);
 }
 
+bool InCanvasTextEditor::drawsTypedText() const {
+    return session_.mainOpen() && !session_.editingCalloutIndex;
+}
+
 void InCanvasTextEditor::drawEditingDecor(QPainter &p) const {
-    if (!session_.mainOpen() || session_.editingCalloutIndex)
+    if (!drawsTypedText())
         return;
     const Annotation draft = session_.editingDraftAnnotation();
     const BGLayout layout = doc_.layout();

@@ -34,8 +34,9 @@ public:
         std::function<QPointF(QPointF)> widgetToDocument;
         std::function<double()> magnification;
         std::function<void()> redisplay; // the canvas and its chrome
-        // Only a part of them, given in document points; the whole when empty.
-        std::function<void(const QRectF &)> redisplayArea;
+        // Only the typed text changed, within a document area: nothing the canvas draws below
+        // it. `chrome` when the editing chrome changed as well.
+        std::function<void(const QRectF &area, bool chrome)> redisplayTypedText;
     };
 
     InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view, PointerController &pointer,
@@ -52,6 +53,8 @@ public:
 
     // The text being typed, in its full style, into `p` set up in canvas points.
     void drawEditingDecor(QPainter &p) const;
+    // Whether drawEditingDecor draws anything: the main editor is open.
+    bool drawsTypedText() const;
     const TextLineRasters &lineRasters() const { return rasters_; }
     // The canvas's layout of the text in the open text view (view units).
     DecoTextLayout currentLayout();
