@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to the filter kit: row bands of one image worked on by several threads.
+// Row bands of one image worked on by several threads: used by the filter kit, and by the
+// document library's mesh gradients and perspective warp.
 
 #include <functional>
 
