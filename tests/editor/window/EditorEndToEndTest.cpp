@@ -151,8 +151,13 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     again.setProcessEnvironment(env);
     again.start(QStringLiteral(PICTAVO_PROGRAM), {saved});
     ASSERT_TRUE(again.waitForStarted());
-    const QString id2 =
-        xdo({"search", "--sync", "--onlyvisible", "--name", "Pictavo"}).section('\n', 0, 0);
+    // Asked again as above: an empty id would send import and xwininfo into choosing a window
+    // by a click, which never comes.
+    QString id2;
+    ASSERT_EVENTUALLY(
+        !(id2 = xdo({"search", "--sync", "--onlyvisible", "--name", "Pictavo"}).section('\n', 0, 0))
+             .isEmpty(),
+        20000);
     QTest::qWait(800);
     run("import",
         {"-window", id2, QDir::tempPath() + QStringLiteral("/pictavo-editor-e2e-reopened.png")});
