@@ -162,6 +162,19 @@ TEST(CircularBufferLineList, ChangingTheCapacityKeepsLogicalOrder) {
     EXPECT_EQ(shrink.contents(), "CDE");
 }
 
+// Every slot index is taken modulo the length, so a ring without slots would divide by zero on
+// its first read; it is refused where it would be made, which is also why no view of a ring ever
+// meets one.
+TEST(CircularBufferLineList, ARingWithoutSlotsStopsTheProcess) {
+    EXPECT_DEATH(CircularBufferLineList(0), "a ring needs at least one slot");
+    EXPECT_DEATH(
+        {
+            Ring ring(3, "AB");
+            ring.list.setMaxLength(0);
+        },
+        "a ring needs at least one slot");
+}
+
 TEST(CircularBufferLineList, HugeCapacityCostsNothingUntilUsed) {
     CircularBufferLineList ring(2147483647);
     ring.makeEmpty = [](std::int64_t) { return lineOf("."); };
