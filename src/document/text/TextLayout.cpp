@@ -110,6 +110,20 @@ void verticalMetrics(TextMetrics &m, const Annotation &a, const std::vector<QStr
     m.blockW = std::ceil(verticalColumnFactor * pixelSize(m.font)) * double(paras.size());
 }
 
+// The key of a font, built once for a run of layouts with the same font: QFont::key() writes
+// out every attribute of the font, which is a noticeable part of laying out a short text.
+// Fonts that compare equal have the same key.
+const QString &fontKeyOf(const QFont &font) {
+    thread_local struct {
+        bool taken = false;
+        QFont font;
+        QString key;
+    } last;
+    if (!last.taken || !(last.font == font))
+        last = {true, font, font.key()};
+    return last.key;
+}
+
 double blockWidthOf(const std::vector<double> &widths) {
     if (widths.empty())
         return 1;
@@ -137,7 +151,7 @@ TextMetrics computeTextMetrics(const Annotation &a, std::optional<double> fontSi
     if (runs.empty()) {
         // Paragraphs laid out before (the ones a keystroke did not touch) are reused.
         const bool wraps = a.textWrapWidth > 1;
-        const QString fontKey = m.font.key();
+        const QString fontKey = fontKeyOf(m.font);
         for (const QString &p : paras) {
             const auto laid =
                 ParagraphLayoutCache::lines(p, m.font, fontKey, wraps ? a.textWrapWidth : 0, kern);

@@ -433,7 +433,13 @@ LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
 } // namespace
 
 const std::vector<int> &ShapedLine::breakOpportunities() const {
-    std::call_once(breaksOnce_, [this] { breaks_ = TextLineBreaks::opportunities(text); });
+    if (!breaksFound_.load(std::memory_order_acquire)) {
+        std::lock_guard lock(breaksMutex_);
+        if (!breaksFound_.load(std::memory_order_relaxed)) {
+            breaks_ = TextLineBreaks::opportunities(text);
+            breaksFound_.store(true, std::memory_order_release);
+        }
+    }
     return breaks_;
 }
 
