@@ -27,9 +27,12 @@ double lineHeight(const QFont &font, double lineSpacingMul) {
 }
 
 std::vector<QString> paragraphs(const QString &text) {
+    // A text of one paragraph (the usual case) is shared, not copied.
     std::vector<QString> out;
-    for (const QString &p : text.split(QLatin1Char('\n')))
-        out.push_back(p);
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = at + 1)
+        out.push_back(text.mid(from, at - from));
+    out.push_back(from == 0 ? text : text.mid(from));
     return out;
 }
 
