@@ -86,13 +86,17 @@ bool fromTable(const QString &text, std::vector<int> &out) {
 
 std::vector<int> opportunities(const QString &text) {
     std::vector<int> out;
-    const int length = int(text.size());
-    if (length == 0)
+    if (text.isEmpty())
         return out;
-    out.reserve(std::size_t(length / 4 + 1));
+    out.reserve(std::size_t(text.size() / 4 + 1));
     if (fromTable(text, out))
         return out;
-    out.clear();
+    return opportunitiesFromQt(text);
+}
+
+std::vector<int> opportunitiesFromQt(const QString &text) {
+    std::vector<int> out;
+    const int length = int(text.size());
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     int from = 0;
     while (from < length) {

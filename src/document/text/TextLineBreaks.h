@@ -10,4 +10,8 @@ namespace pictavo::TextLineBreaks {
 // run of white space, as in Qt's own layout.
 std::vector<int> opportunities(const QString &text);
 
+// The same from Qt's line-breaking pass alone, for any text: what opportunities() takes for a
+// text its table does not cover.
+std::vector<int> opportunitiesFromQt(const QString &text);
+
 } // namespace pictavo::TextLineBreaks

@@ -1,6 +1,5 @@
 #include "document/text/TextLineBreaks.h"
 
-#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -10,25 +9,6 @@ using namespace pictavo;
 
 namespace {
 
-// What Qt's line-breaking pass gives, with the end of every run of white space added: the
-// opportunities every text must get, whichever way they are found.
-std::vector<int> qtOpportunities(const QString &text) {
-    std::vector<int> out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    const int length = int(text.size());
-    for (int from = 0; from < length;) {
-        int end = int(finder.toNextBoundary());
-        if (end <= from || end > length)
-            end = length;
-        for (int i = from + 1; i < end; ++i)
-            if (text.at(i - 1).isSpace() && !text.at(i).isSpace())
-                out.push_back(i);
-        out.push_back(end);
-        from = end;
-    }
-    return out;
-}
-
 TEST(TextLineBreaks, MatchQtOnChosenTexts) {
     struct Case {
         const char16_t *text;
@@ -36,6 +16,7 @@ TEST(TextLineBreaks, MatchQtOnChosenTexts) {
     };
     const Case cases[] = {
         {u"", {}},
+        {u"a\tb \u2014 c", {2, 4, 6, 7}},
         {u"word", {4}},
         {u"two words", {4, 9}},
         {u"  lead and trail  ", {2, 7, 11, 18}},
@@ -54,7 +35,7 @@ TEST(TextLineBreaks, MatchQtOnChosenTexts) {
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
         const std::vector<int> found = TextLineBreaks::opportunities(text);
-        EXPECT_EQ(found, qtOpportunities(text));
+        EXPECT_EQ(found, TextLineBreaks::opportunitiesFromQt(text));
         if (!c.expected.empty()) {
             EXPECT_EQ(found, c.expected);
         }
@@ -76,7 +57,7 @@ TEST(TextLineBreaks, MatchQtOnRandomTexts) {
             const int length = 1 + int(random() % 16);
             for (int i = 0; i < length; ++i)
                 text += QChar((*alphabet)[random() % alphabet->size()]);
-            ASSERT_EQ(TextLineBreaks::opportunities(text), qtOpportunities(text))
+            ASSERT_EQ(TextLineBreaks::opportunities(text), TextLineBreaks::opportunitiesFromQt(text))
                 << text.toStdString();
         }
     }
