@@ -27,9 +27,12 @@ double lineHeight(const QFont &font, double lineSpacingMul) {
 }
 
 std::vector<QString> paragraphs(const QString &text) {
+    // A text of one paragraph (the usual case) is shared, not copied.
     std::vector<QString> out;
-    for (const QString &p : text.split(QLatin1Char('\n')))
-        out.push_back(p);
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = at + 1)
+        out.push_back(text.mid(from, at - from));
+    out.push_back(from == 0 ? text : text.mid(from));
     return out;
 }
 
@@ -110,6 +113,20 @@ void verticalMetrics(TextMetrics &m, const Annotation &a, const std::vector<QStr
     m.blockW = std::ceil(verticalColumnFactor * pixelSize(m.font)) * double(paras.size());
 }
 
+// The key of a font, built once for a run of layouts with the same font: QFont::key() writes
+// out every attribute of the font, which is a noticeable part of laying out a short text.
+// Fonts that compare equal have the same key.
+const QString &fontKeyOf(const QFont &font) {
+    thread_local struct {
+        bool taken = false;
+        QFont font;
+        QString key;
+    } last;
+    if (!last.taken || !(last.font == font))
+        last = {true, font, font.key()};
+    return last.key;
+}
+
 double blockWidthOf(const std::vector<double> &widths) {
     if (widths.empty())
         return 1;
@@ -137,7 +154,7 @@ TextMetrics computeTextMetrics(const Annotation &a, std::optional<double> fontSi
     if (runs.empty()) {
         // Paragraphs laid out before (the ones a keystroke did not touch) are reused.
         const bool wraps = a.textWrapWidth > 1;
-        const QString fontKey = m.font.key();
+        const QString fontKey = fontKeyOf(m.font);
         for (const QString &p : paras) {
             const auto laid =
                 ParagraphLayoutCache::lines(p, m.font, fontKey, wraps ? a.textWrapWidth : 0, kern);

@@ -2,6 +2,7 @@
 
 #include "document/text/GlyphFace.h"
 #include "document/text/ScratchVector.h"
+#include "document/text/TextLineBreaks.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -432,21 +433,13 @@ LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
 } // namespace
 
 const std::vector<int> &ShapedLine::breakOpportunities() const {
-    std::call_once(breaksOnce_, [this] {
-        const int length = int(text.size());
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-        int from = 0;
-        while (from < length) {
-            int end = int(finder.toNextBoundary());
-            if (end <= from || end > length)
-                end = length;
-            for (int i = from + 1; i < end; ++i)
-                if (text.at(i - 1).isSpace() && !text.at(i).isSpace())
-                    breaks_.push_back(i);
-            breaks_.push_back(end);
-            from = end;
+    if (!breaksFound_.load(std::memory_order_acquire)) {
+        std::lock_guard lock(breaksMutex_);
+        if (!breaksFound_.load(std::memory_order_relaxed)) {
+            breaks_ = TextLineBreaks::opportunities(text);
+            breaksFound_.store(true, std::memory_order_release);
         }
-    });
+    }
     return breaks_;
 }
 

@@ -60,7 +60,10 @@ struct ShapedLine {
     mutable std::atomic<std::size_t> sharedStarts{0};
 
 private:
-    mutable std::once_flag breaksOnce_;
+    // Not std::call_once: glibc's once wakes waiters with a system call every time it runs,
+    // which a first layout would pay for every paragraph.
+    mutable std::mutex breaksMutex_;
+    mutable std::atomic<bool> breaksFound_{false};
     mutable std::vector<int> breaks_;
 };
 

@@ -263,3 +263,19 @@ TEST(TextLayout, RelaysOutOnlyTheParagraphsThatChanged) {
     fresh(textAnnotation(text));
     EXPECT_EQ(laidOut() - before, std::size(paragraphs));
 }
+
+TEST(TextLayout, ParagraphsSplitAtEveryLineFeed) {
+    const struct {
+        QString text;
+        std::vector<QString> expected;
+    } cases[] = {
+        {"", {""}},
+        {"one", {"one"}},
+        {"one\n", {"one", ""}},
+        {"\n", {"", ""}},
+        {"a\nb\n\nc", {"a", "b", "", "c"}},
+        {"\n\ntail", {"", "", "tail"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextLayout::paragraphs(c.text), c.expected) << c.text.toStdString();
+}
