@@ -45,12 +45,25 @@ std::unique_ptr<GlTerminalRenderer> GlTerminalRenderer::create(QOpenGLFunctions_
     return r;
 }
 
-bool GlTerminalRenderer::render(const GpuFrameView &view) {
+bool GlTerminalRenderer::render(const GpuFrameView &view, std::optional<std::uint64_t> keptTarget) {
     const auto frame = pass_->build(view);
     if (!frame)
         return false;
-    encoder_->draw(*frame, view.drawable, textureOf(*grayscale_), textureOf(*color_));
-    images_->endFrame();
+    DrawnFrame now = frame->drawn(view.drawable);
+    const PixelSpan whole{0, view.drawable.height()};
+    if (keptTarget) {
+        DrawnFrame &before = drawn_[*keptTarget];
+        lastSpans_ = damagedSpans(before, now);
+        before = std::move(now);
+    } else {
+        lastSpans_ = {whole};
+    }
+    for (const PixelSpan &span : lastSpans_)
+        encoder_->draw(*frame, span, view.drawable, textureOf(*grayscale_), textureOf(*color_));
+    // Pictures outside the drawn rows stay on screen: their textures are let go only after a
+    // whole frame, which draws every picture that still shows.
+    if (lastSpans_.size() == 1 && lastSpans_.front() == whole)
+        images_->endFrame();
     lastGlyphCount_ = frame->glyphCount();
     return true;
 }
