@@ -60,10 +60,13 @@ bool GlTerminalRenderer::render(const GpuFrameView &view, std::optional<std::uin
     }
     for (const PixelSpan &span : lastSpans_)
         encoder_->draw(*frame, span, view.drawable, textureOf(*grayscale_), textureOf(*color_));
-    // Pictures outside the drawn rows stay on screen: their textures are let go only after a
-    // whole frame, which draws every picture that still shows.
-    if (lastSpans_.size() == 1 && lastSpans_.front() == whole)
-        images_->endFrame();
+    // Pictures of rows not drawn again still show.
+    for (const FrameRow &row : frame->rows)
+        for (const auto *quads : {&row.data->underImages, &row.data->placeholderImages,
+                                  &row.data->overImages, &row.data->otherImages})
+            for (const ImageQuad &quad : *quads)
+                images_->keep(quad.image);
+    images_->endFrame();
     lastGlyphCount_ = frame->glyphCount();
     return true;
 }
