@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <algorithm>
 
 namespace pictavo::term {
 
@@ -25,8 +26,12 @@ void GlFrameEncoder::draw(const FrameDrawData &frame, PixelSpan band, QSize draw
     gl.glClear(GL_COLOR_BUFFER_BIT);
     const QSizeF size(drawable);
     const RowDrawData l = frame.layers(band);
+    // An opaque background replaces what is under it whether blended or not: unblended, the
+    // rasteriser writes it without reading the target first.
+    const bool opaque = std::all_of(l.backgroundCells.begin(), l.backgroundCells.end(),
+                                    [](const ColorCell &c) { return c.color[3] >= 1; });
     pipelines_.drawColorCells(l.backgroundCells, size,
-                              clear.alphaF() < 1 ? Blend::off : Blend::straight);
+                              clear.alphaF() < 1 || opaque ? Blend::off : Blend::straight);
     drawImages(l.underImages, drawable);
     pipelines_.drawColorCells(l.blockCells, size, Blend::straight);
     pipelines_.drawTextCells(l.glyphCellsGray, size, Atlas::grayscale, grayscaleAtlas);
