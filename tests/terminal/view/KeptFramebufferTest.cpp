@@ -130,7 +130,12 @@ TEST(KeptFramebuffer, PartialFramesEqualWholeFramesThroughChanges) {
                  f.binding->style().rows().selectionOverride =
                      SelectionSnapshot{true, Position{2, 2}, Position{9, 4}, 40};
              });
-             f.binding->requestFullRedraw();
+         },
+         Drawn::whole},
+        {"selection ended",
+         [&] {
+             f.binding->host().stateLock().withLock(
+                 [&] { f.binding->style().rows().selectionOverride.reset(); });
          },
          Drawn::whole},
         {"palette colour",

@@ -40,6 +40,9 @@ TEST(RowDrawCache, RowsServeTheirKeyUntilTheSignatureChanges) {
         [](auto &s) { s.nativeBackground = Qt::red; },
         [](auto &s) { s.kittyNextImageId = 9; },
         [](auto &s) { s.alternate = true; },
+        [](auto &s) {
+            s.selection = SelectionSnapshot{true, {0, 1}, {4, 2}, 80};
+        },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         cache.store(0, {1, 0, 1, 1}, marked(0));

@@ -78,6 +78,7 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
         signature.kittyPlacements = std::int64_t(kitty.placementsByKey.size());
         signature.kittyNextImageId = kitty.nextImageId;
         signature.kittyNextPlacementId = kitty.nextPlacementId;
+        signature.selection = rows_.selection();
         stats_.signatureChanged = rowCache_.setSignature(signature);
 
         RenderDamage &damage = host_.renderDamage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/core/RenderSnapshot.h"
+#include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/gpu/FrameDamage.h"
 #include "terminal/view/gpu/RowDrawData.h"
 
@@ -26,6 +27,8 @@ struct RowCacheSignature {
     QColor nativeForeground, nativeBackground;
     std::int64_t kittyImages = 0, kittyPlacements = 0;
     std::uint32_t kittyNextImageId = 0, kittyNextPlacementId = 0;
+    // Selecting changes no row's key.
+    std::optional<SelectionSnapshot> selection;
 
     bool operator==(const RowCacheSignature &) const = default;
 };
