@@ -1,9 +1,16 @@
 // Frames of the 200 × 60 screen of the repaint benchmark drawn through OpenGL (Mesa's llvmpipe
-// under Xvfb): every row rebuilt, and steady (nothing changed: every row from the row cache), at
-// scale 1 and 2. Beside them in the same run, the QPainter repaint of the same screen. Reported:
-// p95 in ms per frame (GPU frames wait for the GPU to finish: on llvmpipe that is the CPU
-// rasterising, which is what a user waits for before the frame can be shown), the part of it
-// spent building and issuing the frame (`encode_p95_ms`), and the rows rebuilt per frame.
+// under Xvfb), at scale 1 and 2, four ways:
+//   full:   every row rebuilt and the whole frame drawn;
+//   redraw: every row from the row cache, the whole frame drawn (what a framebuffer that does
+//           not keep its pixels needs);
+//   steady: nothing changed, drawn into the framebuffer that holds the last frame, as the view
+//           does: only what changed is drawn, here nothing;
+//   typing: one row changed per frame (a character written into it), drawn the same way: that
+//           row is rebuilt and only its pixel rows are drawn.
+// Beside them in the same run, the QPainter repaint of the same screen. Reported: p95 in ms per
+// frame (GPU frames wait for the GPU to finish: on llvmpipe that is the CPU rasterising, which is
+// what a user waits for before the frame can be shown), the part of it spent building and
+// issuing the frame (`encode_p95_ms`), the rows rebuilt and the pixel rows drawn per frame.
 // llvmpipe rasterises on LP_NUM_THREADS threads (the cores by default): set it to the cores the
 // benchmark may use.
 //
@@ -95,44 +102,77 @@ double p95(std::vector<double> &samples) {
     return samples.empty() ? 0 : samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
 }
 
-// range(0): scale; range(1): 1 = every row rebuilt, 0 = steady.
-void BM_GpuFrame(benchmark::State &state) {
+enum class FrameKind { full, redraw, steady, typing };
+
+// range(0): scale.
+void gpuFrames(benchmark::State &state, FrameKind kind) {
     Screen screen(double(state.range(0)));
     if (!screen.renderer) {
         state.SkipWithError("no OpenGL 3.3 core context (run under Xvfb)");
         return;
     }
-    const bool rebuild = state.range(1) == 1;
     GpuFrameView view;
     view.scale = screen.scale;
     view.viewSize = screen.size;
     view.drawable = screen.drawable;
+    // The framebuffer's name for the renderer; the whole-frame kinds name none.
+    const bool kept = kind == FrameKind::steady || kind == FrameKind::typing;
+    const auto target = kept ? std::optional<std::uint64_t>(0) : std::nullopt;
     screen.target->bind();
-    screen.renderer->render(view); // atlases filled
+    screen.renderer->render(view, target); // atlases filled, the target holds the frame
     std::vector<double> samples, encoded;
-    double rebuilt = 0;
+    double rebuilt = 0, drawnRows = 0;
+    int typed = 0;
     for (auto _ : state) {
-        if (rebuild)
+        if (kind == FrameKind::full)
             screen.renderer->pass().rowCache().clear();
+        if (kind == FrameKind::typing) {
+            // A letter written into the middle row, as the shell echoes a typed key.
+            const std::string bytes =
+                "\x1b[30;" + std::to_string(1 + typed % 150) + "H" + char('a' + typed % 26);
+            ++typed;
+            screen.binding->host().stateLock().withLock(
+                [&] { screen.binding->terminal().feed(bytes); });
+        }
         const auto start = std::chrono::steady_clock::now();
-        screen.renderer->render(view);
+        screen.renderer->render(view, target);
         const auto submitted = std::chrono::steady_clock::now();
         screen.gl->glFinish();
         const auto done = std::chrono::steady_clock::now();
         samples.push_back(std::chrono::duration<double, std::milli>(done - start).count());
         encoded.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
         rebuilt += screen.renderer->stats().rebuilt;
+        for (const PixelSpan &span : screen.renderer->lastDrawnSpans())
+            drawnRows += span.high - span.low;
     }
     screen.target->release();
+    const double frames = double(std::max<std::size_t>(samples.size(), 1));
     state.counters["p95_ms"] = p95(samples);
     // The GUI or render thread's own part of the frame: draw data built and commands issued;
     // the rest of p95_ms is llvmpipe rasterising them.
     state.counters["encode_p95_ms"] = p95(encoded);
-    state.counters["rows_rebuilt"] = rebuilt / double(std::max<std::size_t>(samples.size(), 1));
+    state.counters["rows_rebuilt"] = rebuilt / frames;
+    state.counters["pixel_rows_drawn"] = drawnRows / frames;
 }
-BENCHMARK(BM_GpuFrame)
-    ->ArgsProduct({{1, 2}, {1, 0}})
-    ->ArgNames({"scale", "rebuild"})
+BENCHMARK_CAPTURE(gpuFrames, full, FrameKind::full)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuFrames, redraw, FrameKind::redraw)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuFrames, steady, FrameKind::steady)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuFrames, typing, FrameKind::typing)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
     ->Unit(benchmark::kMillisecond);
 
 // The peer: the whole screen repainted with QPainter.

@@ -251,6 +251,8 @@ void ProcessBinding::clipboardCopy(Terminal &, const std::vector<std::uint8_t> &
 
 void ProcessBinding::requestFullRedraw() {
     host_->stateLock().withLock([&] { host_->renderMailbox()->fullInvalidate = true; });
+    // GPU frames keep rows by their keys, which a new palette or selection leaves unchanged.
+    host_->renderDamage().requestFull("requestFullRedraw");
     display_->queuePendingDisplay();
 }
 

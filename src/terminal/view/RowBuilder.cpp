@@ -50,13 +50,16 @@ struct RowAssembly {
 
 } // namespace
 
+std::optional<SelectionSnapshot> RowBuilder::selection() const {
+    return selectionOverride ? selectionOverride : (liveSelection ? liveSelection() : std::nullopt);
+}
+
 std::optional<std::pair<std::int64_t, std::int64_t>>
 RowBuilder::selectedColumns(std::int64_t row, std::int64_t cols) {
-    const std::optional<SelectionSnapshot> selection =
-        selectionOverride ? selectionOverride : (liveSelection ? liveSelection() : std::nullopt);
-    if (!selection)
+    const std::optional<SelectionSnapshot> current = selection();
+    if (!current)
         return std::nullopt;
-    return selection->columnsOn(row, cols);
+    return current->columnsOn(row, cols);
 }
 
 bool RowBuilder::isLinked(const RenderCell &cell, std::int64_t row, std::int64_t col,

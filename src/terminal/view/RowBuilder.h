@@ -55,6 +55,8 @@ public:
 
     std::optional<std::pair<std::int64_t, std::int64_t>> selectedColumns(std::int64_t row,
                                                                          std::int64_t cols);
+    // The selection rows are drawn with: the override, else the live one.
+    std::optional<SelectionSnapshot> selection() const;
 
 private:
     bool isLinked(const RenderCell &cell, std::int64_t row, std::int64_t col,

@@ -16,6 +16,8 @@ struct SelectionSnapshot {
     Position end;
     std::int64_t cols = 0;
 
+    bool operator==(const SelectionSnapshot &) const = default;
+
     // The half-open range of columns selected on `row` when the row is drawn `cols` wide. The
     // later end point is excluded unless it lies in the terminal's last column.
     std::optional<std::pair<std::int64_t, std::int64_t>> columnsOn(std::int64_t row,

@@ -76,6 +76,44 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     EXPECT_TRUE(view.findChildren<GlSurfaceView *>().isEmpty());
 }
 
+// Output after the first frame is drawn into the framebuffer the surface keeps, only where it
+// changed, on either path: the frame then shown still equals the painter's whole picture, and a
+// frame with nothing new draws nothing.
+TEST(GlTerminalRenderer, FramesAfterAnEditStillEqualThePainterFrame) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    for (const bool renderThread : {false, true}) {
+        SCOPED_TRACE(renderThread ? "render thread" : "GUI thread");
+        TerminalView view;
+        test::useSteadyFixtureCaret(view);
+        view.preferRenderThread = renderThread;
+        ASSERT_TRUE(run(view, std::string("printf '%s' '") + test::gpuFixtureScreen() + "'; cat",
+                        "$ W", {480, 160}));
+        view.setUseGpu(true);
+        ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
+        ASSERT_EQ(view.usesRenderThread(), renderThread);
+
+        // The terminal echoes the typed letters after the prompt, and the caret moves on.
+        view.send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>("xy"), 2));
+        ASSERT_TRUE(
+            eventuallyTrue([&] { return screenOf(view).find("$ Wxy") != std::string::npos; }));
+        ASSERT_TRUE(eventuallyTrue([&] {
+            return nextFrame(view) && view.caretView()->ctline() &&
+                   view.caretView()->geometry().x() > view.cellDimension().width() * 5;
+        }));
+        ASSERT_TRUE(nextFrame(view));
+        if (!renderThread)
+            EXPECT_TRUE(view.gpuSurface()->renderer()->lastDrawnSpans().empty());
+        const QImage painter = test::painterFrameWithCaret(view);
+        const QImage gpu =
+            view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const QRect grid = test::gpuGridRect(view, painter.devicePixelRatio());
+        const auto [worst, differing] = test::compareFrames(
+            painter.copy(grid), gpu.copy(grid), renderThread ? "gl-edit-render-thread" : "gl-edit");
+        EXPECT_LE(worst, 1) << differing << " pixels differ";
+    }
+}
+
 // The caret in GPU frames blinks: each turn of the blink timer draws the other phase, a steady
 // style stops the timer and shows the caret, and an inactive window keeps it still and shown.
 TEST(GlTerminalRenderer, CaretBlinksInTheFrames) {

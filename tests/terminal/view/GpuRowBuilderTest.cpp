@@ -17,6 +17,7 @@
 #include "terminal/view/widgets/CaretView.h"
 
 #include <QOpenGLFramebufferObject>
+#include <deque>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -47,13 +48,17 @@ struct GpuDrawing {
         frame.payloadOf = source.payloadOf;
         GpuRowBuilder builder(t.painter, cache, *gray, *color);
         FrameDrawData data;
+        std::deque<RowDrawData> built;
         for (int pass = 0; pass < 3; ++pass) {
             cache.clearInvalidated();
             data = FrameDrawData{};
+            built.clear();
             data.clearColor = t.painter.nativeBackground;
             for (std::int64_t r = 0; r < t.terminal.rows(); ++r)
-                if (const auto row = source.row(source.top + r))
-                    data.append(builder.build(*row, r, frame));
+                if (const auto row = source.row(source.top + r)) {
+                    built.push_back(builder.build(*row, r, frame));
+                    data.rows.push_back({r, &built.back(), 0, spanOf(built.back())});
+                }
             if (cursor)
                 data.cursor = CursorDrawData::build(*cursor, t.scale, drawable.height(), t.painter,
                                                     cache, *gray, *color);
@@ -63,7 +68,8 @@ struct GpuDrawing {
         QOpenGLFramebufferObject target(drawable);
         target.bind();
         GlFrameEncoder(*pipelines, images)
-            .draw(data, drawable, static_cast<GlAtlasTexture &>(gray->texture()).id(),
+            .draw(data, {0, drawable.height()}, drawable,
+                  static_cast<GlAtlasTexture &>(gray->texture()).id(),
                   static_cast<GlAtlasTexture &>(color->texture()).id());
         images.endFrame();
         QImage image = target.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

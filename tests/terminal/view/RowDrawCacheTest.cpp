@@ -23,7 +23,7 @@ TEST(RowDrawCache, RowsServeTheirKeyUntilTheSignatureChanges) {
         cache.store(r, RenderRowKey{1, std::uint64_t(r), 1, 1}, marked(float(r)));
     EXPECT_FALSE(cache.setSignature(signature));
     ASSERT_NE(cache.find(7, {1, 7, 1, 1}), nullptr);
-    EXPECT_EQ(cache.find(7, {1, 7, 1, 1})->backgroundCells[0].position[0], 7);
+    EXPECT_EQ(cache.find(7, {1, 7, 1, 1})->data.backgroundCells[0].position[0], 7);
     EXPECT_EQ(cache.find(7, {1, 7, 2, 1}), nullptr); // the line changed
     EXPECT_EQ(cache.find(8, {1, 7, 1, 1}), nullptr); // another row's key
 
@@ -40,6 +40,9 @@ TEST(RowDrawCache, RowsServeTheirKeyUntilTheSignatureChanges) {
         [](auto &s) { s.nativeBackground = Qt::red; },
         [](auto &s) { s.kittyNextImageId = 9; },
         [](auto &s) { s.alternate = true; },
+        [](auto &s) {
+            s.selection = SelectionSnapshot{true, {0, 1}, {4, 2}, 80};
+        },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         cache.store(0, {1, 0, 1, 1}, marked(0));

@@ -18,7 +18,9 @@ public:
     GlFrameEncoder(GlCellPipelines &pipelines, GlImageTextures &images)
         : pipelines_(pipelines), images_(images) {}
 
-    void draw(const FrameDrawData &frame, QSize drawable, unsigned grayscaleAtlas,
+    // Draws `frame`'s rows reaching into `band` (whole-width pixel rows), clipped to it: the
+    // pixels inside come out as a frame drawn whole would leave them, those outside stay.
+    void draw(const FrameDrawData &frame, PixelSpan band, QSize drawable, unsigned grayscaleAtlas,
               unsigned colorAtlas);
 
 private:

@@ -36,6 +36,11 @@ unsigned GlImageTextures::texture(const QImage &image) {
     return entry.id;
 }
 
+void GlImageTextures::keep(const QImage &image) {
+    if (const auto it = textures_.find(image.cacheKey()); it != textures_.end())
+        it->second.used = true;
+}
+
 void GlImageTextures::endFrame() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (!it->second.used) {

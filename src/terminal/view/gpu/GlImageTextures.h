@@ -19,7 +19,9 @@ public:
 
     // Premultiplied RGBA, bottom row first, sampled nearest and clamped; 0 for a null image.
     unsigned texture(const QImage &image);
-    // Deletes the textures no `texture` call asked for since the last `endFrame`.
+    // Keeps the texture of a picture still on screen that this frame does not draw again.
+    void keep(const QImage &image);
+    // Deletes the textures no `texture` or `keep` call asked for since the last `endFrame`.
     void endFrame();
 
     std::size_t size() const { return textures_.size(); }

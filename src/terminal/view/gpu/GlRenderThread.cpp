@@ -189,11 +189,13 @@ bool GlRenderThread::renderFrame() {
         f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         g.sizes[target.texture] = size;
+        g.renderer->forgetTarget(std::uint64_t(target.texture));
     }
     f.glBindTexture(GL_TEXTURE_2D, 0);
     f.glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    if (!g.renderer->render(view)) {
+    // Each texture keeps the frame last drawn into it: the frame draws what changed since.
+    if (!g.renderer->render(view, std::uint64_t(target.texture))) {
         handoff_.abandonFrame();
         return false;
     }
@@ -212,7 +214,7 @@ bool GlRenderThread::renderFrame() {
 }
 
 bool GlRenderThread::present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer, int height,
-                            double stretch) {
+                             double stretch) {
     const GlFrameHandoff::Shown shown = handoff_.takeForShowing();
     if (shown.texture < 0)
         return false;
@@ -231,8 +233,7 @@ bool GlRenderThread::present(QOpenGLFunctions_3_3_Core &gl, unsigned framebuffer
     // another scale than the target's is stretched by the ratio of the two, smoothly.
     const int w = shown.size.width(), h = shown.size.height();
     if (stretch == 1) {
-        gl.glBlitFramebuffer(0, 0, w, h, 0, height - h, w, height, GL_COLOR_BUFFER_BIT,
-                             GL_NEAREST);
+        gl.glBlitFramebuffer(0, 0, w, h, 0, height - h, w, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
         const int tw = int(std::lround(w * stretch)), th = int(std::lround(h * stretch));
         gl.glBlitFramebuffer(0, 0, w, h, 0, height - th, tw, height, GL_COLOR_BUFFER_BIT,

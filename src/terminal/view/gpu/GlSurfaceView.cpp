@@ -16,6 +16,8 @@ GlSurfaceView::GlSurfaceView(QWidget *parent, RendererFactory factory,
     : QOpenGLWidget(parent), factory_(std::move(factory)), frameView_(std::move(frameView)),
       damage_(renderThread) {
     setFormat(surfaceFormat());
+    // The framebuffer keeps the last frame, so that a frame draws only the rows that changed.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     fencePoll_ = new QTimer(this);
@@ -152,12 +154,18 @@ void GlSurfaceView::paintGL() {
     }
     GpuFrameView view = frameView_();
     view.drawable = QSize(int(width() * devicePixelRatioF()), int(height() * devicePixelRatioF()));
-    if (!renderer_->render(view))
+    if (!renderer_->render(view, keptFramebuffer))
         return;
     ++framesDrawn_;
     fence_ = gl_->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl_->glFlush();
     fencePoll_->start();
+}
+
+void GlSurfaceView::resizeGL(int, int) {
+    // The widget's framebuffer was made anew, empty.
+    if (renderer_)
+        renderer_->forgetTarget(keptFramebuffer);
 }
 
 void GlSurfaceView::pollFence() {

@@ -14,9 +14,10 @@ namespace pictavo::term {
 // The terminal's grid drawn through OpenGL: a child widget over the view. On the GUI-thread path
 // it builds and draws each frame in `paintGL`; one frame is in flight at a time: a frame asked
 // for while the last one's fence has not signalled is dropped and drawn again as soon as it has.
-// On the render-thread path (given a render damage) a `GlRenderThread` builds and draws the
-// frames, and `paintGL` only shows the newest finished one. When no 3.3 core context or program
-// can be had, `onFailed` says why and nothing is drawn here.
+// The widget's framebuffer keeps its pixels between frames, so a frame draws only what changed
+// since the one before. On the render-thread path (given a render damage) a `GlRenderThread`
+// builds and draws the frames, and `paintGL` only shows the newest finished one. When no 3.3 core
+// context or program can be had, `onFailed` says why and nothing is drawn here.
 class GlSurfaceView : public QOpenGLWidget {
 public:
     using RendererFactory = std::function<std::unique_ptr<GlTerminalRenderer>(
@@ -48,8 +49,12 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void resizeGL(int w, int h) override;
 
 private:
+    // The name the renderer knows the widget's own framebuffer by.
+    static constexpr std::uint64_t keptFramebuffer = 0;
+
     void fail(const QString &why);
     void pollFence();
     void releaseGl();

@@ -45,11 +45,27 @@ std::unique_ptr<GlTerminalRenderer> GlTerminalRenderer::create(QOpenGLFunctions_
     return r;
 }
 
-bool GlTerminalRenderer::render(const GpuFrameView &view) {
+bool GlTerminalRenderer::render(const GpuFrameView &view, std::optional<std::uint64_t> keptTarget) {
     const auto frame = pass_->build(view);
     if (!frame)
         return false;
-    encoder_->draw(*frame, view.drawable, textureOf(*grayscale_), textureOf(*color_));
+    DrawnFrame now = frame->drawn(view.drawable);
+    const PixelSpan whole{0, view.drawable.height()};
+    if (keptTarget) {
+        DrawnFrame &before = drawn_[*keptTarget];
+        lastSpans_ = damagedSpans(before, now);
+        before = std::move(now);
+    } else {
+        lastSpans_ = {whole};
+    }
+    for (const PixelSpan &span : lastSpans_)
+        encoder_->draw(*frame, span, view.drawable, textureOf(*grayscale_), textureOf(*color_));
+    // Pictures of rows not drawn again still show.
+    for (const FrameRow &row : frame->rows)
+        for (const auto *quads : {&row.data->underImages, &row.data->placeholderImages,
+                                  &row.data->overImages, &row.data->otherImages})
+            for (const ImageQuad &quad : *quads)
+                images_->keep(quad.image);
     images_->endFrame();
     lastGlyphCount_ = frame->glyphCount();
     return true;

@@ -78,6 +78,7 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
         signature.kittyPlacements = std::int64_t(kitty.placementsByKey.size());
         signature.kittyNextImageId = kitty.nextImageId;
         signature.kittyNextPlacementId = kitty.nextPlacementId;
+        signature.selection = rows_.selection();
         stats_.signatureChanged = rowCache_.setSignature(signature);
 
         RenderDamage &damage = host_.renderDamage();
@@ -106,8 +107,9 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
                 continue;
             keys[row.viewportRow] = row.key;
             if (row.payload.isReuse()) {
-                if (const RowDrawData *cached = rowCache_.find(row.viewportRow, row.key)) {
-                    out.append(*cached);
+                if (const CachedRow *cached = rowCache_.find(row.viewportRow, row.key)) {
+                    out.rows.push_back(
+                        {row.viewportRow, &cached->data, cached->serial, cached->span});
                     ++stats_.cached;
                     continue;
                 }
@@ -119,12 +121,13 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
             const std::vector<RenderCell> &cells = row.payload.cells ? *row.payload.cells : none;
             const ContentsRow contents{
                 rows_.build(line, cells, buffer.lines()[line].images(), cols), row.renderMode};
-            RowDrawData data = builder_.build(contents, row.viewportRow, frame);
-            out.append(data);
-            rowCache_.store(row.viewportRow, row.key, std::move(data));
+            const CachedRow &built = rowCache_.store(
+                row.viewportRow, row.key, builder_.build(contents, row.viewportRow, frame));
+            out.rows.push_back({row.viewportRow, &built.data, built.serial, built.span});
             ++stats_.rebuilt;
         }
         lastKeys_ = std::move(keys);
+        out.generation = rowCache_.generation();
         if (view.cursor)
             out.cursor =
                 CursorDrawData::build(view.cursor(terminal_), view.scale, view.drawable.height(),

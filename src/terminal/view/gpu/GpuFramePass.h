@@ -47,7 +47,8 @@ public:
                  TerminalContentsPainter &contents, GlyphEntryCache &cache, GlyphAtlas &grayscale,
                  GlyphAtlas &color);
 
-    // Nothing while the program holds synchronized output (the next frame is then full).
+    // Nothing while the program holds synchronized output (the next frame is then full). The
+    // frame's rows point into the row cache: it is valid until the next build.
     std::optional<FrameDrawData> build(const GpuFrameView &view);
 
     const GpuFrameStats &stats() const { return stats_; }

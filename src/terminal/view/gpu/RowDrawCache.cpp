@@ -5,7 +5,7 @@ namespace pictavo::term {
 bool RowDrawCache::setSignature(const RowCacheSignature &signature) {
     if (signature_ && *signature_ == signature)
         return false;
-    rows_.clear();
+    clear();
     signature_ = signature;
     return true;
 }
@@ -15,13 +15,24 @@ void RowDrawCache::dropFrom(std::int64_t rows) {
     rows_.erase(rows_.begin(), rows_.lower_bound(0));
 }
 
-const RowDrawData *RowDrawCache::find(std::int64_t viewportRow, const RenderRowKey &key) const {
-    const auto it = rows_.find(viewportRow);
-    return it != rows_.end() && it->second.key == key ? &it->second.data : nullptr;
+void RowDrawCache::clear() {
+    rows_.clear();
+    ++generation_;
 }
 
-void RowDrawCache::store(std::int64_t viewportRow, const RenderRowKey &key, RowDrawData data) {
-    rows_[viewportRow] = Entry{key, std::move(data)};
+const CachedRow *RowDrawCache::find(std::int64_t viewportRow, const RenderRowKey &key) const {
+    const auto it = rows_.find(viewportRow);
+    return it != rows_.end() && it->second.key == key ? &it->second : nullptr;
+}
+
+const CachedRow &RowDrawCache::store(std::int64_t viewportRow, const RenderRowKey &key,
+                                     RowDrawData data) {
+    CachedRow &row = rows_[viewportRow];
+    row.key = key;
+    row.span = spanOf(data);
+    row.data = std::move(data);
+    row.serial = ++lastSerial_;
+    return row;
 }
 
 } // namespace pictavo::term

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "terminal/core/RenderSnapshot.h"
+#include "terminal/view/SelectionSnapshot.h"
+#include "terminal/view/gpu/FrameDamage.h"
 #include "terminal/view/gpu/RowDrawData.h"
 
 #include <QColor>
@@ -25,12 +27,24 @@ struct RowCacheSignature {
     QColor nativeForeground, nativeBackground;
     std::int64_t kittyImages = 0, kittyPlacements = 0;
     std::uint32_t kittyNextImageId = 0, kittyNextPlacementId = 0;
+    // Selecting changes no row's key.
+    std::optional<SelectionSnapshot> selection;
 
     bool operator==(const RowCacheSignature &) const = default;
 };
 
+// One row's draw data, the key it was built from, a serial that no other data built by the
+// same cache shares, and the pixel rows it draws on.
+struct CachedRow {
+    RenderRowKey key;
+    RowDrawData data;
+    std::uint64_t serial = 0;
+    PixelSpan span;
+};
+
 // The draw data of the rows on screen by viewport row (0 at the top), each valid for the row key
-// it was built from: an unchanged row costs one key comparison.
+// it was built from: an unchanged row costs one key comparison. The generation moves whenever
+// every row is dropped at once (a new signature, or `clear`).
 class RowDrawCache {
 public:
     // Empties the cache when the signature differs from the last one; true when it did.
@@ -38,19 +52,18 @@ public:
     // Drops the rows at `rows` and below (the screen got shorter).
     void dropFrom(std::int64_t rows);
     // The data of `viewportRow` when it was built from `key`.
-    const RowDrawData *find(std::int64_t viewportRow, const RenderRowKey &key) const;
-    void store(std::int64_t viewportRow, const RenderRowKey &key, RowDrawData data);
-    void clear() { rows_.clear(); }
+    const CachedRow *find(std::int64_t viewportRow, const RenderRowKey &key) const;
+    const CachedRow &store(std::int64_t viewportRow, const RenderRowKey &key, RowDrawData data);
+    void clear();
+    std::uint64_t generation() const { return generation_; }
     bool empty() const { return rows_.empty(); }
     std::size_t size() const { return rows_.size(); }
 
 private:
-    struct Entry {
-        RenderRowKey key;
-        RowDrawData data;
-    };
-    std::map<std::int64_t, Entry> rows_;
+    std::map<std::int64_t, CachedRow> rows_;
     std::optional<RowCacheSignature> signature_;
+    std::uint64_t generation_ = 1;
+    std::uint64_t lastSerial_ = 0;
 };
 
 } // namespace pictavo::term
