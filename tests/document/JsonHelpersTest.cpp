@@ -480,6 +480,50 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
 
 // An integer literal outside the signed 64-bit range is no Int: the parser can only hold it as
 // the nearest double, which may even be -2^63 itself, and the read fails naming the key.
+// Lookups over the DOM find what the tree finds, whatever the order of the keys asked for: the
+// order the object holds them in (the reader's quick path), skipping members, backwards, asking
+// for absent keys, in objects holding a key more than once and in objects too large for the memo.
+TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
+    const std::string pool[] = {"a", "b", "ab", "ba", "opacity", "offset", "color", "colour",
+                                "x", "y", "width", "height", "k1", "k2", "k10", ""};
+    std::mt19937_64 rng(41);
+    for (int round = 0; round < 400; ++round) {
+        // Keys in a shuffled order, some of them twice; round 0 mod 8 exceeds the memo's size.
+        std::vector<std::string> keys;
+        const int members = round % 8 == 0 ? 40 : static_cast<int>(rng() % 12);
+        for (int i = 0; i < members; ++i) {
+            const bool repeat = !keys.empty() && rng() % 5 == 0;
+            keys.push_back(repeat ? keys[rng() % keys.size()]
+                                  : pool[rng() % std::size(pool)] + std::to_string(i % 3));
+        }
+        std::string text = "{";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+        text += "}";
+        const json tree = json::parse(text);
+        // The asked keys: in order, then in order skipping some, backwards, at random, absent.
+        std::vector<std::string> asked = keys;
+        for (std::size_t i = 0; i < keys.size(); i += 2)
+            asked.push_back(keys[i]);
+        asked.insert(asked.end(), keys.rbegin(), keys.rend());
+        for (int i = 0; i < 8; ++i)
+            asked.push_back(rng() % 2 && !keys.empty() ? keys[rng() % keys.size()]
+                                                       : pool[rng() % std::size(pool)]);
+        std::vector<std::string> fromTree, fromDom;
+        for (const auto &k : asked) {
+            const json *v = jsonread::find(tree, k);
+            fromTree.push_back(v ? v->dump() : "absent");
+        }
+        ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &o) {
+            for (const auto &k : asked) {
+                const auto v = jsonread::find(o, k);
+                fromDom.push_back(v ? json(jsonread::integer(*v, k)).dump() : "absent");
+            }
+        }));
+        ASSERT_EQ(fromDom, fromTree) << text;
+    }
+}
+
 TEST(JsonRead, IntegersBeyondTheSignedRangeFailNamingTheKey) {
     struct Case {
         const char *literal;
