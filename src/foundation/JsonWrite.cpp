@@ -106,7 +106,8 @@ char *shortestNumber(char *begin, char *end, double v) {
 } // namespace
 
 void TextWriter::number(double v, std::string_view key) {
-    finite(v, key);
+    if (!std::isfinite(v)) [[unlikely]]
+        finite(v, key); // throws
     separate();
     constexpr std::size_t kRoom = 64;
     char *const begin = room(kRoom);
