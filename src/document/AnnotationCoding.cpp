@@ -477,9 +477,20 @@ std::string Annotation::listToJsonText(const std::vector<Annotation> &list) {
     std::string text;
     jsonwrite::TextWriter w(text);
     w.beginArray();
-    for (const auto &a : list)
-        a.writeJson(w);
+    // Once an eighth of the list is written, the text is given room for the rest at the same
+    // length per annotation, so that a long list is not copied again at every doubling.
+    const std::size_t sample = std::max<std::size_t>(8, list.size() / 8);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].writeJson(w);
+        if (i + 1 == sample && list.size() > sample) {
+            const std::size_t estimate = text.size() / sample * list.size();
+            text.reserve(estimate + estimate / 8);
+        }
+    }
     w.endArray();
+    // The first annotations were far longer than the rest (pictures): give the room back.
+    if (text.capacity() > 2 * text.size())
+        text.shrink_to_fit();
     return text;
 }
 
