@@ -129,9 +129,9 @@ void expectReadsBackAs(const std::string &text, double d) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)), bits) << text;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(json::parse(text).get<double>()), bits) << text;
     std::optional<double> read;
-    ASSERT_TRUE(jsonread::readText(
-        text, [&](const jsonread::Dom &v) { read = jsonread::number(v, "k"); }))
-        << text;
+    ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &v) {
+        read = jsonread::number(v, "k");
+    })) << text;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), bits) << text;
 }
 
@@ -163,7 +163,7 @@ TEST(JsonTextWriter, NumbersAreShortestAndReadBackExactly) {
         {-0.0, "-0.0"},
         {0.0, "0.0"},
         {1e-7, "1e-07"},
-        {5e-324, "5e-324"},                                    // the least subnormal
+        {5e-324, "5e-324"},                                   // the least subnormal
         {2.2250738585072014e-308, "2.2250738585072014e-308"}, // the least normal
         {1.7976931348623157e308, "1.7976931348623157e+308"},
         {-2.5e-8, "-2.5e-08"},
@@ -199,7 +199,8 @@ TEST(JsonTextWriter, NumbersAreShortestAndReadBackExactly) {
     std::mt19937_64 rng(53);
     for (int bits = 1; bits <= 53; ++bits) {
         const auto top = std::int64_t{1} << bits;
-        for (const std::int64_t i : {top - 1, top, top / 2 + static_cast<std::int64_t>(rng() % (top / 2 + 1))}) {
+        for (const std::int64_t i :
+             {top - 1, top, top / 2 + static_cast<std::int64_t>(rng() % (top / 2 + 1))}) {
             const auto d = static_cast<double>(i);
             const std::string text = numberText(d);
             expectReadsBackAs(text, d);
@@ -484,8 +485,8 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
 // order the object holds them in (the reader's quick path), skipping members, backwards, asking
 // for absent keys, in objects holding a key more than once and in objects too large for the memo.
 TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
-    const std::string pool[] = {"a", "b", "ab", "ba", "opacity", "offset", "color", "colour",
-                                "x", "y", "width", "height", "k1", "k2", "k10", ""};
+    const std::string pool[] = {"a", "b", "ab",    "ba",     "opacity", "offset", "color", "colour",
+                                "x", "y", "width", "height", "k1",      "k2",     "k10",   ""};
     std::mt19937_64 rng(41);
     for (int round = 0; round < 400; ++round) {
         // Keys in a shuffled order, some of them twice; round 0 mod 8 exceeds the memo's size.
