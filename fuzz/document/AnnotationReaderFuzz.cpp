@@ -52,8 +52,11 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
     // What was read must write (every number read is finite) and read back to a fixed point:
     // the first write normalises grouped and derived keys, the second must change nothing.
     try {
-        if (first->toJsonText() != first->toJson().dump())
-            die("the text writer and the tree writer disagree");
+        // The same through the text writer and the text reader, to the byte: every number
+        // written reads back to the bits it was written from.
+        const std::string again = Annotation::fromJsonText(first->toJsonText()).toJsonText();
+        if (Annotation::fromJsonText(again).toJsonText() != again)
+            die("text -> read -> text is not stable");
         const auto once = first->toJson();
         const Annotation second = Annotation::fromJson(nlohmann::json(once));
         const auto twice = second.toJson();

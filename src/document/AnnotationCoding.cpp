@@ -111,15 +111,18 @@ public:
         return index;
     }
     // The row position of `key` in the writer's order, or -1 for a key the table does not name.
-    int find(std::string_view key) const {
+    int find(std::string_view key) const { return lookUp(words(key), key); }
+    // The same for the key of the member after that of row `previous`: the writer writes its
+    // rows in order, skipping those it leaves out, so the next few rows are tried before the
+    // table.
+    int findAfter(int previous, std::string_view key) const {
+        constexpr std::size_t kAhead = 3;
         const Words w = words(key);
-        for (std::size_t i = hash(w, key.size()) & kMask;; i = (i + 1) & kMask) {
-            const int n = slots_[i];
-            if (n < 0)
-                return -1;
-            if (same(entries_[static_cast<std::size_t>(n)], w, key))
-                return n;
-        }
+        const auto next = static_cast<std::size_t>(previous + 1);
+        for (std::size_t n = next; n < next + kAhead && n < count_; ++n)
+            if (same(entries_[n], w, key))
+                return static_cast<int>(n);
+        return lookUp(w, key);
     }
 
 private:
@@ -165,6 +168,16 @@ private:
                 std::memcmp(e.key.data() + 8, key.data() + 8, key.size() - 16) == 0);
     }
 
+    int lookUp(Words w, std::string_view key) const {
+        for (std::size_t i = hash(w, key.size()) & kMask;; i = (i + 1) & kMask) {
+            const int n = slots_[i];
+            if (n < 0)
+                return -1;
+            if (same(entries_[static_cast<std::size_t>(n)], w, key))
+                return n;
+        }
+    }
+
     KeyIndex() {
         slots_.fill(-1);
         forEachKey([&](const auto &row) {
@@ -203,15 +216,16 @@ public:
             new (&slots_[n]) Slot(value);
             present_[n / 64] |= std::uint64_t(1) << (n % 64);
         };
+        int row = -1; // of the last member filed
         if constexpr (std::is_same_v<V, Json>) {
             for (auto it = object.begin(); it != object.end(); ++it)
-                file(index.find(it.key()), &it.value());
+                file(row = index.findAfter(row, it.key()), &it.value());
         } else {
             simdjson::dom::object fields;
             if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return; // not reached: the reader checked it is an object
             for (auto it = fields.begin(), last = fields.end(); it != last; ++it)
-                file(index.find(it.key()), it.value());
+                file(row = index.findAfter(row, it.key()), it.value());
         }
     }
 
@@ -463,9 +477,20 @@ std::string Annotation::listToJsonText(const std::vector<Annotation> &list) {
     std::string text;
     jsonwrite::TextWriter w(text);
     w.beginArray();
-    for (const auto &a : list)
-        a.writeJson(w);
+    // Once an eighth of the list is written, the text is given room for the rest at the same
+    // length per annotation, so that a long list is not copied again at every doubling.
+    const std::size_t sample = std::max<std::size_t>(8, list.size() / 8);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].writeJson(w);
+        if (i + 1 == sample && list.size() > sample) {
+            const std::size_t estimate = text.size() / sample * list.size();
+            text.reserve(estimate + estimate / 8);
+        }
+    }
     w.endArray();
+    // The first annotations were far longer than the rest (pictures): give the room back.
+    if (text.capacity() > 2 * text.size())
+        text.shrink_to_fit();
     return text;
 }
 

@@ -52,21 +52,24 @@ namespace {
 template <class V> Color readColor(const V &value, std::string_view key) {
     // Wrong-length lists are tolerated (system red), so only the element type is checked; the
     // cap keeps a hostile list from being walked for long.
+    // A colour is read for nearly every annotation: its components go straight into place, with
+    // no list of their own.
     const auto &list = jsonread::array(value, key, 1u << 20);
-    std::vector<double> components;
-    components.reserve(4);
+    double components[4] = {};
     std::size_t index = 0;
     try {
         for (const auto &e : list) {
             const double d = jsonread::number(e, "");
-            if (components.size() < 5)
-                components.push_back(d);
+            if (index < 4)
+                components[index] = d;
             ++index;
         }
     } catch (const DecodeError &e) {
         throw e.within(jsonread::elementKey(key, index));
     }
-    return Color::fromRGBA(components);
+    if (index != 4)
+        return Color::systemRed();
+    return {components[0], components[1], components[2], components[3]};
 }
 } // namespace
 

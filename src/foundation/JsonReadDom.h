@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -32,21 +33,40 @@ struct MemberMemo {
     static constexpr std::size_t kMaxMembers = 32; // larger objects are scanned per key
     const char *firstKey = nullptr;
     std::size_t count = 0;
+    // Records read their keys in the order they write them: the member after the last one found
+    // is tried first.
+    std::size_t next = 0;
+    // One bit per key (of 64, by length and end letters): a key whose bit is clear is absent,
+    // and one whose bit no other key shares is there at most once, so a first match is the last.
+    std::uint64_t bits = 0;
+    std::uint64_t sharedBits = 0;
     std::array<std::string_view, kMaxMembers> keys;
     // Optionals keep the memo constant-initialised: no per-thread constructor, no guard per use.
     std::array<std::optional<Dom>, kMaxMembers> values;
 };
 inline constinit thread_local MemberMemo memberMemo;
 
+inline std::uint64_t keyBit(std::string_view key) {
+    const std::size_t n = key.size();
+    const unsigned h = n == 0 ? 0u
+                              : static_cast<unsigned>(n) * 7u +
+                                    static_cast<unsigned char>(key[0]) * 3u +
+                                    static_cast<unsigned char>(key[n - 1]) * 5u +
+                                    static_cast<unsigned char>(key[n / 2]);
+    return std::uint64_t(1) << (h & 63u);
+}
+
+inline bool sameKey(std::string_view a, std::string_view b) {
+    // Most keys differ in length or first letter: test those before comparing the bytes.
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
 // The value of the last member named `key` in `members`, walking them all.
 inline std::optional<Dom> scan(const simdjson::dom::object &members, std::string_view key) {
     std::optional<Dom> found;
-    for (auto it = members.begin(), end = members.end(); it != end; ++it) {
-        // Most keys differ in length or first letter: test those before comparing the bytes.
-        const std::string_view k = it.key();
-        if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
+    for (auto it = members.begin(), end = members.end(); it != end; ++it)
+        if (sameKey(it.key(), key))
             found = it.value(); // the last one counts
-    }
     return found;
 }
 
@@ -59,20 +79,33 @@ inline std::optional<Dom> lastMember(const simdjson::dom::object &members, std::
     if (const char *first = it.key_c_str(); memo.firstKey != first) {
         memo.firstKey = nullptr;
         std::size_t n = 0;
+        std::uint64_t bits = 0, shared = 0;
         for (; it != end; ++it, ++n) {
             if (n == MemberMemo::kMaxMembers)
                 return scan(members, key);
             memo.keys[n] = it.key();
             memo.values[n] = it.value();
+            const std::uint64_t bit = keyBit(memo.keys[n]);
+            shared |= bits & bit;
+            bits |= bit;
         }
         memo.count = n;
+        memo.next = 0;
+        memo.bits = bits;
+        memo.sharedBits = shared;
         memo.firstKey = first;
     }
+    const std::uint64_t bit = keyBit(key);
+    if (!(memo.bits & bit))
+        return std::nullopt;
+    if (!(memo.sharedBits & bit) && memo.next < memo.count && sameKey(memo.keys[memo.next], key))
+        return *memo.values[memo.next++];
     // From the back: of a key given twice the last one counts.
     for (std::size_t i = memo.count; i-- > 0;) {
-        const std::string_view k = memo.keys[i];
-        if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key)
+        if (sameKey(memo.keys[i], key)) {
+            memo.next = i + 1;
             return *memo.values[i];
+        }
     }
     return std::nullopt;
 }

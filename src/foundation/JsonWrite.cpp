@@ -1,10 +1,10 @@
 #include "foundation/JsonWrite.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
@@ -32,6 +32,8 @@ TextWriter::Key::Key(std::string_view name) {
     TextWriter w(text_);
     w.string(name);
     text_.push_back(':');
+    size_ = text_.size();
+    text_.resize((size_ + kKeyBlock - 1) / kKeyBlock * kKeyBlock, '\0');
 }
 
 void TextWriter::put(std::string_view s) {
@@ -51,8 +53,61 @@ void TextWriter::integer(std::int64_t v) {
     completed();
 }
 
+namespace {
+// The shortest digits that read back as `v` (std::to_chars: Ryu), laid out as dump() lays out
+// numbers: plain decimals while the decimal point falls within 15 digits of the first digit and
+// at most 4 places after the point ("0.0001"), otherwise "d.ddde+XX" with at least two exponent
+// digits, which is std::to_chars's own scientific form. dump()'s formatter (Grisu2) finds the
+// same digits for nearly every number; where it does not, its digits are one longer or differ in
+// the last place, and both read back to the same double.
+char *shortestNumber(char *begin, char *end, double v) {
+    char *const stop = std::to_chars(begin, end, v, std::chars_format::scientific).ptr;
+    char *const first = begin + (*begin == '-'); // the first digit
+    // The exponent has two digits, or three from 1e100 and below 1e-99.
+    char *const mark = stop[-4] == 'e' ? stop - 4 : stop - 5;
+    int exponent = 0;
+    for (const char *p = mark + 2; p < stop; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (mark[1] == '-')
+        exponent = -exponent;
+    // The decimal point's place counted from the first digit.
+    const int point = exponent + 1;
+    constexpr int kMinPoint = -4, kMaxPoint = 15;
+    if (point <= kMinPoint || point > kMaxPoint)
+        return stop;
+    const int count = static_cast<int>(mark - first) - (mark - first > 1); // without the point
+    if (point > 0 && point < count) {
+        // "d.dddd" becomes "dd.ddd" in place: the digits before the point move over it.
+        std::memmove(first + 1, first + 2, static_cast<std::size_t>(point - 1));
+        first[point] = '.';
+        return mark;
+    }
+    char digits[20];
+    digits[0] = *first;
+    if (count > 1)
+        std::copy(first + 2, mark, digits + 1); // past the point after the first digit
+    char *out = first;
+    if (point <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = point; i < 0; ++i)
+            *out++ = '0';
+        out = std::copy(digits, digits + count, out);
+    } else {
+        // Whole: the caller writes those below 10^15 itself, but the form is complete here.
+        out = std::copy(digits, digits + count, out);
+        for (int i = count; i < point; ++i)
+            *out++ = '0';
+        *out++ = '.';
+        *out++ = '0';
+    }
+    return out;
+}
+} // namespace
+
 void TextWriter::number(double v, std::string_view key) {
-    finite(v, key);
+    if (!std::isfinite(v)) [[unlikely]]
+        finite(v, key); // throws
     separate();
     constexpr std::size_t kRoom = 64;
     char *const begin = room(kRoom);
@@ -62,8 +117,8 @@ void TextWriter::number(double v, std::string_view key) {
     const auto whole = magnitude < 1e15 ? static_cast<std::int64_t>(magnitude) : -1;
     if (static_cast<double>(whole) == magnitude) {
         // A whole number below 10^15 is exactly its integer digits (no shorter digits lie within
-        // its rounding interval), which dump() writes with ".0" behind them, "-0.0" for minus
-        // zero: integer formatting gives the same bytes for a fraction of the cost.
+        // its rounding interval), written with ".0" behind them, "-0.0" for minus zero: integer
+        // formatting gives the same bytes for a fraction of the cost.
         char *p = begin;
         if (std::signbit(v))
             *p++ = '-';
@@ -72,8 +127,7 @@ void TextWriter::number(double v, std::string_view key) {
         *p++ = '0';
         end = p;
     } else {
-        // The very formatter dump() uses, so the digits and the exponent form are the same.
-        end = nlohmann::detail::to_chars(begin, begin + kRoom, v);
+        end = shortestNumber(begin, begin + kRoom, v);
     }
     used_ += static_cast<std::size_t>(end - begin);
     completed();

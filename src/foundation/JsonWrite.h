@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -15,12 +16,14 @@ namespace pictavo::jsonwrite {
 // cannot hold (the whole write then fails and nothing is produced).
 double finite(double value, std::string_view key);
 
-// Appends compact JSON text to a string: byte for byte what nlohmann's dump() writes for the
-// same values (shortest round-trip numbers, integral doubles as "3.0", the same escapes), without
-// building a tree first. The writer places the commas and colons; the caller keeps the nesting
-// balanced. The text of a value reaches the string when the value is complete (the outermost
-// array or object closed, or a lone scalar written): inside it, the small pieces are gathered in
-// a buffer of the writer's own and copied over in blocks.
+// Appends compact JSON text to a string: what nlohmann's dump() writes for the same values
+// (integral doubles as "3.0", the same number layout and escapes), without building a tree first.
+// Numbers are the shortest digits that read back exactly; for the rare double where dump()'s
+// formatter misses the shortest or closest digits, the text differs from dump()'s in those digits
+// alone and both read back to the same bits. The writer places the commas and colons; the caller
+// keeps the nesting balanced. The text of a value reaches the string when the value is complete
+// (the outermost array or object closed, or a lone scalar written): inside it, the small pieces
+// are gathered in a buffer of the writer's own and copied over in blocks.
 class TextWriter {
 public:
     // A member name quoted (and escaped) once, for a name written again and again.
@@ -30,7 +33,10 @@ public:
 
     private:
         friend class TextWriter;
-        std::string text_; // the quoted name and the colon
+        // The quoted name and the colon, then zero bytes up to a whole number of copy blocks: the
+        // writer copies it in fixed blocks rather than through a call to memcpy.
+        std::string text_;
+        std::size_t size_ = 0; // of the quoted name and the colon
     };
 
     explicit TextWriter(std::string &out) : out_(out) {}
@@ -50,13 +56,23 @@ public:
     }
     void key(const Key &name) {
         separate();
-        put(name.text_);
+        const std::size_t blocks = name.text_.size();
+        if (blocks <= kPieceBytes) {
+            char *p = room(blocks);
+            for (std::size_t i = 0; i < blocks; i += kKeyBlock)
+                std::memcpy(p + i, name.text_.data() + i, kKeyBlock);
+            used_ += name.size_;
+        } else {
+            put(std::string_view(name.text_.data(), name.size_));
+        }
         comma_ = false;
     }
 
     void boolean(bool v) {
         separate();
-        put(v ? std::string_view("true") : std::string_view("false"));
+        // Eight bytes copied whole, of which the word's own are kept.
+        std::memcpy(room(8), v ? "true\0\0\0\0" : "false\0\0\0", 8);
+        used_ += v ? 4 : 5;
         completed();
     }
     void integer(std::int64_t v);
@@ -89,6 +105,7 @@ private:
     static constexpr std::size_t kBufferBytes = 8192;
     // Pieces at most this long go through the buffer; longer ones are appended directly.
     static constexpr std::size_t kPieceBytes = 1024;
+    static constexpr std::size_t kKeyBlock = 16;
 
     // Room for `n <= kPieceBytes` more bytes at the buffer's end; the caller then adds them to
     // used_.

@@ -3,6 +3,7 @@
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -360,6 +361,38 @@ TEST(AnnotationJson, TextReaderAgreesWithTheTreeReader) {
         const std::string viaTree =
             outcome([&] { return Annotation::fromJson(json::parse(text)); });
         EXPECT_EQ(outcome([&] { return Annotation::fromJsonText(text); }), viaTree);
+    }
+}
+
+// A list's text is its annotations' texts in order, however their lengths vary along it, and it
+// holds no more than twice its length in memory even when the first annotations are far longer
+// than the rest (the room for the text is judged from the first ones).
+TEST(AnnotationJson, ListTextIsItsAnnotationsTextsWhateverTheirLengths) {
+    enum class Long { nowhere, firstEighth, last };
+    const struct {
+        std::size_t count;
+        Long where;
+    } cases[] = {{0, Long::nowhere},      {1, Long::last},         {9, Long::firstEighth},
+                 {40, Long::nowhere},     {40, Long::firstEighth}, {40, Long::last},
+                 {300, Long::firstEighth}};
+    for (const auto &c : cases) {
+        std::vector<Annotation> list;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const bool isLong =
+                (c.where == Long::firstEighth && i < std::max<std::size_t>(8, c.count / 8)) ||
+                (c.where == Long::last && i + 1 == c.count);
+            Annotation a = make(Tool::text);
+            a.text = isLong ? QString(20000, QChar(u'x')) : QStringLiteral("note %1").arg(i);
+            list.push_back(a);
+        }
+        std::string expected = "[";
+        for (std::size_t i = 0; i < list.size(); ++i)
+            expected += (i ? "," : "") + list[i].toJsonText();
+        expected += "]";
+        const std::string text = Annotation::listToJsonText(list);
+        EXPECT_EQ(text, expected) << c.count;
+        EXPECT_LE(text.capacity(), std::max(2 * text.size(), std::string().capacity()))
+            << c.count;
     }
 }
 

@@ -26,11 +26,12 @@ TEST(AnnotationRoundTrip, RandomAnnotationsSurviveWriteAndRead) {
         }
         // Output is stable: writing what was read gives the same text.
         ASSERT_EQ(back.toJson().dump(), written.dump()) << "case " << i;
-        // The text writer gives nlohmann's own form of that text, and the text reader reads it
-        // as the tree reader does.
+        // The text reader reads the writer's text as the tree reader does, every number to the
+        // same bits: writing what it read gives the same bytes again.
         const std::string text = a.toJsonText();
-        ASSERT_EQ(nlohmann::ordered_json::parse(text).dump(), text) << "case " << i;
-        ASSERT_EQ(Annotation::fromJsonText(text), back) << "case " << i;
+        const Annotation backFromText = Annotation::fromJsonText(text);
+        ASSERT_EQ(backFromText, back) << "case " << i;
+        ASSERT_EQ(backFromText.toJsonText(), text) << "case " << i;
     }
 }
 

@@ -4,7 +4,10 @@
 #include "foundation/JsonReadDom.h"
 #include "foundation/JsonWrite.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -113,8 +116,108 @@ TEST(JsonRead, NestedErrorsCarryTheFullPath) {
     }
 }
 
-// The text writer must give exactly the bytes nlohmann's dump() gives for the same value: the
-// document's text and every fingerprint taken of it depend on them.
+namespace {
+std::string numberText(double d) {
+    std::string out;
+    jsonwrite::TextWriter(out).number(d, "k");
+    return out;
+}
+
+// The bits of the double `text` reads back as, through the C library and through both parsers.
+void expectReadsBackAs(const std::string &text, double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)), bits) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(json::parse(text).get<double>()), bits) << text;
+    std::optional<double> read;
+    ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &v) {
+        read = jsonread::number(v, "k");
+    })) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), bits) << text;
+}
+
+// dump()'s text for `d`, or where its formatter misses the shortest or closest digits, text of
+// the same layout (the same whole part and exponent) that is no longer and reads back as `d`.
+void expectDumpsForm(double d) {
+    const std::string ours = numberText(d);
+    const std::string theirs = json(d).dump();
+    if (ours == theirs)
+        return;
+    SCOPED_TRACE(theirs);
+    EXPECT_LE(ours.size(), theirs.size()) << ours;
+    auto exponent = [](const std::string &s) { return s.substr(std::min(s.find('e'), s.size())); };
+    auto whole = [](const std::string &s) { return s.substr(0, s.find_first_of(".e")); };
+    EXPECT_EQ(exponent(ours), exponent(theirs)) << ours;
+    EXPECT_EQ(whole(ours), whole(theirs)) << ours;
+    expectReadsBackAs(ours, d);
+}
+} // namespace
+
+// Numbers are written as the shortest digits that read back to the very same bits, laid out as
+// dump() lays them out (stored documents are read by any JSON reader).
+TEST(JsonTextWriter, NumbersAreShortestAndReadBackExactly) {
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.1, "0.1"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {1e-7, "1e-07"},
+        {5e-324, "5e-324"},                                   // the least subnormal
+        {2.2250738585072014e-308, "2.2250738585072014e-308"}, // the least normal
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {-2.5e-8, "-2.5e-08"},
+        {1e21, "1e+21"},
+        // The plain layout holds from the 4th place after the point to 15 digits before it.
+        {0.0001, "0.0001"},
+        {0.00012, "0.00012"},
+        {0.00001, "1e-05"},
+        {0.5, "0.5"},
+        {123456789012345.6, "123456789012345.6"},
+        {1234567890123456.7, "1.2345678901234568e+15"},
+        // Whole numbers: plain with ".0" below 10^15, then the exponent form, up to 2^53.
+        {999999999999999.0, "999999999999999.0"},
+        {1e15, "1e+15"},
+        {9007199254740991.0, "9.007199254740991e+15"},
+        {9007199254740992.0, "9.007199254740992e+15"},
+        {-4503599627370496.0, "-4.503599627370496e+15"},
+        // 17 significant digits where 16 would not read back.
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-143953.59812690841, "-143953.59812690841"},
+        {5e-324 * 3, "1.5e-323"},
+        // Where Grisu2 writes a digit more than needed.
+        {-557995.800158692, "-557995.800158692"},
+        {-8918.25243051292, "-8918.25243051292"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = numberText(c.value);
+        EXPECT_EQ(text, c.text);
+        expectReadsBackAs(text, c.value);
+    }
+    // Whole numbers up to 2^53 read back exactly in either layout.
+    std::mt19937_64 rng(53);
+    for (int bits = 1; bits <= 53; ++bits) {
+        const auto top = std::int64_t{1} << bits;
+        for (const std::int64_t i :
+             {top - 1, top, top / 2 + static_cast<std::int64_t>(rng() % (top / 2 + 1))}) {
+            const auto d = static_cast<double>(i);
+            const std::string text = numberText(d);
+            expectReadsBackAs(text, d);
+            if (d < 1e15)
+                EXPECT_EQ(text, std::to_string(i) + ".0");
+        }
+    }
+    // Doubles from every binade, bit patterns taken at random.
+    for (int i = 0; i < 20000; ++i) {
+        const double d = std::bit_cast<double>(rng());
+        if (std::isfinite(d))
+            expectDumpsForm(d);
+    }
+}
+
+// The text writer gives the bytes nlohmann's dump() gives for the same value (numbers as above):
+// the document's text and every fingerprint taken of it depend on them.
 TEST(JsonTextWriter, WritesWhatDumpWrites) {
     const double doubles[] = {0.0,
                               -0.0,
@@ -153,11 +256,8 @@ TEST(JsonTextWriter, WritesWhatDumpWrites) {
         const double scale = std::pow(10.0, digits);
         for (int i = 0; i < 200; ++i) {
             const double x = std::uniform_real_distribution<double>(-scale, scale)(rng);
-            for (const double d : {std::trunc(x), x, std::nextafter(std::trunc(x), 0.0)}) {
-                std::string out;
-                jsonwrite::TextWriter(out).number(d, "k");
-                ASSERT_EQ(out, json(d).dump()) << std::hexfloat << d;
-            }
+            for (const double d : {std::trunc(x), x, std::nextafter(std::trunc(x), 0.0)})
+                expectDumpsForm(d);
         }
     }
     for (const std::int64_t i :
@@ -381,6 +481,50 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
 
 // An integer literal outside the signed 64-bit range is no Int: the parser can only hold it as
 // the nearest double, which may even be -2^63 itself, and the read fails naming the key.
+// Lookups over the DOM find what the tree finds, whatever the order of the keys asked for: the
+// order the object holds them in (the reader's quick path), skipping members, backwards, asking
+// for absent keys, in objects holding a key more than once and in objects too large for the memo.
+TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
+    const std::string pool[] = {"a", "b", "ab",    "ba",     "opacity", "offset", "color", "colour",
+                                "x", "y", "width", "height", "k1",      "k2",     "k10",   ""};
+    std::mt19937_64 rng(41);
+    for (int round = 0; round < 400; ++round) {
+        // Keys in a shuffled order, some of them twice; round 0 mod 8 exceeds the memo's size.
+        std::vector<std::string> keys;
+        const int members = round % 8 == 0 ? 40 : static_cast<int>(rng() % 12);
+        for (int i = 0; i < members; ++i) {
+            const bool repeat = !keys.empty() && rng() % 5 == 0;
+            keys.push_back(repeat ? keys[rng() % keys.size()]
+                                  : pool[rng() % std::size(pool)] + std::to_string(i % 3));
+        }
+        std::string text = "{";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+        text += "}";
+        const json tree = json::parse(text);
+        // The asked keys: in order, then in order skipping some, backwards, at random, absent.
+        std::vector<std::string> asked = keys;
+        for (std::size_t i = 0; i < keys.size(); i += 2)
+            asked.push_back(keys[i]);
+        asked.insert(asked.end(), keys.rbegin(), keys.rend());
+        for (int i = 0; i < 8; ++i)
+            asked.push_back(rng() % 2 && !keys.empty() ? keys[rng() % keys.size()]
+                                                       : pool[rng() % std::size(pool)]);
+        std::vector<std::string> fromTree, fromDom;
+        for (const auto &k : asked) {
+            const json *v = jsonread::find(tree, k);
+            fromTree.push_back(v ? v->dump() : "absent");
+        }
+        ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &o) {
+            for (const auto &k : asked) {
+                const auto v = jsonread::find(o, k);
+                fromDom.push_back(v ? json(jsonread::integer(*v, k)).dump() : "absent");
+            }
+        }));
+        ASSERT_EQ(fromDom, fromTree) << text;
+    }
+}
+
 TEST(JsonRead, IntegersBeyondTheSignedRangeFailNamingTheKey) {
     struct Case {
         const char *literal;
