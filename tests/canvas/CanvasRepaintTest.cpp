@@ -3,6 +3,7 @@
 // that a slider step draws the annotations it wrote, not the whole list.
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/painters/GlyphRingField.h"
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/render/RepaintDamage.h"
 #include "canvas/setters/SelectionStyle.h"
@@ -348,4 +349,60 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) 
     }
     CanvasDocument::coalescingEdit = false;
     view.removeEventFilter(&regions);
+}
+
+// The outline slider over selected texts: the first step works out each text's glyph field,
+// later steps only cut new rings from them, and the window shows what a full paint draws.
+TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
+    QImage capture(900, 400, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    CanvasView view(CapturedImage{capture, QSizeF(900, 400), false});
+    view.document().framing = test::bareFraming();
+    std::vector<Annotation> texts;
+    std::set<std::int64_t> selection;
+    for (int i = 0; i < 6; ++i) {
+        const QPointF at(40 + (i % 3) * 280, 60 + (i / 3) * 180);
+        Annotation a(Tool::text, at, at, Color::rgba(0.8, 0.1, 0.1));
+        a.text = QStringLiteral("Outlined %1").arg(i);
+        a.fontSize = 36;
+        a.outlineColor = Color::rgba(1, 1, 1);
+        texts.push_back(a);
+        if (i % 2 == 0)
+            selection.insert(i);
+    }
+    view.document().setAnnotations(texts);
+    view.document().setSelection(selection);
+    view.applyWorkspaceFrame();
+    view.show();
+    ASSERT_TRUE(repaintExposed(view));
+    RepaintRegions regions;
+    view.installEventFilter(&regions);
+    view.refresh();
+    ASSERT_TRUE(repaintWaitForPaint(regions, 0));
+
+    TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
+    Color color = Color::rgba(0, 0, 0);
+    double strokeWidth = 3, textSize = 24;
+    StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
+    view.document().recordUndo(); // the drag's press
+    CanvasDocument::coalescingEdit = true;
+    const std::int64_t fieldsBefore = GlyphRingField::computedOnThisThread();
+    std::int64_t fieldsAfterFirst = 0;
+    for (double width : {2.0, 3.5, 5.0, 7.0, 9.0}) {
+        const int paintsBefore = regions.paints;
+        StyleEntries::run(targets, "outlineLS", width);
+        ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << width;
+        QApplication::processEvents();
+        if (width == 2.0)
+            fieldsAfterFirst = GlyphRingField::computedOnThisThread();
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+        const QImage full = view.grab().toImage();
+        EXPECT_EQ(repaintDiffering(shown, full), 0) << width;
+    }
+    CanvasDocument::coalescingEdit = false;
+    view.removeEventFilter(&regions);
+    EXPECT_DOUBLE_EQ(view.document().annotations()[2].outlineWidth, 9);
+    EXPECT_EQ(fieldsAfterFirst - fieldsBefore, 3) << "one field for each selected text";
+    EXPECT_EQ(GlyphRingField::computedOnThisThread(), fieldsAfterFirst)
+        << "a later step worked out a glyph field again";
 }
