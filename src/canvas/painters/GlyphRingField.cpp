@@ -42,21 +42,15 @@ std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, d
     auto f = std::make_unique<Field>();
     f->rect = rect;
     f->scale = t;
-    f->width = int(std::max(std::ceil(rect.width() * t), 1.0));
-    f->height = int(std::max(std::ceil(rect.height() * t), 1.0));
-    QImage grey(f->width, f->height, QImage::Format_Grayscale8);
-    if (grey.isNull())
-        return nullptr;
-    grey.fill(0);
-    {
-        QPainter p(&grey);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(t, t);
-        p.translate(-rect.topLeft());
+    const QImage grey = greyPicture(rect, t, [&](QPainter &p) {
         QPainterPath g = glyphs;
         g.setFillRule(Qt::WindingFill);
         p.fillPath(g, Qt::white);
-    }
+    });
+    if (grey.isNull())
+        return nullptr;
+    f->width = grey.width();
+    f->height = grey.height();
     const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
     f->coverage.resize(n);
     std::vector<std::uint8_t> outsidePixels(n);
@@ -80,6 +74,20 @@ int band(float squared, double widthPoints, double scale) {
 }
 
 } // namespace
+
+QImage greyPicture(const QRectF &rect, double t, const std::function<void(QPainter &)> &draw) {
+    QImage grey(int(std::max(std::ceil(rect.width() * t), 1.0)),
+                int(std::max(std::ceil(rect.height() * t), 1.0)), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    grey.fill(0);
+    QPainter p(&grey);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(t, t);
+    p.translate(-rect.topLeft());
+    draw(p);
+    return grey;
+}
 
 const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPerPoint) {
     Cache &c = cache();

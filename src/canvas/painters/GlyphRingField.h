@@ -4,7 +4,10 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace pictavo {
 
@@ -38,6 +41,11 @@ struct Mask {
 };
 Mask ringMask(const Field &field, double outerW, double innerW, double underlap,
               const QRectF &rect);
+
+// A blank grey picture of `rect` at `pixelsPerPoint` (at least a pixel a side) with `draw` done
+// on it, antialiased, in the points of `rect`; null when its pixels cannot be had.
+QImage greyPicture(const QRectF &rect, double pixelsPerPoint,
+                   const std::function<void(QPainter &)> &draw);
 
 // Fields this thread has worked out, for tests that a width change reuses one.
 std::int64_t computedOnThisThread();

@@ -92,29 +92,23 @@ RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double 
                          const QRectF &B, double t) {
     RingMask out;
     out.rect = B;
-    QImage grey(int(std::max(std::ceil(B.width() * t), 1.0)),
-                int(std::max(std::ceil(B.height() * t), 1.0)), QImage::Format_Grayscale8);
+    const QImage grey = GlyphRingField::greyPicture(B, t, [&](QPainter &mp) {
+        QPainterPath g = G;
+        g.setFillRule(Qt::WindingFill);
+        mp.fillPath(g, Qt::white);
+        mp.fillPath(strokedOutline(g, 2 * W, Qt::RoundCap), Qt::white);
+        mp.fillPath(g, Qt::black);
+        if (innerW > 0.5)
+            mp.fillPath(strokedOutline(g, 2 * innerW, Qt::RoundCap), Qt::black);
+        if (u > 0.5 && innerW < 0.5) {
+            mp.save();
+            mp.setClipPath(g);
+            mp.fillPath(strokedOutline(g, 2 * u, Qt::RoundCap), Qt::white);
+            mp.restore();
+        }
+    });
     if (grey.isNull())
         return out;
-    grey.fill(0);
-    QPainter mp(&grey);
-    mp.setRenderHint(QPainter::Antialiasing);
-    mp.scale(t, t);
-    mp.translate(-B.topLeft());
-    QPainterPath g = G;
-    g.setFillRule(Qt::WindingFill);
-    mp.fillPath(g, Qt::white);
-    mp.fillPath(strokedOutline(g, 2 * W, Qt::RoundCap), Qt::white);
-    mp.fillPath(g, Qt::black);
-    if (innerW > 0.5)
-        mp.fillPath(strokedOutline(g, 2 * innerW, Qt::RoundCap), Qt::black);
-    if (u > 0.5 && innerW < 0.5) {
-        mp.save();
-        mp.setClipPath(g);
-        mp.fillPath(strokedOutline(g, 2 * u, Qt::RoundCap), Qt::white);
-        mp.restore();
-    }
-    mp.end();
     // The grey levels are the coverage of the clip.
     out.mask = QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(),
                       QImage::Format_Alpha8)
