@@ -3,6 +3,7 @@
 // that a slider step draws the annotations it wrote, not the whole list.
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/painters/GlyphRingField.h"
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/render/RepaintDamage.h"
 #include "canvas/setters/SelectionStyle.h"
@@ -18,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -104,6 +106,47 @@ bool repaintWaitForPaint(const RepaintRegions &regions, int before) {
     }
     return regions.paints > before;
 }
+
+// A canvas widget shown over a plain light capture of `size` points, without framing, holding
+// `annotations` with `selection` selected.
+std::unique_ptr<CanvasView> repaintPlainView(QSize size, std::vector<Annotation> annotations,
+                                             std::set<std::int64_t> selection) {
+    QImage capture(size, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    auto view = std::make_unique<CanvasView>(CapturedImage{capture, QSizeF(size), false});
+    view->document().framing = test::bareFraming();
+    view->document().setAnnotations(std::move(annotations));
+    view->document().setSelection(std::move(selection));
+    view->applyWorkspaceFrame();
+    view->show();
+    return view;
+}
+
+// Pixels where what the window shows (its own pixels, as the partial paints left them) differs
+// from a full paint of the document.
+int repaintShownAgainstFull(CanvasView &view) {
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+    return repaintDiffering(shown, view.grab().toImage());
+}
+
+// A slider drag on the canvas: values go through the slider table to the setters as a drag in
+// progress, one undo step (the press) for the whole drag.
+struct SliderDrag {
+    TextModel text;
+    Color color = Color::rgba(0, 0, 0);
+    double strokeWidth = 3, textSize = 24;
+    StyleEntries::Targets targets;
+    explicit SliderDrag(CanvasView &view)
+        : text(view.document(), view.textEditor().session(), view.pointer().style),
+          targets{view.styles(), text, {color, strokeWidth, textSize}} {
+        view.document().recordUndo();
+        CanvasDocument::coalescingEdit = true;
+    }
+    ~SliderDrag() { CanvasDocument::coalescingEdit = false; }
+    SliderDrag(const SliderDrag &) = delete;
+    SliderDrag &operator=(const SliderDrag &) = delete;
+    void move(const char *control, double value) { StyleEntries::run(targets, control, value); }
+};
 
 } // namespace
 
@@ -289,10 +332,6 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
 // it wrote and nothing else, and what the window shows after each step (its own pixels, as the
 // partial paints left them) is what a full paint of the document draws.
 TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) {
-    QImage capture(2000, 800, QImage::Format_ARGB32_Premultiplied);
-    capture.fill(QColor(230, 230, 240));
-    CanvasView view(CapturedImage{capture, QSizeF(2000, 800), false});
-    view.document().framing = test::bareFraming();
     std::vector<Annotation> grid;
     for (int i = 0; i < 200; ++i) {
         const double x = 30 + (i % 20) * 100, y = 30 + (i / 20) * 80;
@@ -301,13 +340,11 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) 
         a.lineWidth = 3;
         grid.push_back(a);
     }
-    view.document().setAnnotations(grid);
     std::set<std::int64_t> selection;
     for (std::int64_t i = 0; i < 200; i += 10)
         selection.insert(i);
-    view.document().setSelection(selection);
-    view.applyWorkspaceFrame();
-    view.show();
+    const auto owned = repaintPlainView(QSize(2000, 800), grid, selection);
+    CanvasView &view = *owned;
     ASSERT_TRUE(repaintExposed(view));
     RepaintRegions regions;
     view.installEventFilter(&regions);
@@ -316,36 +353,70 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) 
     ASSERT_TRUE(repaintWaitForPaint(regions, 0));
     EXPECT_EQ(view.annotationsDrawn() - beforeRefresh, 200); // the whole widget: every one
 
-    TextModel text(view.document(), view.textEditor().session(), view.pointer().style);
-    Color color = Color::rgba(0, 0, 0);
-    double strokeWidth = 3, textSize = 24;
-    StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
     struct Step {
         const char *control;
         double value;
     };
     const Step steps[] = {{"objOpacityLS", 40}, {"objOpacityLS", 75}, {"strokeLS", 9},
                           {"strokeLS", 2},      {"outlineLS", 4},     {"colorOpacityLS", 30}};
-    view.document().recordUndo(); // the drag's press
-    CanvasDocument::coalescingEdit = true;
+    SliderDrag drag(view);
     // The first edit after a whole refresh draws everything: what is on screen is not known.
     int paints = regions.paints;
-    StyleEntries::run(targets, "objOpacityLS", 90);
+    drag.move("objOpacityLS", 90);
     ASSERT_TRUE(repaintWaitForPaint(regions, paints));
     for (const Step &step : steps) {
         const std::int64_t drawnBefore = view.annotationsDrawn();
         const int paintsBefore = regions.paints;
         regions.painted = QRegion();
-        StyleEntries::run(targets, step.control, step.value);
+        drag.move(step.control, step.value);
         ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << step.control;
         QApplication::processEvents();
         EXPECT_EQ(regions.paints, paintsBefore + 1) << step.control << ": painted once";
         EXPECT_EQ(view.annotationsDrawn() - drawnBefore, 20) << step.control;
         EXPECT_NE(regions.painted.intersected(view.rect()), QRegion(view.rect())) << step.control;
-        const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
-        const QImage full = view.grab().toImage();
-        EXPECT_EQ(repaintDiffering(shown, full), 0) << step.control;
+        EXPECT_EQ(repaintShownAgainstFull(view), 0) << step.control;
     }
-    CanvasDocument::coalescingEdit = false;
     view.removeEventFilter(&regions);
+}
+
+// The outline slider over selected texts: the first step works out each text's glyph field,
+// later steps only cut new rings from them, and the window shows what a full paint draws.
+TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
+    std::vector<Annotation> texts;
+    std::set<std::int64_t> selection;
+    for (int i = 0; i < 6; ++i) {
+        const QPointF at(40 + (i % 3) * 280, 60 + (i / 3) * 180);
+        Annotation a(Tool::text, at, at, Color::rgba(0.8, 0.1, 0.1));
+        a.text = QStringLiteral("Outlined %1").arg(i);
+        a.fontSize = 36;
+        a.outlineColor = Color::rgba(1, 1, 1);
+        texts.push_back(a);
+        if (i % 2 == 0)
+            selection.insert(i);
+    }
+    const auto owned = repaintPlainView(QSize(900, 400), texts, selection);
+    CanvasView &view = *owned;
+    ASSERT_TRUE(repaintExposed(view));
+    RepaintRegions regions;
+    view.installEventFilter(&regions);
+    view.refresh();
+    ASSERT_TRUE(repaintWaitForPaint(regions, 0));
+
+    SliderDrag drag(view);
+    const std::int64_t fieldsBefore = GlyphRingField::computedOnThisThread();
+    std::int64_t fieldsAfterFirst = 0;
+    for (double width : {2.0, 3.5, 5.0, 7.0, 9.0}) {
+        const int paintsBefore = regions.paints;
+        drag.move("outlineLS", width);
+        ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << width;
+        QApplication::processEvents();
+        if (width == 2.0)
+            fieldsAfterFirst = GlyphRingField::computedOnThisThread();
+        EXPECT_EQ(repaintShownAgainstFull(view), 0) << width;
+    }
+    view.removeEventFilter(&regions);
+    EXPECT_DOUBLE_EQ(view.document().annotations()[2].outlineWidth, 9);
+    EXPECT_EQ(fieldsAfterFirst - fieldsBefore, 3) << "one field for each selected text";
+    EXPECT_EQ(GlyphRingField::computedOnThisThread(), fieldsAfterFirst)
+        << "a later step worked out a glyph field again";
 }

@@ -1,6 +1,7 @@
 #include "PainterProbe.h"
 
 #include "canvas/painters/DeviceTextOutline.h"
+#include "canvas/painters/GlyphRingField.h"
 #include "canvas/painters/TextDecorations.h"
 #include "canvas/painters/TextPainter.h"
 #include "canvas/painters/TextRasterCache.h"
@@ -333,13 +334,119 @@ TEST(TextDecorations, RingMaskBands) {
             TextDecorations::ringMask(G, c.outer, c.inner, c.underlap, B, 4);
         ASSERT_FALSE(m.mask.isNull()) << c.name;
         EXPECT_TRUE(m.fallback.isEmpty()) << c.name << ": a mask needs no fallback clip";
-        const int v = qAlpha(m.mask.pixel(int(c.x * 4), 30 * 4));
+        // The mask's pixels span its own rect, on the glyph field's grid.
+        const auto at = [&](double x, double y) {
+            return qAlpha(m.mask.pixel(int((x - m.rect.left()) * 4), int((y - m.rect.top()) * 4)));
+        };
+        EXPECT_TRUE(m.rect.contains(B)) << c.name;
+        const int v = at(c.x, 30);
         EXPECT_EQ(v > 128, c.ring) << c.name << " " << v;
     }
     // Too many pixels: no mask, the stroked glyphs as the clip.
     const auto huge = TextDecorations::ringMask(G, 4, 0, 0, QRectF(0, 0, 1100, 60), 8);
     EXPECT_TRUE(huge.mask.isNull());
     EXPECT_TRUE(huge.fallback.contains(QPointF(30, 30)));
+}
+
+// The ring cut from the glyphs' distance field against the glyphs stroked at the same widths
+// (the path stroker, worked out here). The field's edge is the glyphs' pixels at least half
+// covered, so antialiased edge pixels move by up to a pixel's worth of coverage: the bands
+// hold the same ink, and differ per ring pixel on average by a few levels where the ring is
+// many pixels wide, more where it is a pixel or two.
+TEST(TextDecorations, RingMaskFromTheFieldMatchesTheStrokedGlyphs) {
+    Annotation a = textAt(QPointF(10, 10), QStringLiteral("Ring gap 8"), 40);
+    a.fontFamily = QStringLiteral("DejaVu Sans");
+    const TextMetrics m = TextLayout::computeTextMetrics(a);
+    const QPainterPath G = TextGlyphOutlines::textGlyphPath(a, a.start, m);
+    ASSERT_FALSE(G.isEmpty());
+    struct Case {
+        double outer, inner, underlap, scale;
+        double meanLimit; // mean level difference per ring pixel
+    };
+    const Case cases[] = {{3, 0, 0, 2, 16},
+                          {7.5, 0, 1.5, 2, 16},
+                          {9, 4, 0, 3, 16},
+                          {2, 0, 0, 8, 16},
+                          {1, 0, 1, 1, 50}};
+    for (const Case &c : cases) {
+        const QRectF B = G.boundingRect().adjusted(-(c.outer + 2), -(c.outer + 2), c.outer + 2,
+                                                   c.outer + 2);
+        const TextDecorations::RingMask ring =
+            TextDecorations::ringMask(G, c.outer, c.inner, c.underlap, B, c.scale);
+        ASSERT_FALSE(ring.mask.isNull());
+        // The same band by stroking, on the mask's own pixel grid.
+        QImage ref(ring.mask.size(), QImage::Format_Grayscale8);
+        ref.fill(0);
+        {
+            QPainter p(&ref);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(c.scale, c.scale);
+            p.translate(-ring.rect.topLeft());
+            QPainterPath g = G;
+            g.setFillRule(Qt::WindingFill);
+            QPainterPathStroker stroker;
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            const auto stroked = [&](double w) {
+                stroker.setWidth(2 * w);
+                return stroker.createStroke(g);
+            };
+            p.fillPath(g, Qt::white);
+            p.fillPath(stroked(c.outer), Qt::white);
+            p.fillPath(g, Qt::black);
+            if (c.inner > 0.5)
+                p.fillPath(stroked(c.inner), Qt::black);
+            if (c.underlap > 0.5 && c.inner <= 0.5) {
+                p.setClipPath(g);
+                p.fillPath(stroked(c.underlap), Qt::white);
+            }
+        }
+        long long difference = 0, ringPixels = 0, wanted = 0, got = 0;
+        for (int y = 0; y < ref.height(); ++y)
+            for (int x = 0; x < ref.width(); ++x) {
+                const int want = qGray(ref.pixel(x, y)), have = qAlpha(ring.mask.pixel(x, y));
+                difference += std::abs(want - have);
+                ringPixels += want > 0 || have > 0;
+                wanted += want;
+                got += have;
+            }
+        ASSERT_GT(ringPixels, 100) << c.outer;
+        EXPECT_LT(double(difference) / double(ringPixels), c.meanLimit) << c.outer;
+        EXPECT_NEAR(double(got) / double(wanted), 1.0, 0.06) << c.outer << ": the same ink";
+    }
+}
+
+// A slider moving a text's outline draws rings at many widths from one field of its glyphs,
+// and other glyphs, a wider ring than the field was padded for or another density get their
+// own.
+TEST(TextDecorations, OutlineWidthChangesReuseTheGlyphField) {
+    Annotation a = textAt(QPointF(10, 10), QStringLiteral("Outlined"), 30);
+    a.fontFamily = QStringLiteral("DejaVu Sans");
+    a.outlineColor = Color::rgba(1, 1, 1, 1);
+    const auto draw = [&](const Annotation &x, double scale = 2) {
+        Surface s(QSize(500, 200), QTransform::fromScale(scale, scale));
+        TextPainter::drawText(s.p, x, 1, 0, &textDoc(), nullptr);
+        s.p.end();
+        return s.image;
+    };
+    const std::int64_t before = GlyphRingField::computedOnThisThread();
+    int lastInk = 0;
+    for (double w : {1.0, 2.5, 4.0, 6.0, 9.0, 12.0}) {
+        a.outlineWidth = w;
+        // A layer's rounding may wobble the painter's scale by a hair between draws.
+        const int ink = inkPixels(draw(a, w == 6.0 ? 2.0004 : 2));
+        EXPECT_GT(ink, lastInk) << w << ": a wider ring covers more";
+        lastInk = ink;
+    }
+    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 1);
+    a.text = QStringLiteral("Other");
+    draw(a);
+    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 2);
+    a.outlineWidth = 40; // past the 26-point pad the first fields were made for
+    draw(a);
+    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 3);
+    draw(a, 3);
+    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 4);
 }
 
 TEST(TextDecorations, UnderlineGeometry) {

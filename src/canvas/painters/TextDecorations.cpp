@@ -1,5 +1,6 @@
 #include "canvas/painters/TextDecorations.h"
 
+#include "canvas/painters/GlyphRingField.h"
 #include "canvas/painters/PaintStep.h"
 #include "document/Annotation.h"
 #include "document/paint/GradientSpecOps.h"
@@ -83,49 +84,67 @@ void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
     paintOver(p, PaintSource::outline2(a), rect, 1, imageSources);
 }
 
-RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
-                  double pixelsPerPoint) {
+namespace {
+
+// The ring drawn with the path stroker, for glyphs whose distance field would be too big; a
+// null mask when its pixels cannot be had.
+RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double u,
+                         const QRectF &B, double t) {
     RingMask out;
     out.rect = B;
+    const QImage grey = GlyphRingField::greyPicture(B, t, [&](QPainter &mp) {
+        QPainterPath g = G;
+        g.setFillRule(Qt::WindingFill);
+        mp.fillPath(g, Qt::white);
+        mp.fillPath(strokedOutline(g, 2 * W, Qt::RoundCap), Qt::white);
+        mp.fillPath(g, Qt::black);
+        if (innerW > 0.5)
+            mp.fillPath(strokedOutline(g, 2 * innerW, Qt::RoundCap), Qt::black);
+        if (u > 0.5 && innerW < 0.5) {
+            mp.save();
+            mp.setClipPath(g);
+            mp.fillPath(strokedOutline(g, 2 * u, Qt::RoundCap), Qt::white);
+            mp.restore();
+        }
+    });
+    if (grey.isNull())
+        return out;
+    // The grey levels are the coverage of the clip.
+    out.mask = QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(),
+                      QImage::Format_Alpha8)
+                   .copy();
+    return out;
+}
+
+} // namespace
+
+RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
+                  double pixelsPerPoint) {
     // The fallback clip keeps the glyph interiors too. Only made without a mask: the union of
     // the stroked glyphs with the glyphs costs more than the whole mask.
     const auto withFallback = [&] {
+        RingMask out;
+        out.rect = B;
         QPainterPath inside = G;
         inside.setFillRule(Qt::WindingFill);
         out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
         return out;
     };
     const double t = std::clamp(pixelsPerPoint, 1.0, 8.0);
-    const double pw = std::ceil(B.width() * t), ph = std::ceil(B.height() * t);
-    if (!(pw < kMaxMaskSide && ph < kMaxMaskSide))
+    if (!(std::ceil(B.width() * t) < kMaxMaskSide && std::ceil(B.height() * t) < kMaxMaskSide))
         return withFallback();
-    QImage grey(int(std::max(pw, 1.0)), int(std::max(ph, 1.0)), QImage::Format_Grayscale8);
-    if (grey.isNull())
-        return withFallback();
-    grey.fill(0);
-    QPainter mp(&grey);
-    mp.setRenderHint(QPainter::Antialiasing);
-    mp.scale(t, t);
-    mp.translate(-B.topLeft());
-    QPainterPath g = G;
-    g.setFillRule(Qt::WindingFill);
-    mp.fillPath(g, Qt::white);
-    mp.fillPath(strokedOutline(g, 2 * W, Qt::RoundCap), Qt::white);
-    mp.fillPath(g, Qt::black);
-    if (innerW > 0.5)
-        mp.fillPath(strokedOutline(g, 2 * innerW, Qt::RoundCap), Qt::black);
-    if (u > 0.5 && innerW < 0.5) {
-        mp.save();
-        mp.setClipPath(g);
-        mp.fillPath(strokedOutline(g, 2 * u, Qt::RoundCap), Qt::white);
-        mp.restore();
+    // Cut from the glyphs' distance field, which a width change reuses.
+    if (const GlyphRingField::Field *field = GlyphRingField::forGlyphs(G, W, t)) {
+        GlyphRingField::Mask m = GlyphRingField::ringMask(*field, W, innerW, u, B);
+        if (m.image.isNull())
+            return withFallback();
+        RingMask out;
+        out.mask = std::move(m.image);
+        out.rect = m.rect;
+        return out;
     }
-    mp.end();
-    // The grey levels are the coverage of the clip.
-    out.mask = QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(),
-                      QImage::Format_Alpha8)
-                   .copy();
-    return out;
+    RingMask stroked = strokedRingMask(G, W, innerW, u, B, t);
+    return stroked.mask.isNull() ? withFallback() : stroked;
 }
 
 void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPath &G, double W,
@@ -148,7 +167,7 @@ void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPat
     p.save();
     if (!ring.mask.isNull()) {
         OffscreenLayer group(p, B);
-        group.clipToMask(ring.mask, B);
+        group.clipToMask(ring.mask, ring.rect);
         paint(group.painter());
     } else {
         p.setClipPath(ring.fallback, Qt::IntersectClip);

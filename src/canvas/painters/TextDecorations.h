@@ -36,10 +36,12 @@ void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
                            BelowSource *imageSources = nullptr);
 
 // The band around the glyphs `glyph` from `innerW` to `outerW` points outside their edge (and
-// `underlap` points inside it when there is no inner cut), as a grey coverage mask over `rect`
-// at `pixelsPerPoint` (clamped to 1...8). A mask that would be 8192 pixels or more on a side is
-// not made: `mask` stays null and `fallback` is the clip to use instead (the glyphs stroked at
-// twice the outer width, interiors included); with a mask, `fallback` is empty.
+// `underlap` points inside it when there is no inner cut), as a grey coverage mask over at least
+// `rect` at `pixelsPerPoint` (clamped to 1...8). The mask is cut from the glyphs' distance field
+// (GlyphRingField), so another width of the same glyphs reuses the field; its `rect` is the
+// area its pixels span, on the field's pixel grid. A mask that would be 8192 pixels or more on a
+// side is not made: `mask` stays null and `fallback` is the clip to use instead (the glyphs
+// stroked at twice the outer width, interiors included); with a mask, `fallback` is empty.
 struct RingMask {
     QImage mask; // Format_Alpha8
     QRectF rect;

@@ -1,0 +1,170 @@
+#include "canvas/painters/GlyphRingField.h"
+
+#include "canvas/painters/ImageObjectPainter.h"
+#include "imaging/DistanceTransform.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace pictavo::GlyphRingField {
+
+namespace {
+
+// A field past either limit is not made: 9 bytes a pixel (coverage and two distances).
+constexpr double maxSide = 8192;
+constexpr double maxPixels = 4'000'000;
+constexpr std::size_t budgetBytes = 64 << 20;
+
+struct Entry {
+    QPainterPath glyphs;
+    double pad;
+    std::unique_ptr<Field> field;
+};
+
+struct Cache {
+    std::vector<Entry> entries;
+    std::size_t bytes = 0;
+    std::int64_t computed = 0;
+};
+
+Cache &cache() {
+    thread_local Cache c;
+    return c;
+}
+
+std::size_t bytesOf(const Field &f) {
+    return f.coverage.size() + (f.outside.size() + f.inside.size()) * sizeof(float);
+}
+
+std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, double t) {
+    auto f = std::make_unique<Field>();
+    f->rect = rect;
+    f->scale = t;
+    const QImage grey = greyPicture(rect, t, [&](QPainter &p) {
+        QPainterPath g = glyphs;
+        g.setFillRule(Qt::WindingFill);
+        p.fillPath(g, Qt::white);
+    });
+    if (grey.isNull())
+        return nullptr;
+    f->width = grey.width();
+    f->height = grey.height();
+    const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
+    f->coverage.resize(n);
+    std::vector<std::uint8_t> outsidePixels(n);
+    for (int y = 0; y < f->height; ++y) {
+        const std::uint8_t *line = grey.constScanLine(y);
+        std::copy(line, line + f->width, f->coverage.begin() + std::ptrdiff_t(y) * f->width);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        outsidePixels[i] = std::uint8_t(255 - f->coverage[i]);
+    // Glyph pixels are those at least half covered; the outside ones the rest, so the two
+    // fields meet at the same edge.
+    f->outside = DistanceTransform::squaredFromAlpha(f->coverage.data(), f->width, f->height);
+    f->inside = DistanceTransform::squaredFromAlpha(outsidePixels.data(), f->width, f->height, 128);
+    return f;
+}
+
+// 0 … 255 for a band reaching `widthPoints` from the edge: the field's distances run from the
+// centres of the pixels on the far side of the edge, which lie about half a pixel from it.
+int band(float squared, double widthPoints, double scale) {
+    return ImageObjectPainter::ringCoverage(squared, widthPoints * scale + 0.5);
+}
+
+} // namespace
+
+QImage greyPicture(const QRectF &rect, double t, const std::function<void(QPainter &)> &draw) {
+    QImage grey(int(std::max(std::ceil(rect.width() * t), 1.0)),
+                int(std::max(std::ceil(rect.height() * t), 1.0)), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    grey.fill(0);
+    QPainter p(&grey);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(t, t);
+    p.translate(-rect.topLeft());
+    draw(p);
+    return grey;
+}
+
+const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPerPoint) {
+    Cache &c = cache();
+    // To the nearest quarter pixel per point: a painter whose scale wobbles by a hair between
+    // draws (a layer's rounding) keeps its field, and the mask is resampled onto the device in
+    // any case.
+    const double t = std::max(std::round(pixelsPerPoint * 4) / 4, 0.25);
+    for (const Entry &e : c.entries)
+        if (e.field->scale == t && e.pad >= reach &&
+            e.glyphs.elementCount() == glyphs.elementCount() && e.glyphs == glyphs)
+            return e.field.get();
+    const QRectF bounds = glyphs.boundingRect();
+    const auto fits = [&](double pad) {
+        const double w = std::ceil((bounds.width() + 2 * (pad + 2)) * t);
+        const double h = std::ceil((bounds.height() + 2 * (pad + 2)) * t);
+        return w < maxSide && h < maxSide && w * h <= maxPixels;
+    };
+    // Padded so that a width moving within the pad keeps the field; a tight one when the
+    // padded one would be too big.
+    double pad = ImageObjectPainter::outlinePad(reach);
+    if (!fits(pad))
+        pad = reach;
+    if (!fits(pad))
+        return nullptr;
+    const double m = pad + 2;
+    std::unique_ptr<Field> field = compute(glyphs, bounds.adjusted(-m, -m, m, m), t);
+    if (!field)
+        return nullptr;
+    const std::size_t size = bytesOf(*field);
+    if (c.bytes + size > budgetBytes || c.entries.size() >= 32) {
+        c.entries.clear();
+        c.bytes = 0;
+    }
+    c.bytes += size;
+    ++c.computed;
+    c.entries.push_back(Entry{glyphs, pad, std::move(field)});
+    return c.entries.back().field.get();
+}
+
+Mask ringMask(const Field &f, double outerW, double innerW, double underlap, const QRectF &rect) {
+    const double t = f.scale;
+    const int x0 = std::clamp(int(std::floor((rect.left() - f.rect.left()) * t)), 0, f.width);
+    const int y0 = std::clamp(int(std::floor((rect.top() - f.rect.top()) * t)), 0, f.height);
+    const int x1 = std::clamp(int(std::ceil((rect.right() - f.rect.left()) * t)), x0, f.width);
+    const int y1 = std::clamp(int(std::ceil((rect.bottom() - f.rect.top()) * t)), y0, f.height);
+    Mask out;
+    out.rect = QRectF(f.rect.left() + x0 / t, f.rect.top() + y0 / t, (x1 - x0) / t, (y1 - y0) / t);
+    out.image = QImage(std::max(x1 - x0, 1), std::max(y1 - y0, 1), QImage::Format_Alpha8);
+    if (out.image.isNull())
+        return out;
+    out.image.fill(0);
+    const bool cut = innerW > 0.5;
+    const bool under = underlap > 0.5 && !cut;
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t *line = out.image.scanLine(y - y0);
+        const std::size_t row = std::size_t(y) * std::size_t(f.width);
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = row + std::size_t(x);
+            const int cover = f.coverage[i];
+            // The band outside the edge, less the glyph itself and the inner cut.
+            int v = band(f.outside[i], outerW, t);
+            if (cut && v > 0)
+                v = v * (255 - band(f.outside[i], innerW, t)) / 255;
+            v = v * (255 - cover) / 255;
+            // The underlap reaches into the glyph.
+            if (under && cover > 0) {
+                const int inner = band(f.inside[i], underlap, t) * cover / 255;
+                v += (255 - v) * inner / 255;
+            }
+            line[x - x0] = std::uint8_t(v);
+        }
+    }
+    return out;
+}
+
+std::int64_t computedOnThisThread() {
+    return cache().computed;
+}
+
+} // namespace pictavo::GlyphRingField

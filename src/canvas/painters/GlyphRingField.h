@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace pictavo {
+
+// The distance fields of a text's glyph outlines, from which the rings around the glyphs are
+// cut at any width: a slider moving a text's outline thresholds the same field again instead of
+// stroking the glyphs at every width. A field is worked out on the glyphs' coverage padded for
+// the widest ring it serves (as image objects' outlines are), at one pixel density. Kept per
+// thread (an export drawing elsewhere keeps its own), a few at a time, and emptied past a budget.
+namespace GlyphRingField {
+
+struct Field {
+    QRectF rect;  // in the glyphs' points; pixel (0, 0) starts at its top-left
+    double scale; // pixels per point
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage; // antialiased glyph coverage, 0 … 255
+    std::vector<float> outside;         // squared pixel distance to the nearest glyph pixel
+    std::vector<float> inside;          // squared pixel distance to the nearest pixel outside
+};
+
+// The field of `glyphs` at `pixelsPerPoint` (to the nearest quarter) that serves rings reaching
+// `reach` points, from this thread's cache or worked out now; null when the field would pass
+// the pixel budget.
+const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPerPoint);
+
+// The ring mask from `outerW` to `innerW` points outside the glyphs' edge (with `underlap`
+// points inside it when there is no inner cut), over the field's pixels that cover `rect`:
+// an Alpha8 image and the rect in points its pixels span.
+struct Mask {
+    QImage image;
+    QRectF rect;
+};
+Mask ringMask(const Field &field, double outerW, double innerW, double underlap,
+              const QRectF &rect);
+
+// A blank grey picture of `rect` at `pixelsPerPoint` (at least a pixel a side) with `draw` done
+// on it, antialiased, in the points of `rect`; null when its pixels cannot be had.
+QImage greyPicture(const QRectF &rect, double pixelsPerPoint,
+                   const std::function<void(QPainter &)> &draw);
+
+// Fields this thread has worked out, for tests that a width change reuses one.
+std::int64_t computedOnThisThread();
+
+} // namespace GlyphRingField
+} // namespace pictavo
