@@ -1,6 +1,9 @@
 #include "terminal/view/EchoPriority.h"
 
+#include "terminal/view/MainQueue.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace pictavo::term {
 
@@ -15,14 +18,56 @@ void EchoPriority::noteInput(const void *participant, std::uint64_t nowNs) {
 }
 
 void EchoPriority::noteDisplayed(const void *participant) {
-    std::lock_guard guard(lock_);
-    if (auto it = typing_.find(participant); it != typing_.end())
+    {
+        std::lock_guard guard(lock_);
+        const auto it = typing_.find(participant);
+        if (it == typing_.end() || !it->second.echoAwaited)
+            return;
         it->second.echoAwaited = false;
+    }
+    echoShown_.notify_all();
 }
 
 void EchoPriority::forget(const void *participant) {
+    {
+        std::lock_guard guard(lock_);
+        typing_.erase(participant);
+    }
+    echoShown_.notify_all();
+}
+
+std::uint64_t EchoPriority::outputHoldNs(const void *participant, std::uint64_t nowNs) const {
     std::lock_guard guard(lock_);
-    typing_.erase(participant);
+    return outputHoldLocked(participant, nowNs);
+}
+
+std::uint64_t EchoPriority::outputHoldLocked(const void *participant,
+                                             std::uint64_t nowNs) const {
+    std::uint64_t hold = 0;
+    for (const auto &[other, typing] : typing_) {
+        if (other == participant || !typing.echoAwaited || typing.lastInputNs > nowNs)
+            continue;
+        const std::uint64_t since = nowNs - typing.lastInputNs;
+        if (since < echoWaitNs)
+            hold = std::max(hold, echoWaitNs - since);
+    }
+    return hold;
+}
+
+void EchoPriority::waitForOtherEchoes(const void *participant, const MonotonicClock &clock) {
+    const std::uint64_t start = clock.nowNs();
+    std::unique_lock guard(lock_);
+    for (;;) {
+        const std::uint64_t now = clock.nowNs();
+        const std::uint64_t waited = now > start ? now - start : 0;
+        if (waited >= echoWaitNs)
+            return;
+        const std::uint64_t hold =
+            std::min(outputHoldLocked(participant, now), echoWaitNs - waited);
+        if (hold == 0)
+            return;
+        echoShown_.wait_for(guard, std::chrono::nanoseconds(hold));
+    }
 }
 
 std::uint64_t EchoPriority::bulkFrameDelay(const void *participant, std::uint64_t nowNs,

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
 namespace pictavo::term {
 
-// The application's terminals share one main thread. While the user types into one of them,
-// the others' bulk output is shown less often, and not at all while a key's echo is still
-// awaited, so that the main thread is free to draw the echo when it comes. Each display
-// coordinator is one participant, named by its address; times are its monotonic clock's.
+class MonotonicClock;
+
+// The application's terminals share one main thread and the machine's cores. While the user
+// types into one of them, the others' bulk output is shown less often, and neither parsed nor
+// shown while a key's echo is still awaited, so that the processor and the main thread are free
+// to carry the echo to the screen when it comes. Each display coordinator is one participant,
+// named by its address; times are its monotonic clock's.
 class EchoPriority {
 public:
     // A key's echo is waited for at most this long: a program that echoes nothing must not hold
@@ -34,6 +38,14 @@ public:
     // frame was drawn at `lastFrameNs` (0 for none): 0 to draw it now.
     std::uint64_t bulkFrameDelay(const void *participant, std::uint64_t nowNs,
                                  std::uint64_t lastFrameNs) const;
+    // How much longer `participant` should hold its next slice of output at `nowNs`: until
+    // another participant's awaited echo is shown, at most `echoWaitNs` after that key; 0 to
+    // parse it now.
+    std::uint64_t outputHoldNs(const void *participant, std::uint64_t nowNs) const;
+    // Blocks the calling (parser) thread while `outputHoldNs` holds `participant`'s output,
+    // waking as soon as the echo is shown, and for at most `echoWaitNs` in all: a key held down
+    // in a program that echoes nothing slows the other terminals' output, never stops it.
+    void waitForOtherEchoes(const void *participant, const MonotonicClock &clock);
 
 private:
     struct Typing {
@@ -41,7 +53,10 @@ private:
         bool echoAwaited = false;
     };
 
+    std::uint64_t outputHoldLocked(const void *participant, std::uint64_t nowNs) const;
+
     mutable std::mutex lock_;
+    std::condition_variable echoShown_;
     std::unordered_map<const void *, Typing> typing_;
 };
 
