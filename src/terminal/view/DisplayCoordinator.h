@@ -66,8 +66,10 @@ private:
     MainQueue &queue_;
     EchoPriority &priority_;
     std::atomic<bool> pending_{false};
-    // When the last update ran (main thread); 0 before the first.
+    // When the last update ran, and when the coalesced one now held fell due (main thread);
+    // 0 for none.
     std::uint64_t lastUpdateNs_ = 0;
+    std::uint64_t heldSinceNs_ = 0;
     mutable std::mutex inputLock_;
     std::uint64_t lastUserInputNs_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "terminal/view/DisplayCoordinator.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <map>
 #include <thread>
 
@@ -187,6 +188,51 @@ TEST_F(EchoPriorityTest, WhileTheUserTypesElsewhereBulkFramesAreSpacedOut) {
     EXPECT_LT(last - before, 2 * DisplayCoordinator::frameDelayNs);
 }
 
+TEST_F(EchoPriorityTest, BetweenKeysABulkFrameWaitsForThePauseAfterTheNextEcho) {
+    const std::uint64_t start = queue.now;
+    flood(start + 20 * ms); // one ordinary frame first
+    ASSERT_EQ(floodUpdates.size(), 1u);
+    // Keys 50 ms apart, each echoed 2 ms after it.
+    std::vector<std::uint64_t> echoes;
+    for (int key = 0; key < 6; ++key) {
+        typed->noteUserInput();
+        flood(queue.now + 2 * ms);
+        typed->sliceParsed(false);
+        echoes.push_back(queue.now);
+        flood(queue.now + 48 * ms);
+    }
+    ASSERT_GE(floodUpdates.size(), 3u);
+    for (std::size_t i = 1; i < floodUpdates.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto after = std::upper_bound(echoes.begin(), echoes.end(), floodUpdates[i]);
+        ASSERT_NE(after, echoes.begin());
+        EXPECT_LE(floodUpdates[i] - *(after - 1), EchoPriority::afterEchoNs);
+        EXPECT_GE(floodUpdates[i] - floodUpdates[i - 1], EchoPriority::typingFrameNs);
+    }
+    // Typing stopped: the frame held for the next echo is drawn once the typing window ends.
+    const std::size_t frames = floodUpdates.size();
+    const std::uint64_t lastKey = echoes.back() - 2 * ms;
+    flood(lastKey + EchoPriority::typingWindowNs + 20 * ms);
+    ASSERT_GT(floodUpdates.size(), frames);
+    EXPECT_LE(floodUpdates[frames], lastKey + EchoPriority::typingWindowNs + 2 * ms);
+}
+
+TEST_F(EchoPriorityTest, KeysNeverEchoedHoldNoBulkFrameBeyondTheLongestHold) {
+    // A key held down in a program that echoes nothing: a key every 30 ms for 2 s.
+    const std::uint64_t start = queue.now;
+    while (queue.now < start + 2000 * ms) {
+        typed->noteUserInput();
+        flood(queue.now + 30 * ms);
+    }
+    ASSERT_GE(floodUpdates.size(), 2u);
+    for (std::size_t i = 1; i < floodUpdates.size(); ++i)
+        EXPECT_LE(floodUpdates[i] - floodUpdates[i - 1],
+                  EchoPriority::longestHoldNs + DisplayCoordinator::frameDelayNs + ms)
+            << i;
+    EXPECT_LE(floodUpdates.front() - start,
+              EchoPriority::longestHoldNs + DisplayCoordinator::frameDelayNs + ms);
+}
+
 TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
     const std::uint64_t keyAt = queue.now;
     typed->noteUserInput();
@@ -225,7 +271,7 @@ TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
         const std::uint64_t keyAt = 1000 * ms;
         priority.noteInput(&typed, keyAt);
         if (c.echoShown)
-            priority.noteDisplayed(&typed);
+            priority.noteDisplayed(&typed, keyAt + c.sinceKey);
         EXPECT_EQ(priority.outputHoldNs(c.asker, keyAt + c.sinceKey), c.hold);
     }
     EchoPriority none;
@@ -262,7 +308,7 @@ TEST(EchoPriorityOutput, AWaitingParserGoesOnWhenTheEchoIsShown) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(returned.load());
     shown = true;
-    priority.noteDisplayed(&typed);
+    priority.noteDisplayed(&typed, clock.nowNs());
     parser.join();
     EXPECT_FALSE(returnedBeforeShown.load());
 }
