@@ -5,7 +5,9 @@
 
 #include "EventuallyTrue.h"
 
+#include <condition_variable>
 #include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -79,6 +81,73 @@ TEST(TerminalHostTest, ChunksAreCutIntoSlicesOfSixteenKibibytes) {
             EXPECT_EQ(done.load(), 1);
         }
     }
+}
+
+// The gate runs on the parser thread before every slice of output, and output still arrives
+// whole and in order; inline on the main thread there is none.
+TEST(TerminalHostTest, TheSliceGateRunsBeforeEachSliceOnTheParserThread) {
+    auto host = TerminalHost::create(true);
+    Log log;
+    std::atomic<bool> gateOnMain{false};
+    const auto testThread = std::this_thread::get_id();
+    host->sliceGate = [&] {
+        if (std::this_thread::get_id() == testThread)
+            gateOnMain = true;
+        log.add("gate");
+    };
+    host->bytesRunner = [&](std::span<const std::uint8_t> bytes) {
+        log.add(std::string(1, char(bytes.front())) + std::to_string(bytes.size()));
+    };
+    std::atomic<int> done{0};
+    std::vector<std::uint8_t> first(40000, 'a');
+    std::fill(first.begin() + 16384, first.end(), 'b');
+    host->submitBytes(first);
+    host->submitBytes(std::vector<std::uint8_t>(10, 'c'), [&] { ++done; });
+    ASSERT_TRUE(eventuallyTrue([&] { return done.load() > 0; }));
+    EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"gate", "a16384", "gate", "b16384", "gate",
+                                                        "b7232", "gate", "c10"}));
+    EXPECT_FALSE(gateOnMain.load());
+}
+
+// Terminals waiting at their gates hold no admission ticket: however many wait, another
+// terminal's output is parsed meanwhile.
+TEST(TerminalHostTest, TerminalsWaitingAtTheGateLeaveTheTicketsToOthers) {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> waiting{0};
+    std::atomic<std::size_t> parsed{0};
+    const int count = ParseAdmission::shared().available() + 1;
+    std::vector<std::shared_ptr<TerminalHost>> held;
+    for (int i = 0; i < count; ++i) {
+        auto host = TerminalHost::create(true);
+        host->sliceGate = [&] {
+            ++waiting;
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        };
+        host->bytesRunner = [&](std::span<const std::uint8_t> bytes) { parsed += bytes.size(); };
+        host->submitBytes(std::vector<std::uint8_t>(10, 'x'));
+        held.push_back(host);
+    }
+    ASSERT_TRUE(eventuallyTrue([&] { return waiting.load() == count; }));
+
+    auto other = TerminalHost::create(true);
+    std::atomic<std::size_t> otherParsed{0};
+    other->bytesRunner = [&](std::span<const std::uint8_t> bytes) { otherParsed += bytes.size(); };
+    other->submitBytes(std::vector<std::uint8_t>(100, 'y'));
+    EXPECT_TRUE(eventuallyTrue([&] { return otherParsed.load() == 100; }));
+    EXPECT_EQ(parsed.load(), 0u);
+
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    EXPECT_TRUE(eventuallyTrue([&] { return parsed.load() == std::size_t(count) * 10; }));
+    for (auto &host : held)
+        host->shutdown();
+    other->shutdown();
 }
 
 TEST(TerminalHostTest, ResizeWaitsForEarlierBytesAndLaterBytesWaitForIt) {

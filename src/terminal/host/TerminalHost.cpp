@@ -159,10 +159,19 @@ void TerminalHost::runSlices(std::uint64_t seq, std::shared_ptr<std::vector<std:
             host->inputStream_.markDone(seq, true);
         });
     };
-    if (isOffMain_)
-        ParseAdmission::shared().acquire(std::move(start));
-    else
+    if (!isOffMain_) {
         start();
+    } else if (!sliceGate) {
+        ParseAdmission::shared().acquire(std::move(start));
+    } else {
+        // The gate waits on this host's own thread, holding no ticket: a waiting terminal keeps
+        // no other terminal from parsing.
+        executor_->submit([weak, start = std::move(start)]() mutable {
+            if (auto self = weak.lock(); self && !self->isShutDown())
+                self->sliceGate();
+            ParseAdmission::shared().acquire(std::move(start));
+        });
+    }
 }
 
 void TerminalHost::submitBytes(std::vector<std::uint8_t> bytes, std::function<void()> onDone,

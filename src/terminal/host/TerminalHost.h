@@ -101,6 +101,10 @@ public:
     // Parses one slice, read in place from the submitted chunk; installed by `attach` or by the
     // owner.
     std::function<void(std::span<const std::uint8_t>)> bytesRunner;
+    // Called on the parser thread before each slice of output takes its admission ticket; it may
+    // block a short while to let other work through first. Set by the owner before any output
+    // is submitted. Unused when parsing inline on the main thread.
+    std::function<void()> sliceGate;
     // Makes the relay that stands in front of `target` as the terminal's delegate.
     std::shared_ptr<TerminalDelegateRelay> makeRelay(std::weak_ptr<TerminalDelegate> target);
     const std::shared_ptr<TerminalDelegateRelay> &relay() const { return relay_; }

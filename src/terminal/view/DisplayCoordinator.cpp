@@ -49,7 +49,11 @@ void DisplayCoordinator::queuePendingDisplay() {
 }
 
 void DisplayCoordinator::runQueuedUpdate() {
-    if (const std::uint64_t wait = priority_.bulkFrameDelay(this, clock_.nowNs(), lastUpdateNs_)) {
+    const std::uint64_t now = clock_.nowNs();
+    if (heldSinceNs_ == 0)
+        heldSinceNs_ = now;
+    if (const std::uint64_t wait =
+            priority_.bulkFrameDelay(this, now, lastUpdateNs_, heldSinceNs_)) {
         queue_.postAfter(wait, [self = shared_from_this()] { self->runQueuedUpdate(); });
         return;
     }
@@ -71,7 +75,8 @@ void DisplayCoordinator::displayImmediately() {
 
 void DisplayCoordinator::runUpdate() {
     lastUpdateNs_ = clock_.nowNs();
-    priority_.noteDisplayed(this);
+    heldSinceNs_ = 0;
+    priority_.noteDisplayed(this, lastUpdateNs_);
     if (hooks_.updateDisplay)
         hooks_.updateDisplay();
     pending_.store(false);

@@ -42,6 +42,9 @@ public:
     // priority); dropped while one is pending or while synchronized output holds the frame. Main
     // thread.
     void queuePendingDisplay();
+    // Before a slice of this terminal's output is parsed (parser thread): waits while another
+    // terminal's key echo is on its way, within `EchoPriority`'s limits.
+    void giveWayToOtherEchoes() { priority_.waitForOtherEchoes(this, clock_); }
     // The update now on the main thread; from another thread as soon as the main thread runs.
     void displayImmediately();
 
@@ -63,8 +66,10 @@ private:
     MainQueue &queue_;
     EchoPriority &priority_;
     std::atomic<bool> pending_{false};
-    // When the last update ran (main thread); 0 before the first.
+    // When the last update ran, and when the coalesced one now held fell due (main thread);
+    // 0 for none.
     std::uint64_t lastUpdateNs_ = 0;
+    std::uint64_t heldSinceNs_ = 0;
     mutable std::mutex inputLock_;
     std::uint64_t lastUserInputNs_ = 0;
 };

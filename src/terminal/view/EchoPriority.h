@@ -1,15 +1,19 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
 namespace pictavo::term {
 
-// The application's terminals share one main thread. While the user types into one of them,
-// the others' bulk output is shown less often, and not at all while a key's echo is still
-// awaited, so that the main thread is free to draw the echo when it comes. Each display
-// coordinator is one participant, named by its address; times are its monotonic clock's.
+class MonotonicClock;
+
+// The application's terminals share one main thread and the machine's cores. While the user
+// types into one of them, the others' bulk output is shown less often, and neither parsed nor
+// shown while a key's echo is still awaited, so that the processor and the main thread are free
+// to carry the echo to the screen when it comes. Each display coordinator is one participant,
+// named by its address; times are its monotonic clock's.
 class EchoPriority {
 public:
     // A key's echo is waited for at most this long: a program that echoes nothing must not hold
@@ -21,27 +25,49 @@ public:
     static constexpr std::uint64_t typingFrameNs = 100'000'000;
     // How long after the last key the user still counts as typing.
     static constexpr std::uint64_t typingWindowNs = 150'000'000;
+    // While the user types, a bulk frame due between two keys is drawn in the pause just after
+    // an echo is shown, the moment the next key is least likely to arrive and wait behind it:
+    // within this long after the echo, looking again this often for the pause.
+    static constexpr std::uint64_t afterEchoNs = 4'000'000;
+    static constexpr std::uint64_t afterEchoRecheckNs = 1'000'000;
+    // However the user types (a key held down in a program that echoes nothing included), a
+    // bulk frame is never held longer than this past when it fell due.
+    static constexpr std::uint64_t longestHoldNs = 250'000'000;
 
     static EchoPriority &application();
 
     // The user sent input through `participant` at `nowNs`: its echo is awaited from then.
     void noteInput(const void *participant, std::uint64_t nowNs);
-    // `participant` drew its output: the echo it awaited is shown.
-    void noteDisplayed(const void *participant);
+    // `participant` drew its output at `nowNs`: the echo it awaited is shown.
+    void noteDisplayed(const void *participant, std::uint64_t nowNs);
     // The participant goes away.
     void forget(const void *participant);
-    // How much longer a bulk frame of `participant`, due at `nowNs`, should wait when its last
-    // frame was drawn at `lastFrameNs` (0 for none): 0 to draw it now.
+    // How much longer a bulk frame of `participant` should wait at `nowNs`, when its last frame
+    // was drawn at `lastFrameNs` (0 for none) and this one fell due at `dueNs`: 0 to draw it
+    // now.
     std::uint64_t bulkFrameDelay(const void *participant, std::uint64_t nowNs,
-                                 std::uint64_t lastFrameNs) const;
+                                 std::uint64_t lastFrameNs, std::uint64_t dueNs) const;
+    // How much longer `participant` should hold its next slice of output at `nowNs`: until
+    // another participant's awaited echo is shown, at most `echoWaitNs` after that key; 0 to
+    // parse it now.
+    std::uint64_t outputHoldNs(const void *participant, std::uint64_t nowNs) const;
+    // Blocks the calling (parser) thread while `outputHoldNs` holds `participant`'s output,
+    // waking as soon as the echo is shown, and for at most `echoWaitNs` in all: a key held down
+    // in a program that echoes nothing slows the other terminals' output, never stops it.
+    void waitForOtherEchoes(const void *participant, const MonotonicClock &clock);
 
 private:
     struct Typing {
         std::uint64_t lastInputNs = 0;
         bool echoAwaited = false;
+        // When the echo of the last key was shown; 0 until it is.
+        std::uint64_t echoShownNs = 0;
     };
 
+    std::uint64_t outputHoldLocked(const void *participant, std::uint64_t nowNs) const;
+
     mutable std::mutex lock_;
+    std::condition_variable echoShown_;
     std::unordered_map<const void *, Typing> typing_;
 };
 

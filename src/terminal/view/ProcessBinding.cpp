@@ -20,6 +20,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pictavo::term {
 
@@ -47,6 +48,11 @@ void ProcessBinding::wire() {
     terminal_ = std::make_unique<Terminal>(relay, setup_.options);
     host_->attach(*terminal_);
     std::weak_ptr<ProcessBinding> weak = weak_from_this();
+    // While the user waits for a key's echo in another terminal, this one's output gives way.
+    host_->sliceGate = [weak] {
+        if (auto self = weak.lock())
+            self->display_->giveWayToOtherEchoes();
+    };
     host_->bytesRunner = [weak](std::span<const std::uint8_t> bytes) {
         if (auto self = weak.lock())
             self->feedBytesNow(bytes);
@@ -172,20 +178,38 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
     if (outcome.scrolledTo && host_->relay())
         host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);
     host_->sliceEpilogue(*terminal_);
-    std::weak_ptr<ProcessBinding> weak = weak_from_this();
-    auto present = [weak, outcome] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->onSliceEnded)
-            self->onSliceEnded(outcome);
-        self->display_->sliceParsed(outcome.synchronizedOutputActive);
-    };
-    if (host_->isOffMain())
-        setup_.queue->post(std::move(present));
-    else
-        present();
+    if (!host_->isOffMain()) {
+        presentSlice(outcome);
+    } else {
+        // At most one presentation waits for the main thread: slices parsed before it runs
+        // join it, so a flood of output costs the main thread one task per turn, not one per
+        // slice, and a key's echo in another terminal waits behind no queue of them.
+        bool post = false;
+        {
+            std::lock_guard guard(unpresentedLock_);
+            post = !unpresented_;
+            unpresented_ = outcome;
+        }
+        if (post)
+            setup_.queue->post([weak = weak_from_this()] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                FeedSlice::Outcome latest;
+                {
+                    std::lock_guard guard(self->unpresentedLock_);
+                    latest = *std::exchange(self->unpresented_, std::nullopt);
+                }
+                self->presentSlice(latest);
+            });
+    }
     --feedDepth_;
+}
+
+void ProcessBinding::presentSlice(const FeedSlice::Outcome &outcome) {
+    if (onSliceEnded)
+        onSliceEnded(outcome);
+    display_->sliceParsed(outcome.synchronizedOutputActive);
 }
 
 void ProcessBinding::submitResize(const GridSizer::Submission &submission) {

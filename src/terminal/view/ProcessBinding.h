@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -95,6 +96,8 @@ public:
     std::function<void(std::int64_t cols, std::int64_t rows)> onSizeChanged;
     std::function<void(std::optional<std::int32_t> exitCode)> onTerminated;
     std::function<void()> onDisplay;
+    // After output was parsed: once per slice when parsing on the main thread; off it, once
+    // for the slices parsed since the last call, with the last one's outcome.
     std::function<void(const FeedSlice::Outcome &)> onSliceEnded;
     std::function<void()> onScrolled;
     std::function<void()> onBell;
@@ -159,6 +162,8 @@ private:
     explicit ProcessBinding(Setup setup);
     void wire();
     void feedBytesNow(std::span<const std::uint8_t> bytes);
+    // Main thread: the view learns of parsed output.
+    void presentSlice(const FeedSlice::Outcome &outcome);
     void submitResize(const GridSizer::Submission &submission);
     UICacheSnapshot uiSnapshot() const;
 
@@ -171,6 +176,10 @@ private:
     std::unique_ptr<ViewStyle> style_;
     std::unique_ptr<ImagePlacer> images_;
     int feedDepth_ = 0;
+    // The outcome of the last slice parsed off the main thread while a presentation of it is
+    // queued; empty when none is.
+    std::mutex unpresentedLock_;
+    std::optional<FeedSlice::Outcome> unpresented_;
 };
 
 } // namespace pictavo::term

@@ -1,7 +1,10 @@
 #include "terminal/view/DisplayCoordinator.h"
 
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using namespace pictavo::term;
 
@@ -185,6 +188,51 @@ TEST_F(EchoPriorityTest, WhileTheUserTypesElsewhereBulkFramesAreSpacedOut) {
     EXPECT_LT(last - before, 2 * DisplayCoordinator::frameDelayNs);
 }
 
+TEST_F(EchoPriorityTest, BetweenKeysABulkFrameWaitsForThePauseAfterTheNextEcho) {
+    const std::uint64_t start = queue.now;
+    flood(start + 20 * ms); // one ordinary frame first
+    ASSERT_EQ(floodUpdates.size(), 1u);
+    // Keys 50 ms apart, each echoed 2 ms after it.
+    std::vector<std::uint64_t> echoes;
+    for (int key = 0; key < 6; ++key) {
+        typed->noteUserInput();
+        flood(queue.now + 2 * ms);
+        typed->sliceParsed(false);
+        echoes.push_back(queue.now);
+        flood(queue.now + 48 * ms);
+    }
+    ASSERT_GE(floodUpdates.size(), 3u);
+    for (std::size_t i = 1; i < floodUpdates.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto after = std::upper_bound(echoes.begin(), echoes.end(), floodUpdates[i]);
+        ASSERT_NE(after, echoes.begin());
+        EXPECT_LE(floodUpdates[i] - *(after - 1), EchoPriority::afterEchoNs);
+        EXPECT_GE(floodUpdates[i] - floodUpdates[i - 1], EchoPriority::typingFrameNs);
+    }
+    // Typing stopped: the frame held for the next echo is drawn once the typing window ends.
+    const std::size_t frames = floodUpdates.size();
+    const std::uint64_t lastKey = echoes.back() - 2 * ms;
+    flood(lastKey + EchoPriority::typingWindowNs + 20 * ms);
+    ASSERT_GT(floodUpdates.size(), frames);
+    EXPECT_LE(floodUpdates[frames], lastKey + EchoPriority::typingWindowNs + 2 * ms);
+}
+
+TEST_F(EchoPriorityTest, KeysNeverEchoedHoldNoBulkFrameBeyondTheLongestHold) {
+    // A key held down in a program that echoes nothing: a key every 30 ms for 2 s.
+    const std::uint64_t start = queue.now;
+    while (queue.now < start + 2000 * ms) {
+        typed->noteUserInput();
+        flood(queue.now + 30 * ms);
+    }
+    ASSERT_GE(floodUpdates.size(), 2u);
+    for (std::size_t i = 1; i < floodUpdates.size(); ++i)
+        EXPECT_LE(floodUpdates[i] - floodUpdates[i - 1],
+                  EchoPriority::longestHoldNs + DisplayCoordinator::frameDelayNs + ms)
+            << i;
+    EXPECT_LE(floodUpdates.front() - start,
+              EchoPriority::longestHoldNs + DisplayCoordinator::frameDelayNs + ms);
+}
+
 TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
     const std::uint64_t keyAt = queue.now;
     typed->noteUserInput();
@@ -199,4 +247,93 @@ TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
     flooding->sliceParsed(false);
     queue.advanceTo(slice + 100 * ms);
     EXPECT_EQ(floodUpdates, std::vector<std::uint64_t>{slice + DisplayCoordinator::frameDelayNs});
+}
+
+TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
+    const int typed = 0, other = 0;
+    struct Case {
+        const char *name;
+        std::uint64_t sinceKey;
+        bool echoShown;
+        const void *asker;
+        std::uint64_t hold;
+    };
+    const Case cases[] = {
+        {"just after the key", 0, false, &other, EchoPriority::echoWaitNs},
+        {"10 ms after it", 10 * ms, false, &other, EchoPriority::echoWaitNs - 10 * ms},
+        {"the echo is shown", 10 * ms, true, &other, 0},
+        {"the wait is over", EchoPriority::echoWaitNs, false, &other, 0},
+        {"the typed terminal's own output", 0, false, &typed, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EchoPriority priority;
+        const std::uint64_t keyAt = 1000 * ms;
+        priority.noteInput(&typed, keyAt);
+        if (c.echoShown)
+            priority.noteDisplayed(&typed, keyAt + c.sinceKey);
+        EXPECT_EQ(priority.outputHoldNs(c.asker, keyAt + c.sinceKey), c.hold);
+    }
+    EchoPriority none;
+    EXPECT_EQ(none.outputHoldNs(&other, 1000 * ms), 0u);
+}
+
+namespace {
+
+// A clock the test moves while a parser thread waits.
+class SteppedClock final : public MonotonicClock {
+public:
+    std::uint64_t nowNs() const override {
+        ++reads;
+        return now.load();
+    }
+    std::atomic<std::uint64_t> now{1000 * ms};
+    mutable std::atomic<int> reads{0};
+};
+
+} // namespace
+
+TEST(EchoPriorityOutput, AWaitingParserGoesOnWhenTheEchoIsShown) {
+    EchoPriority priority;
+    SteppedClock clock;
+    const int typed = 0, flooding = 0;
+    priority.noteInput(&typed, clock.nowNs());
+    std::atomic<bool> shown{false}, returned{false}, returnedBeforeShown{false};
+    std::thread parser([&] {
+        // The clock stands still: only the echo being shown can end this wait.
+        priority.waitForOtherEchoes(&flooding, clock);
+        returnedBeforeShown = !shown.load();
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(returned.load());
+    shown = true;
+    priority.noteDisplayed(&typed, clock.nowNs());
+    parser.join();
+    EXPECT_FALSE(returnedBeforeShown.load());
+}
+
+TEST(EchoPriorityOutput, KeysThatAreNeverEchoedHoldTheOutputAtMostTheWait) {
+    EchoPriority priority;
+    SteppedClock clock;
+    const int typed = 0, flooding = 0;
+    const std::uint64_t start = clock.nowNs();
+    priority.noteInput(&typed, start);
+    std::atomic<std::uint64_t> returnedAt{0};
+    std::thread parser([&] {
+        priority.waitForOtherEchoes(&flooding, clock);
+        returnedAt = clock.nowNs();
+    });
+    // The wait has started (it read the clock when it began and when it first looked).
+    while (clock.reads.load() < 3)
+        std::this_thread::yield();
+    // A key held down: a new key every 30 ms, none echoed.
+    clock.now = start + 30 * ms;
+    priority.noteInput(&typed, clock.nowNs());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(returnedAt.load(), 0u);
+    clock.now = start + EchoPriority::echoWaitNs;
+    parser.join();
+    EXPECT_EQ(returnedAt.load(), start + EchoPriority::echoWaitNs);
+    EXPECT_GT(priority.outputHoldNs(&flooding, clock.nowNs()), 0u);
 }

@@ -287,3 +287,66 @@ TEST(ProcessBinding, ASynchronizedUpdateLeftOpenIsShownWhenItTimesOut) {
     EXPECT_TRUE(eventuallyTrue([&] { return displays > before; }, 1000))
         << "the held frame is never shown";
 }
+
+namespace {
+
+// The main thread's queue as the test drains it: tasks posted from the parser thread wait here.
+class HeldMainQueue final : public MainQueue {
+public:
+    bool isMainThread() const override { return true; }
+    void post(std::function<void()> work) override {
+        std::lock_guard lock(mutex);
+        tasks.push_back(std::move(work));
+    }
+    void postAfter(std::uint64_t, std::function<void()> work) override { post(std::move(work)); }
+    std::size_t size() {
+        std::lock_guard lock(mutex);
+        return tasks.size();
+    }
+    void runAll() {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard lock(mutex);
+            now.swap(tasks);
+        }
+        for (auto &task : now)
+            task();
+    }
+
+    std::mutex mutex;
+    std::vector<std::function<void()>> tasks;
+};
+
+} // namespace
+
+// Output parsed while the main thread is busy reaches it as one task, not one per slice, and
+// the terminal holds every line in order.
+TEST(ProcessBinding, SlicesParsedWhileTheMainThreadIsBusyArePresentedOnce) {
+    HeldMainQueue queue;
+    ProcessBinding::Setup setup;
+    setup.cellSize = QSizeF(7.5, 15);
+    setup.queue = &queue;
+    auto binding = ProcessBinding::create(setup);
+    int presented = 0;
+    binding->onSliceEnded = [&](const FeedSlice::Outcome &) { ++presented; };
+    int line = 0;
+    for (int round = 0; round < 2; ++round) {
+        std::string text;
+        for (const int end = line + 20000; line < end;)
+            text += "line " + std::to_string(++line) + "\r\n";
+        // The main thread's earlier work (the frame the last round asked for among it) is done.
+        queue.runAll();
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+        binding->dataReceived(std::span(bytes, text.size()));
+        ASSERT_TRUE(eventuallyTrue([&] { return !binding->host().isParserBusy(); }));
+        EXPECT_GT(text.size(), 10 * TerminalHost::sliceSize);
+        EXPECT_EQ(queue.size(), 1u);
+        queue.runAll();
+        EXPECT_EQ(presented, round + 1);
+        const std::string shown = screen(*binding);
+        const std::string last = "line " + std::to_string(line - 1) + "\nline " +
+                                 std::to_string(line) + "\n";
+        EXPECT_NE(shown.find(last), std::string::npos) << shown;
+    }
+    binding->host().shutdown();
+}
