@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace pictavo {
@@ -19,17 +20,19 @@ class GlyphFace;
 namespace TextShaping {
 
 // 20 bytes: a paragraph's glyphs are written once and read a few times, and the less memory
-// they take, the less of it a first layout has to touch.
+// they take, the less of it a first layout has to touch. Trivially constructible, so that an
+// array of them is not cleared before shaping writes every field.
 struct Glyph {
-    quint32 id = 0;
-    int cluster : 31 = 0; // UTF-16 offset of the glyph's cluster within the line
+    quint32 id;
+    int cluster : 31; // UTF-16 offset of the glyph's cluster within the line
     // Cutting the text before this glyph's cluster and shaping the sides apart would change
     // the result.
-    bool unsafeToBreak : 1 = false;
-    float advance = 0;
-    float dx = 0, dy = 0; // offset from the pen position, y up
+    bool unsafeToBreak : 1;
+    float advance;
+    float dx, dy; // offset from the pen position, y up
 };
 static_assert(sizeof(Glyph) == 20);
+static_assert(std::is_trivially_default_constructible_v<Glyph>);
 
 // Glyphs held by the items that share them: the lines wrapped from a paragraph point into the
 // paragraph's glyphs instead of copying them (and freeing the copies when they leave the cache).
