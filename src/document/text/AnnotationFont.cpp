@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,8 @@ QHash<QString, std::vector<AnnotationFont::FontMember>> memberCache;
 QHash<QString, bool> italicFaceCache; // "family\nstyle" -> face is italic
 QHash<QString, bool> familyCache;     // family -> installed
 std::once_flag hookOnce;
+// Counts changes of the font database: a font made before the last change is made again.
+std::atomic<quint64> fontsGeneration{0};
 
 // Qt's fontconfig database adds these generic names as families of their own; they are
 // aliases, not installed families.
@@ -193,6 +196,9 @@ void AnnotationFont::fontsChanged() {
         familyCache.clear();
     }
     TextLineSetting::clearCaches();
+    // After the caches are emptied: a font made from them before this point carries the old
+    // count and is not reused.
+    fontsGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 QStringList AnnotationFont::availableFamilies() {
@@ -348,16 +354,14 @@ QFont systemFont(const QString &reserved, double weight, double size) {
     return AnnotationFont::sized(f, size);
 }
 
-} // namespace
-
-QFont AnnotationFont::make(const std::optional<QString> &family, double weight, bool italic,
-                           double size) {
+QFont makeUncached(const std::optional<QString> &family, double weight, bool italic,
+                   double size) {
     if (isReserved(family)) {
         const QFont font = systemFont(family.value_or(QString()), weight, size);
         return italic ? withItalic(font, weight, size) : font;
     }
     FontStore::ensureLoaded(*family);
-    if (const auto m = nearestMember(*family, weight, italic)) {
+    if (const auto m = AnnotationFont::nearestMember(*family, weight, italic)) {
         const QFont font = faceFont(*family, m->style, size);
         if (!italic || m->italic)
             return font;
@@ -367,11 +371,34 @@ QFont AnnotationFont::make(const std::optional<QString> &family, double weight, 
     if (AnnotationFont::hasFamily(*family)) {
         font = QFont(*family);
         font.setWeight(QFont::Weight(FontWeightScale::toOpenType(weight)));
-        font = sized(font, size);
+        font = AnnotationFont::sized(font, size);
     } else {
         font = systemFont(QString(), weight, size);
     }
     return italic ? withItalic(font, weight, size) : font;
+}
+
+} // namespace
+
+QFont AnnotationFont::make(const std::optional<QString> &family, double weight, bool italic,
+                           double size) {
+    // Every layout of a text asks for its font again, mostly the same one as the last time;
+    // resolving it goes through the font database's face lists and Qt's font matching.
+    thread_local struct {
+        bool taken = false;
+        quint64 generation = 0;
+        std::optional<QString> family;
+        double weight = 0, size = 0;
+        bool italic = false;
+        QFont font;
+    } last;
+    const quint64 generation = fontsGeneration.load(std::memory_order_acquire);
+    if (last.taken && last.generation == generation && last.family == family &&
+        last.weight == weight && last.italic == italic && last.size == size)
+        return last.font;
+    QFont font = makeUncached(family, weight, italic, size);
+    last = {true, generation, family, weight, size, italic, font};
+    return font;
 }
 
 } // namespace pictavo

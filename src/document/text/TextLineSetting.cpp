@@ -122,11 +122,12 @@ void unitAdvances(const TextShaping::ShapedLine &shaped, int length, double size
         const double scale = size / item.face->unitsPerEm();
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
             const TextShaping::Glyph &g = item.glyphs[j];
-            out[std::size_t(g.cluster)] += g.advance * scale;
+            const std::size_t at = std::size_t(item.cluster(g));
+            out[at] += g.advance * scale;
             const bool last =
                 j + 1 == item.glyphs.size() || item.glyphs[j + 1].cluster != g.cluster;
             if (last)
-                out[std::size_t(g.cluster)] += kern;
+                out[at] += kern;
         }
     }
 }
@@ -149,8 +150,8 @@ double placeShaped(QStringView text, const std::vector<SpanStyle> &styles,
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
             const TextShaping::Glyph &g = item.glyphs[j];
             if (j == 0 || item.glyphs[j - 1].cluster != g.cluster)
-                onCluster(g.cluster, x);
-            const QChar c = text.at(g.cluster);
+                onCluster(item.cluster(g), x);
+            const QChar c = text.at(item.cluster(g));
             if (c == QLatin1Char('\t')) {
                 x += tabAdvance(x - pieceStart);
                 continue;
@@ -315,7 +316,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
             glyphStart[std::size_t(length)] = true;
             for (const TextShaping::Item &item : shaped->items)
                 for (const TextShaping::Glyph &g : item.glyphs)
-                    glyphStart[std::size_t(g.cluster)] = true;
+                    glyphStart[std::size_t(item.cluster(g))] = true;
         }
         int n = from;
         do {

@@ -269,13 +269,21 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     unsigned count = 0;
     const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &count);
-    item.glyphs.clear();
-    item.glyphs.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        item.glyphs.push_back(
-            {info[i].codepoint, int(info[i].cluster),
-             (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0,
-             float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)});
+    // Sized once and written in place: growing the vector glyph by glyph checks its capacity
+    // and rebuilds each record on every step, a visible part of a short text's first layout.
+    item.glyphs = GlyphRange(count);
+    item.clusterBase = 0;
+    Glyph *out = item.glyphs.data();
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph &g = out[i];
+        g.id = info[i].codepoint;
+        g.cluster = int(info[i].cluster);
+        g.unsafeToBreak =
+            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+        g.advance = float(pos[i].x_advance);
+        g.dx = float(pos[i].x_offset);
+        g.dy = float(pos[i].y_offset);
+    }
 }
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
@@ -329,9 +337,10 @@ bool missesGlyphs(const std::vector<Item> &items, const QString &text) {
         for (const Glyph &g : item.glyphs) {
             if (g.id != 0)
                 continue;
-            char32_t c = text.at(g.cluster).unicode();
-            if (QChar::isHighSurrogate(c) && g.cluster + 1 < text.size())
-                c = QChar::surrogateToUcs4(char16_t(c), text.at(g.cluster + 1).unicode());
+            const int at = item.cluster(g);
+            char32_t c = text.at(at).unicode();
+            if (QChar::isHighSurrogate(c) && at + 1 < text.size())
+                c = QChar::surrogateToUcs4(char16_t(c), text.at(at + 1).unicode());
             if (!ignorable(c))
                 return true;
         }
@@ -431,6 +440,20 @@ LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
 }
 
 } // namespace
+
+GlyphRange::GlyphRange(std::size_t count)
+    : owner_(count ? std::make_shared_for_overwrite<Glyph[]>(count) : nullptr),
+      data_(owner_.get()), size_(count) {}
+
+GlyphRange GlyphRange::slice(std::size_t from, std::size_t to) const {
+    GlyphRange out;
+    from = std::min(from, size_);
+    to = std::clamp(to, from, size_);
+    out.owner_ = owner_;
+    out.data_ = data_ + from;
+    out.size_ = to - from;
+    return out;
+}
 
 const std::vector<int> &ShapedLine::breakOpportunities() const {
     if (!breaksFound_.load(std::memory_order_acquire)) {
@@ -543,7 +566,7 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     std::vector<int> &firstGlyph = *firstGlyphHeld;
     firstGlyph.assign(std::size_t(length) + 1, -1);
     for (std::size_t j = item.glyphs.size(); j-- > 0;)
-        firstGlyph[std::size_t(item.glyphs[j].cluster)] = int(j);
+        firstGlyph[std::size_t(item.cluster(item.glyphs[j]))] = int(j);
     firstGlyph[std::size_t(length)] = int(item.glyphs.size());
     auto safe = [&](int at) {
         const int g = firstGlyph[std::size_t(at)];
@@ -566,10 +589,9 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
         slice.end = to - from;
         slice.script = item.script;
         slice.face = item.face;
-        slice.glyphs.assign(item.glyphs.begin() + firstGlyph[std::size_t(from)],
-                            item.glyphs.begin() + firstGlyph[std::size_t(to)]);
-        for (Glyph &g : slice.glyphs)
-            g.cluster -= from;
+        slice.glyphs = item.glyphs.slice(std::size_t(firstGlyph[std::size_t(from)]),
+                                         std::size_t(firstGlyph[std::size_t(to)]));
+        slice.clusterBase = item.clusterBase + from;
         out[k] = insert(key, std::move(line));
     }
     return out;

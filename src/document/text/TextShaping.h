@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace pictavo {
@@ -19,17 +20,42 @@ class GlyphFace;
 namespace TextShaping {
 
 // 20 bytes: a paragraph's glyphs are written once and read a few times, and the less memory
-// they take, the less of it a first layout has to touch.
+// they take, the less of it a first layout has to touch. Trivially constructible, so that an
+// array of them is not cleared before shaping writes every field.
 struct Glyph {
-    quint32 id = 0;
-    int cluster : 31 = 0; // UTF-16 offset of the glyph's cluster within the line
+    quint32 id;
+    int cluster : 31; // UTF-16 offset of the glyph's cluster within the line
     // Cutting the text before this glyph's cluster and shaping the sides apart would change
     // the result.
-    bool unsafeToBreak : 1 = false;
-    float advance = 0;
-    float dx = 0, dy = 0; // offset from the pen position, y up
+    bool unsafeToBreak : 1;
+    float advance;
+    float dx, dy; // offset from the pen position, y up
 };
 static_assert(sizeof(Glyph) == 20);
+static_assert(std::is_trivially_default_constructible_v<Glyph>);
+
+// Glyphs held by the items that share them: the lines wrapped from a paragraph point into the
+// paragraph's glyphs instead of copying them (and freeing the copies when they leave the cache).
+class GlyphRange {
+public:
+    GlyphRange() = default;
+    // `count` glyphs to be written through data() before the range is shared.
+    explicit GlyphRange(std::size_t count);
+    // The glyphs [from, to) of this range, held as long as either is.
+    GlyphRange slice(std::size_t from, std::size_t to) const;
+
+    Glyph *data() { return data_; }
+    const Glyph *begin() const { return data_; }
+    const Glyph *end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Glyph &operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    std::shared_ptr<Glyph[]> owner_;
+    Glyph *data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 struct Item {
     int start = 0, end = 0; // UTF-16 range of the line
@@ -37,7 +63,12 @@ struct Item {
     bool rtl = false;
     quint32 script = 0; // the script the item was shaped as (HarfBuzz's tag)
     std::shared_ptr<const GlyphFace> face;
-    std::vector<Glyph> glyphs; // in visual order
+    GlyphRange glyphs; // in visual order
+    // Glyphs shared with a paragraph keep the paragraph's cluster offsets; this is where the
+    // line starts in it.
+    int clusterBase = 0;
+    // The UTF-16 offset of a glyph's cluster within this line.
+    int cluster(const Glyph &glyph) const { return glyph.cluster - clusterBase; }
 };
 
 // A stretch of the line set with one font. Spans cover the line in order without gaps.

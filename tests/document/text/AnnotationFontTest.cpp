@@ -214,6 +214,8 @@ TEST(AnnotationFont, RegisteringAFontRefreshesACachedEmptyFamily) {
 
     EXPECT_TRUE(AnnotationFont::members(to).empty());
     EXPECT_FALSE(AnnotationFont::hasFamily(to));
+    // Asked for the same font before and after: the family registered in between is seen.
+    EXPECT_NE(familyOf(AnnotationFont::make(to, 0, false, 20)), to);
     const QStringList added = FontStore::registerFontFile(path);
     ASSERT_TRUE(added.contains(to)) << added.join(",").toStdString();
     EXPECT_TRUE(AnnotationFont::hasFamily(to));

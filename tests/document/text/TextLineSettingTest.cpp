@@ -234,6 +234,57 @@ TEST(TextLineSetting, ConcurrentSettingAgrees) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// Lines cut from a paragraph point into the paragraph's glyphs rather than copying them, and so
+// do lines cut from such a line in turn; each holds the glyphs after the paragraph is gone and
+// reads exactly as the same text shaped alone.
+TEST(TextShaping, LinesCutFromAParagraphShareItsGlyphs) {
+    TextShaping::clearCache();
+    const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
+    const auto spanOf = [&](const QString &text) {
+        return TextShaping::Span{0, int(text.size()), font, true};
+    };
+    const QString paragraph = "Wave office AVATAR Tavern fjord";
+    auto shaped = TextShaping::shapeLine(paragraph, {spanOf(paragraph)});
+    ASSERT_EQ(shaped->items.size(), 1u);
+    const TextShaping::GlyphRange whole = shaped->items.front().glyphs;
+    const auto inParagraph = [&](const TextShaping::ShapedLine &line) {
+        const TextShaping::GlyphRange &g = line.items.front().glyphs;
+        return g.begin() >= whole.begin() && g.end() <= whole.end();
+    };
+    const auto lines = TextShaping::shareLines(*shaped, spanOf(paragraph), {0, 5, 19});
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto &line : lines) {
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(inParagraph(*line)) << line->text.toStdString();
+    }
+    EXPECT_EQ(lines[1]->text, "office AVATAR ");
+    // The middle line, wrapped again as a text of its own.
+    const auto cut = TextShaping::shareLines(*lines[1], spanOf(lines[1]->text), {0, 7});
+    ASSERT_EQ(cut.size(), 2u);
+    for (const auto &line : cut) {
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(inParagraph(*line)) << line->text.toStdString();
+    }
+    std::vector<std::shared_ptr<const TextShaping::ShapedLine>> all = lines;
+    all.insert(all.end(), cut.begin(), cut.end());
+    shaped.reset();
+    TextShaping::clearCache(); // nothing holds the paragraph now but the lines cut from it
+    for (const auto &line : all) {
+        const auto alone = TextShaping::shapeLine(line->text, {spanOf(line->text)});
+        ASSERT_EQ(alone->items.size(), 1u);
+        const TextShaping::Item &a = alone->items.front(), &s = line->items.front();
+        ASSERT_EQ(a.glyphs.size(), s.glyphs.size()) << line->text.toStdString();
+        for (std::size_t j = 0; j < a.glyphs.size(); ++j) {
+            EXPECT_EQ(a.glyphs[j].id, s.glyphs[j].id) << line->text.toStdString() << " " << j;
+            EXPECT_EQ(a.cluster(a.glyphs[j]), s.cluster(s.glyphs[j]))
+                << line->text.toStdString() << " " << j;
+            EXPECT_EQ(a.glyphs[j].advance, s.glyphs[j].advance)
+                << line->text.toStdString() << " " << j;
+        }
+    }
+    TextShaping::clearCache();
+}
+
 // The shaped-line cache is bounded by the text it holds. When a new line does not fit, the
 // oldest lines leave, not every line: a line shaped just before is still there afterwards.
 TEST(TextShapingCache, OldestLinesLeaveFirst) {
