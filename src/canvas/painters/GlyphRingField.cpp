@@ -1,5 +1,6 @@
 #include "canvas/painters/GlyphRingField.h"
 
+#include "canvas/painters/DeviceTextOutline.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "imaging/DistanceTransform.h"
 
@@ -13,7 +14,6 @@ namespace pictavo::GlyphRingField {
 namespace {
 
 // A field past either limit is not made: 9 bytes a pixel (coverage and two distances).
-constexpr double maxSide = 8192;
 constexpr double maxPixels = 4'000'000;
 constexpr std::size_t budgetBytes = 64 << 20;
 
@@ -39,31 +39,25 @@ std::size_t bytesOf(const Field &f) {
 }
 
 std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, double t) {
+    const int w = int(std::max(std::ceil(rect.width() * t), 1.0));
+    const int h = int(std::max(std::ceil(rect.height() * t), 1.0));
+    // Glyph pixels are those at least half covered; the outside ones the rest, so the two
+    // fields meet at the same edge.
+    auto drawn = DeviceTextOutline::buildDeviceCoverageAndField(
+        glyphs, QTransform().scale(t, t).translate(-rect.left(), -rect.top()), w, h);
+    if (!drawn)
+        return nullptr;
     auto f = std::make_unique<Field>();
     f->rect = rect;
     f->scale = t;
-    const QImage grey = greyPicture(rect, t, [&](QPainter &p) {
-        QPainterPath g = glyphs;
-        g.setFillRule(Qt::WindingFill);
-        p.fillPath(g, Qt::white);
-    });
-    if (grey.isNull())
-        return nullptr;
-    f->width = grey.width();
-    f->height = grey.height();
-    const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
-    f->coverage.resize(n);
-    std::vector<std::uint8_t> outsidePixels(n);
-    for (int y = 0; y < f->height; ++y) {
-        const std::uint8_t *line = grey.constScanLine(y);
-        std::copy(line, line + f->width, f->coverage.begin() + std::ptrdiff_t(y) * f->width);
-    }
-    for (std::size_t i = 0; i < n; ++i)
+    f->width = w;
+    f->height = h;
+    f->coverage = std::move(drawn->g);
+    f->outside = std::move(drawn->field);
+    std::vector<std::uint8_t> outsidePixels(f->coverage.size());
+    for (std::size_t i = 0; i < outsidePixels.size(); ++i)
         outsidePixels[i] = std::uint8_t(255 - f->coverage[i]);
-    // Glyph pixels are those at least half covered; the outside ones the rest, so the two
-    // fields meet at the same edge.
-    f->outside = DistanceTransform::squaredFromAlpha(f->coverage.data(), f->width, f->height);
-    f->inside = DistanceTransform::squaredFromAlpha(outsidePixels.data(), f->width, f->height, 128);
+    f->inside = DistanceTransform::squaredFromAlpha(outsidePixels.data(), w, h, 128);
     return f;
 }
 
@@ -103,7 +97,8 @@ const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPe
     const auto fits = [&](double pad) {
         const double w = std::ceil((bounds.width() + 2 * (pad + 2)) * t);
         const double h = std::ceil((bounds.height() + 2 * (pad + 2)) * t);
-        return w < maxSide && h < maxSide && w * h <= maxPixels;
+        return w <= DeviceTextOutline::maxSide && h <= DeviceTextOutline::maxSide &&
+               w * h <= maxPixels;
     };
     // Padded so that a width moving within the pad keeps the field; a tight one when the
     // padded one would be too big.
