@@ -76,12 +76,12 @@ TEST(ChromeClip, ClippedChromeIsTheWholeChromeCroppedToTheAreas) {
     doc.setSelection({0, 1, 2, 3, 4});
     ASSERT_TRUE(pointer.hitTester().groupResizeRect());
     // Areas across outline edges and corners, the group frame alone, a handle cut in two, a
-    // dash pattern's start corner and empty space; magnifications that put the dashes off the
-    // pixel grid.
+    // dash pattern's start corner, a whole outline and empty space; magnifications that put the
+    // dashes off the pixel grid.
     const QRegion areas = QRegion(10, 10, 30, 30) + QRegion(100, 50, 60, 7) +
                           QRegion(250, 140, 40, 90) + QRegion(0, 250, 400, 9) +
                           QRegion(175, 0, 9, 300) + QRegion(330, 5, 40, 40) +
-                          QRegion(60, 120, 12, 12);
+                          QRegion(60, 120, 12, 12) + QRegion(50, 100, 55, 45);
     for (const double magnification : {1.0, 0.8, 1.37})
         for (const int scale : {1, 2}) {
             const QImage whole = chrome(doc, pointer, view, magnification, scale);
@@ -236,4 +236,33 @@ TEST(ChromeClip, TheOverlayClipsTheChromeToThePaintedRegion) {
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(shown, 100);
+}
+
+// A slider drag repaints the same areas step after step: the dashed outlines there are cut and
+// stroked on the first step only, and again only where an outline moved.
+TEST(ChromeClip, RepaintsOfTheSameAreasStrokeEachOutlineOnce) {
+    CanvasDocument doc = bareDocument({400, 300});
+    CanvasViewState view;
+    PointerController pointer(doc, view);
+    std::vector<Annotation> list = {
+        shape(Tool::rect, {20, 20}, {120, 90}), shape(Tool::ellipse, {150, 30}, {260, 95}),
+        shape(Tool::arrow, {30, 150}, {180, 260}), shape(Tool::rect, {60, 110}, {95, 131})};
+    doc.setAnnotations(list);
+    doc.setSelection({0, 1, 2, 3});
+    // Across the group frame and the first outline, and around the whole of the last one.
+    const QRegion areas = QRegion(10, 10, 30, 30) + QRegion(50, 100, 55, 45);
+    const std::uint64_t before = ChromeClip::outlinesStroked();
+    const QImage first = chrome(doc, pointer, view, 1, 2, areas);
+    const std::uint64_t once = ChromeClip::outlinesStroked();
+    EXPECT_GT(once, before);
+    const QImage again = chrome(doc, pointer, view, 1, 2, areas);
+    EXPECT_EQ(ChromeClip::outlinesStroked(), once);
+    EXPECT_EQ(again, first);
+
+    list[3].start += QPointF(2, 0);
+    list[3].end += QPointF(2, 0);
+    doc.setAnnotations(list);
+    const QImage moved = chrome(doc, pointer, view, 1, 2, areas);
+    EXPECT_EQ(ChromeClip::outlinesStroked(), once + 1) << "only the moved outline";
+    EXPECT_EQ(mismatches(moved, chrome(doc, pointer, view, 1, 2), areas, 2), 0);
 }

@@ -37,12 +37,69 @@ bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &t0, double &t1) 
     return true;
 }
 
+// The dashed outlines stroked lately, each under the pen and stretches it was stroked from.
+// During a drag the same outlines are painted step after step; their dashes are cut and
+// stroked once. The chrome is painted on the GUI thread only.
+struct KeptOutline {
+    std::vector<double> key;
+    QPainterPath outline;
+};
+constexpr std::size_t keptOutlines = 64;
+std::vector<KeptOutline> kept;
+std::uint64_t stroked = 0;
+
+std::vector<double> outlineKey(const QPen &pen, const std::vector<ChromeClip::Stretch> &parts) {
+    std::vector<double> key = {pen.widthF(),           pen.miterLimit(),
+                               double(pen.capStyle()), double(pen.joinStyle()),
+                               pen.dashOffset(),       double(pen.style())};
+    for (const double d : pen.dashPattern())
+        key.push_back(d);
+    for (const ChromeClip::Stretch &part : parts) {
+        key.push_back(part.from);
+        key.push_back(double(part.line.size()));
+        for (const QPointF &q : part.line) {
+            key.push_back(q.x());
+            key.push_back(q.y());
+        }
+    }
+    return key;
+}
+
 bool finite(const QRectF &r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
            std::isfinite(r.height());
 }
 
 } // namespace
+
+QPainterPath ChromeClip::strokedOutline(const QPen &pen, const std::vector<Stretch> &parts) {
+    std::vector<double> key = outlineKey(pen, parts);
+    const auto hit =
+        std::find_if(kept.begin(), kept.end(), [&](const KeptOutline &k) { return k.key == key; });
+    if (hit != kept.end()) {
+        std::rotate(hit, hit + 1, kept.end()); // the latest last, the oldest first
+        return kept.back().outline;
+    }
+    ++stroked;
+    const double penWidth = pen.widthF() > 0 ? pen.widthF() : 1;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const Stretch &part : parts) {
+        QPainterPathStroker stroker(pen);
+        stroker.setDashOffset(pen.dashOffset() + part.from / penWidth); // in pen widths
+        QPainterPath line;
+        line.addPolygon(part.line);
+        outline.addPath(stroker.createStroke(line));
+    }
+    if (kept.size() >= keptOutlines)
+        kept.erase(kept.begin());
+    kept.push_back({std::move(key), outline});
+    return outline;
+}
+
+std::uint64_t ChromeClip::outlinesStroked() {
+    return stroked;
+}
 
 ChromeClip ChromeClip::of(QPainter &p) {
     ChromeClip clip;
@@ -211,16 +268,7 @@ void ChromeClip::stroke(QPainter &p, const std::vector<QPointF> &points, bool cl
     // A polyline's stretches are filled together, as QPainter fills the whole stroke: where
     // two of them meet, at the corner where a closed outline's dashes begin, each pixel is
     // covered once.
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    for (const Stretch &part : parts) {
-        QPainterPathStroker stroker(pen);
-        stroker.setDashOffset(pen.dashOffset() + part.from / penWidth);
-        QPainterPath line;
-        line.addPolygon(part.line);
-        outline.addPath(stroker.createStroke(line));
-    }
-    p.fillPath(outline, pen.brush());
+    p.fillPath(strokedOutline(pen, parts), pen.brush());
 }
 
 } // namespace pictavo

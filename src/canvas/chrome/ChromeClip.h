@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
 #include <QTransform>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -49,7 +52,13 @@ public:
     void strokePolygon(QPainter &p, const QPointF *points, int count) const;
     void strokeLine(QPainter &p, QPointF a, QPointF b) const;
 
+    // How many dashed outlines have been stroked rather than taken from those kept.
+    static std::uint64_t outlinesStroked();
+
 private:
+    // The filled outline of `parts` stroked with `pen`: kept, and taken again while the same
+    // stretches are stroked with the same pen.
+    static QPainterPath strokedOutline(const QPen &pen, const std::vector<Stretch> &parts);
     // The polyline stroked, `drawWhole` drawing it all as QPainter would.
     void stroke(QPainter &p, const std::vector<QPointF> &points, bool closed,
                 const std::function<void()> &drawWhole) const;
