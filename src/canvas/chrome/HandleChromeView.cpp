@@ -1,5 +1,6 @@
 #include "canvas/chrome/HandleChromeView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace pictavo {
@@ -24,23 +25,27 @@ QTransform HandleChromeView::canvasToOverlay() const {
                       p0.y());
 }
 
-void HandleChromeView::drawChrome(QPainter &p) const {
+void HandleChromeView::drawChrome(QPainter &p, const QRegion &area) const {
     if (!scene_.canvas || !scene_.canvasToWidget || !scene_.draw)
         return;
     p.save();
-    p.setClipRect(rect());
+    // The chrome reads the clip back and draws only what can reach it.
+    if (area.isEmpty())
+        p.setClipRect(rect());
+    else
+        p.setClipRegion(area.intersected(rect()));
     p.setTransform(canvasToOverlay(), true);
     scene_.draw(p);
     p.restore();
 }
 
-void HandleChromeView::paintEvent(QPaintEvent *) {
+void HandleChromeView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     const std::optional<QRect> still =
         scene_.canvas && scene_.stillArea ? scene_.stillArea() : std::optional<QRect>();
     if (!still) {
         picture_ = QImage();
-        drawChrome(p);
+        drawChrome(p, event->region());
         return;
     }
     // The area in this overlay's points: the chrome drawn into a picture of it once, shown
@@ -55,7 +60,7 @@ void HandleChromeView::paintEvent(QPaintEvent *) {
     if (device.type() > QTransform::TxScale || device.m11() != device.m22() ||
         !(device.m11() > 0)) {
         picture_ = QImage();
-        drawChrome(p);
+        drawChrome(p, event->region());
         return;
     }
     const double dpr = device.m11();

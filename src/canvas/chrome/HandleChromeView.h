@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 #include <cstdint>
@@ -31,8 +32,9 @@ public:
 
     HandleChromeView(QWidget *parent, Scene scene);
 
-    // The chrome as this overlay draws it, into `p` whose origin is the overlay's top-left.
-    void drawChrome(QPainter &p) const;
+    // The chrome as this overlay draws it, into `p` whose origin is the overlay's top-left:
+    // within `area` of the overlay, or all of it when `area` is empty.
+    void drawChrome(QPainter &p, const QRegion &area = QRegion()) const;
     // Canvas points to this overlay's points, wherever the overlay and the canvas lie.
     QTransform canvasToOverlay() const;
     // The chrome may have changed: the next paint draws it anew.

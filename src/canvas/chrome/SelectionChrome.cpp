@@ -1,5 +1,6 @@
 #include "canvas/chrome/SelectionChrome.h"
 
+#include "canvas/chrome/ChromeClip.h"
 #include "canvas/chrome/PenOverlay.h"
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/interaction/CardHits.h"
@@ -40,16 +41,28 @@ QPen pen(const QColor &c, double width, double m, bool dashed = false) {
     return p;
 }
 
-void square(QPainter &p, QPointF c, double side, const QColor &stroke, double width, double m) {
+// A pixel of antialiasing past a shape's pen, in the painter's base points.
+constexpr double antialiasReach = 2;
+
+void square(QPainter &p, const ChromeClip &clip, QPointF c, double side, const QColor &stroke,
+            double width, double m) {
     const double h = side / m / 2;
+    const double reach = h + width / m;
+    if (!clip.meets(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach), p.worldTransform(),
+                    antialiasReach))
+        return;
     p.setPen(pen(stroke, width, m));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h));
 }
 
-void circle(QPainter &p, QPointF c, double diameter, const QColor &fill, const QColor &stroke,
-            double width, double m) {
+void circle(QPainter &p, const ChromeClip &clip, QPointF c, double diameter, const QColor &fill,
+            const QColor &stroke, double width, double m) {
     const double r = diameter / m / 2;
+    const double reach = r + width / m;
+    if (!clip.meets(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach), p.worldTransform(),
+                    antialiasReach))
+        return;
     p.setPen(pen(stroke, width, m));
     p.setBrush(fill);
     p.drawEllipse(c, r, r);
@@ -155,10 +168,10 @@ void drawLiveCornerRadiusLabel(QPainter &p, double radius, QPointF knob, double 
 
 // A corner-radius knob: a white ring with a dot, both in the accent colour when the corner is
 // picked, else in translucent white.
-void liveCornerKnob(QPainter &p, QPointF c, bool selected, double m) {
+void liveCornerKnob(QPainter &p, const ChromeClip &clip, QPointF c, bool selected, double m) {
     const QColor ring = selected ? accent() : QColor(255, 255, 255, 140);
-    circle(p, c, 11, Qt::white, ring, selected ? 2 : 1.5, m);
-    circle(p, c, 4, ring, ring, 0.5, m);
+    circle(p, clip, c, 11, Qt::white, ring, selected ? 2 : 1.5, m);
+    circle(p, clip, c, 4, ring, ring, 0.5, m);
 }
 
 // The baseline a text on a path is set along, as the canvas lays it out.
@@ -178,30 +191,31 @@ void drawTextBaseline(QPainter &p, const Annotation &a, double m) {
 }
 
 // The frame of a text being typed: a dashed outline, a knob stalk and its eight handles.
-void drawEditingChrome(QPainter &p, const QRectF &r, double m) {
+void drawEditingChrome(QPainter &p, const ChromeClip &clip, const QRectF &r, double m) {
     const double g = 6 / m;
     p.setPen(pen(accent(), 1, m, true));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(-g, -g, g, g));
+    clip.strokeRect(p, r.adjusted(-g, -g, g, g));
     const QPointF top(r.center().x(), r.top());
     p.setPen(pen(accent(), 1, m));
-    p.drawLine(top, top - QPointF(0, 26 / m));
-    circle(p, top - QPointF(0, 26 / m), 9, Qt::white, accent(), 1, m);
+    clip.strokeLine(p, top, top - QPointF(0, 26 / m));
+    circle(p, clip, top - QPointF(0, 26 / m), 9, Qt::white, accent(), 1, m);
     for (const QPointF &h : HandleGeometry::handles(r))
-        square(p, h, 7, accent(), 1, m);
+        square(p, clip, h, 7, accent(), 1, m);
 }
 
-void strokeOutline(QPainter &p, const Annotation &a, const QColor &c, double m) {
+void strokeOutline(QPainter &p, const ChromeClip &clip, const Annotation &a, const QColor &c,
+                   double m) {
     const double g = 6 / m;
     const QRectF r = AnnotationGeometry::annotationBounds(a).adjusted(-g, -g, g, g);
     p.setPen(pen(c, 1, m, true));
     p.setBrush(Qt::NoBrush);
     if (const auto quad = AnnotationGeometry::annotationQuad(a)) {
-        p.drawPolygon(quad->data(), 4);
+        clip.strokePolygon(p, quad->data(), 4);
         return;
     }
     if (a.rotation == 0 && !a.flipH && !a.flipV) {
-        p.drawRect(r);
+        clip.strokeRect(p, r);
         return;
     }
     const QPointF c0 = AnnotationGeometry::rotationCenter(a);
@@ -210,7 +224,7 @@ void strokeOutline(QPainter &p, const Annotation &a, const QColor &c, double m) 
     p.rotate(a.rotation * 180 / M_PI);
     p.scale(a.flipH ? -1 : 1, a.flipV ? -1 : 1);
     p.translate(-c0);
-    p.drawRect(r);
+    clip.strokeRect(p, r);
     p.restore();
 }
 
@@ -286,15 +300,17 @@ std::optional<SizeBadge> cardSizeBadge(const CanvasDocument &doc, const PointerC
 }
 
 void drawCropHandles(QPainter &p, const QRectF &rect, double m) {
+    const ChromeClip clip = ChromeClip::of(p);
     p.setPen(pen(selectionRing(), 1.5, m));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(rect);
+    clip.strokeRect(p, rect);
     for (const QPointF &h : HandleGeometry::handles(rect))
-        square(p, h, 10, selectionRing(), 1.5, m);
+        square(p, clip, h, 10, selectionRing(), 1.5, m);
 }
 
 void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                    double m) {
+    const ChromeClip clip = ChromeClip::of(p);
     const auto &list = doc.annotations();
     if (const auto &crop = pointer.cropMode; crop && crop->kind == CropTarget::Kind::object) {
         if (crop->index >= 0 && std::size_t(crop->index) < list.size()) {
@@ -305,26 +321,26 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
     }
     if (pointer.editingChromeRect)
         if (const auto r = pointer.editingChromeRect())
-            drawEditingChrome(p, *r, m);
+            drawEditingChrome(p, clip, *r, m);
     std::vector<std::size_t> valid;
     for (std::int64_t i : doc.selection())
         if (i >= 0 && std::size_t(i) < list.size())
             valid.push_back(std::size_t(i));
     for (std::size_t i : valid) {
         const Annotation a = doc.displayAnnotation(std::int64_t(i));
-        strokeOutline(p, a, selectionStroke(a), m);
+        strokeOutline(p, clip, a, selectionStroke(a), m);
     }
     if (valid.size() > 1) {
         if (const auto box = pointer.hitTester().groupResizeRect()) {
             p.setPen(pen(accent(), 1, m, true));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(box->adjusted(-6 / m, -6 / m, 6 / m, 6 / m));
+            clip.strokeRect(p, box->adjusted(-6 / m, -6 / m, 6 / m, 6 / m));
             for (const QPointF &c : HandleGeometry::rectCornerHandles(*box))
-                square(p, c, 7, accent(), 1, m);
+                square(p, clip, c, 7, accent(), 1, m);
             const QPointF top(box->center().x(), box->top());
             p.setPen(pen(accent(), 1, m));
-            p.drawLine(top - QPointF(0, 6 / m), top - QPointF(0, 32 / m));
-            circle(p, top - QPointF(0, 32 / m), 9, Qt::white, accent(), 1, m);
+            clip.strokeLine(p, top - QPointF(0, 6 / m), top - QPointF(0, 32 / m));
+            circle(p, clip, top - QPointF(0, 32 / m), 9, Qt::white, accent(), 1, m);
         }
     }
     if (valid.size() != 1)
@@ -346,8 +362,8 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
             base = AnnotationGeometry::worldPoint({frame.center().x(), frame.top()}, a);
         }
         p.setPen(pen(stroke, 1, m));
-        p.drawLine(base, *knob);
-        circle(p, *knob, 9, Qt::white, stroke, 1, m);
+        clip.strokeLine(p, base, *knob);
+        circle(p, clip, *knob, 9, Qt::white, stroke, 1, m);
     }
     const auto directionKnobs = [&](const std::vector<HitTester::Knob> &knobs, double alpha,
                                     double diameter, double width) {
@@ -355,22 +371,22 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
         line.setAlphaF(float(alpha));
         for (const HitTester::Knob &k : knobs) {
             p.setPen(pen(line, 1, m));
-            p.drawLine(k.anchor, k.knob);
-            circle(p, k.knob, diameter, Qt::white, accent(), width, m);
+            clip.strokeLine(p, k.anchor, k.knob);
+            circle(p, clip, k.knob, diameter, Qt::white, accent(), width, m);
         }
     };
     directionKnobs(HitTester::curveDirectionHandleList(a), 0.65, 8, 1);
     const std::vector<QPointF> hs = HitTester::handles(a);
     for (std::size_t k = 0; k < hs.size(); ++k) {
         if (a.tool == Tool::callout && k >= 4)
-            circle(p, hs[k], 8, Qt::white, stroke, 1, m);
+            circle(p, clip, hs[k], 8, Qt::white, stroke, 1, m);
         else
-            square(p, hs[k], 7, stroke, 1, m);
+            square(p, clip, hs[k], 7, stroke, 1, m);
     }
     if (LiveCorners::takesKnobs(a)) {
         const auto &drag = pointer.liveCornerDrag();
         for (const LiveCorners::Knob &k : LiveCorners::handleList(a, m)) {
-            liveCornerKnob(p, k.knob, doc.selectedCorners.count(k.corner) > 0, m);
+            liveCornerKnob(p, clip, k.knob, doc.selectedCorners.count(k.corner) > 0, m);
             if (drag && drag->corner == k.corner)
                 drawLiveCornerRadiusLabel(p, drag->radius, k.knob, m);
         }
@@ -380,21 +396,22 @@ void drawSelection(QPainter &p, const CanvasDocument &doc, const PointerControll
         drawTextBaseline(p, a, m);
         directionKnobs(HitTester::textPathDirectionHandleList(a), 0.65, 8, 1);
         for (const HitTester::Knob &k : pathPoints)
-            square(p, k.knob, 7, accent(), 1, m);
+            square(p, clip, k.knob, 7, accent(), 1, m);
     }
     directionKnobs(HitTester::shapeDirectionHandleList(a), 0.7, 6, 1.2);
     for (const HitTester::Knob &k : HitTester::shapeAnchorHandleList(a)) {
         const bool selected = doc.selectedAnchor && *doc.selectedAnchor == k.index - 700;
         if (selected)
-            circle(p, k.knob, 11, Qt::white, accent(), 2, m);
+            circle(p, clip, k.knob, 11, Qt::white, accent(), 2, m);
         else
-            circle(p, k.knob, 8, accent(), Qt::white, 1.3, m);
+            circle(p, clip, k.knob, 8, accent(), Qt::white, 1.3, m);
     }
 }
 
 void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                      double magnification) {
     const double m = std::max(magnification, 0.05);
+    const ChromeClip clip = ChromeClip::of(p);
     const BGLayout layout = doc.layout();
     const QColor ring = selectionRing();
     const auto &mode = pointer.dragMode();
@@ -425,11 +442,11 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(q.data(), 4);
         for (const QPointF &c : q)
-            square(p, c, e, ring, g, m);
+            square(p, clip, c, e, ring, g, m);
         const QPointF knob = CardHits::cardRotateHandle(f, card, m, measured);
         p.setPen(pen(ring, g, m));
         p.drawLine((q[2] + q[3]) / 2, knob);
-        circle(p, knob, 10, Qt::white, ring, g, m);
+        circle(p, clip, knob, 10, Qt::white, ring, g, m);
         return;
     }
     p.save();
@@ -442,16 +459,16 @@ void drawCardOverlay(QPainter &p, const CanvasDocument &doc, const PointerContro
     p.setBrush(Qt::NoBrush);
     p.drawPath(CardOutline::cardShapePath(f, card.adjusted(-2, -2, 2, 2), layout.corner, 2));
     for (const QPointF &c : HandleGeometry::rectCornerHandles(card))
-        square(p, c, e, ring, g, m);
+        square(p, clip, c, e, ring, g, m);
     const bool liveCorners = CardHits::cardLiveCornersActive(doc);
     const std::vector<CardHits::CornerKnob> knobs = CardHits::cardLiveCornerHandleList(f, card, m);
     if (liveCorners)
         for (const CardHits::CornerKnob &k : knobs)
-            liveCornerKnob(p, k.knob, doc.selectedCardCorners.count(k.corner) > 0, m);
+            liveCornerKnob(p, clip, k.knob, doc.selectedCardCorners.count(k.corner) > 0, m);
     const QPointF top(card.center().x(), card.top());
     p.setPen(pen(ring, g, m));
     p.drawLine(top - QPointF(0, 2), top - QPointF(0, 26 / m));
-    circle(p, top - QPointF(0, 26 / m), 10, Qt::white, ring, g, m);
+    circle(p, clip, top - QPointF(0, 26 / m), 10, Qt::white, ring, g, m);
     p.restore();
     if (const auto &drag = pointer.cardCornerDrag())
         for (const CardHits::CornerKnob &k : knobs)
@@ -467,17 +484,18 @@ void drawMarquee(QPainter &p, const QRectF &rect, double magnification) {
     p.fillRect(rect, fill);
     p.setPen(pen(accent(), 1, m, true));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(rect);
+    ChromeClip::of(p).strokeRect(p, rect);
 }
 
 void drawSnapGuides(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                     double m) {
     const QSizeF size = doc.image().pointSize;
+    const ChromeClip clip = ChromeClip::of(p);
     p.setPen(pen(pink, 1, m, true));
     for (double x : pointer.snapV())
-        p.drawLine(QPointF(x, -4000), QPointF(x, size.height() + 4000));
+        clip.strokeLine(p, QPointF(x, -4000), QPointF(x, size.height() + 4000));
     for (double y : pointer.snapH())
-        p.drawLine(QPointF(-4000, y), QPointF(size.width() + 4000, y));
+        clip.strokeLine(p, QPointF(-4000, y), QPointF(size.width() + 4000, y));
 }
 
 std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const PointerController &pointer,
