@@ -31,17 +31,12 @@ std::int64_t integerFromDouble(double d, std::string_view key) {
     fail(Reason::invalidValue, key, "an integer");
 }
 
-double finiteNumber(double d, std::string_view key) {
-    // The parser turns an overflowing literal such as 1e999 into infinity.
-    if (!std::isfinite(d))
-        fail(Reason::invalidValue, key, "a finite number");
-    return d;
+void notFinite(std::string_view key) {
+    fail(Reason::invalidValue, key, "a finite number");
 }
 
-double bounded(double d, std::string_view key, double limit) {
-    if (std::fabs(d) > limit)
-        fail(Reason::invalidValue, key, "a number within +/-" + std::to_string(limit));
-    return d;
+void outOfBounds(std::string_view key, double limit) {
+    fail(Reason::invalidValue, key, "a number within +/-" + std::to_string(limit));
 }
 
 QByteArray base64Data(std::string_view s, std::string_view key, std::size_t maxBytes) {

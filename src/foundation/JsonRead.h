@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -81,8 +82,20 @@ members(const nlohmann::json &object);
 namespace detail {
 std::int64_t integerFromUnsigned(std::uint64_t value, std::string_view key);
 std::int64_t integerFromDouble(double value, std::string_view key);
-double finiteNumber(double value, std::string_view key);
-double bounded(double value, std::string_view key, double limit);
+[[noreturn]] void notFinite(std::string_view key);
+[[noreturn]] void outOfBounds(std::string_view key, double limit);
+// Every number read passes these: the checks are inline, the throws are not.
+inline double finiteNumber(double value, std::string_view key) {
+    // The parser turns an overflowing literal such as 1e999 into infinity.
+    if (!std::isfinite(value)) [[unlikely]]
+        notFinite(key);
+    return value;
+}
+inline double bounded(double value, std::string_view key, double limit) {
+    if (std::fabs(value) > limit) [[unlikely]]
+        outOfBounds(key, limit);
+    return value;
+}
 QByteArray base64Data(std::string_view text, std::string_view key, std::size_t maxBytes);
 void checkCount(std::size_t count, std::string_view key, std::size_t maxCount);
 } // namespace detail

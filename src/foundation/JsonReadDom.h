@@ -57,8 +57,17 @@ inline std::uint64_t keyBit(std::string_view key) {
 }
 
 inline bool sameKey(std::string_view a, std::string_view b) {
-    // Most keys differ in length or first letter: test those before comparing the bytes.
-    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+    // Most keys differ in length or first letter: test those before comparing the bytes. Keys
+    // are short, so the bytes are compared here rather than through a call to memcmp.
+    const std::size_t n = a.size();
+    if (n != b.size() || (n != 0 && a[0] != b[0]))
+        return false;
+    if (n > 32)
+        return a == b;
+    for (std::size_t i = 1; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The value of the last member named `key` in `members`, walking them all.

@@ -485,8 +485,31 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
 // order the object holds them in (the reader's quick path), skipping members, backwards, asking
 // for absent keys, in objects holding a key more than once and in objects too large for the memo.
 TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
-    const std::string pool[] = {"a", "b", "ab",    "ba",     "opacity", "offset", "color", "colour",
-                                "x", "y", "width", "height", "k1",      "k2",     "k10",   ""};
+    const std::string pool[] = {"a",
+                                "b",
+                                "ab",
+                                "ba",
+                                "opacity",
+                                "offset",
+                                "color",
+                                "colour",
+                                "x",
+                                "y",
+                                "width",
+                                "height",
+                                "k1",
+                                "k2",
+                                "k10",
+                                "",
+                                // Long keys alike but for one byte near the end or in the middle.
+                                "strokeDashPatternA",
+                                "strokeDashPatternB",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextA",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextB",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextA"
+                                "shadowOffsetAngleForTheSecondLayerOfTheText",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextA"
+                                "shadowOffsetAngleForTheSecondLayerOfTheNext"};
     std::mt19937_64 rng(41);
     for (int round = 0; round < 400; ++round) {
         // Keys in a shuffled order, some of them twice; round 0 mod 8 exceeds the memo's size.
