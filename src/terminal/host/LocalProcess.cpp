@@ -678,6 +678,11 @@ void LocalProcess::childProcessRead(bool done, std::span<const std::uint8_t> dat
     }
     if (loggingDir_)
         writeDump(data);
+    if (readSink_) {
+        if (sinkReceivedData(data, done) && done)
+            armPtyRead();
+        return;
+    }
     if (usesMainQueue()) {
         if (enqueueReceivedData(data, done) && done)
             armPtyRead();
@@ -719,6 +724,26 @@ bool LocalProcess::enqueueReceivedData(std::span<const std::uint8_t> bytes, bool
                 self->drainReceivedData();
         });
     }
+    return !paused;
+}
+
+bool LocalProcess::sinkReceivedData(std::span<const std::uint8_t> bytes, bool opEnded) {
+    const std::size_t count = bytes.size();
+    bool paused = false;
+    {
+        // Counted before the sink may consume them, so that the count never runs below zero.
+        std::lock_guard lock(pendingLock_);
+        pendingBytes_ += count;
+        if (opEnded && pendingBytes_ >= pendingHighWaterBytes) {
+            readSuspended_ = true;
+            paused = true;
+        }
+    }
+    std::weak_ptr<LocalProcess> weak = weak_from_this();
+    readSink_(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), [weak, count] {
+        if (auto self = weak.lock())
+            self->noteConsumed(count);
+    });
     return !paused;
 }
 
