@@ -1220,6 +1220,37 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     })) << "the highlight stays on rows that were not repainted";
 }
 
+// Keys typed while another view floods reach the program, and their echo the screen, whole
+// and in the order typed; the echo view hidden and shown again between them loses nothing.
+TEST(TerminalView, KeysTypedBesideAFloodEchoWholeAndInOrder) {
+    TerminalView flood;
+    open(flood, "while :; do seq 1 5000; done", {640, 300});
+    TerminalView view;
+    open(view, "stty -icanon -echo; printf 'ready\\n'; exec cat", {640, 300});
+    ASSERT_TRUE(shows(view, "ready"));
+    ASSERT_TRUE(shows(flood, "0\n"));
+    const QString first = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const QString second = QStringLiteral("0123456789ABCDEFGHIJ");
+    QTest::keyClicks(&view, first);
+    view.hide();
+    QTest::keyClicks(&view, second);
+    ASSERT_TRUE(shows(view, (first + second).toStdString()))
+        << "echo while hidden: " << screenOf(view);
+    view.show();
+    EXPECT_TRUE(shows(view, "ready\n" + (first + second).toStdString())) << screenOf(view);
+    // The view draws the echoed row, not only holds it in the grid.
+    const QImage shot = view.grab().toImage();
+    const QSizeF cell = view.cellDimension();
+    const QRect echoRow(0, int(std::ceil(cell.height())), int(cell.width() * 20),
+                        int(cell.height()) - 1);
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+    bool drawn = false;
+    for (int y = echoRow.top(); y <= echoRow.bottom() && !drawn; ++y)
+        for (int x = echoRow.left(); x <= echoRow.right() && !drawn; ++x)
+            drawn = shot.pixel(x, y) != background;
+    EXPECT_TRUE(drawn) << "the echoed row is blank on screen";
+}
+
 // The echo of a key does not wait in the main thread's queue behind other work (another
 // terminal's output): its row is painted before the display update returns.
 TEST(TerminalView, EchoIsPaintedWithinItsDisplayUpdate) {
