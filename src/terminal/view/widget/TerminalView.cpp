@@ -674,11 +674,15 @@ bool isModifierKey(int key) {
 
 } // namespace
 
-bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
-    const auto [flags, applicationCursor] = binding_->host().stateLock().withLock([&] {
+TerminalView::KeyModes TerminalView::keyModes() {
+    return binding_->host().stateLock().withLock([&] {
         Terminal &t = binding_->terminal();
-        return std::pair(t.keyboardEnhancementFlags(), t.modes().applicationCursor);
+        return KeyModes{t.keyboardEnhancementFlags(), t.modes().applicationCursor};
     });
+}
+
+bool TerminalView::enhancedKey(QKeyEvent *event, bool release, const KeyModes &modes) {
+    const auto [flags, applicationCursor] = modes;
     if (flags.rawValue == 0)
         return false;
     // While a composition is shown, keys belong to the input method.
@@ -700,7 +704,7 @@ void TerminalView::keyReleaseEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
         event->key() == Qt::Key_Meta)
         setCommandActive(false);
-    enhancedKey(event, true);
+    enhancedKey(event, true, keyModes());
     event->accept();
 }
 
@@ -714,17 +718,17 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
     }
     // Every key press ends the selection, also one that sends nothing; modifiers alone do not.
     // Only a selection that was there costs a repaint of the whole view: a typed key's own
-    // echo repaints its row alone.
-    if (!isModifierKey(event->key())) {
-        binding_->host().submitUser([this] {
-            if (!selection_->active())
-                return;
-            selection_->setActive(false);
-            binding_->terminal().updateFullScreen();
-            binding_->display().displayImmediately();
-        });
-    }
-    if (enhancedKey(event, false)) {
+    // echo repaints its row alone. The key's bytes go first: waking the parser thread for the
+    // selection before them would only delay them.
+    struct SelectionEnd {
+        TerminalView *view;
+        ~SelectionEnd() {
+            if (view)
+                view->endSelectionAfterKey();
+        }
+    } selectionEnd{isModifierKey(event->key()) ? nullptr : this};
+    const KeyModes current = keyModes();
+    if (enhancedKey(event, false, current)) {
         event->accept();
         return;
     }
@@ -735,8 +739,7 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
     LegacyKeyEncoder::Modes modes;
     modes.optionAsMeta = optionAsMetaKey;
     modes.backspaceSendsControlH = backspaceSendsControlH;
-    modes.applicationCursor = binding_->host().stateLock().withLock(
-        [&] { return binding_->terminal().modes().applicationCursor; });
+    modes.applicationCursor = current.applicationCursor;
     const KeyOutcome outcome =
         LegacyKeyEncoder::encode({event->key(), event->modifiers(), event->text()}, modes);
     switch (outcome.kind) {
@@ -760,6 +763,16 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
         break;
     }
     event->accept();
+}
+
+void TerminalView::endSelectionAfterKey() {
+    binding_->host().submitUser([this] {
+        if (!selection_->active())
+            return;
+        selection_->setActive(false);
+        binding_->terminal().updateFullScreen();
+        binding_->display().displayImmediately();
+    });
 }
 
 bool TerminalView::event(QEvent *event) {
