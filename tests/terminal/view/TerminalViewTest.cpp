@@ -564,6 +564,35 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     EXPECT_EQ(std::get<1>(selected()), std::get<1>(first));
 }
 
+// The caret shows the cell under it, not a neighbour's: over a W it holds more ink than over an
+// i, whichever of the two stands beside it.
+TEST(TerminalView, CaretShowsTheCharacterUnderIt) {
+    auto inkUnderCaret = [](const std::string &printed) {
+        TerminalView view;
+        view.setCursorStyle(CursorStyle::steadyBlock);
+        open(view, "printf '" + printed + "'; exec sleep 30", {400, 200});
+        EXPECT_TRUE(eventuallyTrue([&] {
+            return screenOf(view).find("iiiiii") != std::string::npos ||
+                   screenOf(view).find("WWWWWW") != std::string::npos;
+        }));
+        EXPECT_TRUE(eventuallyTrue([&] {
+            QApplication::processEvents();
+            return view.caretView()->isVisible() &&
+                   view.caretView()->pos().x() >= int(6 * view.cellDimension().width());
+        }));
+        const QImage caret = view.caretView()->grab().toImage();
+        const QRgb base = caret.pixel(0, 0);
+        int ink = 0;
+        for (int y = 0; y < caret.height(); ++y)
+            for (int x = 0; x < caret.width(); ++x)
+                ink += caret.pixel(x, y) != base;
+        return ink;
+    };
+    const int overW = inkUnderCaret("iiiiiiWi\\b\\b");
+    const int overI = inkUnderCaret("WWWWWWiW\\b\\b");
+    EXPECT_GT(overW, overI);
+}
+
 TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
     TerminalView view;
     open(view, "stty raw -echo; printf 'go\\n'; head -c 6 | od -An -tx1; sleep 30", {400, 200});

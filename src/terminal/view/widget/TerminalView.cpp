@@ -341,10 +341,11 @@ void TerminalView::updateCaret() {
         CaretPlace p{!t.modes().cursorHidden, b.x(), b.yBase() + b.y() - b.yDisp(), std::nullopt};
         const std::int64_t line = b.yBase() + b.y();
         if (line >= 0 && line < b.lines().count()) {
-            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
-            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
-            if (x >= 0)
-                p.cell = cells[std::size_t(x)];
+            // Only the cells up to the caret's are resolved: this runs for every echo.
+            const std::int64_t through = std::min<std::int64_t>(b.x(), b.cols() - 1);
+            const auto cells = resolveRenderCells(t, b.lines()[line], through + 1);
+            if (through >= 0 && std::int64_t(cells.size()) > through)
+                p.cell = cells[std::size_t(through)];
         }
         return p;
     });
