@@ -413,7 +413,11 @@ TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp)
     EXPECT_FALSE(process->readSuspendedForBackpressure()) << outstanding;
     EXPECT_TRUE(eventuallyTrueOffMain([&] { return sink.size() > paused; }, 5000))
         << "reading did not resume";
+    // Terminated, the process hands the sink nothing more, also from a read in flight.
     process->terminate();
+    const std::size_t atTerminate = sink.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sink.size(), atTerminate) << "the sink was fed after terminate";
 }
 
 TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {

@@ -597,6 +597,10 @@ void LocalProcess::startProcess(const std::string &executable, const std::vector
 
     auto channel = std::make_shared<Channel>(std::make_shared<FdHolder>(master), 0);
     {
+        std::lock_guard guard(sinkLock_);
+        sinkOpen_ = true;
+    }
+    {
         std::lock_guard lock(pendingLock_);
         ++ioGeneration_;
         readOpInFlight_ = false;
@@ -728,6 +732,11 @@ bool LocalProcess::enqueueReceivedData(std::span<const std::uint8_t> bytes, bool
 }
 
 bool LocalProcess::sinkReceivedData(std::span<const std::uint8_t> bytes, bool opEnded) {
+    // Held while the sink runs: once `terminate` has closed it, a read still in flight on the
+    // reading thread is dropped instead of reaching an owner that let go of the process.
+    std::lock_guard sinkGuard(sinkLock_);
+    if (!sinkOpen_)
+        return false;
     const std::size_t count = bytes.size();
     bool paused = false;
     {
@@ -897,6 +906,10 @@ void LocalProcess::terminate() {
     if (isAdopted_) {
         detach();
         return;
+    }
+    {
+        std::lock_guard guard(sinkLock_);
+        sinkOpen_ = false;
     }
     {
         std::lock_guard lock(pendingLock_);

@@ -132,7 +132,8 @@ public:
     // whose consumer accepts them from any thread (a terminal host parsing on its own thread).
     // Output then reaches the parser without waiting for a busy main thread: a typed key's echo
     // behind another terminal's frame, among others. `onConsumed` may be called on any thread;
-    // reading pauses and resumes as with the main queue. Set before the child starts.
+    // reading pauses and resumes as with the main queue; after `terminate` it hears nothing
+    // more. Set before the child starts.
     using ReadSink =
         std::function<void(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed)>;
     void setReadSink(ReadSink sink) { readSink_ = std::move(sink); }
@@ -167,6 +168,9 @@ private:
     std::shared_ptr<SerialQueue> queue_;
     std::shared_ptr<SerialQueue> writeQueue_;
     ReadSink readSink_;
+    // Cleared by `terminate`: from then on no read reaches the sink.
+    std::mutex sinkLock_;
+    bool sinkOpen_ = true;
 
     std::atomic<int> childfd_{-1};
     int shellPid_ = 0;
