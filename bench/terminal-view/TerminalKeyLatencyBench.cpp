@@ -8,11 +8,19 @@
 //
 // The echo window and the flood window lie side by side, so neither covers the other. The caret
 // does not blink in either program, so the only drawing after a key is the key's echo.
+//
+// With --trace, the view's own stages are timed too (one clock for both processes): press to the
+// key event, the key event itself (the write to the program among it), its end to the echo's
+// presentation on the main thread (the read, the parse and the hops between threads), to the
+// paint, the paint, and the paint's end to the damage report; their p50 and p95 are printed.
 #include "terminal/view/widget/TerminalView.h"
 
 #include "BenchAnsiFile.h"
 
+#include "terminal/view/ProcessBinding.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -53,6 +61,64 @@ constexpr int keyTimeoutMs = 2000;
 
 using Clock = std::chrono::steady_clock;
 
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// The environment variable that hands the views' process the file to trace its stages into.
+constexpr const char *traceFileVariable = "PICTAVO_KEY_TRACE_FILE";
+
+// Timestamps of the echo view's stages, one line each: "key <start> <end>", "present <t>",
+// "paint <start> <end>", and the other view's paints, "otherPaint <start> <end>". Key and paint events are delivered again from inside the filter, so
+// that their end is seen too.
+class StageTrace : public QObject {
+public:
+    StageTrace(TerminalView &view, TerminalView &other, const char *path)
+        : view_(view), other_(other), out_(std::fopen(path, "w")) {
+        if (!out_)
+            return;
+        qApp->installEventFilter(this);
+        view.binding().onSliceEnded = [this](const FeedSlice::Outcome &) {
+            std::fprintf(out_, "present %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(out_);
+        };
+    }
+    ~StageTrace() override {
+        if (out_)
+            std::fclose(out_);
+    }
+
+    bool eventFilter(QObject *target, QEvent *event) override {
+        if (inside_ || (target != &view_ && target != &other_))
+            return false;
+        const char *stage = nullptr;
+        if (target == &other_)
+            stage = event->type() == QEvent::Paint ? "otherPaint" : nullptr;
+        else if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->text() == QStringLiteral("a"))
+            stage = "key";
+        else if (event->type() == QEvent::Paint)
+            stage = "paint";
+        if (!stage)
+            return false;
+        const std::int64_t start = nowNs();
+        inside_ = true;
+        QCoreApplication::sendEvent(target, event);
+        inside_ = false;
+        std::fprintf(out_, "%s %lld %lld\n", stage, static_cast<long long>(start),
+                     static_cast<long long>(nowNs()));
+        std::fflush(out_);
+        return true;
+    }
+
+private:
+    TerminalView &view_;
+    TerminalView &other_;
+    std::FILE *out_;
+    bool inside_ = false;
+};
+
 // The shell loop that floods a window: the benchmarks' coloured file, over and over; or, for
 // the figure without a flood, a window that shows nothing new.
 std::string floodOrIdle(bool flood) {
@@ -82,6 +148,9 @@ int runViews(int argc, char **argv, bool flood) {
     other.startProcess("/bin/sh", {"-c", floodOrIdle(flood)});
     echo.activateWindow();
     echo.setFocus();
+    std::unique_ptr<StageTrace> trace;
+    if (const char *path = std::getenv(traceFileVariable))
+        trace = std::make_unique<StageTrace>(echo, other, path);
     std::printf("%lu\n", static_cast<unsigned long>(echo.winId()));
     std::fflush(stdout);
     return app.exec();
@@ -154,6 +223,9 @@ public:
 
     // Milliseconds from the press of "a" to the first damage of the window; none on a timeout.
     std::optional<double> typeA() { return press(keyA_); }
+    // The last press and its damage report, in `nowNs` time (the damage 0 on a timeout).
+    std::int64_t lastPressNs() const { return pressNs_; }
+    std::int64_t lastDamageNs() const { return damageNs_; }
     void typeReturn() {
         press(keyReturn_);
         quiet(std::chrono::milliseconds(50));
@@ -163,13 +235,17 @@ private:
     std::optional<double> press(xcb_keycode_t key) {
         quiet(settle);
         const auto start = Clock::now();
+        pressNs_ = nowNs();
+        damageNs_ = 0;
         xcb_test_fake_input(conn_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(conn_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(conn_);
         const auto deadline = start + std::chrono::milliseconds(keyTimeoutMs);
         while (Clock::now() < deadline) {
-            if (waitForDamage(deadline))
+            if (waitForDamage(deadline)) {
+                damageNs_ = nowNs();
                 return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
         }
         return std::nullopt;
     }
@@ -230,6 +306,11 @@ private:
     xcb_damage_damage_t damage_ = 0;
     std::uint8_t damageEvent_ = 0;
     xcb_keycode_t keyA_ = 0, keyReturn_ = 0;
+    std::int64_t pressNs_ = 0, damageNs_ = 0;
+};
+
+struct KeyTimes {
+    std::int64_t pressNs, damageNs;
 };
 
 double percentile(std::vector<double> samples, double p) {
@@ -240,8 +321,9 @@ double percentile(std::vector<double> samples, double p) {
     return samples[std::min(index, samples.size() - 1)];
 }
 
-// Types the warm-up and the timed keys into `window` and reports them on `state`.
-void measure(benchmark::State &state, xcb_window_t window) {
+// Types the warm-up and the timed keys into `window` and reports them on `state`; the timed
+// keys' press and damage times go to `times` when given.
+void measure(benchmark::State &state, xcb_window_t window, std::vector<KeyTimes> *times = nullptr) {
     KeyProbe probe;
     if (auto error = probe.setUp()) {
         state.SkipWithError(error->c_str());
@@ -257,6 +339,8 @@ void measure(benchmark::State &state, xcb_window_t window) {
             const std::optional<double> ms = probe.typeA();
             if (i < warmUpKeys)
                 continue;
+            if (times)
+                times->push_back({probe.lastPressNs(), probe.lastDamageNs()});
             if (ms)
                 samples.push_back(*ms);
             else
@@ -271,6 +355,78 @@ void measure(benchmark::State &state, xcb_window_t window) {
     state.counters["p95_ms"] = percentile(samples, 0.95);
     state.counters["keys"] = double(samples.size());
     state.counters["timeouts"] = timeouts;
+}
+
+bool tracing = false;
+
+// Splits each timed key's way into the stages the views' trace saw, and prints p50 and p95 of
+// each. A stage a key's trace lacks (a timeout, a paint merged with another) is left out.
+void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bool flood) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> keyEvents, paints, otherPaints;
+    std::vector<std::int64_t> presents;
+    std::ifstream in(path);
+    std::string stage;
+    while (in >> stage) {
+        long long a = 0, b = 0;
+        if (stage == "present" && in >> a)
+            presents.push_back(a);
+        else if (stage == "key" && in >> a >> b)
+            keyEvents.emplace_back(a, b);
+        else if (stage == "paint" && in >> a >> b)
+            paints.emplace_back(a, b);
+        else if (stage == "otherPaint" && in >> a >> b)
+            otherPaints.emplace_back(a, b);
+    }
+    // The first of `events` (sorted) that starts within [from, to].
+    auto firstIn = [](const auto &events, std::int64_t from, std::int64_t to, auto start) {
+        for (const auto &e : events)
+            if (start(e) >= from && start(e) <= to)
+                return &e;
+        return static_cast<decltype(&events.front())>(nullptr);
+    };
+    auto pairStart = [](const std::pair<std::int64_t, std::int64_t> &e) { return e.first; };
+    auto plain = [](const std::int64_t &e) { return e; };
+    const char *names[] = {"press>keyEvent", "keyEvent",  "keyEnd>present",
+                           "present>paint",  "paint",     "paintEnd>damage"};
+    std::vector<double> stages[6];
+    // Keys during which the other view painted, and how long those paints took.
+    int keysBehindOtherPaint = 0;
+    std::vector<double> otherPaintMs;
+    for (const auto &p : otherPaints)
+        otherPaintMs.push_back(double(p.second - p.first) / 1e6);
+    for (const KeyTimes &k : keys) {
+        if (k.damageNs == 0)
+            continue;
+        for (const auto &p : otherPaints)
+            if (p.second > k.pressNs && p.first < k.damageNs) {
+                ++keysBehindOtherPaint;
+                break;
+            }
+        const auto *key = firstIn(keyEvents, k.pressNs, k.damageNs, pairStart);
+        if (!key)
+            continue;
+        stages[0].push_back(double(key->first - k.pressNs) / 1e6);
+        stages[1].push_back(double(key->second - key->first) / 1e6);
+        const auto *present = firstIn(presents, key->second, k.damageNs, plain);
+        if (!present)
+            continue;
+        stages[2].push_back(double(*present - key->second) / 1e6);
+        const auto *paint = firstIn(paints, *present, k.damageNs, pairStart);
+        if (!paint)
+            continue;
+        stages[3].push_back(double(paint->first - *present) / 1e6);
+        stages[4].push_back(double(paint->second - paint->first) / 1e6);
+        stages[5].push_back(double(k.damageNs - paint->second) / 1e6);
+    }
+    std::fprintf(stderr, "stages of the view's keys, flood:%d (ms)\n", flood ? 1 : 0);
+    for (int i = 0; i < 6; ++i)
+        std::fprintf(stderr, "  %-16s p50 %.3f  p95 %.3f  keys %zu\n", names[i],
+                     percentile(stages[i], 0.50), percentile(stages[i], 0.95), stages[i].size());
+    std::fprintf(stderr, "  the other view painted during %d keys; its paints p50 %.3f p95 %.3f "
+                         "max %.3f, %zu paints\n",
+                 keysBehindOtherPaint, percentile(otherPaintMs, 0.5),
+                 percentile(otherPaintMs, 0.95), percentile(otherPaintMs, 1.0),
+                 otherPaintMs.size());
 }
 
 // Waits until `path` holds a line, for at most `seconds`.
@@ -294,7 +450,11 @@ void BM_ViewKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(idFile);
     const int fd = open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const bool flood = state.range(0) == 1;
+    const std::string traceFile = idFile + "-trace";
+    if (tracing)
+        setenv(traceFileVariable, traceFile.c_str(), 1);
     const pid_t views = spawn({self, flood ? "--views" : "--views-idle"}, fd);
+    unsetenv(traceFileVariable);
     close(fd);
     const std::string id = waitForLine(idFile, 20);
     if (views < 0 || id.empty()) {
@@ -303,9 +463,14 @@ void BM_ViewKeyToPixels(benchmark::State &state) {
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // mapped, drawn, flooding
-    measure(state, xcb_window_t(std::stoul(id)));
+    std::vector<KeyTimes> times;
+    measure(state, xcb_window_t(std::stoul(id)), tracing ? &times : nullptr);
     stop(views);
     std::filesystem::remove(idFile);
+    if (tracing) {
+        reportStages(traceFile, times, flood);
+        std::filesystem::remove(traceFile);
+    }
 }
 
 void BM_XtermKeyToPixels(benchmark::State &state) {
@@ -351,6 +516,13 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--views-idle") == 0)
         return runViews(argc, argv, false);
     self = std::filesystem::canonical("/proc/self/exe").string();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--trace") == 0) {
+            tracing = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     bench::ansiFile(); // written once, before any window floods with it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

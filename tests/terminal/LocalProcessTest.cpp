@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace pictavo::term;
 using pictavo::test::eventuallyTrue;
@@ -312,6 +313,111 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsDeliveredBeforeI
     EXPECT_EQ(recorder->receivedAtEnd, total);
     EXPECT_EQ(recorder->received, total);
     EXPECT_EQ(recorder->exitCode, 0);
+}
+
+namespace {
+
+// A read sink as a terminal host would be: it takes chunks on whatever thread hands them over
+// and keeps them, with their consumption callbacks, under its own lock.
+struct SinkRecorder {
+    std::mutex lock;
+    std::string output;
+    std::set<std::thread::id> threads;
+    std::vector<std::pair<std::size_t, std::function<void()>>> held;
+    bool consume = true;
+
+    LocalProcess::ReadSink sink() {
+        return [this](std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
+            {
+                std::lock_guard guard(lock);
+                output.append(chunk.begin(), chunk.end());
+                threads.insert(std::this_thread::get_id());
+                if (!consume) {
+                    held.emplace_back(chunk.size(), std::move(onConsumed));
+                    return;
+                }
+            }
+            onConsumed();
+        };
+    }
+    std::size_t size() {
+        std::lock_guard guard(lock);
+        return output.size();
+    }
+};
+
+// Waits without serving the main thread's event loop: what arrives comes from elsewhere.
+template <class Condition> bool eventuallyTrueOffMain(Condition &&condition, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(LocalProcessTest, AReadSinkTakesEveryByteInOrderWhileTheMainThreadRunsNothing) {
+    std::string expected;
+    for (int i = 1; i <= 200000; ++i)
+        expected += std::to_string(i) + '\n';
+    auto recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    auto process = LocalProcess::create(recorder);
+    process->setReadSink(sink.sink());
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 200000"});
+    ASSERT_TRUE(eventuallyTrueOffMain([&] { return sink.size() >= expected.size(); }, 20000))
+        << sink.size() << " of " << expected.size() << " bytes";
+    {
+        std::lock_guard guard(sink.lock);
+        EXPECT_TRUE(sink.output == expected) << "bytes lost, doubled or reordered";
+        EXPECT_EQ(sink.threads.count(std::this_thread::get_id()), 0u);
+    }
+    EXPECT_EQ(recorder->received, 0u) << "the sink's bytes also went to the delegate";
+    // The end still comes through the delivery queue, after the output.
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 5000));
+    EXPECT_EQ(recorder->exitCode, 0);
+    EXPECT_EQ(process->pendingBytes(), 0u);
+}
+
+TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp) {
+    auto recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    sink.consume = false;
+    auto process = LocalProcess::create(recorder);
+    process->setReadSink(sink.sink());
+    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
+    ASSERT_TRUE(
+        eventuallyTrueOffMain([&] { return process->readSuspendedForBackpressure(); }, 20000));
+    const std::size_t paused = process->pendingBytes();
+    EXPECT_GE(paused, LocalProcess::pendingHighWaterBytes);
+    EXPECT_LT(paused, LocalProcess::pendingHighWaterBytes + LocalProcess::readSize);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sink.size(), paused) << "reading went on while paused";
+
+    std::vector<std::pair<std::size_t, std::function<void()>>> held;
+    {
+        std::lock_guard guard(sink.lock);
+        held.swap(sink.held);
+    }
+    std::size_t outstanding = paused;
+    std::size_t next = 0;
+    while (outstanding > LocalProcess::pendingLowWaterBytes) {
+        ASSERT_LT(next, held.size());
+        EXPECT_TRUE(process->readSuspendedForBackpressure()) << outstanding;
+        outstanding -= held[next].first;
+        held[next++].second();
+    }
+    EXPECT_FALSE(process->readSuspendedForBackpressure()) << outstanding;
+    EXPECT_TRUE(eventuallyTrueOffMain([&] { return sink.size() > paused; }, 5000))
+        << "reading did not resume";
+    // Terminated, the process hands the sink nothing more, also from a read in flight.
+    process->terminate();
+    const std::size_t atTerminate = sink.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sink.size(), atTerminate) << "the sink was fed after terminate";
 }
 
 TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {

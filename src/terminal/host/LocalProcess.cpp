@@ -597,6 +597,10 @@ void LocalProcess::startProcess(const std::string &executable, const std::vector
 
     auto channel = std::make_shared<Channel>(std::make_shared<FdHolder>(master), 0);
     {
+        std::lock_guard guard(sinkLock_);
+        sinkOpen_ = true;
+    }
+    {
         std::lock_guard lock(pendingLock_);
         ++ioGeneration_;
         readOpInFlight_ = false;
@@ -678,6 +682,11 @@ void LocalProcess::childProcessRead(bool done, std::span<const std::uint8_t> dat
     }
     if (loggingDir_)
         writeDump(data);
+    if (readSink_) {
+        if (sinkReceivedData(data, done) && done)
+            armPtyRead();
+        return;
+    }
     if (usesMainQueue()) {
         if (enqueueReceivedData(data, done) && done)
             armPtyRead();
@@ -719,6 +728,31 @@ bool LocalProcess::enqueueReceivedData(std::span<const std::uint8_t> bytes, bool
                 self->drainReceivedData();
         });
     }
+    return !paused;
+}
+
+bool LocalProcess::sinkReceivedData(std::span<const std::uint8_t> bytes, bool opEnded) {
+    // Held while the sink runs: once `terminate` has closed it, a read still in flight on the
+    // reading thread is dropped instead of reaching an owner that let go of the process.
+    std::lock_guard sinkGuard(sinkLock_);
+    if (!sinkOpen_)
+        return false;
+    const std::size_t count = bytes.size();
+    bool paused = false;
+    {
+        // Counted before the sink may consume them, so that the count never runs below zero.
+        std::lock_guard lock(pendingLock_);
+        pendingBytes_ += count;
+        if (opEnded && pendingBytes_ >= pendingHighWaterBytes) {
+            readSuspended_ = true;
+            paused = true;
+        }
+    }
+    std::weak_ptr<LocalProcess> weak = weak_from_this();
+    readSink_(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), [weak, count] {
+        if (auto self = weak.lock())
+            self->noteConsumed(count);
+    });
     return !paused;
 }
 
@@ -872,6 +906,10 @@ void LocalProcess::terminate() {
     if (isAdopted_) {
         detach();
         return;
+    }
+    {
+        std::lock_guard guard(sinkLock_);
+        sinkOpen_ = false;
     }
     {
         std::lock_guard lock(pendingLock_);

@@ -128,6 +128,16 @@ public:
     bool usesMainQueue() const { return !queue_; }
     bool debugIO = false;
 
+    // Takes each read's bytes on the reading thread, instead of the delivery queue, for an owner
+    // whose consumer accepts them from any thread (a terminal host parsing on its own thread).
+    // Output then reaches the parser without waiting for a busy main thread: a typed key's echo
+    // behind another terminal's frame, among others. `onConsumed` may be called on any thread;
+    // reading pauses and resumes as with the main queue; after `terminate` it hears nothing
+    // more. Set before the child starts.
+    using ReadSink =
+        std::function<void(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed)>;
+    void setReadSink(ReadSink sink) { readSink_ = std::move(sink); }
+
     // Bytes enqueued and not yet reported consumed; whether reading is paused for that.
     std::size_t pendingBytes() const;
     // Bytes queued for writing to the child. Writes still queued when the child's side of the
@@ -143,6 +153,8 @@ private:
 
     void post(std::function<void()> work);
     bool enqueueReceivedData(std::span<const std::uint8_t> bytes, bool opEnded);
+    // Hands a read to `readSink_` on the reading thread; false when reading pauses for it.
+    bool sinkReceivedData(std::span<const std::uint8_t> bytes, bool opEnded);
     void armPtyRead();
     void childProcessRead(bool done, std::span<const std::uint8_t> data, std::uint64_t gen);
     void noteConsumed(std::size_t count);
@@ -155,6 +167,10 @@ private:
     std::weak_ptr<LocalProcessDelegate> delegate_;
     std::shared_ptr<SerialQueue> queue_;
     std::shared_ptr<SerialQueue> writeQueue_;
+    ReadSink readSink_;
+    // Cleared by `terminate`: from then on no read reaches the sink.
+    std::mutex sinkLock_;
+    bool sinkOpen_ = true;
 
     std::atomic<int> childfd_{-1};
     int shellPid_ = 0;

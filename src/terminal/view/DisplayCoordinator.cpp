@@ -76,10 +76,12 @@ void DisplayCoordinator::displayImmediately() {
 void DisplayCoordinator::runUpdate() {
     lastUpdateNs_ = clock_.nowNs();
     heldSinceNs_ = 0;
-    priority_.noteDisplayed(this, lastUpdateNs_);
     if (hooks_.updateDisplay)
         hooks_.updateDisplay();
     pending_.store(false);
+    // An echo is drawn (and sent to the screen) inside the update: only then do the other
+    // terminals' parsers go on, which woken earlier would take the processor from the drawing.
+    priority_.noteDisplayed(this, clock_.nowNs());
 }
 
 } // namespace pictavo::term

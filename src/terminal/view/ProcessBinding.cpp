@@ -58,6 +58,16 @@ void ProcessBinding::wire() {
             self->feedBytesNow(bytes);
     };
     process_ = LocalProcess::create(weak_from_this());
+    // A host parsing on its own thread takes output straight from the reading thread: the echo
+    // of a key then crosses to the main thread once, to be shown, not also on its way in.
+    if (host_->isOffMain()) {
+        std::weak_ptr<TerminalHost> weakHost = host_;
+        process_->setReadSink(
+            [weakHost](std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
+                if (auto host = weakHost.lock())
+                    host->submitBytes(std::move(chunk), std::move(onConsumed));
+            });
+    }
     sizer_ = std::make_unique<GridSizer>(
         terminal_->cols(), terminal_->rows(),
         [this](const GridSizer::Submission &submission) { submitResize(submission); });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <thread>
 
 using namespace pictavo::term;
@@ -153,6 +154,20 @@ TEST_F(EchoPriorityTest, AnAwaitedEchoHoldsTheOtherViewsFrameUntilItIsShown) {
     ASSERT_EQ(floodUpdates.size(), 1u);
     EXPECT_GT(floodUpdates[0], keyAt + 20 * ms);
     EXPECT_LE(floodUpdates[0], keyAt + 20 * ms + EchoPriority::echoRecheckNs);
+}
+
+// The other terminals' parsing goes on only once the echo is drawn, not while it is.
+TEST_F(EchoPriorityTest, OtherTerminalsOutputStaysHeldWhileTheEchoIsDrawn) {
+    std::optional<std::uint64_t> holdWhileDrawing;
+    auto view = DisplayCoordinator::create(
+        {nullptr, [&] { holdWhileDrawing = priority.outputHoldNs(flooding.get(), queue.now); }},
+        queue, queue, priority);
+    view->noteUserInput();
+    queue.advanceTo(queue.now + 2 * ms);
+    view->sliceParsed(false);
+    ASSERT_TRUE(holdWhileDrawing.has_value()) << "the echo was not drawn at once";
+    EXPECT_GT(*holdWhileDrawing, 0u) << "the other terminals parsed while the echo was drawn";
+    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now), 0u);
 }
 
 TEST_F(EchoPriorityTest, AnEchoThatNeverComesHoldsNoFrameBeyondTheWait) {

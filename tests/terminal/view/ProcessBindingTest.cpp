@@ -109,6 +109,27 @@ TEST(ProcessBinding, InputBytesReachTheChild) {
     })) << screen(*binding);
 }
 
+// The program's output is parsed while the main thread is busy elsewhere (drawing another
+// terminal, say): only the presentation of it waits for the main thread.
+TEST(ProcessBinding, OutputIsParsedWhileTheMainThreadRunsNothing) {
+    auto binding = makeBinding();
+    binding->startProcess("/bin/sh", {"-c", "stty raw -echo; echo parsed off main; exec cat"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen(*binding).find("parsed off main") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(screen(*binding).find("parsed off main"), std::string::npos) << screen(*binding);
+    // Typed bytes echo back the same way, in the order typed.
+    const std::string typed = "abcdefghij";
+    for (char c : typed)
+        binding->sendInput(std::span(reinterpret_cast<const std::uint8_t *>(&c), 1));
+    const auto echoed = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen(*binding).find(typed) == std::string::npos &&
+           std::chrono::steady_clock::now() < echoed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(screen(*binding).find(typed), std::string::npos) << screen(*binding);
+}
+
 TEST(ProcessBinding, ClipboardTextFromTheProgramIsBounded) {
     auto binding = makeBinding();
     QClipboard *clipboard = QGuiApplication::clipboard();

@@ -564,6 +564,35 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     EXPECT_EQ(std::get<1>(selected()), std::get<1>(first));
 }
 
+// The caret shows the cell under it, not a neighbour's: over a W it holds more ink than over an
+// i, whichever of the two stands beside it.
+TEST(TerminalView, CaretShowsTheCharacterUnderIt) {
+    auto inkUnderCaret = [](const std::string &printed) {
+        TerminalView view;
+        view.setCursorStyle(CursorStyle::steadyBlock);
+        open(view, "printf '" + printed + "'; exec sleep 30", {400, 200});
+        EXPECT_TRUE(eventuallyTrue([&] {
+            return screenOf(view).find("iiiiii") != std::string::npos ||
+                   screenOf(view).find("WWWWWW") != std::string::npos;
+        }));
+        EXPECT_TRUE(eventuallyTrue([&] {
+            QApplication::processEvents();
+            return view.caretView()->isVisible() &&
+                   view.caretView()->pos().x() >= int(6 * view.cellDimension().width());
+        }));
+        const QImage caret = view.caretView()->grab().toImage();
+        const QRgb base = caret.pixel(0, 0);
+        int ink = 0;
+        for (int y = 0; y < caret.height(); ++y)
+            for (int x = 0; x < caret.width(); ++x)
+                ink += caret.pixel(x, y) != base;
+        return ink;
+    };
+    const int overW = inkUnderCaret("iiiiiiWi\\b\\b");
+    const int overI = inkUnderCaret("WWWWWWiW\\b\\b");
+    EXPECT_GT(overW, overI);
+}
+
 TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {
     TerminalView view;
     open(view, "stty raw -echo; printf 'go\\n'; head -c 6 | od -An -tx1; sleep 30", {400, 200});
@@ -1218,6 +1247,37 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
         QApplication::processEvents();
         return !view.selectionActive() && view.painted.contains(view.rect());
     })) << "the highlight stays on rows that were not repainted";
+}
+
+// Keys typed while another view floods reach the program, and their echo the screen, whole
+// and in the order typed; the echo view hidden and shown again between them loses nothing.
+TEST(TerminalView, KeysTypedBesideAFloodEchoWholeAndInOrder) {
+    TerminalView flood;
+    open(flood, "while :; do seq 1 5000; done", {640, 300});
+    TerminalView view;
+    open(view, "stty -icanon -echo; printf 'ready\\n'; exec cat", {640, 300});
+    ASSERT_TRUE(shows(view, "ready"));
+    ASSERT_TRUE(shows(flood, "0\n"));
+    const QString first = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const QString second = QStringLiteral("0123456789ABCDEFGHIJ");
+    QTest::keyClicks(&view, first);
+    view.hide();
+    QTest::keyClicks(&view, second);
+    ASSERT_TRUE(shows(view, (first + second).toStdString()))
+        << "echo while hidden: " << screenOf(view);
+    view.show();
+    EXPECT_TRUE(shows(view, "ready\n" + (first + second).toStdString())) << screenOf(view);
+    // The view draws the echoed row, not only holds it in the grid.
+    const QImage shot = view.grab().toImage();
+    const QSizeF cell = view.cellDimension();
+    const QRect echoRow(0, int(std::ceil(cell.height())), int(cell.width() * 20),
+                        int(cell.height()) - 1);
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+    bool drawn = false;
+    for (int y = echoRow.top(); y <= echoRow.bottom() && !drawn; ++y)
+        for (int x = echoRow.left(); x <= echoRow.right() && !drawn; ++x)
+            drawn = shot.pixel(x, y) != background;
+    EXPECT_TRUE(drawn) << "the echoed row is blank on screen";
 }
 
 // The echo of a key does not wait in the main thread's queue behind other work (another

@@ -341,10 +341,11 @@ void TerminalView::updateCaret() {
         CaretPlace p{!t.modes().cursorHidden, b.x(), b.yBase() + b.y() - b.yDisp(), std::nullopt};
         const std::int64_t line = b.yBase() + b.y();
         if (line >= 0 && line < b.lines().count()) {
-            const auto cells = resolveRenderCells(t, b.lines()[line], b.cols());
-            const std::int64_t x = std::min<std::int64_t>(b.x(), std::int64_t(cells.size()) - 1);
-            if (x >= 0)
-                p.cell = cells[std::size_t(x)];
+            // Only the cells up to the caret's are resolved: this runs for every echo.
+            const std::int64_t through = std::min<std::int64_t>(b.x(), b.cols() - 1);
+            const auto cells = resolveRenderCells(t, b.lines()[line], through + 1);
+            if (through >= 0 && std::int64_t(cells.size()) > through)
+                p.cell = cells[std::size_t(through)];
         }
         return p;
     });
@@ -674,11 +675,15 @@ bool isModifierKey(int key) {
 
 } // namespace
 
-bool TerminalView::enhancedKey(QKeyEvent *event, bool release) {
-    const auto [flags, applicationCursor] = binding_->host().stateLock().withLock([&] {
+TerminalView::KeyModes TerminalView::keyModes() {
+    return binding_->host().stateLock().withLock([&] {
         Terminal &t = binding_->terminal();
-        return std::pair(t.keyboardEnhancementFlags(), t.modes().applicationCursor);
+        return KeyModes{t.keyboardEnhancementFlags(), t.modes().applicationCursor};
     });
+}
+
+bool TerminalView::enhancedKey(QKeyEvent *event, bool release, const KeyModes &modes) {
+    const auto [flags, applicationCursor] = modes;
     if (flags.rawValue == 0)
         return false;
     // While a composition is shown, keys belong to the input method.
@@ -700,7 +705,7 @@ void TerminalView::keyReleaseEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Super_L || event->key() == Qt::Key_Super_R ||
         event->key() == Qt::Key_Meta)
         setCommandActive(false);
-    enhancedKey(event, true);
+    enhancedKey(event, true, keyModes());
     event->accept();
 }
 
@@ -714,17 +719,17 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
     }
     // Every key press ends the selection, also one that sends nothing; modifiers alone do not.
     // Only a selection that was there costs a repaint of the whole view: a typed key's own
-    // echo repaints its row alone.
-    if (!isModifierKey(event->key())) {
-        binding_->host().submitUser([this] {
-            if (!selection_->active())
-                return;
-            selection_->setActive(false);
-            binding_->terminal().updateFullScreen();
-            binding_->display().displayImmediately();
-        });
-    }
-    if (enhancedKey(event, false)) {
+    // echo repaints its row alone. The key's bytes go first: waking the parser thread for the
+    // selection before them would only delay them.
+    struct SelectionEnd {
+        TerminalView *view;
+        ~SelectionEnd() {
+            if (view)
+                view->endSelectionAfterKey();
+        }
+    } selectionEnd{isModifierKey(event->key()) ? nullptr : this};
+    const KeyModes current = keyModes();
+    if (enhancedKey(event, false, current)) {
         event->accept();
         return;
     }
@@ -735,8 +740,7 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
     LegacyKeyEncoder::Modes modes;
     modes.optionAsMeta = optionAsMetaKey;
     modes.backspaceSendsControlH = backspaceSendsControlH;
-    modes.applicationCursor = binding_->host().stateLock().withLock(
-        [&] { return binding_->terminal().modes().applicationCursor; });
+    modes.applicationCursor = current.applicationCursor;
     const KeyOutcome outcome =
         LegacyKeyEncoder::encode({event->key(), event->modifiers(), event->text()}, modes);
     switch (outcome.kind) {
@@ -760,6 +764,16 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
         break;
     }
     event->accept();
+}
+
+void TerminalView::endSelectionAfterKey() {
+    binding_->host().submitUser([this] {
+        if (!selection_->active())
+            return;
+        selection_->setActive(false);
+        binding_->terminal().updateFullScreen();
+        binding_->display().displayImmediately();
+    });
 }
 
 bool TerminalView::event(QEvent *event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/core/KeyboardProtocol.h"
 #include "terminal/core/TerminalOptions.h"
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/support/Position.h"
@@ -244,8 +245,16 @@ private:
     void updateHoverLink(std::optional<Position> position,
                          std::optional<bool> commandOverride = std::nullopt);
     bool viewShortcut(const QKeyEvent &event);
+    // What the program asked keys to be sent as, read once per key.
+    struct KeyModes {
+        KittyKeyboardFlags flags;
+        bool applicationCursor = false;
+    };
+    KeyModes keyModes();
     // The key in the enhanced keyboard protocol; false while the program asked for none.
-    bool enhancedKey(QKeyEvent *event, bool release);
+    bool enhancedKey(QKeyEvent *event, bool release, const KeyModes &modes);
+    // A typed key ends the selection, in order with the output before it.
+    void endSelectionAfterKey();
     QString selectedText();
     TerminalFindBarView &ensureFindBar();
     void layoutFindBar();
