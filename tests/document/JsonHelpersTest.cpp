@@ -204,8 +204,9 @@ TEST(JsonTextWriter, NumbersAreShortestAndReadBackExactly) {
             const auto d = static_cast<double>(i);
             const std::string text = numberText(d);
             expectReadsBackAs(text, d);
-            if (d < 1e15)
+            if (d < 1e15) {
                 EXPECT_EQ(text, std::to_string(i) + ".0");
+            }
         }
     }
     // Doubles from every binade, bit patterns taken at random.

@@ -102,8 +102,9 @@ TEST(GlTerminalRenderer, FramesAfterAnEditStillEqualThePainterFrame) {
                    view.caretView()->geometry().x() > view.cellDimension().width() * 5;
         }));
         ASSERT_TRUE(nextFrame(view));
-        if (!renderThread)
+        if (!renderThread) {
             EXPECT_TRUE(view.gpuSurface()->renderer()->lastDrawnSpans().empty());
+        }
         const QImage painter = test::painterFrameWithCaret(view);
         const QImage gpu =
             view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
