@@ -379,9 +379,14 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
     const double cw = cell_.width(), ch = cell_.height();
     auto toDeviceX = [&](double x) { return x * s + device.dx(); };
     auto toDeviceY = [&](double y) { return y * s + device.dy(); };
-    // Device pixel rows wholly inside the row: a copy stays within them.
-    const int rowTopPx = int(std::ceil(toDeviceY(rowTop)));
-    const int rowBottomPx = int(std::floor(toDeviceY(rowTop + ch))); // exclusive
+    // The first device pixel whose centre lies at or after `v`: fills without antialiasing
+    // cover the pixels whose centres they hold, so a cell's background owns the pixels from
+    // its left edge's to its right edge's. A little inwards, for edges met exactly.
+    auto firstPixel = [](double v) { return int(std::ceil(v - 0.5 + 1e-6)); };
+    auto endPixel = [](double v) { return int(std::floor(v - 0.5 - 1e-6)) + 1; };
+    // A copy stays within the row's own pixel rows.
+    const int rowTopPx = firstPixel(toDeviceY(rowTop));
+    const int rowBottomPx = endPixel(toDeviceY(rowTop + ch)); // exclusive
 
     // Device pixel columns that ink drawn before the glyph being looked at may have touched:
     // a copy there would cover it, or be drawn over in a different order.
@@ -391,9 +396,10 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         lastColumn = std::max(lastColumn, g.column + g.columnWidth);
     const int width = int(std::ceil(toDeviceX(cw * double(lastColumn)))) + 4 - left;
     inked_.assign(std::size_t(std::max(width, 0)), 0);
+    // Columns from x0 to x1, and one more on each side.
     auto mark = [&](double x0, double x1) {
-        const int a = std::clamp(int(std::floor(x0)) - 1 - left, 0, width);
-        const int b = std::clamp(int(std::ceil(x1)) + 1 - left, 0, width);
+        const int a = std::clamp(firstPixel(x0) - 1 - left, 0, width);
+        const int b = std::clamp(endPixel(x1) + 1 - left, 0, width);
         std::fill(inked_.begin() + a, inked_.begin() + b, 1);
     };
     auto markAll = [&] { std::fill(inked_.begin(), inked_.end(), 1); };
@@ -453,8 +459,8 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
             const QRect box = picture.box(origin);
             const double slotLeft = toDeviceX(cw * double(placed.column));
             const double slotRight = toDeviceX(cw * double(placed.column + placed.columnWidth));
-            const bool inside = box.left() >= std::ceil(slotLeft) &&
-                                box.right() + 1 <= std::floor(slotRight) &&
+            const bool inside = box.left() >= firstPixel(slotLeft) &&
+                                box.right() + 1 <= endPixel(slotRight) &&
                                 box.top() >= rowTopPx && box.bottom() + 1 <= rowBottomPx;
             const bool copy = inside && !touched(box);
             // Later glyphs stay clear of this one whether it is copied or drawn.
@@ -468,7 +474,8 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         // The run's underlines and strikethroughs come after its glyphs.
         for (const DecorationStroke &stroke : run.strokes) {
             const QRectF bounds = stroke.path.boundingRect();
-            mark(toDeviceX(bounds.left() - stroke.width), toDeviceX(bounds.right() + stroke.width));
+            mark(toDeviceX(bounds.left() - stroke.width),
+                 toDeviceX(bounds.right() + stroke.width));
         }
     }
     painter.setWorldTransform(world);
