@@ -261,7 +261,7 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
 
     // Where every glyph of the row goes, in the order the glyphs are drawn.
     placed_.clear();
-    textRuns_.clear();
+    textRunCount_ = 0;
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
@@ -273,10 +273,13 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
             const double runPen = pen;
             pen += shaped->advance;
             const std::int64_t runStart = segment.column + counter * segment.columnWidth;
-            RowTextRun out;
+            // Entries are reused row after row, keeping their vectors' storage.
+            if (textRunCount_ == textRuns_.size())
+                textRuns_.emplace_back();
+            RowTextRun &out = textRuns_[textRunCount_++];
             out.run = &run;
             out.firstGlyph = placed_.size();
-            out.grid.reserve(shaped->glyphCount);
+            out.grid.clear();
             std::size_t index = 0;
             for (const ShapedRun::Piece &piece : shaped->pieces) {
                 for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
@@ -305,14 +308,19 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
             out.strokes =
                 RunDecorations::strokes(run.style, out.grid, cw, decorationOf(RunFace::normal),
                                         decorationOf(run.style.face), nativeForeground, scale_);
-            textRuns_.push_back(std::move(out));
         }
     }
 
     copyGlyphPictures(painter, info, rowTop);
 
     // Everything not copied, in the order it was laid out, each run followed by its strokes.
-    for (const RowTextRun &run : textRuns_) {
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const RowTextRun &run = textRuns_[r];
+        if (run.strokes.empty() &&
+            std::all_of(placed_.begin() + std::ptrdiff_t(run.firstGlyph),
+                        placed_.begin() + std::ptrdiff_t(run.endGlyph),
+                        [](const PlacedGlyph &g) { return g.copied; }))
+            continue;
         painter.setPen(run.run->style.foreground.isValid() ? run.run->style.foreground
                                                            : nativeForeground);
         QList<quint32> glyphs;
@@ -428,7 +436,8 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
                               painter.deviceTransform().dy() == 0;
     std::uint32_t faceId = 0;
     const ShapedRun::Piece *face = nullptr;
-    for (const RowTextRun &run : textRuns_) {
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const RowTextRun &run = textRuns_[r];
         const TextRunStyle &style = run.run->style;
         const QColor background = style.selectionBackground.value_or(style.background);
         const QColor foreground = style.foreground.isValid() ? style.foreground : nativeForeground;

@@ -144,7 +144,8 @@ private:
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
     std::vector<PlacedGlyph> placed_;
-    std::vector<RowTextRun> textRuns_;
+    std::vector<RowTextRun> textRuns_; // the first textRunCount_ are the row's
+    std::size_t textRunCount_ = 0;
     std::vector<char> inked_; // per device pixel column of the row
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
