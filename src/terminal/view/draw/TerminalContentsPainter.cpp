@@ -205,7 +205,8 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
                                     decorationOf(RunFace::normal));
     RunDecorations::drawBlockElements(painter, info.blockItems, origin, cell_, scale_,
                                       antiAliasCustomBlockGlyphs);
-    drawText(painter, info, rowTop);
+    // Pictures under the text leave its cells' pixels other than their backgrounds: no copies.
+    drawText(painter, info, rowTop, under.empty());
     drawPlaceholders(painter, info, rowTop, source);
     drawImages(over);
     drawImages(plain);
@@ -251,7 +252,7 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
 }
 
 void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info,
-                                       double rowTop) {
+                                       double rowTop, bool copies) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -311,7 +312,8 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
         }
     }
 
-    copyGlyphPictures(painter, info, rowTop);
+    if (copies && cellGlyphImages)
+        copyGlyphPictures(painter, info, rowTop);
 
     // Everything not copied, in the order it was laid out, each run followed by its strokes.
     for (std::size_t r = 0; r < textRunCount_; ++r) {
@@ -360,7 +362,7 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
 
 void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLineInfo &info,
                                                 double rowTop) {
-    if (!cellGlyphImages || placed_.empty())
+    if (placed_.empty())
         return;
     // Copies land on whole device pixels of a raster image whose pixels blend the way the
     // pictures were made; anything else is drawn glyph by glyph.
@@ -405,21 +407,18 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
     const int width = int(std::ceil(toDeviceX(cw * double(lastColumn)))) + 4 - left;
     inked_.assign(std::size_t(std::max(width, 0)), 0);
     // Columns from x0 to x1, and one more on each side.
-    auto mark = [&](double x0, double x1) {
-        const int a = std::clamp(firstPixel(x0) - 1 - left, 0, width);
-        const int b = std::clamp(endPixel(x1) + 1 - left, 0, width);
-        std::fill(inked_.begin() + a, inked_.begin() + b, 1);
+    auto markColumns = [&](int from, int to) { // device pixels, `to` exclusive
+        const int a = std::clamp(from - left, 0, width), b = std::clamp(to - left, 0, width);
+        if (a < b)
+            std::fill(inked_.begin() + a, inked_.begin() + b, 1);
     };
+    auto mark = [&](double x0, double x1) { markColumns(firstPixel(x0) - 1, endPixel(x1) + 1); };
     auto markAll = [&] { std::fill(inked_.begin(), inked_.end(), 1); };
-    auto markInk = [&](const QRect &box) {
-        const int a = std::clamp(box.left() - left, 0, width);
-        const int b = std::clamp(box.right() + 1 - left, 0, width);
-        std::fill(inked_.begin() + a, inked_.begin() + b, 1);
-    };
+    auto markInk = [&](const QRect &box) { markColumns(box.left(), box.right() + 1); };
     auto touched = [&](const QRect &box) {
         const int a = std::clamp(box.left() - left, 0, width);
         const int b = std::clamp(box.right() + 1 - left, 0, width);
-        return std::find(inked_.begin() + a, inked_.begin() + b, 1) != inked_.begin() + b;
+        return a < b && std::find(inked_.begin() + a, inked_.begin() + b, 1) != inked_.begin() + b;
     };
     // Box drawings and block elements are drawn before the text.
     for (const auto *items : {&info.boxItems, &info.blockItems})
@@ -431,9 +430,11 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
     // it; everything else keeps its place in the drawing order.
     QTransform world = painter.worldTransform();
     painter.setWorldTransform(device.inverted() * world);
-    const bool pixelAligned = painter.deviceTransform().type() <= QTransform::TxTranslate &&
-                              painter.deviceTransform().dx() == 0 &&
-                              painter.deviceTransform().dy() == 0;
+    const QTransform aligned = painter.deviceTransform();
+    if (aligned.type() > QTransform::TxTranslate || aligned.dx() != 0 || aligned.dy() != 0) {
+        painter.setWorldTransform(world);
+        return;
+    }
     std::uint32_t faceId = 0;
     const ShapedRun::Piece *face = nullptr;
     for (std::size_t r = 0; r < textRunCount_; ++r) {
@@ -442,7 +443,7 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         const QColor background = style.selectionBackground.value_or(style.background);
         const QColor foreground = style.foreground.isValid() ? style.foreground : nativeForeground;
         // A translucent or missing background leaves pixels the picture cannot know.
-        const bool plain = pixelAligned && background.isValid() && background.alpha() == 255;
+        const bool plain = background.isValid() && background.alpha() == 255;
         for (std::size_t g = run.firstGlyph; g < run.endGlyph; ++g) {
             PlacedGlyph &placed = placed_[g];
             if (!plain) {
@@ -453,7 +454,8 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
                 face = placed.piece;
                 faceId = glyphImages_.faceId(face->faceKey);
             }
-            const CellGlyphImages::Picture picture = glyphImages_.picture(
+            // Used before the next picture() call, which may drop it.
+            const CellGlyphImages::Picture &picture = glyphImages_.picture(
                 {faceId, placed.glyph, foreground.rgba64(), background.rgba64()}, face->font);
             if (picture.clipped) {
                 markAll();

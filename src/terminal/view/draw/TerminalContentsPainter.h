@@ -131,7 +131,9 @@ private:
         std::vector<QPointF> grid;
         std::vector<DecorationStroke> strokes;
     };
-    void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop);
+    // `copies`: glyphs may be copied from kept pictures (their cells show only backgrounds,
+    // box drawings and block elements when the text comes).
+    void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop, bool copies);
     // Copies the glyphs of `placed_` whose kept pictures equal drawing them, and marks them.
     void copyGlyphPictures(QPainter &painter, const ViewLineInfo &info, double rowTop);
     void drawPlaceholders(QPainter &painter, const ViewLineInfo &info, double rowTop,
