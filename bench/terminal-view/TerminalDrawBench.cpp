@@ -88,8 +88,8 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
                 .count());
     }
     report(state, samples, screen.painter.shaper().hitRate());
-    state.counters["copied_per_repaint"] =
-        double(screen.painter.copiedGlyphs()) / double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["copied_per_repaint"] = double(screen.painter.copiedGlyphs()) /
+                                           double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_TerminalContentsRepaint)
     ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})

@@ -44,10 +44,16 @@ const DrawCase drawCases[] = {
      "236mtruecolour\x1b[0m"},
     {"bold and italic", "\x1b[1mbold WMmw \x1b[3mbold italic fjy\x1b[22m italic fjy\x1b[0m"},
     // Slanted letters reach into the next cell, over the letter drawn there.
-    {"italic overhang", "\x1b[3mf\x1b[0mi \x1b[3mff\x1b[0mil \x1b[3;1mfj\x1b[0m|l \x1b[3mW\x1b[0mT"},
-    {"underlined",
-     "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
-     "\x1b[9mstruck\x1b[0m"},
+    {"italic overhang",
+     "\x1b[3mf\x1b[0mi \x1b[3mff\x1b[0mil \x1b[3;1mfj\x1b[0m|l \x1b[3mW\x1b[0mT"},
+    // Ink past the row's top or bottom, or across many cells, over its neighbours' own
+    // backgrounds.
+    {"overflowing", "\x1b[41m\x1b[K\r\n\x1b[0m"
+                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbdab "
+                    "Yy\xcc\x83\xcc\x83 q\x1b[44mjW\x1b[0mWj"
+                    "\r\n\x1b[42m\x1b[K\x1b[0m"},
+    {"underlined", "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
+                   "\x1b[9mstruck\x1b[0m"},
     {"wide", "日本語のテキスト 界語 漢字 a界b"},
     {"emoji", "\xf0\x9f\x98\x80 \xf0\x9f\x8e\x89 ok \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"},
     {"box drawing", "┌──┬──┐ │ab│cd│ words └──┴──┘ ▀▄█░▒▓ x┼y"},
@@ -61,8 +67,8 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
         for (double scale : {1.0, 2.0})
             for (QImage::Format format :
                  {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-                SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale << " format "
-                                                << int(format));
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " at scale " << scale << " format " << int(format));
                 DrawnTerminal t(24, 4, scale);
                 t.terminal.feed(std::string(c.bytes));
                 if (c.selected)
@@ -77,9 +83,8 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
                 EXPECT_GT(t.painter.copiedGlyphs(), copiedBefore);
                 if (HasFailure())
                     drawn.save(QString("/tmp/cellglyphs-%1-%2.png").arg(c.name).arg(scale)),
-                        first.save(QString("/tmp/cellglyphs-%1-%2-copied.png")
-                                       .arg(c.name)
-                                       .arg(scale));
+                        first.save(
+                            QString("/tmp/cellglyphs-%1-%2-copied.png").arg(c.name).arg(scale));
             }
 }
 

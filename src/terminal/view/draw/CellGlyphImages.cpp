@@ -115,9 +115,9 @@ CellGlyphImages::Picture CellGlyphImages::rasterise(const Key &key, const QRawFo
     picture.clipped = x0 == 0 || y0 == 0 || x1 == width - 1 || y1 == height - 1;
     picture.offset = QPoint(x0, y0) - origin;
     // Opaque over an opaque background: a plain copy when drawn.
-    picture.pixels = scratch.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1)
-                         .convertToFormat(background.alpha() == 255 ? QImage::Format_RGB32
-                                                                    : scratch.format());
+    picture.pixels =
+        scratch.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1)
+            .convertToFormat(background.alpha() == 255 ? QImage::Format_RGB32 : scratch.format());
     picture.pixels.setDevicePixelRatio(1);
     return picture;
 }

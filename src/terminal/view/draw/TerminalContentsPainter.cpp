@@ -251,8 +251,8 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
     painter.restore();
 }
 
-void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info,
-                                       double rowTop, bool copies) {
+void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info, double rowTop,
+                                       bool copies) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -285,7 +285,8 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
             for (const ShapedRun::Piece &piece : shaped->pieces) {
                 for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
                     const QPointF natural = piece.positions[i];
-                    const std::int64_t column = runStart + std::int64_t(index) * segment.columnWidth;
+                    const std::int64_t column =
+                        runStart + std::int64_t(index) * segment.columnWidth;
                     const QPointF at(cw * double(column), baseline + natural.y());
                     out.grid.push_back(QPointF(at.x(), baseline));
                     QPointF draw = at;
@@ -318,10 +319,9 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
     // Everything not copied, in the order it was laid out, each run followed by its strokes.
     for (std::size_t r = 0; r < textRunCount_; ++r) {
         const RowTextRun &run = textRuns_[r];
-        if (run.strokes.empty() &&
-            std::all_of(placed_.begin() + std::ptrdiff_t(run.firstGlyph),
-                        placed_.begin() + std::ptrdiff_t(run.endGlyph),
-                        [](const PlacedGlyph &g) { return g.copied; }))
+        if (run.strokes.empty() && std::all_of(placed_.begin() + std::ptrdiff_t(run.firstGlyph),
+                                               placed_.begin() + std::ptrdiff_t(run.endGlyph),
+                                               [](const PlacedGlyph &g) { return g.copied; }))
             continue;
         painter.setPen(run.run->style.foreground.isValid() ? run.run->style.foreground
                                                            : nativeForeground);
@@ -471,8 +471,8 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
             const double slotLeft = toDeviceX(cw * double(placed.column));
             const double slotRight = toDeviceX(cw * double(placed.column + placed.columnWidth));
             const bool inside = box.left() >= firstPixel(slotLeft) &&
-                                box.right() + 1 <= endPixel(slotRight) &&
-                                box.top() >= rowTopPx && box.bottom() + 1 <= rowBottomPx;
+                                box.right() + 1 <= endPixel(slotRight) && box.top() >= rowTopPx &&
+                                box.bottom() + 1 <= rowBottomPx;
             const bool copy = inside && !touched(box);
             // Later glyphs stay clear of this one whether it is copied or drawn.
             markInk(box);
@@ -485,8 +485,7 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         // The run's underlines and strikethroughs come after its glyphs.
         for (const DecorationStroke &stroke : run.strokes) {
             const QRectF bounds = stroke.path.boundingRect();
-            mark(toDeviceX(bounds.left() - stroke.width),
-                 toDeviceX(bounds.right() + stroke.width));
+            mark(toDeviceX(bounds.left() - stroke.width), toDeviceX(bounds.right() + stroke.width));
         }
     }
     painter.setWorldTransform(world);
