@@ -88,6 +88,24 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
             }
 }
 
+TEST(CellGlyphImages, TranslucentPaintingDrawsEveryGlyphWithQt) {
+    DrawnTerminal t(24, 2);
+    t.terminal.feed(std::string("plain words, \x1b[31mred words\x1b[0m"));
+    auto render = [&](bool copies) {
+        t.painter.cellGlyphImages = copies;
+        QImage image(t.viewSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setOpacity(0.5);
+        t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                       ContentsSource::live(t.terminal, t.rows));
+        return image;
+    };
+    const QImage drawn = render(false);
+    EXPECT_EQ(differingPixels(drawn, render(true)), 0);
+    EXPECT_EQ(t.painter.copiedGlyphs(), 0u);
+}
+
 // A grid of coloured words filling every row.
 void feedColouredWords(DrawnTerminal &t) {
     std::string bytes;

@@ -370,6 +370,9 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image)
         return;
+    // A picture is the glyph blended over its background at full opacity.
+    if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
     const QImage::Format format = static_cast<const QImage *>(engine->paintDevice())->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return;
