@@ -96,6 +96,35 @@ BENCHMARK(BM_TerminalContentsRepaint)
     ->ArgNames({"scale", "oneRow", "copies"})
     ->Unit(benchmark::kMillisecond);
 
+// What a glyph first seen in a colour costs: its kept picture made (the glyph drawn by Qt into
+// a scratch image and its ink found), each in a colour not seen before. Beside it the same glyph
+// drawn by Qt straight into the screen image, as a redraw without pictures does.
+// range(0): 1 = pictures made, 0 = drawn by Qt.
+void BM_GlyphFirstSeen(benchmark::State &state) {
+    Screen screen(1);
+    const bool pictures = state.range(0) == 1;
+    const QRawFont font = QRawFont::fromFont(screen.painter.fonts().normal);
+    const quint32 glyph = font.glyphIndexesForString(QStringLiteral("a")).value(0);
+    CellGlyphImages images(std::size_t(1) << 30);
+    const std::uint32_t face = images.faceId(QStringLiteral("bench"));
+    QPainter p(&screen.image);
+    std::uint32_t colour = 0;
+    for (auto _ : state) {
+        const QColor foreground = QColor::fromRgb(colour & 0xffffff);
+        ++colour;
+        if (pictures) {
+            benchmark::DoNotOptimize(
+                images.picture({face, glyph, foreground.rgba64(), QColor(Qt::black).rgba64()}, font)
+                    .pixels.width());
+        } else {
+            p.setPen(foreground);
+            TerminalContentsPainter::drawGlyph(p, font, glyph,
+                                               QPointF(double(colour % 100) * 8, 20), 1);
+        }
+    }
+}
+BENCHMARK(BM_GlyphFirstSeen)->Arg(0)->Arg(1)->ArgName("pictures")->Unit(benchmark::kMicrosecond);
+
 // The peer: every run laid out and drawn by QPainter::drawText, backgrounds filled per run.
 void BM_QtDrawTextRepaint(benchmark::State &state) {
     Screen screen(double(state.range(0)));

@@ -130,6 +130,23 @@ TEST(CellGlyphImages, ASecondRedrawRasterisesNoGlyph) {
     EXPECT_EQ(t.painter.copiedGlyphs() - copied, copied);
 }
 
+TEST(CellGlyphImages, ARedrawMakesAtMostItsShareOfNewPictures) {
+    DrawnTerminal t(40, 8);
+    std::string bytes;
+    for (int i = 0; i < 250; ++i) // a letter in a colour of its own in every cell
+        bytes += "\x1b[38;2;" + std::to_string(i) + ";100;200m" + char('a' + i % 26);
+    t.terminal.feed(bytes);
+    t.painter.newPicturesPerRedraw = 100;
+    const QImage drawn = renderAs(t, QImage::Format_ARGB32_Premultiplied, false);
+    // 250 letters and the blank after them.
+    for (std::uint64_t made : {100u, 200u, 251u, 251u}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(differingPixels(drawn, renderAs(t, QImage::Format_ARGB32_Premultiplied, true)),
+                  0);
+        EXPECT_EQ(t.painter.glyphImages().rasterised(), made);
+    }
+}
+
 TEST(CellGlyphImages, FontScaleAndPaletteChangesDropThePictures) {
     struct Change {
         const char *name;

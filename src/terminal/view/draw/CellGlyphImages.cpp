@@ -48,11 +48,17 @@ void CellGlyphImages::clear() {
     bytes_ = 0;
 }
 
+const CellGlyphImages::Picture *CellGlyphImages::find(const Key &key) {
+    const auto it = pictures_.find(key);
+    if (it == pictures_.end())
+        return nullptr;
+    uses_.splice(uses_.begin(), uses_, it->second.use);
+    return &it->second.picture;
+}
+
 const CellGlyphImages::Picture &CellGlyphImages::picture(const Key &key, const QRawFont &font) {
-    if (auto it = pictures_.find(key); it != pictures_.end()) {
-        uses_.splice(uses_.begin(), uses_, it->second.use);
-        return it->second.picture;
-    }
+    if (const Picture *kept = find(key))
+        return *kept;
     Picture made = rasterise(key, font);
     ++rasterised_;
     const std::size_t cost = std::size_t(made.pixels.sizeInBytes()) + entryOverhead;

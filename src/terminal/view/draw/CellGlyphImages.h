@@ -53,6 +53,8 @@ public:
     // The pixel format of the image drawn into; a change drops every picture.
     void setFormat(QImage::Format format);
 
+    // The kept picture of `key`, if any (then the most recently used).
+    const Picture *find(const Key &key);
     // The picture of `key.glyph` of `font` in `key.foreground` over `key.background`, drawn
     // now when not kept.
     const Picture &picture(const Key &key, const QRawFont &font);

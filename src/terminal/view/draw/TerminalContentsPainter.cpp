@@ -123,6 +123,7 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
         glyphImages_.clear();
         glyphColors_ = {nativeForeground, nativeBackground};
     }
+    newPicturesLeft_ = newPicturesPerRedraw;
     painter.save();
     fillColor(painter, dirty, Qt::transparent, true);
 
@@ -457,9 +458,19 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
                 face = placed.piece;
                 faceId = glyphImages_.faceId(face->faceKey);
             }
-            // Used before the next picture() call, which may drop it.
-            const CellGlyphImages::Picture &picture = glyphImages_.picture(
-                {faceId, placed.glyph, foreground.rgba64(), background.rgba64()}, face->font);
+            const CellGlyphImages::Key key{faceId, placed.glyph, foreground.rgba64(),
+                                           background.rgba64()};
+            // Used before the next picture is looked up, which may drop it.
+            const CellGlyphImages::Picture *kept = glyphImages_.find(key);
+            if (!kept) {
+                if (newPicturesLeft_ == 0) {
+                    markAll();
+                    continue;
+                }
+                --newPicturesLeft_;
+                kept = &glyphImages_.picture(key, face->font);
+            }
+            const CellGlyphImages::Picture &picture = *kept;
             if (picture.clipped) {
                 markAll();
                 continue;

@@ -81,6 +81,10 @@ public:
     // Glyphs are copied from kept pictures where the copy equals drawing them; off, every glyph
     // is rasterised and blended by Qt on each redraw.
     bool cellGlyphImages = true;
+    // Making a picture costs about ten times drawing the glyph once: a redraw makes at most
+    // this many, so text in ever new colours (a gradient flooding by) stays near the cost of
+    // drawing it directly.
+    std::size_t newPicturesPerRedraw = 256;
 
     // `viewSize` in points; `dirty` the area to redraw, which is cleared first.
     void drawTerminalContents(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
@@ -151,6 +155,7 @@ private:
     std::vector<char> inked_; // per device pixel column of the row
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
+    std::size_t newPicturesLeft_ = 0;       // in the redraw being drawn
     std::pair<QColor, QColor> glyphColors_; // the native colours the pictures were made under
     QSizeF cell_{8, 16};
     double scale_ = 1;
