@@ -1,7 +1,8 @@
 // Repaints of the terminal grid with QPainter: a 200 × 60 screen of coloured text with wide
 // characters and box drawing, whole and one row at a time, at scale 1 and 2. Beside it, the
 // same rows drawn with Qt's own text drawing (QPainter::drawText per run, laid out every time).
-// Reported: p95 in ms per repaint, and the hit rate of the shaping cache.
+// Each repaint both with glyphs copied from kept pictures and with every glyph drawn by Qt.
+// Reported: p95 in ms per repaint, the hit rate of the shaping cache and the glyphs copied.
 //
 //   terminal_draw_bench [google benchmark flags]
 #include "terminal/buffer/Buffer.h"
@@ -66,10 +67,12 @@ void report(benchmark::State &state, std::vector<double> &samples, double hitRat
         state.counters["shape_hit_rate"] = hitRate;
 }
 
-// range(0): scale; range(1): 0 = whole screen, 1 = one row.
+// range(0): scale; range(1): 0 = whole screen, 1 = one row; range(2): 1 = glyphs copied from
+// kept pictures, 0 = every glyph rasterised and blended by Qt (the drawing before the copies).
 void BM_TerminalContentsRepaint(benchmark::State &state) {
     Screen screen(double(state.range(0)));
     const bool oneRow = state.range(1) == 1;
+    screen.painter.cellGlyphImages = state.range(2) == 1;
     const double ch = screen.painter.cell().height();
     const QRectF dirty =
         oneRow ? QRectF(0, 30 * ch, screen.size.width(), ch) : QRectF(QPointF(), screen.size);
@@ -85,11 +88,42 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
                 .count());
     }
     report(state, samples, screen.painter.shaper().hitRate());
+    state.counters["copied_per_repaint"] = double(screen.painter.copiedGlyphs()) /
+                                           double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_TerminalContentsRepaint)
-    ->ArgsProduct({{1, 2}, {0, 1}})
-    ->ArgNames({"scale", "oneRow"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"scale", "oneRow", "copies"})
     ->Unit(benchmark::kMillisecond);
+
+// What a glyph first seen in a colour costs: its kept picture made (the glyph drawn by Qt into
+// a scratch image and its ink found), each in a colour not seen before. Beside it the same glyph
+// drawn by Qt straight into the screen image, as a redraw without pictures does.
+// range(0): 1 = pictures made, 0 = drawn by Qt.
+void BM_GlyphFirstSeen(benchmark::State &state) {
+    Screen screen(1);
+    const bool pictures = state.range(0) == 1;
+    const QRawFont font = QRawFont::fromFont(screen.painter.fonts().normal);
+    const quint32 glyph = font.glyphIndexesForString(QStringLiteral("a")).value(0);
+    CellGlyphImages images(std::size_t(1) << 30);
+    const std::uint32_t face = images.faceId(QStringLiteral("bench"));
+    QPainter p(&screen.image);
+    std::uint32_t colour = 0;
+    for (auto _ : state) {
+        const QColor foreground = QColor::fromRgb(colour & 0xffffff);
+        ++colour;
+        if (pictures) {
+            benchmark::DoNotOptimize(
+                images.picture({face, glyph, foreground.rgba64(), QColor(Qt::black).rgba64()}, font)
+                    .pixels.width());
+        } else {
+            p.setPen(foreground);
+            TerminalContentsPainter::drawGlyph(p, font, glyph,
+                                               QPointF(double(colour % 100) * 8, 20), 1);
+        }
+    }
+}
+BENCHMARK(BM_GlyphFirstSeen)->Arg(0)->Arg(1)->ArgName("pictures")->Unit(benchmark::kMicrosecond);
 
 // The peer: every run laid out and drawn by QPainter::drawText, backgrounds filled per run.
 void BM_QtDrawTextRepaint(benchmark::State &state) {

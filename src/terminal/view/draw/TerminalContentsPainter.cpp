@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -93,12 +94,14 @@ void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     const QFontMetricsF m(fonts_.normal);
     baselineRise_ = std::ceil(m.descent() + m.leading());
     shaper_.clear();
+    glyphImages_.clear();
     fitter_.setCell(cell_, baselineRise_);
 }
 
 void TerminalContentsPainter::setCell(QSizeF cell, double scale) {
     cell_ = cell;
     scale_ = scale > 0 ? scale : 1;
+    glyphImages_.setScale(scale_);
     fitter_.setCell(cell_, baselineRise_);
 }
 
@@ -115,6 +118,12 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
     const double ch = cell_.height();
     if (ch <= 0 || cell_.width() <= 0)
         return;
+    // A new palette leaves most kept glyph pictures in colours no longer drawn.
+    if (nativeForeground != glyphColors_.first || nativeBackground != glyphColors_.second) {
+        glyphImages_.clear();
+        glyphColors_ = {nativeForeground, nativeBackground};
+    }
+    newPicturesLeft_ = newPicturesPerRedraw;
     painter.save();
     fillColor(painter, dirty, Qt::transparent, true);
 
@@ -197,7 +206,8 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
                                     decorationOf(RunFace::normal));
     RunDecorations::drawBlockElements(painter, info.blockItems, origin, cell_, scale_,
                                       antiAliasCustomBlockGlyphs);
-    drawText(painter, info, rowTop + ch - baselineRise_);
+    // Pictures under the text leave its cells' pixels other than their backgrounds: no copies.
+    drawText(painter, info, rowTop, under.empty());
     drawPlaceholders(painter, info, rowTop, source);
     drawImages(over);
     drawImages(plain);
@@ -242,13 +252,18 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
     painter.restore();
 }
 
-void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info,
-                                       double baseline) {
+void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info, double rowTop,
+                                       bool copies) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double cw = cell_.width();
+    const double baseline = rowTop + cell_.height() - baselineRise_;
     auto snap = [this](double v) { return std::round(v * scale_) / scale_; };
+
+    // Where every glyph of the row goes, in the order the glyphs are drawn.
+    placed_.clear();
+    textRunCount_ = 0;
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
@@ -260,20 +275,21 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
             const double runPen = pen;
             pen += shaped->advance;
             const std::int64_t runStart = segment.column + counter * segment.columnWidth;
-            std::vector<QPointF> grid;
-            grid.reserve(shaped->glyphCount);
-            painter.setPen(run.style.foreground.isValid() ? run.style.foreground
-                                                          : nativeForeground);
+            // Entries are reused row after row, keeping their vectors' storage.
+            if (textRunCount_ == textRuns_.size())
+                textRuns_.emplace_back();
+            RowTextRun &out = textRuns_[textRunCount_++];
+            out.run = &run;
+            out.firstGlyph = placed_.size();
+            out.grid.clear();
             std::size_t index = 0;
             for (const ShapedRun::Piece &piece : shaped->pieces) {
-                QList<quint32> glyphs;
-                QList<QPointF> positions;
                 for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
                     const QPointF natural = piece.positions[i];
-                    const QPointF at(
-                        cw * double(runStart + std::int64_t(index) * segment.columnWidth),
-                        baseline + natural.y());
-                    grid.push_back(QPointF(at.x(), baseline));
+                    const std::int64_t column =
+                        runStart + std::int64_t(index) * segment.columnWidth;
+                    const QPointF at(cw * double(column), baseline + natural.y());
+                    out.grid.push_back(QPointF(at.x(), baseline));
                     QPointF draw = at;
                     double glyphScale = 1;
                     if (segment.columnWidth >= 2 && wideRunNaturalFlow) {
@@ -285,30 +301,208 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
                         draw += QPointF(fit.dx, -fit.dy);
                         glyphScale = fit.scale;
                     }
-                    draw = QPointF(snap(draw.x()), snap(draw.y()));
-                    if (glyphScale != 1) {
-                        drawGlyph(painter, piece.font, piece.glyphs[i], draw, glyphScale);
-                        continue;
-                    }
-                    glyphs.push_back(piece.glyphs[i]);
-                    positions.push_back(draw);
+                    placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i],
+                                                  QPointF(snap(draw.x()), snap(draw.y())),
+                                                  glyphScale, column, segment.columnWidth});
                 }
-                if (glyphs.isEmpty())
-                    continue;
-                QGlyphRun glyphRun;
-                glyphRun.setRawFont(piece.font);
-                glyphRun.setGlyphIndexes(glyphs);
-                glyphRun.setPositions(positions);
-                painter.drawGlyphRun(QPointF(), glyphRun);
             }
             counter += std::int64_t(shaped->glyphCount);
-            RunDecorations::drawRunAttributes(
-                painter,
-                RunDecorations::strokes(run.style, grid, cw, decorationOf(RunFace::normal),
-                                        decorationOf(run.style.face), nativeForeground, scale_));
+            out.endGlyph = placed_.size();
+            out.strokes =
+                RunDecorations::strokes(run.style, out.grid, cw, decorationOf(RunFace::normal),
+                                        decorationOf(run.style.face), nativeForeground, scale_);
         }
     }
+
+    if (copies && cellGlyphImages)
+        copyGlyphPictures(painter, info, rowTop);
+
+    // Everything not copied, in the order it was laid out, each run followed by its strokes.
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const RowTextRun &run = textRuns_[r];
+        if (run.strokes.empty() && std::all_of(placed_.begin() + std::ptrdiff_t(run.firstGlyph),
+                                               placed_.begin() + std::ptrdiff_t(run.endGlyph),
+                                               [](const PlacedGlyph &g) { return g.copied; }))
+            continue;
+        painter.setPen(run.run->style.foreground.isValid() ? run.run->style.foreground
+                                                           : nativeForeground);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        const ShapedRun::Piece *piece = nullptr;
+        auto flush = [&] {
+            if (glyphs.isEmpty())
+                return;
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(piece->font);
+            glyphRun.setGlyphIndexes(glyphs);
+            glyphRun.setPositions(positions);
+            painter.drawGlyphRun(QPointF(), glyphRun);
+            glyphs.clear();
+            positions.clear();
+        };
+        for (std::size_t g = run.firstGlyph; g < run.endGlyph; ++g) {
+            const PlacedGlyph &placed = placed_[g];
+            if (placed.piece != piece)
+                flush();
+            piece = placed.piece;
+            if (placed.copied)
+                continue;
+            if (placed.glyphScale != 1) {
+                drawGlyph(painter, placed.piece->font, placed.glyph, placed.draw,
+                          placed.glyphScale);
+                continue;
+            }
+            glyphs.push_back(placed.glyph);
+            positions.push_back(placed.draw);
+        }
+        flush();
+        RunDecorations::drawRunAttributes(painter, run.strokes);
+    }
     painter.restore();
+}
+
+void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLineInfo &info,
+                                                double rowTop) {
+    if (placed_.empty())
+        return;
+    // Copies land on whole device pixels of a raster image whose pixels blend the way the
+    // pictures were made; anything else is drawn glyph by glyph.
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return;
+    // A picture is the glyph blended over its background at full opacity.
+    if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    const QImage::Format format = static_cast<const QImage *>(engine->paintDevice())->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QTransform device = painter.deviceTransform();
+    const double s = scale_;
+    if (device.type() > QTransform::TxScale || device.m11() != s || device.m22() != s ||
+        device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return;
+    // A glyph scaled into its slot is drawn before the unscaled glyphs of its piece: the
+    // drawing order is no longer the glyphs' order.
+    if (std::any_of(placed_.begin(), placed_.end(),
+                    [](const PlacedGlyph &g) { return g.glyphScale != 1; }))
+        return;
+    glyphImages_.setScale(s);
+    glyphImages_.setFormat(format);
+
+    const double cw = cell_.width(), ch = cell_.height();
+    auto toDeviceX = [&](double x) { return x * s + device.dx(); };
+    auto toDeviceY = [&](double y) { return y * s + device.dy(); };
+    // The first device pixel whose centre lies at or after `v`: fills without antialiasing
+    // cover the pixels whose centres they hold, so a cell's background owns the pixels from
+    // its left edge's to its right edge's. A little inwards, for edges met exactly.
+    auto firstPixel = [](double v) { return int(std::ceil(v - 0.5 + 1e-6)); };
+    auto endPixel = [](double v) { return int(std::floor(v - 0.5 - 1e-6)) + 1; };
+    // A copy stays within the row's own pixel rows.
+    const int rowTopPx = firstPixel(toDeviceY(rowTop));
+    const int rowBottomPx = endPixel(toDeviceY(rowTop + ch)); // exclusive
+
+    // Device pixel columns that ink drawn before the glyph being looked at may have touched:
+    // a copy there would cover it, or be drawn over in a different order.
+    const int left = int(std::floor(toDeviceX(0))) - 2;
+    std::int64_t lastColumn = 0;
+    for (const PlacedGlyph &g : placed_)
+        lastColumn = std::max(lastColumn, g.column + g.columnWidth);
+    const int width = int(std::ceil(toDeviceX(cw * double(lastColumn)))) + 4 - left;
+    inked_.assign(std::size_t(std::max(width, 0)), 0);
+    // Columns from x0 to x1, and one more on each side.
+    auto markColumns = [&](int from, int to) { // device pixels, `to` exclusive
+        const int a = std::clamp(from - left, 0, width), b = std::clamp(to - left, 0, width);
+        if (a < b)
+            std::fill(inked_.begin() + a, inked_.begin() + b, 1);
+    };
+    auto mark = [&](double x0, double x1) { markColumns(firstPixel(x0) - 1, endPixel(x1) + 1); };
+    auto markAll = [&] { std::fill(inked_.begin(), inked_.end(), 1); };
+    auto markInk = [&](const QRect &box) { markColumns(box.left(), box.right() + 1); };
+    auto touched = [&](const QRect &box) {
+        const int a = std::clamp(box.left() - left, 0, width);
+        const int b = std::clamp(box.right() + 1 - left, 0, width);
+        return a < b && std::find(inked_.begin() + a, inked_.begin() + b, 1) != inked_.begin() + b;
+    };
+    // Box drawings and block elements are drawn before the text.
+    for (const auto *items : {&info.boxItems, &info.blockItems})
+        for (const CustomGlyphItem &item : *items)
+            mark(toDeviceX(cw * double(item.column)),
+                 toDeviceX(cw * double(item.column + item.columnWidth)));
+
+    // Copy each glyph whose picture lies inside its own cells and touches no ink drawn before
+    // it; everything else keeps its place in the drawing order.
+    QTransform world = painter.worldTransform();
+    painter.setWorldTransform(device.inverted() * world);
+    const QTransform aligned = painter.deviceTransform();
+    if (aligned.type() > QTransform::TxTranslate || aligned.dx() != 0 || aligned.dy() != 0) {
+        painter.setWorldTransform(world);
+        return;
+    }
+    std::uint32_t faceId = 0;
+    const ShapedRun::Piece *face = nullptr;
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const RowTextRun &run = textRuns_[r];
+        const TextRunStyle &style = run.run->style;
+        const QColor background = style.selectionBackground.value_or(style.background);
+        const QColor foreground = style.foreground.isValid() ? style.foreground : nativeForeground;
+        // A translucent or missing background leaves pixels the picture cannot know.
+        const bool plain = background.isValid() && background.alpha() == 255;
+        for (std::size_t g = run.firstGlyph; g < run.endGlyph; ++g) {
+            PlacedGlyph &placed = placed_[g];
+            if (!plain) {
+                markAll();
+                continue;
+            }
+            if (placed.piece != face) {
+                face = placed.piece;
+                faceId = glyphImages_.faceId(face->faceKey);
+            }
+            const CellGlyphImages::Key key{faceId, placed.glyph, foreground.rgba64(),
+                                           background.rgba64()};
+            // Used before the next picture is looked up, which may drop it.
+            const CellGlyphImages::Picture *kept = glyphImages_.find(key);
+            if (!kept) {
+                if (newPicturesLeft_ == 0) {
+                    markAll();
+                    continue;
+                }
+                --newPicturesLeft_;
+                kept = &glyphImages_.picture(key, face->font);
+            }
+            const CellGlyphImages::Picture &picture = *kept;
+            if (picture.clipped) {
+                markAll();
+                continue;
+            }
+            if (picture.pixels.isNull()) {
+                placed.copied = true; // leaves no mark
+                continue;
+            }
+            const QPoint origin(int(std::lround(toDeviceX(placed.draw.x()))),
+                                int(std::lround(toDeviceY(placed.draw.y()))));
+            const QRect box = picture.box(origin);
+            const double slotLeft = toDeviceX(cw * double(placed.column));
+            const double slotRight = toDeviceX(cw * double(placed.column + placed.columnWidth));
+            const bool inside = box.left() >= firstPixel(slotLeft) &&
+                                box.right() + 1 <= endPixel(slotRight) && box.top() >= rowTopPx &&
+                                box.bottom() + 1 <= rowBottomPx;
+            const bool copy = inside && !touched(box);
+            // Later glyphs stay clear of this one whether it is copied or drawn.
+            markInk(box);
+            if (!copy)
+                continue;
+            painter.drawImage(box.topLeft(), picture.pixels);
+            placed.copied = true;
+            ++copiedGlyphs_;
+        }
+        // The run's underlines and strikethroughs come after its glyphs.
+        for (const DecorationStroke &stroke : run.strokes) {
+            const QRectF bounds = stroke.path.boundingRect();
+            mark(toDeviceX(bounds.left() - stroke.width), toDeviceX(bounds.right() + stroke.width));
+        }
+    }
+    painter.setWorldTransform(world);
 }
 
 GlyphSlotFit TerminalContentsPainter::fitGlyph(const ShapedRun::Piece &piece, quint32 glyph,

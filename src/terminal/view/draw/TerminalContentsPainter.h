@@ -5,6 +5,7 @@
 #include "terminal/graphics/KittyGraphicsState.h"
 #include "terminal/view/GlyphSlotFitter.h"
 #include "terminal/view/ViewLineInfo.h"
+#include "terminal/view/draw/CellGlyphImages.h"
 #include "terminal/view/draw/PlaceholderImageCache.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/draw/ShaperCache.h"
@@ -77,6 +78,13 @@ public:
     QColor nativeBackground = Qt::white;
     bool wideRunNaturalFlow = false;
     bool antiAliasCustomBlockGlyphs = false;
+    // Glyphs are copied from kept pictures where the copy equals drawing them; off, every glyph
+    // is rasterised and blended by Qt on each redraw.
+    bool cellGlyphImages = true;
+    // Making a picture costs about ten times drawing the glyph once: a redraw makes at most
+    // this many, so text in ever new colours (a gradient flooding by) stays near the cost of
+    // drawing it directly.
+    std::size_t newPicturesPerRedraw = 256;
 
     // `viewSize` in points; `dirty` the area to redraw, which is cleared first.
     void drawTerminalContents(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
@@ -100,6 +108,9 @@ public:
     ShaperCache &shaper() { return shaper_; }
     GlyphSlotFitter &fitter() { return fitter_; }
     PlaceholderImageCache &placeholderImages() { return placeholderImages_; }
+    CellGlyphImages &glyphImages() { return glyphImages_; }
+    // Glyphs with ink drawn as copies of kept pictures, since construction.
+    std::uint64_t copiedGlyphs() const { return copiedGlyphs_; }
 
 private:
     struct RunGlyphs;
@@ -107,7 +118,28 @@ private:
                  const ContentsSource &source);
     void drawBackgrounds(QPainter &painter, const ViewLineInfo &info, double rowTop,
                          QSizeF viewSize, std::int64_t cols);
-    void drawText(QPainter &painter, const ViewLineInfo &info, double baseline);
+    // One glyph of the row being drawn: where it goes and the slot it fills.
+    struct PlacedGlyph {
+        const ShapedRun::Piece *piece = nullptr;
+        quint32 glyph = 0;
+        QPointF draw;
+        double glyphScale = 1;
+        std::int64_t column = 0;
+        std::int64_t columnWidth = 1;
+        bool copied = false; // drawn already, from its kept picture
+    };
+    // A run of the row being drawn: its glyphs in `placed_` and its strokes.
+    struct RowTextRun {
+        const TextRun *run = nullptr;
+        std::size_t firstGlyph = 0, endGlyph = 0;
+        std::vector<QPointF> grid;
+        std::vector<DecorationStroke> strokes;
+    };
+    // `copies`: glyphs may be copied from kept pictures (their cells show only backgrounds,
+    // box drawings and block elements when the text comes).
+    void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop, bool copies);
+    // Copies the glyphs of `placed_` whose kept pictures equal drawing them, and marks them.
+    void copyGlyphPictures(QPainter &painter, const ViewLineInfo &info, double rowTop);
     void drawPlaceholders(QPainter &painter, const ViewLineInfo &info, double rowTop,
                           const ContentsSource &source);
     const DecorationFont &decorationOf(RunFace face) const;
@@ -117,6 +149,14 @@ private:
     std::array<QString, 5> faceKeys_;
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
+    std::vector<PlacedGlyph> placed_;
+    std::vector<RowTextRun> textRuns_; // the first textRunCount_ are the row's
+    std::size_t textRunCount_ = 0;
+    std::vector<char> inked_; // per device pixel column of the row
+    CellGlyphImages glyphImages_;
+    std::uint64_t copiedGlyphs_ = 0;
+    std::size_t newPicturesLeft_ = 0;       // in the redraw being drawn
+    std::pair<QColor, QColor> glyphColors_; // the native colours the pictures were made under
     QSizeF cell_{8, 16};
     double scale_ = 1;
     double baselineRise_ = 4;

@@ -1,0 +1,201 @@
+#include "terminal/view/draw/CellGlyphImages.h"
+
+#include "DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictavo::term;
+using pictavo::term::test::DrawnTerminal;
+
+namespace {
+
+// The whole grid drawn into an image of `format`, glyphs copied from kept pictures or not.
+QImage renderAs(DrawnTerminal &t, QImage::Format format, bool copies) {
+    t.painter.cellGlyphImages = copies;
+    const QSizeF points = t.viewSize();
+    QImage image(int(points.width() * t.scale), int(std::ceil(points.height() * t.scale)), format);
+    image.setDevicePixelRatio(t.scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    t.painter.drawTerminalContents(p, QRectF(QPointF(0, 0), points), points,
+                                   ContentsSource::live(t.terminal, t.rows));
+    p.end();
+    return image;
+}
+
+std::int64_t differingPixels(const QImage &a, const QImage &b) {
+    std::int64_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+struct DrawCase {
+    const char *name;
+    const char *bytes;
+    bool selected = false;
+};
+
+const DrawCase drawCases[] = {
+    {"plain", "echo hello, world; ls -la /usr/share ~ {}[]()|_ WMmw@#%&"},
+    {"coloured",
+     "\x1b[31mred \x1b[32;44mgreen on blue\x1b[38;5;208m orange \x1b[38;2;10;200;90;48;5;"
+     "236mtruecolour\x1b[0m"},
+    {"bold and italic", "\x1b[1mbold WMmw \x1b[3mbold italic fjy\x1b[22m italic fjy\x1b[0m"},
+    // Slanted letters reach into the next cell, over the letter drawn there.
+    {"italic overhang",
+     "\x1b[3mf\x1b[0mi \x1b[3mff\x1b[0mil \x1b[3;1mfj\x1b[0m|l \x1b[3mW\x1b[0mT"},
+    // Ink past the row's top or bottom, or across many cells, over its neighbours' own
+    // backgrounds.
+    {"overflowing", "\x1b[41m\x1b[K\r\n\x1b[0m"
+                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbdab "
+                    "Yy\xcc\x83\xcc\x83 q\x1b[44mjW\x1b[0mWj"
+                    "\r\n\x1b[42m\x1b[K\x1b[0m"},
+    {"underlined", "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
+                   "\x1b[9mstruck\x1b[0m"},
+    {"wide", "日本語のテキスト 界語 漢字 a界b"},
+    {"emoji", "\xf0\x9f\x98\x80 \xf0\x9f\x8e\x89 ok \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"},
+    {"box drawing", "┌──┬──┐ │ab│cd│ words └──┴──┘ ▀▄█░▒▓ x┼y"},
+    {"selected", "a selection over words, wide 界語 and ┼", true},
+    {"inverse", "\x1b[7minverse\x1b[0m \x1b[7;31mred inverse\x1b[0m"},
+    {"faint", "\x1b[2mfaint text\x1b[0m \x1b[2;33mfaint yellow\x1b[0m"},
+};
+
+TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
+    for (const DrawCase &c : drawCases)
+        for (double scale : {1.0, 2.0})
+            for (QImage::Format format :
+                 {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " at scale " << scale << " format " << int(format));
+                DrawnTerminal t(24, 4, scale);
+                t.terminal.feed(std::string(c.bytes));
+                if (c.selected)
+                    t.rows.selectionOverride = SelectionSnapshot{true, {3, 0}, {10, 1}, 24};
+                const QImage drawn = renderAs(t, format, false);
+                const std::uint64_t copiedBefore = t.painter.copiedGlyphs();
+                const QImage first = renderAs(t, format, true);
+                const QImage second = renderAs(t, format, true);
+                EXPECT_EQ(differingPixels(drawn, first), 0);
+                EXPECT_EQ(differingPixels(drawn, second), 0);
+                // Each case has plain letters the copies must serve.
+                EXPECT_GT(t.painter.copiedGlyphs(), copiedBefore);
+                if (HasFailure())
+                    drawn.save(QString("/tmp/cellglyphs-%1-%2.png").arg(c.name).arg(scale)),
+                        first.save(
+                            QString("/tmp/cellglyphs-%1-%2-copied.png").arg(c.name).arg(scale));
+            }
+}
+
+TEST(CellGlyphImages, TranslucentPaintingDrawsEveryGlyphWithQt) {
+    DrawnTerminal t(24, 2);
+    t.terminal.feed(std::string("plain words, \x1b[31mred words\x1b[0m"));
+    auto render = [&](bool copies) {
+        t.painter.cellGlyphImages = copies;
+        QImage image(t.viewSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setOpacity(0.5);
+        t.painter.drawTerminalContents(p, QRectF(QPointF(), t.viewSize()), t.viewSize(),
+                                       ContentsSource::live(t.terminal, t.rows));
+        return image;
+    };
+    const QImage drawn = render(false);
+    EXPECT_EQ(differingPixels(drawn, render(true)), 0);
+    EXPECT_EQ(t.painter.copiedGlyphs(), 0u);
+}
+
+// A grid of coloured words filling every row.
+void feedColouredWords(DrawnTerminal &t) {
+    std::string bytes;
+    for (int r = 0; r < 6; ++r) {
+        for (int w = 0; w < 5; ++w)
+            bytes += "\x1b[" + std::to_string(31 + (r + w) % 7) + "mword" + std::to_string(w) + " ";
+        bytes += "\x1b[0m\r\n";
+    }
+    t.terminal.feed(bytes);
+}
+
+TEST(CellGlyphImages, ASecondRedrawRasterisesNoGlyph) {
+    DrawnTerminal t(40, 8);
+    feedColouredWords(t);
+    renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
+    const std::uint64_t rasterised = t.painter.glyphImages().rasterised();
+    const std::uint64_t copied = t.painter.copiedGlyphs();
+    EXPECT_GT(rasterised, 0u);
+    renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
+    EXPECT_EQ(t.painter.glyphImages().rasterised(), rasterised);
+    // The second redraw copied as many glyphs as the first.
+    EXPECT_EQ(t.painter.copiedGlyphs() - copied, copied);
+}
+
+TEST(CellGlyphImages, ARedrawMakesAtMostItsShareOfNewPictures) {
+    DrawnTerminal t(40, 8);
+    std::string bytes;
+    for (int i = 0; i < 250; ++i) // a letter in a colour of its own in every cell
+        bytes += "\x1b[38;2;" + std::to_string(i) + ";100;200m" + char('a' + i % 26);
+    t.terminal.feed(bytes);
+    t.painter.newPicturesPerRedraw = 100;
+    const QImage drawn = renderAs(t, QImage::Format_ARGB32_Premultiplied, false);
+    // 250 letters and the blank after them.
+    for (std::uint64_t made : {100u, 200u, 251u, 251u}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(differingPixels(drawn, renderAs(t, QImage::Format_ARGB32_Premultiplied, true)),
+                  0);
+        EXPECT_EQ(t.painter.glyphImages().rasterised(), made);
+    }
+}
+
+TEST(CellGlyphImages, FontScaleAndPaletteChangesDropThePictures) {
+    struct Change {
+        const char *name;
+        std::function<void(DrawnTerminal &)> apply;
+    };
+    const Change changes[] = {
+        {"font", [](DrawnTerminal &t) { t.painter.setFonts(t.painter.fonts()); }},
+        {"scale",
+         [](DrawnTerminal &t) {
+             t.scale = 2;
+             t.painter.setCell(t.painter.cell(), 2);
+         }},
+        {"palette", [](DrawnTerminal &t) { t.painter.nativeBackground = QColor(0, 0, 40); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        DrawnTerminal t(40, 8);
+        feedColouredWords(t);
+        renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
+        const std::uint64_t first = t.painter.glyphImages().rasterised();
+        ASSERT_GT(t.painter.glyphImages().size(), 0u);
+        change.apply(t);
+        renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
+        // Every glyph made again: none of the earlier pictures served the redraw.
+        EXPECT_EQ(t.painter.glyphImages().rasterised(), 2 * first);
+    }
+}
+
+TEST(CellGlyphImages, BytesStayUnderTheLimitDroppingTheLeastRecentlyUsed) {
+    const QRawFont font = QRawFont::fromFont(test::dejaVuMono());
+    const auto glyphs = font.glyphIndexesForString("abcdefghijklmnopqrstuvwxyz");
+    CellGlyphImages images(4096);
+    auto keyOf = [&](quint32 glyph) {
+        return CellGlyphImages::Key{images.faceId("dejavu"), glyph, QColor(Qt::white).rgba64(),
+                                    QColor(Qt::black).rgba64()};
+    };
+    for (quint32 g : glyphs) {
+        images.picture(keyOf(g), font);
+        // The first glyph is used again after each other one: it stays.
+        images.picture(keyOf(glyphs[0]), font);
+        EXPECT_LE(images.bytes(), images.byteLimit());
+    }
+    EXPECT_LT(images.size(), std::size_t(glyphs.size()));
+    const std::uint64_t made = images.rasterised();
+    EXPECT_EQ(made, std::uint64_t(glyphs.size()));
+    images.picture(keyOf(glyphs[0]), font);
+    EXPECT_EQ(images.rasterised(), made);
+    images.picture(keyOf(glyphs[1]), font); // dropped long ago
+    EXPECT_EQ(images.rasterised(), made + 1);
+}
+
+} // namespace
