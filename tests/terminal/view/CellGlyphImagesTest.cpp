@@ -49,7 +49,7 @@ const DrawCase drawCases[] = {
     // Ink past the row's top or bottom, or across many cells, over its neighbours' own
     // backgrounds.
     {"overflowing", "\x1b[41m\x1b[K\r\n\x1b[0m"
-                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbdab "
+                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbd" "ab "
                     "Yy\xcc\x83\xcc\x83 q\x1b[44mjW\x1b[0mWj"
                     "\r\n\x1b[42m\x1b[K\x1b[0m"},
     {"underlined", "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
