@@ -48,6 +48,35 @@ std::vector<Annotation> repaintRow(double spacing) {
     return list;
 }
 
+// A filled frame over `box` with a knockout ellipse over `hole` above it: a group whose layers
+// span the frame.
+void repaintKnockoutFrame(std::vector<Annotation> &list, QRectF box, QRectF hole) {
+    Annotation frame(Tool::rect, box.topLeft(), box.bottomRight(), Color::rgba(0.2, 0.6, 0.3));
+    frame.lineWidth = 10;
+    frame.filled = true;
+    frame.fillOpacity = 0.6;
+    list.push_back(frame);
+    Annotation knockout(Tool::ellipse, hole.topLeft(), hole.bottomRight(), Color::rgba(0, 0, 0));
+    knockout.knockout = true;
+    list.push_back(knockout);
+}
+
+// A canvas widget shown over a plain 320 x 200 capture on a yellow card with padding, holding
+// `annotations`.
+std::unique_ptr<CanvasView> repaintCardView(const std::vector<Annotation> &annotations) {
+    QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    auto view = std::make_unique<CanvasView>(CapturedImage{capture, QSizeF(320, 200), false});
+    view->document().framing = test::bareFraming();
+    view->document().framing.bgKind = BGKind::solid;
+    view->document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
+    view->document().framing.bgPadding = 24;
+    view->document().setAnnotations(annotations);
+    view->applyWorkspaceFrame();
+    view->show();
+    return view;
+}
+
 // One of the areas holds the whole box (an annotation's area holds its box; a text's box is
 // its origin, grown here to a point).
 bool repaintCovers(const std::vector<RepaintDamage::Area> &areas, QRectF box) {
@@ -243,14 +272,7 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
     // A frame across the whole row with a knockout over its middle: a group whose layers span
     // the canvas while an edit repaints a small area of it.
     const auto knockoutAcrossTheRow = [](std::vector<Annotation> &row) {
-        Annotation frame(Tool::rect, {4, 8}, {310, 192}, Color::rgba(0.2, 0.6, 0.3));
-        frame.lineWidth = 10;
-        frame.filled = true;
-        frame.fillOpacity = 0.6;
-        row.push_back(frame);
-        Annotation hole(Tool::ellipse, {90, 30}, {190, 150}, Color::rgba(0, 0, 0));
-        hole.knockout = true;
-        row.push_back(hole);
+        repaintKnockoutFrame(row, QRectF(4, 8, 306, 184), QRectF(90, 30, 100, 120));
     };
     const Case cases[] = {
         {"stroke width",
@@ -297,18 +319,10 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
          [](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6); }, false},
     };
     for (const Case &c : cases) {
-        QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
-        capture.fill(QColor(230, 230, 240));
-        CanvasView view(CapturedImage{capture, QSizeF(320, 200), false});
-        view.document().framing = test::bareFraming();
-        view.document().framing.bgKind = BGKind::solid;
-        view.document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
-        view.document().framing.bgPadding = 24;
         std::vector<Annotation> row = repaintRow(50);
         c.setup(row);
-        view.document().setAnnotations(row);
-        view.applyWorkspaceFrame();
-        view.show();
+        const auto owned = repaintCardView(row);
+        CanvasView &view = *owned;
         ASSERT_TRUE(repaintExposed(view)) << c.name;
         view.refreshEditedAnnotations(); // the first one after a refresh paints everything
         QApplication::processEvents();
@@ -446,14 +460,7 @@ int repaintAfter(CanvasView &view, RepaintRegions &regions, const std::function<
 // a translucent text, an image object with an outline and an arrow across them.
 std::vector<Annotation> stackedRow() {
     std::vector<Annotation> list;
-    Annotation frame(Tool::rect, {10, 10}, {300, 180}, Color::rgba(0.2, 0.6, 0.3));
-    frame.lineWidth = 8;
-    frame.filled = true;
-    frame.fillOpacity = 0.7;
-    list.push_back(frame);
-    Annotation hole(Tool::ellipse, {60, 40}, {140, 120}, Color::rgba(0, 0, 0));
-    hole.knockout = true;
-    list.push_back(hole);
+    repaintKnockoutFrame(list, QRectF(10, 10, 290, 170), QRectF(60, 40, 80, 80));
     list.push_back(repaintBox(100, 60));
     Annotation label(Tool::text, {90, 70}, {90, 70}, Color::rgba(0.1, 0.1, 0.6));
     label.text = QStringLiteral("Stacked");
@@ -481,18 +488,10 @@ std::vector<Annotation> stackedRow() {
 // what lies below them: after every paint the window shows what a full paint draws, and the
 // steps of the drag do take the pictures below the edited annotations.
 TEST(CanvasViewRepaint, KeptPicturesBelowTheEditedOnesShowAFullPaint) {
-    QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
-    capture.fill(QColor(230, 230, 240));
-    CanvasView view(CapturedImage{capture, QSizeF(320, 200), false});
-    view.document().framing = test::bareFraming();
-    view.document().framing.bgKind = BGKind::solid;
-    view.document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
-    view.document().framing.bgPadding = 24;
-    view.document().setAnnotations(stackedRow());
+    const auto owned = repaintCardView(stackedRow());
+    CanvasView &view = *owned;
     // The frame (a knockout group's base), the text, the image and the top box.
     view.document().setSelection({0, 3, 4, 7});
-    view.applyWorkspaceFrame();
-    view.show();
     ASSERT_TRUE(repaintExposed(view));
     RepaintRegions regions;
     view.installEventFilter(&regions);
