@@ -111,16 +111,19 @@ const std::vector<QRectF> *EditBackdrop::Pass::before(QPainter &p, std::int64_t 
         copyDevicePixels(frame_, kept_.picture_, piece.area, int(dpr_));
         piece.taken = true;
     }
-    std::size_t open = servedOpen_;
-    while (open < served_.size() && DrawOrderGate::annotationSlot(served_[open].from) <= slot)
-        ++open;
-    const bool changed = open != servedOpen_ || !started_;
-    if (changed) {
+    bool changed = !started_;
+    if (!started_) {
         started_ = true;
-        servedOpen_ = open;
         allowed_ = drawn_;
-        for (std::size_t k = 0; k < servedOpen_; ++k)
-            allowed_ += served_[k].area;
+    }
+    // The pieces whose steps start by now join the area drawn in, in ascending order.
+    for (; servedOpen_ < served_.size() &&
+           DrawOrderGate::annotationSlot(served_[servedOpen_].from) <= slot;
+         ++servedOpen_) {
+        allowed_ += served_[servedOpen_].area;
+        changed = true;
+    }
+    if (changed) {
         allowedCanvas_.clear();
         for (const QRect &r : allowed_)
             allowedCanvas_.push_back(toCanvas_(r));
