@@ -352,7 +352,7 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
 TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) {
     std::vector<Annotation> grid;
     for (int i = 0; i < 200; ++i) {
-        const double x = 30 + (i % 20) * 100, y = 30 + (i / 20) * 80;
+        const double x = 30 + (i % 20) * 140, y = 30 + (i / 20) * 110;
         Annotation a(i % 2 ? Tool::rect : Tool::ellipse, {x, y}, {x + 30, y + 20},
                      Color::rgba(0.9, 0.2, 0.2));
         a.lineWidth = 3;
@@ -361,7 +361,7 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) 
     std::set<std::int64_t> selection;
     for (std::int64_t i = 0; i < 200; i += 10)
         selection.insert(i);
-    const auto owned = repaintPlainView(QSize(2000, 800), grid, selection);
+    const auto owned = repaintPlainView(QSize(2860, 1140), grid, selection);
     CanvasView &view = *owned;
     ASSERT_TRUE(repaintExposed(view));
     RepaintRegions regions;
