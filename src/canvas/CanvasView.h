@@ -15,6 +15,7 @@
 #include "canvas/layout/CardSetters.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
+#include "canvas/render/EditBackdrop.h"
 #include "canvas/render/TypedTextBackdrop.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
@@ -223,6 +224,8 @@ public:
     std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
     // Paints that laid the typed text over the picture kept under it, drawing no annotation.
     std::uint64_t typedTextRepaints() const { return backdrop_.restored(); }
+    // Device pixels a repaint took from the pictures below edited annotations, so far.
+    std::int64_t editBackdropPixels() const { return editBackdrop_.restoredPixels(); }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -354,10 +357,21 @@ private:
     // index of the text being typed, which the renderer leaves out).
     TypedTextBackdrop backdrop_;
     std::optional<std::pair<ShownDocument, std::optional<std::int64_t>>> backdropShown_;
+    // Pictures of what lies below the annotations the setters keep writing, what the canvas
+    // showed when they were last drawn (with the selection, in doubt), and the areas asked for
+    // since the last paint with the annotation each was written for.
+    EditBackdrop editBackdrop_;
+    std::optional<std::pair<ShownDocument, std::set<std::int64_t>>> editBackdropShown_;
+    std::vector<EditBackdrop::Start> editStarts_;
+    // Whether the view draws nothing but the document's own steps, in an order the edit
+    // backdrop can stand in for.
+    bool servesEditBackdrop(double dpr) const;
+    // Takes out of the edit backdrop what changed since it was drawn, or all of it.
+    void forgetChangedBelow(const ShownDocument &now);
     // Draws `region` (widget points, `whole` when it is all of the widget) into frame_: the
     // renderer's passes and the typed text over them, or the typed text over the backdrop when
     // nothing under it changed since.
-    void drawFrame(const QRegion &region, bool whole);
+    void drawFrame(QRegion region, bool whole);
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

@@ -48,18 +48,47 @@ std::vector<Annotation> repaintRow(double spacing) {
     return list;
 }
 
-// One of the areas holds the whole box (an annotation's area holds its box; a text's box is
-// its origin, grown here to a point).
-bool repaintCovers(const std::vector<QRectF> &areas, QRectF box) {
-    box = box.normalized().adjusted(0, 0, 1, 1);
-    return std::any_of(areas.begin(), areas.end(),
-                       [&](const QRectF &a) { return a.contains(box); });
+// A filled frame over `box` with a knockout ellipse over `hole` above it: a group whose layers
+// span the frame.
+void repaintKnockoutFrame(std::vector<Annotation> &list, QRectF box, QRectF hole) {
+    Annotation frame(Tool::rect, box.topLeft(), box.bottomRight(), Color::rgba(0.2, 0.6, 0.3));
+    frame.lineWidth = 10;
+    frame.filled = true;
+    frame.fillOpacity = 0.6;
+    list.push_back(frame);
+    Annotation knockout(Tool::ellipse, hole.topLeft(), hole.bottomRight(), Color::rgba(0, 0, 0));
+    knockout.knockout = true;
+    list.push_back(knockout);
 }
 
-bool repaintMeets(const std::vector<QRectF> &areas, QRectF box) {
+// A canvas widget shown over a plain 320 x 200 capture on a yellow card with padding, holding
+// `annotations`.
+std::unique_ptr<CanvasView> repaintCardView(const std::vector<Annotation> &annotations) {
+    QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    auto view = std::make_unique<CanvasView>(CapturedImage{capture, QSizeF(320, 200), false});
+    view->document().framing = test::bareFraming();
+    view->document().framing.bgKind = BGKind::solid;
+    view->document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
+    view->document().framing.bgPadding = 24;
+    view->document().setAnnotations(annotations);
+    view->applyWorkspaceFrame();
+    view->show();
+    return view;
+}
+
+// One of the areas holds the whole box (an annotation's area holds its box; a text's box is
+// its origin, grown here to a point).
+bool repaintCovers(const std::vector<RepaintDamage::Area> &areas, QRectF box) {
     box = box.normalized().adjusted(0, 0, 1, 1);
     return std::any_of(areas.begin(), areas.end(),
-                       [&](const QRectF &a) { return a.intersects(box); });
+                       [&](const RepaintDamage::Area &a) { return a.rect.contains(box); });
+}
+
+bool repaintMeets(const std::vector<RepaintDamage::Area> &areas, QRectF box) {
+    box = box.normalized().adjusted(0, 0, 1, 1);
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const RepaintDamage::Area &a) { return a.rect.intersects(box); });
 }
 
 // Records the regions of the paint events a widget gets.
@@ -216,6 +245,10 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
         if (c.damaged.empty()) {
             EXPECT_TRUE(areas->empty()) << c.name;
         }
+        for (const RepaintDamage::Area &area : *areas)
+            EXPECT_TRUE(std::find(c.damaged.begin(), c.damaged.end(), area.index) !=
+                        c.damaged.end())
+                << c.name << ": an area for annotation " << area.index;
         for (std::size_t i : c.damaged) {
             EXPECT_TRUE(repaintCovers(*areas, QRectF(base[i].start, base[i].end))) << c.name;
             EXPECT_TRUE(repaintCovers(*areas, QRectF(edited[i].start, edited[i].end))) << c.name;
@@ -239,14 +272,7 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
     // A frame across the whole row with a knockout over its middle: a group whose layers span
     // the canvas while an edit repaints a small area of it.
     const auto knockoutAcrossTheRow = [](std::vector<Annotation> &row) {
-        Annotation frame(Tool::rect, {4, 8}, {310, 192}, Color::rgba(0.2, 0.6, 0.3));
-        frame.lineWidth = 10;
-        frame.filled = true;
-        frame.fillOpacity = 0.6;
-        row.push_back(frame);
-        Annotation hole(Tool::ellipse, {90, 30}, {190, 150}, Color::rgba(0, 0, 0));
-        hole.knockout = true;
-        row.push_back(hole);
+        repaintKnockoutFrame(row, QRectF(4, 8, 306, 184), QRectF(90, 30, 100, 120));
     };
     const Case cases[] = {
         {"stroke width",
@@ -293,18 +319,10 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
          [](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6); }, false},
     };
     for (const Case &c : cases) {
-        QImage capture(320, 200, QImage::Format_ARGB32_Premultiplied);
-        capture.fill(QColor(230, 230, 240));
-        CanvasView view(CapturedImage{capture, QSizeF(320, 200), false});
-        view.document().framing = test::bareFraming();
-        view.document().framing.bgKind = BGKind::solid;
-        view.document().framing.bgColor = Color::rgba(0.95, 0.8, 0.3);
-        view.document().framing.bgPadding = 24;
         std::vector<Annotation> row = repaintRow(50);
         c.setup(row);
-        view.document().setAnnotations(row);
-        view.applyWorkspaceFrame();
-        view.show();
+        const auto owned = repaintCardView(row);
+        CanvasView &view = *owned;
         ASSERT_TRUE(repaintExposed(view)) << c.name;
         view.refreshEditedAnnotations(); // the first one after a refresh paints everything
         QApplication::processEvents();
@@ -334,7 +352,7 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
 TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) {
     std::vector<Annotation> grid;
     for (int i = 0; i < 200; ++i) {
-        const double x = 30 + (i % 20) * 100, y = 30 + (i / 20) * 80;
+        const double x = 30 + (i % 20) * 140, y = 30 + (i / 20) * 110;
         Annotation a(i % 2 ? Tool::rect : Tool::ellipse, {x, y}, {x + 30, y + 20},
                      Color::rgba(0.9, 0.2, 0.2));
         a.lineWidth = 3;
@@ -343,7 +361,7 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheWrittenAnnotationsAndShowsAFullPaint) 
     std::set<std::int64_t> selection;
     for (std::int64_t i = 0; i < 200; i += 10)
         selection.insert(i);
-    const auto owned = repaintPlainView(QSize(2000, 800), grid, selection);
+    const auto owned = repaintPlainView(QSize(2860, 1140), grid, selection);
     CanvasView &view = *owned;
     ASSERT_TRUE(repaintExposed(view));
     RepaintRegions regions;
@@ -419,4 +437,184 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
     EXPECT_EQ(fieldsAfterFirst - fieldsBefore, 3) << "one field for each selected text";
     EXPECT_EQ(GlyphRingField::computedOnThisThread(), fieldsAfterFirst)
         << "a later step worked out a glyph field again";
+}
+
+namespace {
+
+// Waits for the paint a change asked for, then counts the pixels where what the window shows
+// differs from a full paint of the document.
+bool repaintStep(RepaintRegions &regions, const std::function<void()> &change) {
+    const int before = regions.paints;
+    change();
+    if (!repaintWaitForPaint(regions, before))
+        return false;
+    QApplication::processEvents();
+    return true;
+}
+
+int repaintAfter(CanvasView &view, RepaintRegions &regions, const std::function<void()> &change) {
+    return repaintStep(regions, change) ? repaintShownAgainstFull(view) : -1;
+}
+
+// Annotations stacked over each other, on a card: a filled frame with a knockout over it, boxes,
+// a translucent text, an image object with an outline and an arrow across them.
+std::vector<Annotation> stackedRow() {
+    std::vector<Annotation> list;
+    repaintKnockoutFrame(list, QRectF(10, 10, 290, 170), QRectF(60, 40, 80, 80));
+    list.push_back(repaintBox(100, 60));
+    Annotation label(Tool::text, {90, 70}, {90, 70}, Color::rgba(0.1, 0.1, 0.6));
+    label.text = QStringLiteral("Stacked");
+    label.fontSize = 28;
+    label.opacity = 0.8;
+    list.push_back(label);
+    QImage picture(60, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 120, 40));
+    Annotation object(Tool::object, {200, 110}, {280, 170}, Color::rgba(0, 0, 0));
+    object.imagePNG = test::pngBytes(picture);
+    object.outlineColor = Color::rgba(1, 1, 1);
+    list.push_back(object);
+    Annotation arrow(Tool::arrow, {20, 170}, {280, 30}, Color::rgba(0.1, 0.3, 0.9));
+    arrow.lineWidth = 6;
+    arrow.headEnd = 1;
+    list.push_back(arrow);
+    list.push_back(repaintBox(120, 80));
+    list.push_back(repaintBox(200, 70));
+    return list;
+}
+
+} // namespace
+
+// A drag over annotations at several heights of a stack, with changes in between that alter
+// what lies below them: after every paint the window shows what a full paint draws, and the
+// steps of the drag do take the pictures below the edited annotations.
+TEST(CanvasViewRepaint, KeptPicturesBelowTheEditedOnesShowAFullPaint) {
+    const auto owned = repaintCardView(stackedRow());
+    CanvasView &view = *owned;
+    // The frame (a knockout group's base), the text, the image and the top box.
+    view.document().setSelection({0, 3, 4, 7});
+    ASSERT_TRUE(repaintExposed(view));
+    RepaintRegions regions;
+    view.installEventFilter(&regions);
+    ASSERT_EQ(repaintAfter(view, regions, [&] { view.refresh(); }), 0);
+
+    SliderDrag drag(view);
+    const auto slide = [&](const char *control, double value) {
+        return repaintAfter(view, regions, [&] { drag.move(control, value); });
+    };
+    const auto edit = [&](const std::function<void(CanvasDocument &)> &change) {
+        return repaintAfter(view, regions, [&] {
+            change(view.document());
+            view.refreshEditedAnnotations();
+        });
+    };
+    struct Change {
+        const char *name;
+        std::function<int()> apply;
+    };
+    const Change changes[] = {
+        {"nothing else", [] { return 0; }},
+        {"a box below the text recoloured",
+         [&] {
+             return edit([](CanvasDocument &d) {
+                 Annotation a = d.annotations()[2];
+                 a.color = Color::rgba(0.1, 0.7, 0.7);
+                 d.replaceAnnotation(2, a);
+             });
+         }},
+        {"the knockout moved",
+         [&] {
+             return edit([](CanvasDocument &d) {
+                 Annotation a = d.annotations()[1];
+                 a.start += QPointF(30, 10), a.end += QPointF(30, 10);
+                 d.replaceAnnotation(1, a);
+             });
+         }},
+        {"another selection",
+         [&] {
+             return repaintAfter(view, regions, [&] {
+                 view.document().setSelection({1, 2});
+                 view.refresh();
+             });
+         }},
+        {"the background colour",
+         [&] {
+             return edit([](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.3, 0.3, 0.7); });
+         }},
+        {"the card over the lowest three",
+         [&] { return edit([](CanvasDocument &d) { d.framing.cardLayerIndex = 3; }); }},
+        {"zoomed in",
+         [&] {
+             return repaintAfter(view, regions, [&] {
+                 view.sizer().setMagnification(1.5);
+                 view.applyWorkspaceFrame();
+                 view.refresh();
+             });
+         }},
+        {"a magnifier added",
+         [&] {
+             return edit([](CanvasDocument &d) {
+                 std::vector<Annotation> list = d.annotations();
+                 list.push_back(Annotation(Tool::magnifier, {240, 120}, {300, 180},
+                                           Color::rgba(1, 1, 1)));
+                 d.setAnnotations(std::move(list));
+             });
+         }},
+    };
+    struct Step {
+        const char *control;
+        double low, high;
+    };
+    const Step steps[] = {
+        {"objOpacityLS", 25, 90}, {"outlineLS", 0, 8}, {"strokeLS", 2, 12}, {"objOpacityLS", 25, 90}};
+    int turn = 0;
+    for (const Change &change : changes) {
+        EXPECT_EQ(change.apply(), 0) << change.name;
+        const std::int64_t restoredBefore = view.editBackdropPixels();
+        for (const Step &step : steps) {
+            const double value = step.low + (step.high - step.low) * ((turn++ * 3) % 7) / 6.0;
+            EXPECT_EQ(slide(step.control, value), 0)
+                << change.name << ", then " << step.control << " " << value;
+        }
+        // Blur boxes and magnifiers show what lies elsewhere: every step draws everything then.
+        const bool served = view.editBackdropPixels() > restoredBefore;
+        EXPECT_EQ(served, std::string(change.name) != "a magnifier added") << change.name;
+    }
+    view.removeEventFilter(&regions);
+}
+
+// What a step of the drag draws, once the pictures below are kept: the edited annotation and
+// those above it where it lies, never those below. Twelve boxes stacked at one place.
+TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
+    std::vector<Annotation> stack;
+    for (int i = 0; i < 12; ++i)
+        stack.push_back(repaintBox(100 + i * 2, 80 + i));
+    // Apart from the stack: drawn by no step.
+    for (int i = 0; i < 4; ++i)
+        stack.push_back(repaintBox(20 + i * 90, 300));
+    struct Case {
+        std::int64_t selected;
+        std::int64_t drawnPerStep; // it and the boxes above it in the stack
+    };
+    const Case cases[] = {{11, 1}, {6, 6}, {0, 12}};
+    for (const Case &c : cases) {
+        const auto owned = repaintPlainView(QSize(400, 360), stack, {c.selected});
+        CanvasView &view = *owned;
+        ASSERT_TRUE(repaintExposed(view));
+        RepaintRegions regions;
+        view.installEventFilter(&regions);
+        ASSERT_EQ(repaintAfter(view, regions, [&] { view.refresh(); }), 0);
+        SliderDrag drag(view);
+        // The first step after a refresh draws everything, the second keeps the picture below.
+        for (double width : {4.0, 5.0}) {
+            EXPECT_EQ(repaintAfter(view, regions, [&] { drag.move("strokeLS", width); }), 0);
+        }
+        for (double width : {6.0, 7.0, 8.0}) {
+            const std::int64_t drawnBefore = view.annotationsDrawn();
+            ASSERT_TRUE(repaintStep(regions, [&] { drag.move("strokeLS", width); }));
+            EXPECT_EQ(view.annotationsDrawn() - drawnBefore, c.drawnPerStep)
+                << "box " << c.selected << " at width " << width;
+            EXPECT_EQ(repaintShownAgainstFull(view), 0) << c.selected;
+        }
+        view.removeEventFilter(&regions);
+    }
 }

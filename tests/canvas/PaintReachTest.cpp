@@ -76,6 +76,13 @@ TEST(PaintReach, HoldsEveryPixelTheBodyAndItsEffectsDraw) {
     const Style styles[] = {
         {"plain", [](Annotation &) {}},
         {"thick stroke", [](Annotation &a) { a.lineWidth = 24; }},
+        {"a stroke wider than the box", [](Annotation &a) { a.lineWidth = 90; }},
+        {"a wide stroke and an outline",
+         [](Annotation &a) {
+             a.lineWidth = 64;
+             a.outlineWidth = 5;
+             a.outlineColor = Color::rgba(1, 1, 1);
+         }},
         {"two outlines",
          [](Annotation &a) {
              a.outlineWidth = 8;

@@ -100,9 +100,11 @@ void CanvasRenderer::draw(QPainter &p, const Options &options) {
     layout_ = doc_.layout();
     const QRectF canvas(QPointF(0, 0), layout_.canvas);
     const QRectF bounds = options.viewBounds.isEmpty() ? canvas : options.viewBounds;
+    passGate(p, 0);
     if (!options.isExporting)
         fillAroundCanvas(p, bounds, canvas);
     drawComposite(p, canvas, options);
+    passGate(p, DrawOrderGate::lastSlot);
     if (!options.isExporting) {
         const double m = std::max(options.magnification, 0.05);
         p.save();
@@ -163,8 +165,14 @@ void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Option
     if (view_.videoTransparencyChecker && !fill && !options_.isExporting)
         PaintHelpers::drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62);
     drawAnnotations(p, 0, cardIndex(), false);
+    passGate(p, DrawOrderGate::cardSlot(cardIndex()));
     drawCard(p);
     drawFront(p, cardIndex(), rect);
+}
+
+void CanvasRenderer::passGate(QPainter &p, std::int64_t slot) {
+    if (options_.gate)
+        options_.gate->before(p, slot, true);
 }
 
 void CanvasRenderer::prepare(const Options &options) {
@@ -307,6 +315,13 @@ bool CanvasRenderer::visibleAt(const Annotation &a, std::optional<double> t) {
            !a.timelineHidden;
 }
 
+std::size_t CanvasRenderer::stepStart(const std::vector<Annotation> &list, std::size_t index) {
+    std::size_t j = std::min(index, list.empty() ? 0 : list.size() - 1);
+    while (j > 0 && list[j].knockout && !isSpotlight(list[j]))
+        --j;
+    return j;
+}
+
 bool CanvasRenderer::isKnockoutMember(std::size_t j) const {
     const Annotation &a = doc_.annotations()[j];
     return a.knockout && !isSpotlight(a) && visibleAt(a, doc_.videoTime);
@@ -338,12 +353,31 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
         for (const QRectF &area : options_.repaintAreas)
             repaint.emplace_back((area.topLeft() - offset) / s, area.size() / s);
     // Reaches are looked up by shared entry: an unchanged annotation's is not worked out again.
-    const SharedAnnotations shared =
-        repaint.empty() ? SharedAnnotations() : doc_.sharedAnnotations();
+    const SharedAnnotations shared = repaint.empty() && !options_.gate
+                                         ? SharedAnnotations()
+                                         : doc_.sharedAnnotations();
     const auto reaches = [&](std::size_t k) {
         return repaint.empty() || reachesRepaint(shared.entries()[k], repaint);
     };
+    // A gate narrows the areas as the pass climbs the list: below an annotation whose picture
+    // it keeps, the steps are not drawn again there.
+    bool entering = true;
+    const auto gate = [&](std::size_t k) {
+        if (!options_.gate)
+            return;
+        const std::vector<QRectF> *areas =
+            options_.gate->before(p, DrawOrderGate::annotationSlot(k), entering);
+        entering = false;
+        if (!areas || options_.isExporting || doc_.videoTime || !(s > 0))
+            return;
+        repaint.clear();
+        for (const QRectF &area : *areas)
+            repaint.emplace_back((area.topLeft() - offset) / s, area.size() / s);
+        if (repaint.empty()) // nothing left to draw in: no area meets a reach
+            repaint.emplace_back(QPointF(-1e9, -1e9), QSizeF(0, 0));
+    };
     while (i < e) {
+        gate(i);
         if (i + 1 < e && !isSpotlight(list[i]) && isKnockoutMember(i + 1) &&
             PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;

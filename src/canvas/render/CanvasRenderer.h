@@ -10,6 +10,7 @@
 #include "canvas/render/AnnoImageCache.h"
 #include "canvas/render/BelowImageCache.h"
 #include "canvas/render/BelowImages.h"
+#include "canvas/render/DrawOrderGate.h"
 #include "canvas/render/PaintReachCache.h"
 
 #include <QRectF>
@@ -62,6 +63,9 @@ public:
         // A backdrop drawn to be measured (the contrast checks' samples), never shown: the card's
         // shadows are built at the drawing's own density where it is below a pixel per point.
         bool measuring = false;
+        // Told each step's place in the drawing order, and narrows the clip for it (on screen,
+        // without a video time, spotlights or annotations in progress: the gate's owner checks).
+        DrawOrderGate *gate = nullptr;
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -98,6 +102,9 @@ public:
     // drawn with in this renderer; none before its first draw.
     const RenderCaches *framedBackdropCaches() const { return backdropCaches_.get(); }
 
+    // The first annotation of the step that draws annotation `index` of `list`: a knockout is
+    // drawn within the group of the annotation below its run of knockouts.
+    static std::size_t stepStart(const std::vector<Annotation> &list, std::size_t index);
     // Whether `a` shows at video time `t` (always without a time).
     static bool visibleAt(const Annotation &a, std::optional<double> t);
     // The visible crop of an image object's picture (stored bottom-up, returned top-down).
@@ -131,6 +138,8 @@ private:
     bool reachesRepaint(const SharedAnnotations::Entry &entry,
                         const std::vector<QRectF> &documentAreas) const;
     QRectF documentRect() const;
+    // Tells the gate, if any, that the step at `slot` comes next.
+    void passGate(QPainter &p, std::int64_t slot);
 
     const CanvasDocument &doc_;
     const CanvasViewState &view_;

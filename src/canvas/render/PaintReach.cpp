@@ -10,6 +10,13 @@ namespace pictavo::PaintReach {
 
 QRectF ownArea(const Annotation &a) {
     QRectF reach = ObjectSilhouette::bodyReach(a);
+    // A shape's stroke runs along its box grown by half the width, so it reaches a whole width
+    // beyond the box, where the body's reach counts half: a stroke wider than the slack left
+    // pixels outside, which a partial repaint then never drew again.
+    if (ToolInfo::isShape(a.tool) && std::isfinite(a.lineWidth) && a.lineWidth > 0) {
+        const double h = a.lineWidth / 2;
+        reach.adjust(-h, -h, h, h);
+    }
     const std::vector<ShadowSpec> specs = ObjectShadows::resolved(a);
     if (!specs.empty())
         reach |= ObjectSilhouette::area(a, ObjectShadows::pad(a, specs));

@@ -15,11 +15,11 @@ bool repaintDamageShowsElsewhere(const Annotation &a) {
 
 } // namespace
 
-std::optional<std::vector<QRectF>>
+std::optional<std::vector<Area>>
 between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches) {
     if (before.size() != after.size())
         return std::nullopt;
-    std::vector<QRectF> areas;
+    std::vector<Area> areas;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const auto &was = before.entries()[i];
         const auto &now = after.entries()[i];
@@ -35,7 +35,7 @@ between(const SharedAnnotations &before, const SharedAnnotations &after, PaintRe
             if (!reach)
                 return std::nullopt;
             if (!reach->isEmpty())
-                areas.push_back(*reach);
+                areas.push_back({*reach, i});
         }
     }
     return areas;

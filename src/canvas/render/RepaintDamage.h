@@ -13,6 +13,13 @@ namespace pictavo {
 // and keeps the rest of what it shows.
 namespace RepaintDamage {
 
+// A document area an edit may have changed, and the annotation whose old or new drawing it
+// holds.
+struct Area {
+    QRectF rect;
+    std::size_t index = 0;
+};
+
 // The document areas whose pixels may differ between two states of one list, found by the
 // entries the states no longer share (an annotation written since is a new entry). Nothing when
 // the whole canvas must be drawn again: the count changed, a changed annotation reaches beyond
@@ -20,7 +27,7 @@ namespace RepaintDamage {
 // what lies elsewhere (a blur box, a magnifier, a smart-invert), which any change may alter.
 // An empty list: no annotation changed. Reaches come from `reaches`, so an entry's is worked
 // out once however many edits compare it.
-std::optional<std::vector<QRectF>>
+std::optional<std::vector<Area>>
 between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches);
 
 } // namespace RepaintDamage

@@ -1,33 +1,10 @@
 #include "canvas/render/TypedTextBackdrop.h"
 
+#include "canvas/render/DevicePixelCopy.h"
+
 #include <cmath>
-#include <cstring>
 
 namespace pictavo {
-
-namespace {
-
-// `area` of the widget in device pixels at a whole `dpr`, inside `bounds`.
-QRect devicePixels(const QRect &area, int dpr, const QRect &bounds) {
-    return QRect(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr)
-        .intersected(bounds);
-}
-
-void copyPixels(const QImage &from, QImage &to, const QRegion &region, int dpr) {
-    const QRect bounds = to.rect().intersected(from.rect());
-    const auto bytes = std::size_t(4);
-    for (const QRect &r : region) {
-        const QRect d = devicePixels(r, dpr, bounds);
-        if (d.isEmpty())
-            continue;
-        for (int y = d.top(); y <= d.bottom(); ++y)
-            std::memcpy(to.scanLine(y) + std::size_t(d.left()) * bytes,
-                        from.constScanLine(y) + std::size_t(d.left()) * bytes,
-                        std::size_t(d.width()) * bytes);
-    }
-}
-
-} // namespace
 
 bool TypedTextBackdrop::servesScale(double dpr) {
     return dpr >= 1 && dpr == std::floor(dpr);
@@ -60,12 +37,12 @@ void TypedTextBackdrop::keep(const QImage &frame, const QRegion &region, double 
         if (picture_.isNull())
             return;
     }
-    copyPixels(frame, picture_, region, int(dpr));
+    copyDevicePixels(frame, picture_, region, int(dpr));
     current_ += region;
 }
 
 void TypedTextBackdrop::restore(QImage &frame, const QRegion &region, double dpr) const {
-    copyPixels(picture_, frame, region, int(dpr));
+    copyDevicePixels(picture_, frame, region, int(dpr));
     ++restored_;
 }
 
