@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -79,8 +80,18 @@ bool isSeparator(QChar c) {
     return c == lineSeparator || c == paragraphSeparator;
 }
 
+// std::floor without the call into the maths library: the pen's loop over a line's glyphs
+// calls this for tabs, and a call there makes the compiler keep the pen in memory for every
+// glyph. Doubles of 2^52 and more (and infinities and NaN) are their own floor.
+double floorOf(double v) {
+    if (!(std::fabs(v) < 0x1p52))
+        return v;
+    const double t = double(static_cast<std::int64_t>(v));
+    return t > v ? t - 1 : t;
+}
+
 double tabAdvance(double xInLine) {
-    return (std::floor(xInLine / tabStopDistance) + 1) * tabStopDistance - xInLine;
+    return (floorOf(xInLine / tabStopDistance) + 1) * tabStopDistance - xInLine;
 }
 
 struct SpanStyle {
@@ -147,27 +158,42 @@ double placeShaped(QStringView text, const std::vector<SpanStyle> &styles,
         onItem(item, style);
         const double scale = pixelSize(style.attrs.font) / item.face->unitsPerEm();
         const double kern = style.attrs.kern;
+        // The pen is a local of the glyph loop, which calls nothing when it only measures: kept
+        // across the calls above, it would live in memory and every glyph would wait on it.
+        double pen = x;
+        double from = pieceStart;
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
             const TextShaping::Glyph &g = item.glyphs[j];
             if (j == 0 || item.glyphs[j - 1].cluster != g.cluster)
-                onCluster(item.cluster(g), x);
+                onCluster(item.cluster(g), pen);
             const QChar c = text.at(item.cluster(g));
             if (c == QLatin1Char('\t')) {
-                x += tabAdvance(x - pieceStart);
+                pen += tabAdvance(pen - from);
                 continue;
             }
             if (isSeparator(c)) {
-                pieceStart = x;
+                from = pen;
                 continue;
             }
             const double advance = g.advance * scale;
-            onGlyph(g.id, QPointF(x + g.dx * scale, -g.dy * scale), advance);
+            onGlyph(g.id, QPointF(pen + g.dx * scale, -g.dy * scale), advance);
             const bool last =
                 j + 1 == item.glyphs.size() || item.glyphs[j + 1].cluster != g.cluster;
-            x += advance + (last ? kern : 0);
+            pen += advance + (last ? kern : 0);
         }
+        x = pen;
+        pieceStart = from;
     }
     return x;
+}
+
+// The width of a shaped line. Not inlined: in a small function of its own the pen stays in a
+// register, where in a large caller it was kept in memory and every glyph waited on it.
+[[gnu::noinline]] double measureShaped(QStringView text, const std::vector<SpanStyle> &styles,
+                                       const TextShaping::ShapedLine &shaped) {
+    return placeShaped(
+        text, styles, shaped, [](const TextShaping::Item &, const SpanStyle &) {},
+        [](quint32, QPointF, double) {}, [](int, double) {});
 }
 
 // Sets a line, shaping its text (or finding it shaped); see placeShaped.
@@ -230,9 +256,9 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
 }
 
 double lineWidth(const StyledLine &line, const TextAttrs &base) {
-    return place(
-        line, base, [](const TextShaping::Item &, const SpanStyle &) {},
-        [](quint32, QPointF, double) {}, [](int, double) {});
+    std::vector<TextShaping::Span> spans;
+    const std::vector<SpanStyle> styles = spansOf(line, base, spans);
+    return measureShaped(line.text, styles, *TextShaping::shapeLine(line.text, spans));
 }
 
 std::vector<double> caretOffsets(const StyledLine &line, const TextAttrs &base) {
@@ -389,10 +415,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
             out.lines.push_back(lineShaped->text);
         else
             out.lines.push_back(paragraph.mid(starts[k], end - starts[k]));
-        out.widths.push_back(lineShaped ? placeShaped(
-                                              out.lines.back(), styles, *lineShaped,
-                                              [](const TextShaping::Item &, const SpanStyle &) {},
-                                              [](quint32, QPointF, double) {}, [](int, double) {})
+        out.widths.push_back(lineShaped ? measureShaped(out.lines.back(), styles, *lineShaped)
                                         : lineWidth(out.lines.back(), attrs));
     }
     return out;
