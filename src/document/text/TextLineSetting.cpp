@@ -97,6 +97,7 @@ double tabAdvance(double xInLine) {
 struct SpanStyle {
     TextAttrs attrs;
     std::optional<Color> color;
+    double size = 0; // pixelSize(attrs.font), asked for once per span rather than per line
 };
 
 // The spans of a styled line: its ranges with their own attributes, the text between them with
@@ -110,7 +111,7 @@ std::vector<SpanStyle> spansOf(const StyledLine &line, const TextAttrs &base,
         if (end <= start)
             return;
         spans.push_back({start, end, attrs.font, attrs.kern == 0});
-        styles.push_back({attrs, color});
+        styles.push_back({attrs, color, pixelSize(attrs.font)});
     };
     for (const StyledRange &r : line.ranges) {
         const int start = std::clamp(r.start, at, length);
@@ -156,7 +157,7 @@ double placeShaped(QStringView text, const std::vector<SpanStyle> &styles,
     for (const TextShaping::Item &item : shaped.items) {
         const SpanStyle &style = styles[std::size_t(item.span)];
         onItem(item, style);
-        const double scale = pixelSize(style.attrs.font) / item.face->unitsPerEm();
+        const double scale = style.size / item.face->unitsPerEm();
         const double kern = style.attrs.kern;
         // The pen is a local of the glyph loop, which calls nothing when it only measures: kept
         // across the calls above, it would live in memory and every glyph would wait on it.
@@ -209,7 +210,8 @@ double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGly
 } // namespace
 
 double pixelSize(const QFont &font) {
-    const int dpi = qt_defaultDpiY() > 0 ? qt_defaultDpiY() : 96;
+    const int screenDpi = qt_defaultDpiY();
+    const int dpi = screenDpi > 0 ? screenDpi : 96;
     if (font.pointSizeF() > 0)
         return font.pointSizeF() * dpi / 72.0;
     return font.pixelSize();
@@ -235,7 +237,7 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
         [&](const TextShaping::Item &item, const SpanStyle &style) {
             SetGlyphRun &r = out.runs.emplace_back();
             r.face = item.face;
-            r.size = pixelSize(style.attrs.font);
+            r.size = style.size;
             r.obliqueness = style.attrs.obliqueness;
             r.color = style.color;
             r.glyphs.reserve(item.glyphs.size());
@@ -307,6 +309,9 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
                       bool withLines) {
     WrappedParagraph out;
     std::vector<int> &starts = out.starts;
+    // About one line per dozen units or more where text wraps at all: the usual wrap does not
+    // grow the array.
+    starts.reserve(std::min<std::size_t>(std::size_t(paragraph.size()) / 12 + 2, 4096));
     starts.push_back(0);
     const int length = int(paragraph.size());
     if (length == 0) {
@@ -322,7 +327,8 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
     struct Advances;
     ScratchVector<double, Advances> advanceHeld;
     const std::vector<double> &advance = *advanceHeld;
-    unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern, *advanceHeld);
+    const double size = pixelSize(attrs.font);
+    unitAdvances(*shaped, length, size, attrs.kern, *advanceHeld);
     auto widthOf = [&](int from, int to, double startX) {
         double w = startX;
         for (int i = from; i < to; ++i)
@@ -403,7 +409,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
         return out;
     // A line that took its glyphs from the paragraph is measured from them (and keeps the text
     // it was stored under); any other is set on its own, as lineWidth would.
-    const std::vector<SpanStyle> styles{{attrs, std::nullopt}};
+    const std::vector<SpanStyle> styles{{attrs, std::nullopt, size}};
     out.lines.reserve(starts.size());
     out.widths.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {

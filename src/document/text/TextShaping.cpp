@@ -3,6 +3,7 @@
 #include "document/text/GlyphFace.h"
 #include "document/text/ScratchVector.h"
 #include "document/text/TextLineBreaks.h"
+#include "document/text/TextScripts.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -212,57 +213,6 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
     return out;
 }
 
-// The script of a text in ASCII alone, which is all of one script: Latin when it has a letter
-// (the digits, spaces and punctuation around the letters join them), else common. Null for any
-// other text. Such a text has no right-to-left character and no emoji either.
-std::optional<hb_script_t> asciiScript(const QString &text) {
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    char16_t any = 0;
-    bool letter = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        any |= units[i];
-        letter |= char16_t((units[i] | 0x20) - 'a') < 26;
-    }
-    if (any >= 0x80)
-        return std::nullopt;
-    return letter ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
-}
-
-// Scripts per UTF-16 unit: common and inherited characters join the script before them (the
-// ones that open the line, the first script after them).
-void scripts(const QString &text, std::vector<hb_script_t> &held) {
-    hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
-    auto neutral = [](hb_script_t s) {
-        return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
-    };
-    held.assign(std::size_t(text.size()), HB_SCRIPT_COMMON);
-    // Written through a plain pointer: the held array lives in thread-local storage, whose
-    // address would otherwise be looked up again for every unit.
-    hb_script_t *out = held.data();
-    hb_script_t first = HB_SCRIPT_COMMON;
-    for (int i = 0; i < text.size();) {
-        const int at = i;
-        char32_t c = text.at(i++).unicode();
-        if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
-        const hb_script_t s = c >= 0x80            ? hb_unicode_script(ufuncs, c)
-                              : QChar::isLetter(c) ? HB_SCRIPT_LATIN
-                                                   : HB_SCRIPT_COMMON;
-        out[std::size_t(at)] = s;
-        if (i - at > 1)
-            out[std::size_t(at) + 1] = s;
-        if (neutral(first) && !neutral(s))
-            first = s;
-    }
-    hb_script_t current = first;
-    for (hb_script_t &s : held) {
-        if (neutral(s))
-            s = current;
-        else
-            current = s;
-    }
-}
-
 hb_buffer_t *threadBuffer() {
     thread_local struct Holder {
         hb_buffer_t *buffer = hb_buffer_create();
@@ -296,16 +246,14 @@ bool shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     item.clusterBase = 0;
     Glyph *out = item.glyphs.data();
     bool notdef = false;
+    // Each record is made whole and stored at once: assigning the two bit fields one by one
+    // would read the fresh, uncached memory back before writing it.
     for (unsigned i = 0; i < count; ++i) {
-        Glyph &g = out[i];
-        g.id = info[i].codepoint;
-        notdef |= g.id == 0;
-        g.cluster = int(info[i].cluster);
-        g.unsafeToBreak =
-            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
-        g.advance = float(pos[i].x_advance);
-        g.dx = float(pos[i].x_offset);
-        g.dy = float(pos[i].y_offset);
+        notdef |= info[i].codepoint == 0;
+        out[i] = Glyph{
+            info[i].codepoint, int(info[i].cluster),
+            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0,
+            float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)};
     }
     return notdef;
 }
@@ -412,10 +360,10 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
         fillSpans();
     // A line in ASCII (the usual case) is of one script, left to right and without emoji: it
     // needs no per-unit scripts and no look for right-to-left characters or emoji.
-    const std::optional<hb_script_t> ascii = asciiScript(text);
+    const std::optional<hb_script_t> ascii = TextScripts::ofAscii(text);
     scriptHeld->clear();
     if (!ascii)
-        scripts(text, *scriptHeld);
+        TextScripts::perUnit(text, *scriptHeld);
     const LineScripts script{ascii.value_or(HB_SCRIPT_COMMON), *scriptHeld};
     const std::vector<UBiDiLevel> levels = ascii ? std::vector<UBiDiLevel>() : bidiLevels(text);
     bool notdef = false;
@@ -460,8 +408,11 @@ struct LineKey {
     QString text;
     QVarLengthArray<quint64, 2> spans; // one span's, the usual case, without an allocation
     size_t hash = 0;
+    // A key leaving the cache is compared with the stored key it was copied from: the shared
+    // text is not read again (a long paragraph's text, long out of the processor's caches).
     bool operator==(const LineKey &other) const {
-        return hash == other.hash && spans == other.spans && text == other.text;
+        return hash == other.hash && spans == other.spans &&
+               (text.isSharedWith(other.text) || text == other.text);
     }
 };
 
@@ -531,8 +482,7 @@ QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
 std::deque<LineKey> arrivals;
 // Stores a shaped line unless one is stored under its key already; returns the stored one.
 // The caller holds the cache's mutex.
-std::shared_ptr<const ShapedLine> insertLocked(const LineKey &key,
-                                               std::shared_ptr<const ShapedLine> line);
+std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line);
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
@@ -545,7 +495,7 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
     faces.reserve(spans.size());
     for (const Span &s : spans)
         faces.push_back(GlyphFace::of(s.font));
-    const LineKey key = cacheKey(text, spans, faces);
+    LineKey key = cacheKey(text, spans, faces);
     {
         std::lock_guard lock(cacheMutex);
         const auto it = cache.constFind(key);
@@ -554,13 +504,12 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
     }
     std::shared_ptr<const ShapedLine> line = shapeUncached(text, spans, faces);
     std::lock_guard lock(cacheMutex);
-    return insertLocked(key, std::move(line));
+    return insertLocked(std::move(key), std::move(line));
 }
 
 namespace {
 
-std::shared_ptr<const ShapedLine> insertLocked(const LineKey &key,
-                                               std::shared_ptr<const ShapedLine> line) {
+std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line) {
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
@@ -568,9 +517,9 @@ std::shared_ptr<const ShapedLine> insertLocked(const LineKey &key,
         cache.remove(arrivals.front());
         arrivals.pop_front();
     }
-    cache.insert(key, line);
-    arrivals.push_back(key);
     cachedUnits += key.text.size();
+    cache.insert(key, line);
+    arrivals.push_back(std::move(key));
     return line;
 }
 
@@ -650,7 +599,7 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     }
     std::lock_guard lock(cacheMutex);
     for (Made &m : made)
-        out[m.index] = insertLocked(m.key, std::move(m.line));
+        out[m.index] = insertLocked(std::move(m.key), std::move(m.line));
     return out;
 }
 
