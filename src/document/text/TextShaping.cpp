@@ -561,15 +561,20 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     if (shaped.sharedStarts.exchange(hash) == hash)
         return out;
     out.resize(starts.size());
-    struct FirstGlyph;
-    ScratchVector<int, FirstGlyph> firstGlyphHeld;
-    std::vector<int> &firstGlyph = *firstGlyphHeld;
-    firstGlyph.assign(std::size_t(length) + 1, -1);
-    for (std::size_t j = item.glyphs.size(); j-- > 0;)
-        firstGlyph[std::size_t(item.cluster(item.glyphs[j]))] = int(j);
-    firstGlyph[std::size_t(length)] = int(item.glyphs.size());
+    // The first glyph of the cluster at a UTF-16 offset, or -1 when no cluster starts there (the
+    // end of the text: one past the last glyph). A left-to-right item's clusters ascend, so it is
+    // found by a binary search at each line end, not a table over the whole paragraph.
+    auto firstGlyph = [&](int at) {
+        if (at == length)
+            return int(item.glyphs.size());
+        const Glyph *g = std::lower_bound(
+            item.glyphs.begin(), item.glyphs.end(), at,
+            [&](const Glyph &glyph, int offset) { return item.cluster(glyph) < offset; });
+        return g != item.glyphs.end() && item.cluster(*g) == at ? int(g - item.glyphs.begin())
+                                                                : -1;
+    };
     auto safe = [&](int at) {
-        const int g = firstGlyph[std::size_t(at)];
+        const int g = firstGlyph(at);
         return g >= 0 && (at == 0 || at == length || !item.glyphs[std::size_t(g)].unsafeToBreak);
     };
     // The lines are made first and stored together, under one lock.
@@ -591,8 +596,8 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
         slice.end = to - from;
         slice.script = item.script;
         slice.face = item.face;
-        slice.glyphs = item.glyphs.slice(std::size_t(firstGlyph[std::size_t(from)]),
-                                         std::size_t(firstGlyph[std::size_t(to)]));
+        slice.glyphs =
+            item.glyphs.slice(std::size_t(firstGlyph(from)), std::size_t(firstGlyph(to)));
         slice.clusterBase = item.clusterBase + from;
         LineKey key = cacheKey(line->text, *item.face, span.ligatures);
         made.push_back({k, std::move(key), std::move(line)});
