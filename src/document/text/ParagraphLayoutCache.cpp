@@ -30,8 +30,10 @@ struct Key {
     quint64 wrap = 0, kern = 0; // the doubles' bits
     size_t hash = 0;
     bool operator==(const Key &other) const {
+        // A key leaving the cache shares its strings with the stored one: they are not read.
         return hash == other.hash && wrap == other.wrap && kern == other.kern &&
-               text == other.text && font == other.font;
+               (text.isSharedWith(other.text) || text == other.text) &&
+               (font.isSharedWith(other.font) || font == other.font);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -79,13 +80,24 @@ bool isSeparator(QChar c) {
     return c == lineSeparator || c == paragraphSeparator;
 }
 
+// std::floor without the call into the maths library: the pen's loop over a line's glyphs
+// calls this for tabs, and a call there makes the compiler keep the pen in memory for every
+// glyph. Doubles of 2^52 and more (and infinities and NaN) are their own floor.
+double floorOf(double v) {
+    if (!(std::fabs(v) < 0x1p52))
+        return v;
+    const double t = double(static_cast<std::int64_t>(v));
+    return t > v ? t - 1 : t;
+}
+
 double tabAdvance(double xInLine) {
-    return (std::floor(xInLine / tabStopDistance) + 1) * tabStopDistance - xInLine;
+    return (floorOf(xInLine / tabStopDistance) + 1) * tabStopDistance - xInLine;
 }
 
 struct SpanStyle {
     TextAttrs attrs;
     std::optional<Color> color;
+    double size = 0; // pixelSize(attrs.font), asked for once per span rather than per line
 };
 
 // The spans of a styled line: its ranges with their own attributes, the text between them with
@@ -99,7 +111,7 @@ std::vector<SpanStyle> spansOf(const StyledLine &line, const TextAttrs &base,
         if (end <= start)
             return;
         spans.push_back({start, end, attrs.font, attrs.kern == 0});
-        styles.push_back({attrs, color});
+        styles.push_back({attrs, color, pixelSize(attrs.font)});
     };
     for (const StyledRange &r : line.ranges) {
         const int start = std::clamp(r.start, at, length);
@@ -145,29 +157,44 @@ double placeShaped(QStringView text, const std::vector<SpanStyle> &styles,
     for (const TextShaping::Item &item : shaped.items) {
         const SpanStyle &style = styles[std::size_t(item.span)];
         onItem(item, style);
-        const double scale = pixelSize(style.attrs.font) / item.face->unitsPerEm();
+        const double scale = style.size / item.face->unitsPerEm();
         const double kern = style.attrs.kern;
+        // The pen is a local of the glyph loop, which calls nothing when it only measures: kept
+        // across the calls above, it would live in memory and every glyph would wait on it.
+        double pen = x;
+        double from = pieceStart;
         for (std::size_t j = 0; j < item.glyphs.size(); ++j) {
             const TextShaping::Glyph &g = item.glyphs[j];
             if (j == 0 || item.glyphs[j - 1].cluster != g.cluster)
-                onCluster(item.cluster(g), x);
+                onCluster(item.cluster(g), pen);
             const QChar c = text.at(item.cluster(g));
             if (c == QLatin1Char('\t')) {
-                x += tabAdvance(x - pieceStart);
+                pen += tabAdvance(pen - from);
                 continue;
             }
             if (isSeparator(c)) {
-                pieceStart = x;
+                from = pen;
                 continue;
             }
             const double advance = g.advance * scale;
-            onGlyph(g.id, QPointF(x + g.dx * scale, -g.dy * scale), advance);
+            onGlyph(g.id, QPointF(pen + g.dx * scale, -g.dy * scale), advance);
             const bool last =
                 j + 1 == item.glyphs.size() || item.glyphs[j + 1].cluster != g.cluster;
-            x += advance + (last ? kern : 0);
+            pen += advance + (last ? kern : 0);
         }
+        x = pen;
+        pieceStart = from;
     }
     return x;
+}
+
+// The width of a shaped line. Not inlined: in a small function of its own the pen stays in a
+// register, where in a large caller it was kept in memory and every glyph waited on it.
+[[gnu::noinline]] double measureShaped(QStringView text, const std::vector<SpanStyle> &styles,
+                                       const TextShaping::ShapedLine &shaped) {
+    return placeShaped(
+        text, styles, shaped, [](const TextShaping::Item &, const SpanStyle &) {},
+        [](quint32, QPointF, double) {}, [](int, double) {});
 }
 
 // Sets a line, shaping its text (or finding it shaped); see placeShaped.
@@ -183,7 +210,8 @@ double place(const StyledLine &line, const TextAttrs &base, OnItem onItem, OnGly
 } // namespace
 
 double pixelSize(const QFont &font) {
-    const int dpi = qt_defaultDpiY() > 0 ? qt_defaultDpiY() : 96;
+    const int screenDpi = qt_defaultDpiY();
+    const int dpi = screenDpi > 0 ? screenDpi : 96;
     if (font.pointSizeF() > 0)
         return font.pointSizeF() * dpi / 72.0;
     return font.pixelSize();
@@ -209,7 +237,7 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
         [&](const TextShaping::Item &item, const SpanStyle &style) {
             SetGlyphRun &r = out.runs.emplace_back();
             r.face = item.face;
-            r.size = pixelSize(style.attrs.font);
+            r.size = style.size;
             r.obliqueness = style.attrs.obliqueness;
             r.color = style.color;
             r.glyphs.reserve(item.glyphs.size());
@@ -230,9 +258,9 @@ SetLine setLine(const StyledLine &line, const TextAttrs &base) {
 }
 
 double lineWidth(const StyledLine &line, const TextAttrs &base) {
-    return place(
-        line, base, [](const TextShaping::Item &, const SpanStyle &) {},
-        [](quint32, QPointF, double) {}, [](int, double) {});
+    std::vector<TextShaping::Span> spans;
+    const std::vector<SpanStyle> styles = spansOf(line, base, spans);
+    return measureShaped(line.text, styles, *TextShaping::shapeLine(line.text, spans));
 }
 
 std::vector<double> caretOffsets(const StyledLine &line, const TextAttrs &base) {
@@ -281,6 +309,9 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
                       bool withLines) {
     WrappedParagraph out;
     std::vector<int> &starts = out.starts;
+    // About one line per dozen units or more where text wraps at all: the usual wrap does not
+    // grow the array.
+    starts.reserve(std::min<std::size_t>(std::size_t(paragraph.size()) / 12 + 2, 4096));
     starts.push_back(0);
     const int length = int(paragraph.size());
     if (length == 0) {
@@ -296,7 +327,8 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
     struct Advances;
     ScratchVector<double, Advances> advanceHeld;
     const std::vector<double> &advance = *advanceHeld;
-    unitAdvances(*shaped, length, pixelSize(attrs.font), attrs.kern, *advanceHeld);
+    const double size = pixelSize(attrs.font);
+    unitAdvances(*shaped, length, size, attrs.kern, *advanceHeld);
     auto widthOf = [&](int from, int to, double startX) {
         double w = startX;
         for (int i = from; i < to; ++i)
@@ -377,7 +409,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
         return out;
     // A line that took its glyphs from the paragraph is measured from them (and keeps the text
     // it was stored under); any other is set on its own, as lineWidth would.
-    const std::vector<SpanStyle> styles{{attrs, std::nullopt}};
+    const std::vector<SpanStyle> styles{{attrs, std::nullopt, size}};
     out.lines.reserve(starts.size());
     out.widths.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -389,10 +421,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
             out.lines.push_back(lineShaped->text);
         else
             out.lines.push_back(paragraph.mid(starts[k], end - starts[k]));
-        out.widths.push_back(lineShaped ? placeShaped(
-                                              out.lines.back(), styles, *lineShaped,
-                                              [](const TextShaping::Item &, const SpanStyle &) {},
-                                              [](quint32, QPointF, double) {}, [](int, double) {})
+        out.widths.push_back(lineShaped ? measureShaped(out.lines.back(), styles, *lineShaped)
                                         : lineWidth(out.lines.back(), attrs));
     }
     return out;

@@ -3,6 +3,7 @@
 #include "document/text/GlyphFace.h"
 #include "document/text/ScratchVector.h"
 #include "document/text/TextLineBreaks.h"
+#include "document/text/TextScripts.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <hb.h>
 #include <mutex>
+#include <optional>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
@@ -211,38 +213,6 @@ std::vector<Fallback> fallbacks(const QString &text, const std::vector<Span> &sp
     return out;
 }
 
-// Scripts per UTF-16 unit: common and inherited characters join the script before them (the
-// ones that open the line, the first script after them).
-void scripts(const QString &text, std::vector<hb_script_t> &out) {
-    hb_unicode_funcs_t *ufuncs = hb_unicode_funcs_get_default();
-    auto neutral = [](hb_script_t s) {
-        return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
-    };
-    out.assign(std::size_t(text.size()), HB_SCRIPT_COMMON);
-    hb_script_t first = HB_SCRIPT_COMMON;
-    for (int i = 0; i < text.size();) {
-        const int at = i;
-        char32_t c = text.at(i++).unicode();
-        if (QChar::isHighSurrogate(c) && i < text.size() && text.at(i).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
-        const hb_script_t s = c >= 0x80            ? hb_unicode_script(ufuncs, c)
-                              : QChar::isLetter(c) ? HB_SCRIPT_LATIN
-                                                   : HB_SCRIPT_COMMON;
-        out[std::size_t(at)] = s;
-        if (i - at > 1)
-            out[std::size_t(at) + 1] = s;
-        if (neutral(first) && !neutral(s))
-            first = s;
-    }
-    hb_script_t current = first;
-    for (hb_script_t &s : out) {
-        if (neutral(s))
-            s = current;
-        else
-            current = s;
-    }
-}
-
 hb_buffer_t *threadBuffer() {
     thread_local struct Holder {
         hb_buffer_t *buffer = hb_buffer_create();
@@ -252,7 +222,8 @@ hb_buffer_t *threadBuffer() {
     return holder.buffer;
 }
 
-void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatures) {
+// Returns whether any glyph is glyph 0 (a character the face lacks, or one no face draws).
+bool shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatures) {
     hb_buffer_t *buffer = threadBuffer();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()),
                         unsigned(item.start), item.end - item.start);
@@ -274,37 +245,49 @@ void shapeItem(Item &item, const QString &text, hb_script_t script, bool ligatur
     item.glyphs = GlyphRange(count);
     item.clusterBase = 0;
     Glyph *out = item.glyphs.data();
+    bool notdef = false;
+    // Each record is made whole and stored at once: assigning the two bit fields one by one
+    // would read the fresh, uncached memory back before writing it.
     for (unsigned i = 0; i < count; ++i) {
-        Glyph &g = out[i];
-        g.id = info[i].codepoint;
-        g.cluster = int(info[i].cluster);
-        g.unsafeToBreak =
-            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
-        g.advance = float(pos[i].x_advance);
-        g.dx = float(pos[i].x_offset);
-        g.dy = float(pos[i].y_offset);
+        notdef |= info[i].codepoint == 0;
+        out[i] = Glyph{
+            info[i].codepoint, int(info[i].cluster),
+            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0,
+            float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)};
     }
+    return notdef;
 }
+
+// The script of every UTF-16 unit of a line: one for all of them (`perUnit` empty), or each
+// its own.
+struct LineScripts {
+    hb_script_t all = HB_SCRIPT_COMMON;
+    const std::vector<hb_script_t> &perUnit;
+    hb_script_t operator[](std::size_t i) const { return perUnit.empty() ? all : perUnit[i]; }
+};
 
 // Splits the line into items of one face, span, script and direction and shapes them, in
 // logical order. Empty `spanAt` and `faceAt` stand for a line all of one span in the first
-// owner's face (no fallback), which needs no per-unit arrays.
-std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans,
+// owner's face (no fallback), which needs no per-unit arrays. `notdef` is set when a glyph is
+// glyph 0.
+Items shapeItems(const QString &text, const std::vector<Span> &spans,
                              const std::vector<int> &spanAt,
                              const std::vector<const GlyphFace *> &faceAt,
                              const std::vector<std::shared_ptr<const GlyphFace>> &owners,
-                             const std::vector<hb_script_t> &script,
-                             const std::vector<UBiDiLevel> &levels) {
+                             const LineScripts &script, const std::vector<UBiDiLevel> &levels,
+                             bool &notdef) {
     const std::size_t n = std::size_t(text.size());
     auto levelAt = [&](std::size_t i) { return levels.empty() ? UBiDiLevel(0) : levels[i]; };
     const bool uniform = faceAt.empty();
     auto faceOf = [&](std::size_t i) { return uniform ? owners.front().get() : faceAt[i]; };
     auto spanOf = [&](std::size_t i) { return uniform ? 0 : spanAt[i]; };
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    std::vector<Item> items;
+    Items items;
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        if (uniform && levels.empty()) {
+        if (uniform && levels.empty() && script.perUnit.empty()) {
+            j = n; // nothing changes along the line
+        } else if (uniform && levels.empty()) {
             // Only the script can change.
             while (j < n && (script[j] == script[i] || QChar::isLowSurrogate(units[j])))
                 ++j;
@@ -325,14 +308,14 @@ std::vector<Item> shapeItems(const QString &text, const std::vector<Span> &spans
         item.face = *std::find_if(owners.begin(), owners.end(),
                                   [&](const auto &face) { return face.get() == faceOf(i); });
         item.script = quint32(script[i]);
-        shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
+        notdef |= shapeItem(item, text, script[i], spans[std::size_t(item.span)].ligatures);
         i = j;
     }
     return items;
 }
 
 // A glyph the font has not got for a character some font should draw.
-bool missesGlyphs(const std::vector<Item> &items, const QString &text) {
+bool missesGlyphs(const Items &items, const QString &text) {
     for (const Item &item : items)
         for (const Glyph &g : item.glyphs) {
             if (g.id != 0)
@@ -375,14 +358,21 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
     spanAt.clear();
     if (spans.size() > 1)
         fillSpans();
-    const std::vector<hb_script_t> &script = *scriptHeld;
-    scripts(text, *scriptHeld);
-    const std::vector<UBiDiLevel> levels = bidiLevels(text);
-    std::vector<Item> items = shapeItems(text, spans, spanAt, faceAt, faces, script, levels);
+    // A line in ASCII (the usual case) is of one script, left to right and without emoji: it
+    // needs no per-unit scripts and no look for right-to-left characters or emoji.
+    const std::optional<hb_script_t> ascii = TextScripts::ofAscii(text);
+    scriptHeld->clear();
+    if (!ascii)
+        TextScripts::perUnit(text, *scriptHeld);
+    const LineScripts script{ascii.value_or(HB_SCRIPT_COMMON), *scriptHeld};
+    const std::vector<UBiDiLevel> levels = ascii ? std::vector<UBiDiLevel>() : bidiLevels(text);
+    bool notdef = false;
+    Items items =
+        shapeItems(text, spans, spanAt, faceAt, faces, script, levels, notdef);
     // Characters the span's font lacks show as glyph 0: only then, or for emoji, are fallback
     // fonts looked for, and the line shaped again with them.
-    const bool hasEmoji = anyEmoji(text);
-    if (missesGlyphs(items, text) || hasEmoji) {
+    const bool hasEmoji = !ascii && anyEmoji(text);
+    if ((notdef && missesGlyphs(items, text)) || hasEmoji) {
         const std::vector<Fallback> substitutes = fallbacks(text, spans, faces, hasEmoji);
         if (!substitutes.empty()) {
             std::vector<std::shared_ptr<const GlyphFace>> owners = faces;
@@ -393,7 +383,7 @@ shapeUncached(const QString &text, const std::vector<Span> &spans,
                 for (int i = f.start; i < f.end; ++i)
                     faceAt[std::size_t(i)] = f.face.get();
             }
-            items = shapeItems(text, spans, spanAt, faceAt, owners, script, levels);
+            items = shapeItems(text, spans, spanAt, faceAt, owners, script, levels, notdef);
         }
     }
     if (!levels.empty() && items.size() > 1) {
@@ -418,8 +408,11 @@ struct LineKey {
     QString text;
     QVarLengthArray<quint64, 2> spans; // one span's, the usual case, without an allocation
     size_t hash = 0;
+    // A key leaving the cache is compared with the stored key it was copied from: the shared
+    // text is not read again (a long paragraph's text, long out of the processor's caches).
     bool operator==(const LineKey &other) const {
-        return hash == other.hash && spans == other.spans && text == other.text;
+        return hash == other.hash && spans == other.spans &&
+               (text.isSharedWith(other.text) || text == other.text);
     }
 };
 
@@ -427,15 +420,30 @@ size_t qHash(const LineKey &key, size_t seed = 0) {
     return key.hash ^ seed;
 }
 
+void addSpanToKey(LineKey &key, int start, int end, const GlyphFace &face, bool ligatures) {
+    key.spans.push_back(quint64(quint32(start)) << 32 | quint32(end));
+    key.spans.push_back(face.serial() << 1 | (ligatures ? 1 : 0));
+}
+
+void hashKey(LineKey &key) {
+    key.hash = qHashMulti(0, key.text, qHashRange(key.spans.begin(), key.spans.end()));
+}
+
 LineKey cacheKey(const QString &text, const std::vector<Span> &spans,
                  const std::vector<std::shared_ptr<const GlyphFace>> &faces) {
     LineKey key{text, {}, 0};
     key.spans.reserve(spans.size() * 2);
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        key.spans.push_back(quint64(quint32(spans[k].start)) << 32 | quint32(spans[k].end));
-        key.spans.push_back(faces[k]->serial() << 1 | (spans[k].ligatures ? 1 : 0));
-    }
-    key.hash = qHashMulti(0, key.text, qHashRange(key.spans.begin(), key.spans.end()));
+    for (std::size_t k = 0; k < spans.size(); ++k)
+        addSpanToKey(key, spans[k].start, spans[k].end, *faces[k], spans[k].ligatures);
+    hashKey(key);
+    return key;
+}
+
+// The key of a whole line set in one span.
+LineKey cacheKey(const QString &text, const GlyphFace &face, bool ligatures) {
+    LineKey key{text, {}, 0};
+    addSpanToKey(key, 0, int(text.size()), face, ligatures);
+    hashKey(key);
     return key;
 }
 
@@ -473,8 +481,8 @@ QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
 // whole heap back and made every new line fault its pages in again).
 std::deque<LineKey> arrivals;
 // Stores a shaped line unless one is stored under its key already; returns the stored one.
-std::shared_ptr<const ShapedLine> insert(const LineKey &key,
-                                         std::shared_ptr<const ShapedLine> line);
+// The caller holds the cache's mutex.
+std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line);
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
@@ -487,7 +495,7 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
     faces.reserve(spans.size());
     for (const Span &s : spans)
         faces.push_back(GlyphFace::of(s.font));
-    const LineKey key = cacheKey(text, spans, faces);
+    LineKey key = cacheKey(text, spans, faces);
     {
         std::lock_guard lock(cacheMutex);
         const auto it = cache.constFind(key);
@@ -495,15 +503,13 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
             return *it;
     }
     std::shared_ptr<const ShapedLine> line = shapeUncached(text, spans, faces);
-    insert(key, line);
-    return line;
+    std::lock_guard lock(cacheMutex);
+    return insertLocked(std::move(key), std::move(line));
 }
 
 namespace {
 
-std::shared_ptr<const ShapedLine> insert(const LineKey &key,
-                                         std::shared_ptr<const ShapedLine> line) {
-    std::lock_guard lock(cacheMutex);
+std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line) {
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
@@ -511,15 +517,10 @@ std::shared_ptr<const ShapedLine> insert(const LineKey &key,
         cache.remove(arrivals.front());
         arrivals.pop_front();
     }
-    cache.insert(key, line);
-    arrivals.push_back(key);
     cachedUnits += key.text.size();
+    cache.insert(key, line);
+    arrivals.push_back(std::move(key));
     return line;
-}
-
-std::shared_ptr<const ShapedLine> cached(const LineKey &key) {
-    std::lock_guard lock(cacheMutex);
-    return cache.value(key);
 }
 
 // The line has a character of a script of its own; a line of only common characters (digits,
@@ -553,25 +554,37 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     if (starts.size() < 2 || length == 0 || shaped.items.size() != 1 || shaped.items.front().rtl)
         return out;
     const Item &item = shaped.items.front();
-    const std::vector<std::shared_ptr<const GlyphFace>> faces{GlyphFace::of(span.font)};
-    if (item.face != faces.front())
+    if (item.face != GlyphFace::of(span.font))
         return out;
     // The same wrap of the same paragraph shares the same lines: done once.
     const std::size_t hash = qHashRange(starts.begin(), starts.end(), 1);
     if (shaped.sharedStarts.exchange(hash) == hash)
         return out;
     out.resize(starts.size());
-    struct FirstGlyph;
-    ScratchVector<int, FirstGlyph> firstGlyphHeld;
-    std::vector<int> &firstGlyph = *firstGlyphHeld;
-    firstGlyph.assign(std::size_t(length) + 1, -1);
-    for (std::size_t j = item.glyphs.size(); j-- > 0;)
-        firstGlyph[std::size_t(item.cluster(item.glyphs[j]))] = int(j);
-    firstGlyph[std::size_t(length)] = int(item.glyphs.size());
+    // The first glyph of the cluster at a UTF-16 offset, or -1 when no cluster starts there (the
+    // end of the text: one past the last glyph). A left-to-right item's clusters ascend, so it is
+    // found by a binary search at each line end, not a table over the whole paragraph.
+    auto firstGlyph = [&](int at) {
+        if (at == length)
+            return int(item.glyphs.size());
+        const Glyph *g = std::lower_bound(
+            item.glyphs.begin(), item.glyphs.end(), at,
+            [&](const Glyph &glyph, int offset) { return item.cluster(glyph) < offset; });
+        return g != item.glyphs.end() && item.cluster(*g) == at ? int(g - item.glyphs.begin())
+                                                                : -1;
+    };
     auto safe = [&](int at) {
-        const int g = firstGlyph[std::size_t(at)];
+        const int g = firstGlyph(at);
         return g >= 0 && (at == 0 || at == length || !item.glyphs[std::size_t(g)].unsafeToBreak);
     };
+    // The lines are made first and stored together, under one lock.
+    struct Made {
+        std::size_t index;
+        LineKey key;
+        std::shared_ptr<const ShapedLine> line;
+    };
+    std::vector<Made> made;
+    made.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const int from = starts[k];
         const int to = k + 1 < starts.size() ? starts[k + 1] : length;
@@ -579,21 +592,19 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
             continue;
         auto line = std::make_shared<ShapedLine>();
         line->text = paragraph.mid(from, to - from);
-        Span own = span;
-        own.start = 0;
-        own.end = to - from;
-        const LineKey key = cacheKey(line->text, {own}, faces);
-        if ((out[k] = cached(key)))
-            continue;
         Item &slice = line->items.emplace_back();
         slice.end = to - from;
         slice.script = item.script;
         slice.face = item.face;
-        slice.glyphs = item.glyphs.slice(std::size_t(firstGlyph[std::size_t(from)]),
-                                         std::size_t(firstGlyph[std::size_t(to)]));
+        slice.glyphs =
+            item.glyphs.slice(std::size_t(firstGlyph(from)), std::size_t(firstGlyph(to)));
         slice.clusterBase = item.clusterBase + from;
-        out[k] = insert(key, std::move(line));
+        LineKey key = cacheKey(line->text, *item.face, span.ligatures);
+        made.push_back({k, std::move(key), std::move(line)});
     }
+    std::lock_guard lock(cacheMutex);
+    for (Made &m : made)
+        out[m.index] = insertLocked(std::move(m.key), std::move(m.line));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QVarLengthArray>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -78,9 +79,12 @@ struct Span {
     bool ligatures = true; // letter-spaced text is set without ligatures
 };
 
+// The items of a line: most lines are one item, held without an allocation of its own.
+using Items = QVarLengthArray<Item, 1>;
+
 struct ShapedLine {
     QString text;
-    std::vector<Item> items; // in visual order
+    Items items; // in visual order
 
     // Offsets at which a line of this text may end, ascending, the text's length last: the
     // Unicode line-breaking opportunities, and, as in Qt's own layout, the end of every run of
