@@ -1,5 +1,6 @@
 #include "imaging/OffscreenLayer.h"
 
+#include "imaging/RowBandDraw.h"
 #include "platform/DebugLog.h"
 
 #include <QPaintDevice>
@@ -112,7 +113,8 @@ void OffscreenLayer::end() {
                               deviceScale_.inverted());
     target_.setOpacity(opacity_);
     target_.setCompositionMode(mode_);
-    target_.drawImage(QPointF(0, 0), image_);
+    drawInRowBands(target_, QRectF(image_.rect()),
+                   [&] { target_.drawImage(QPointF(0, 0), image_); });
     target_.restore();
 }
 

@@ -4,6 +4,7 @@
 #include "document/Annotation.h"
 #include "foundation/Localization.h"
 #include "imaging/DistanceTransform.h"
+#include "imaging/RowBandDraw.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -130,7 +131,7 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
     QTransform toDocument = QTransform::fromScale(f.rect.width() / w, f.rect.height() / h);
     toDocument *= QTransform::fromTranslate(f.rect.x(), f.rect.y());
     p.setTransform(toDocument * p.transform());
-    p.drawImage(QPointF(box.topLeft()), ring);
+    drawInRowBands(p, QRectF(box), [&] { p.drawImage(QPointF(box.topLeft()), ring); });
     p.restore();
 }
 

@@ -16,6 +16,7 @@
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
 #include "imaging/GaussianBlur.h"
+#include "imaging/RowBandDraw.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -148,7 +149,8 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.drawImage(QRectF(a.start + e.offset, e.size), e.img);
+        const QRectF target(a.start + e.offset, e.size);
+        drawInRowBands(p, target, [&] { p.drawImage(target, e.img); });
         p.restore();
     };
     if (const TextRasterCache::Entry *hit = cache.use(*key)) {

@@ -23,6 +23,7 @@
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
 #include "imaging/OffscreenLayer.h"
+#include "imaging/RowBandDraw.h"
 
 #include <QColor>
 #include <QPainter>
@@ -477,14 +478,14 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
             }
             lp.resetTransform();
             lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            lp.drawImage(0, 0, silhouette);
+            drawInRowBands(lp, QRectF(silhouette.rect()), [&] { lp.drawImage(0, 0, silhouette); });
             lp.setTransform(toLayer);
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
     }
     p.save();
     p.resetTransform();
-    p.drawImage(area.topLeft(), layer);
+    drawInRowBands(p, QRectF(area), [&] { p.drawImage(area.topLeft(), layer); });
     p.restore();
 }
 
@@ -774,7 +775,7 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
             clipToMask();
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(box, it->second);
+            drawInRowBands(p, box, [&] { p.drawImage(box, it->second); });
             p.restore();
             drawBadge();
             return;
@@ -793,7 +794,7 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
             clipToMask();
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(box, image, source);
+            drawInRowBands(p, box, [&] { p.drawImage(box, image, source); });
             p.restore();
             drawBadge();
             return;
