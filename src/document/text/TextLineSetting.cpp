@@ -404,7 +404,7 @@ WrappedParagraph wrap(const QString &paragraph, const TextAttrs &attrs, double m
         segment = end;
     }
     const std::vector<std::shared_ptr<const TextShaping::ShapedLine>> shared =
-        TextShaping::shareLines(shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
+        TextShaping::shareLines(*shaped, {0, length, attrs.font, attrs.kern == 0}, starts);
     if (!withLines)
         return out;
     // A line that took its glyphs from the paragraph is measured from them (and keeps the text

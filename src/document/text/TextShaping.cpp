@@ -11,7 +11,6 @@
 #include <QTextLayout>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <hb.h>
 #include <mutex>
@@ -477,21 +476,6 @@ const std::vector<int> &ShapedLine::breakOpportunities() const {
 
 namespace {
 QHash<LineKey, std::shared_ptr<const ShapedLine>> cache;
-// Paragraphs whose lines were shared lately. A line of theirs looked up alone (the painter
-// setting the lines a layout has just wrapped) is found here and only then stored under its own
-// text: a first layout stores one entry per paragraph instead of one per line, and evicts as
-// few old ones.
-struct RecentParagraph {
-    std::weak_ptr<const ShapedLine> paragraph;
-    // What the lines were shaped with, and their shortest and longest text: compared before
-    // the paragraph is locked.
-    const GlyphFace *face = nullptr;
-    bool ligatures = true;
-    qsizetype shortest = 0, longest = -1;
-};
-constexpr std::size_t recentParagraphCount = 32;
-std::array<RecentParagraph, recentParagraphCount> recentParagraphs;
-std::size_t nextRecent = 0;
 // Keys in the order they came in: the oldest lines leave first, a few at a time, so the memory
 // they free is what the next lines are shaped into (clearing everything at once handed the
 // whole heap back and made every new line fault its pages in again).
@@ -499,10 +483,6 @@ std::deque<LineKey> arrivals;
 // Stores a shaped line unless one is stored under its key already; returns the stored one.
 // The caller holds the cache's mutex.
 std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line);
-// A line kept with a recently wrapped paragraph, set in `face`, whose text is `text`; null when
-// there is none. The caller holds the cache's mutex.
-std::shared_ptr<const ShapedLine> sharedLineLocked(const QString &text, const GlyphFace &face,
-                                                   bool ligatures);
 } // namespace
 
 std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vector<Span> &spans) {
@@ -522,12 +502,6 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
         if (it != cache.constEnd())
             return *it;
     }
-    if (spans.size() == 1) {
-        std::lock_guard lock(cacheMutex);
-        if (std::shared_ptr<const ShapedLine> line =
-                sharedLineLocked(text, *faces.front(), spans.front().ligatures))
-            return insertLocked(std::move(key), std::move(line));
-    }
     std::shared_ptr<const ShapedLine> line = shapeUncached(text, spans, faces);
     std::lock_guard lock(cacheMutex);
     return insertLocked(std::move(key), std::move(line));
@@ -535,52 +509,18 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 namespace {
 
-// Makes room for `units` more, the oldest lines leaving first. The caller holds the cache's
-// mutex.
-void trimLocked(qsizetype units) {
-    while (!arrivals.empty() && cachedUnits + units > maxCachedUnits) {
-        const auto it = cache.constFind(arrivals.front());
-        if (it != cache.constEnd()) {
-            cachedUnits -= (*it)->sharedUnits;
-            (*it)->stored = false;
-            cache.erase(it);
-        }
-        cachedUnits -= arrivals.front().text.size();
-        arrivals.pop_front();
-    }
-}
-
 std::shared_ptr<const ShapedLine> insertLocked(LineKey key, std::shared_ptr<const ShapedLine> line) {
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    // A line stored again after it left keeps the lines shared from it: they count again.
-    const qsizetype units = key.text.size() + line->sharedUnits;
-    trimLocked(units);
-    cachedUnits += units;
-    line->stored = true;
+    while (!arrivals.empty() && cachedUnits + key.text.size() > maxCachedUnits) {
+        cachedUnits -= arrivals.front().text.size();
+        cache.remove(arrivals.front());
+        arrivals.pop_front();
+    }
+    cachedUnits += key.text.size();
     cache.insert(key, line);
     arrivals.push_back(std::move(key));
     return line;
-}
-
-std::shared_ptr<const ShapedLine> sharedLineLocked(const QString &text, const GlyphFace &face,
-                                                   bool ligatures) {
-    const qsizetype size = text.size();
-    for (const RecentParagraph &recent : recentParagraphs) {
-        // A face compared before the paragraph is locked: while the paragraph lives, its face
-        // does, and no other face has its address.
-        if (recent.face != &face || recent.ligatures != ligatures || size < recent.shortest ||
-            size > recent.longest)
-            continue;
-        const std::shared_ptr<const ShapedLine> paragraph = recent.paragraph.lock();
-        if (!paragraph)
-            continue;
-        for (const std::shared_ptr<const ShapedLine> &line : paragraph->sharedLines)
-            if (line && line->text.size() == size &&
-                (line->text.isSharedWith(text) || line->text == text))
-                return line;
-    }
-    return nullptr;
 }
 
 // The line has a character of a script of its own; a line of only common characters (digits,
@@ -607,12 +547,8 @@ bool hasOwnScript(const QString &text, int from, int to) {
 } // namespace
 
 std::vector<std::shared_ptr<const ShapedLine>>
-shareLines(const std::shared_ptr<const ShapedLine> &paragraphLine, const Span &span,
-           const std::vector<int> &starts) {
+shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &starts) {
     std::vector<std::shared_ptr<const ShapedLine>> out;
-    if (!paragraphLine)
-        return out;
-    const ShapedLine &shaped = *paragraphLine;
     const QString &paragraph = shaped.text;
     const int length = int(paragraph.size());
     if (starts.size() < 2 || length == 0 || shaped.items.size() != 1 || shaped.items.front().rtl)
@@ -622,11 +558,8 @@ shareLines(const std::shared_ptr<const ShapedLine> &paragraphLine, const Span &s
         return out;
     // The same wrap of the same paragraph shares the same lines: done once.
     const std::size_t hash = qHashRange(starts.begin(), starts.end(), 1);
-    {
-        std::lock_guard lock(cacheMutex);
-        if (shaped.sharedStarts == hash && shaped.sharedLines.size() == starts.size())
-            return shaped.sharedLines;
-    }
+    if (shaped.sharedStarts.exchange(hash) == hash)
+        return out;
     out.resize(starts.size());
     // The first glyph of the cluster at a UTF-16 offset, or -1 when no cluster starts there (the
     // end of the text: one past the last glyph). A left-to-right item's clusters ascend, so it is
@@ -644,7 +577,14 @@ shareLines(const std::shared_ptr<const ShapedLine> &paragraphLine, const Span &s
         const int g = firstGlyph(at);
         return g >= 0 && (at == 0 || at == length || !item.glyphs[std::size_t(g)].unsafeToBreak);
     };
-    qsizetype units = 0, shortest = length, longest = 0;
+    // The lines are made first and stored together, under one lock.
+    struct Made {
+        std::size_t index;
+        LineKey key;
+        std::shared_ptr<const ShapedLine> line;
+    };
+    std::vector<Made> made;
+    made.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const int from = starts[k];
         const int to = k + 1 < starts.size() ? starts[k + 1] : length;
@@ -659,25 +599,12 @@ shareLines(const std::shared_ptr<const ShapedLine> &paragraphLine, const Span &s
         slice.glyphs =
             item.glyphs.slice(std::size_t(firstGlyph(from)), std::size_t(firstGlyph(to)));
         slice.clusterBase = item.clusterBase + from;
-        units += to - from;
-        shortest = std::min(shortest, qsizetype(to - from));
-        longest = std::max(longest, qsizetype(to - from));
-        out[k] = std::move(line);
+        LineKey key = cacheKey(line->text, *item.face, span.ligatures);
+        made.push_back({k, std::move(key), std::move(line)});
     }
-    // The lines a different wrap of the paragraph made before are freed after the lock.
-    std::vector<std::shared_ptr<const ShapedLine>> replaced = out;
     std::lock_guard lock(cacheMutex);
-    std::swap(shaped.sharedLines, replaced);
-    shaped.sharedStarts = hash;
-    if (shaped.stored) {
-        cachedUnits += units - shaped.sharedUnits;
-        shaped.sharedUnits = units;
-        trimLocked(0);
-    } else {
-        shaped.sharedUnits = units;
-    }
-    recentParagraphs[nextRecent++ % recentParagraphCount] = {
-        paragraphLine, item.face.get(), span.ligatures, shortest, longest};
+    for (Made &m : made)
+        out[m.index] = insertLocked(std::move(m.key), std::move(m.line));
     return out;
 }
 
@@ -688,11 +615,8 @@ qsizetype cachedUnitsHeld() {
 
 void clearCache() {
     std::lock_guard lock(cacheMutex);
-    for (const std::shared_ptr<const ShapedLine> &line : std::as_const(cache))
-        line->stored = false;
     cache.clear();
     arrivals.clear();
-    recentParagraphs = {};
     cachedUnits = 0;
 }
 

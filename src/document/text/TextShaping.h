@@ -91,16 +91,8 @@ struct ShapedLine {
     // white space. Found on first use.
     const std::vector<int> &breakOpportunities() const;
 
-    // The line starts shareLines last shared this text's glyphs for (a hash), and the lines it
-    // made (null where a line could not share). The lines stay with their paragraph: one is
-    // stored in the cache under its own text only when it is looked up alone. Guarded by the
-    // cache's mutex.
-    mutable std::size_t sharedStarts = 0;
-    mutable std::vector<std::shared_ptr<const ShapedLine>> sharedLines;
-    // UTF-16 units the shared lines hold, counted in the cache's bound while this line is
-    // stored in it (`stored`). Guarded by the cache's mutex.
-    mutable qsizetype sharedUnits = 0;
-    mutable bool stored = false;
+    // The line starts shareLines last shared this text's glyphs for (a hash).
+    mutable std::atomic<std::size_t> sharedStarts{0};
 
 private:
     // Not std::call_once: glibc's once wakes waiters with a system call every time it runs,
@@ -114,16 +106,13 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 
 // Lines wrapped from a paragraph shaped as one item: each line whose ends HarfBuzz marks safe to
 // break takes its glyphs from the paragraph's, exactly what shaping it alone would give, so
-// that setting the lines shapes nothing again. Returns, per line, what shapeLine gives for it
-// (the same glyphs), or null for a line that could not share. The lines are kept with the
-// paragraph rather than stored one by one: shapeLine finds a line of a recently wrapped
-// paragraph there the first time it is asked for it.
+// that setting the lines shapes nothing again. Returns, per line, what shapeLine now gives for
+// it, or null for a line that could not share (or for all, when the same lines were shared
+// before).
 std::vector<std::shared_ptr<const ShapedLine>>
-shareLines(const std::shared_ptr<const ShapedLine> &paragraph, const Span &span,
-           const std::vector<int> &starts);
+shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
 
-// UTF-16 units of text the cache holds (shaped lines and the lines kept with them): never more
-// than its bound.
+// UTF-16 units of text the cache holds: never more than its bound.
 qsizetype cachedUnitsHeld();
 
 // Forgets every shaped line (the font database changed).

@@ -251,7 +251,7 @@ TEST(TextShaping, LinesCutFromAParagraphShareItsGlyphs) {
         const TextShaping::GlyphRange &g = line.items.front().glyphs;
         return g.begin() >= whole.begin() && g.end() <= whole.end();
     };
-    const auto lines = TextShaping::shareLines(shaped, spanOf(paragraph), {0, 5, 19});
+    const auto lines = TextShaping::shareLines(*shaped, spanOf(paragraph), {0, 5, 19});
     ASSERT_EQ(lines.size(), 3u);
     for (const auto &line : lines) {
         ASSERT_TRUE(line);
@@ -259,7 +259,7 @@ TEST(TextShaping, LinesCutFromAParagraphShareItsGlyphs) {
     }
     EXPECT_EQ(lines[1]->text, "office AVATAR ");
     // The middle line, wrapped again as a text of its own.
-    const auto cut = TextShaping::shareLines(lines[1], spanOf(lines[1]->text), {0, 7});
+    const auto cut = TextShaping::shareLines(*lines[1], spanOf(lines[1]->text), {0, 7});
     ASSERT_EQ(cut.size(), 2u);
     for (const auto &line : cut) {
         ASSERT_TRUE(line);
@@ -285,10 +285,9 @@ TEST(TextShaping, LinesCutFromAParagraphShareItsGlyphs) {
     TextShaping::clearCache();
 }
 
-// A wrapped paragraph keeps its lines with it instead of storing each in the cache. A line
-// looked up alone afterwards, by the text the layout gave (shared) or by an equal copy, comes
-// from the paragraph's glyphs, not shaped again, and reads as the same text shaped alone; a
-// different font or ligature setting is not served from it.
+// A line looked up alone after its paragraph was wrapped, by the text the layout gave (shared)
+// or by an equal copy, comes from the paragraph's glyphs, not shaped again, and reads as the
+// same text shaped alone; a different font or ligature setting is not served from it.
 TEST(TextShaping, LineLookedUpAloneAfterItsParagraphWasWrapped) {
     AnnotationFont::fontsChanged();
     const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
@@ -314,7 +313,7 @@ TEST(TextShaping, LineLookedUpAloneAfterItsParagraphWasWrapped) {
         ASSERT_EQ(alone->items.size(), 1u);
         EXPECT_EQ(alone->items.front().clusterBase, int(wrapped.starts[k]))
             << "line " << k << " keeps the paragraph's glyphs";
-        EXPECT_EQ(shape(line, font, true), alone) << "line " << k << " is stored once found";
+        EXPECT_EQ(shape(line, font, true), alone) << "line " << k << " is stored";
         EXPECT_EQ(noLigatures[k]->items.front().clusterBase, 0) << "line " << k;
         EXPECT_NE(otherFont[k]->items.front().face, alone->items.front().face) << "line " << k;
         found.push_back(alone);
@@ -334,15 +333,16 @@ TEST(TextShaping, LineLookedUpAloneAfterItsParagraphWasWrapped) {
     AnnotationFont::fontsChanged();
 }
 
-// The lines a paragraph keeps count in the cache's bound: wrapping a paragraph holds about
+// Lines shared from a paragraph count in the cache's bound: wrapping a paragraph holds about
 // twice its text, and wrapping many long paragraphs never holds more than the bound.
-TEST(TextShapingCache, LinesKeptWithAParagraphCountInTheBound) {
+TEST(TextShapingCache, LinesSharedFromAParagraphCountInTheBound) {
     TextShaping::clearCache();
     const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
+    // Numbered words: no two lines of a paragraph are the same text (one entry).
     const auto paragraphOf = [](int serial, int units) {
         QString text = QString::number(serial) + QLatin1Char(' ');
-        while (text.size() < units)
-            text += QStringLiteral("Wave office AVATAR Tavern fjord ");
+        for (int word = 0; text.size() < units; ++word)
+            text += QStringLiteral("Wave%1 office AVATAR ").arg(word);
         return text.left(units);
     };
     const QString first = paragraphOf(0, 20'000);
