@@ -608,6 +608,11 @@ shareLines(const ShapedLine &shaped, const Span &span, const std::vector<int> &s
     return out;
 }
 
+qsizetype cachedUnitsHeld() {
+    std::lock_guard lock(cacheMutex);
+    return cachedUnits;
+}
+
 void clearCache() {
     std::lock_guard lock(cacheMutex);
     cache.clear();

@@ -112,6 +112,9 @@ std::shared_ptr<const ShapedLine> shapeLine(const QString &text, const std::vect
 std::vector<std::shared_ptr<const ShapedLine>>
 shareLines(const ShapedLine &paragraph, const Span &span, const std::vector<int> &starts);
 
+// UTF-16 units of text the cache holds: never more than its bound.
+qsizetype cachedUnitsHeld();
+
 // Forgets every shaped line (the font database changed).
 void clearCache();
 

@@ -285,6 +285,83 @@ TEST(TextShaping, LinesCutFromAParagraphShareItsGlyphs) {
     TextShaping::clearCache();
 }
 
+// A line looked up alone after its paragraph was wrapped, by the text the layout gave (shared)
+// or by an equal copy, comes from the paragraph's glyphs, not shaped again, and reads as the
+// same text shaped alone; a different font or ligature setting is not served from it.
+TEST(TextShaping, LineLookedUpAloneAfterItsParagraphWasWrapped) {
+    AnnotationFont::fontsChanged();
+    const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
+    const QFont other = AnnotationFont::make(QString("DejaVu Serif"), 0, false, 20);
+    const QString paragraph = "Wave office AVATAR Tavern fjord Yo! WAVY lava office Tavern";
+    const TextLineSetting::WrappedParagraph wrapped =
+        TextLineSetting::wrap(paragraph, {font, 0, 0}, 120, true);
+    ASSERT_GT(wrapped.lines.size(), 2u);
+    const auto shape = [](const QString &text, const QFont &f, bool ligatures) {
+        return TextShaping::shapeLine(text, {{0, int(text.size()), f, ligatures}});
+    };
+    // What each line gives before any was looked up, with ligatures off, and in another font.
+    std::vector<std::shared_ptr<const TextShaping::ShapedLine>> noLigatures, otherFont;
+    for (const QString &line : wrapped.lines) {
+        noLigatures.push_back(shape(line, font, false));
+        otherFont.push_back(shape(line, other, true));
+    }
+    std::vector<std::shared_ptr<const TextShaping::ShapedLine>> found;
+    for (std::size_t k = 0; k < wrapped.lines.size(); ++k) {
+        const QString &line = wrapped.lines[k];
+        const QString copy(line.constData(), line.size()); // equal text, not shared
+        const auto alone = shape(k % 2 ? copy : line, font, true);
+        ASSERT_EQ(alone->items.size(), 1u);
+        EXPECT_EQ(alone->items.front().clusterBase, int(wrapped.starts[k]))
+            << "line " << k << " keeps the paragraph's glyphs";
+        EXPECT_EQ(shape(line, font, true), alone) << "line " << k << " is stored";
+        EXPECT_EQ(noLigatures[k]->items.front().clusterBase, 0) << "line " << k;
+        EXPECT_NE(otherFont[k]->items.front().face, alone->items.front().face) << "line " << k;
+        found.push_back(alone);
+    }
+    AnnotationFont::fontsChanged(); // nothing shaped is remembered now
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const auto fresh = shape(wrapped.lines[k], font, true);
+        ASSERT_EQ(fresh->items.front().clusterBase, 0) << "line " << k << " shaped alone";
+        const TextShaping::Item &a = fresh->items.front(), &s = found[k]->items.front();
+        ASSERT_EQ(a.glyphs.size(), s.glyphs.size()) << "line " << k;
+        for (std::size_t j = 0; j < a.glyphs.size(); ++j) {
+            EXPECT_EQ(a.glyphs[j].id, s.glyphs[j].id) << "line " << k << " glyph " << j;
+            EXPECT_EQ(a.cluster(a.glyphs[j]), s.cluster(s.glyphs[j])) << "line " << k;
+            EXPECT_EQ(a.glyphs[j].advance, s.glyphs[j].advance) << "line " << k;
+        }
+    }
+    AnnotationFont::fontsChanged();
+}
+
+// Lines shared from a paragraph count in the cache's bound: wrapping a paragraph holds about
+// twice its text, and wrapping many long paragraphs never holds more than the bound.
+TEST(TextShapingCache, LinesSharedFromAParagraphCountInTheBound) {
+    TextShaping::clearCache();
+    const QFont font = AnnotationFont::make(QString("DejaVu Sans"), 0, false, 20);
+    // Numbered words: no two lines of a paragraph are the same text (one entry).
+    const auto paragraphOf = [](int serial, int units) {
+        QString text = QString::number(serial) + QLatin1Char(' ');
+        for (int word = 0; text.size() < units; ++word)
+            text += QStringLiteral("Wave%1 office AVATAR ").arg(word);
+        return text.left(units);
+    };
+    const QString first = paragraphOf(0, 20'000);
+    const auto wrapped = TextLineSetting::wrap(first, {font, 0, 0}, 300, true);
+    ASSERT_GT(wrapped.lines.size(), 10u);
+    const qsizetype held = TextShaping::cachedUnitsHeld();
+    EXPECT_GT(held, 2 * first.size() * 9 / 10) << "the paragraph and its lines";
+    EXPECT_LE(held, 2 * first.size());
+    qsizetype most = 0;
+    for (int i = 1; i <= 30; ++i) {
+        TextLineSetting::wrap(paragraphOf(i, 100'000), {font, 0, 0}, 300, true);
+        most = std::max(most, TextShaping::cachedUnitsHeld());
+    }
+    EXPECT_LE(most, qsizetype(1) << 20);
+    EXPECT_GT(most, (qsizetype(1) << 20) / 2) << "the cache still fills";
+    TextShaping::clearCache();
+    EXPECT_EQ(TextShaping::cachedUnitsHeld(), 0);
+}
+
 // The shaped-line cache is bounded by the text it holds. When a new line does not fit, the
 // oldest lines leave, not every line: a line shaped just before is still there afterwards.
 TEST(TextShapingCache, OldestLinesLeaveFirst) {
