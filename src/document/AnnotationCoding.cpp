@@ -111,19 +111,9 @@ public:
         return index;
     }
     // The row position of `key` in the writer's order, or -1 for a key the table does not name.
+    // One probe of the table, whose slots are mostly empty: trying the rows after the last one
+    // found first costs more in branches the processor guesses wrong than it saves.
     int find(std::string_view key) const { return lookUp(words(key), key); }
-    // The same for the key of the member after that of row `previous`: the writer writes its
-    // rows in order, skipping those it leaves out, so the next few rows are tried before the
-    // table.
-    int findAfter(int previous, std::string_view key) const {
-        constexpr std::size_t kAhead = 3;
-        const Words w = words(key);
-        const auto next = static_cast<std::size_t>(previous + 1);
-        for (std::size_t n = next; n < next + kAhead && n < count_; ++n)
-            if (same(entries_[n], w, key))
-                return static_cast<int>(n);
-        return lookUp(w, key);
-    }
 
 private:
     static constexpr std::size_t kMask = 1023;
@@ -216,16 +206,15 @@ public:
             new (&slots_[n]) Slot(value);
             present_[n / 64] |= std::uint64_t(1) << (n % 64);
         };
-        int row = -1; // of the last member filed
         if constexpr (std::is_same_v<V, Json>) {
             for (auto it = object.begin(); it != object.end(); ++it)
-                file(row = index.findAfter(row, it.key()), &it.value());
+                file(index.find(it.key()), &it.value());
         } else {
             simdjson::dom::object fields;
             if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return; // not reached: the reader checked it is an object
             for (auto it = fields.begin(), last = fields.end(); it != last; ++it)
-                file(row = index.findAfter(row, it.key()), it.value());
+                file(index.find(it.key()), it.value());
         }
     }
 
