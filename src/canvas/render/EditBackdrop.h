@@ -46,11 +46,6 @@ public:
     // benchmarks.
     std::int64_t restoredPixels() const { return restoredPixels_; }
 
-    // One paint of `region` into `frame` (device pixels at `dpr`) that draws the `starts` it
-    // was asked for. Made before the painter on `frame` begins: it copies the kept pictures
-    // into their areas. Passed to the renderer as its gate, it lets each step draw only where
-    // the pictures do not already hold it, and keeps new pictures where `starts` found none;
-    // `finish` after the draw makes them the kept ones.
     // Pixels of `area` that hold (or are to hold) the canvas below annotation `from`.
     struct Piece {
         std::size_t from = 0;
@@ -58,6 +53,11 @@ public:
         bool taken = false; // in a pass: its picture was taken
     };
 
+    // One paint of `region` into `frame` (device pixels at `dpr`) that draws the `starts` it
+    // was asked for. Made before the painter on `frame` begins: it copies the kept pictures
+    // into their areas. Passed to the renderer as its gate, it lets each step draw only where
+    // the pictures do not already hold it, and keeps new pictures where `starts` found none;
+    // `finish` after the draw makes them the kept ones.
     class Pass final : public DrawOrderGate {
     public:
         Pass(EditBackdrop &kept, QImage &frame, double dpr, const QRegion &region,
