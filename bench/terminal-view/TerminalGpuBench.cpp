@@ -154,26 +154,14 @@ void gpuFrames(benchmark::State &state, FrameKind kind) {
     state.counters["rows_rebuilt"] = rebuilt / frames;
     state.counters["pixel_rows_drawn"] = drawnRows / frames;
 }
-BENCHMARK_CAPTURE(gpuFrames, full, FrameKind::full)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("scale")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(gpuFrames, redraw, FrameKind::redraw)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("scale")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(gpuFrames, steady, FrameKind::steady)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("scale")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(gpuFrames, typing, FrameKind::typing)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("scale")
-    ->Unit(benchmark::kMillisecond);
+// Each figure at scale 1 and 2, in milliseconds.
+void atBothScales(benchmark::internal::Benchmark *b) {
+    b->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(gpuFrames, full, FrameKind::full)->Apply(atBothScales);
+BENCHMARK_CAPTURE(gpuFrames, redraw, FrameKind::redraw)->Apply(atBothScales);
+BENCHMARK_CAPTURE(gpuFrames, steady, FrameKind::steady)->Apply(atBothScales);
+BENCHMARK_CAPTURE(gpuFrames, typing, FrameKind::typing)->Apply(atBothScales);
 
 // The peer: the whole screen repainted with QPainter.
 void BM_PainterFrame(benchmark::State &state) {
@@ -197,6 +185,6 @@ void BM_PainterFrame(benchmark::State &state) {
     state.counters["p95_ms"] = p95(samples);
     state.counters["rows_rebuilt"] = double(rows);
 }
-BENCHMARK(BM_PainterFrame)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PainterFrame)->Apply(atBothScales);
 
 } // namespace
