@@ -308,24 +308,36 @@ public:
 
 } // namespace
 
-TEST(EchoPriorityOutput, AWaitingParserGoesOnWhenTheEchoIsShown) {
-    EchoPriority priority;
-    SteppedClock clock;
-    const int typed = 0, flooding = 0;
-    priority.noteInput(&typed, clock.nowNs());
-    std::atomic<bool> shown{false}, returned{false}, returnedBeforeShown{false};
-    std::thread parser([&] {
-        // The clock stands still: only the echo being shown can end this wait.
-        priority.waitForOtherEchoes(&flooding, clock);
-        returnedBeforeShown = !shown.load();
-        returned = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(returned.load());
-    shown = true;
-    priority.noteDisplayed(&typed, clock.nowNs());
-    parser.join();
-    EXPECT_FALSE(returnedBeforeShown.load());
+TEST(EchoPriorityOutput, AWaitingReaderGoesOnWhenTheEchoIsShownOrItsTerminalCloses) {
+    const struct {
+        const char *name;
+        void (*release)(EchoPriority &, const void *typed, std::uint64_t now);
+    } cases[] = {
+        {"the echo is shown",
+         [](EchoPriority &p, const void *typed, std::uint64_t now) { p.noteDisplayed(typed, now); }},
+        {"the typed terminal closes",
+         [](EchoPriority &p, const void *typed, std::uint64_t) { p.forget(typed); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EchoPriority priority;
+        SteppedClock clock;
+        const int typed = 0, flooding = 0;
+        priority.noteInput(&typed, clock.nowNs());
+        std::atomic<bool> released{false}, returned{false}, returnedBeforeRelease{false};
+        std::thread reader([&] {
+            // The clock stands still: only the release can end this wait.
+            priority.waitForOtherEchoes(&flooding, clock);
+            returnedBeforeRelease = !released.load();
+            returned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(returned.load());
+        released = true;
+        c.release(priority, &typed, clock.nowNs());
+        reader.join();
+        EXPECT_FALSE(returnedBeforeRelease.load());
+    }
 }
 
 TEST(EchoPriorityOutput, KeysThatAreNeverEchoedHoldTheOutputAtMostTheWait) {
