@@ -45,11 +45,17 @@ std::uint64_t EchoPriority::outputHoldNs(const void *participant, std::uint64_t 
 std::uint64_t EchoPriority::outputHoldLocked(const void *participant, std::uint64_t nowNs) const {
     std::uint64_t hold = 0;
     for (const auto &[other, typing] : typing_) {
-        if (other == participant || !typing.echoAwaited || typing.lastInputNs > nowNs)
+        if (other == participant || typing.lastInputNs > nowNs)
             continue;
         const std::uint64_t since = nowNs - typing.lastInputNs;
-        if (since < echoWaitNs)
+        if (since >= echoWaitNs)
+            continue;
+        if (typing.echoAwaited)
             hold = std::max(hold, echoWaitNs - since);
+        else if (typing.echoShownNs != 0 && typing.echoShownNs <= nowNs &&
+                 nowNs - typing.echoShownNs < echoSettleNs)
+            hold = std::max(hold, std::min(echoSettleNs - (nowNs - typing.echoShownNs),
+                                           echoWaitNs - since));
     }
     return hold;
 }

@@ -19,6 +19,10 @@ public:
     // A key's echo is waited for at most this long: a program that echoes nothing must not hold
     // the other terminals' pictures for longer.
     static constexpr std::uint64_t echoWaitNs = 50'000'000;
+    // Output held for an echo stays held this much longer once the echo is drawn: the display
+    // server has still to put it on the screen, and the held terminals woken at once would take
+    // the processor from it.
+    static constexpr std::uint64_t echoSettleNs = 2'000'000;
     // While an echo is awaited, a held frame looks again this often.
     static constexpr std::uint64_t echoRecheckNs = 4'000'000;
     // The frame interval of bulk output in the other terminals while the user types into one.
@@ -48,8 +52,8 @@ public:
     std::uint64_t bulkFrameDelay(const void *participant, std::uint64_t nowNs,
                                  std::uint64_t lastFrameNs, std::uint64_t dueNs) const;
     // How much longer `participant` should hold its next slice of output at `nowNs`: until
-    // another participant's awaited echo is shown, at most `echoWaitNs` after that key; 0 to
-    // parse it now.
+    // another participant's awaited echo is shown and `echoSettleNs` more, at most `echoWaitNs`
+    // after that key; 0 to parse it now.
     std::uint64_t outputHoldNs(const void *participant, std::uint64_t nowNs) const;
     // Blocks the calling (parser) thread while `outputHoldNs` holds `participant`'s output,
     // waking as soon as the echo is shown, and for at most `echoWaitNs` in all: a key held down

@@ -167,7 +167,9 @@ TEST_F(EchoPriorityTest, OtherTerminalsOutputStaysHeldWhileTheEchoIsDrawn) {
     view->sliceParsed(false);
     ASSERT_TRUE(holdWhileDrawing.has_value()) << "the echo was not drawn at once";
     EXPECT_GT(*holdWhileDrawing, 0u) << "the other terminals parsed while the echo was drawn";
-    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now), 0u);
+    // Drawn, the echo still has to reach the screen before the others go on.
+    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now), EchoPriority::echoSettleNs);
+    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now + EchoPriority::echoSettleNs), 0u);
 }
 
 TEST_F(EchoPriorityTest, AnEchoThatNeverComesHoldsNoFrameBeyondTheWait) {
@@ -266,28 +268,36 @@ TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
 
 TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
     const int typed = 0, other = 0;
+    constexpr std::uint64_t settle = EchoPriority::echoSettleNs;
     struct Case {
         const char *name;
         std::uint64_t sinceKey;
-        bool echoShown;
+        // When the echo was shown, counted back from the question; none while it is awaited.
+        std::optional<std::uint64_t> sinceEcho;
         const void *asker;
         std::uint64_t hold;
     };
     const Case cases[] = {
-        {"just after the key", 0, false, &other, EchoPriority::echoWaitNs},
-        {"10 ms after it", 10 * ms, false, &other, EchoPriority::echoWaitNs - 10 * ms},
-        {"the echo is shown", 10 * ms, true, &other, 0},
-        {"the wait is over", EchoPriority::echoWaitNs, false, &other, 0},
-        {"the typed terminal's own output", 0, false, &typed, 0},
+        {"just after the key", 0, std::nullopt, &other, EchoPriority::echoWaitNs},
+        {"10 ms after it", 10 * ms, std::nullopt, &other, EchoPriority::echoWaitNs - 10 * ms},
+        {"the echo has just been shown", 10 * ms, 0, &other, settle},
+        {"the display server still puts it on the screen", 10 * ms, settle / 2, &other,
+         settle - settle / 2},
+        {"the echo is on the screen", 10 * ms, settle, &other, 0},
+        {"an echo shown at the end of the wait", EchoPriority::echoWaitNs - settle / 2, 0, &other,
+         settle / 2},
+        {"the wait is over", EchoPriority::echoWaitNs, std::nullopt, &other, 0},
+        {"the typed terminal's own output", 0, std::nullopt, &typed, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EchoPriority priority;
         const std::uint64_t keyAt = 1000 * ms;
+        const std::uint64_t askedAt = keyAt + c.sinceKey;
         priority.noteInput(&typed, keyAt);
-        if (c.echoShown)
-            priority.noteDisplayed(&typed, keyAt + c.sinceKey);
-        EXPECT_EQ(priority.outputHoldNs(c.asker, keyAt + c.sinceKey), c.hold);
+        if (c.sinceEcho)
+            priority.noteDisplayed(&typed, askedAt - *c.sinceEcho);
+        EXPECT_EQ(priority.outputHoldNs(c.asker, askedAt), c.hold);
     }
     EchoPriority none;
     EXPECT_EQ(none.outputHoldNs(&other, 1000 * ms), 0u);
@@ -314,7 +324,9 @@ TEST(EchoPriorityOutput, AWaitingReaderGoesOnWhenTheEchoIsShownOrItsTerminalClos
         void (*release)(EchoPriority &, const void *typed, std::uint64_t now);
     } cases[] = {
         {"the echo is shown",
-         [](EchoPriority &p, const void *typed, std::uint64_t now) { p.noteDisplayed(typed, now); }},
+         [](EchoPriority &p, const void *typed, std::uint64_t now) {
+             p.noteDisplayed(typed, now - EchoPriority::echoSettleNs);
+         }},
         {"the typed terminal closes",
          [](EchoPriority &p, const void *typed, std::uint64_t) { p.forget(typed); }},
     };
@@ -326,7 +338,8 @@ TEST(EchoPriorityOutput, AWaitingReaderGoesOnWhenTheEchoIsShownOrItsTerminalClos
         priority.noteInput(&typed, clock.nowNs());
         std::atomic<bool> released{false}, returned{false}, returnedBeforeRelease{false};
         std::thread reader([&] {
-            // The clock stands still: only the release can end this wait.
+            // The clock stands still: only the release can end this wait (an echo is told as
+            // shown long enough ago for the display server to have put it on the screen).
             priority.waitForOtherEchoes(&flooding, clock);
             returnedBeforeRelease = !released.load();
             returned = true;
