@@ -48,14 +48,18 @@ std::uint64_t EchoPriority::outputHoldLocked(const void *participant, std::uint6
         if (other == participant || typing.lastInputNs > nowNs)
             continue;
         const std::uint64_t since = nowNs - typing.lastInputNs;
-        if (since >= echoWaitNs)
+        if (typing.echoAwaited) {
+            if (since < echoWaitNs)
+                hold = std::max(hold, echoWaitNs - since);
             continue;
-        if (typing.echoAwaited)
-            hold = std::max(hold, echoWaitNs - since);
-        else if (typing.echoShownNs != 0 && typing.echoShownNs <= nowNs &&
-                 nowNs - typing.echoShownNs < echoSettleNs)
-            hold = std::max(hold, std::min(echoSettleNs - (nowNs - typing.echoShownNs),
-                                           echoWaitNs - since));
+        }
+        if (since >= typingWindowNs || typing.echoShownNs == 0 || typing.echoShownNs > nowNs)
+            continue;
+        const std::uint64_t afterEcho = nowNs - typing.echoShownNs;
+        if (afterEcho < echoSettleNs)
+            hold = std::max(hold, echoSettleNs - afterEcho);
+        else if (afterEcho >= echoSettleNs + typingReadNs)
+            hold = std::max(hold, typingWindowNs - since);
     }
     return hold;
 }

@@ -23,6 +23,13 @@ public:
     // server has still to put it on the screen, and the held terminals woken at once would take
     // the processor from it.
     static constexpr std::uint64_t echoSettleNs = 2'000'000;
+    // While the user types into another terminal (within `typingWindowNs` of its last key), a
+    // terminal's output is read and parsed in the pause after each echo reaches the screen, for
+    // this long, and held otherwise: the next key then finds the processor free instead of busy
+    // with a flood of output. A flood so held goes on at no less than a read per `echoWaitNs`,
+    // and at full speed once the user stops typing; a program's occasional output fits the
+    // pseudo-terminal's buffer and never waits for the read.
+    static constexpr std::uint64_t typingReadNs = 8'000'000;
     // While an echo is awaited, a held frame looks again this often.
     static constexpr std::uint64_t echoRecheckNs = 4'000'000;
     // The frame interval of bulk output in the other terminals while the user types into one.
@@ -51,13 +58,15 @@ public:
     // now.
     std::uint64_t bulkFrameDelay(const void *participant, std::uint64_t nowNs,
                                  std::uint64_t lastFrameNs, std::uint64_t dueNs) const;
-    // How much longer `participant` should hold its next slice of output at `nowNs`: until
-    // another participant's awaited echo is shown and `echoSettleNs` more, at most `echoWaitNs`
-    // after that key; 0 to parse it now.
+    // How much longer `participant` should hold its next read or slice of output at `nowNs`:
+    // until another participant's awaited echo is shown and `echoSettleNs` more (at most
+    // `echoWaitNs` after that key), and while that participant's user types on, outside the
+    // `typingReadNs` after each echo; 0 to go on now.
     std::uint64_t outputHoldNs(const void *participant, std::uint64_t nowNs) const;
-    // Blocks the calling (parser) thread while `outputHoldNs` holds `participant`'s output,
-    // waking as soon as the echo is shown, and for at most `echoWaitNs` in all: a key held down
-    // in a program that echoes nothing slows the other terminals' output, never stops it.
+    // Blocks the calling (reading or parser) thread while `outputHoldNs` holds `participant`'s
+    // output, waking as soon as an echo is shown, and for at most `echoWaitNs` in all: a key
+    // held down in a program that echoes nothing, or typing, slows the other terminals' output,
+    // never stops it.
     void waitForOtherEchoes(const void *participant, const MonotonicClock &clock);
 
 private:

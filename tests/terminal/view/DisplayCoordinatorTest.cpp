@@ -266,7 +266,7 @@ TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
     EXPECT_EQ(floodUpdates, std::vector<std::uint64_t>{slice + DisplayCoordinator::frameDelayNs});
 }
 
-TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
+TEST(EchoPriorityOutput, AwaitedEchoesAndTypingHoldTheOtherTerminalsOutput) {
     const int typed = 0, other = 0;
     constexpr std::uint64_t settle = EchoPriority::echoSettleNs;
     struct Case {
@@ -277,16 +277,22 @@ TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
         const void *asker;
         std::uint64_t hold;
     };
+    constexpr std::uint64_t pause = EchoPriority::typingReadNs;
     const Case cases[] = {
         {"just after the key", 0, std::nullopt, &other, EchoPriority::echoWaitNs},
         {"10 ms after it", 10 * ms, std::nullopt, &other, EchoPriority::echoWaitNs - 10 * ms},
         {"the echo has just been shown", 10 * ms, 0, &other, settle},
         {"the display server still puts it on the screen", 10 * ms, settle / 2, &other,
          settle - settle / 2},
-        {"the echo is on the screen", 10 * ms, settle, &other, 0},
-        {"an echo shown at the end of the wait", EchoPriority::echoWaitNs - settle / 2, 0, &other,
-         settle / 2},
-        {"the wait is over", EchoPriority::echoWaitNs, std::nullopt, &other, 0},
+        {"the echo is on the screen: the others' pause begins", 10 * ms, settle, &other, 0},
+        {"the end of that pause", 10 * ms + pause, settle + pause - 1, &other, 0},
+        {"the user types on after the pause", 20 * ms, settle + pause, &other,
+         EchoPriority::typingWindowNs - 20 * ms},
+        {"the user stopped typing", EchoPriority::typingWindowNs, 100 * ms, &other, 0},
+        {"an echo shown after the wait still reaches the screen first",
+         EchoPriority::echoWaitNs + 5 * ms, 0, &other, settle},
+        {"an echo never shown: the wait is over", EchoPriority::echoWaitNs, std::nullopt, &other,
+         0},
         {"the typed terminal's own output", 0, std::nullopt, &typed, 0},
     };
     for (const Case &c : cases) {

@@ -392,14 +392,24 @@ std::vector<std::string> allLines(ProcessBinding &binding) {
 } // namespace
 
 // Keys typed into one terminal hold another terminal's output back (in its pseudo-terminal) while
-// their echo is awaited, each time for at most the wait: beside a program that echoes nothing,
-// the flooding terminal's output is slowed, never stopped, and arrives whole and in order, also
-// when the typed terminal closes while the output is held.
+// their echo is awaited and between keys, each time for at most the wait: the flooding
+// terminal's output is slowed, never stopped, and arrives whole and in order, beside a program
+// that echoes the keys or one that echoes nothing, also when the typed terminal closes while
+// the output is held.
 TEST(ProcessBinding, KeysInAnotherTerminalSlowItsOutputButLoseAndStopNone) {
-    for (const bool closeTyped : {false, true}) {
-        SCOPED_TRACE(closeTyped ? "the typed terminal closes" : "the typed terminal stays");
+    const struct {
+        const char *name;
+        const char *typedProgram;
+        bool closeTyped;
+    } cases[] = {
+        {"keys echoed", "exec cat", false},
+        {"keys never echoed", "stty raw -echo; exec sleep 60", false},
+        {"the typed terminal closes", "stty raw -echo; exec sleep 60", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         auto typed = makeBinding();
-        typed->startProcess("/bin/sh", {"-c", "stty raw -echo; exec sleep 60"});
+        typed->startProcess("/bin/sh", {"-c", c.typedProgram});
         ProcessBinding::Setup setup;
         setup.cellSize = QSizeF(7.5, 15);
         setup.options.scrollback = 30000;
@@ -412,7 +422,7 @@ TEST(ProcessBinding, KeysInAnotherTerminalSlowItsOutputButLoseAndStopNone) {
             [&] {
                 if (typed) {
                     typed->sendInput(key);
-                    if (closeTyped && ++keys == 100)
+                    if (c.closeTyped && ++keys == 100)
                         typed.reset();
                 }
                 return screen(*flooding).find(std::to_string(lineCount)) != std::string::npos;
