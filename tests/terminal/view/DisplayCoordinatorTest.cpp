@@ -309,6 +309,25 @@ TEST(EchoPriorityOutput, AwaitedEchoesAndTypingHoldTheOtherTerminalsOutput) {
     EXPECT_EQ(none.outputHoldNs(&other, 1000 * ms), 0u);
 }
 
+TEST(EchoPriorityOutput, TheTerminalTypedIntoLastIsHeldByNoneTypedIntoBefore) {
+    const int first = 0, second = 0, idle = 0;
+    for (const bool firstEchoShown : {false, true}) {
+        SCOPED_TRACE(firstEchoShown ? "the first echo is shown" : "the first echo is awaited");
+        EchoPriority priority;
+        const std::uint64_t keyAt = 1000 * ms;
+        priority.noteInput(&first, keyAt);
+        if (firstEchoShown)
+            priority.noteDisplayed(&first, keyAt + 1 * ms);
+        // The user moves on to the second terminal: its echo must not wait for the first's
+        // terminal, which still holds the terminal left idle.
+        priority.noteInput(&second, keyAt + 20 * ms);
+        EXPECT_EQ(priority.outputHoldNs(&second, keyAt + 21 * ms), 0u);
+        EXPECT_GT(priority.outputHoldNs(&idle, keyAt + 21 * ms), 0u);
+        // The first terminal gives way to the second's echo.
+        EXPECT_GT(priority.outputHoldNs(&first, keyAt + 21 * ms), 0u);
+    }
+}
+
 namespace {
 
 // A clock the test moves while a parser thread waits.
