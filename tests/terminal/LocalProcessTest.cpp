@@ -358,17 +358,34 @@ template <class Condition> bool eventuallyTrueOffMain(Condition &&condition, int
     return true;
 }
 
+// A child that prints the numbers 1 to `seqCount` with the terminal's output processing off,
+// and what it prints.
+constexpr int seqCount = 200000;
+const std::vector<std::string> seqChild = {"-c", "stty -opost -echo; exec seq 1 " +
+                                                     std::to_string(seqCount)};
+std::string seqOutput() {
+    std::string expected;
+    for (int i = 1; i <= seqCount; ++i)
+        expected += std::to_string(i) + '\n';
+    return expected;
+}
+
+// A process whose reads go to `sink`, its end to `recorder`.
+std::shared_ptr<LocalProcess> sinkProcess(const std::shared_ptr<ProcessRecorder> &recorder,
+                                          SinkRecorder &sink) {
+    auto process = LocalProcess::create(recorder);
+    process->setReadSink(sink.sink());
+    return process;
+}
+
 } // namespace
 
 TEST(LocalProcessTest, AReadSinkTakesEveryByteInOrderWhileTheMainThreadRunsNothing) {
-    std::string expected;
-    for (int i = 1; i <= 200000; ++i)
-        expected += std::to_string(i) + '\n';
+    const std::string expected = seqOutput();
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
-    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 200000"});
+    auto process = sinkProcess(recorder, sink);
+    process->startProcess("/bin/sh", seqChild);
     ASSERT_TRUE(eventuallyTrueOffMain([&] { return sink.size() >= expected.size(); }, 20000))
         << sink.size() << " of " << expected.size() << " bytes";
     {
@@ -387,8 +404,7 @@ TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp)
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
     sink.consume = false;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
+    auto process = sinkProcess(recorder, sink);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
     ASSERT_TRUE(
         eventuallyTrueOffMain([&] { return process->readSuspendedForBackpressure(); }, 20000));
@@ -457,16 +473,13 @@ struct TestReadGate {
 } // namespace
 
 TEST(LocalProcessTest, AClosedReadGateLeavesTheOutputInTheTerminalAndLosesNone) {
-    std::string expected;
-    for (int i = 1; i <= 200000; ++i)
-        expected += std::to_string(i) + '\n';
+    const std::string expected = seqOutput();
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
     TestReadGate gate;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
+    auto process = sinkProcess(recorder, sink);
     process->setReadGate(gate.gate());
-    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 200000"});
+    process->startProcess("/bin/sh", seqChild);
     ASSERT_TRUE(gate.readerWaits());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(sink.size(), 0u) << "read past a closed gate";
@@ -489,10 +502,9 @@ TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
     TestReadGate gate;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
+    auto process = sinkProcess(recorder, sink);
     process->setReadGate(gate.gate());
-    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 200000"});
+    process->startProcess("/bin/sh", seqChild);
     ASSERT_TRUE(gate.readerWaits());
     // The owner is not kept waiting by its own held reader.
     const auto before = std::chrono::steady_clock::now();
