@@ -10,9 +10,10 @@ namespace pictavo::term {
 class MonotonicClock;
 
 // The application's terminals share one main thread and the machine's cores. While the user
-// types into one of them, the others' bulk output is shown less often, and neither parsed nor
-// shown while a key's echo is still awaited, so that the processor and the main thread are free
-// to carry the echo to the screen when it comes. Each display coordinator is one participant,
+// types into one of them, the others' bulk output is shown less often, and read and parsed only
+// in the pause after each echo (neither read, parsed nor shown while a key's echo is awaited),
+// so that the processor and the main thread are free to carry the next key and its echo to the
+// screen. Each display coordinator is one participant,
 // named by its address; times are its monotonic clock's.
 class EchoPriority {
 public:
