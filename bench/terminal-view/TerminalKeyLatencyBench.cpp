@@ -394,29 +394,46 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     std::vector<double> otherPaintMs;
     for (const auto &p : otherPaints)
         otherPaintMs.push_back(double(p.second - p.first) / 1e6);
+    // Each key's total and stages (-1 where its trace lacks one), and whether the other view
+    // painted meanwhile, for the list of the slowest keys.
+    struct KeyStages {
+        double total;
+        double stage[6];
+        bool behindOtherPaint;
+    };
+    std::vector<KeyStages> perKey;
     for (const KeyTimes &k : keys) {
         if (k.damageNs == 0)
             continue;
+        KeyStages &row = perKey.emplace_back();
+        row.total = double(k.damageNs - k.pressNs) / 1e6;
+        std::fill(std::begin(row.stage), std::end(row.stage), -1.0);
+        row.behindOtherPaint = false;
         for (const auto &p : otherPaints)
             if (p.second > k.pressNs && p.first < k.damageNs) {
                 ++keysBehindOtherPaint;
+                row.behindOtherPaint = true;
                 break;
             }
+        auto add = [&](int i, std::int64_t from, std::int64_t to) {
+            row.stage[i] = double(to - from) / 1e6;
+            stages[i].push_back(row.stage[i]);
+        };
         const auto *key = firstIn(keyEvents, k.pressNs, k.damageNs, pairStart);
         if (!key)
             continue;
-        stages[0].push_back(double(key->first - k.pressNs) / 1e6);
-        stages[1].push_back(double(key->second - key->first) / 1e6);
+        add(0, k.pressNs, key->first);
+        add(1, key->first, key->second);
         const auto *present = firstIn(presents, key->second, k.damageNs, plain);
         if (!present)
             continue;
-        stages[2].push_back(double(*present - key->second) / 1e6);
+        add(2, key->second, *present);
         const auto *paint = firstIn(paints, *present, k.damageNs, pairStart);
         if (!paint)
             continue;
-        stages[3].push_back(double(paint->first - *present) / 1e6);
-        stages[4].push_back(double(paint->second - paint->first) / 1e6);
-        stages[5].push_back(double(k.damageNs - paint->second) / 1e6);
+        add(3, *present, paint->first);
+        add(4, paint->first, paint->second);
+        add(5, paint->second, k.damageNs);
     }
     std::fprintf(stderr, "stages of the view's keys, flood:%d (ms)\n", flood ? 1 : 0);
     for (int i = 0; i < 6; ++i)
@@ -427,6 +444,15 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
                  keysBehindOtherPaint, percentile(otherPaintMs, 0.5),
                  percentile(otherPaintMs, 0.95), percentile(otherPaintMs, 1.0),
                  otherPaintMs.size());
+    std::sort(perKey.begin(), perKey.end(),
+              [](const KeyStages &a, const KeyStages &b) { return a.total > b.total; });
+    std::fprintf(stderr, "  the slowest keys: total, then the stages above in order (ms)\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(perKey.size(), 12); ++i) {
+        std::fprintf(stderr, "   %7.3f |", perKey[i].total);
+        for (double stage : perKey[i].stage)
+            std::fprintf(stderr, " %6.3f", stage);
+        std::fprintf(stderr, "%s\n", perKey[i].behindOtherPaint ? "  (other view painted)" : "");
+    }
 }
 
 // Waits until `path` holds a line, for at most `seconds`.

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -357,17 +358,34 @@ template <class Condition> bool eventuallyTrueOffMain(Condition &&condition, int
     return true;
 }
 
+// A child that prints the numbers 1 to `seqCount` with the terminal's output processing off,
+// and what it prints.
+constexpr int seqCount = 200000;
+const std::vector<std::string> seqChild = {"-c", "stty -opost -echo; exec seq 1 " +
+                                                     std::to_string(seqCount)};
+std::string seqOutput() {
+    std::string expected;
+    for (int i = 1; i <= seqCount; ++i)
+        expected += std::to_string(i) + '\n';
+    return expected;
+}
+
+// A process whose reads go to `sink`, its end to `recorder`.
+std::shared_ptr<LocalProcess> sinkProcess(const std::shared_ptr<ProcessRecorder> &recorder,
+                                          SinkRecorder &sink) {
+    auto process = LocalProcess::create(recorder);
+    process->setReadSink(sink.sink());
+    return process;
+}
+
 } // namespace
 
 TEST(LocalProcessTest, AReadSinkTakesEveryByteInOrderWhileTheMainThreadRunsNothing) {
-    std::string expected;
-    for (int i = 1; i <= 200000; ++i)
-        expected += std::to_string(i) + '\n';
+    const std::string expected = seqOutput();
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
-    process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 200000"});
+    auto process = sinkProcess(recorder, sink);
+    process->startProcess("/bin/sh", seqChild);
     ASSERT_TRUE(eventuallyTrueOffMain([&] { return sink.size() >= expected.size(); }, 20000))
         << sink.size() << " of " << expected.size() << " bytes";
     {
@@ -386,8 +404,7 @@ TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp)
     auto recorder = std::make_shared<ProcessRecorder>();
     SinkRecorder sink;
     sink.consume = false;
-    auto process = LocalProcess::create(recorder);
-    process->setReadSink(sink.sink());
+    auto process = sinkProcess(recorder, sink);
     process->startProcess("/bin/sh", {"-c", "stty -opost -echo; exec seq 1 3000000"});
     ASSERT_TRUE(
         eventuallyTrueOffMain([&] { return process->readSuspendedForBackpressure(); }, 20000));
@@ -418,6 +435,85 @@ TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp)
     const std::size_t atTerminate = sink.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sink.size(), atTerminate) << "the sink was fed after terminate";
+}
+
+namespace {
+
+// A read gate the test opens and closes; it counts the reads that passed it.
+struct TestReadGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closed = true;
+    int waiting = 0;
+    int passed = 0;
+
+    LocalProcess::ReadGate gate() {
+        return [this] {
+            std::unique_lock guard(lock);
+            ++waiting;
+            changed.notify_all();
+            changed.wait(guard, [&] { return !closed; });
+            --waiting;
+            ++passed;
+        };
+    }
+    void set(bool close) {
+        {
+            std::lock_guard guard(lock);
+            closed = close;
+        }
+        changed.notify_all();
+    }
+    bool readerWaits() {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(10), [&] { return waiting > 0; });
+    }
+};
+
+} // namespace
+
+TEST(LocalProcessTest, AClosedReadGateLeavesTheOutputInTheTerminalAndLosesNone) {
+    const std::string expected = seqOutput();
+    auto recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    TestReadGate gate;
+    auto process = sinkProcess(recorder, sink);
+    process->setReadGate(gate.gate());
+    process->startProcess("/bin/sh", seqChild);
+    ASSERT_TRUE(gate.readerWaits());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.size(), 0u) << "read past a closed gate";
+    // Opened and closed again and again, as keys in another terminal come and are echoed.
+    for (int round = 0; round < 20; ++round) {
+        gate.set(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate.set(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    gate.set(false);
+    ASSERT_TRUE(eventuallyTrueOffMain([&] { return sink.size() >= expected.size(); }, 20000))
+        << sink.size() << " of " << expected.size() << " bytes";
+    std::lock_guard guard(sink.lock);
+    EXPECT_TRUE(sink.output == expected) << "bytes lost, doubled or reordered";
+    EXPECT_GT(gate.passed, 1);
+}
+
+TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
+    auto recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    TestReadGate gate;
+    auto process = sinkProcess(recorder, sink);
+    process->setReadGate(gate.gate());
+    process->startProcess("/bin/sh", seqChild);
+    ASSERT_TRUE(gate.readerWaits());
+    // The owner is not kept waiting by its own held reader.
+    const auto before = std::chrono::steady_clock::now();
+    process->terminate();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    gate.set(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sink.size(), 0u) << "read after terminate";
+    EXPECT_EQ(gate.passed, 1);
 }
 
 TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {

@@ -189,6 +189,8 @@ struct LocalProcess::Channel {
     std::condition_variable cv;
     bool armed = false;
     bool closed = false;
+    // The owner's read gate (see `LocalProcess::setReadGate`), set before the thread starts.
+    ReadGate gate;
     // Cleared when the child's side closes or the channel is closed: queued writes then end.
     std::atomic<bool> writable{true};
 
@@ -370,6 +372,14 @@ struct LocalProcess::Channel {
                 }
                 if (!fds[0].revents)
                     continue;
+                if (self->gate) {
+                    // The bytes wait in the kernel meanwhile: nothing is lost or reordered, and
+                    // a child that writes on blocks once the terminal's buffer is full.
+                    self->gate();
+                    std::lock_guard lock(self->mutex);
+                    if (self->closed)
+                        return;
+                }
                 const ssize_t n = ::read(self->fd->fd, buffer.data(), buffer.size());
                 if (n < 0 && (errno == EINTR || errno == EAGAIN))
                     continue;
@@ -596,6 +606,7 @@ void LocalProcess::startProcess(const std::string &executable, const std::vector
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
     auto channel = std::make_shared<Channel>(std::make_shared<FdHolder>(master), 0);
+    channel->gate = readGate_;
     {
         std::lock_guard guard(sinkLock_);
         sinkOpen_ = true;

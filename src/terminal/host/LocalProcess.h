@@ -137,6 +137,13 @@ public:
     using ReadSink =
         std::function<void(std::vector<std::uint8_t> chunk, std::function<void()> onConsumed)>;
     void setReadSink(ReadSink sink) { readSink_ = std::move(sink); }
+    // Called on the reading thread before each read of the pseudo-terminal that has bytes
+    // waiting; it may block a short while to hold this process's output back (for another
+    // terminal's key echo). The bytes stay in the pseudo-terminal meanwhile, in order, and a
+    // child that writes on blocks once its buffer is full. `terminate` takes effect when the
+    // gate returns: no read follows it. Set before the child starts.
+    using ReadGate = std::function<void()>;
+    void setReadGate(ReadGate gate) { readGate_ = std::move(gate); }
 
     // Bytes enqueued and not yet reported consumed; whether reading is paused for that.
     std::size_t pendingBytes() const;
@@ -168,6 +175,7 @@ private:
     std::shared_ptr<SerialQueue> queue_;
     std::shared_ptr<SerialQueue> writeQueue_;
     ReadSink readSink_;
+    ReadGate readGate_;
     // Cleared by `terminate`: from then on no read reaches the sink.
     std::mutex sinkLock_;
     bool sinkOpen_ = true;

@@ -42,8 +42,9 @@ public:
     // priority); dropped while one is pending or while synchronized output holds the frame. Main
     // thread.
     void queuePendingDisplay();
-    // Before a slice of this terminal's output is parsed (parser thread): waits while another
-    // terminal's key echo is on its way, within `EchoPriority`'s limits.
+    // Before this terminal's output is read or a slice of it parsed (the reading and the parser
+    // threads): waits while another terminal's key echo is on its way, within `EchoPriority`'s
+    // limits.
     void giveWayToOtherEchoes() { priority_.waitForOtherEchoes(this, clock_); }
     // The update now on the main thread; from another thread as soon as the main thread runs.
     void displayImmediately();

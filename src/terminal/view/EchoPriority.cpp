@@ -43,13 +43,27 @@ std::uint64_t EchoPriority::outputHoldNs(const void *participant, std::uint64_t 
 }
 
 std::uint64_t EchoPriority::outputHoldLocked(const void *participant, std::uint64_t nowNs) const {
+    // The terminal the user typed into last is held by none typed into before it: the user
+    // has moved on to it.
+    const auto own = typing_.find(participant);
+    const std::uint64_t ownInputNs = own != typing_.end() ? own->second.lastInputNs : 0;
     std::uint64_t hold = 0;
     for (const auto &[other, typing] : typing_) {
-        if (other == participant || !typing.echoAwaited || typing.lastInputNs > nowNs)
+        if (other == participant || typing.lastInputNs > nowNs || typing.lastInputNs <= ownInputNs)
             continue;
         const std::uint64_t since = nowNs - typing.lastInputNs;
-        if (since < echoWaitNs)
-            hold = std::max(hold, echoWaitNs - since);
+        if (typing.echoAwaited) {
+            if (since < echoWaitNs)
+                hold = std::max(hold, echoWaitNs - since);
+            continue;
+        }
+        if (since >= typingWindowNs || typing.echoShownNs == 0 || typing.echoShownNs > nowNs)
+            continue;
+        const std::uint64_t afterEcho = nowNs - typing.echoShownNs;
+        if (afterEcho < echoSettleNs)
+            hold = std::max(hold, echoSettleNs - afterEcho);
+        else if (afterEcho >= echoSettleNs + typingReadNs)
+            hold = std::max(hold, typingWindowNs - since);
     }
     return hold;
 }

@@ -84,6 +84,13 @@ void ProcessBinding::wire() {
                                             self->onDisplay();
                                     }},
                                    *setup_.clock, *setup_.queue);
+    // While the user waits for a key's echo in another terminal, this one's child is not even
+    // read: its bytes wait in the pseudo-terminal and the child blocks on it, so that neither
+    // takes the processor from the echo.
+    process_->setReadGate([weakDisplay = std::weak_ptr<DisplayCoordinator>(display_)] {
+        if (auto display = weakDisplay.lock())
+            display->giveWayToOtherEchoes();
+    });
     style_ = std::make_unique<ViewStyle>(*terminal_, host_->stateLock(), [weak] {
         if (auto self = weak.lock())
             self->requestFullRedraw();

@@ -167,7 +167,9 @@ TEST_F(EchoPriorityTest, OtherTerminalsOutputStaysHeldWhileTheEchoIsDrawn) {
     view->sliceParsed(false);
     ASSERT_TRUE(holdWhileDrawing.has_value()) << "the echo was not drawn at once";
     EXPECT_GT(*holdWhileDrawing, 0u) << "the other terminals parsed while the echo was drawn";
-    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now), 0u);
+    // Drawn, the echo still has to reach the screen before the others go on.
+    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now), EchoPriority::echoSettleNs);
+    EXPECT_EQ(priority.outputHoldNs(flooding.get(), queue.now + EchoPriority::echoSettleNs), 0u);
 }
 
 TEST_F(EchoPriorityTest, AnEchoThatNeverComesHoldsNoFrameBeyondTheWait) {
@@ -264,33 +266,66 @@ TEST_F(EchoPriorityTest, TheTypedViewsOwnFramesAndAClosedViewHoldNothing) {
     EXPECT_EQ(floodUpdates, std::vector<std::uint64_t>{slice + DisplayCoordinator::frameDelayNs});
 }
 
-TEST(EchoPriorityOutput, AnAwaitedEchoHoldsTheOtherTerminalsOutput) {
+TEST(EchoPriorityOutput, AwaitedEchoesAndTypingHoldTheOtherTerminalsOutput) {
     const int typed = 0, other = 0;
+    constexpr std::uint64_t settle = EchoPriority::echoSettleNs;
     struct Case {
         const char *name;
         std::uint64_t sinceKey;
-        bool echoShown;
+        // When the echo was shown, counted back from the question; none while it is awaited.
+        std::optional<std::uint64_t> sinceEcho;
         const void *asker;
         std::uint64_t hold;
     };
+    constexpr std::uint64_t pause = EchoPriority::typingReadNs;
     const Case cases[] = {
-        {"just after the key", 0, false, &other, EchoPriority::echoWaitNs},
-        {"10 ms after it", 10 * ms, false, &other, EchoPriority::echoWaitNs - 10 * ms},
-        {"the echo is shown", 10 * ms, true, &other, 0},
-        {"the wait is over", EchoPriority::echoWaitNs, false, &other, 0},
-        {"the typed terminal's own output", 0, false, &typed, 0},
+        {"just after the key", 0, std::nullopt, &other, EchoPriority::echoWaitNs},
+        {"10 ms after it", 10 * ms, std::nullopt, &other, EchoPriority::echoWaitNs - 10 * ms},
+        {"the echo has just been shown", 10 * ms, 0, &other, settle},
+        {"the display server still puts it on the screen", 10 * ms, settle / 2, &other,
+         settle - settle / 2},
+        {"the echo is on the screen: the others' pause begins", 10 * ms, settle, &other, 0},
+        {"the end of that pause", 10 * ms + pause, settle + pause - 1, &other, 0},
+        {"the user types on after the pause", 20 * ms, settle + pause, &other,
+         EchoPriority::typingWindowNs - 20 * ms},
+        {"the user stopped typing", EchoPriority::typingWindowNs, 100 * ms, &other, 0},
+        {"an echo shown after the wait still reaches the screen first",
+         EchoPriority::echoWaitNs + 5 * ms, 0, &other, settle},
+        {"an echo never shown: the wait is over", EchoPriority::echoWaitNs, std::nullopt, &other,
+         0},
+        {"the typed terminal's own output", 0, std::nullopt, &typed, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EchoPriority priority;
         const std::uint64_t keyAt = 1000 * ms;
+        const std::uint64_t askedAt = keyAt + c.sinceKey;
         priority.noteInput(&typed, keyAt);
-        if (c.echoShown)
-            priority.noteDisplayed(&typed, keyAt + c.sinceKey);
-        EXPECT_EQ(priority.outputHoldNs(c.asker, keyAt + c.sinceKey), c.hold);
+        if (c.sinceEcho)
+            priority.noteDisplayed(&typed, askedAt - *c.sinceEcho);
+        EXPECT_EQ(priority.outputHoldNs(c.asker, askedAt), c.hold);
     }
     EchoPriority none;
     EXPECT_EQ(none.outputHoldNs(&other, 1000 * ms), 0u);
+}
+
+TEST(EchoPriorityOutput, TheTerminalTypedIntoLastIsHeldByNoneTypedIntoBefore) {
+    const int first = 0, second = 0, idle = 0;
+    for (const bool firstEchoShown : {false, true}) {
+        SCOPED_TRACE(firstEchoShown ? "the first echo is shown" : "the first echo is awaited");
+        EchoPriority priority;
+        const std::uint64_t keyAt = 1000 * ms;
+        priority.noteInput(&first, keyAt);
+        if (firstEchoShown)
+            priority.noteDisplayed(&first, keyAt + 1 * ms);
+        // The user moves on to the second terminal: its echo must not wait for the first's
+        // terminal, which still holds the terminal left idle.
+        priority.noteInput(&second, keyAt + 20 * ms);
+        EXPECT_EQ(priority.outputHoldNs(&second, keyAt + 21 * ms), 0u);
+        EXPECT_GT(priority.outputHoldNs(&idle, keyAt + 21 * ms), 0u);
+        // The first terminal gives way to the second's echo.
+        EXPECT_GT(priority.outputHoldNs(&first, keyAt + 21 * ms), 0u);
+    }
 }
 
 namespace {
@@ -308,24 +343,39 @@ public:
 
 } // namespace
 
-TEST(EchoPriorityOutput, AWaitingParserGoesOnWhenTheEchoIsShown) {
-    EchoPriority priority;
-    SteppedClock clock;
-    const int typed = 0, flooding = 0;
-    priority.noteInput(&typed, clock.nowNs());
-    std::atomic<bool> shown{false}, returned{false}, returnedBeforeShown{false};
-    std::thread parser([&] {
-        // The clock stands still: only the echo being shown can end this wait.
-        priority.waitForOtherEchoes(&flooding, clock);
-        returnedBeforeShown = !shown.load();
-        returned = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(returned.load());
-    shown = true;
-    priority.noteDisplayed(&typed, clock.nowNs());
-    parser.join();
-    EXPECT_FALSE(returnedBeforeShown.load());
+TEST(EchoPriorityOutput, AWaitingReaderGoesOnWhenTheEchoIsShownOrItsTerminalCloses) {
+    const struct {
+        const char *name;
+        void (*release)(EchoPriority &, const void *typed, std::uint64_t now);
+    } cases[] = {
+        {"the echo is shown",
+         [](EchoPriority &p, const void *typed, std::uint64_t now) {
+             p.noteDisplayed(typed, now - EchoPriority::echoSettleNs);
+         }},
+        {"the typed terminal closes",
+         [](EchoPriority &p, const void *typed, std::uint64_t) { p.forget(typed); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EchoPriority priority;
+        SteppedClock clock;
+        const int typed = 0, flooding = 0;
+        priority.noteInput(&typed, clock.nowNs());
+        std::atomic<bool> released{false}, returned{false}, returnedBeforeRelease{false};
+        std::thread reader([&] {
+            // The clock stands still: only the release can end this wait (an echo is told as
+            // shown long enough ago for the display server to have put it on the screen).
+            priority.waitForOtherEchoes(&flooding, clock);
+            returnedBeforeRelease = !released.load();
+            returned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(returned.load());
+        released = true;
+        c.release(priority, &typed, clock.nowNs());
+        reader.join();
+        EXPECT_FALSE(returnedBeforeRelease.load());
+    }
 }
 
 TEST(EchoPriorityOutput, KeysThatAreNeverEchoedHoldTheOutputAtMostTheWait) {

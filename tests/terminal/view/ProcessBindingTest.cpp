@@ -371,3 +371,67 @@ TEST(ProcessBinding, SlicesParsedWhileTheMainThreadIsBusyArePresentedOnce) {
     }
     binding->host().shutdown();
 }
+
+namespace {
+
+// Every line of the terminal's scrollback and screen, in order, trailing blanks dropped.
+std::vector<std::string> allLines(ProcessBinding &binding) {
+    return binding.host().stateLock().withLock([&] {
+        Terminal &t = binding.terminal();
+        std::vector<std::string> lines;
+        for (std::int64_t i = 0; i < t.activeBuffer().lines().count(); ++i)
+            lines.push_back(t.translateBufferLineToString(t.activeBuffer(), i, 0, -1));
+        while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+            lines.pop_back();
+        for (std::string &line : lines)
+            line.erase(line.find_last_not_of(' ') + 1);
+        return lines;
+    });
+}
+
+} // namespace
+
+// Keys typed into one terminal hold another terminal's output back (in its pseudo-terminal) while
+// their echo is awaited and between keys, each time for at most the wait: the flooding
+// terminal's output is slowed, never stopped, and arrives whole and in order, beside a program
+// that echoes the keys or one that echoes nothing, also when the typed terminal closes while
+// the output is held.
+TEST(ProcessBinding, KeysInAnotherTerminalSlowItsOutputButLoseAndStopNone) {
+    const struct {
+        const char *name;
+        const char *typedProgram;
+        bool closeTyped;
+    } cases[] = {
+        {"keys echoed", "exec cat", false},
+        {"keys never echoed", "stty raw -echo; exec sleep 60", false},
+        {"the typed terminal closes", "stty raw -echo; exec sleep 60", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto typed = makeBinding();
+        typed->startProcess("/bin/sh", {"-c", c.typedProgram});
+        ProcessBinding::Setup setup;
+        setup.cellSize = QSizeF(7.5, 15);
+        setup.options.scrollback = 30000;
+        auto flooding = ProcessBinding::create(setup);
+        constexpr int lineCount = 20000;
+        flooding->startProcess("/bin/sh", {"-c", "seq 1 " + std::to_string(lineCount)});
+        const std::uint8_t key[] = {'a'};
+        int keys = 0;
+        const bool arrived = eventuallyTrue(
+            [&] {
+                if (typed) {
+                    typed->sendInput(key);
+                    if (c.closeTyped && ++keys == 100)
+                        typed.reset();
+                }
+                return screen(*flooding).find(std::to_string(lineCount)) != std::string::npos;
+            },
+            30000);
+        ASSERT_TRUE(arrived) << screen(*flooding);
+        const auto lines = allLines(*flooding);
+        ASSERT_EQ(lines.size(), std::size_t(lineCount));
+        for (int i = 0; i < lineCount; ++i)
+            ASSERT_EQ(lines[std::size_t(i)], std::to_string(i + 1)) << "line " << i;
+    }
+}
