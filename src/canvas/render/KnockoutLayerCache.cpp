@@ -18,19 +18,30 @@ const QImage *KnockoutLayerCache::find(const Key &key) {
     return nullptr;
 }
 
-void KnockoutLayerCache::keep(Key key, QImage layer) {
+bool KnockoutLayerCache::keep(Key key, QImage layer) {
+    const long long pixels = (long long)layer.width() * layer.height();
+    if (pixels_ + pixels > maxPixels)
+        return false;
     ++made_;
+    pixels_ += pixels;
     kept_.push_back({std::move(key), std::move(layer), true});
+    return true;
 }
 
 void KnockoutLayerCache::endPass() {
-    std::erase_if(kept_, [](const Kept &k) { return !k.used; });
+    std::erase_if(kept_, [this](const Kept &k) {
+        if (k.used)
+            return false;
+        pixels_ -= (long long)k.layer.width() * k.layer.height();
+        return true;
+    });
     for (Kept &k : kept_)
         k.used = false;
 }
 
 void KnockoutLayerCache::clear() {
     kept_.clear();
+    pixels_ = 0;
 }
 
 } // namespace pictavo

@@ -27,9 +27,14 @@ public:
         bool operator==(const Key &other) const;
     };
 
+    // All the layers kept hold at most this many pixels (96 MB): past it a group is composed
+    // for its pass alone, as without the cache.
+    static constexpr long long maxPixels = 24'000'000;
+
     // The layer kept for `key`, marked as used by this pass; null when none is.
     const QImage *find(const Key &key);
-    void keep(Key key, QImage layer);
+    // Keeps `layer` for `key` unless it would take the layers kept past maxPixels.
+    bool keep(Key key, QImage layer);
     // Ends a pass: the layers it did not use are dropped.
     void endPass();
     void clear();
@@ -44,6 +49,7 @@ private:
         bool used = true;
     };
     std::vector<Kept> kept_;
+    long long pixels_ = 0;
     std::int64_t made_ = 0;
 };
 
