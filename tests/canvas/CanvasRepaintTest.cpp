@@ -456,6 +456,15 @@ int repaintAfter(CanvasView &view, RepaintRegions &regions, const std::function<
     return repaintStep(regions, change) ? repaintShownAgainstFull(view) : -1;
 }
 
+// Waits for `view` to be shown, has `regions` watch its paints and refreshes it: false when it
+// never showed or its refreshed picture is not what a full paint draws.
+bool repaintWatched(CanvasView &view, RepaintRegions &regions) {
+    if (!repaintExposed(view))
+        return false;
+    view.installEventFilter(&regions);
+    return repaintAfter(view, regions, [&] { view.refresh(); }) == 0;
+}
+
 // Annotations stacked over each other, on a card: a filled frame with a knockout over it, boxes,
 // a translucent text, an image object with an outline and an arrow across them.
 std::vector<Annotation> stackedRow() {
@@ -599,10 +608,8 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
     for (const Case &c : cases) {
         const auto owned = repaintPlainView(QSize(400, 360), stack, {c.selected});
         CanvasView &view = *owned;
-        ASSERT_TRUE(repaintExposed(view));
         RepaintRegions regions;
-        view.installEventFilter(&regions);
-        ASSERT_EQ(repaintAfter(view, regions, [&] { view.refresh(); }), 0);
+        ASSERT_TRUE(repaintWatched(view, regions));
         SliderDrag drag(view);
         // The first step after a refresh draws everything, the second keeps the picture below.
         for (double width : {4.0, 5.0}) {
@@ -629,10 +636,8 @@ TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
     repaintKnockoutFrame(list, QRectF(40, 40, 140, 100), QRectF(70, 55, 50, 40));
     const auto owned = repaintPlainView(QSize(400, 300), list, {0, 1});
     CanvasView &view = *owned;
-    ASSERT_TRUE(repaintExposed(view));
     RepaintRegions regions;
-    view.installEventFilter(&regions);
-    ASSERT_EQ(repaintAfter(view, regions, [&] { view.refresh(); }), 0);
+    ASSERT_TRUE(repaintWatched(view, regions));
     SliderDrag drag(view);
     const auto slide = [&](double width) { drag.move("strokeLS", width); };
     const auto moveKnockout = [&] {
