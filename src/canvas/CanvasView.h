@@ -226,6 +226,8 @@ public:
     std::uint64_t typedTextRepaints() const { return backdrop_.restored(); }
     // Device pixels a repaint took from the pictures below edited annotations, so far.
     std::int64_t editBackdropPixels() const { return editBackdrop_.restoredPixels(); }
+    // Knockout group layers composed to be kept between the steps of a drag, for tests.
+    std::int64_t knockoutLayersMade() const { return caches_.knockoutLayers.made(); }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;

@@ -46,6 +46,7 @@ void CanvasView::refresh() {
     editBackdrop_.clear();
     editBackdropShown_.reset();
     editStarts_.clear();
+    caches_.knockoutLayers.clear();
     if (chrome_) {
         chrome_->forgetPicture();
         chrome_->update();
@@ -126,6 +127,7 @@ void CanvasView::forgetChangedBelow(const ShownDocument &now) {
                       editBackdropShown_->first.annotations.size() == now.annotations.size();
     if (!same) {
         editBackdrop_.clear();
+        caches_.knockoutLayers.clear();
         return;
     }
     const int m = repaintChromeMargin;

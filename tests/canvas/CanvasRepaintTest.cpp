@@ -456,6 +456,15 @@ int repaintAfter(CanvasView &view, RepaintRegions &regions, const std::function<
     return repaintStep(regions, change) ? repaintShownAgainstFull(view) : -1;
 }
 
+// Waits for `view` to be shown, has `regions` watch its paints and refreshes it: false when it
+// never showed or its refreshed picture is not what a full paint draws.
+bool repaintWatched(CanvasView &view, RepaintRegions &regions) {
+    if (!repaintExposed(view))
+        return false;
+    view.installEventFilter(&regions);
+    return repaintAfter(view, regions, [&] { view.refresh(); }) == 0;
+}
+
 // Annotations stacked over each other, on a card: a filled frame with a knockout over it, boxes,
 // a translucent text, an image object with an outline and an arrow across them.
 std::vector<Annotation> stackedRow() {
@@ -599,10 +608,8 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
     for (const Case &c : cases) {
         const auto owned = repaintPlainView(QSize(400, 360), stack, {c.selected});
         CanvasView &view = *owned;
-        ASSERT_TRUE(repaintExposed(view));
         RepaintRegions regions;
-        view.installEventFilter(&regions);
-        ASSERT_EQ(repaintAfter(view, regions, [&] { view.refresh(); }), 0);
+        ASSERT_TRUE(repaintWatched(view, regions));
         SliderDrag drag(view);
         // The first step after a refresh draws everything, the second keeps the picture below.
         for (double width : {4.0, 5.0}) {
@@ -617,4 +624,57 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
         }
         view.removeEventFilter(&regions);
     }
+}
+
+// A knockout group lying over the annotations a drag writes is composed once and kept: later
+// steps blend the kept layer, a change to the group composes it again, and so does the first
+// paint after a refresh. After every paint the window shows what a full paint draws.
+TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
+    std::vector<Annotation> list;
+    list.push_back(repaintBox(60, 60));  // under the group
+    list.push_back(repaintBox(260, 60)); // apart from it
+    repaintKnockoutFrame(list, QRectF(40, 40, 140, 100), QRectF(70, 55, 50, 40));
+    const auto owned = repaintPlainView(QSize(400, 300), list, {0, 1});
+    CanvasView &view = *owned;
+    RepaintRegions regions;
+    ASSERT_TRUE(repaintWatched(view, regions));
+    SliderDrag drag(view);
+    const auto slide = [&](double width) { drag.move("strokeLS", width); };
+    const auto moveKnockout = [&] {
+        Annotation a = view.document().annotations()[3];
+        a.start += QPointF(15, 10), a.end += QPointF(15, 10);
+        view.document().replaceAnnotation(3, a);
+        view.refreshEditedAnnotations();
+    };
+    const auto recolourFrame = [&] {
+        Annotation a = view.document().annotations()[2];
+        a.color = Color::rgba(0.2, 0.3, 0.8);
+        view.document().replaceAnnotation(2, a);
+        view.refreshEditedAnnotations();
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        std::int64_t composed; // group layers composed to be kept by this paint
+    };
+    const Step steps[] = {
+        {"the first step", [&] { slide(4); }, 1},
+        {"a second step", [&] { slide(5); }, 0},
+        {"a third step", [&] { slide(7); }, 0},
+        {"the knockout moved", moveKnockout, 1},
+        {"a step after it", [&] { slide(8); }, 0},
+        {"the frame recoloured", recolourFrame, 1},
+        {"a step after that", [&] { slide(6); }, 0},
+        {"a refresh", [&] { view.refresh(); }, 1},
+        // What is on screen is not known after a refresh: its first step draws everything.
+        {"the first step after the refresh", [&] { slide(9); }, 1},
+        {"a second step after the refresh", [&] { slide(10); }, 0},
+    };
+    for (const Step &step : steps) {
+        const std::int64_t before = view.knockoutLayersMade();
+        ASSERT_TRUE(repaintStep(regions, step.change)) << step.name;
+        EXPECT_EQ(view.knockoutLayersMade() - before, step.composed) << step.name;
+        EXPECT_EQ(repaintShownAgainstFull(view), 0) << step.name;
+    }
+    view.removeEventFilter(&regions);
 }

@@ -36,6 +36,9 @@ namespace pictavo {
 
 namespace {
 
+// Device pixels of the largest knockout group layer kept between the steps of a drag (16 MB).
+constexpr long long maxKeptKnockoutPixels = 4'000'000;
+
 QColor qcolor(const Color &c) {
     return QColor::fromRgbF(
         float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
@@ -106,6 +109,11 @@ void CanvasRenderer::draw(QPainter &p, const Options &options) {
         fillAroundCanvas(p, bounds, canvas);
     drawComposite(p, canvas, options);
     passGate(p, DrawOrderGate::lastSlot);
+    // Knockout layers are kept from one step of a drag to the next only.
+    if (options.gate)
+        caches_.knockoutLayers.endPass();
+    else
+        caches_.knockoutLayers.clear();
     if (!options.isExporting) {
         const double m = std::max(options.magnification, 0.05);
         p.save();
@@ -435,9 +443,10 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     // Turned or whole-canvas bodies: be generous.
     const std::optional<QRectF> own = PaintReach::of(b);
     const QRectF reach = own ? *own : documentRect().united(PaintReach::ownArea(b));
+    const QRect reached = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
     // Within the painter's clip too: pixels outside it are never shown, and the layer keeps
     // whole-pixel offsets, so what lies inside is drawn exactly as on a larger layer.
-    QRect area = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
+    QRect area = reached;
     if (p.hasClipping())
         area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
     // And within the repaint areas it meets: the clip's bounds span every area of a slider
@@ -452,6 +461,59 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     }
     if (area.isEmpty())
         return;
+    // While a slider drags, a group it did not write is composed once over all it reaches and
+    // kept: the steps blend the part they repaint.
+    QImage made;
+    const QImage *layer = nullptr;
+    QPoint origin = area.topLeft();
+    if (own && keepsKnockoutLayer(base, last) &&
+        (long long)reached.width() * reached.height() <= maxKeptKnockoutPixels) {
+        KnockoutLayerCache::Key key;
+        const SharedAnnotations shared = doc_.sharedAnnotations();
+        key.members.assign(shared.entries().begin() + std::ptrdiff_t(base),
+                           shared.entries().begin() + std::ptrdiff_t(last));
+        key.toDevice = p.transform();
+        key.area = reached;
+        key.hints = int(p.renderHints());
+        layer = caches_.knockoutLayers.find(key);
+        if (!layer) {
+            made = composeKnockoutGroup(p, base, last, reached);
+            if (made.isNull())
+                return;
+            caches_.knockoutLayers.keep(std::move(key), made);
+            layer = &made;
+        }
+        origin = reached.topLeft();
+    } else {
+        made = composeKnockoutGroup(p, base, last, area);
+        if (made.isNull())
+            return;
+        layer = &made;
+    }
+    p.save();
+    p.resetTransform();
+    const QRect source = area.translated(-origin);
+    drawInRowBands(p, QRectF(area), [&] { p.drawImage(area.topLeft(), *layer, source); });
+    p.restore();
+}
+
+bool CanvasRenderer::keepsKnockoutLayer(std::size_t base, std::size_t last) const {
+    if (!options_.gate || options_.isExporting || doc_.videoTime || halftoneStylizing_ ||
+        below_.rendering())
+        return false;
+    // Clip masks and counters' numbers depend on other annotations of the list.
+    const auto &list = doc_.annotations();
+    for (std::size_t j = base; j < last; ++j) {
+        const Annotation &a = list[j];
+        if (a.maskUID != 0 || a.clipMaskUID != 0 || a.tool == Tool::counter)
+            return false;
+    }
+    return true;
+}
+
+QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
+                                            const QRect &area) {
+    const auto &list = doc_.annotations();
     const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
     const auto makeLayer = [&] {
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -460,33 +522,29 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     };
     QImage layer = makeLayer();
     if (layer.isNull())
-        return;
-    {
-        QPainter lp(&layer);
-        lp.setRenderHints(p.renderHints());
-        lp.setTransform(toLayer);
-        drawIndex(lp, base);
-        for (std::size_t j = base + 1; j < last; ++j) {
-            Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
-            a.opacity = 1;
-            QImage silhouette = makeLayer();
-            {
-                QPainter sp(&silhouette);
-                sp.setRenderHints(p.renderHints());
-                sp.setTransform(toLayer);
-                drawBody(sp, a, documentRect(), std::int64_t(j));
-            }
-            lp.resetTransform();
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            drawInRowBands(lp, QRectF(silhouette.rect()), [&] { lp.drawImage(0, 0, silhouette); });
-            lp.setTransform(toLayer);
-            lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return layer;
+    QPainter lp(&layer);
+    lp.setRenderHints(p.renderHints());
+    lp.setTransform(toLayer);
+    drawIndex(lp, base);
+    for (std::size_t j = base + 1; j < last; ++j) {
+        Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
+        a.opacity = 1;
+        QImage silhouette = makeLayer();
+        {
+            QPainter sp(&silhouette);
+            sp.setRenderHints(p.renderHints());
+            sp.setTransform(toLayer);
+            drawBody(sp, a, documentRect(), std::int64_t(j));
         }
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        drawInRowBands(lp, QRectF(silhouette.rect()), [&] { lp.drawImage(0, 0, silhouette); });
+        lp.setTransform(toLayer);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    p.save();
-    p.resetTransform();
-    drawInRowBands(p, QRectF(area), [&] { p.drawImage(area.topLeft(), layer); });
-    p.restore();
+    lp.end();
+    return layer;
 }
 
 void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {

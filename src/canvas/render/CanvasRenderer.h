@@ -11,6 +11,7 @@
 #include "canvas/render/BelowImageCache.h"
 #include "canvas/render/BelowImages.h"
 #include "canvas/render/DrawOrderGate.h"
+#include "canvas/render/KnockoutLayerCache.h"
 #include "canvas/render/PaintReachCache.h"
 
 #include <QRectF>
@@ -43,6 +44,7 @@ struct RenderCaches {
     std::optional<TiltedCard::BodyCache> cachedBodyCG;    // the tilted device card's flat body
     std::optional<MockupCompositing::Cache> deviceMockup; // the last model-rendered mock-up
     PaintReachCache reaches; // what a partial repaint and its damage test annotations against
+    KnockoutLayerCache knockoutLayers; // composed knockout groups, while a slider drags
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -121,6 +123,13 @@ private:
     // `repaint`: the areas being repainted, in document points (empty: everything).
     void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next,
                            const std::vector<QRectF> &repaint);
+    // The group's layer over `area` (device pixels of `p`): the base with its knockouts'
+    // silhouettes taken out.
+    QImage composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
+                                const QRect &area);
+    // Whether the group's layer depends on nothing but its own annotations and the mapping, so
+    // a kept one may stand in for it (on the gated passes of a drag only).
+    bool keepsKnockoutLayer(std::size_t base, std::size_t last) const;
     void drawIndex(QPainter &p, std::size_t index);
     bool drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
                        std::optional<std::int64_t> index);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "document/payload/SharedAnnotations.h"
+
+#include <QImage>
+#include <QRect>
+#include <QTransform>
+#include <cstdint>
+#include <vector>
+
+namespace pictavo {
+
+// The composed layers of knockout groups (a base with the knockouts that erase it) a slider
+// drag draws again on every step because they lie over the annotations it writes, while
+// nothing in them changed. A layer is kept by the group's shared entries (an entry is never
+// written: a written annotation gets a new one), the mapping to device pixels, the painter's
+// hints and the device pixels it covers; a pass that does not use a layer drops it. What else
+// a group's pixels depend on (the view, the framing) is the owner's to watch: it clears the
+// cache when that changes. Not locked: one per canvas.
+class KnockoutLayerCache {
+public:
+    struct Key {
+        std::vector<SharedAnnotations::Entry> members; // the base first
+        QTransform toDevice;
+        QRect area; // device pixels
+        int hints = 0;
+        bool operator==(const Key &other) const;
+    };
+
+    // All the layers kept hold at most this many pixels (96 MB): past it a group is composed
+    // for its pass alone, as without the cache.
+    static constexpr long long maxPixels = 24'000'000;
+
+    // The layer kept for `key`, marked as used by this pass; null when none is.
+    const QImage *find(const Key &key);
+    // Keeps `layer` for `key` unless it would take the layers kept past maxPixels.
+    bool keep(Key key, QImage layer);
+    // Ends a pass: the layers it did not use are dropped.
+    void endPass();
+    void clear();
+    std::size_t size() const { return kept_.size(); }
+    // Layers made to be kept since the canvas was made, for tests.
+    std::int64_t made() const { return made_; }
+
+private:
+    struct Kept {
+        Key key;
+        QImage layer;
+        bool used = true;
+    };
+    std::vector<Kept> kept_;
+    long long pixels_ = 0;
+    std::int64_t made_ = 0;
+};
+
+} // namespace pictavo
