@@ -100,8 +100,8 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
 
 // ---------------------------------------------------------------- reading values
 
-// Every key of the table by name, for the one pass that files an object's members under their
-// rows (an open-addressing table: the reader looks up every member of every annotation).
+// Every key of the table by name, for the walk that reads an object's members as they come (a
+// perfect hash: the reader looks up every member of every annotation).
 class KeyIndex {
 public:
     static constexpr std::size_t kCapacity = 256; // rows and markers; checked when built
@@ -111,12 +111,17 @@ public:
         return index;
     }
     // The row position of `key` in the writer's order, or -1 for a key the table does not name.
-    // One probe of the table, whose slots are mostly empty: trying the rows after the last one
-    // found first costs more in branches the processor guesses wrong than it saves.
-    int find(std::string_view key) const { return lookUp(words(key), key); }
+    // The hash is chosen when the table is built so that no two of its keys share a slot: a
+    // look-up is one slot and one comparison, with no probing and no branch for an empty slot.
+    int find(std::string_view key) const {
+        const Words w = words(key);
+        const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
+        return same(entries_[n], w, key) ? n : -1;
+    }
 
 private:
-    static constexpr std::size_t kMask = 1023;
+    static constexpr int kSlotBits = 13;                  // 8,192 one-byte slots for about 230 keys
+    static constexpr std::uint8_t kEmpty = kCapacity - 1; // the entry no key matches
 
     // The first and last eight bytes of a key (overlapping, or zero-extended below eight): with
     // the length they tell the table's keys apart and compare keys of up to 16 bytes whole.
@@ -126,13 +131,14 @@ private:
     struct Entry {
         std::string_view key;
         Words words;
+        std::size_t size = ~std::size_t(0); // no key is this long: the empty entry never matches
     };
 
-    static Words words(std::string_view key) {
+    [[gnu::always_inline]] static Words words(std::string_view key) {
         const char *p = key.data();
         const std::size_t n = key.size();
         Words w;
-        if (n >= 8) {
+        if (n >= 8) [[likely]] {
             std::memcpy(&w.head, p, 8);
             std::memcpy(&w.tail, p + n - 8, 8);
         } else if (n >= 4) {
@@ -147,44 +153,50 @@ private:
         }
         return w;
     }
-    static std::size_t hash(Words w, std::size_t n) {
+    static std::size_t slot(Words w, std::size_t n, std::uint64_t multiplier) {
         const std::uint64_t h =
             (w.head * 0x9E3779B97F4A7C15ull) ^ (w.tail * 0xC2B2AE3D27D4EB4Full) ^ n;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        return static_cast<std::size_t>(((h ^ (h >> 29)) * multiplier) >> (64 - kSlotBits));
     }
     static bool same(const Entry &e, Words w, std::string_view key) {
-        return e.key.size() == key.size() && e.words.head == w.head && e.words.tail == w.tail &&
+        return e.size == key.size() && e.words.head == w.head && e.words.tail == w.tail &&
                (key.size() <= 16 ||
                 std::memcmp(e.key.data() + 8, key.data() + 8, key.size() - 16) == 0);
     }
 
-    int lookUp(Words w, std::string_view key) const {
-        for (std::size_t i = hash(w, key.size()) & kMask;; i = (i + 1) & kMask) {
-            const int n = slots_[i];
-            if (n < 0)
-                return -1;
-            if (same(entries_[static_cast<std::size_t>(n)], w, key))
-                return n;
+    KeyIndex() {
+        std::size_t count = 0;
+        forEachKey([&](const auto &row) {
+            if (count >= kEmpty)
+                std::abort(); // the table outgrew kCapacity
+            entries_[count] = {row.key, words(row.key), row.key.size()};
+            ++count;
+        });
+        // Odd multipliers from a fixed sequence until one gives every key a slot of its own; at
+        // this load about one in twenty-five does.
+        std::uint64_t state = 0x243F6A8885A308D3ull;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 1 << 20)
+                std::abort(); // two keys the hash cannot tell apart
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const std::uint64_t multiplier = (state ^ (state >> 31)) | 1;
+            slots_.fill(kEmpty);
+            bool distinct = true;
+            for (std::size_t i = 0; i < count && distinct; ++i) {
+                std::uint8_t &s = slots_[slot(entries_[i].words, entries_[i].size, multiplier)];
+                distinct = s == kEmpty;
+                s = static_cast<std::uint8_t>(i);
+            }
+            if (distinct) {
+                multiplier_ = multiplier;
+                return;
+            }
         }
     }
 
-    KeyIndex() {
-        slots_.fill(-1);
-        forEachKey([&](const auto &row) {
-            const std::size_t n = count_++;
-            if (n >= kCapacity)
-                std::abort(); // the table outgrew kCapacity
-            entries_[n] = {row.key, words(row.key)};
-            std::size_t i = hash(entries_[n].words, row.key.size()) & kMask;
-            while (slots_[i] >= 0)
-                i = (i + 1) & kMask;
-            slots_[i] = static_cast<std::int16_t>(n);
-        });
-    }
-
     std::array<Entry, kCapacity> entries_{};
-    std::array<std::int16_t, kMask + 1> slots_{};
-    std::size_t count_ = 0;
+    std::array<std::uint8_t, std::size_t(1) << kSlotBits> slots_{};
+    std::uint64_t multiplier_ = 1;
 };
 
 // The members of one object filed under their rows; of a key given twice the last one counts, as
