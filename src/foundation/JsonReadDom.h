@@ -214,25 +214,26 @@ inline simdjson::dom::array array(const D &value, std::string_view key, std::siz
     return list;
 }
 
-template <DomValue D> inline std::optional<bool> optBoolean(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<bool> optBoolean(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(boolean(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<std::int64_t> optInteger(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<std::int64_t> optInteger(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(integer(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<double> optNumber(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<double> optNumber(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(number(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<std::string> optString(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<std::string> optString(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(string(*v, key)) : std::nullopt;
 }
@@ -297,32 +298,6 @@ inline const V &required(const KnownMembers<V, N> &object, std::string_view key)
     if (!v)
         fail(DecodeError::Reason::missingKey, key, "a value");
     return *v;
-}
-
-template <class V, std::size_t N>
-inline std::optional<bool> optBoolean(const KnownMembers<V, N> &object, std::string_view key) {
-    const V *v = object.find(key);
-    return v ? std::optional(boolean(*v, key)) : std::nullopt;
-}
-
-template <class V, std::size_t N>
-inline std::optional<std::int64_t> optInteger(const KnownMembers<V, N> &object,
-                                              std::string_view key) {
-    const V *v = object.find(key);
-    return v ? std::optional(integer(*v, key)) : std::nullopt;
-}
-
-template <class V, std::size_t N>
-inline std::optional<double> optNumber(const KnownMembers<V, N> &object, std::string_view key) {
-    const V *v = object.find(key);
-    return v ? std::optional(number(*v, key)) : std::nullopt;
-}
-
-template <class V, std::size_t N>
-inline std::optional<std::string> optString(const KnownMembers<V, N> &object,
-                                            std::string_view key) {
-    const V *v = object.find(key);
-    return v ? std::optional(string(*v, key)) : std::nullopt;
 }
 
 template <DomValue D> inline bool isNull(const D &value) {
