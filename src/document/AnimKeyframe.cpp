@@ -79,19 +79,23 @@ namespace {
 template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
+    static constexpr std::array<std::string_view, 11> kKeys{
+        "t",       "cx",    "cy",     "rotation", "yaw",   "pitch",
+        "opacity", "scale", "params", "ease",     "easeCP"};
+    const KnownMembers m(v, kKeys);
     constexpr double L = coding::kCoordinateLimit;
     AnimKeyframe k;
-    k.t = number(required(v, "t"), "t");
-    k.cx = boundedNumber(required(v, "cx"), "cx", L);
-    k.cy = boundedNumber(required(v, "cy"), "cy", L);
-    k.rotation = optNumber(v, "rotation").value_or(0);
-    k.yaw = optNumber(v, "yaw").value_or(0);
-    k.pitch = optNumber(v, "pitch").value_or(0);
-    k.opacity = optNumber(v, "opacity").value_or(1);
+    k.t = number(required(m, "t"), "t");
+    k.cx = boundedNumber(required(m, "cx"), "cx", L);
+    k.cy = boundedNumber(required(m, "cy"), "cy", L);
+    k.rotation = optNumber(m, "rotation").value_or(0);
+    k.yaw = optNumber(m, "yaw").value_or(0);
+    k.pitch = optNumber(m, "pitch").value_or(0);
+    k.opacity = optNumber(m, "opacity").value_or(1);
     // The scale multiplies the box's extents.
-    if (const auto s = find(v, "scale"))
+    if (const auto s = find(m, "scale"))
         k.scale = boundedNumber(*s, "scale", L);
-    if (const auto p = find(v, "params")) {
+    if (const auto p = find(m, "params")) {
         if (!isObject(*p))
             fail(DecodeError::Reason::wrongType, "params", "an object of numbers");
         const auto list = members(*p);
@@ -107,13 +111,13 @@ template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
             }
         }
     }
-    if (const auto e = find(v, "ease")) {
+    if (const auto e = find(m, "ease")) {
         auto ease = KeyframeEaseInfo::fromRaw(integer(*e, "ease"));
         if (!ease)
             fail(DecodeError::Reason::invalidValue, "ease", "an ease code 0...3");
         k.ease = *ease;
     }
-    if (const auto cp = find(v, "easeCP"))
+    if (const auto cp = find(m, "easeCP"))
         k.easeCP = coding::readNumbers(*cp, "easeCP");
     return k;
 }

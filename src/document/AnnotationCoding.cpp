@@ -100,8 +100,8 @@ template <class T> bool shouldWrite(const Row<T> &row, const Annotation &a) {
 
 // ---------------------------------------------------------------- reading values
 
-// Every key of the table by name, for the one pass that files an object's members under their
-// rows (an open-addressing table: the reader looks up every member of every annotation).
+// Every key of the table by name, for the walk that reads an object's members as they come (a
+// perfect hash: the reader looks up every member of every annotation).
 class KeyIndex {
 public:
     static constexpr std::size_t kCapacity = 256; // rows and markers; checked when built
@@ -111,12 +111,17 @@ public:
         return index;
     }
     // The row position of `key` in the writer's order, or -1 for a key the table does not name.
-    // One probe of the table, whose slots are mostly empty: trying the rows after the last one
-    // found first costs more in branches the processor guesses wrong than it saves.
-    int find(std::string_view key) const { return lookUp(words(key), key); }
+    // The hash is chosen when the table is built so that no two of its keys share a slot: a
+    // look-up is one slot and one comparison, with no probing and no branch for an empty slot.
+    int find(std::string_view key) const {
+        const Words w = words(key);
+        const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
+        return same(entries_[n], w, key) ? n : -1;
+    }
 
 private:
-    static constexpr std::size_t kMask = 1023;
+    static constexpr int kSlotBits = 13;                  // 8,192 one-byte slots for about 230 keys
+    static constexpr std::uint8_t kEmpty = kCapacity - 1; // the entry no key matches
 
     // The first and last eight bytes of a key (overlapping, or zero-extended below eight): with
     // the length they tell the table's keys apart and compare keys of up to 16 bytes whole.
@@ -126,13 +131,14 @@ private:
     struct Entry {
         std::string_view key;
         Words words;
+        std::size_t size = ~std::size_t(0); // no key is this long: the empty entry never matches
     };
 
-    static Words words(std::string_view key) {
+    [[gnu::always_inline]] static Words words(std::string_view key) {
         const char *p = key.data();
         const std::size_t n = key.size();
         Words w;
-        if (n >= 8) {
+        if (n >= 8) [[likely]] {
             std::memcpy(&w.head, p, 8);
             std::memcpy(&w.tail, p + n - 8, 8);
         } else if (n >= 4) {
@@ -147,44 +153,50 @@ private:
         }
         return w;
     }
-    static std::size_t hash(Words w, std::size_t n) {
+    static std::size_t slot(Words w, std::size_t n, std::uint64_t multiplier) {
         const std::uint64_t h =
             (w.head * 0x9E3779B97F4A7C15ull) ^ (w.tail * 0xC2B2AE3D27D4EB4Full) ^ n;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        return static_cast<std::size_t>(((h ^ (h >> 29)) * multiplier) >> (64 - kSlotBits));
     }
     static bool same(const Entry &e, Words w, std::string_view key) {
-        return e.key.size() == key.size() && e.words.head == w.head && e.words.tail == w.tail &&
+        return e.size == key.size() && e.words.head == w.head && e.words.tail == w.tail &&
                (key.size() <= 16 ||
                 std::memcmp(e.key.data() + 8, key.data() + 8, key.size() - 16) == 0);
     }
 
-    int lookUp(Words w, std::string_view key) const {
-        for (std::size_t i = hash(w, key.size()) & kMask;; i = (i + 1) & kMask) {
-            const int n = slots_[i];
-            if (n < 0)
-                return -1;
-            if (same(entries_[static_cast<std::size_t>(n)], w, key))
-                return n;
+    KeyIndex() {
+        std::size_t count = 0;
+        forEachKey([&](const auto &row) {
+            if (count >= kEmpty)
+                std::abort(); // the table outgrew kCapacity
+            entries_[count] = {row.key, words(row.key), row.key.size()};
+            ++count;
+        });
+        // Odd multipliers from a fixed sequence until one gives every key a slot of its own; at
+        // this load about one in twenty-five does.
+        std::uint64_t state = 0x243F6A8885A308D3ull;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 1 << 20)
+                std::abort(); // two keys the hash cannot tell apart
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const std::uint64_t multiplier = (state ^ (state >> 31)) | 1;
+            slots_.fill(kEmpty);
+            bool distinct = true;
+            for (std::size_t i = 0; i < count && distinct; ++i) {
+                std::uint8_t &s = slots_[slot(entries_[i].words, entries_[i].size, multiplier)];
+                distinct = s == kEmpty;
+                s = static_cast<std::uint8_t>(i);
+            }
+            if (distinct) {
+                multiplier_ = multiplier;
+                return;
+            }
         }
     }
 
-    KeyIndex() {
-        slots_.fill(-1);
-        forEachKey([&](const auto &row) {
-            const std::size_t n = count_++;
-            if (n >= kCapacity)
-                std::abort(); // the table outgrew kCapacity
-            entries_[n] = {row.key, words(row.key)};
-            std::size_t i = hash(entries_[n].words, row.key.size()) & kMask;
-            while (slots_[i] >= 0)
-                i = (i + 1) & kMask;
-            slots_[i] = static_cast<std::int16_t>(n);
-        });
-    }
-
     std::array<Entry, kCapacity> entries_{};
-    std::array<std::int16_t, kMask + 1> slots_{};
-    std::size_t count_ = 0;
+    std::array<std::uint8_t, std::size_t(1) << kSlotBits> slots_{};
+    std::uint64_t multiplier_ = 1;
 };
 
 // The members of one object filed under their rows; of a key given twice the last one counts, as
@@ -230,9 +242,9 @@ public:
         return v.is_null() ? nullptr : &v;
     }
     const V *find(std::string_view key) const { return find(KeyIndex::shared().find(key)); }
-    bool contains(std::string_view key) const {
-        return has(static_cast<std::size_t>(KeyIndex::shared().find(key)));
-    }
+    // Row `i` present and not null; present at all (null too).
+    bool holds(int i) const { return find(i) != nullptr; }
+    bool contains(int i) const { return has(static_cast<std::size_t>(i)); }
     const V &required(std::string_view key) const {
         const V *v = find(key);
         if (!v)
@@ -316,30 +328,46 @@ template <class V> struct RowReading {
     }
 };
 
+// The rows of the keys the older forms below are judged by, found once.
+struct OlderFormRows {
+    static const OlderFormRows &shared() {
+        static const OlderFormRows rows;
+        return rows;
+    }
+    static int of(std::string_view key) { return KeyIndex::shared().find(key); }
+    const int mosaicStyle = of("mosaicStyle"), counterShape = of("counterShape"),
+              headStart = of("headStart"), headEnd = of("headEnd"),
+              strokeEnabled = of("strokeEnabled"), dashStyle = of("dashStyle"),
+              shadowStrength = of("shadowStrength"), shadowEnabled = of("shadowEnabled"),
+              textV2 = of("textV2");
+};
+
 // Older documents stored these looks as flags and text styles; derive the current fields when
-// the object lacks their keys. `o` holds the members being read, `a` what was read so far.
-template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
-    auto missing = [&](const char *key) { return !o.find(key); };
-    if (missing("mosaicStyle"))
+// the object lacks their keys. `o` tells which rows the object holds (`holds`: with a value,
+// `contains`: null too), `shadowEnabled` is the value of that marker key (null when missing or
+// null), `a` what was read so far.
+template <class O, class V>
+void convertOlderForms(const O &o, const V *shadowEnabled, Annotation &a) {
+    const OlderFormRows &rows = OlderFormRows::shared();
+    if (!o.holds(rows.mosaicStyle))
         a.mosaicStyle = a.blurIsGaussian ? 1 : 0;
-    if (missing("counterShape"))
+    if (!o.holds(rows.counterShape))
         a.counterShape = a.isSquare ? 1 : 0;
-    if (missing("headStart"))
+    if (!o.holds(rows.headStart))
         a.headStart = a.arrowStartHead ? 2 : 0;
-    if (missing("headEnd"))
+    if (!o.holds(rows.headEnd))
         a.headEnd = a.arrowEndHead ? 2 : 0;
-    if (missing("strokeEnabled"))
+    if (!o.holds(rows.strokeEnabled))
         a.strokeEnabled = !a.filled;
-    if (missing("dashStyle"))
+    if (!o.holds(rows.dashStyle))
         a.dashStyle = a.dashed ? 1 : 0;
-    const auto shadowEnabled = o.find("shadowEnabled");
     // Still a boolean where it cannot matter, or the record is malformed.
     const bool enabled = shadowEnabled && jsonread::boolean(*shadowEnabled, "shadowEnabled");
-    if (missing("shadowStrength"))
+    if (!o.holds(rows.shadowStrength))
         a.shadowStrength = enabled ? 0.5 : 0;
 
     // A current document carries "textV2" (any value); older texts held their look in textStyle.
-    if (o.contains("textV2"))
+    if (o.contains(rows.textV2))
         return;
     if (a.textStyle == TextStyle::rounded || a.textStyle == TextStyle::roundedBox)
         a.fontFamily = QStringLiteral("__rounded__");
@@ -355,18 +383,21 @@ template <class V> void convertOlderForms(const Members<V> &o, Annotation &a) {
         a.outlineWidth = std::max(0.085 * a.fontSize, 2.0);
 }
 
-// Reads one annotation object into the Annotation that `make(tool, start, end, color)` constructs
-// from its four required members.
-template <class V, class Make> void readInto(const V &object, Make &&make) {
-    jsonread::requireObject(object, "");
-    const Members<V> o(object);
+// Calls `f` with the four members the constructor takes, read in that order.
+template <class V, class F> decltype(auto) withConstructed(const Members<V> &o, F &&f) {
     using fieldcoding::decode;
-    Annotation &a = make(decode<Tool>(o.required("tool"), "tool", Limit::none),
-                         decode<QPointF>(o.required("start"), "start", Limit::none),
-                         decode<QPointF>(o.required("end"), "end", Limit::none),
-                         decode<Color>(o.required("color"), "color", Limit::none));
+    const Tool tool = decode<Tool>(o.required("tool"), "tool", Limit::none);
+    const QPointF start = decode<QPointF>(o.required("start"), "start", Limit::none);
+    const QPointF end = decode<QPointF>(o.required("end"), "end", Limit::none);
+    return f(tool, start, end, decode<Color>(o.required("color"), "color", Limit::none));
+}
+
+// Reads the members other than the constructor's four, in table order, into `a` as made from
+// those four: the reading that names the first malformed key in the table's order and takes of
+// a key given twice only the last value.
+template <class V> void readRows(const Members<V> &o, Annotation &a) {
     // The rows present, and those with a reading default of their own, in table order; the four
-    // read above are not read twice.
+    // the constructor took are not read twice.
     const auto &rows = RowReading<V>::all();
     const auto &withReset = RowReading<V>::withReset();
     const auto &made = RowReading<V>::constructed();
@@ -383,7 +414,107 @@ template <class V, class Make> void readInto(const V &object, Make &&make) {
                 r.reset(r.row.get(), a);
         }
     }
-    convertOlderForms(o, a);
+    convertOlderForms(o, o.find(OlderFormRows::shared().shadowEnabled), a);
+}
+
+// The rows an object of simdjson's DOM holds, as one walk over its members found them.
+class WalkedMembers {
+public:
+    using Mask = Members<jsonread::Dom>::Mask;
+
+    // Marks row `i`; false when it was marked already (a key given twice).
+    bool mark(std::size_t i) {
+        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        std::uint64_t &word = present_[i / 64];
+        if (word & bit)
+            return false;
+        word |= bit;
+        return true;
+    }
+    void markValued(std::size_t i) { valued_[i / 64] |= std::uint64_t(1) << (i % 64); }
+
+    bool holds(int i) const { return test(valued_, static_cast<std::size_t>(i)); }
+    bool contains(int i) const { return test(present_, static_cast<std::size_t>(i)); }
+    const Mask &valued() const { return valued_; }
+
+private:
+    static bool test(const Mask &m, std::size_t i) { return (m[i / 64] >> (i % 64)) & 1; }
+
+    Mask present_{};
+    Mask valued_{};
+};
+
+// Reads an object of simdjson's DOM in one walk over its members in text order, each value
+// decoded straight into its field as its key comes: no table of the members, no second pass.
+// Reading in text order gives what readRows gives whenever nothing is wrong, for every key
+// fills a field of its own. It does not when a key is given twice (only the last value counts,
+// and an earlier malformed one must not fail the record) or when something is wrong (the error
+// must name the first malformed key in table order): then this returns false or throws, and the
+// caller reads the object again by rows.
+bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
+    using Dom = jsonread::Dom;
+    simdjson::dom::object fields;
+    if (object.get_object().get(fields) != simdjson::SUCCESS)
+        return false;
+    const KeyIndex &index = KeyIndex::shared();
+    const auto &rows = RowReading<Dom>::all();
+    const int shadowRow = OlderFormRows::shared().shadowEnabled;
+    WalkedMembers seen;
+    std::optional<Dom> shadowEnabled;
+    for (auto it = fields.begin(), last = fields.end(); it != last; ++it) {
+        const int i = index.find(it.key());
+        if (i < 0)
+            continue; // a key the table does not name
+        const auto n = static_cast<std::size_t>(i);
+        if (!seen.mark(n))
+            return false;
+        const Dom value = it.value();
+        if (value.is_null())
+            continue; // the default stays
+        seen.markValued(n);
+        const RowReading<Dom> &r = rows[n];
+        if (r.read)
+            r.read(r.row.get(), value, a);
+        else if (i == shadowRow)
+            shadowEnabled = value;
+    }
+    const auto &made = RowReading<Dom>::constructed();
+    const auto &withReset = RowReading<Dom>::withReset();
+    for (std::size_t w = 0; w < made.size(); ++w) {
+        if ((seen.valued()[w] & made[w]) != made[w])
+            return false; // a required member is missing: the rows name it
+        for (std::uint64_t bits = withReset[w] & ~seen.valued()[w]; bits; bits &= bits - 1) {
+            const RowReading<Dom> &r =
+                rows[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            r.reset(r.row.get(), a);
+        }
+    }
+    convertOlderForms(seen, shadowEnabled ? &*shadowEnabled : nullptr, a);
+    return true;
+}
+
+// Reads one annotation object into the Annotation that `make(tool, start, end, color)` constructs
+// from its four required members.
+template <class V, class Make> void readInto(const V &object, Make &&make) {
+    jsonread::requireObject(object, "");
+    if constexpr (std::is_same_v<V, Json>) {
+        const Members<V> o(object);
+        Annotation &a = withConstructed(o, make);
+        readRows(o, a);
+    } else {
+        // The walk assigns the four members the constructor takes as it meets them.
+        Annotation &a = make(Tool{}, QPointF(), QPointF(), Color{});
+        try {
+            if (readInOneWalk(object, a))
+                return;
+        } catch (const DecodeError &) {
+            // Read again by rows: they name the key that fails first in the table's order, or
+            // read a record whose malformed value was given up for a later one under its key.
+        }
+        const Members<V> o(object);
+        a = withConstructed(o, [](auto &&...args) { return Annotation(args...); });
+        readRows(o, a);
+    }
 }
 
 template <class V> Annotation readAnnotation(const V &object) {

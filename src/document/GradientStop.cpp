@@ -20,9 +20,11 @@ void GradientStop::writeJson(jsonwrite::TextWriter &w) const {
 namespace {
 template <class V> GradientStop readGradientStop(const V &v) {
     jsonread::requireObject(v, "");
+    static constexpr std::array<std::string_view, 2> kKeys{"rgba", "loc"};
+    const jsonread::KnownMembers m(v, kKeys);
     GradientStop s;
-    s.rgba = coding::readNumbers(jsonread::required(v, "rgba"), "rgba");
-    s.loc = jsonread::number(jsonread::required(v, "loc"), "loc");
+    s.rgba = coding::readNumbers(jsonread::required(m, "rgba"), "rgba");
+    s.loc = jsonread::number(jsonread::required(m, "loc"), "loc");
     return s;
 }
 } // namespace

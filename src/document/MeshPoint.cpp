@@ -25,12 +25,14 @@ namespace {
 template <class V> MeshPoint readMeshPoint(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
+    static constexpr std::array<std::string_view, 5> kKeys{"x", "y", "r", "g", "b"};
+    const KnownMembers m(v, kKeys);
     MeshPoint p;
-    p.x = number(required(v, "x"), "x");
-    p.y = number(required(v, "y"), "y");
-    p.r = number(required(v, "r"), "r");
-    p.g = number(required(v, "g"), "g");
-    p.b = number(required(v, "b"), "b");
+    p.x = number(required(m, "x"), "x");
+    p.y = number(required(m, "y"), "y");
+    p.r = number(required(m, "r"), "r");
+    p.g = number(required(m, "g"), "g");
+    p.b = number(required(m, "b"), "b");
     return p;
 }
 } // namespace

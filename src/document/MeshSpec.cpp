@@ -31,19 +31,22 @@ namespace {
 template <class V> MeshSpec readMeshSpec(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
+    static constexpr std::array<std::string_view, 8> kKeys{
+        "points", "sharpness", "grain", "angle", "scale", "swirl", "swirlX", "swirlY"};
+    const KnownMembers o(v, kKeys);
     MeshSpec m;
-    const auto &list = required(v, "points");
+    const auto &list = required(o, "points");
     array(list, "points", kMaxMeshPoints);
     m.points = coding::readList<MeshPoint>(list, "points", [](const auto &e, const std::string &k) {
         return nested(k, [&] { return MeshPoint::fromJson(e); });
     });
-    m.sharpness = optNumber(v, "sharpness").value_or(5.5);
-    m.grain = optNumber(v, "grain").value_or(0);
-    m.angle = optNumber(v, "angle").value_or(0);
-    m.scale = optNumber(v, "scale").value_or(1);
-    m.swirl = optNumber(v, "swirl").value_or(0);
-    m.swirlX = optNumber(v, "swirlX").value_or(0.5);
-    m.swirlY = optNumber(v, "swirlY").value_or(0.5);
+    m.sharpness = optNumber(o, "sharpness").value_or(5.5);
+    m.grain = optNumber(o, "grain").value_or(0);
+    m.angle = optNumber(o, "angle").value_or(0);
+    m.scale = optNumber(o, "scale").value_or(1);
+    m.swirl = optNumber(o, "swirl").value_or(0);
+    m.swirlX = optNumber(o, "swirlX").value_or(0.5);
+    m.swirlY = optNumber(o, "swirlY").value_or(0.5);
     return m;
 }
 } // namespace

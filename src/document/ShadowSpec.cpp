@@ -95,31 +95,35 @@ template <class V> ShadowSpec readShadowSpec(const V &v) {
     using Blend = ShadowSpec::Blend;
     using Contour = ShadowSpec::Contour;
     jsonread::requireObject(v, "");
+    static constexpr std::array<std::string_view, 13> kKeys{
+        "type",  "color",    "opacity", "offsetX", "offsetY",        "blur", "spread",
+        "blend", "knockout", "grain",   "contour", "useGlobalLight", "taper"};
+    const jsonread::KnownMembers m(v, kKeys);
     ShadowSpec s;
     // Offsets, blur and spread size the offscreen layers of the renderer: absurd values fail.
     auto length = [&](const char *key, double &field) {
-        if (const auto p = jsonread::find(v, key))
+        if (const auto p = jsonread::find(m, key))
             field = jsonread::boundedNumber(*p, key, coding::kCoordinateLimit);
     };
-    if (auto t = jsonread::optString(v, "type"))
+    if (auto t = jsonread::optString(m, "type"))
         s.type = ShadowSpec::kindFromRaw(*t).value_or(Kind::drop);
-    if (const auto c = jsonread::find(v, "color"))
+    if (const auto c = jsonread::find(m, "color"))
         s.color = coding::readNumbers(*c, "color");
-    s.opacity = jsonread::optNumber(v, "opacity").value_or(s.opacity);
+    s.opacity = jsonread::optNumber(m, "opacity").value_or(s.opacity);
     length("offsetX", s.offsetX);
     length("offsetY", s.offsetY);
     length("blur", s.blur);
     length("spread", s.spread);
-    if (auto b = jsonread::optString(v, "blend"))
+    if (auto b = jsonread::optString(m, "blend"))
         s.blend = (*b == "multiply" || *b == "linearBurn") ? Blend::multiply : Blend::normal;
-    s.knockout = jsonread::optBoolean(v, "knockout").value_or(false);
-    s.grain = jsonread::optNumber(v, "grain").value_or(0);
-    if (auto c = jsonread::optString(v, "contour"))
+    s.knockout = jsonread::optBoolean(m, "knockout").value_or(false);
+    s.grain = jsonread::optNumber(m, "grain").value_or(0);
+    if (auto c = jsonread::optString(m, "contour"))
         s.contour = *c == "linear" ? Contour::linear
                     : *c == "ring" ? Contour::ring
                                    : Contour::gaussian;
-    s.useGlobalLight = jsonread::optBoolean(v, "useGlobalLight").value_or(false);
-    s.taper = jsonread::optNumber(v, "taper").value_or(0);
+    s.useGlobalLight = jsonread::optBoolean(m, "useGlobalLight").value_or(false);
+    s.taper = jsonread::optNumber(m, "taper").value_or(0);
     return s;
 }
 } // namespace

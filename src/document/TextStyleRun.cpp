@@ -28,14 +28,17 @@ void TextStyleRun::writeJson(jsonwrite::TextWriter &w) const {
 namespace {
 template <class V> TextStyleRun readTextStyleRun(const V &v) {
     jsonread::requireObject(v, "");
+    static constexpr std::array<std::string_view, 5> kKeys{"length", "fontSize", "color", "weight",
+                                                           "italic"};
+    const jsonread::KnownMembers m(v, kKeys);
     TextStyleRun r;
-    r.length = jsonread::integer(jsonread::required(v, "length"), "length");
-    if (const auto f = jsonread::find(v, "fontSize"))
+    r.length = jsonread::integer(jsonread::required(m, "length"), "length");
+    if (const auto f = jsonread::find(m, "fontSize"))
         r.fontSize = jsonread::boundedNumber(*f, "fontSize", coding::kCoordinateLimit);
-    if (const auto c = jsonread::find(v, "color"))
+    if (const auto c = jsonread::find(m, "color"))
         r.color = coding::readNumbers(*c, "color");
-    r.weight = jsonread::optNumber(v, "weight");
-    r.italic = jsonread::optBoolean(v, "italic");
+    r.weight = jsonread::optNumber(m, "weight");
+    r.italic = jsonread::optBoolean(m, "italic");
     return r;
 }
 } // namespace

@@ -31,14 +31,17 @@ void VectorSubpath::writeJson(jsonwrite::TextWriter &w) const {
 namespace {
 template <class V> VectorSubpath readVectorSubpath(const V &v) {
     jsonread::requireObject(v, "");
+    static constexpr std::array<std::string_view, 4> kKeys{"anchors", "tangents", "tangentsIn",
+                                                           "closed"};
+    const jsonread::KnownMembers m(v, kKeys);
     VectorSubpath s;
-    if (const auto a = jsonread::find(v, "anchors"))
+    if (const auto a = jsonread::find(m, "anchors"))
         s.anchors = coding::readPoints(*a, "anchors");
-    if (const auto t = jsonread::find(v, "tangents"))
+    if (const auto t = jsonread::find(m, "tangents"))
         s.tangents = coding::readPoints(*t, "tangents");
-    if (const auto t = jsonread::find(v, "tangentsIn"))
+    if (const auto t = jsonread::find(m, "tangentsIn"))
         s.tangentsIn = coding::readPoints(*t, "tangentsIn");
-    s.closed = jsonread::optBoolean(v, "closed").value_or(true);
+    s.closed = jsonread::optBoolean(m, "closed").value_or(true);
     return s;
 }
 } // namespace

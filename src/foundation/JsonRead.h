@@ -122,10 +122,13 @@ template <DomValue D>
 QByteArray data(const D &value, std::string_view key, std::size_t maxBytes = kMaxBlobBytes);
 template <DomValue D>
 simdjson::dom::array array(const D &value, std::string_view key, std::size_t maxCount);
-template <DomValue D> std::optional<bool> optBoolean(const D &object, std::string_view key);
-template <DomValue D> std::optional<std::int64_t> optInteger(const D &object, std::string_view key);
-template <DomValue D> std::optional<double> optNumber(const D &object, std::string_view key);
-template <DomValue D> std::optional<std::string> optString(const D &object, std::string_view key);
+// The optional members also of the members a record named (KnownMembers, JsonReadDom.h).
+template <MemberLookup O> std::optional<bool> optBoolean(const O &object, std::string_view key);
+template <MemberLookup O>
+std::optional<std::int64_t> optInteger(const O &object, std::string_view key);
+template <MemberLookup O> std::optional<double> optNumber(const O &object, std::string_view key);
+template <MemberLookup O>
+std::optional<std::string> optString(const O &object, std::string_view key);
 template <DomValue D> bool isNull(const D &value);
 template <DomValue D> bool isObject(const D &value);
 template <DomValue D> std::size_t memberCount(const D &object);

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
+#include <type_traits>
 
 namespace pictavo::jsonread {
 
@@ -212,27 +214,90 @@ inline simdjson::dom::array array(const D &value, std::string_view key, std::siz
     return list;
 }
 
-template <DomValue D> inline std::optional<bool> optBoolean(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<bool> optBoolean(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(boolean(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<std::int64_t> optInteger(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<std::int64_t> optInteger(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(integer(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<double> optNumber(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<double> optNumber(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(number(*v, key)) : std::nullopt;
 }
 
-template <DomValue D>
-inline std::optional<std::string> optString(const D &object, std::string_view key) {
+template <MemberLookup O>
+inline std::optional<std::string> optString(const O &object, std::string_view key) {
     const auto v = find(object, key);
     return v ? std::optional(string(*v, key)) : std::nullopt;
+}
+
+// The members of one object under the few keys a record reads, found in one walk over the
+// object's members rather than by one look-up per key. As `find` has it, each key holds its last
+// value, and a null one counts as missing. Works on both kinds of value, so that a record's
+// reading is written once; asking for a key that is not among `keys` is a programming error.
+template <class V, std::size_t N> class KnownMembers {
+public:
+    // `object` must be an object; `keys` must outlive this.
+    KnownMembers(const V &object, const std::array<std::string_view, N> &keys) : keys_(keys) {
+        if constexpr (DomValue<V>) {
+            simdjson::dom::object fields;
+            if (object.get_object().get(fields) != simdjson::SUCCESS)
+                return;
+            for (auto it = fields.begin(), end = fields.end(); it != end; ++it) {
+                const std::string_view key = it.key();
+                for (std::size_t i = 0; i < N; ++i) {
+                    if (detail::sameKey(key, keys_[i])) {
+                        values_[i] = it.value(); // the last one counts
+                        break;
+                    }
+                }
+            }
+            for (auto &v : values_)
+                if (v && v->is_null())
+                    v.reset();
+        } else {
+            for (std::size_t i = 0; i < N; ++i)
+                values_[i] = jsonread::find(object, keys_[i]);
+        }
+    }
+
+    // The value under `key`, or null when it is missing or JSON null.
+    const V *find(std::string_view key) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (detail::sameKey(keys_[i], key)) {
+                if constexpr (DomValue<V>)
+                    return values_[i] ? &*values_[i] : nullptr;
+                else
+                    return values_[i];
+            }
+        }
+        std::abort(); // not among the keys the record named
+    }
+
+private:
+    using Slot = std::conditional_t<DomValue<V>, std::optional<V>, const V *>;
+    const std::array<std::string_view, N> &keys_;
+    std::array<Slot, N> values_{};
+};
+
+template <class V, std::size_t N>
+inline const V *find(const KnownMembers<V, N> &object, std::string_view key) {
+    return object.find(key);
+}
+
+template <class V, std::size_t N>
+inline const V &required(const KnownMembers<V, N> &object, std::string_view key) {
+    const V *v = object.find(key);
+    if (!v)
+        fail(DecodeError::Reason::missingKey, key, "a value");
+    return *v;
 }
 
 template <DomValue D> inline bool isNull(const D &value) {

@@ -313,6 +313,19 @@ TEST(AnnotationJson, SmartInvertIsWrittenOnlyWhenOn) {
 // an integer beyond 64 bits, or no JSON at all.
 TEST(AnnotationJson, TextReaderAgreesWithTheTreeReader) {
     const std::string head = R"({"tool":10,"start":[0,0],"end":[100,0],"color":[1,0,0,1])";
+    // The members of a random annotation in another order than the writer's.
+    auto reordered = [](std::uint64_t seed, auto &&order) {
+        std::mt19937_64 rng(seed);
+        const auto object = nlohmann::ordered_json::parse(test::randomAnnotation(rng).toJsonText());
+        std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
+        for (const auto &[key, value] : object.items())
+            members.emplace_back(key, value);
+        order(members, rng);
+        std::string text = "{";
+        for (const auto &[key, value] : members)
+            text += (text.size() > 1 ? "," : "") + json(key).dump() + ":" + value.dump();
+        return text + "}";
+    };
     const std::vector<std::pair<const char *, std::string>> cases{
         {"minimal", head + "}"},
         {"every key of a random annotation",
@@ -320,6 +333,19 @@ TEST(AnnotationJson, TextReaderAgreesWithTheTreeReader) {
              std::mt19937_64 rng(5);
              return test::randomAnnotation(rng).toJsonText();
          }()},
+        {"every key, backwards",
+         reordered(6, [](auto &m, auto &) { std::reverse(m.begin(), m.end()); })},
+        {"every key, shuffled",
+         reordered(7, [](auto &m, auto &rng) { std::shuffle(m.begin(), m.end(), rng); })},
+        {"constructor's keys last, the tool given twice",
+         R"({"lineWidth":3,"tool":"x","color":[0,1,0,1],"end":[5,6],"start":[1,2],"tool":4})"},
+        {"constructor's key null", R"({"tool":null,"start":[0,0],"end":[1,1],"color":[0,0,0,1]})"},
+        {"reader default restored by null", head + R"(,"timelineRowH":null})"},
+        {"older flags after the keys they stand in for",
+         head + R"(,"shadowStrength":null,"headEnd":null,"arrowEndHead":true,)" +
+             R"("shadowEnabled":true})"},
+        {"two malformed keys, later one first in the table",
+         R"({"number":"y","tool":1,"start":"x","end":[1,1],"color":[0,0,0,1]})"},
         {"repeated key, last wins", head + R"(,"lineWidth":5,"lineWidth":7})"},
         {"keys one byte off a table key",
          head + R"(,"silhouetteGXadientStops":"x","lineWidtH":"x","en":"x","yax":"x"})"},
@@ -391,8 +417,7 @@ TEST(AnnotationJson, ListTextIsItsAnnotationsTextsWhateverTheirLengths) {
         expected += "]";
         const std::string text = Annotation::listToJsonText(list);
         EXPECT_EQ(text, expected) << c.count;
-        EXPECT_LE(text.capacity(), std::max(2 * text.size(), std::string().capacity()))
-            << c.count;
+        EXPECT_LE(text.capacity(), std::max(2 * text.size(), std::string().capacity())) << c.count;
     }
 }
 
@@ -476,8 +501,7 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
         {"lone surrogate", "[" + head + R"(,"text":"\udc00"}])"},
         {"wrong type in the second object", "[" + one + "," + head + R"(,"lineWidth":"x"}])"},
         {"missing key", R"([{"tool":1,"end":[1,1],"color":[0,0,0,1]}])"},
-        {"wrong type, and no JSON further on",
-         "[" + head + R"(,"lineWidth":"x"},)" + one + ",{]"},
+        {"wrong type, and no JSON further on", "[" + head + R"(,"lineWidth":"x"},)" + one + ",{]"},
         {"element not an object", "[" + one + ",1]"},
         {"not an array", one},
         {"nested list", "[[" + one + "]]"},

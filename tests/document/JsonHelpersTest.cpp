@@ -220,32 +220,12 @@ TEST(JsonTextWriter, NumbersAreShortestAndReadBackExactly) {
 // The text writer gives the bytes nlohmann's dump() gives for the same value (numbers as above):
 // the document's text and every fingerprint taken of it depend on them.
 TEST(JsonTextWriter, WritesWhatDumpWrites) {
-    const double doubles[] = {0.0,
-                              -0.0,
-                              1.0,
-                              -3.0,
-                              0.1,
-                              1e21,
-                              1e-5,
-                              1e-4,
-                              123e15,
-                              1e15,
-                              1e16,
-                              5e-324,
-                              1.7976931348623157e308,
-                              -2.5e-8,
-                              1.0 / 3,
-                              299792458.0,
-                              4.35,
+    const double doubles[] = {0.0, -0.0, 1.0, -3.0, 0.1, 1e21, 1e-5, 1e-4, 123e15, 1e15, 1e16,
+                              5e-324, 1.7976931348623157e308, -2.5e-8, 1.0 / 3, 299792458.0, 4.35,
                               // Whole numbers are written by the integer formatter up to 10^15.
-                              999999999999999.0,
-                              -999999999999999.0,
-                              999999999999999.5,
-                              1e15 - 1,
+                              999999999999999.0, -999999999999999.0, 999999999999999.5, 1e15 - 1,
                               1125899906842624.0, // 2^50
-                              -7.0,
-                              100.0,
-                              0.5};
+                              -7.0, 100.0, 0.5};
     for (const double d : doubles) {
         std::string out;
         jsonwrite::TextWriter(out).number(d, "k");
@@ -307,7 +287,8 @@ TEST(JsonTextWriter, WritesWhatDumpWrites) {
 // come out whole and in order; a finished value is in the string while the writer lives on.
 TEST(JsonTextWriter, LongAndManyValuesComeOutWhole) {
     std::mt19937_64 rng(3);
-    const std::string pieces[] = {"a", "\"", "\\", "\n", "\x01", "caf\xc3\xa9", "\xf0\x9f\x98\x80", "plain text "};
+    const std::string pieces[] = {
+        "a", "\"", "\\", "\n", "\x01", "caf\xc3\xa9", "\xf0\x9f\x98\x80", "plain text "};
     auto text = [&](std::size_t units) {
         std::string s;
         while (s.size() < units)
@@ -318,7 +299,8 @@ TEST(JsonTextWriter, LongAndManyValuesComeOutWhole) {
     std::string out;
     jsonwrite::TextWriter w(out);
     w.beginArray();
-    for (const std::size_t units : {0, 1, 1000, 1021, 1022, 1023, 1024, 5000, 8190, 8192, 9000, 70000}) {
+    for (const std::size_t units :
+         {0, 1, 1000, 1021, 1022, 1023, 1024, 5000, 8190, 8192, 9000, 70000}) {
         const std::string s = text(units);
         w.string(std::string_view(s));
         expected.push_back(s);
@@ -486,25 +468,10 @@ TEST(JsonRead, DomLookupsInterleaveObjectsAndParses) {
 // order the object holds them in (the reader's quick path), skipping members, backwards, asking
 // for absent keys, in objects holding a key more than once and in objects too large for the memo.
 TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
-    const std::string pool[] = {"a",
-                                "b",
-                                "ab",
-                                "ba",
-                                "opacity",
-                                "offset",
-                                "color",
-                                "colour",
-                                "x",
-                                "y",
-                                "width",
-                                "height",
-                                "k1",
-                                "k2",
-                                "k10",
-                                "",
+    const std::string pool[] = {"a", "b", "ab", "ba", "opacity", "offset", "color", "colour", "x",
+                                "y", "width", "height", "k1", "k2", "k10", "",
                                 // Long keys alike but for one byte near the end or in the middle.
-                                "strokeDashPatternA",
-                                "strokeDashPatternB",
+                                "strokeDashPatternA", "strokeDashPatternB",
                                 "shadowOffsetAngleForTheSecondLayerOfTheTextA",
                                 "shadowOffsetAngleForTheSecondLayerOfTheTextB",
                                 "shadowOffsetAngleForTheSecondLayerOfTheTextA"
@@ -546,6 +513,56 @@ TEST(JsonRead, DomLookupsInAnyOrderFindTheLastValue) {
             }
         }));
         ASSERT_EQ(fromDom, fromTree) << text;
+    }
+}
+
+// The members a record names, gathered in one walk over a DOM object, are what the tree's
+// look-ups find: each key's last value, null as missing, other keys ignored, in any order, with
+// keys alike but for their length or one byte, and long keys.
+TEST(JsonRead, KnownMembersHoldEachKeysLastValue) {
+    static constexpr std::array<std::string_view, 5> kKeys{
+        "x", "xy", "opacity", "opacitY", "shadowOffsetAngleForTheSecondLayerOfTheTextA"};
+    const std::string pool[] = {"x",
+                                "xy",
+                                "yx",
+                                "opacity",
+                                "opacitY",
+                                "opacit",
+                                "opacityX",
+                                "",
+                                "X",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextA",
+                                "shadowOffsetAngleForTheSecondLayerOfTheTextB"};
+    std::mt19937_64 rng(43);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "{";
+        const int members = static_cast<int>(rng() % 10);
+        for (int i = 0; i < members; ++i) {
+            const std::uint64_t kind = rng() % 4;
+            const std::string value = kind == 0 ? "null" : kind == 1 ? R"("s")" : std::to_string(i);
+            text += (i ? ",\"" : "\"") + pool[rng() % std::size(pool)] + "\":" + value;
+        }
+        text += "}";
+        const json tree = json::parse(text);
+        const jsonread::KnownMembers fromTree(tree, kKeys);
+        std::vector<std::string> expected, viaTree, viaDom;
+        for (const std::string_view key : kKeys) {
+            const json *v = jsonread::find(tree, key);
+            expected.push_back(v ? v->dump() : "absent");
+            const json *w = jsonread::find(fromTree, key);
+            viaTree.push_back(w ? w->dump() : "absent");
+        }
+        ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &o) {
+            const jsonread::KnownMembers fromDom(o, kKeys);
+            for (const std::string_view key : kKeys) {
+                const jsonread::Dom *v = jsonread::find(fromDom, key);
+                viaDom.push_back(!v               ? "absent"
+                                 : v->is_string() ? json(jsonread::string(*v, key)).dump()
+                                                  : json(jsonread::integer(*v, key)).dump());
+            }
+        }));
+        EXPECT_EQ(viaTree, expected) << text;
+        EXPECT_EQ(viaDom, expected) << text;
     }
 }
 
