@@ -82,7 +82,7 @@ void ProcessBinding::wire() {
     if (host_->isOffMain()) {
         // The binding is not held here, by design: its last owner must never let go of it on
         // the reading thread, which its destructor stops. The destructor closes the sink first
-        // (terminating the process waits for a call in progress), so `this` outlives every call.
+        // (closing waits for a call in progress), so `this` outlives every call.
         process_->setReadSink(
             [this](std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
                 if (chunk.size() <= echoReadBytes && display_->echoExpected() &&
@@ -125,8 +125,13 @@ UICacheSnapshot ProcessBinding::uiSnapshot() const {
 }
 
 ProcessBinding::~ProcessBinding() {
-    if (process_ && process_->running())
-        process_->terminate();
+    if (process_) {
+        // The read sink refers to this binding: closed even when the child has ended, since a
+        // job it left behind may still write to the terminal.
+        process_->closeReadSink();
+        if (process_->running())
+            process_->terminate();
+    }
     // The host stops before the terminal it feeds goes away.
     host_->shutdown();
 }
