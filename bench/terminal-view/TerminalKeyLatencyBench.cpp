@@ -12,7 +12,8 @@
 // With --trace, the view's own stages are timed too (one clock for both processes): press to the
 // key event, the key event itself (the write to the program among it), its end to the echo's
 // presentation on the main thread (the read, the parse and the hops between threads), to the
-// paint, the paint, and the paint's end to the damage report; their p50 and p95 are printed.
+// display update, to the paint within it, the paint, the paint's end to the update's end (the
+// flush to the window), and that to the damage report; their p50 and p95 are printed.
 #include "terminal/view/widget/TerminalView.h"
 
 #include "BenchAnsiFile.h"
@@ -70,7 +71,7 @@ std::int64_t nowNs() {
 constexpr const char *traceFileVariable = "PICTAVO_KEY_TRACE_FILE";
 
 // Timestamps of the echo view's stages, one line each: "key <start> <end>", "present <t>",
-// "paint <start> <end>", and the other view's paints, "otherPaint <start> <end>". Key and paint events are delivered again from inside the filter, so
+// "display <start> <end>", "paint <start> <end>", and the other view's paints, "otherPaint <start> <end>". Key and paint events are delivered again from inside the filter, so
 // that their end is seen too.
 class StageTrace : public QObject {
 public:
@@ -81,6 +82,18 @@ public:
         qApp->installEventFilter(this);
         view.binding().onSliceEnded = [this](const FeedSlice::Outcome &) {
             std::fprintf(out_, "present %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(out_);
+        };
+        // The display update around the paint: its start splits the way from the presentation
+        // to the paint, its end (after the flush to the window) the way from the paint to the
+        // damage.
+        auto &binding = view.binding();
+        binding.onDisplay = [this, update = binding.onDisplay] {
+            const std::int64_t start = nowNs();
+            if (update)
+                update();
+            std::fprintf(out_, "display %lld %lld\n", static_cast<long long>(start),
+                         static_cast<long long>(nowNs()));
             std::fflush(out_);
         };
     }
@@ -362,7 +375,7 @@ bool tracing = false;
 // Splits each timed key's way into the stages the views' trace saw, and prints p50 and p95 of
 // each. A stage a key's trace lacks (a timeout, a paint merged with another) is left out.
 void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bool flood) {
-    std::vector<std::pair<std::int64_t, std::int64_t>> keyEvents, paints, otherPaints;
+    std::vector<std::pair<std::int64_t, std::int64_t>> keyEvents, displays, paints, otherPaints;
     std::vector<std::int64_t> presents;
     std::ifstream in(path);
     std::string stage;
@@ -372,6 +385,8 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
             presents.push_back(a);
         else if (stage == "key" && in >> a >> b)
             keyEvents.emplace_back(a, b);
+        else if (stage == "display" && in >> a >> b)
+            displays.emplace_back(a, b);
         else if (stage == "paint" && in >> a >> b)
             paints.emplace_back(a, b);
         else if (stage == "otherPaint" && in >> a >> b)
@@ -386,9 +401,11 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     };
     auto pairStart = [](const std::pair<std::int64_t, std::int64_t> &e) { return e.first; };
     auto plain = [](const std::int64_t &e) { return e; };
-    const char *names[] = {"press>keyEvent", "keyEvent",  "keyEnd>present",
-                           "present>paint",  "paint",     "paintEnd>damage"};
-    std::vector<double> stages[6];
+    constexpr int stageCount = 8;
+    const char *names[stageCount] = {"press>keyEvent",  "keyEvent", "keyEnd>present",
+                                     "present>display", "display>paint", "paint",
+                                     "paintEnd>flushed", "flushed>damage"};
+    std::vector<double> stages[stageCount];
     // Keys during which the other view painted, and how long those paints took.
     int keysBehindOtherPaint = 0;
     std::vector<double> otherPaintMs;
@@ -398,7 +415,7 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     // painted meanwhile, for the list of the slowest keys.
     struct KeyStages {
         double total;
-        double stage[6];
+        double stage[stageCount];
         bool behindOtherPaint;
     };
     std::vector<KeyStages> perKey;
@@ -428,15 +445,23 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
         if (!present)
             continue;
         add(2, key->second, *present);
-        const auto *paint = firstIn(paints, *present, k.damageNs, pairStart);
+        const auto *display = firstIn(displays, *present, k.damageNs, pairStart);
+        if (!display)
+            continue;
+        add(3, *present, display->first);
+        const auto *paint = firstIn(paints, display->first, display->second, pairStart);
         if (!paint)
             continue;
-        add(3, *present, paint->first);
-        add(4, paint->first, paint->second);
-        add(5, paint->second, k.damageNs);
+        add(4, display->first, paint->first);
+        add(5, paint->first, paint->second);
+        // The damage may be reported before the update returns to the trace.
+        if (display->second <= k.damageNs) {
+            add(6, paint->second, display->second);
+            add(7, display->second, k.damageNs);
+        }
     }
     std::fprintf(stderr, "stages of the view's keys, flood:%d (ms)\n", flood ? 1 : 0);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < stageCount; ++i)
         std::fprintf(stderr, "  %-16s p50 %.3f  p95 %.3f  keys %zu\n", names[i],
                      percentile(stages[i], 0.50), percentile(stages[i], 0.95), stages[i].size());
     std::fprintf(stderr, "  the other view painted during %d keys; its paints p50 %.3f p95 %.3f "

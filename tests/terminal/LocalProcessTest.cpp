@@ -516,6 +516,22 @@ TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
     EXPECT_EQ(gate.passed, 1);
 }
 
+TEST(LocalProcessTest, AClosedReadSinkHearsNothingOfAJobLeftWritingAfterTheChildEnded) {
+    // The child ends soon; the job it leaves behind writes later. The owner closes the sink
+    // after the end is reported, as a terminal closing then does, and hears nothing more.
+    auto recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    auto process = sinkProcess(recorder, sink);
+    process->startProcess("/bin/sh", {"-c", "stty -echo; (trap '' HUP; sleep 0.8; echo later) & "
+                                            "sleep 0.2; exit 0"});
+    ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 2500));
+    ASSERT_FALSE(process->running());
+    process->closeReadSink();
+    const std::size_t heard = sink.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_EQ(sink.size(), heard) << "read after the sink was closed";
+}
+
 TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {
     // The background job ignores the hang-up and keeps the terminal open for three seconds
     // after the child ends: the end is reported long before, after what the child wrote, and

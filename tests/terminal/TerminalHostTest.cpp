@@ -170,6 +170,60 @@ TEST(TerminalHostTest, ResizeWaitsForEarlierBytesAndLaterBytesWaitForIt) {
     EXPECT_EQ(host->renderDamage().forceFull.load(), 1u);
 }
 
+// Output parsed at once on the reading thread keeps its place among all other input: it runs
+// only while nothing is queued or running before it, and what comes after it waits for it.
+TEST(TerminalHostTest, ParseNowRunsOnTheCallingThreadOnlyWhileNothingIsBeforeIt) {
+    auto host = TerminalHost::create(true);
+    Log log;
+    Gate gate;
+    host->bytesRunner = gate.runner(
+        log, [](auto bytes) { return "bytes " + std::string(bytes.begin(), bytes.end()); });
+
+    // Idle: it runs here, now, and the stream is free for the next chunk afterwards.
+    std::thread::id ranOn;
+    ASSERT_TRUE(host->parseNowIfIdle([&] {
+        ranOn = std::this_thread::get_id();
+        log.add("now 1");
+    }));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(host->isParserBusy());
+
+    // A chunk is held on the parser thread: the parse now is refused and does not run.
+    host->submitBytes({'2'});
+    ASSERT_TRUE(eventuallyTrue([&] { return gate.reached.load(); }));
+    EXPECT_FALSE(host->parseNowIfIdle([&] { log.add("refused"); }));
+    gate.opened.set_value();
+    ASSERT_TRUE(eventuallyTrue([&] { return !host->isParserBusy(); }));
+
+    // A resize and bytes submitted while a parse runs now wait for it.
+    std::promise<void> release;
+    std::atomic<bool> inside{false};
+    std::thread reader([&] {
+        EXPECT_TRUE(host->parseNowIfIdle([&] {
+            inside = true;
+            release.get_future().wait();
+            log.add("now 3");
+        }));
+    });
+    ASSERT_TRUE(eventuallyTrue([&] { return inside.load(); }));
+    host->submitResize(UICacheSnapshot{}, [&] { log.add("resize"); });
+    std::atomic<bool> lastDone{false};
+    host->submitBytes({'4'}, [&] { lastDone = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(log.snapshot().back(), "bytes 2");
+    release.set_value();
+    reader.join();
+    ASSERT_TRUE(eventuallyTrue([&] { return lastDone.load(); }));
+    EXPECT_EQ(log.snapshot(),
+              (std::vector<std::string>{"now 1", "bytes 2", "now 3", "resize", "bytes 4"}));
+
+    // Once the host is shut down nothing is parsed, now or later.
+    host->shutdown();
+    bool ran = false;
+    host->parseNowIfIdle([&] { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
 TEST(TerminalHostTest, UserOperationRunsBetweenTheSlicesOfALargeChunk) {
     auto host = TerminalHost::create(true);
     Log log;

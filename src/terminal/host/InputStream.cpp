@@ -33,6 +33,16 @@ std::optional<std::uint64_t> TerminalInputStream::submitControlAfterAll(ControlK
     });
 }
 
+std::optional<std::uint64_t> TerminalInputStream::claimIfIdle() {
+    std::lock_guard lock(lock_);
+    if (closed_ || activeBytesSeq_ || !pending_.empty() || !inFlight_.empty())
+        return std::nullopt;
+    const std::uint64_t seq = nextSeq_++;
+    activeBytesSeq_ = seq;
+    inFlight_.insert(seq);
+    return seq;
+}
+
 void TerminalInputStream::pump() {
     std::vector<Pending> released;
     Runner runner;

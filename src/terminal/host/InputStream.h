@@ -54,6 +54,10 @@ public:
     // The operation's sequence number, or none when the stream is closed.
     std::optional<std::uint64_t> submit(InputOp op);
     std::optional<std::uint64_t> submitControlAfterAll(ControlKind kind);
+    // Takes the next sequence number for bytes the caller parses itself, now, when nothing is
+    // queued or running: later operations wait for its `markDone(seq, true)` as for queued bytes.
+    // None while the stream is busy or closed.
+    std::optional<std::uint64_t> claimIfIdle();
     void markDone(std::uint64_t seq, bool clearActiveBytes);
     // Ends a control operation: it no longer holds back the barrier, then it completes.
     void markControlDone(std::uint64_t seq);

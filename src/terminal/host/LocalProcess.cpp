@@ -913,15 +913,17 @@ void LocalProcess::processTerminated(int status) {
     childMonitor_.reset();
 }
 
+void LocalProcess::closeReadSink() {
+    std::lock_guard guard(sinkLock_);
+    sinkOpen_ = false;
+}
+
 void LocalProcess::terminate() {
     if (isAdopted_) {
         detach();
         return;
     }
-    {
-        std::lock_guard guard(sinkLock_);
-        sinkOpen_ = false;
-    }
+    closeReadSink();
     {
         std::lock_guard lock(pendingLock_);
         if (io_) {

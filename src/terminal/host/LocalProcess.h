@@ -117,6 +117,10 @@ public:
     // Stops reading, sends SIGTERM and stops watching the child; the delegate is not told. The
     // child is still reaped once it ends.
     void terminate();
+    // From now on no read reaches the read sink, even of a child that has already ended while a
+    // job it left behind still writes to the terminal; a call in progress is waited for. For an
+    // owner whose sink refers to it, before it goes away.
+    void closeReadSink();
     void startAdopted(int masterFd, int shellPid);
     void detach();
     void setHostLogging(std::optional<std::string> directory);

@@ -193,6 +193,15 @@ void TerminalHost::submitBytes(std::vector<std::uint8_t> bytes, std::function<vo
         completion();
 }
 
+bool TerminalHost::parseNowIfIdle(const std::function<void()> &parse) {
+    const std::optional<std::uint64_t> seq = inputStream_.claimIfIdle();
+    if (!seq)
+        return false;
+    runUnlessShutDown(parse);
+    inputStream_.markDone(*seq, true);
+    return true;
+}
+
 void TerminalHost::submitResize(const UICacheSnapshot &uiCache, std::function<void()> mutation) {
     std::weak_ptr<TerminalHost> weak = weak_from_this();
     inputStream_.submitControlAfterAll(

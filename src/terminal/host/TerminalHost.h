@@ -60,6 +60,11 @@ public:
     // then `onMainAfter` on the main thread.
     void submitBytes(std::vector<std::uint8_t> bytes, std::function<void()> onDone = nullptr,
                      std::function<void()> onMainAfter = nullptr);
+    // Runs `parse` (the parse of a chunk of output, as `bytesRunner` would) on the calling
+    // thread, now, when no earlier input is queued or being handled; false otherwise, and it
+    // does not run. A small read the user waits for, a key's echo, then skips the hop to the
+    // parser thread, in order with all other input as if it had been submitted.
+    bool parseNowIfIdle(const std::function<void()> &parse);
     // Queues a grid change after all earlier input; runs under the host lock.
     void submitResize(const UICacheSnapshot &uiCache, std::function<void()> mutation);
     // A user-interface operation: does not wait for earlier bytes.

@@ -58,16 +58,6 @@ void ProcessBinding::wire() {
             self->feedBytesNow(bytes);
     };
     process_ = LocalProcess::create(weak_from_this());
-    // A host parsing on its own thread takes output straight from the reading thread: the echo
-    // of a key then crosses to the main thread once, to be shown, not also on its way in.
-    if (host_->isOffMain()) {
-        std::weak_ptr<TerminalHost> weakHost = host_;
-        process_->setReadSink(
-            [weakHost](std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
-                if (auto host = weakHost.lock())
-                    host->submitBytes(std::move(chunk), std::move(onConsumed));
-            });
-    }
     sizer_ = std::make_unique<GridSizer>(
         terminal_->cols(), terminal_->rows(),
         [this](const GridSizer::Submission &submission) { submitResize(submission); });
@@ -84,6 +74,25 @@ void ProcessBinding::wire() {
                                             self->onDisplay();
                                     }},
                                    *setup_.clock, *setup_.queue);
+    // A host parsing on its own thread takes output straight from the reading thread: the echo
+    // of a key then crosses to the main thread once, to be shown, not also on its way in. A
+    // small read while the user waits for an echo is parsed right there on the reading thread
+    // when the parser has nothing before it, so that the echo does not wait for the parser
+    // thread to wake either.
+    if (host_->isOffMain()) {
+        // The binding is not held here, by design: its last owner must never let go of it on
+        // the reading thread, which its destructor stops. The destructor closes the sink first
+        // (closing waits for a call in progress), so `this` outlives every call.
+        process_->setReadSink(
+            [this](std::vector<std::uint8_t> chunk, std::function<void()> onConsumed) {
+                if (chunk.size() <= echoReadBytes && display_->echoExpected() &&
+                    host_->parseNowIfIdle([&] { feedBytesNow(chunk); })) {
+                    onConsumed();
+                    return;
+                }
+                host_->submitBytes(std::move(chunk), std::move(onConsumed));
+            });
+    }
     // While the user waits for a key's echo in another terminal, this one's child is not even
     // read: its bytes wait in the pseudo-terminal and the child blocks on it, so that neither
     // takes the processor from the echo.
@@ -116,8 +125,13 @@ UICacheSnapshot ProcessBinding::uiSnapshot() const {
 }
 
 ProcessBinding::~ProcessBinding() {
-    if (process_ && process_->running())
-        process_->terminate();
+    if (process_) {
+        // The read sink refers to this binding: closed even when the child has ended, since a
+        // job it left behind may still write to the terminal.
+        process_->closeReadSink();
+        if (process_->running())
+            process_->terminate();
+    }
     // The host stops before the terminal it feeds goes away.
     host_->shutdown();
 }

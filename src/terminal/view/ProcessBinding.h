@@ -37,6 +37,9 @@ class ProcessBinding final : public TerminalDelegate,
 public:
     // The largest clipboard text a program may set.
     static constexpr std::size_t clipboardCopyByteLimit = 8'388'608;
+    // The largest read that is parsed on the reading thread while an echo is awaited: a key's
+    // echo and the short reply of a line editor fit; bulk output goes to the parser thread.
+    static constexpr std::size_t echoReadBytes = 1024;
 
     struct Setup {
         TerminalOptions options;

@@ -435,3 +435,38 @@ TEST(ProcessBinding, KeysInAnotherTerminalSlowItsOutputButLoseAndStopNone) {
             ASSERT_EQ(lines[std::size_t(i)], std::to_string(i + 1)) << "line " << i;
     }
 }
+
+// Each key makes the program print a burst of output and then the key itself: the small reads
+// of a key's echo, parsed at once while it is awaited, and the bursts, parsed on the parser
+// thread, reach the screen whole and in the order the program wrote them.
+TEST(ProcessBinding, EchoesAndBurstsOfOutputKeepTheirOrder) {
+    ProcessBinding::Setup setup;
+    setup.cellSize = QSizeF(7.5, 15);
+    setup.options.scrollback = 30000;
+    auto binding = ProcessBinding::create(setup);
+    constexpr int burst = 2000;
+    binding->startProcess("/bin/bash",
+                          {"-c", "stty -icanon -echo; echo ready; while IFS= read -r -n1 k; do "
+                                 "seq 1 " + std::to_string(burst) +
+                                     "; printf '<%s>\\n' \"$k\"; done"});
+    ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("ready") != std::string::npos; }))
+        << screen(*binding);
+    const std::string keys = "abcdefghij";
+    for (char c : keys) {
+        binding->sendInput(std::span(reinterpret_cast<const std::uint8_t *>(&c), 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(eventuallyTrue(
+        [&] { return screen(*binding).find("<j>") != std::string::npos; }, 20000))
+        << screen(*binding);
+    std::vector<std::string> expected{"ready"};
+    for (char c : keys) {
+        for (int i = 1; i <= burst; ++i)
+            expected.push_back(std::to_string(i));
+        expected.push_back(std::string("<") + c + ">");
+    }
+    const auto lines = allLines(*binding);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}

@@ -28,6 +28,7 @@
 #include <QRegion>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -591,6 +592,40 @@ TEST(TerminalView, CaretShowsTheCharacterUnderIt) {
     const int overW = inkUnderCaret("iiiiiiWi\\b\\b");
     const int overI = inkUnderCaret("WWWWWWiW\\b\\b");
     EXPECT_GT(overW, overI);
+}
+
+// The window's backing store is readied for a key's echo while the echo is on its way: what the
+// window shows afterwards is still exactly a fresh drawing of the view, whether the program
+// echoes the keys or not.
+TEST(TerminalView, TypedKeysLeaveTheWindowShowingAFreshDrawing) {
+    const struct {
+        const char *name;
+        const char *program;
+    } cases[] = {
+        {"echoed", "echo ready; exec cat"},
+        {"not echoed", "stty -echo; echo ready; exec cat >/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalView view;
+        view.setCursorStyle(CursorStyle::steadyBlock);
+        open(view, c.program, {400, 200});
+        ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("ready") != std::string::npos; }));
+        for (const char *key : {"a", "b", "c", "d"}) {
+            QTest::keyClicks(&view, key);
+            QTest::qWait(20);
+        }
+        if (std::string(c.name) == "echoed")
+            ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
+        // Whatever was due to be drawn has been drawn and shown.
+        QTest::qWait(100);
+        QApplication::processEvents();
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_TRUE(shown == fresh);
+    }
 }
 
 TEST(TerminalView, CompositionShowsOverTheCaretAndCommitsItsText) {

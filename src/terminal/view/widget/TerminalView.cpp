@@ -22,6 +22,7 @@
 #include "terminal/view/ViewStyle.h"
 #include "terminal/view/gpu/CursorBlinkTimer.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
+#include "terminal/view/widget/EchoBackingStore.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
 #include "terminal/view/widget/MarkedTextOverlay.h"
@@ -627,6 +628,9 @@ void TerminalView::hideEvent(QHideEvent *event) {
 void TerminalView::send(std::span<const std::uint8_t> bytes) {
     binding_->sendInput(bytes);
     ensureCaretIsVisible();
+    // The echo is most likely drawn where the caret is.
+    if (!gpu_ && caret_)
+        readyBackingStoreForEcho(*this, caret_->geometry());
 }
 
 void TerminalView::insertText(const QString &text) {
