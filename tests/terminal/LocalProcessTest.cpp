@@ -470,16 +470,25 @@ struct TestReadGate {
     }
 };
 
+// The numbers child started behind a read gate, closed at first, its reads going to a sink.
+struct GatedSeqChild {
+    std::shared_ptr<ProcessRecorder> recorder = std::make_shared<ProcessRecorder>();
+    SinkRecorder sink;
+    TestReadGate gate;
+    std::shared_ptr<LocalProcess> process = sinkProcess(recorder, sink);
+
+    GatedSeqChild() {
+        process->setReadGate(gate.gate());
+        process->startProcess("/bin/sh", seqChild);
+    }
+};
+
 } // namespace
 
 TEST(LocalProcessTest, AClosedReadGateLeavesTheOutputInTheTerminalAndLosesNone) {
     const std::string expected = seqOutput();
-    auto recorder = std::make_shared<ProcessRecorder>();
-    SinkRecorder sink;
-    TestReadGate gate;
-    auto process = sinkProcess(recorder, sink);
-    process->setReadGate(gate.gate());
-    process->startProcess("/bin/sh", seqChild);
+    GatedSeqChild child;
+    auto &[recorder, sink, gate, process] = child;
     ASSERT_TRUE(gate.readerWaits());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(sink.size(), 0u) << "read past a closed gate";
@@ -499,12 +508,8 @@ TEST(LocalProcessTest, AClosedReadGateLeavesTheOutputInTheTerminalAndLosesNone) 
 }
 
 TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
-    auto recorder = std::make_shared<ProcessRecorder>();
-    SinkRecorder sink;
-    TestReadGate gate;
-    auto process = sinkProcess(recorder, sink);
-    process->setReadGate(gate.gate());
-    process->startProcess("/bin/sh", seqChild);
+    GatedSeqChild child;
+    auto &[recorder, sink, gate, process] = child;
     ASSERT_TRUE(gate.readerWaits());
     // The owner is not kept waiting by its own held reader.
     const auto before = std::chrono::steady_clock::now();
