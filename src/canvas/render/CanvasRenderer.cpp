@@ -469,9 +469,7 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
     if (own && keepsKnockoutLayer(base, last) &&
         (long long)reached.width() * reached.height() <= maxKeptKnockoutPixels) {
         KnockoutLayerCache::Key key;
-        const SharedAnnotations shared = doc_.sharedAnnotations();
-        key.members.assign(shared.entries().begin() + std::ptrdiff_t(base),
-                           shared.entries().begin() + std::ptrdiff_t(last));
+        key.members = doc_.sharedEntries(base, last);
         key.toDevice = p.transform();
         key.area = reached;
         key.hints = int(p.renderHints());

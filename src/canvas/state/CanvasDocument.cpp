@@ -56,11 +56,18 @@ void CanvasDocument::unshare(std::size_t i) {
 }
 
 SharedAnnotations CanvasDocument::sharedAnnotations() const {
+    return SharedAnnotations(sharedEntries(0, annotations_.size()));
+}
+
+std::vector<SharedAnnotations::Entry> CanvasDocument::sharedEntries(std::size_t first,
+                                                                    std::size_t last) const {
+    last = std::min(last, annotations_.size());
+    first = std::min(first, last);
     entries_.resize(annotations_.size());
-    for (std::size_t i = 0; i < annotations_.size(); ++i)
+    for (std::size_t i = first; i < last; ++i)
         if (!entries_[i])
             entries_[i] = std::make_shared<const Annotation>(annotations_[i]);
-    return SharedAnnotations(entries_);
+    return {entries_.begin() + std::ptrdiff_t(first), entries_.begin() + std::ptrdiff_t(last)};
 }
 
 void CanvasDocument::annotationsChanged(std::size_t oldCount) {

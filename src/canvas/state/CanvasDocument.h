@@ -49,6 +49,9 @@ public:
     // The annotations as a list that shares its entries: undo snapshots hold it, so each
     // annotation is copied once per change, not once per snapshot.
     SharedAnnotations sharedAnnotations() const;
+    // The shared entries of annotations `first` up to `last` alone, as `sharedAnnotations` has
+    // them: for a key over a few annotations, without copying the whole list.
+    std::vector<SharedAnnotations::Entry> sharedEntries(std::size_t first, std::size_t last) const;
     // Increased by one on every change of the annotations (shadow caches key on it).
     std::int64_t objectShadowRev() const { return objectShadowRev_; }
     // Increased by one on every edit that goes through the document: each change of the
