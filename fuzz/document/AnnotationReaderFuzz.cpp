@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "foundation/DecodeError.h"
+#include "foundation/JsonRead.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictavo::fuzz {
 
@@ -68,6 +70,47 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
         std::fprintf(stderr, "%s\n", e.what());
         die("an accepted annotation failed to round-trip");
     }
+    return 0;
+}
+
+int readAnnotationList(const std::uint8_t *data, std::size_t size) {
+    const auto *begin = reinterpret_cast<const char *>(data);
+    const std::string_view text(begin, size);
+    std::optional<std::vector<Annotation>> viaText;
+    std::string textError;
+    try {
+        viaText = Annotation::listFromJsonText(text);
+    } catch (const DecodeError &e) {
+        textError = e.what();
+    } catch (const nlohmann::json::exception &e) {
+        textError = e.what();
+    }
+    const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
+    if (j.is_discarded()) {
+        if (viaText || textError.rfind("[json.exception.", 0) != 0)
+            die("the list reader accepted text that is no JSON");
+        return 0;
+    }
+    if (!j.is_array()) {
+        if (viaText || textError.rfind("[json.exception.", 0) == 0)
+            die("the list reader took something other than an array");
+        return 0;
+    }
+    std::vector<Annotation> viaTree;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+            viaTree.push_back(Annotation::fromJson(j[i]));
+        } catch (const DecodeError &e) {
+            if (viaText || textError != e.within(jsonread::elementKey("", i)).what())
+                die("the list reader and the tree reader disagree on an error");
+            return 0;
+        }
+    }
+    if (!viaText || viaText->size() != viaTree.size())
+        die("the list reader refused a list the tree reader reads");
+    for (std::size_t i = 0; i < viaTree.size(); ++i)
+        if (!((*viaText)[i] == viaTree[i]) || (*viaText)[i].toJsonText() != viaTree[i].toJsonText())
+            die("the list reader and the tree reader read different annotations");
     return 0;
 }
 
