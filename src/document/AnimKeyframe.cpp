@@ -76,49 +76,6 @@ void AnimKeyframe::writeJson(jsonwrite::TextWriter &w) const {
 }
 
 namespace {
-constexpr double kParamLimit = coding::kCoordinateLimit;
-
-// The parameters in key order, each key once with its last value: nlohmann's view of the object.
-// A failure names the first malformed parameter in that order.
-template <class V> void readParamsSorted(const V &p, std::map<std::string, double> &out) {
-    using namespace jsonread;
-    const auto list = members(p);
-    if (list.size() > coding::kMaxListCount)
-        fail(DecodeError::Reason::invalidValue, "params", "fewer entries");
-    // Parameters are written unchanged into the fields they animate (line width, font size,
-    // radii...), so they keep the bound those fields have on reading.
-    for (const auto &[name, value] : list) {
-        try {
-            out[std::string(name)] = boundedNumber(value, "", kParamLimit);
-        } catch (const DecodeError &e) {
-            throw e.within("params." + std::string(name));
-        }
-    }
-}
-
-// The parameters of a keyframe ("params", an object of numbers). Of the DOM, the members are
-// read as they come, with no sorted copy of them: the writer emits them in key order, so each
-// goes in at the map's end, and a key given twice keeps its last value as the sorted view has
-// it. Only when a value is malformed are they read again in key order, for the error to name
-// the same parameter (or none, when a later value under its key replaces it).
-template <class V> void readParams(const V &p, std::map<std::string, double> &out) {
-    if constexpr (jsonread::DomValue<V>) {
-        simdjson::dom::object fields;
-        if (p.get_object().get(fields) == simdjson::SUCCESS &&
-            fields.size() <= coding::kMaxListCount) {
-            try {
-                for (auto it = fields.begin(), end = fields.end(); it != end; ++it)
-                    out.insert_or_assign(out.end(), std::string(it.key()),
-                                         jsonread::boundedNumber(it.value(), "", kParamLimit));
-                return;
-            } catch (const DecodeError &) {
-                out.clear();
-            }
-        }
-    }
-    readParamsSorted(p, out);
-}
-
 template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
     using namespace jsonread;
     requireObject(v, "");
@@ -141,7 +98,18 @@ template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
     if (const auto p = find(m, "params")) {
         if (!isObject(*p))
             fail(DecodeError::Reason::wrongType, "params", "an object of numbers");
-        readParams(*p, k.params);
+        const auto list = members(*p);
+        if (list.size() > coding::kMaxListCount)
+            fail(DecodeError::Reason::invalidValue, "params", "fewer entries");
+        // Parameters are written unchanged into the fields they animate (line width, font size,
+        // radii...), so they keep the bound those fields have on reading.
+        for (const auto &[name, value] : list) {
+            try {
+                k.params[std::string(name)] = boundedNumber(value, "", L);
+            } catch (const DecodeError &e) {
+                throw e.within("params." + std::string(name));
+            }
+        }
     }
     if (const auto e = find(m, "ease")) {
         auto ease = KeyframeEaseInfo::fromRaw(integer(*e, "ease"));

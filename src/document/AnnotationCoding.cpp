@@ -118,41 +118,6 @@ public:
         const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
         return same(entries_[n], w, key) ? n : -1;
     }
-    // The rows that followed each row in the objects read last (the writer's order with its
-    // omissions): a guess at the next member's row, checked before it counts.
-    class Successors {
-    public:
-        // At first, the next row in the table (and row 0 first).
-        constexpr Successors() {
-            for (std::size_t i = 0; i < kCapacity; ++i)
-                next_[i] = static_cast<std::uint8_t>(i + 1);
-        }
-        // The row guessed after `previous` (a row position, or -1 before the first member).
-        std::uint8_t after(int previous) const { return next_[static_cast<std::uint8_t>(previous)]; }
-        void learn(int previous, int row) {
-            next_[static_cast<std::uint8_t>(previous)] = static_cast<std::uint8_t>(row);
-        }
-
-    private:
-        // Indexed by the row's byte, so that -1 (before the first member) is slot 255.
-        std::array<std::uint8_t, kCapacity> next_{};
-    };
-    static_assert(kCapacity == 256, "Successors index rows and -1 by one byte");
-
-    // The same as find, trying first the row `successors` guesses after `previous`: objects of a
-    // document mostly hold the same keys in the same order, so one comparison with that row
-    // spares the hash and the slot. Teaches `successors` the row found.
-    int findAfter(std::string_view key, int previous, Successors &successors) const {
-        const Words w = words(key);
-        const std::uint8_t guess = successors.after(previous);
-        if (same(entries_[guess], w, key))
-            return guess;
-        const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
-        if (!same(entries_[n], w, key))
-            return -1;
-        successors.learn(previous, n);
-        return n;
-    }
 
 private:
     static constexpr int kSlotBits = 13;                  // 8,192 one-byte slots for about 230 keys
@@ -496,13 +461,10 @@ bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
     const int shadowRow = OlderFormRows::shared().shadowEnabled;
     WalkedMembers seen;
     std::optional<Dom> shadowEnabled;
-    constinit thread_local KeyIndex::Successors successors;
-    int previous = -1;
     for (auto it = fields.begin(), last = fields.end(); it != last; ++it) {
-        const int i = index.findAfter(it.key(), previous, successors);
+        const int i = index.find(it.key());
         if (i < 0)
             continue; // a key the table does not name
-        previous = i;
         const auto n = static_cast<std::size_t>(i);
         if (!seen.mark(n))
             return false;
