@@ -19,6 +19,26 @@ namespace {
     std::fprintf(stderr, "annotation reader fuzz: %s\n", what);
     std::abort();
 }
+
+// What a text reader made of the input: what it read, or the text of the error it threw (a
+// DecodeError, or nlohmann's for text that is no JSON or holds a number beyond double).
+template <class T> struct Outcome {
+    std::optional<T> read;
+    std::string error;
+    bool refusedAsNoJson() const { return !read && error.rfind("[json.exception.", 0) == 0; }
+};
+
+template <class T, class F> Outcome<T> outcomeOf(F &&read) {
+    Outcome<T> out;
+    try {
+        out.read = read();
+    } catch (const DecodeError &e) {
+        out.error = e.what();
+    } catch (const nlohmann::json::exception &e) {
+        out.error = e.what();
+    }
+    return out;
+}
 } // namespace
 
 int readAnnotation(const std::uint8_t *data, std::size_t size) {
@@ -26,18 +46,12 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(begin, size);
     // The text reader must agree with the tree reader on every input: the same annotation, the
     // same error, or the same refusal of the text as JSON.
-    std::optional<Annotation> viaText;
-    std::string textError;
-    try {
-        viaText = Annotation::fromJsonText(text);
-    } catch (const DecodeError &e) {
-        textError = e.what();
-    } catch (const nlohmann::json::exception &e) { // no JSON, or a number beyond double
-        textError = e.what();
-    }
+    const auto outcome = outcomeOf<Annotation>([&] { return Annotation::fromJsonText(text); });
+    const std::optional<Annotation> &viaText = outcome.read;
+    const std::string &textError = outcome.error;
     const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
     if (j.is_discarded()) {
-        if (viaText || textError.rfind("[json.exception.", 0) != 0)
+        if (!outcome.refusedAsNoJson())
             die("the text reader accepted text that is no JSON");
         return 0;
     }
@@ -76,23 +90,17 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
 int readAnnotationList(const std::uint8_t *data, std::size_t size) {
     const auto *begin = reinterpret_cast<const char *>(data);
     const std::string_view text(begin, size);
-    std::optional<std::vector<Annotation>> viaText;
-    std::string textError;
-    try {
-        viaText = Annotation::listFromJsonText(text);
-    } catch (const DecodeError &e) {
-        textError = e.what();
-    } catch (const nlohmann::json::exception &e) {
-        textError = e.what();
-    }
+    const auto outcome =
+        outcomeOf<std::vector<Annotation>>([&] { return Annotation::listFromJsonText(text); });
+    const std::optional<std::vector<Annotation>> &viaText = outcome.read;
     const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
     if (j.is_discarded()) {
-        if (viaText || textError.rfind("[json.exception.", 0) != 0)
+        if (!outcome.refusedAsNoJson())
             die("the list reader accepted text that is no JSON");
         return 0;
     }
     if (!j.is_array()) {
-        if (viaText || textError.rfind("[json.exception.", 0) == 0)
+        if (viaText || outcome.refusedAsNoJson())
             die("the list reader took something other than an array");
         return 0;
     }
@@ -101,7 +109,7 @@ int readAnnotationList(const std::uint8_t *data, std::size_t size) {
         try {
             viaTree.push_back(Annotation::fromJson(j[i]));
         } catch (const DecodeError &e) {
-            if (viaText || textError != e.within(jsonread::elementKey("", i)).what())
+            if (viaText || outcome.error != e.within(jsonread::elementKey("", i)).what())
                 die("the list reader and the tree reader disagree on an error");
             return 0;
         }

@@ -2,9 +2,9 @@
 #include "RandomAnnotation.h"
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
