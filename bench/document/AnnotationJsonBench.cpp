@@ -12,6 +12,10 @@
 //   RapidJSON_Decode        RapidJSON's DOM parse of the same text with its default flags (numbers
 //                           may be off in the last bit), and with kParseFullPrecisionFlag, which
 //                           reads every number exactly as our reader must.
+//   Simdjson_Dom            the first stage of Annotation_Decode alone: the text copied behind
+//                           simdjson's padding and parsed into its DOM, as our reader does it.
+//   Simdjson_DomWalk        that, then a bare walk touching every key and value of the DOM with
+//                           no records made: what any reader of the DOM pays before its own work.
 //
 // The "bytes" counter is the length of the text each side writes or reads. Freed memory stays
 // with the process (no mmap for large blocks, no trimming), so that no side pays page faults for
@@ -24,7 +28,9 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 
@@ -127,6 +133,68 @@ template <unsigned Flags> void RapidJSON_Decode(benchmark::State &state) {
     report(state, text.size());
 }
 
+// The text parsed into simdjson's DOM the way the reader parses it (JsonReadDom.cpp).
+simdjson::dom::element parseDom(simdjson::dom::parser &parser, std::string &padded,
+                                const std::string &text) {
+    padded.assign(text);
+    padded.append(simdjson::SIMDJSON_PADDING, ' ');
+    simdjson::dom::element root;
+    if (parser.parse(padded.data(), text.size(), false).get(root) != simdjson::SUCCESS)
+        std::abort(); // the writer's text is JSON
+    return root;
+}
+
+void Simdjson_Dom(benchmark::State &state) {
+    const std::string &text = documentText(state.range(0));
+    simdjson::dom::parser parser;
+    std::string padded;
+    parseDom(parser, padded, text); // the buffers sized once, as the reader's kept parser has them
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseDom(parser, padded, text));
+    report(state, text.size());
+}
+
+// Every value of `e` touched once: numbers summed, key and string lengths counted.
+double walk(simdjson::dom::element e, std::size_t &bytes) {
+    double sum = 0;
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY:
+        for (const auto x : simdjson::dom::array(e))
+            sum += walk(x, bytes);
+        break;
+    case simdjson::dom::element_type::OBJECT:
+        for (const auto field : simdjson::dom::object(e)) {
+            bytes += field.key.size();
+            sum += walk(field.value, bytes);
+        }
+        break;
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64:
+    case simdjson::dom::element_type::DOUBLE:
+        sum += e.get_double().value_unsafe();
+        break;
+    case simdjson::dom::element_type::STRING:
+        bytes += e.get_string().value_unsafe().size();
+        break;
+    default:
+        break;
+    }
+    return sum;
+}
+
+void Simdjson_DomWalk(benchmark::State &state) {
+    const std::string &text = documentText(state.range(0));
+    simdjson::dom::parser parser;
+    std::string padded;
+    parseDom(parser, padded, text);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        benchmark::DoNotOptimize(walk(parseDom(parser, padded, text), bytes));
+        benchmark::DoNotOptimize(bytes);
+    }
+    report(state, text.size());
+}
+
 } // namespace
 
 BENCHMARK(Annotation_Encode)->Arg(10)->Arg(200)->Arg(1000);
@@ -139,6 +207,8 @@ BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)
     ->Arg(10)
     ->Arg(200)
     ->Arg(1000);
+BENCHMARK(Simdjson_Dom)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Simdjson_DomWalk)->Arg(10)->Arg(200)->Arg(1000);
 int main(int argc, char **argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "foundation/DecodeError.h"
+#include "foundation/JsonRead.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictavo::fuzz {
 
@@ -17,6 +19,26 @@ namespace {
     std::fprintf(stderr, "annotation reader fuzz: %s\n", what);
     std::abort();
 }
+
+// What a text reader made of the input: what it read, or the text of the error it threw (a
+// DecodeError, or nlohmann's for text that is no JSON or holds a number beyond double).
+template <class T> struct Outcome {
+    std::optional<T> read;
+    std::string error;
+    bool refusedAsNoJson() const { return !read && error.rfind("[json.exception.", 0) == 0; }
+};
+
+template <class T, class F> Outcome<T> outcomeOf(F &&read) {
+    Outcome<T> out;
+    try {
+        out.read = read();
+    } catch (const DecodeError &e) {
+        out.error = e.what();
+    } catch (const nlohmann::json::exception &e) {
+        out.error = e.what();
+    }
+    return out;
+}
 } // namespace
 
 int readAnnotation(const std::uint8_t *data, std::size_t size) {
@@ -24,18 +46,12 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(begin, size);
     // The text reader must agree with the tree reader on every input: the same annotation, the
     // same error, or the same refusal of the text as JSON.
-    std::optional<Annotation> viaText;
-    std::string textError;
-    try {
-        viaText = Annotation::fromJsonText(text);
-    } catch (const DecodeError &e) {
-        textError = e.what();
-    } catch (const nlohmann::json::exception &e) { // no JSON, or a number beyond double
-        textError = e.what();
-    }
+    const auto outcome = outcomeOf<Annotation>([&] { return Annotation::fromJsonText(text); });
+    const std::optional<Annotation> &viaText = outcome.read;
+    const std::string &textError = outcome.error;
     const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
     if (j.is_discarded()) {
-        if (viaText || textError.rfind("[json.exception.", 0) != 0)
+        if (!outcome.refusedAsNoJson())
             die("the text reader accepted text that is no JSON");
         return 0;
     }
@@ -68,6 +84,41 @@ int readAnnotation(const std::uint8_t *data, std::size_t size) {
         std::fprintf(stderr, "%s\n", e.what());
         die("an accepted annotation failed to round-trip");
     }
+    return 0;
+}
+
+int readAnnotationList(const std::uint8_t *data, std::size_t size) {
+    const auto *begin = reinterpret_cast<const char *>(data);
+    const std::string_view text(begin, size);
+    const auto outcome =
+        outcomeOf<std::vector<Annotation>>([&] { return Annotation::listFromJsonText(text); });
+    const std::optional<std::vector<Annotation>> &viaText = outcome.read;
+    const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
+    if (j.is_discarded()) {
+        if (!outcome.refusedAsNoJson())
+            die("the list reader accepted text that is no JSON");
+        return 0;
+    }
+    if (!j.is_array()) {
+        if (viaText || outcome.refusedAsNoJson())
+            die("the list reader took something other than an array");
+        return 0;
+    }
+    std::vector<Annotation> viaTree;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+            viaTree.push_back(Annotation::fromJson(j[i]));
+        } catch (const DecodeError &e) {
+            if (viaText || outcome.error != e.within(jsonread::elementKey("", i)).what())
+                die("the list reader and the tree reader disagree on an error");
+            return 0;
+        }
+    }
+    if (!viaText || viaText->size() != viaTree.size())
+        die("the list reader refused a list the tree reader reads");
+    for (std::size_t i = 0; i < viaTree.size(); ++i)
+        if (!((*viaText)[i] == viaTree[i]) || (*viaText)[i].toJsonText() != viaTree[i].toJsonText())
+            die("the list reader and the tree reader read different annotations");
     return 0;
 }
 

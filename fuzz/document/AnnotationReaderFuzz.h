@@ -11,4 +11,9 @@ namespace pictavo::fuzz {
 // round trip) aborts. Shared by the libFuzzer target and the bounded run in the unit tests.
 int readAnnotation(const std::uint8_t *data, std::size_t size);
 
+// Feeds one input to the list reader (a document's annotations): the text reader must read the
+// same annotations as the tree reader element by element, or refuse with the error of the first
+// element the tree reader refuses, seen from its index. Aborts otherwise.
+int readAnnotationList(const std::uint8_t *data, std::size_t size);
+
 } // namespace pictavo::fuzz

@@ -164,17 +164,13 @@ template <DomValue D> inline std::int64_t integer(const D &value, std::string_vi
     }
 }
 
-template <DomValue D> inline double number(const D &value, std::string_view key) {
-    switch (value.type()) {
-    case simdjson::dom::element_type::INT64:
-        return static_cast<double>(value.get_int64().value_unsafe());
-    case simdjson::dom::element_type::UINT64:
-        return static_cast<double>(value.get_uint64().value_unsafe());
-    case simdjson::dom::element_type::DOUBLE:
-        return detail::finiteNumber(value.get_double().value_unsafe(), key);
-    default:
+// Most values of a record are numbers: one look at the value, with simdjson's own conversion of
+// the two integer types (what a static_cast gives) inlined here rather than called.
+template <DomValue D> [[gnu::flatten]] inline double number(const D &value, std::string_view key) {
+    double d;
+    if (value.get_double().get(d) != simdjson::SUCCESS) [[unlikely]]
         fail(DecodeError::Reason::wrongType, key, "a number");
-    }
+    return detail::finiteNumber(d, key);
 }
 
 template <DomValue D>
@@ -250,13 +246,12 @@ public:
             simdjson::dom::object fields;
             if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return;
+            std::size_t next = 0;
             for (auto it = fields.begin(), end = fields.end(); it != end; ++it) {
-                const std::string_view key = it.key();
-                for (std::size_t i = 0; i < N; ++i) {
-                    if (detail::sameKey(key, keys_[i])) {
-                        values_[i] = it.value(); // the last one counts
-                        break;
-                    }
+                const std::size_t i = indexOf(it.key(), next);
+                if (i < N) {
+                    values_[i] = it.value(); // the last one counts
+                    next = i + 1;
                 }
             }
             for (auto &v : values_)
@@ -268,23 +263,35 @@ public:
         }
     }
 
-    // The value under `key`, or null when it is missing or JSON null.
+    // The value under `key`, or null when it is missing or JSON null. `key` is one of the keys
+    // the record named, never text from the input: asking for another is a programming error.
     const V *find(std::string_view key) const {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (detail::sameKey(keys_[i], key)) {
-                if constexpr (DomValue<V>)
-                    return values_[i] ? &*values_[i] : nullptr;
-                else
-                    return values_[i];
-            }
-        }
-        std::abort(); // not among the keys the record named
+        const std::size_t i = indexOf(key, asked_);
+        if (i == N)
+            std::abort(); // not among the keys the record named
+        asked_ = i + 1;
+        if constexpr (DomValue<V>)
+            return values_[i] ? &*values_[i] : nullptr;
+        else
+            return values_[i];
     }
 
 private:
+    // The position of `key` among the keys, or N. Records write and read their keys in the order
+    // they name them, so the one at `guess` (after the last one found) is tried first.
+    std::size_t indexOf(std::string_view key, std::size_t guess) const {
+        if (guess < N && detail::sameKey(key, keys_[guess]))
+            return guess;
+        for (std::size_t i = 0; i < N; ++i)
+            if (detail::sameKey(key, keys_[i]))
+                return i;
+        return N;
+    }
+
     using Slot = std::conditional_t<DomValue<V>, std::optional<V>, const V *>;
     const std::array<std::string_view, N> &keys_;
     std::array<Slot, N> values_{};
+    mutable std::size_t asked_ = 0; // after the key last asked for
 };
 
 template <class V, std::size_t N>

@@ -2,6 +2,7 @@
 #include "RandomAnnotation.h"
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -106,6 +107,47 @@ TEST(AnnotationRoundTrip, FuzzEntrySurvivesMutatedInputs) {
                 s.insert(p, 1, "{}[],:\"0e-"[rng() % 10]);
             }
             run(s);
+        }
+    }
+}
+
+// The list entry over lists of random annotations, some with their keys in another order than
+// the writer's (the reader guesses each key from the objects before it), one with an element
+// of an odd type or magnitude, and byte mutations of them. Reaching the end is the check.
+TEST(AnnotationRoundTrip, FuzzListEntrySurvivesMutatedLists) {
+    std::mt19937_64 rng(41);
+    auto run = [](const std::string &s) {
+        fuzz::readAnnotationList(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+    };
+    const std::vector<json> odd{nullptr, "x", 1e308, json::array(), json::object(), true};
+    for (int i = 0; i < 60; ++i) {
+        json list = json::array();
+        std::string text = "[";
+        for (int k = 0; k < 4; ++k) {
+            const auto object =
+                nlohmann::ordered_json::parse(test::randomAnnotation(rng).toJsonText());
+            std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
+            for (const auto &[key, value] : object.items())
+                members.emplace_back(key, value);
+            if (rng() % 2)
+                std::shuffle(members.begin(), members.end(), rng);
+            std::string element = "{";
+            for (const auto &[key, value] : members)
+                element += (element.size() > 1 ? "," : "") + json(key).dump() + ":" + value.dump();
+            text += (k ? "," : "") + element + "}";
+        }
+        text += "]";
+        run(text);
+        json j = json::parse(text);
+        j[rng() % j.size()] = odd[rng() % odd.size()];
+        run(j.dump());
+        for (int m = 0; m < 8 && !text.empty(); ++m) {
+            const std::size_t p = rng() % text.size();
+            if (rng() % 2)
+                text[p] = "{}[],:\"0e-x"[rng() % 11];
+            else
+                text.erase(p, 1);
+            run(text);
         }
     }
 }

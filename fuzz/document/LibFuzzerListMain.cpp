@@ -1,0 +1,5 @@
+#include "AnnotationReaderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    return pictavo::fuzz::readAnnotationList(data, size);
+}
