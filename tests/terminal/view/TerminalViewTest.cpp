@@ -594,6 +594,29 @@ TEST(TerminalView, CaretShowsTheCharacterUnderIt) {
     EXPECT_GT(overW, overI);
 }
 
+namespace {
+
+// Whether what the X server shows of `view`'s window, once everything due has been drawn and
+// shown, equals a fresh drawing of the view; both pictures go to PICTAVO_GRAB_DIR when not.
+::testing::AssertionResult windowShowsAFreshDrawing(TerminalView &view, const char *name) {
+    QTest::qWait(100);
+    QApplication::processEvents();
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown == fresh)
+        return ::testing::AssertionSuccess();
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
+        shown.save(QString::fromLocal8Bit(dir) + "/" + name + "-shown.png");
+        fresh.save(QString::fromLocal8Bit(dir) + "/" + name + "-fresh.png");
+    }
+    return ::testing::AssertionFailure() << "the window (" << shown.width() << "x"
+                                         << shown.height()
+                                         << ") differs from a fresh drawing: " << screenOf(view);
+}
+
+} // namespace
+
 // The window's backing store is readied for a key's echo while the echo is on its way: what the
 // window shows afterwards is still exactly a fresh drawing of the view, whether the program
 // echoes the keys or not.
@@ -617,14 +640,7 @@ TEST(TerminalView, TypedKeysLeaveTheWindowShowingAFreshDrawing) {
         }
         if (std::string(c.name) == "echoed")
             ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
-        // Whatever was due to be drawn has been drawn and shown.
-        QTest::qWait(100);
-        QApplication::processEvents();
-        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), fresh.size());
-        EXPECT_TRUE(shown == fresh);
+        EXPECT_TRUE(windowShowsAFreshDrawing(view, "typed-keys"));
     }
 }
 
@@ -667,19 +683,7 @@ TEST(TerminalView, RowEditsLeaveTheWindowShowingAFreshDrawing) {
         const std::uint8_t go[] = {'\n'};
         view.send(go);
         ASSERT_TRUE(shows(view, "#")) << screenOf(view);
-        QTest::qWait(100);
-        QApplication::processEvents();
-        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), fresh.size());
-        if (shown != fresh) {
-            if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
-                shown.save(QString::fromLocal8Bit(dir) + "/row-edit-shown.png");
-                fresh.save(QString::fromLocal8Bit(dir) + "/row-edit-fresh.png");
-            }
-            ADD_FAILURE() << "the window differs from a fresh drawing: " << screenOf(view);
-        }
+        EXPECT_TRUE(windowShowsAFreshDrawing(view, "row-edit"));
     }
 }
 
