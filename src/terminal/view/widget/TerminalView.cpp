@@ -324,10 +324,25 @@ void TerminalView::outputUpdate() {
     const QRect area = outputArea();
     // The echo of a key is drawn and shown at once, not after the other work waiting for the
     // main thread (another terminal's output among it).
-    if (binding_->display().echoExpected() && isVisible() && !gpu_)
+    if (binding_->display().echoExpected() && isVisible() && !gpu_) {
         repaint(area);
-    else
+        readyForNextEchoWhenIdle();
+    } else {
         update(area);
+    }
+}
+
+void TerminalView::readyForNextEchoWhenIdle() {
+    // The echo just flushed makes the next key's paint of the same cells wait for the X server
+    // first. That wait is taken now, once the main thread has nothing else to do, instead of
+    // on the next key's way to its echo.
+    if (std::exchange(readyQueued_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        readyQueued_ = false;
+        if (!gpu_ && caret_)
+            readyBackingStoreForEcho(*this, caret_->geometry());
+    });
 }
 
 QRect TerminalView::outputArea() {

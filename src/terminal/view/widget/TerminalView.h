@@ -227,6 +227,9 @@ private:
     // After program output: repaints the rows it changed; in a row changed alone, the columns.
     void outputUpdate();
     QRect outputArea();
+    // After an echo is shown: readies the window's backing store for the next one when the main
+    // thread is idle.
+    void readyForNextEchoWhenIdle();
     // Under the host lock, in a paint of `region`: what it drew in the row whose cells are kept.
     void notePaintedRow(const QRegion &region);
     void updateCaret();
@@ -284,6 +287,7 @@ private:
     bool wholeViewStale_ = false;
     // The cells last painted in the row output changes alone (a key's echo). Under the host lock.
     PaintedRowCells paintedRow_;
+    bool readyQueued_ = false;
     double lineSpacing_ = 1;
     double scale_ = 1;
     QScrollBar *scroller_ = nullptr;
