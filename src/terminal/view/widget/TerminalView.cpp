@@ -836,6 +836,11 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TerminalView::endSelectionAfterKey() {
+    // With the host idle, every selection change asked for has been made: no selection now means
+    // nothing to end. Waking the host for nothing would also keep the key's echo, arriving
+    // meanwhile, from being parsed on the thread that reads it.
+    if (!binding_->host().isParserBusy() && !selectionActive())
+        return;
     binding_->host().submitUser([this] {
         if (!selection_->active())
             return;
