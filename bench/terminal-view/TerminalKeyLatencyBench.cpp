@@ -10,7 +10,8 @@
 // does not blink in either program, so the only drawing after a key is the key's echo.
 //
 // With --trace, the view's own stages are timed too (one clock for both processes): press to the
-// key event, the key event itself (the write to the program among it), its end to the echo's
+// main thread taking the key's X event from Qt's reading thread, that to the key event (Qt
+// making and delivering it), the key event itself (the write to the program among it), its end to the echo's
 // presentation on the main thread (the read, the parse and the hops between threads), to the
 // display update, to the paint within it, the paint, the paint's end to the update's end (the
 // flush to the window), and that to the damage report; their p50 and p95 are printed.
@@ -20,6 +21,7 @@
 
 #include "terminal/view/ProcessBinding.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
@@ -73,13 +75,14 @@ constexpr const char *traceFileVariable = "PICTAVO_KEY_TRACE_FILE";
 // Timestamps of the echo view's stages, one line each: "key <start> <end>", "present <t>",
 // "display <start> <end>", "paint <start> <end>", and the other view's paints, "otherPaint <start> <end>". Key and paint events are delivered again from inside the filter, so
 // that their end is seen too.
-class StageTrace : public QObject {
+class StageTrace : public QObject, public QAbstractNativeEventFilter {
 public:
     StageTrace(TerminalView &view, TerminalView &other, const char *path)
         : view_(view), other_(other), out_(std::fopen(path, "w")) {
         if (!out_)
             return;
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
         view.binding().onSliceEnded = [this](const FeedSlice::Outcome &) {
             std::fprintf(out_, "present %lld\n", static_cast<long long>(nowNs()));
             std::fflush(out_);
@@ -100,6 +103,20 @@ public:
     ~StageTrace() override {
         if (out_)
             std::fclose(out_);
+    }
+
+    // The main thread takes the X event of a key press out of what Qt's reading thread queued
+    // for it: this splits the way from the press to the key event into the X server and Qt's
+    // reading thread handing it over, and Qt making and delivering the key event.
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (!out_ || type != QByteArrayLiteral("xcb_generic_event_t"))
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+            std::fprintf(out_, "xcbKey %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(out_);
+        }
+        return false;
     }
 
     bool eventFilter(QObject *target, QEvent *event) override {
@@ -376,13 +393,15 @@ bool tracing = false;
 // each. A stage a key's trace lacks (a timeout, a paint merged with another) is left out.
 void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bool flood) {
     std::vector<std::pair<std::int64_t, std::int64_t>> keyEvents, displays, paints, otherPaints;
-    std::vector<std::int64_t> presents;
+    std::vector<std::int64_t> presents, xcbKeys;
     std::ifstream in(path);
     std::string stage;
     while (in >> stage) {
         long long a = 0, b = 0;
         if (stage == "present" && in >> a)
             presents.push_back(a);
+        else if (stage == "xcbKey" && in >> a)
+            xcbKeys.push_back(a);
         else if (stage == "key" && in >> a >> b)
             keyEvents.emplace_back(a, b);
         else if (stage == "display" && in >> a >> b)
@@ -401,10 +420,10 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     };
     auto pairStart = [](const std::pair<std::int64_t, std::int64_t> &e) { return e.first; };
     auto plain = [](const std::int64_t &e) { return e; };
-    constexpr int stageCount = 8;
-    const char *names[stageCount] = {"press>keyEvent",  "keyEvent", "keyEnd>present",
-                                     "present>display", "display>paint", "paint",
-                                     "paintEnd>flushed", "flushed>damage"};
+    constexpr int stageCount = 9;
+    const char *names[stageCount] = {"press>xcbOnMain", "xcbOnMain>key", "keyEvent",
+                                     "keyEnd>present",  "present>display", "display>paint",
+                                     "paint",           "paintEnd>flushed", "flushed>damage"};
     std::vector<double> stages[stageCount];
     // Keys during which the other view painted, and how long those paints took.
     int keysBehindOtherPaint = 0;
@@ -439,25 +458,28 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
         const auto *key = firstIn(keyEvents, k.pressNs, k.damageNs, pairStart);
         if (!key)
             continue;
-        add(0, k.pressNs, key->first);
-        add(1, key->first, key->second);
+        if (const auto *xcb = firstIn(xcbKeys, k.pressNs, key->first, plain)) {
+            add(0, k.pressNs, *xcb);
+            add(1, *xcb, key->first);
+        }
+        add(2, key->first, key->second);
         const auto *present = firstIn(presents, key->second, k.damageNs, plain);
         if (!present)
             continue;
-        add(2, key->second, *present);
+        add(3, key->second, *present);
         const auto *display = firstIn(displays, *present, k.damageNs, pairStart);
         if (!display)
             continue;
-        add(3, *present, display->first);
+        add(4, *present, display->first);
         const auto *paint = firstIn(paints, display->first, display->second, pairStart);
         if (!paint)
             continue;
-        add(4, display->first, paint->first);
-        add(5, paint->first, paint->second);
+        add(5, display->first, paint->first);
+        add(6, paint->first, paint->second);
         // The damage may be reported before the update returns to the trace.
         if (display->second <= k.damageNs) {
-            add(6, paint->second, display->second);
-            add(7, display->second, k.damageNs);
+            add(7, paint->second, display->second);
+            add(8, display->second, k.damageNs);
         }
     }
     std::fprintf(stderr, "stages of the view's keys, flood:%d (ms)\n", flood ? 1 : 0);

@@ -48,15 +48,11 @@ void ProcessBinding::wire() {
     terminal_ = std::make_unique<Terminal>(relay, setup_.options);
     host_->attach(*terminal_);
     std::weak_ptr<ProcessBinding> weak = weak_from_this();
-    // While the user waits for a key's echo in another terminal, this one's output gives way.
-    host_->sliceGate = [weak] {
-        if (auto self = weak.lock())
-            self->display_->giveWayToOtherEchoes();
-    };
-    host_->bytesRunner = [weak](std::span<const std::uint8_t> bytes) {
-        if (auto self = weak.lock())
-            self->feedBytesNow(bytes);
-    };
+    // The binding is not held by the parser's hooks: its last owner must never let go of it on
+    // the parser's thread. Its destructor would run there, inside the very parse its shutdown
+    // of the host waits for. The destructor shuts the host down (which waits for a parse in
+    // progress) before anything the parse uses goes away, so `this` outlives every call.
+    host_->bytesRunner = [this](std::span<const std::uint8_t> bytes) { feedBytesNow(bytes); };
     process_ = LocalProcess::create(weak_from_this());
     sizer_ = std::make_unique<GridSizer>(
         terminal_->cols(), terminal_->rows(),
@@ -96,10 +92,14 @@ void ProcessBinding::wire() {
     // While the user waits for a key's echo in another terminal, this one's child is not even
     // read: its bytes wait in the pseudo-terminal and the child blocks on it, so that neither
     // takes the processor from the echo.
-    process_->setReadGate([weakDisplay = std::weak_ptr<DisplayCoordinator>(display_)] {
+    // While the user waits for a key's echo in another terminal, this one's output gives way
+    // before it is parsed too.
+    const auto giveWay = [weakDisplay = std::weak_ptr<DisplayCoordinator>(display_)] {
         if (auto display = weakDisplay.lock())
             display->giveWayToOtherEchoes();
-    });
+    };
+    process_->setReadGate(giveWay);
+    host_->sliceGate = giveWay;
     style_ = std::make_unique<ViewStyle>(*terminal_, host_->stateLock(), [weak] {
         if (auto self = weak.lock())
             self->requestFullRedraw();

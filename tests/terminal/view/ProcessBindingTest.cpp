@@ -470,3 +470,29 @@ TEST(ProcessBinding, EchoesAndBurstsOfOutputKeepTheirOrder) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], expected[i]) << "line " << i;
 }
+
+// The binding let go of by its owner in the middle of parsing its output goes away without
+// waiting for the rest of the output, and the parse in progress never touches what it freed:
+// the host is released, nothing hangs or crashes (under the sanitizers, nothing is read after
+// being freed).
+TEST(ProcessBinding, DroppedWhileItsOutputIsParsedItGoesAwayAfterTheParse) {
+    // Long enough to parse that the owner lets go in the middle of a slice, not between two.
+    std::string text;
+    for (int line = 1; line <= 1000000; ++line)
+        text += "\033[3" + std::to_string(line % 8) + "mline " + std::to_string(line) + "\r\n";
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    for (int round = 0; round < 3; ++round) {
+        auto binding = makeBinding();
+        ASSERT_TRUE(binding->host().isOffMain());
+        std::weak_ptr<TerminalHost> host = binding->host().weak_from_this();
+        binding->dataReceived(std::span(bytes, text.size()));
+        ASSERT_TRUE(eventuallyTrue([&] { return binding->host().isParserBusy(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(binding->host().isParserBusy()) << "parsed before the owner let go";
+        binding.reset();
+        EXPECT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return host.expired();
+        })) << "round " << round << ": the host is still held";
+    }
+}

@@ -594,6 +594,29 @@ TEST(TerminalView, CaretShowsTheCharacterUnderIt) {
     EXPECT_GT(overW, overI);
 }
 
+namespace {
+
+// Whether what the X server shows of `view`'s window, once everything due has been drawn and
+// shown, equals a fresh drawing of the view; both pictures go to PICTAVO_GRAB_DIR when not.
+::testing::AssertionResult windowShowsAFreshDrawing(TerminalView &view, const char *name) {
+    QTest::qWait(100);
+    QApplication::processEvents();
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown == fresh)
+        return ::testing::AssertionSuccess();
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
+        shown.save(QString::fromLocal8Bit(dir) + "/" + name + "-shown.png");
+        fresh.save(QString::fromLocal8Bit(dir) + "/" + name + "-fresh.png");
+    }
+    return ::testing::AssertionFailure() << "the window (" << shown.width() << "x"
+                                         << shown.height()
+                                         << ") differs from a fresh drawing: " << screenOf(view);
+}
+
+} // namespace
+
 // The window's backing store is readied for a key's echo while the echo is on its way: what the
 // window shows afterwards is still exactly a fresh drawing of the view, whether the program
 // echoes the keys or not.
@@ -617,14 +640,50 @@ TEST(TerminalView, TypedKeysLeaveTheWindowShowingAFreshDrawing) {
         }
         if (std::string(c.name) == "echoed")
             ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
-        // Whatever was due to be drawn has been drawn and shown.
-        QTest::qWait(100);
-        QApplication::processEvents();
-        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), fresh.size());
-        EXPECT_TRUE(shown == fresh);
+        EXPECT_TRUE(windowShowsAFreshDrawing(view, "typed-keys"));
+    }
+}
+
+// Output that changes one row alone repaints only the cells that changed and their neighbours:
+// what the window shows afterwards is still exactly a fresh drawing of the view, whatever the
+// edit did to the cells around it.
+TEST(TerminalView, RowEditsLeaveTheWindowShowingAFreshDrawing) {
+    const struct {
+        const char *name;
+        std::vector<std::string> steps; // written one by one, each its own update
+        bool select = false;            // everything selected before the steps
+    } cases[] = {
+        {"edits in the middle of a row",
+         {"abcdefghijklmnopqrstuvwxyz", "\r\033[6Gxy", "\033[3G\033[2P", "\033[10G\033[3@",
+          "\033[12GQ\033[K"}},
+        {"wide characters written over and cut in half",
+         {"ab\u65e5\u672c\u8a9ecd", "\033[4GX", "\033[3G\u6f22", "\033[7Gz", "\033[2G\u5b57"}},
+        {"combining marks added to a cell",
+         {"cafe and more", "\u0301", "\033[2Go\u0308", "\033[8G\u0332\u0332"}},
+        {"italic and undercurled text reaching into the neighbours",
+         {"\033[3mWWWWWW\033[0m ffff", "\033[3G\033[3mMM\033[0m",
+          "\033[8G\033[4:3mff\033[0m", "\033[5G\033[3;1m/\\\033[0m"}},
+        {"a selection over the row", {"selected text here", "\033[5GXYZ", "\033[1G\033[K"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalView view;
+        view.setCursorStyle(CursorStyle::steadyBlock);
+        std::string script = "printf 'ready\\n'; read go; ";
+        for (const std::string &step : c.steps)
+            script += "printf '%s' '" + step + "'; sleep 0.05; ";
+        // The end is marked in the same row: a write to another row would repaint this one whole.
+        script += "printf '\\033[45G#'; exec cat >/dev/null";
+        open(view, "stty -echo; " + script, {400, 200});
+        ASSERT_TRUE(shows(view, "ready"));
+        if (c.select) {
+            view.selectAll();
+            ASSERT_TRUE(eventuallyTrue([&] { return view.selectionActive(); }));
+        }
+        const std::uint8_t go[] = {'\n'};
+        view.send(go);
+        ASSERT_TRUE(shows(view, "#")) << screenOf(view);
+        EXPECT_TRUE(windowShowsAFreshDrawing(view, "row-edit"));
     }
 }
 
@@ -1271,6 +1330,25 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     EXPECT_GE(band.top(), int(cell.height()) - 1);
     EXPECT_LE(band.bottom() + 1, int(std::ceil(2 * cell.height())) + 1)
         << "rows below the echo were repainted";
+
+    // The next key on that row repaints the cells around its echo (the caret's old and new
+    // cell among them), not the whole row again. The row reads "qq" (the terminal's echo and
+    // cat's): the key's echoes land in the third and fourth cells.
+    QTest::qWait(100);
+    view.painted = QRegion();
+    QTest::keyClick(&view, Qt::Key_E);
+    const QRect secondCell(int(std::ceil(2 * cell.width())), int(std::ceil(cell.height())),
+                           int(cell.width()) - 1, int(cell.height()) - 1);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return screenOf(view).find("ready\nqqee") != std::string::npos &&
+               view.painted.contains(secondCell);
+    })) << screenOf(view);
+    const QRect span = view.painted.boundingRect();
+    EXPECT_LE(span.right() + 1, int(std::ceil(7 * cell.width())) + 1)
+        << "painted " << span.width() << " px of a " << view.width() << " px row";
+    EXPECT_GE(span.top(), int(cell.height()) - 1);
+    EXPECT_LE(span.bottom() + 1, int(std::ceil(2 * cell.height())) + 1);
 
     // A key that ends a selection takes its highlight off every row, not only the echo's.
     view.selectAll();

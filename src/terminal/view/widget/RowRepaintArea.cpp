@@ -25,4 +25,21 @@ QRect RowRepaintArea::of(std::optional<std::pair<std::int64_t, std::int64_t>> ro
     return QRect(0, top, viewSize.width(), bottom - top);
 }
 
+QRect RowRepaintArea::ofColumns(std::int64_t row, std::int64_t first, std::int64_t last,
+                                std::int64_t margin, std::int64_t gridRows, std::int64_t gridCols,
+                                QSizeF cell, QSize viewSize) {
+    if (first > last || cell.width() <= 0)
+        return {};
+    const QRect band = of(std::pair(row, row), gridRows, cell, viewSize);
+    const std::int64_t from = std::max<std::int64_t>(first - margin, 0);
+    const std::int64_t to = last + margin;
+    const int left = int(std::floor(double(from) * cell.width()));
+    const int right = to >= gridCols - 1
+                          ? viewSize.width()
+                          : std::min(viewSize.width(), int(std::ceil(double(to + 1) * cell.width())));
+    if (right <= left)
+        return {};
+    return QRect(left, band.top(), right - left, band.height());
+}
+
 } // namespace pictavo::term

@@ -17,6 +17,13 @@ struct RowRepaintArea {
     // after a full invalidation); `gridRows` the terminal's height; `viewSize` in points.
     static QRect of(std::optional<std::pair<std::int64_t, std::int64_t>> rows,
                     std::int64_t gridRows, QSizeF cell, QSize viewSize);
+
+    // Columns `first`…`last` (inclusive) of one screen row, widened by `margin` cells on each
+    // side for glyphs and strokes that reach into their neighbours; a span that reaches the
+    // last column takes the strip right of the grid too. Empty when `first > last`.
+    static QRect ofColumns(std::int64_t row, std::int64_t first, std::int64_t last,
+                           std::int64_t margin, std::int64_t gridRows, std::int64_t gridCols,
+                           QSizeF cell, QSize viewSize);
 };
 
 } // namespace pictavo::term

@@ -61,6 +61,24 @@ namespace {
 // The scroll bar's range: positions 0…1 in these steps.
 constexpr int scrollerSteps = 10'000;
 
+// Cells on each side of a changed cell drawn with it: an italic glyph, an undercurl or a
+// ligature of the changed cell may reach into them.
+constexpr std::int64_t overhangColumns = 2;
+
+// The line of live screen row `row` when it is drawn cell by cell at single size without
+// images, so that its cells alone say what it shows; otherwise nothing.
+const BufferLine *plainLine(Terminal &terminal, std::int64_t row) {
+    Buffer &b = terminal.activeBuffer();
+    const std::int64_t index = b.yBase() + row;
+    if (row < 0 || row >= terminal.rows() || index < 0 || index >= b.lines().count())
+        return nullptr;
+    const BufferLine &line = b.lines()[index];
+    if (line.renderMode() != BufferLine::RenderLineMode::single ||
+        (line.images() && !line.images()->empty()))
+        return nullptr;
+    return &line;
+}
+
 QFont defaultTerminalFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
@@ -306,28 +324,74 @@ void TerminalView::outputUpdate() {
     const QRect area = outputArea();
     // The echo of a key is drawn and shown at once, not after the other work waiting for the
     // main thread (another terminal's output among it).
-    if (binding_->display().echoExpected() && isVisible() && !gpu_)
+    if (binding_->display().echoExpected() && isVisible() && !gpu_) {
         repaint(area);
-    else
+        readyForNextEchoWhenIdle();
+    } else {
         update(area);
+    }
+}
+
+void TerminalView::readyForNextEchoWhenIdle() {
+    // The echo just flushed makes the next key's paint of the same cells wait for the X server
+    // first. That wait is taken now, once the main thread has nothing else to do, instead of
+    // on the next key's way to its echo.
+    if (std::exchange(readyQueued_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        readyQueued_ = false;
+        if (!gpu_ && caret_)
+            readyBackingStoreForEcho(*this, caret_->geometry());
+    });
 }
 
 QRect TerminalView::outputArea() {
     // Hover highlights, scrolling and selections change the picture outside the rows the
     // program wrote: those updates draw the whole view.
     const bool whole = std::exchange(wholeViewStale_, false);
-    const auto rows = binding_->host().stateLock().withLock(
-        [&]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
-            Terminal &t = binding_->terminal();
-            const auto changed = t.takeUpdateRange();
-            const Buffer &b = t.activeBuffer();
-            // Rows are counted from the live screen: a view scrolled into the history shows
-            // other lines there.
-            if (whole || b.yDisp() != b.yBase() || selection_->active())
-                return std::nullopt;
-            return changed;
-        });
-    return RowRepaintArea::of(rows, terminal().rows(), cell_, size());
+    struct Damage {
+        std::optional<std::pair<std::int64_t, std::int64_t>> rows;
+        std::optional<PaintedRowCells::Columns> columns;
+    };
+    const Damage damage = binding_->host().stateLock().withLock([&]() -> Damage {
+        Terminal &t = binding_->terminal();
+        const auto changed = t.takeUpdateRange();
+        const Buffer &b = t.activeBuffer();
+        // Rows are counted from the live screen: a view scrolled into the history shows
+        // other lines there.
+        if (whole || b.yDisp() != b.yBase() || selection_->active())
+            return {};
+        if (!changed || changed->first != changed->second || changed->first < 0 ||
+            changed->first >= t.rows())
+            return {changed, std::nullopt};
+        // One row changed alone, as by a key's echo: only the cells that differ from what was
+        // painted there are drawn again. Rows holding images or drawn at double size are drawn
+        // whole.
+        const BufferLine *line = plainLine(t, changed->first);
+        if (!line)
+            return {changed, std::nullopt};
+        return {changed,
+                paintedRow_.changed(changed->first, resolveRenderCells(t, *line, b.cols()))};
+    });
+    if (damage.columns)
+        return RowRepaintArea::ofColumns(damage.rows->first, damage.columns->first,
+                                         damage.columns->last, overhangColumns, terminal().rows(),
+                                         terminal().cols(), cell_, size());
+    return RowRepaintArea::of(damage.rows, terminal().rows(), cell_, size());
+}
+
+void TerminalView::notePaintedRow(const QRegion &region) {
+    const auto row = paintedRow_.row();
+    if (!row)
+        return;
+    Terminal &t = binding_->terminal();
+    const Buffer &b = t.activeBuffer();
+    const BufferLine *line = b.yDisp() == b.yBase() ? plainLine(t, *row) : nullptr;
+    if (!line) {
+        paintedRow_.forget();
+        return;
+    }
+    paintedRow_.painted(region, cell_, resolveRenderCells(t, *line, b.cols()));
 }
 
 void TerminalView::updateCaret() {
@@ -373,6 +437,7 @@ void TerminalView::paintEvent(QPaintEvent *event) {
         contents_.drawTerminalContents(
             painter, event->rect(), size(),
             ContentsSource::live(binding_->terminal(), binding_->style().rows()));
+        notePaintedRow(event->region());
     });
 }
 
@@ -771,6 +836,11 @@ void TerminalView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TerminalView::endSelectionAfterKey() {
+    // With the host idle, every selection change asked for has been made: no selection now means
+    // nothing to end. Waking the host for nothing would also keep the key's echo, arriving
+    // meanwhile, from being parsed on the thread that reads it.
+    if (!binding_->host().isParserBusy() && !selectionActive())
+        return;
     binding_->host().submitUser([this] {
         if (!selection_->active())
             return;

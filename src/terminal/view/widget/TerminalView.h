@@ -10,6 +10,7 @@
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/gpu/GpuFramePass.h"
 #include "terminal/view/widget/MouseInput.h"
+#include "terminal/view/widget/PaintedRowCells.h"
 #include "terminal/view/widget/ProgressReportState.h"
 
 #include <QFont>
@@ -223,9 +224,14 @@ private:
     void updateScroller();
     void scrollerMoved(int value);
     void displayUpdate();
-    // After program output: repaints the rows it changed.
+    // After program output: repaints the rows it changed; in a row changed alone, the columns.
     void outputUpdate();
     QRect outputArea();
+    // After an echo is shown: readies the window's backing store for the next one when the main
+    // thread is idle.
+    void readyForNextEchoWhenIdle();
+    // Under the host lock, in a paint of `region`: what it drew in the row whose cells are kept.
+    void notePaintedRow(const QRegion &region);
     void updateCaret();
     void setFocusState(bool focused);
     void ensureCaretIsVisible();
@@ -279,6 +285,9 @@ private:
     QSizeF cell_;
     // Something besides the program's rows changed: the next output update draws everything.
     bool wholeViewStale_ = false;
+    // The cells last painted in the row output changes alone (a key's echo). Under the host lock.
+    PaintedRowCells paintedRow_;
+    bool readyQueued_ = false;
     double lineSpacing_ = 1;
     double scale_ = 1;
     QScrollBar *scroller_ = nullptr;
