@@ -22,7 +22,7 @@ struct TextRun {
 
 // Cells of one width: each glyph of the runs takes one slot of `columnWidth` columns. A
 // `cluster` segment is one cell whose text is several code points (a letter and its combining
-// marks): its single run fills that one slot, each glyph where the shaper put it.
+// marks): all glyphs of its single run are set in that one slot.
 struct ViewLineSegment {
     std::int64_t column = 0;
     std::int64_t columnWidth = 1;

@@ -395,10 +395,9 @@ void TerminalContentsPainter::placeCluster(RowTextRun &out, const ShapedRun &sha
             double x = baseLeft + offset.x();
             const double advance =
                 i < std::size_t(advances.size()) ? advances[qsizetype(i)].x() : 0;
-            if (&piece != basePiece || i > 0) {
-                if (advance > 0)
-                    x = slotLeft + (slotWidth - advance * fit.scale) / 2;
-            }
+            const bool isBase = &piece == basePiece && i == 0;
+            if (!isBase && advance > 0)
+                x = slotLeft + (slotWidth - advance * fit.scale) / 2;
             const QPointF draw(x, baseline - fit.dy + offset.y());
             placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i], snapped(draw), fit.scale, column,
                                           columnWidth});
