@@ -46,6 +46,13 @@ struct RowAssembly {
         flush();
         segment.runs.push_back(TextRun{text, style});
     }
+    // A cell of several code points as a segment of its own, so that its marks stay in its
+    // slot; the next cell opens a new segment.
+    void appendCluster(std::int64_t column, std::int64_t columnWidth, const QString &text,
+                       const TextRunStyle &style) {
+        closeSegment();
+        info.segments.push_back(ViewLineSegment{column, columnWidth, {TextRun{text, style}}, true});
+    }
 };
 
 } // namespace
@@ -172,10 +179,16 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
             previousPlaceholder = std::move(placeholder);
             previousPlaceholderAttribute = cell.attribute;
         } else {
-            out.pending +=
+            QString text =
                 QString::fromUcs4(cell.character.data(), qsizetype(cell.character.size()));
-            if (prefersTextPresentation(cell.character))
-                out.pending += QChar(textPresentationSelector);
+            const bool selector = prefersTextPresentation(cell.character);
+            if (selector)
+                text += QChar(textPresentationSelector);
+            // Marks and selectors may be glyphs of their own, which must not take slots.
+            if (cell.character.size() > 1 || selector)
+                out.appendCluster(c, s, text, style);
+            else
+                out.pending += text;
             previousPlaceholder.reset();
             previousPlaceholderAttribute.reset();
         }

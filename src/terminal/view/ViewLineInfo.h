@@ -5,6 +5,7 @@
 #include "terminal/view/TextRunStyle.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,11 +20,20 @@ struct TextRun {
     bool operator==(const TextRun &) const = default;
 };
 
-// Cells of one width: each glyph of the runs takes one slot of `columnWidth` columns.
+// Cells of one width: each glyph of the runs takes one slot of `columnWidth` columns. A
+// `cluster` segment is one cell whose text is several code points (a letter and its combining
+// marks): all glyphs of its single run are set in that one slot.
 struct ViewLineSegment {
     std::int64_t column = 0;
     std::int64_t columnWidth = 1;
     std::vector<TextRun> runs;
+    bool cluster = false;
+
+    // The slots a run of `glyphCount` glyphs of this segment fills.
+    std::int64_t slotCount(std::size_t glyphCount) const {
+        return cluster ? std::min<std::int64_t>(std::int64_t(glyphCount), 1)
+                       : std::int64_t(glyphCount);
+    }
 };
 
 // A box-drawing, powerline or block-element cell the view draws itself so that it joins its

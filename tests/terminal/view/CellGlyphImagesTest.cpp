@@ -49,7 +49,8 @@ const DrawCase drawCases[] = {
     // Ink past the row's top or bottom, or across many cells, over its neighbours' own
     // backgrounds.
     {"overflowing", "\x1b[41m\x1b[K\r\n\x1b[0m"
-                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbd" "ab "
+                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbd"
+                    "ab "
                     "Yy\xcc\x83\xcc\x83 q\x1b[44mjW\x1b[0mWj"
                     "\r\n\x1b[42m\x1b[K\x1b[0m"},
     {"underlined", "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
@@ -60,6 +61,7 @@ const DrawCase drawCases[] = {
     {"selected", "a selection over words, wide 界語 and ┼", true},
     {"inverse", "\x1b[7minverse\x1b[0m \x1b[7;31mred inverse\x1b[0m"},
     {"faint", "\x1b[2mfaint text\x1b[0m \x1b[2;33mfaint yellow\x1b[0m"},
+    {"marks", "an\u0332\u0332d cafe\u0301 \u0332x \u65e5\u0301 \x1b[44mo\u0308\u0323\x1b[0m end"},
 };
 
 TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {

@@ -176,7 +176,40 @@ TEST_F(RowBuilderTest, WideFontForWideCellsAndEnclosedAlphanumerics) {
 TEST_F(RowBuilderTest, TextPresentationCharactersCarryTheSelector) {
     // U+2603 SNOWMAN is an emoji drawn as text unless asked otherwise.
     const ViewLineInfo info = builder.build(0, {cell(0x2603), cell(U'a')}, std::nullopt, 2);
-    EXPECT_EQ(info.segments.at(0).runs.at(0).text, QString::fromUcs4(U"\u2603\uFE0Ea"));
+    EXPECT_EQ(info.segments.at(0).runs.at(0).text, QString::fromUcs4(U"\u2603\uFE0E"));
+    EXPECT_TRUE(info.segments.at(0).cluster);
+}
+
+// Combining marks may be glyphs of their own: a cell of several code points is a one-cell
+// segment, and the cells around it keep sharing runs.
+TEST_F(RowBuilderTest, CellsOfSeveralCodePointsAreSegmentsOfTheirOwn) {
+    auto marked = [](std::u32string character, std::int8_t width = 1) {
+        RenderCell out = cell(character[0], width);
+        out.character = std::move(character);
+        return out;
+    };
+    const std::vector<RenderCell> cells = {
+        cell(U'a'), cell(U'b'), marked(U"n\u0332\u0332"), cell(U'c'), marked(U"\u65e5\u0301", 2),
+        cell(0, 0), cell(U'd'), marked(U"e\u0301")};
+    const ViewLineInfo info = builder.build(0, cells, std::nullopt, 8);
+    struct Expected {
+        std::int64_t column, width;
+        QString text;
+        bool cluster;
+    };
+    const Expected expected[] = {
+        {0, 1, "ab", false}, {2, 1, QString::fromUcs4(U"n\u0332\u0332"), true},
+        {3, 1, "c", false},  {4, 2, QString::fromUcs4(U"\u65e5\u0301"), true},
+        {6, 1, "d", false},  {7, 1, QString::fromUcs4(U"e\u0301"), true}};
+    ASSERT_EQ(info.segments.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(info.segments[i].column, expected[i].column);
+        EXPECT_EQ(info.segments[i].columnWidth, expected[i].width);
+        EXPECT_EQ(info.segments[i].cluster, expected[i].cluster);
+        ASSERT_EQ(info.segments[i].runs.size(), 1u);
+        EXPECT_EQ(info.segments[i].runs[0].text, expected[i].text);
+    }
 }
 
 TEST_F(RowBuilderTest, PlaceholderCellsContinueAcrossTheRowAndDrawAsSpaces) {

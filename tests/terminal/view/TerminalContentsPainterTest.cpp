@@ -192,3 +192,61 @@ TEST(TerminalContentsPainter, CopiedRowsDrawLikeTheLiveBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+// A cell of several code points is drawn in its own cell: the row differs from the same row
+// without the extra code points only there, whether glyphs are copied or drawn by Qt.
+TEST(TerminalContentsPainter, CellOfSeveralCodePointsStaysInItsOwnCell) {
+    const struct {
+        const char *name;
+        std::string marked, plain;
+        int column, width; // the cell holding the extra code points
+        // A font whose marks have no advance and are placed over the base by the shaper,
+        // drawn in cells wide enough for its letters.
+        const char *markPlacingFamily = nullptr;
+    } cases[] = {
+        {"two combining low lines", "an\u0332\u0332d xyz", "and xyz", 1, 1},
+        {"underlined marks", "\x1b[4man\u0332\u0332d\x1b[0m xyz", "\x1b[4mand\x1b[0m xyz", 1, 1},
+        {"marks on a coloured cell", "a\x1b[44me\u0301\u0323\x1b[0mb xyz", "a\x1b[44me\x1b[0mb xyz",
+         1, 1},
+        {"a mark on a wide character", "a\u65e5\u0301b xyz", "a\u65e5b xyz", 1, 2},
+        {"a mark in the last column", "abcdefghin\u0332", "abcdefghin", 9, 1},
+        {"an emoji drawn as text", "a\u2603b xyz", "a b xyz", 1, 1},
+        {"marks placed by the shaper", "an\u0301\u0323d xyz", "and xyz", 1, 1, "DejaVu Sans"},
+    };
+    for (const auto &c : cases)
+        for (bool copies : {true, false})
+            for (double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(testing::Message() << c.name << (copies ? ", copied" : ", drawn")
+                                                << " at scale " << scale);
+                DrawnTerminal marked(10, 1, scale), plain(10, 1, scale);
+                for (DrawnTerminal *t : {&marked, &plain}) {
+                    t->painter.cellGlyphImages = copies;
+                    if (!c.markPlacingFamily)
+                        continue;
+                    QFont font = pictavo::term::test::dejaVuMono();
+                    font.setFamily(c.markPlacingFamily);
+                    t->painter.setFonts(TerminalFontSet::of(font));
+                    t->painter.setCell(QSizeF(14, t->painter.cell().height()), scale);
+                }
+                marked.terminal.feed(c.marked);
+                plain.terminal.feed(c.plain);
+                const QImage image = marked.render();
+                const QRect area = differingArea(image, plain.render());
+                if (area.isEmpty()) {
+                    ADD_FAILURE() << "the extra code points drew nothing";
+                    continue;
+                }
+                const double cw = marked.painter.cell().width() * scale;
+                // A pixel of antialiasing either side.
+                EXPECT_GE(area.left(), int(std::floor(c.column * cw)) - 1);
+                EXPECT_LE(area.right(), int(std::ceil((c.column + c.width) * cw)) + 1);
+                if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+                    image.save(QString("%1/cluster-cell-%2-%3.png")
+                                   .arg(QString::fromLocal8Bit(dir), c.name)
+                                   .arg(scale));
+            }
+}
+
+} // namespace

@@ -229,10 +229,10 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
             const auto &shaped = rowShapes_[shapeIndex++];
             if (!shaped)
                 continue;
-            const std::size_t glyphs = shaped->glyphCount;
+            const std::int64_t filled = segment.slotCount(shaped->glyphCount);
             const std::int64_t start = segment.column + counter * segment.columnWidth;
-            const std::int64_t end = start + std::int64_t(glyphs) * segment.columnWidth;
-            counter += std::int64_t(glyphs);
+            const std::int64_t end = start + filled * segment.columnWidth;
+            counter += filled;
             const QColor color = run.style.selectionBackground.value_or(run.style.background);
             if (!color.isValid() || end <= start)
                 continue;
@@ -259,7 +259,6 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double cw = cell_.width();
     const double baseline = rowTop + cell_.height() - baselineRise_;
-    auto snap = [this](double v) { return std::round(v * scale_) / scale_; };
 
     // Where every glyph of the row goes, in the order the glyphs are drawn.
     placed_.clear();
@@ -282,31 +281,34 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
             out.run = &run;
             out.firstGlyph = placed_.size();
             out.grid.clear();
-            std::size_t index = 0;
-            for (const ShapedRun::Piece &piece : shaped->pieces) {
-                for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
-                    const QPointF natural = piece.positions[i];
-                    const std::int64_t column =
-                        runStart + std::int64_t(index) * segment.columnWidth;
-                    const QPointF at(cw * double(column), baseline + natural.y());
-                    out.grid.push_back(QPointF(at.x(), baseline));
-                    QPointF draw = at;
-                    double glyphScale = 1;
-                    if (segment.columnWidth >= 2 && wideRunNaturalFlow) {
-                        draw.setX(
-                            std::min(at.x(), cw * double(segment.column) + runPen + natural.x()));
-                    } else if (segment.columnWidth >= 2) {
-                        const GlyphSlotFit fit =
-                            fitGlyph(piece, piece.glyphs[i], segment.columnWidth);
-                        draw += QPointF(fit.dx, -fit.dy);
-                        glyphScale = fit.scale;
+            if (segment.cluster) {
+                placeCluster(out, *shaped, runStart, segment.columnWidth, baseline);
+            } else {
+                std::size_t index = 0;
+                for (const ShapedRun::Piece &piece : shaped->pieces) {
+                    for (std::size_t i = 0; i < piece.glyphs.size(); ++i, ++index) {
+                        const QPointF natural = piece.positions[i];
+                        const std::int64_t column =
+                            runStart + std::int64_t(index) * segment.columnWidth;
+                        const QPointF at(cw * double(column), baseline + natural.y());
+                        out.grid.push_back(QPointF(at.x(), baseline));
+                        QPointF draw = at;
+                        double glyphScale = 1;
+                        if (segment.columnWidth >= 2 && wideRunNaturalFlow) {
+                            draw.setX(std::min(at.x(),
+                                               cw * double(segment.column) + runPen + natural.x()));
+                        } else if (segment.columnWidth >= 2) {
+                            const GlyphSlotFit fit =
+                                fitGlyph(piece, piece.glyphs[i], segment.columnWidth);
+                            draw += QPointF(fit.dx, -fit.dy);
+                            glyphScale = fit.scale;
+                        }
+                        placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i], snapped(draw),
+                                                      glyphScale, column, segment.columnWidth});
                     }
-                    placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i],
-                                                  QPointF(snap(draw.x()), snap(draw.y())),
-                                                  glyphScale, column, segment.columnWidth});
                 }
             }
-            counter += std::int64_t(shaped->glyphCount);
+            counter += segment.slotCount(shaped->glyphCount);
             out.endGlyph = placed_.size();
             out.strokes =
                 RunDecorations::strokes(run.style, out.grid, cw, decorationOf(RunFace::normal),
@@ -359,6 +361,48 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
         RunDecorations::drawRunAttributes(painter, run.strokes);
     }
     painter.restore();
+}
+
+void TerminalContentsPainter::placeCluster(RowTextRun &out, const ShapedRun &shaped,
+                                           std::int64_t column, std::int64_t columnWidth,
+                                           double baseline) {
+    const ShapedRun::Piece *basePiece = nullptr;
+    for (const ShapedRun::Piece &piece : shaped.pieces)
+        if (!piece.glyphs.empty()) {
+            basePiece = &piece;
+            break;
+        }
+    if (!basePiece)
+        return;
+    const double slotLeft = cell_.width() * double(column);
+    const double slotWidth = cell_.width() * double(columnWidth);
+    out.grid.push_back(QPointF(slotLeft, baseline));
+    // The base glyph sits where a glyph alone in the slot would, scaled with it into a wide
+    // slot. A mark without an advance of its own keeps the shaper's offset from the base.
+    // Monospaced fonts often give marks a whole cell's advance with the ink centred in it
+    // (meant to be struck over the base): the shaper then sets them in the cells after the
+    // base, so they are centred in the base's slot instead.
+    const QPointF base = basePiece->positions.front();
+    GlyphSlotFit fit;
+    if (columnWidth >= 2 && !wideRunNaturalFlow)
+        fit = fitGlyph(*basePiece, basePiece->glyphs.front(), columnWidth);
+    const double baseLeft = slotLeft + fit.dx;
+    for (const ShapedRun::Piece &piece : shaped.pieces) {
+        const auto advances = piece.font.advancesForGlyphIndexes(
+            QList<quint32>(piece.glyphs.begin(), piece.glyphs.end()));
+        for (std::size_t i = 0; i < piece.glyphs.size(); ++i) {
+            const QPointF offset = (piece.positions[i] - QPointF(base.x(), 0)) * fit.scale;
+            double x = baseLeft + offset.x();
+            const double advance =
+                i < std::size_t(advances.size()) ? advances[qsizetype(i)].x() : 0;
+            const bool isBase = &piece == basePiece && i == 0;
+            if (!isBase && advance > 0)
+                x = slotLeft + (slotWidth - advance * fit.scale) / 2;
+            const QPointF draw(x, baseline - fit.dy + offset.y());
+            placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i], snapped(draw), fit.scale, column,
+                                          columnWidth});
+        }
+    }
 }
 
 void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLineInfo &info,
@@ -503,6 +547,10 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         }
     }
     painter.setWorldTransform(world);
+}
+
+QPointF TerminalContentsPainter::snapped(QPointF p) const {
+    return QPointF(std::round(p.x() * scale_) / scale_, std::round(p.y() * scale_) / scale_);
 }
 
 GlyphSlotFit TerminalContentsPainter::fitGlyph(const ShapedRun::Piece &piece, quint32 glyph,

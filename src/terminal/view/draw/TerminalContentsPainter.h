@@ -135,6 +135,11 @@ private:
         std::vector<QPointF> grid;
         std::vector<DecorationStroke> strokes;
     };
+    // `p` on whole device pixels.
+    QPointF snapped(QPointF p) const;
+    // The glyphs of a cluster run into the one slot at `column`, at their shaped offsets.
+    void placeCluster(RowTextRun &out, const ShapedRun &shaped, std::int64_t column,
+                      std::int64_t columnWidth, double baseline);
     // `copies`: glyphs may be copied from kept pictures (their cells show only backgrounds,
     // box drawings and block elements when the text comes).
     void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop, bool copies);
