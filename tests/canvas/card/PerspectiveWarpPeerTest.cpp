@@ -14,6 +14,9 @@ namespace {
 // Bands and a ring: edges in every direction for the resampler to get right.
 QImage texture(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    // The stripes leave gaps: without a fill they would show whatever the allocator handed over,
+    // which changes with the tests run before (a red there fails the red-border check).
+    img.fill(QColor(235, 235, 235));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     for (int x = 0; x < w; x += 20)
