@@ -16,6 +16,11 @@ namespace pictavo::imaging {
 // state cleared (see VectorState.h).
 void forEachBand(int rows, int minRows, const std::function<void(int first, int end)> &body);
 
+// Calls body(k) once for each k in 0 … count − 1, on the calling thread and the threads of Qt's
+// global pool, as forEachBand does with its bands (the same claiming, the same rethrow). For
+// work already cut into pieces, where each piece must write only what is its own.
+void forEachPiece(int count, const std::function<void(int piece)> &body);
+
 // The number of bands forEachBand would use for `rows`.
 int bandCount(int rows, int minRows);
 

@@ -421,7 +421,7 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
     ASSERT_TRUE(repaintWaitForPaint(regions, 0));
 
     SliderDrag drag(view);
-    const std::int64_t fieldsBefore = GlyphRingField::computedOnThisThread();
+    const std::int64_t fieldsBefore = GlyphRingField::fieldsComputed();
     std::int64_t fieldsAfterFirst = 0;
     for (double width : {2.0, 3.5, 5.0, 7.0, 9.0}) {
         const int paintsBefore = regions.paints;
@@ -429,13 +429,13 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
         ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << width;
         QApplication::processEvents();
         if (width == 2.0)
-            fieldsAfterFirst = GlyphRingField::computedOnThisThread();
+            fieldsAfterFirst = GlyphRingField::fieldsComputed();
         EXPECT_EQ(repaintShownAgainstFull(view), 0) << width;
     }
     view.removeEventFilter(&regions);
     EXPECT_DOUBLE_EQ(view.document().annotations()[2].outlineWidth, 9);
     EXPECT_EQ(fieldsAfterFirst - fieldsBefore, 3) << "one field for each selected text";
-    EXPECT_EQ(GlyphRingField::computedOnThisThread(), fieldsAfterFirst)
+    EXPECT_EQ(GlyphRingField::fieldsComputed(), fieldsAfterFirst)
         << "a later step worked out a glyph field again";
 }
 
