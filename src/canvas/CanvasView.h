@@ -232,6 +232,8 @@ public:
     // cores this process may use, at most four, unless set; 1 draws on the painting thread).
     int paintThreads() const;
     void setPaintThreads(int threads);
+    // Bands drawn by repaints over the edit backdrop so far, for tests that a paint was split.
+    std::int64_t bandsDrawn() const { return bandsDrawn_; }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -349,6 +351,7 @@ private:
     QImage frame_;
     std::int64_t annotationsDrawn_ = 0;
     int paintThreads_ = 0; // 0: as many as paintThreads() finds
+    std::int64_t bandsDrawn_ = 0;
     ShownDocument shownNow() const;
     // Asks for `area` of the canvas and its chrome to be painted again.
     void repaintArea(const QRect &area);

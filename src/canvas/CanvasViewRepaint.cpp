@@ -324,6 +324,7 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
         renderer.draw(p, options);
         drawn[std::size_t(k)] = renderer.drawnIndices();
     };
+    bandsDrawn_ += bands;
     if (bands == 1) {
         drawBand(0);
     } else {

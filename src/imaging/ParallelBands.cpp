@@ -70,6 +70,9 @@ void forEachPiece(int count, const std::function<void(int piece)> &body) {
     auto job = std::make_shared<Job>();
     job->body = &body;
     job->pieces = count;
+    // Published with release, so that whatever the caller wrote before is seen by each thread
+    // that claims a piece, whatever means the pool hands its tasks over with.
+    job->next.store(0, std::memory_order_release);
     QThreadPool *pool = QThreadPool::globalInstance();
     for (int b = 1; b < job->pieces; ++b)
         pool->start([job] { job->work(); });
