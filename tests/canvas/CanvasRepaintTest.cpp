@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -759,12 +760,13 @@ std::vector<BandScene> bandScenes() {
 struct BandRun {
     std::vector<QImage> shown;
     int differingFromFull = 0;
-    std::int64_t bands = 0;
+    std::int64_t fewestBands = std::numeric_limits<std::int64_t>::max(); // of a step
 };
 
 BandRun runBandScene(const BandScene &scene, int threads) {
     BandRun run;
-    const auto owned = repaintPlainView(QSize(380, 340), scene.annotations, scene.selection);
+    // Wide enough that a step repaints its areas, not the whole widget.
+    const auto owned = repaintPlainView(QSize(760, 560), scene.annotations, scene.selection);
     CanvasView &view = *owned;
     view.setPaintThreads(threads);
     RepaintRegions regions;
@@ -773,16 +775,16 @@ BandRun runBandScene(const BandScene &scene, int threads) {
         return run;
     }
     SliderDrag drag(view);
-    const std::int64_t bandsBefore = view.bandsDrawn();
     for (double value : scene.values) {
+        const std::int64_t bandsBefore = view.bandsDrawn();
         if (!repaintStep(regions, [&] { drag.move(scene.control, value); })) {
             run.differingFromFull = -1;
             break;
         }
+        run.fewestBands = std::min(run.fewestBands, view.bandsDrawn() - bandsBefore);
         run.shown.push_back(view.screen()->grabWindow(view.winId()).toImage());
         run.differingFromFull += repaintShownAgainstFull(view);
     }
-    run.bands = view.bandsDrawn() - bandsBefore;
     view.removeEventFilter(&regions);
     return run;
 }
@@ -802,8 +804,7 @@ TEST(CanvasViewRepaint, BandedStepsShowTheSingleThreadedPaint) {
             const BandRun banded = runBandScene(scene, threads);
             EXPECT_EQ(banded.differingFromFull, 0) << scene.name << " on " << threads;
             // Every step was split: the edit's areas are tall enough for each thread.
-            EXPECT_GE(banded.bands, std::int64_t(threads * scene.values.size()))
-                << scene.name << " on " << threads;
+            EXPECT_EQ(banded.fewestBands, threads) << scene.name;
             ASSERT_EQ(banded.shown.size(), single.shown.size()) << scene.name;
             for (std::size_t k = 0; k < single.shown.size(); ++k)
                 EXPECT_TRUE(banded.shown[k] == single.shown[k])
