@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -38,6 +39,20 @@ constexpr int maxPaintThreads = 4;
 constexpr int minPaintBandRows = 24;
 
 // Whether drawing `region` of `widget` is better done as drawing all of it.
+// The threads that draw the bands of repaints besides the painting thread. Not Qt's global
+// pool: a band waits for another holding the card's images, which may be waiting for Qt's
+// image scaling fanned out into the global pool; bands blocked there would starve it.
+QThreadPool &paintBandPool() {
+    // Kept to the end of the process: destroyed after the application object, it would wait
+    // on threads Qt has already let go.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(maxPaintThreads - 1);
+        return made;
+    }();
+    return *pool;
+}
+
 bool repaintAsWhole(const QRegion &region, const QRect &widget) {
     long long area = 0;
     for (const QRect &r : region)
@@ -328,7 +343,7 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
     if (bands == 1) {
         drawBand(0);
     } else {
-        imaging::forEachPiece(bands, drawBand);
+        imaging::forEachPiece(bands, drawBand, &paintBandPool());
         caches_.knockoutLayers.endPass();
     }
     // An annotation across several bands is drawn in each of them, but counts as drawn once.

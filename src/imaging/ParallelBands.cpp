@@ -64,7 +64,7 @@ void forEachBand(int rows, int minRows, const std::function<void(int first, int 
     });
 }
 
-void forEachPiece(int count, const std::function<void(int piece)> &body) {
+void forEachPiece(int count, const std::function<void(int piece)> &body, QThreadPool *pool) {
     if (count <= 0)
         return;
     auto job = std::make_shared<Job>();
@@ -73,7 +73,8 @@ void forEachPiece(int count, const std::function<void(int piece)> &body) {
     // Published with release, so that whatever the caller wrote before is seen by each thread
     // that claims a piece, whatever means the pool hands its tasks over with.
     job->next.store(0, std::memory_order_release);
-    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool)
+        pool = QThreadPool::globalInstance();
     for (int b = 1; b < job->pieces; ++b)
         pool->start([job] { job->work(); });
     job->work();
