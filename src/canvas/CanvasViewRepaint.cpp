@@ -43,8 +43,8 @@ constexpr int minPaintBandRows = 24;
 // pool: a band waits for another holding the card's images, which may be waiting for Qt's
 // image scaling fanned out into the global pool; bands blocked there would starve it.
 QThreadPool &paintBandPool() {
-    // Kept to the end of the process: destroyed after the application object, it would wait
-    // on threads Qt has already let go.
+    // Made once and kept for the life of the process: never destroyed, so no static
+    // destructor joins its threads after the application object is gone.
     static QThreadPool *const pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(maxPaintThreads - 1);
