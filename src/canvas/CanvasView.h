@@ -228,6 +228,12 @@ public:
     std::int64_t editBackdropPixels() const { return editBackdrop_.restoredPixels(); }
     // Knockout group layers composed to be kept between the steps of a drag, for tests.
     std::int64_t knockoutLayersMade() const { return caches_.knockoutLayers.made(); }
+    // The threads a repaint of the areas an edit wrote is drawn on, each a band of rows (the
+    // cores this process may use, at most four, unless set; 1 draws on the painting thread).
+    int paintThreads() const;
+    void setPaintThreads(int threads);
+    // Bands drawn by repaints over the edit backdrop so far, for tests that a paint was split.
+    std::int64_t bandsDrawn() const { return bandsDrawn_; }
 
     // --- Keyboard commands (see KeyCommands)
     using ZoomAction = CommandAction::Zoom;
@@ -344,6 +350,8 @@ private:
     // The widget's picture in device pixels: a paint draws the areas asked for into it.
     QImage frame_;
     std::int64_t annotationsDrawn_ = 0;
+    int paintThreads_ = 0; // 0: as many as paintThreads() finds
+    std::int64_t bandsDrawn_ = 0;
     ShownDocument shownNow() const;
     // Asks for `area` of the canvas and its chrome to be painted again.
     void repaintArea(const QRect &area);
@@ -374,6 +382,12 @@ private:
     // renderer's passes and the typed text over them, or the typed text over the backdrop when
     // nothing under it changed since.
     void drawFrame(QRegion region, bool whole);
+    // The renderer's passes over `region` within the pass's bands, each drawn into frame_ by a
+    // renderer of its own, on threads of its own when there are several.
+    void drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+                       const std::function<void(QPainter &, const QRegion &)> &begin,
+                       const std::function<QRectF(const QRect &)> &toCanvas,
+                       const CanvasRenderer::Options &common);
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

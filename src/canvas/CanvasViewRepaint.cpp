@@ -5,12 +5,17 @@
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/render/PaintBands.h"
 #include "canvas/render/RepaintDamage.h"
+#include "imaging/ParallelBands.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace pictavo {
 
@@ -27,7 +32,27 @@ constexpr double repaintWholeShare = 0.5;
 // for, the first time its picture below is taken (see EditBackdrop::slackFor).
 constexpr int editBackdropSlack = 16;
 
+// The threads a repaint is drawn on at most, and the fewest widget rows worth a thread of
+// their own: beyond these, waking another thread and drawing the steps that cross the bands'
+// edges once more cost more than the pixels it takes over.
+constexpr int maxPaintThreads = 4;
+constexpr int minPaintBandRows = 24;
+
 // Whether drawing `region` of `widget` is better done as drawing all of it.
+// The threads that draw the bands of repaints besides the painting thread. Not Qt's global
+// pool: a band waits for another holding the card's images, which may be waiting for Qt's
+// image scaling fanned out into the global pool; bands blocked there would starve it.
+QThreadPool &paintBandPool() {
+    // Made once and kept for the life of the process: never destroyed, so no static
+    // destructor joins its threads after the application object is gone.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(maxPaintThreads - 1);
+        return made;
+    }();
+    return *pool;
+}
+
 bool repaintAsWhole(const QRegion &region, const QRect &widget) {
     long long area = 0;
     for (const QRect &r : region)
@@ -149,6 +174,15 @@ void CanvasView::forgetChangedBelow(const ShownDocument &now) {
     }
 }
 
+int CanvasView::paintThreads() const {
+    return paintThreads_ > 0 ? paintThreads_
+                             : std::clamp(QThread::idealThreadCount(), 1, maxPaintThreads);
+}
+
+void CanvasView::setPaintThreads(int threads) {
+    paintThreads_ = std::clamp(threads, 0, maxPaintThreads);
+}
+
 void CanvasView::paintEvent(QPaintEvent *event) {
     const double dpr = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
@@ -202,14 +236,15 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
     const auto toCanvas = [m, origin](const QRect &r) {
         return QRectF(QPointF(r.topLeft()) / m - origin, QSizeF(r.size()) / m);
     };
-    // The painter for frame_ in canvas points, clipped to the region.
-    const auto begin = [&](QPainter &p) {
+    // A painter for frame_ in canvas points, clipped to `clip` (widget points).
+    const auto beginIn = [dpr, m, origin](QPainter &p, const QRegion &clip) {
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
-        p.setClipRegion(region);
+        p.setClipRegion(clip);
         p.scale(m, m);
         p.translate(origin);
     };
+    const auto begin = [&](QPainter &p) { beginIn(p, region); };
     std::optional<std::pair<ShownDocument, std::optional<std::int64_t>>> now;
     if (typing) {
         now.emplace(shownNow(), view_.editingSuppressedIndex);
@@ -236,31 +271,35 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
         for (EditBackdrop::Start &start : editStarts_)
             start.area = start.area.adjusted(-editBackdropSlack, -editBackdropSlack,
                                              editBackdropSlack, editBackdropSlack);
-        pass.emplace(editBackdrop_, frame_, dpr, region, std::move(editStarts_), toCanvas);
+        pass.emplace(editBackdrop_, frame_, dpr, region, std::move(editStarts_), toCanvas,
+                     paintBands(region, paintThreads(), minPaintBandRows));
     }
     editStarts_.clear();
     // The same passes, helpers and pixel operations as an export.
-    CanvasRenderer renderer(document_, view_, caches_, painters_);
-    {
+    CanvasRenderer::Options options;
+    options.magnification = m;
+    options.backingScale = dpr;
+    if (pass) {
+        drawEditBands(region, *pass, beginIn, toCanvas, options);
+        pass->finish();
+        if (!typing) {
+            QPainter p(&frame_);
+            begin(p);
+            text_->drawEditingDecor(p); // typed text at a scale the backdrop does not serve
+        }
+    } else {
+        CanvasRenderer renderer(document_, view_, caches_, painters_);
         QPainter p(&frame_);
         begin(p); // the draw starts with an opaque fill of its view bounds
-        CanvasRenderer::Options options;
-        options.magnification = m;
-        options.backingScale = dpr;
-        const QRect bounds = region.boundingRect();
-        options.viewBounds = toCanvas(bounds);
+        options.viewBounds = toCanvas(region.boundingRect());
         if (!whole)
             for (const QRect &r : region)
                 options.repaintAreas.push_back(toCanvas(r));
-        if (pass)
-            options.gate = &*pass;
         renderer.draw(p, options);
-        if (pass)
-            pass->finish();
         if (!typing)
             text_->drawEditingDecor(p); // typed text at a scale the backdrop does not serve
+        annotationsDrawn_ += renderer.annotationsDrawn();
     }
-    annotationsDrawn_ += renderer.annotationsDrawn();
     if (!typing)
         return;
     backdrop_.keep(frame_, region, dpr);
@@ -268,6 +307,56 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
     QPainter p(&frame_);
     begin(p);
     text_->drawEditingDecor(p);
+}
+
+void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+                               const std::function<void(QPainter &, const QRegion &)> &begin,
+                               const std::function<QRectF(const QRect &)> &toCanvas,
+                               const CanvasRenderer::Options &common) {
+    const int bands = int(pass.bandCount());
+    // Made here, so that the bands only read the document's shared entries.
+    document_.sharedAnnotations();
+    // Each band paints through an image of its own over frame_'s pixels: an image takes one
+    // painter at a time, and its bookkeeping is not for several threads.
+    uchar *const pixels = frame_.bits();
+    std::vector<std::vector<std::size_t>> drawn(static_cast<std::size_t>(bands));
+    const auto drawBand = [&](int k) {
+        const QRegion clip = region & pass.bandRect(std::size_t(k));
+        // An empty clip would be no clip at all; no piece of the pass lies in the band then.
+        if (clip.isEmpty())
+            return;
+        QImage target(pixels, frame_.width(), frame_.height(), frame_.bytesPerLine(),
+                      frame_.format());
+        QPainter p(&target);
+        begin(p, clip); // the draw starts with an opaque fill of its view bounds
+        CanvasRenderer::Options options = common;
+        options.viewBounds = toCanvas(clip.boundingRect());
+        for (const QRect &r : clip)
+            options.repaintAreas.push_back(toCanvas(r));
+        options.gate = &pass.gate(std::size_t(k));
+        options.band = bands > 1;
+        CanvasRenderer renderer(document_, view_, caches_, painters_);
+        renderer.draw(p, options);
+        drawn[std::size_t(k)] = renderer.drawnIndices();
+    };
+    bandsDrawn_ += bands;
+    if (bands == 1) {
+        drawBand(0);
+    } else {
+        imaging::forEachPiece(bands, drawBand, &paintBandPool());
+        caches_.knockoutLayers.endPass();
+    }
+    // An annotation across several bands is drawn in each of them, but counts as drawn once.
+    std::map<std::size_t, std::int64_t> times;
+    for (const std::vector<std::size_t> &band : drawn) {
+        std::map<std::size_t, std::int64_t> here;
+        for (std::size_t index : band)
+            ++here[index];
+        for (const auto &[index, n] : here)
+            times[index] = std::max(times[index], n);
+    }
+    for (const auto &[index, n] : times)
+        annotationsDrawn_ += n;
 }
 
 } // namespace pictavo

@@ -17,13 +17,13 @@ namespace pictavo::imaging {
 
 namespace {
 
-// One call's bands. The calling thread and the pool's threads claim bands from `next` until none
-// is left, so the call finishes even when the pool is busy with other work (the caller then does
-// every band itself). A pool thread that starts after the last band was claimed touches nothing
-// but this shared record.
+// One call's pieces. The calling thread and the pool's threads claim pieces from `next` until
+// none is left, so the call finishes even when the pool is busy with other work (the caller then
+// does every piece itself). A pool thread that starts after the last piece was claimed touches
+// nothing but this shared record.
 struct Job {
-    const std::function<void(int, int)> *body = nullptr;
-    int rows = 0, bands = 0;
+    const std::function<void(int)> *body = nullptr;
+    int pieces = 0;
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable finished;
@@ -31,19 +31,18 @@ struct Job {
     std::exception_ptr failure;
 
     void work() {
-        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+        for (int b = next.fetch_add(1); b < pieces; b = next.fetch_add(1)) {
             std::exception_ptr error;
             try {
                 clearUpperVectorState();
-                (*body)(int(std::int64_t(rows) * b / bands),
-                        int(std::int64_t(rows) * (b + 1) / bands));
+                (*body)(b);
             } catch (...) {
                 error = std::current_exception();
             }
             std::lock_guard lock(mutex);
             if (error && !failure)
                 failure = error;
-            if (++done == bands)
+            if (++done == pieces)
                 finished.notify_all();
         }
     }
@@ -59,16 +58,28 @@ int bandCount(int rows, int minRows) {
 void forEachBand(int rows, int minRows, const std::function<void(int first, int end)> &body) {
     if (rows <= 0)
         return;
+    const int bands = bandCount(rows, minRows);
+    forEachPiece(bands, [&](int b) {
+        body(int(std::int64_t(rows) * b / bands), int(std::int64_t(rows) * (b + 1) / bands));
+    });
+}
+
+void forEachPiece(int count, const std::function<void(int piece)> &body, QThreadPool *pool) {
+    if (count <= 0)
+        return;
     auto job = std::make_shared<Job>();
     job->body = &body;
-    job->rows = rows;
-    job->bands = bandCount(rows, minRows);
-    QThreadPool *pool = QThreadPool::globalInstance();
-    for (int b = 1; b < job->bands; ++b)
+    job->pieces = count;
+    // Published with release, so that whatever the caller wrote before is seen by each thread
+    // that claims a piece, whatever means the pool hands its tasks over with.
+    job->next.store(0, std::memory_order_release);
+    if (!pool)
+        pool = QThreadPool::globalInstance();
+    for (int b = 1; b < job->pieces; ++b)
         pool->start([job] { job->work(); });
     job->work();
     std::unique_lock lock(job->mutex);
-    job->finished.wait(lock, [&] { return job->done == job->bands; });
+    job->finished.wait(lock, [&] { return job->done == job->pieces; });
     if (job->failure)
         std::rethrow_exception(job->failure);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QThreadPool;
+
 namespace pictavo::imaging {
 
 // Splits rows 0 … rows − 1 into consecutive bands of at least `minRows` rows (one per core, at
@@ -15,6 +17,15 @@ namespace pictavo::imaging {
 // rethrown here once every band has finished. Each band starts with the vector unit's upper
 // state cleared (see VectorState.h).
 void forEachBand(int rows, int minRows, const std::function<void(int first, int end)> &body);
+
+// Calls body(k) once for each k in 0 … count − 1, on the calling thread and the threads of
+// `pool` (none: Qt's global pool), as forEachBand does with its bands (the same claiming, the
+// same rethrow). For work already cut into pieces, where each piece must write only what is its
+// own. Pieces that may wait for each other (a lock one holds while Qt's own drawing fans out
+// into the global pool) belong in a pool of their own: blocked there, they cannot starve the
+// global pool Qt waits on.
+void forEachPiece(int count, const std::function<void(int piece)> &body,
+                  QThreadPool *pool = nullptr);
 
 // The number of bands forEachBand would use for `rows`.
 int bandCount(int rows, int minRows);

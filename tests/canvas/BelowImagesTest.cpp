@@ -33,12 +33,13 @@ struct Recorder {
     CanvasViewState view;
     BelowImageCache cache;
     CardImages sources;
+    std::recursive_mutex lock;
     std::string drawn;
     std::unique_ptr<BelowImages> below;
 
     explicit Recorder(const CanvasDocument &d) : doc(d) {
         below = std::make_unique<BelowImages>(
-            doc, view, cache, sources,
+            doc, view, cache, sources, lock,
             BelowImages::Passes{[this](QPainter &, const QRectF &) { drawn += "bg "; },
                                 [this](QPainter &, std::size_t i) { step(i); }, [] { return true; },
                                 [this](QPainter &) { drawn += "backdrop "; }});

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -421,7 +422,7 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
     ASSERT_TRUE(repaintWaitForPaint(regions, 0));
 
     SliderDrag drag(view);
-    const std::int64_t fieldsBefore = GlyphRingField::computedOnThisThread();
+    const std::int64_t fieldsBefore = GlyphRingField::fieldsComputed();
     std::int64_t fieldsAfterFirst = 0;
     for (double width : {2.0, 3.5, 5.0, 7.0, 9.0}) {
         const int paintsBefore = regions.paints;
@@ -429,13 +430,13 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
         ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << width;
         QApplication::processEvents();
         if (width == 2.0)
-            fieldsAfterFirst = GlyphRingField::computedOnThisThread();
+            fieldsAfterFirst = GlyphRingField::fieldsComputed();
         EXPECT_EQ(repaintShownAgainstFull(view), 0) << width;
     }
     view.removeEventFilter(&regions);
     EXPECT_DOUBLE_EQ(view.document().annotations()[2].outlineWidth, 9);
     EXPECT_EQ(fieldsAfterFirst - fieldsBefore, 3) << "one field for each selected text";
-    EXPECT_EQ(GlyphRingField::computedOnThisThread(), fieldsAfterFirst)
+    EXPECT_EQ(GlyphRingField::fieldsComputed(), fieldsAfterFirst)
         << "a later step worked out a glyph field again";
 }
 
@@ -677,4 +678,138 @@ TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
         EXPECT_EQ(repaintShownAgainstFull(view), 0) << step.name;
     }
     view.removeEventFilter(&regions);
+}
+
+namespace {
+
+// A scene whose selected annotation spans the rows where a repaint over it is cut into bands.
+struct BandScene {
+    const char *name;
+    std::vector<Annotation> annotations;
+    std::set<std::int64_t> selection;
+    const char *control;
+    std::vector<double> values;
+};
+
+std::vector<BandScene> bandScenes() {
+    std::vector<BandScene> scenes;
+    {
+        Annotation text(Tool::text, {40, 60}, {40, 60}, Color::rgba(0.7, 0.1, 0.2));
+        text.text = QStringLiteral("Banded text\nacross the rows\nof two threads");
+        text.fontSize = 48;
+        text.outlineColor = Color::rgba(1, 1, 1);
+        scenes.push_back({"text across the cut", {repaintBox(60, 120), text}, {1}, "outlineLS",
+                          {2, 4.5, 7, 3}});
+    }
+    {
+        Annotation dashed(Tool::rect, {30, 30}, {350, 300}, Color::rgba(0.1, 0.4, 0.8));
+        dashed.lineWidth = 5;
+        dashed.dashStyle = 1;
+        Annotation dotted(Tool::ellipse, {60, 50}, {320, 280}, Color::rgba(0.8, 0.4, 0.1));
+        dotted.lineWidth = 4;
+        dotted.dashStyle = 2;
+        scenes.push_back({"dashed and dotted strokes", {dashed, dotted}, {0, 1}, "strokeLS",
+                          {3, 6.5, 9, 4}});
+    }
+    {
+        Annotation gradient(Tool::rect, {30, 40}, {340, 310}, Color::rgba(0.2, 0.2, 0.2));
+        gradient.filled = true;
+        gradient.fillKind = 1;
+        gradient.gradientAngle = 0.7;
+        gradient.fillGradientStops = {{{1, 0.2, 0.1, 1}, 0}, {{0.1, 0.3, 1, 0.8}, 1}};
+        Annotation arrow(Tool::arrow, {20, 320}, {360, 20}, Color::rgba(0.1, 0.6, 0.2));
+        arrow.lineWidth = 7;
+        arrow.headEnd = 1;
+        scenes.push_back({"a gradient under an arrow", {gradient, arrow}, {0}, "objOpacityLS",
+                          {40, 75, 55, 90}});
+    }
+    {
+        std::vector<Annotation> list{repaintBox(100, 120)};
+        repaintKnockoutFrame(list, QRectF(30, 30, 320, 280), QRectF(90, 100, 150, 120));
+        scenes.push_back({"a knockout group over the edit", list, {0}, "strokeLS", {4, 6, 9, 5}});
+    }
+    {
+        QImage picture(120, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(40, 160, 90));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(5, 5, 110, 90));
+        }
+        Annotation object(Tool::object, {40, 40}, {340, 300}, Color::rgba(0, 0, 0));
+        object.imagePNG = test::pngBytes(picture);
+        object.outlineColor = Color::rgba(0.9, 0.9, 0.2);
+        ShadowSpec multiply;
+        multiply.blend = ShadowSpec::Blend::multiply;
+        multiply.blur = 12;
+        multiply.offsetY = 10;
+        object.shadows = {multiply};
+        scenes.push_back({"an image object with rings and a multiplied shadow",
+                          {repaintBox(120, 140), object},
+                          {1},
+                          "outlineLS",
+                          {3, 6, 8.5, 2}});
+    }
+    return scenes;
+}
+
+// What the window shows after each step of the scene's drag, painted on `threads` threads;
+// counts the pixels where any of them differs from a full paint, and the bands drawn.
+struct BandRun {
+    std::vector<QImage> shown;
+    int differingFromFull = 0;
+    std::int64_t fewestBands = std::numeric_limits<std::int64_t>::max(); // of a step
+};
+
+BandRun runBandScene(const BandScene &scene, int threads) {
+    BandRun run;
+    // Wide enough that a step repaints its areas, not the whole widget.
+    const auto owned = repaintPlainView(QSize(760, 560), scene.annotations, scene.selection);
+    CanvasView &view = *owned;
+    view.setPaintThreads(threads);
+    RepaintRegions regions;
+    if (!repaintWatched(view, regions)) {
+        run.differingFromFull = -1;
+        return run;
+    }
+    SliderDrag drag(view);
+    for (double value : scene.values) {
+        const std::int64_t bandsBefore = view.bandsDrawn();
+        if (!repaintStep(regions, [&] { drag.move(scene.control, value); })) {
+            run.differingFromFull = -1;
+            break;
+        }
+        run.fewestBands = std::min(run.fewestBands, view.bandsDrawn() - bandsBefore);
+        run.shown.push_back(view.screen()->grabWindow(view.winId()).toImage());
+        run.differingFromFull += repaintShownAgainstFull(view);
+    }
+    view.removeEventFilter(&regions);
+    return run;
+}
+
+} // namespace
+
+// The steps of a drag painted in bands on two and three threads show, byte for byte, what the
+// same steps painted on the painting thread alone show, and what a full paint draws: a band's
+// clip changes nothing of text, dashes, gradients, knockout layers, rings or blended shadows
+// it cuts through.
+TEST(CanvasViewRepaint, BandedStepsShowTheSingleThreadedPaint) {
+    for (const BandScene &scene : bandScenes()) {
+        const BandRun single = runBandScene(scene, 1);
+        ASSERT_EQ(single.differingFromFull, 0) << scene.name;
+        ASSERT_EQ(single.shown.size(), scene.values.size()) << scene.name;
+        for (int threads : {2, 3}) {
+            const BandRun banded = runBandScene(scene, threads);
+            EXPECT_EQ(banded.differingFromFull, 0) << scene.name << " on " << threads;
+            // Every step was split: the edit's areas are tall enough for each thread.
+            EXPECT_EQ(banded.fewestBands, threads) << scene.name;
+            ASSERT_EQ(banded.shown.size(), single.shown.size()) << scene.name;
+            for (std::size_t k = 0; k < single.shown.size(); ++k)
+                EXPECT_TRUE(banded.shown[k] == single.shown[k])
+                    << scene.name << " on " << threads << ", step " << k << ": "
+                    << repaintDiffering(banded.shown[k], single.shown[k]) << " pixels differ";
+        }
+    }
 }

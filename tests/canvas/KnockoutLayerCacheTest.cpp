@@ -32,7 +32,7 @@ TEST(KnockoutLayerCache, AKeptLayerIsFoundByItsWholeKeyOnly) {
     KnockoutLayerCache::Key key{knockoutMembers(), QTransform::fromScale(2, 2), QRect(4, 6, 80, 60),
                                 int(QPainter::Antialiasing)};
     ASSERT_TRUE(cache.keep(key, knockoutLayer({80, 60})));
-    ASSERT_NE(cache.find(key), nullptr);
+    ASSERT_FALSE(cache.find(key).isNull());
     struct Case {
         const char *name;
         std::function<void(KnockoutLayerCache::Key &)> change;
@@ -50,7 +50,7 @@ TEST(KnockoutLayerCache, AKeptLayerIsFoundByItsWholeKeyOnly) {
     for (const Case &c : cases) {
         KnockoutLayerCache::Key other = key;
         c.change(other);
-        EXPECT_EQ(cache.find(other), nullptr) << c.name;
+        EXPECT_TRUE(cache.find(other).isNull()) << c.name;
     }
 }
 
@@ -62,12 +62,12 @@ TEST(KnockoutLayerCache, APassDropsTheLayersItDidNotUse) {
     ASSERT_TRUE(cache.keep(a, knockoutLayer({10, 10})));
     ASSERT_TRUE(cache.keep(b, knockoutLayer({10, 10})));
     cache.endPass(); // both made in this pass
-    EXPECT_NE(cache.find(a), nullptr);
+    EXPECT_FALSE(cache.find(a).isNull());
     cache.endPass(); // b unused
-    EXPECT_NE(cache.find(a), nullptr);
-    EXPECT_EQ(cache.find(b), nullptr);
+    EXPECT_FALSE(cache.find(a).isNull());
+    EXPECT_TRUE(cache.find(b).isNull());
     cache.clear();
-    EXPECT_EQ(cache.find(a), nullptr);
+    EXPECT_TRUE(cache.find(a).isNull());
     EXPECT_EQ(cache.made(), 2);
 }
 
@@ -83,7 +83,7 @@ TEST(KnockoutLayerCache, LayersStayWithinTheirPixelBudget) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(cache.keep(keys[i], bigLayer())) << i;
     EXPECT_FALSE(cache.keep(keys[3], bigLayer()));
-    EXPECT_EQ(cache.find(keys[3]), nullptr);
+    EXPECT_TRUE(cache.find(keys[3]).isNull());
     // Once a pass drops the ones it left unused, there is room again.
     cache.endPass();
     cache.find(keys[0]);

@@ -113,7 +113,7 @@ TEST(TextRasterCache, EvictsLeastRecentlyUsedAfterInsertion) {
     EXPECT_FALSE(cache.contains(QStringLiteral("0")));
     EXPECT_EQ(cache.bytes(), 128 * 16);
     // A hit on the oldest entry sends the next oldest out first.
-    ASSERT_NE(cache.use(QStringLiteral("1")), nullptr);
+    ASSERT_TRUE(cache.use(QStringLiteral("1")));
     cache.insert(QStringLiteral("129"), entry());
     EXPECT_TRUE(cache.contains(QStringLiteral("1")));
     EXPECT_FALSE(cache.contains(QStringLiteral("2")));
@@ -151,8 +151,8 @@ TEST(TextRasterCache, RotatedTextIsRasterisedAtTheDevicesRealScale) {
     ASSERT_EQ(cache.order().size(), 1u);
     EXPECT_TRUE(cache.order().front().endsWith("|s2.0"))
         << cache.order().front().right(10).toStdString();
-    const TextRasterCache::Entry *e = cache.use(cache.order().front());
-    ASSERT_NE(e, nullptr);
+    const std::optional<TextRasterCache::Entry> e = cache.use(cache.order().front());
+    ASSERT_TRUE(e);
     EXPECT_NEAR(e->img.width() / e->size.width(), 2.0, 0.05);
 }
 
@@ -429,7 +429,7 @@ TEST(TextDecorations, OutlineWidthChangesReuseTheGlyphField) {
         s.p.end();
         return s.image;
     };
-    const std::int64_t before = GlyphRingField::computedOnThisThread();
+    const std::int64_t before = GlyphRingField::fieldsComputed();
     int lastInk = 0;
     for (double w : {1.0, 2.5, 4.0, 6.0, 9.0, 12.0}) {
         a.outlineWidth = w;
@@ -438,15 +438,15 @@ TEST(TextDecorations, OutlineWidthChangesReuseTheGlyphField) {
         EXPECT_GT(ink, lastInk) << w << ": a wider ring covers more";
         lastInk = ink;
     }
-    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 1);
+    EXPECT_EQ(GlyphRingField::fieldsComputed() - before, 1);
     a.text = QStringLiteral("Other");
     draw(a);
-    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 2);
+    EXPECT_EQ(GlyphRingField::fieldsComputed() - before, 2);
     a.outlineWidth = 40; // past the 26-point pad the first fields were made for
     draw(a);
-    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 3);
+    EXPECT_EQ(GlyphRingField::fieldsComputed() - before, 3);
     draw(a, 3);
-    EXPECT_EQ(GlyphRingField::computedOnThisThread() - before, 4);
+    EXPECT_EQ(GlyphRingField::fieldsComputed() - before, 4);
 }
 
 TEST(TextDecorations, UnderlineGeometry) {

@@ -143,7 +143,7 @@ void drawSpecShadows(QPainter &p, const Context &c, const QRectF &cardRect,
     key << "card|" << signature << '|' << cardRect.width() << 'x' << cardRect.height() << '|' << C;
     for (const ShadowSpec &s : specs)
         key << '|' << ObjectShadows::specKey(s);
-    const ShadowCache::Entry *entry = c.shadows.find(key.str());
+    std::optional<ShadowCache::Entry> entry = c.shadows.find(key.str());
     if (!entry) {
         // Zeroed by the system: only the pages the silhouette covers are ever written.
         QImage M = zeroedImage(QSize(W, H));

@@ -212,7 +212,7 @@ std::optional<QImage> CardImages::blurredSource(const CanvasDocument &doc, std::
     const std::string key = "blur@" + std::to_string(index) + "@" +
                             std::to_string(std::int64_t(radius)) + "@" +
                             std::to_string(index == -1 ? src->cacheKey() : 0);
-    if (const ShadowCache::Entry *hit = blurred_.find(key))
+    if (const std::optional<ShadowCache::Entry> hit = blurred_.find(key))
         return hit->images.front();
     const QImage out = GaussianBlur::apply(
         src->convertToFormat(QImage::Format_ARGB32_Premultiplied), radius, EdgeMode::extend);

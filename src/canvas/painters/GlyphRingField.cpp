@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace pictavo::GlyphRingField {
 
@@ -20,17 +21,18 @@ constexpr std::size_t budgetBytes = 64 << 20;
 struct Entry {
     QPainterPath glyphs;
     double pad;
-    std::unique_ptr<Field> field;
+    std::shared_ptr<const Field> field;
 };
 
 struct Cache {
-    std::vector<Entry> entries;
-    std::size_t bytes = 0;
-    std::int64_t computed = 0;
+    std::mutex mutex;
+    std::vector<Entry> entries; // under mutex
+    std::size_t bytes = 0;      // under mutex
+    std::int64_t computed = 0;  // under mutex
 };
 
 Cache &cache() {
-    thread_local Cache c;
+    static Cache c;
     return c;
 }
 
@@ -83,16 +85,25 @@ QImage greyPicture(const QRectF &rect, double t, const std::function<void(QPaint
     return grey;
 }
 
-const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPerPoint) {
+std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
+                                       double pixelsPerPoint) {
     Cache &c = cache();
     // To the nearest quarter pixel per point: a painter whose scale wobbles by a hair between
     // draws (a layer's rounding) keeps its field, and the mask is resampled onto the device in
     // any case.
     const double t = std::max(std::round(pixelsPerPoint * 4) / 4, 0.25);
-    for (const Entry &e : c.entries)
-        if (e.field->scale == t && e.pad >= reach &&
-            e.glyphs.elementCount() == glyphs.elementCount() && e.glyphs == glyphs)
-            return e.field.get();
+    const auto kept = [&]() -> std::shared_ptr<const Field> { // under c.mutex
+        for (const Entry &e : c.entries)
+            if (e.field->scale == t && e.pad >= reach &&
+                e.glyphs.elementCount() == glyphs.elementCount() && e.glyphs == glyphs)
+                return e.field;
+        return nullptr;
+    };
+    {
+        const std::lock_guard lock(c.mutex);
+        if (auto field = kept())
+            return field;
+    }
     const QRectF bounds = glyphs.boundingRect();
     const auto fits = [&](double pad) {
         const double w = std::ceil((bounds.width() + 2 * (pad + 2)) * t);
@@ -108,18 +119,23 @@ const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPe
     if (!fits(pad))
         return nullptr;
     const double m = pad + 2;
-    std::unique_ptr<Field> field = compute(glyphs, bounds.adjusted(-m, -m, m, m), t);
+    // Worked out unlocked: another thread may work out the same field meanwhile, and the first
+    // one kept serves both.
+    std::shared_ptr<const Field> field = compute(glyphs, bounds.adjusted(-m, -m, m, m), t);
     if (!field)
         return nullptr;
     const std::size_t size = bytesOf(*field);
+    const std::lock_guard lock(c.mutex);
+    if (auto first = kept())
+        return first;
     if (c.bytes + size > budgetBytes || c.entries.size() >= 32) {
         c.entries.clear();
         c.bytes = 0;
     }
     c.bytes += size;
     ++c.computed;
-    c.entries.push_back(Entry{glyphs, pad, std::move(field)});
-    return c.entries.back().field.get();
+    c.entries.push_back(Entry{glyphs, pad, field});
+    return field;
 }
 
 Mask ringMask(const Field &f, double outerW, double innerW, double underlap, const QRectF &rect) {
@@ -158,8 +174,10 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
     return out;
 }
 
-std::int64_t computedOnThisThread() {
-    return cache().computed;
+std::int64_t fieldsComputed() {
+    Cache &c = cache();
+    const std::lock_guard lock(c.mutex);
+    return c.computed;
 }
 
 } // namespace pictavo::GlyphRingField

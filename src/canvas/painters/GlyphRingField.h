@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -14,8 +15,9 @@ namespace pictavo {
 // The distance fields of a text's glyph outlines, from which the rings around the glyphs are
 // cut at any width: a slider moving a text's outline thresholds the same field again instead of
 // stroking the glyphs at every width. A field is worked out on the glyphs' coverage padded for
-// the widest ring it serves (as image objects' outlines are), at one pixel density. Kept per
-// thread (an export drawing elsewhere keeps its own), a few at a time, and emptied past a budget.
+// the widest ring it serves (as image objects' outlines are), at one pixel density. Kept for
+// every thread (the bands of one repaint and an export drawing elsewhere share them), a few at a
+// time, and emptied past a budget.
 namespace GlyphRingField {
 
 struct Field {
@@ -28,9 +30,10 @@ struct Field {
 };
 
 // The field of `glyphs` at `pixelsPerPoint` (to the nearest quarter) that serves rings reaching
-// `reach` points, from this thread's cache or worked out now; null when the field would pass
-// the pixel budget.
-const Field *forGlyphs(const QPainterPath &glyphs, double reach, double pixelsPerPoint);
+// `reach` points, from the cache or worked out now; null when the field would pass the pixel
+// budget. Shared: the cache may drop it meanwhile.
+std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
+                                       double pixelsPerPoint);
 
 // The ring mask from `outerW` to `innerW` points outside the glyphs' edge (with `underlap`
 // points inside it when there is no inner cut), over the field's pixels that cover `rect`:
@@ -47,8 +50,8 @@ Mask ringMask(const Field &field, double outerW, double innerW, double underlap,
 QImage greyPicture(const QRectF &rect, double pixelsPerPoint,
                    const std::function<void(QPainter &)> &draw);
 
-// Fields this thread has worked out, for tests that a width change reuses one.
-std::int64_t computedOnThisThread();
+// Fields worked out so far, on any thread, for tests that a width change reuses one.
+std::int64_t fieldsComputed();
 
 } // namespace GlyphRingField
 } // namespace pictavo

@@ -118,7 +118,7 @@ QImage objectIcon(const Annotation &a, double sizePx) {
     IconCache &cache = iconCache();
     {
         const std::lock_guard lock(cache.mutex);
-        if (const ShadowCache::Entry *hit = cache.images.find(key))
+        if (const std::optional<ShadowCache::Entry> hit = cache.images.find(key))
             return hit->images.front();
     }
     QImage icon = renderObjectIcon(a, sizePx);

@@ -161,26 +161,34 @@ void drawOutline(QPainter &p, const Annotation &a, std::optional<std::int64_t> i
         return;
     const int w = frame->size.width(), h = frame->size.height();
     const std::string key = outlineKey(a, index, w, h, frame->scale, pad);
-    auto found = cache.fields.find(key);
-    if (found == cache.fields.end()) {
+    std::shared_ptr<const OutlineDistCache::Field> field;
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (const auto found = cache.fields.find(key); found != cache.fields.end())
+            field = found->second;
+    }
+    if (!field) {
+        // Worked out unlocked: another band may work out the same field meanwhile.
         const auto sil = ObjectSilhouette::render(body, pad, ctx, minScale, pxBudget, drawBody);
         if (!sil || sil->image.size() != frame->size)
             return;
-        OutlineDistCache::Field field = fieldOf(sil->image);
-        const std::size_t size = field.squared.size() * sizeof(float);
+        field = std::make_shared<const OutlineDistCache::Field>(fieldOf(sil->image));
+        const std::size_t size = field->squared.size() * sizeof(float);
+        const std::lock_guard lock(cache.mutex);
         if (cache.bytes + size > OutlineDistCache::budgetBytes) {
             cache.fields.clear();
             cache.bytes = 0;
         }
-        found = cache.fields.emplace(key, std::move(field)).first;
-        cache.bytes += size;
-        ++cache.computed;
+        if (cache.fields.emplace(key, field).second) {
+            cache.bytes += size;
+            ++cache.computed;
+        }
     }
     if (m > 0)
-        drawRing(p, found->second, *frame, (l + m) * frame->scale, ringColor(a.outline2Color),
+        drawRing(p, *field, *frame, (l + m) * frame->scale, ringColor(a.outline2Color),
                  std::clamp(a.outline2Opacity, 0.0, 1.0) * a.opacity);
     if (l > 0)
-        drawRing(p, found->second, *frame, l * frame->scale, ringColor(a.outlineColor),
+        drawRing(p, *field, *frame, l * frame->scale, ringColor(a.outlineColor),
                  std::clamp(a.outlineOpacity, 0.0, 1.0) * a.opacity);
 }
 
@@ -189,7 +197,9 @@ bool fileMissing(const QString &path) {
         bool exists;
         double time;
     };
-    static std::map<QString, Answer> answers; // main thread only; a path list stays small
+    static std::mutex mutex; // the bands of one repaint ask at once
+    static std::map<QString, Answer> answers; // a path list stays small
+    const std::lock_guard lock(mutex);
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     if (const auto it = answers.find(path);
         it != answers.end() && now - it->second.time < fileAnswerSeconds)

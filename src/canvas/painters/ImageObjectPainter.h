@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,8 @@ struct Annotation;
 // of several) does not work them out on every paint. A field does not depend on the outline
 // widths: it is worked out on a silhouette padded for the widest ring it can serve, and each
 // width only thresholds it. Emptied when it would pass its budget.
+// Locked: the bands of one repaint share it. A field is handed out shared, so one band may
+// drop the fields while another still draws with one.
 struct OutlineDistCache {
     static constexpr std::size_t budgetBytes = 64 << 20;
     struct Field {
@@ -31,9 +35,10 @@ struct OutlineDistCache {
         QRect opaque;
     };
     // By a key that holds the object, its index and the silhouette's size and scale.
-    std::unordered_map<std::string, Field> fields;
-    std::size_t bytes = 0;
-    std::int64_t computed = 0; // fields computed, for tests
+    std::unordered_map<std::string, std::shared_ptr<const Field>> fields; // under mutex
+    std::size_t bytes = 0;                                               // under mutex
+    std::int64_t computed = 0; // fields computed, for tests; under mutex
+    std::mutex mutex;
 };
 
 // What image objects need beyond drawing their bitmap: outline rings that follow their opaque

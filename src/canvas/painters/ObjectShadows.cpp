@@ -636,7 +636,7 @@ void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> /*index*
             key = cacheKey(a, revision, specs, phase, R,
                            ObjectSilhouette::scaleFor(ctx, R, 1, budget));
         if (key) {
-            const ShadowCache::Entry *hit = cache.find(*key);
+            const std::optional<ShadowCache::Entry> hit = cache.find(*key);
             if (hit && hit->images.size() == specs.size() &&
                 std::abs(hit->size.width() - R.width()) < 0.5 &&
                 std::abs(hit->size.height() - R.height()) < 0.5) {

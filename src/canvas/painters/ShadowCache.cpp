@@ -2,12 +2,23 @@
 
 namespace pictavo {
 
-const ShadowCache::Entry *ShadowCache::find(const std::string &key) {
+std::optional<ShadowCache::Entry> ShadowCache::find(const std::string &key) {
+    const std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
     if (it == entries_.end())
-        return nullptr;
+        return std::nullopt;
     items_.splice(items_.begin(), items_, it->second);
-    return &it->second->entry;
+    return it->second->entry;
+}
+
+std::size_t ShadowCache::count() const {
+    const std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+std::int64_t ShadowCache::totalCost() const {
+    const std::lock_guard lock(mutex_);
+    return total_;
 }
 
 void ShadowCache::insert(const std::string &key, Entry entry) {
@@ -16,6 +27,7 @@ void ShadowCache::insert(const std::string &key, Entry entry) {
         cost += std::int64_t(i.bytesPerLine()) * i.height();
     if (cost > costLimit_)
         return;
+    const std::lock_guard lock(mutex_);
     if (const auto it = entries_.find(key); it != entries_.end()) {
         total_ -= it->second->cost;
         items_.erase(it->second);
@@ -36,6 +48,7 @@ void ShadowCache::evict() {
 }
 
 void ShadowCache::clear() {
+    const std::lock_guard lock(mutex_);
     items_.clear();
     entries_.clear();
     total_ = 0;

@@ -2,8 +2,11 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <atomic>
 #include <cstdint>
 #include <list>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +16,8 @@ namespace pictavo {
 // Rendered object shadows by key (the key holds the document revision, so an edit makes every
 // entry unreachable), least recently used dropped first. Bounded by the pixel bytes it holds,
 // not by a small entry count: a count cap below the number of shadowed objects on the canvas
-// would make every frame re-render every shadow. Not locked: one per canvas.
+// would make every frame re-render every shadow. Locked: the bands of one repaint share it, so
+// an entry is handed out as a copy (its images share their pixels).
 class ShadowCache {
 public:
     static constexpr std::int64_t defaultCostLimit = 134'217'728; // 128 MiB
@@ -28,12 +32,12 @@ public:
                          std::size_t countLimit = defaultCountLimit)
         : costLimit_(costLimit), countLimit_(countLimit) {}
 
-    const Entry *find(const std::string &key);
+    std::optional<Entry> find(const std::string &key);
     void insert(const std::string &key, Entry entry);
     void clear();
 
-    std::size_t count() const { return entries_.size(); }
-    std::int64_t totalCost() const { return total_; }
+    std::size_t count() const;
+    std::int64_t totalCost() const;
     // Shadow images rendered (cache misses that built a shadow) since construction: lets tests
     // and benchmarks see whether a redraw reused the cache.
     std::int64_t renders() const { return renders_; }
@@ -50,7 +54,8 @@ private:
     std::int64_t costLimit_;
     std::size_t countLimit_;
     std::int64_t total_ = 0;
-    std::int64_t renders_ = 0;
+    std::atomic<std::int64_t> renders_{0};
+    mutable std::mutex mutex_;
     std::list<Item> items_; // most recent first
     std::unordered_map<std::string, std::list<Item>::iterator> entries_;
 };

@@ -74,7 +74,7 @@ std::string SilhouetteLook::gradientKey(const Annotation &a) {
 QImage SilhouetteLook::image(const Annotation &a, const QImage &picture, const QByteArray &png) {
     const std::string base = std::to_string(qHash(png)) + "|" + std::to_string(a.silhouetteSource);
     QImage mask;
-    if (const ShadowCache::Entry *hit = masks_.find(base)) {
+    if (const std::optional<ShadowCache::Entry> hit = masks_.find(base)) {
         mask = hit->images.front();
     } else {
         if (picture.isNull())
@@ -86,7 +86,7 @@ QImage SilhouetteLook::image(const Annotation &a, const QImage &picture, const Q
         masks_.insert(base, {{mask}, QSizeF(picture.size())});
     }
     const std::string tintKey = base + "|" + colourKey(a) + "|" + gradientKey(a);
-    if (const ShadowCache::Entry *hit = tints_.find(tintKey))
+    if (const std::optional<ShadowCache::Entry> hit = tints_.find(tintKey))
         return hit->images.front();
     if (mask.width() < 1 || mask.height() < 1)
         return {};

@@ -14,7 +14,8 @@ struct Annotation;
 
 // The silhouette look of an image object: its subject or its alpha filled with a solid colour or
 // a linear gradient. Cached in two stages, so that changing only the colour or the gradient does
-// not cut the subject out again. Not locked: one per canvas.
+// not cut the subject out again. One per canvas; its stages are locked caches, so the bands of
+// one repaint may share it.
 class SilhouetteLook {
 public:
     // Each stage keeps at most this many pixel bytes, least recently used dropped first.

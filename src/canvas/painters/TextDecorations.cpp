@@ -134,7 +134,7 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
     if (!(std::ceil(B.width() * t) < kMaxMaskSide && std::ceil(B.height() * t) < kMaxMaskSide))
         return withFallback();
     // Cut from the glyphs' distance field, which a width change reuses.
-    if (const GlyphRingField::Field *field = GlyphRingField::forGlyphs(G, W, t)) {
+    if (const auto field = GlyphRingField::forGlyphs(G, W, t)) {
         GlyphRingField::Mask m = GlyphRingField::ringMask(*field, W, innerW, u, B);
         if (m.image.isNull())
             return withFallback();

@@ -153,7 +153,7 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
         drawInRowBands(p, target, [&] { p.drawImage(target, e.img); });
         p.restore();
     };
-    if (const TextRasterCache::Entry *hit = cache.use(*key)) {
+    if (const std::optional<TextRasterCache::Entry> hit = cache.use(*key)) {
         blit(*hit);
         return true;
     }

@@ -4,11 +4,12 @@
 
 namespace pictavo {
 
-const TextRasterCache::Entry *TextRasterCache::use(const QString &key) {
+std::optional<TextRasterCache::Entry> TextRasterCache::use(const QString &key) {
+    const std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
         ++misses_;
-        return nullptr;
+        return std::nullopt;
     }
     ++hits_;
     if (order_.empty() || order_.back() != key) {
@@ -18,10 +19,11 @@ const TextRasterCache::Entry *TextRasterCache::use(const QString &key) {
             order_.push_back(key);
         }
     }
-    return &it->second;
+    return it->second;
 }
 
 void TextRasterCache::insert(const QString &key, Entry entry) {
+    const std::lock_guard lock(mutex_);
     if (const auto old = entries_.find(key); old != entries_.end()) {
         bytes_ -= old->second.bytes;
         order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
@@ -41,9 +43,40 @@ void TextRasterCache::insert(const QString &key, Entry entry) {
 }
 
 void TextRasterCache::clear() {
+    const std::lock_guard lock(mutex_);
     entries_.clear();
     order_.clear();
     bytes_ = 0;
+}
+
+std::size_t TextRasterCache::size() const {
+    const std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+std::int64_t TextRasterCache::bytes() const {
+    const std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+bool TextRasterCache::contains(const QString &key) const {
+    const std::lock_guard lock(mutex_);
+    return entries_.count(key) != 0;
+}
+
+std::vector<QString> TextRasterCache::order() const {
+    const std::lock_guard lock(mutex_);
+    return order_;
+}
+
+std::uint64_t TextRasterCache::hits() const {
+    const std::lock_guard lock(mutex_);
+    return hits_;
+}
+
+std::uint64_t TextRasterCache::misses() const {
+    const std::lock_guard lock(mutex_);
+    return misses_;
 }
 
 } // namespace pictavo

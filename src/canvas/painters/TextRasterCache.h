@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace pictavo {
 
 // Bitmaps of finished texts, keyed by everything about a text except its place, so that moving
 // a text re-blits one bitmap. Least recently used entries leave first; the limits are checked
-// after each insertion. One cache per canvas, main thread only.
+// after each insertion. One cache per canvas; locked, since the bands of one repaint share it, so
+// an entry is handed out as a copy (its bitmap shares its pixels).
 class TextRasterCache {
 public:
     static constexpr std::size_t maxEntries = 128;
@@ -29,17 +32,17 @@ public:
     };
 
     // The entry under `key`, marked as the most recently used; counts a hit or a miss.
-    const Entry *use(const QString &key);
+    std::optional<Entry> use(const QString &key);
     // Stores an entry (replacing one under the same key), then evicts down to the limits.
     void insert(const QString &key, Entry entry);
     void clear();
 
-    std::size_t size() const { return entries_.size(); }
-    std::int64_t bytes() const { return bytes_; }
-    bool contains(const QString &key) const { return entries_.count(key) != 0; }
-    const std::vector<QString> &order() const { return order_; }
-    std::uint64_t hits() const { return hits_; }
-    std::uint64_t misses() const { return misses_; }
+    std::size_t size() const;
+    std::int64_t bytes() const;
+    bool contains(const QString &key) const;
+    std::vector<QString> order() const;
+    std::uint64_t hits() const;
+    std::uint64_t misses() const;
 
 private:
     std::unordered_map<QString, Entry> entries_;
@@ -47,6 +50,7 @@ private:
     std::int64_t bytes_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;
+    mutable std::mutex mutex_;
 };
 
 } // namespace pictavo

@@ -25,13 +25,21 @@ QImage decode(const QByteArray &bytes) {
 } // namespace
 
 QImage AnnoImageCache::image(const QByteArray &encoded) {
-    if (const auto it = index_.find(view(encoded)); it != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, it->second);
-        return it->second->image;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = index_.find(view(encoded)); it != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return it->second->image;
+        }
     }
+    // Decoded unlocked: another band may decode the same bytes meanwhile, and the first kept
+    // stays.
     QImage decoded = decode(encoded);
     if (decoded.isNull())
         return {};
+    const std::lock_guard lock(mutex_);
+    if (const auto it = index_.find(view(encoded)); it != index_.end())
+        return it->second->image;
     const std::int64_t cost = decoded.sizeInBytes();
     entries_.push_front(Entry{encoded, decoded, cost});
     index_.emplace(view(entries_.front().key), entries_.begin());
@@ -46,10 +54,22 @@ QImage AnnoImageCache::image(const QByteArray &encoded) {
 }
 
 bool AnnoImageCache::contains(const QByteArray &encoded) const {
+    const std::lock_guard lock(mutex_);
     return index_.count(view(encoded)) != 0;
 }
 
+std::int64_t AnnoImageCache::totalCost() const {
+    const std::lock_guard lock(mutex_);
+    return total_;
+}
+
+std::size_t AnnoImageCache::count() const {
+    const std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
 void AnnoImageCache::remove(const QByteArray &encoded) {
+    const std::lock_guard lock(mutex_);
     const auto it = index_.find(view(encoded));
     if (it == index_.end())
         return;

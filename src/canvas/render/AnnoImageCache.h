@@ -4,6 +4,7 @@
 #include <QImage>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,8 +12,8 @@ namespace pictavo {
 
 // Decoded image-object pictures, keyed by their encoded bytes, least recently used dropped
 // first. The cost of an entry is the decoded bitmap's pixel bytes, so the limit bounds the
-// memory the pictures really take whatever their point size. Not locked: one per canvas, and
-// an export makes its own.
+// memory the pictures really take whatever their point size. Locked: the bands of one repaint
+// share it (an export makes its own).
 class AnnoImageCache {
 public:
     static constexpr std::int64_t defaultCostLimit = 536'870'912;
@@ -26,8 +27,8 @@ public:
     bool contains(const QByteArray &encoded) const;
     // Forgets the picture of `encoded` (a linked object's picture was replaced).
     void remove(const QByteArray &encoded);
-    std::int64_t totalCost() const { return total_; }
-    std::size_t count() const { return entries_.size(); }
+    std::int64_t totalCost() const;
+    std::size_t count() const;
 
 private:
     struct Entry {
@@ -44,6 +45,7 @@ private:
     std::int64_t total_ = 0;
     List entries_; // most recent first
     std::unordered_map<std::string_view, List::iterator> index_;
+    mutable std::mutex mutex_;
 };
 
 } // namespace pictavo

@@ -20,7 +20,7 @@ void BelowImageCache::validate(const Stamp &stamp) {
 }
 
 std::optional<QImage> BelowImageCache::find(const Key &key) {
-    if (const ShadowCache::Entry *hit = images_.find(key.text()))
+    if (const std::optional<ShadowCache::Entry> hit = images_.find(key.text()))
         return hit->images.front();
     return std::nullopt;
 }

@@ -29,10 +29,13 @@ struct DepthGuard {
 } // namespace
 
 BelowImages::BelowImages(const CanvasDocument &document, const CanvasViewState &view,
-                         BelowImageCache &cache, CardImages &sources, Passes passes)
-    : doc_(document), view_(view), cache_(cache), sources_(sources), passes_(std::move(passes)) {}
+                         BelowImageCache &cache, CardImages &sources, std::recursive_mutex &lock,
+                         Passes passes)
+    : doc_(document), view_(view), cache_(cache), sources_(sources), lock_(lock),
+      passes_(std::move(passes)) {}
 
 QImage BelowImages::baseImage() const {
+    const std::lock_guard lock(lock_);
     if (doc_.videoTime && view_.videoFrameOverride)
         return *view_.videoFrameOverride;
     return doc_.image().cgImage;
@@ -151,6 +154,7 @@ std::optional<QImage> BelowImages::mosaicBelowImage(std::int64_t upTo, const QRe
                                                     const QRectF &region,
                                                     const std::string &filterKey,
                                                     const Filter &filter) {
+    const std::lock_guard lock(lock_);
     const double W = std::max(std::round(bounds.width()), 1.0);
     const double H = std::max(std::round(bounds.height()), 1.0);
     if (!(bounds.width() > 0) || !(bounds.height() > 0) ||
@@ -167,6 +171,7 @@ std::optional<QImage> BelowImages::mosaicBelowImage(std::int64_t upTo, const QRe
 std::optional<QImage> BelowImages::baseRegionImage(const QRectF &bounds, const QRectF &region,
                                                    const std::string &filterKey,
                                                    const Filter &filter) {
+    const std::lock_guard lock(lock_);
     Content c;
     c.baseRect = bounds;
     c.baseOnly = true;
@@ -175,6 +180,7 @@ std::optional<QImage> BelowImages::baseRegionImage(const QRectF &bounds, const Q
 
 std::optional<QImage> BelowImages::magnifierSourceImage(std::int64_t upTo, const QRectF &region,
                                                         double ppp) {
+    const std::lock_guard lock(lock_);
     Content c;
     std::tie(c.lower, c.upper) = range(upTo);
     c.baseRect = QRectF(QPointF(0, 0), doc_.image().pointSize);
@@ -186,6 +192,7 @@ std::optional<QImage> BelowImages::magnifierSourceImage(std::int64_t upTo, const
 
 std::optional<QImage> BelowImages::smartInvertBackdrop(std::int64_t index, const QRectF &region,
                                                        double ppp, const QTransform &turn) {
+    const std::lock_guard lock(lock_);
     Content c;
     std::tie(c.lower, c.upper) = range(index);
     c.baseRect = QRectF(QPointF(0, 0), doc_.image().pointSize);
@@ -198,11 +205,13 @@ std::optional<QImage> BelowImages::smartInvertBackdrop(std::int64_t index, const
 }
 
 void BelowImages::drawFramedBackdrop(QPainter &p) {
+    const std::lock_guard lock(lock_);
     if (passes_.framedBackdrop)
         passes_.framedBackdrop(p);
 }
 
 std::optional<QImage> BelowImages::blurredSource(std::int64_t index, double blur) {
+    const std::lock_guard lock(lock_);
     return sources_.blurredSource(doc_, index, blur);
 }
 

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 
 class QPainter;
 
@@ -38,8 +39,10 @@ public:
         std::function<void(QPainter &)> framedBackdrop;
     };
 
+    // `lock` is held while a picture is asked for: the cache and the sources are shared by the
+    // bands of one repaint, each drawn by a renderer of its own.
     BelowImages(const CanvasDocument &document, const CanvasViewState &view, BelowImageCache &cache,
-                CardImages &sources, Passes passes);
+                CardImages &sources, std::recursive_mutex &lock, Passes passes);
 
     QImage baseImage() const override;
     std::optional<QImage> mosaicBelowImage(std::int64_t upTo, const QRectF &bounds,
@@ -79,6 +82,7 @@ private:
     const CanvasViewState &view_;
     BelowImageCache &cache_;
     CardImages &sources_; // the image paint sources, blurred and cached
+    std::recursive_mutex &lock_;
     Passes passes_;
     int depth_ = 0; // pictures below being rendered right now
 };

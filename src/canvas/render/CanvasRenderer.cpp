@@ -86,7 +86,7 @@ std::optional<PaintFamily> bodyFamily(Tool tool) {
 CanvasRenderer::CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
                                RenderCaches &caches, const PainterSet &painters)
     : doc_(document), view_(view), caches_(caches), painters_(painters),
-      below_(document, view, caches.belowImages, caches.cardImages,
+      below_(document, view, caches.belowImages, caches.cardImages, caches.sharedImages,
              BelowImages::Passes{
                  [this](QPainter &p, const QRectF &rect) { drawBackgroundFill(p, rect); },
                  [this](QPainter &p, std::size_t index) { drawIndex(p, index); },
@@ -109,10 +109,11 @@ void CanvasRenderer::draw(QPainter &p, const Options &options) {
         fillAroundCanvas(p, bounds, canvas);
     drawComposite(p, canvas, options);
     passGate(p, DrawOrderGate::lastSlot);
-    // Knockout layers are kept from one step of a drag to the next only.
-    if (options.gate)
+    // Knockout layers are kept from one step of a drag to the next only (a band's owner ends
+    // the pass once every band is done).
+    if (options.gate && !options.band)
         caches_.knockoutLayers.endPass();
-    else
+    else if (!options.gate)
         caches_.knockoutLayers.clear();
     if (!options.isExporting) {
         const double m = std::max(options.magnification, 0.05);
@@ -259,7 +260,10 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
     case BGKind::wallpaper:
     case BGKind::blurred:
         // The picture carries its own brightness; without one the colour stands in.
-        if (const auto picture = caches_.cardImages.backgroundImage(doc_))
+        if (const auto picture = [&] {
+                const std::lock_guard lock(caches_.sharedImages);
+                return caches_.cardImages.backgroundImage(doc_);
+            }())
             PaintHelpers::drawAspectFill(p, *picture, rect);
         else
             p.fillRect(rect, qcolor(f.bgColor));
@@ -284,6 +288,7 @@ void CanvasRenderer::drawBackgroundFill(QPainter &p, const QRectF &rect) {
 }
 
 void CanvasRenderer::drawCard(QPainter &p) {
+    const std::lock_guard lock(caches_.sharedImages);
     const CanvasFraming &f = doc_.framing;
     if (TiltedCard::wanted(f) &&
         TiltedCard::draw3DCard(
@@ -473,14 +478,14 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
         key.toDevice = p.transform();
         key.area = reached;
         key.hints = int(p.renderHints());
-        layer = caches_.knockoutLayers.find(key);
-        if (!layer) {
+        made = caches_.knockoutLayers.find(key);
+        if (made.isNull()) {
             made = composeKnockoutGroup(p, base, last, reached);
             if (made.isNull())
                 return;
             caches_.knockoutLayers.keep(std::move(key), made);
-            layer = &made;
         }
+        layer = &made;
         origin = reached.topLeft();
     } else {
         made = composeKnockoutGroup(p, base, last, area);
@@ -563,7 +568,7 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
         }))
         return;
     const std::vector<QPainterPath> clips = ClipMaskChain::chainPaths(stored, list);
-    ++annotationsDrawn_;
+    drawnIndices_.push_back(index);
     p.save();
     ClipMaskChain::apply(p, clips);
     if (!doc_.videoTime) {

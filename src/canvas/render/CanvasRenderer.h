@@ -18,6 +18,7 @@
 #include <QSizeF>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,10 @@ class CanvasDocument;
 struct CanvasViewState;
 struct PainterSet;
 
-// The caches one canvas's drawing keeps. Never shared between threads: an export builds its own.
+// The caches one canvas's drawing keeps. Shared by the bands of one repaint, each drawn by a
+// renderer of its own on its own thread: the caches the annotations draw with are locked
+// themselves; the card's, the pictures below and the mock-up's are used under `sharedImages`.
+// An export builds its own.
 struct RenderCaches {
     AnnoImageCache annoImages;
     ShadowCache objectShadows;
@@ -45,6 +49,9 @@ struct RenderCaches {
     std::optional<MockupCompositing::Cache> deviceMockup; // the last model-rendered mock-up
     PaintReachCache reaches; // what a partial repaint and its damage test annotations against
     KnockoutLayerCache knockoutLayers; // composed knockout groups, while a slider drags
+    // Held while the card images and shadows, the tilted card's body, the mock-up and the
+    // pictures below are used: they are built as they are drawn.
+    std::recursive_mutex sharedImages;
 };
 
 // Draws a canvas document into any QPainter: the widget, offscreen exports and tests share this
@@ -68,6 +75,9 @@ public:
         // Told each step's place in the drawing order, and narrows the clip for it (on screen,
         // without a video time, spotlights or annotations in progress: the gate's owner checks).
         DrawOrderGate *gate = nullptr;
+        // One of the bands a repaint is split into, drawn alongside the others: the owner ends
+        // the pass of the kept knockout layers once every band is done.
+        bool band = false;
     };
 
     CanvasRenderer(const CanvasDocument &document, const CanvasViewState &view,
@@ -99,7 +109,9 @@ public:
     BelowSource &belowForExport();
     // The annotations of the document drawn since this renderer was made (knockouts that only
     // erase not counted): what a partial repaint saves shows here.
-    std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
+    std::int64_t annotationsDrawn() const { return std::int64_t(drawnIndices_.size()); }
+    // Their indices, in the order drawn (an annotation drawn twice, twice).
+    const std::vector<std::size_t> &drawnIndices() const { return drawnIndices_; }
     // The caches the framed backdrop (what auto-contrast text measures on a framed canvas) was
     // drawn with in this renderer; none before its first draw.
     const RenderCaches *framedBackdropCaches() const { return backdropCaches_.get(); }
@@ -160,7 +172,7 @@ private:
     QRectF content_;
     bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
-    std::int64_t annotationsDrawn_ = 0;
+    std::vector<std::size_t> drawnIndices_;
     // The framed backdrop's own caches, made on its first draw: every auto-contrast text of a
     // pass measures the same backdrop, so its card images and shadows are built once a pass.
     mutable std::unique_ptr<RenderCaches> backdropCaches_;

@@ -49,7 +49,8 @@ QRegion EditBackdrop::slackFor(const std::vector<Start> &starts, const QSize &pi
 
 EditBackdrop::Pass::Pass(EditBackdrop &kept, QImage &frame, double dpr, const QRegion &region,
                          std::vector<Start> starts,
-                         std::function<QRectF(const QRect &)> toCanvas)
+                         std::function<QRectF(const QRect &)> toCanvas,
+                         const std::vector<QRect> &bands)
     : kept_(kept), frame_(frame), dpr_(dpr), toCanvas_(std::move(toCanvas)) {
     if (kept_.dpr_ != dpr || kept_.picture_.size() != frame.size())
         kept_.clear();
@@ -85,48 +86,61 @@ EditBackdrop::Pass::Pass(EditBackdrop &kept, QImage &frame, double dpr, const QR
     drawn_ = region - covered;
     for (const Piece &piece : fresh_)
         drawn_ += piece.area;
+    // The picture the bands take their pieces into is there before they start.
+    if (!fresh_.empty() && kept_.picture_.isNull()) {
+        kept_.picture_ = QImage(frame_.size(), QImage::Format_ARGB32_Premultiplied);
+        kept_.dpr_ = dpr_;
+    }
+    if (bands.empty())
+        bands_.emplace_back(*this, region.boundingRect());
+    for (const QRect &band : bands)
+        bands_.emplace_back(*this, band);
 }
 
-void EditBackdrop::Pass::setAllowed(QPainter &p) {
+EditBackdrop::Pass::Band::Band(const Pass &pass, const QRect &rect)
+    : pass_(&pass), rect_(rect), taken_(pass.fresh_.size(), false) {
+    QImage &kept = pass.kept_.picture_;
+    if (!kept.isNull())
+        picture_ = QImage(kept.bits(), kept.width(), kept.height(), kept.bytesPerLine(),
+                          kept.format());
+}
+
+void EditBackdrop::Pass::Band::setAllowed(QPainter &p) {
     const QTransform t = p.transform();
-    p.setTransform(QTransform::fromScale(dpr_, dpr_));
+    p.setTransform(QTransform::fromScale(pass_->dpr_, pass_->dpr_));
     // An empty clip region would mean no clip at all: a rectangle off the widget draws nothing.
     p.setClipRegion(allowed_.isEmpty() ? QRegion(-4, -4, 1, 1) : allowed_);
     p.setTransform(t);
 }
 
-const std::vector<QRectF> *EditBackdrop::Pass::before(QPainter &p, std::int64_t slot,
-                                                      bool enter) {
+const std::vector<QRectF> *EditBackdrop::Pass::Band::before(QPainter &p, std::int64_t slot,
+                                                            bool enter) {
+    const Pass &pass = *pass_;
     // Pictures of what lies below an annotation are taken as its step comes up. A piece whose
     // step never came up at its own slot (it was inside another step) keeps no picture.
-    for (Piece &piece : fresh_) {
-        if (piece.taken || DrawOrderGate::annotationSlot(piece.from) != slot)
+    for (std::size_t k = 0; k < pass.fresh_.size(); ++k) {
+        const Piece &piece = pass.fresh_[k];
+        if (taken_[k] || DrawOrderGate::annotationSlot(piece.from) != slot || picture_.isNull())
             continue;
-        if (kept_.picture_.isNull()) {
-            kept_.picture_ = QImage(frame_.size(), QImage::Format_ARGB32_Premultiplied);
-            kept_.dpr_ = dpr_;
-            if (kept_.picture_.isNull())
-                continue;
-        }
-        copyDevicePixels(frame_, kept_.picture_, piece.area, int(dpr_));
-        piece.taken = true;
+        copyDevicePixels(pass.frame_, picture_, piece.area & rect_, int(pass.dpr_));
+        taken_[k] = true;
     }
     bool changed = !started_;
     if (!started_) {
         started_ = true;
-        allowed_ = drawn_;
+        allowed_ = pass.drawn_ & rect_;
     }
     // The pieces whose steps start by now join the area drawn in, in ascending order.
-    for (; servedOpen_ < served_.size() &&
-           DrawOrderGate::annotationSlot(served_[servedOpen_].from) <= slot;
+    for (; servedOpen_ < pass.served_.size() &&
+           DrawOrderGate::annotationSlot(pass.served_[servedOpen_].from) <= slot;
          ++servedOpen_) {
-        allowed_ += served_[servedOpen_].area;
+        allowed_ += pass.served_[servedOpen_].area & rect_;
         changed = true;
     }
     if (changed) {
         allowedCanvas_.clear();
         for (const QRect &r : allowed_)
-            allowedCanvas_.push_back(toCanvas_(r));
+            allowedCanvas_.push_back(pass.toCanvas_(r));
     }
     if (!changed && !enter)
         return nullptr;
@@ -137,12 +151,16 @@ const std::vector<QRectF> *EditBackdrop::Pass::before(QPainter &p, std::int64_t 
 void EditBackdrop::Pass::finish() {
     if (kept_.picture_.isNull())
         return;
-    for (const Piece &piece : fresh_) {
-        if (!piece.taken)
+    for (std::size_t k = 0; k < fresh_.size(); ++k) {
+        QRegion taken;
+        for (const Band &band : bands_)
+            if (band.taken_[k])
+                taken += fresh_[k].area & band.rect_;
+        if (taken.isEmpty())
             continue;
         for (Piece &other : kept_.pieces_)
-            other.area -= piece.area;
-        kept_.pieces_.push_back({piece.from, piece.area, false});
+            other.area -= taken;
+        kept_.pieces_.push_back({fresh_[k].from, taken, false});
     }
     std::erase_if(kept_.pieces_, [](const Piece &p) { return p.area.isEmpty(); });
 }

@@ -22,7 +22,8 @@ namespace pictavo {
 // Pieces are kept in widget points, each with the annotation it lies below; whatever changes
 // below a piece's annotation takes its area out, and anything else in doubt (the view, the
 // selection, the widget's pixels) forgets all of them: the owner decides. Only at a whole
-// number of device pixels per point. Main thread only.
+// number of device pixels per point. Made, filled and finished on the painting thread; the
+// bands of one pass (see Pass) may run on several.
 class EditBackdrop {
 public:
     // An area a repaint must draw (widget points) because annotation `from` changed there: the
@@ -54,31 +55,56 @@ public:
     };
 
     // One paint of `region` into `frame` (device pixels at `dpr`) that draws the `starts` it
-    // was asked for. Made before the painter on `frame` begins: it copies the kept pictures
-    // into their areas. Passed to the renderer as its gate, it lets each step draw only where
-    // the pictures do not already hold it, and keeps new pictures where `starts` found none;
-    // `finish` after the draw makes them the kept ones.
-    class Pass final : public DrawOrderGate {
+    // was asked for, split into `bands` (rows of widget points that together hold the region;
+    // none: one band over all of it). Made before the painters on `frame` begin: it copies the
+    // kept pictures into their areas. Each band's gate, passed to the renderer drawing that
+    // band, lets each step draw only where the pictures do not already hold it and within the
+    // band, and keeps new pictures where `starts` found none. The bands touch disjoint pixels
+    // of `frame` and of the kept picture, so they may be drawn at once on several threads.
+    // `finish` after every band was drawn makes the new pictures the kept ones.
+    class Pass {
     public:
         Pass(EditBackdrop &kept, QImage &frame, double dpr, const QRegion &region,
-             std::vector<Start> starts, std::function<QRectF(const QRect &)> toCanvas);
-        const std::vector<QRectF> *before(QPainter &p, std::int64_t slot, bool enter) override;
+             std::vector<Start> starts, std::function<QRectF(const QRect &)> toCanvas,
+             const std::vector<QRect> &bands = {});
+        Pass(const Pass &) = delete; // the bands refer to it
+        Pass &operator=(const Pass &) = delete;
+        std::size_t bandCount() const { return bands_.size(); }
+        const QRect &bandRect(std::size_t band) const { return bands_[band].rect_; }
+        DrawOrderGate &gate(std::size_t band) { return bands_[band]; }
         void finish();
 
     private:
-        void setAllowed(QPainter &p);
+        class Band final : public DrawOrderGate {
+        public:
+            Band(const Pass &pass, const QRect &rect);
+            const std::vector<QRectF> *before(QPainter &p, std::int64_t slot,
+                                              bool enter) override;
+
+        private:
+            friend class Pass;
+            void setAllowed(QPainter &p);
+
+            const Pass *pass_;
+            QRect rect_; // widget points
+            // The kept picture's pixels seen through an image of this band's own: writing
+            // through one image from several threads would race on its bookkeeping.
+            QImage picture_;
+            std::vector<bool> taken_; // by fresh piece: its picture was taken in this band
+            std::size_t servedOpen_ = 0; // served pieces whose steps are drawn by now
+            bool started_ = false;
+            QRegion allowed_;
+            std::vector<QRectF> allowedCanvas_;
+        };
 
         EditBackdrop &kept_;
         QImage &frame_;
         double dpr_;
         std::function<QRectF(const QRect &)> toCanvas_;
-        QRegion drawn_;              // drawn by every step: no picture serves it
-        std::vector<Piece> served_;  // restored, by ascending `from`
-        std::vector<Piece> fresh_;   // drawn by every step, its picture taken on the way
-        std::size_t servedOpen_ = 0; // served pieces whose steps are drawn by now
-        bool started_ = false;
-        QRegion allowed_;
-        std::vector<QRectF> allowedCanvas_;
+        QRegion drawn_;             // drawn by every step: no picture serves it
+        std::vector<Piece> served_; // restored, by ascending `from`
+        std::vector<Piece> fresh_;  // drawn by every step, its picture taken on the way
+        std::vector<Band> bands_;
     };
 
 private:

@@ -9,17 +9,21 @@ bool KnockoutLayerCache::Key::operator==(const Key &other) const {
            hints == other.hints;
 }
 
-const QImage *KnockoutLayerCache::find(const Key &key) {
+QImage KnockoutLayerCache::find(const Key &key) {
+    const std::lock_guard lock(mutex_);
     for (Kept &k : kept_)
         if (k.key == key) {
             k.used = true;
-            return &k.layer;
+            return k.layer;
         }
-    return nullptr;
+    return {};
 }
 
 bool KnockoutLayerCache::keep(Key key, QImage layer) {
     const long long pixels = (long long)layer.width() * layer.height();
+    const std::lock_guard lock(mutex_);
+    if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept &k) { return k.key == key; }))
+        return false;
     if (pixels_ + pixels > maxPixels)
         return false;
     ++made_;
@@ -28,7 +32,18 @@ bool KnockoutLayerCache::keep(Key key, QImage layer) {
     return true;
 }
 
+std::size_t KnockoutLayerCache::size() const {
+    const std::lock_guard lock(mutex_);
+    return kept_.size();
+}
+
+std::int64_t KnockoutLayerCache::made() const {
+    const std::lock_guard lock(mutex_);
+    return made_;
+}
+
 void KnockoutLayerCache::endPass() {
+    const std::lock_guard lock(mutex_);
     std::erase_if(kept_, [this](const Kept &k) {
         if (k.used)
             return false;
@@ -40,6 +55,7 @@ void KnockoutLayerCache::endPass() {
 }
 
 void KnockoutLayerCache::clear() {
+    const std::lock_guard lock(mutex_);
     kept_.clear();
     pixels_ = 0;
 }

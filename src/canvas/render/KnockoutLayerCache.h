@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QTransform>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace pictavo {
@@ -16,7 +17,8 @@ namespace pictavo {
 // written: a written annotation gets a new one), the mapping to device pixels, the painter's
 // hints and the device pixels it covers; a pass that does not use a layer drops it. What else
 // a group's pixels depend on (the view, the framing) is the owner's to watch: it clears the
-// cache when that changes. Not locked: one per canvas.
+// cache when that changes. Locked: the bands of one repaint share it; the owner ends the pass
+// once all of them are done.
 class KnockoutLayerCache {
 public:
     struct Key {
@@ -31,16 +33,17 @@ public:
     // for its pass alone, as without the cache.
     static constexpr long long maxPixels = 24'000'000;
 
-    // The layer kept for `key`, marked as used by this pass; null when none is.
-    const QImage *find(const Key &key);
-    // Keeps `layer` for `key` unless it would take the layers kept past maxPixels.
+    // The layer kept for `key`, marked as used by this pass; a null image when none is.
+    QImage find(const Key &key);
+    // Keeps `layer` for `key` unless it would take the layers kept past maxPixels, or one is
+    // kept for `key` already (another band made it meanwhile).
     bool keep(Key key, QImage layer);
     // Ends a pass: the layers it did not use are dropped.
     void endPass();
     void clear();
-    std::size_t size() const { return kept_.size(); }
+    std::size_t size() const;
     // Layers made to be kept since the canvas was made, for tests.
-    std::int64_t made() const { return made_; }
+    std::int64_t made() const;
 
 private:
     struct Kept {
@@ -51,6 +54,7 @@ private:
     std::vector<Kept> kept_;
     long long pixels_ = 0;
     std::int64_t made_ = 0;
+    mutable std::mutex mutex_;
 };
 
 } // namespace pictavo

@@ -7,6 +7,7 @@
 namespace pictavo {
 
 const std::optional<QRectF> &PaintReachCache::of(const SharedAnnotations::Entry &entry) {
+    const std::lock_guard lock(mutex_);
     const auto [it, added] = reaches_.try_emplace(entry.get());
     if (added) {
         it->second = Known{entry, PaintReach::of(*entry)};
@@ -15,7 +16,18 @@ const std::optional<QRectF> &PaintReachCache::of(const SharedAnnotations::Entry 
     return it->second.reach;
 }
 
+std::size_t PaintReachCache::size() const {
+    const std::lock_guard lock(mutex_);
+    return reaches_.size();
+}
+
+std::int64_t PaintReachCache::computed() const {
+    const std::lock_guard lock(mutex_);
+    return computed_;
+}
+
 void PaintReachCache::keepOnly(const SharedAnnotations &shown, const SharedAnnotations &current) {
+    const std::lock_guard lock(mutex_);
     if (reaches_.size() <= 2 * (shown.size() + current.size()) + 64)
         return;
     std::unordered_set<const Annotation *> live;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -175,7 +176,7 @@ TEST(MockupCompositing, AClickInsideTheDeviceHullSelectsTheCard) {
 struct Canvas {
     CanvasDocument doc = test::bareDocument({300, 200});
     CanvasViewState view;
-    RenderCaches caches;
+    std::unique_ptr<RenderCaches> caches = std::make_unique<RenderCaches>();
     PainterSet painters;
     QTemporaryDir models;
 
@@ -190,7 +191,7 @@ struct Canvas {
         QImage out(size.toSize(), QImage::Format_ARGB32_Premultiplied);
         out.fill(Qt::transparent);
         QPainter p(&out);
-        CanvasRenderer renderer(doc, view, caches, painters);
+        CanvasRenderer renderer(doc, view, *caches, painters);
         CanvasRenderer::Options o;
         o.backingScale = backing;
         o.magnification = magnification;
@@ -208,7 +209,7 @@ TEST(MockupCompositing, WithoutAModelTheFacesDrawAndNothingIsRecorded) {
         EXPECT_FALSE(c.doc.sceneKitScreenQuad);
         EXPECT_FALSE(c.doc.sceneKitDeviceHull);
         c.doc.useSceneKitIPhone = false;
-        c.caches = RenderCaches();
+        c.caches = std::make_unique<RenderCaches>();
         EXPECT_EQ(c.draw(), faces) << int(frame);
     }
 }
@@ -246,7 +247,7 @@ TEST(MockupCompositing, ModelRenderIsCachedAndRecordsItsQuadAndHull) {
     EXPECT_FALSE(c.doc.sceneKitScreenQuad);
     EXPECT_FALSE(c.doc.sceneKitDeviceHull);
     c.doc.useSceneKitIPhone = false;
-    c.caches = RenderCaches();
+    c.caches = std::make_unique<RenderCaches>();
     EXPECT_EQ(c.draw(), faces);
 }
 

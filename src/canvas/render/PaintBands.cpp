@@ -1,0 +1,43 @@
+#include "canvas/render/PaintBands.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pictavo {
+
+std::vector<QRect> paintBands(const QRegion &region, int count, int minRows) {
+    const QRect bounds = region.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    minRows = std::max(minRows, 1);
+    const int rows = bounds.height();
+    const int n = std::clamp(std::min(count, rows / minRows), 1, rows);
+    if (n == 1)
+        return {bounds};
+    // The region's area in each row, summed from the top.
+    std::vector<std::int64_t> below(std::size_t(rows) + 1, 0);
+    for (const QRect &r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            below[std::size_t(y - bounds.top()) + 1] += r.width();
+    for (std::size_t y = 1; y < below.size(); ++y)
+        below[y] += below[y - 1];
+    const std::int64_t total = below.back();
+    std::vector<QRect> bands;
+    int top = 0; // rows from bounds.top()
+    for (int k = 1; k < n; ++k) {
+        // The first row boundary past this band's share, leaving each band to come its rows.
+        const std::int64_t share = total * k / n;
+        int end = top + minRows;
+        while (end < rows && below[std::size_t(end)] < share)
+            ++end;
+        end = std::min(end, rows - (n - k) * minRows);
+        if (end <= top)
+            continue;
+        bands.emplace_back(bounds.left(), bounds.top() + top, bounds.width(), end - top);
+        top = end;
+    }
+    bands.emplace_back(bounds.left(), bounds.top() + top, bounds.width(), rows - top);
+    return bands;
+}
+
+} // namespace pictavo
