@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace pictavo::term::test {
 
@@ -34,6 +37,32 @@ inline FrameDifference compareFrames(const QImage &expected, const QImage &actua
             result.differing += d != 0;
         }
     return result;
+}
+
+// Pixels (device) whose colour differs between two images of the same size, as a bounding box;
+// the last column, which the grid covers only in part, is left out.
+inline QRect differingArea(const QImage &a, const QImage &b) {
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x + 1 < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+// Whether `changed` differs from `plain` at all, and only within the `width` cells from cell
+// `column` (cells `cellWidthPx` device pixels wide), give or take a pixel of antialiasing.
+inline ::testing::AssertionResult differsOnlyInCells(const QImage &changed, const QImage &plain,
+                                                     int column, int width, double cellWidthPx) {
+    const QRect area = differingArea(changed, plain);
+    if (area.isEmpty())
+        return ::testing::AssertionFailure() << "the images do not differ";
+    const int left = int(std::floor(column * cellWidthPx)) - 1;
+    const int right = int(std::ceil((column + width) * cellWidthPx)) + 1;
+    if (area.left() < left || area.right() > right)
+        return ::testing::AssertionFailure() << "pixels " << area.left() << " to " << area.right()
+                                             << " differ, outside " << left << " to " << right;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace pictavo::term::test

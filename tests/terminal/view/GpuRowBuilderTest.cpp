@@ -291,6 +291,50 @@ TEST_P(GpuRowBuilderFrames, CaretStylesEqualTheCaretWidget) {
     EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
 }
 
+// A cell of several code points keeps all its glyphs, its background and its decorations in its
+// own cell: the GPU frame differs from the same row without the extra code points only there,
+// so the cells after it hold what they hold in the plain row, and it equals the painter's frame.
+TEST_P(GpuRowBuilderFrames, CellOfSeveralCodePointsStaysInItsOwnCell) {
+    term::test::GlTestContext context;
+    PICTAVO_REQUIRE_GL(context);
+    GlDebugLog glErrors;
+    const double scale = GetParam();
+    const struct {
+        const char *name;
+        std::string marked, plain;
+        int column, width; // the cell holding the extra code points
+        // A glyph scaled into a wide slot is rasterised at its scale here and scaled by the
+        // painter: their edges differ with or without marks, so only the cell is checked.
+        bool scaled = false;
+    } cases[] = {
+        {"low-lines", "an\u0332\u0332d xyz", "and xyz", 1, 1},
+        {"coloured-marks", "a\x1b[44mn\u0332\u0332\x1b[0md xyz", "a\x1b[44mn\x1b[0md xyz", 1, 1},
+        {"underlined-marks", "\x1b[4;9man\u0332\u0332d\x1b[0m xyz", "\x1b[4;9mand\x1b[0m xyz", 1,
+         1},
+        {"wide-marked", "a\x1b[42m\u65e5\u0301\x1b[0mb xyz", "a\x1b[42m\u65e5\x1b[0mb xyz", 1, 2,
+         true},
+        {"last-column", "abcdefghin\u0332", "abcdefghin", 9, 1},
+    };
+    GpuDrawing gpu(*context.gl());
+    ASSERT_TRUE(gpu.pipelines);
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("gpu-cluster-%1@%2x").arg(c.name).arg(scale);
+        SCOPED_TRACE(name.toStdString());
+        DrawnTerminal marked(10, 1, scale), plain(10, 1, scale);
+        marked.terminal.feed(c.marked);
+        plain.terminal.feed(c.plain);
+        const QImage image = gpu.render(marked);
+        EXPECT_TRUE(term::test::differsOnlyInCells(image, gpu.render(plain), c.column, c.width,
+                                                   marked.painter.cell().width() * scale));
+        if (c.scaled)
+            continue;
+        const auto [worst, differing] =
+            term::test::compareFrames(painterFrame(marked), image, name);
+        EXPECT_LE(worst, 1) << differing << " pixels differ";
+    }
+    EXPECT_EQ(glErrors.errors(), 0) << glErrors.lastError();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, GpuRowBuilderFrames, ::testing::Values(1.0, 2.0));
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "terminal/view/draw/TerminalContentsPainter.h"
 
 #include "DrawTestSupport.h"
+#include "FrameComparison.h"
 
 #include "terminal/buffer/Buffer.h"
 
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
+using pictavo::term::test::differingArea;
+using pictavo::term::test::differsOnlyInCells;
 using pictavo::term::test::DrawnTerminal;
 
 namespace {
@@ -14,17 +17,6 @@ namespace {
 QRgb pixelAt(const QImage &image, double xPoints, double yPoints) {
     const double s = image.devicePixelRatio();
     return image.pixel(int(xPoints * s), int(yPoints * s));
-}
-
-// Pixels (device) whose colour differs between two images of the same size, as a bounding box;
-// the last column, which the grid covers only in part, is left out.
-QRect differingArea(const QImage &a, const QImage &b) {
-    QRect area;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x + 1 < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                area |= QRect(x, y, 1, 1);
-    return area;
 }
 
 TEST(TerminalContentsPainter, BottomStripBelowTheLastRowTakesTheNativeBackground) {
@@ -233,15 +225,8 @@ TEST(TerminalContentsPainter, CellOfSeveralCodePointsStaysInItsOwnCell) {
                 marked.terminal.feed(c.marked);
                 plain.terminal.feed(c.plain);
                 const QImage image = marked.render();
-                const QRect area = differingArea(image, plain.render());
-                if (area.isEmpty()) {
-                    ADD_FAILURE() << "the extra code points drew nothing";
-                    continue;
-                }
-                const double cw = marked.painter.cell().width() * scale;
-                // A pixel of antialiasing either side.
-                EXPECT_GE(area.left(), int(std::floor(c.column * cw)) - 1);
-                EXPECT_LE(area.right(), int(std::ceil((c.column + c.width) * cw)) + 1);
+                EXPECT_TRUE(differsOnlyInCells(image, plain.render(), c.column, c.width,
+                                               marked.painter.cell().width() * scale));
                 if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
                     image.save(QString("%1/cluster-cell-%2-%3.png")
                                    .arg(QString::fromLocal8Bit(dir), c.name)

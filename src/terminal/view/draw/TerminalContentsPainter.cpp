@@ -366,43 +366,19 @@ void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &in
 void TerminalContentsPainter::placeCluster(RowTextRun &out, const ShapedRun &shaped,
                                            std::int64_t column, std::int64_t columnWidth,
                                            double baseline) {
-    const ShapedRun::Piece *basePiece = nullptr;
-    for (const ShapedRun::Piece &piece : shaped.pieces)
-        if (!piece.glyphs.empty()) {
-            basePiece = &piece;
-            break;
-        }
-    if (!basePiece)
+    const ShapedRun::Piece *base = ClusterGlyphs::basePiece(shaped);
+    if (!base)
         return;
     const double slotLeft = cell_.width() * double(column);
-    const double slotWidth = cell_.width() * double(columnWidth);
     out.grid.push_back(QPointF(slotLeft, baseline));
-    // The base glyph sits where a glyph alone in the slot would, scaled with it into a wide
-    // slot. A mark without an advance of its own keeps the shaper's offset from the base.
-    // Monospaced fonts often give marks a whole cell's advance with the ink centred in it
-    // (meant to be struck over the base): the shaper then sets them in the cells after the
-    // base, so they are centred in the base's slot instead.
-    const QPointF base = basePiece->positions.front();
     GlyphSlotFit fit;
     if (columnWidth >= 2 && !wideRunNaturalFlow)
-        fit = fitGlyph(*basePiece, basePiece->glyphs.front(), columnWidth);
-    const double baseLeft = slotLeft + fit.dx;
-    for (const ShapedRun::Piece &piece : shaped.pieces) {
-        const auto advances = piece.font.advancesForGlyphIndexes(
-            QList<quint32>(piece.glyphs.begin(), piece.glyphs.end()));
-        for (std::size_t i = 0; i < piece.glyphs.size(); ++i) {
-            const QPointF offset = (piece.positions[i] - QPointF(base.x(), 0)) * fit.scale;
-            double x = baseLeft + offset.x();
-            const double advance =
-                i < std::size_t(advances.size()) ? advances[qsizetype(i)].x() : 0;
-            const bool isBase = &piece == basePiece && i == 0;
-            if (!isBase && advance > 0)
-                x = slotLeft + (slotWidth - advance * fit.scale) / 2;
-            const QPointF draw(x, baseline - fit.dy + offset.y());
-            placed_.push_back(PlacedGlyph{&piece, piece.glyphs[i], snapped(draw), fit.scale, column,
-                                          columnWidth});
-        }
-    }
+        fit = fitGlyph(*base, base->glyphs.front(), columnWidth);
+    ClusterGlyphs::place(shaped, cell_.width() * double(columnWidth), fit, cluster_);
+    for (const ClusterGlyph &g : cluster_)
+        placed_.push_back(PlacedGlyph{g.piece, g.glyph,
+                                      snapped(QPointF(slotLeft, baseline) + g.offset), fit.scale,
+                                      column, columnWidth});
 }
 
 void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLineInfo &info,

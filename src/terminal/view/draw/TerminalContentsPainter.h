@@ -6,6 +6,7 @@
 #include "terminal/view/GlyphSlotFitter.h"
 #include "terminal/view/ViewLineInfo.h"
 #include "terminal/view/draw/CellGlyphImages.h"
+#include "terminal/view/draw/ClusterGlyphs.h"
 #include "terminal/view/draw/PlaceholderImageCache.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/draw/ShaperCache.h"
@@ -155,6 +156,7 @@ private:
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
     std::vector<PlacedGlyph> placed_;
+    std::vector<ClusterGlyph> cluster_; // the cell of several code points being placed
     std::vector<RowTextRun> textRuns_; // the first textRunCount_ are the row's
     std::size_t textRunCount_ = 0;
     std::vector<char> inked_; // per device pixel column of the row

@@ -100,16 +100,17 @@ RowDrawData GpuRowBuilder::build(const ContentsRow &row, std::int64_t viewportRo
         scale, cw, baseline, heightPx, contents_.nativeForeground, decorationFont(RunFace::normal)};
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
-        std::int64_t glyphsBefore = 0;
+        std::int64_t slotsBefore = 0;
         for (const TextRun &run : segment.runs) {
             const auto &shaped = shapes_[shapeIndex++];
             if (!shaped)
                 continue;
+            const std::int64_t filled = segment.slotCount(shaped->glyphCount);
             RowDecorationCells::appendRun(
-                run.style, segment.column + glyphsBefore * segment.columnWidth, segment.columnWidth,
-                shaped->glyphCount, decorationFont(run.style.face), decorations, geometry,
+                run.style, segment.column + slotsBefore * segment.columnWidth, segment.columnWidth,
+                std::size_t(filled), decorationFont(run.style.face), decorations, geometry,
                 out.decorationCells);
-            glyphsBefore += std::int64_t(shaped->glyphCount);
+            slotsBefore += filled;
         }
     }
 

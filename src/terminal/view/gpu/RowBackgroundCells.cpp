@@ -14,16 +14,17 @@ void RowBackgroundCells::append(const std::vector<ViewLineSegment> &segments,
     };
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : segments) {
-        std::int64_t glyphsBefore = 0;
+        std::int64_t slotsBefore = 0;
         for (const TextRun &run : segment.runs) {
             if (shapeIndex >= shapes.size())
                 return;
             const auto &shaped = shapes[shapeIndex++];
             if (!shaped)
                 continue;
-            const std::int64_t start = segment.column + glyphsBefore * segment.columnWidth;
-            const std::int64_t end = start + std::int64_t(shaped->glyphCount) * segment.columnWidth;
-            glyphsBefore += std::int64_t(shaped->glyphCount);
+            const std::int64_t start = segment.column + slotsBefore * segment.columnWidth;
+            const std::int64_t filled = segment.slotCount(shaped->glyphCount);
+            const std::int64_t end = start + filled * segment.columnWidth;
+            slotsBefore += filled;
             const QColor color = run.style.selectionBackground.value_or(run.style.background);
             if (!color.isValid() || end <= start)
                 continue;

@@ -61,7 +61,7 @@ void RowDecorationCells::appendSegments(double x0, double x1, double yCenter, do
 }
 
 void RowDecorationCells::appendRun(const TextRunStyle &style, std::int64_t startColumn,
-                                   std::int64_t columnWidth, std::size_t glyphCount,
+                                   std::int64_t columnWidth, std::size_t slotCount,
                                    const DecorationFont &runFont,
                                    const RowDecorationPlacement &placement,
                                    const RowQuadGeometry &geometry, std::vector<ColorCell> &out) {
@@ -70,7 +70,7 @@ void RowDecorationCells::appendRun(const TextRunStyle &style, std::int64_t start
     // y upwards in pixels from a y in points from the view's top.
     const auto up = [&](double y) { return placement.viewHeightPx - scale * y; };
     const auto eachGlyph = [&](auto &&draw) {
-        for (std::size_t l = 0; l < glyphCount; ++l) {
+        for (std::size_t l = 0; l < slotCount; ++l) {
             const double column = double(startColumn + std::int64_t(l) * columnWidth);
             draw(scale * cw * column, scale * (cw * column + span));
         }

@@ -34,10 +34,10 @@ public:
                                const QColor &color, UnderlineStyle style, double patternScale,
                                const RowQuadGeometry &geometry, std::vector<ColorCell> &out);
 
-    // The underline spans, then the strikethrough spans, of a run whose `glyphCount` glyphs take
+    // The underline spans, then the strikethrough spans, of a run filling `slotCount` slots of
     // `columnWidth` columns each from `startColumn`; each span one cell wide (rounded up).
     static void appendRun(const TextRunStyle &style, std::int64_t startColumn,
-                          std::int64_t columnWidth, std::size_t glyphCount,
+                          std::int64_t columnWidth, std::size_t slotCount,
                           const DecorationFont &runFont, const RowDecorationPlacement &placement,
                           const RowQuadGeometry &geometry, std::vector<ColorCell> &out);
 };

@@ -27,7 +27,8 @@ struct RowTextPlacement {
 // The text glyphs of a row as atlas quads, placed as the QPainter path places them: each glyph
 // at its column's x and its shaped y, snapped to whole device pixels, rasterised through the
 // painter's device-pixel-ratio transform. Grayscale glyphs carry the run's colour; colour glyphs
-// white. Glyphs of slots two or more columns wide are fitted into the slot.
+// white. Glyphs of slots two or more columns wide are fitted into the slot; the glyphs of a cell
+// of several code points all go into its one slot, as `ClusterGlyphs` places them.
 class RowTextGlyphs {
 public:
     RowTextGlyphs() = delete;
