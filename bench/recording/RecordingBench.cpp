@@ -158,7 +158,9 @@ void BM_RecordFfmpegX11grab(benchmark::State &state) {
                                 // rate repeats a frame for every one the grab missed, and the
                                 // frame count would hide the drops.
                                 "-fps_mode", "passthrough", dir.filePath("peer.mov")});
-        while (!ffmpeg.waitForFinished(50))
+        // The events handled here can include ffmpeg's end, after which waitForFinished
+        // answers false: ask the state.
+        while (ffmpeg.state() != QProcess::NotRunning && !ffmpeg.waitForFinished(50))
             QCoreApplication::processEvents();
         const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
         const long long frames = frameCount(dir.filePath("peer.mov"));

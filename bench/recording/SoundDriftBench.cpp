@@ -282,7 +282,9 @@ void BM_SoundDriftFfmpeg(benchmark::State &state) {
                       BeepingServer::monitor(), "-t", QString::number(benchSeconds()), "-c:v",
                       "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p",
                       "-c:a", "aac", dir.filePath("peer.mov")});
-        while (!ffmpeg.waitForFinished(50))
+        // The events handled here can include ffmpeg's end, after which waitForFinished
+        // answers false: ask the state.
+        while (ffmpeg.state() != QProcess::NotRunning && !ffmpeg.waitForFinished(50))
             QCoreApplication::processEvents();
     }
     reportDrift(state, dir.filePath("peer.mov"));

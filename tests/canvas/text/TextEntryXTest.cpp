@@ -19,10 +19,11 @@ void xdotool(const QStringList &args) {
     p.start(QStringLiteral("xdotool"), args);
     ASSERT_TRUE(p.waitForStarted());
     // The canvas must keep handling events while the tool sends them; a tool that never ends
-    // fails the test instead of holding the whole run.
+    // fails the test instead of holding the whole run. The events handled in between can
+    // include the tool's own end, after which waitForFinished answers false: ask the state.
     QElapsedTimer clock;
     clock.start();
-    while (!p.waitForFinished(20)) {
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(20)) {
         QCoreApplication::processEvents();
         if (clock.elapsed() > 30000) {
             p.kill();
@@ -114,28 +115,36 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
     // The caret stands right after the drawn "d": text-coloured ink on its column, and glyph
     // ink just left of it on the same line.
     // What the X server shows, so that a repaint that left part of the typed text stale fails.
-    const QImage grab = window.screen()
-                            ->grabWindow(window.winId())
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32);
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-        grab.save(QString::fromUtf8(dir) + "/text-entry-xcb.png");
+    // A busy machine can hold the last repaint back: the window is grabbed again until it
+    // shows both or the wait runs out.
     DecoTextView *deco = view->textEditor().textView();
     ASSERT_NE(deco, nullptr);
     const QRectF caret = deco->caretRectInWidget().translated(deco->mapTo(&window, QPoint()));
     const QColor ink = deco->caretColor;
     int caretInk = 0, glyphInk = 0;
-    for (int y = int(caret.top() + 3); y < int(caret.bottom() - 3); ++y) {
-        for (int dx = 0; dx <= 1; ++dx) {
-            const QColor px = grab.pixelColor(int(caret.x()) + dx, y);
-            if (std::abs(px.red() - ink.red()) < 40 && std::abs(px.green() - ink.green()) < 40 &&
-                std::abs(px.blue() - ink.blue()) < 40)
-                ++caretInk;
+    const auto shown = [&] {
+        const QImage grab = window.screen()
+                                ->grabWindow(window.winId())
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
+            grab.save(QString::fromUtf8(dir) + "/text-entry-xcb.png");
+        caretInk = glyphInk = 0;
+        for (int y = int(caret.top() + 3); y < int(caret.bottom() - 3); ++y) {
+            for (int dx = 0; dx <= 1; ++dx) {
+                const QColor px = grab.pixelColor(int(caret.x()) + dx, y);
+                if (std::abs(px.red() - ink.red()) < 40 &&
+                    std::abs(px.green() - ink.green()) < 40 &&
+                    std::abs(px.blue() - ink.blue()) < 40)
+                    ++caretInk;
+            }
+            for (int x = int(caret.x()) - 12; x < int(caret.x()) - 2; ++x)
+                if (grab.pixelColor(x, y) != QColor(236, 240, 244))
+                    ++glyphInk;
         }
-        for (int x = int(caret.x()) - 12; x < int(caret.x()) - 2; ++x)
-            if (grab.pixelColor(x, y) != QColor(236, 240, 244))
-                ++glyphInk;
-    }
+        return caretInk > int(caret.height() / 2) && glyphInk > 10;
+    };
+    test::eventuallyTrue(shown, 3000);
     EXPECT_GT(caretInk, int(caret.height() / 2));
     EXPECT_GT(glyphInk, 10);
 
