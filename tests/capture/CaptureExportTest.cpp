@@ -66,8 +66,10 @@ AlphaStats alphaOf(const QImage &image) {
 } // namespace
 
 TEST(CaptureExport, CapturesAreOpaqueOnATransparentCanvasAndInExports) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display";
+    // Its window shows on the display every X test shares: only the ".xcb" run, which takes
+    // turns with them, may map it.
+    if (!test::onX11())
+        GTEST_SKIP() << "needs the xcb platform";
     CaptureEngine::setContentSourceForTesting({});
     const QRect at(240, 180, 200, 140);
     test::PatternWindow window(at, test::testPattern(at.size(), 6), false);

@@ -1,5 +1,7 @@
 #include "platform/RootBackground.h"
 
+#include <QGuiApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -12,6 +14,10 @@ using namespace pictavo;
 TEST(RootBackground, ReadsThePublishedRootPixmap) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
+    // The root's background shows through on the display every X test shares: only the run
+    // that takes turns with them (the ".xcb" entry) may change it.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "runs again on the xcb platform";
     int screenIndex = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &screenIndex);
     ASSERT_FALSE(xcb_connection_has_error(c));

@@ -2,6 +2,8 @@
 
 #include "platform/X11Display.h"
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -47,6 +49,12 @@ struct SolidWindow {
     SolidWindow(QRect at, std::uint32_t rgb) {
         if (!std::getenv("DISPLAY")) {
             skipWhy = "no X display";
+            return;
+        }
+        // The window shows on the display every X test shares: only the run that takes turns
+        // with them (the ".xcb" entry) may map it.
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            skipWhy = "runs again on the xcb platform";
             return;
         }
         c = xcb_connect(nullptr, nullptr);
