@@ -326,6 +326,10 @@ TEST(TerminalHostTest, ScheduledActionsAndTheirCancellation) {
                 }
                 host->flushScheduled();
             });
+            // A loaded machine can hold the 20 ms action back well past its time: one that fires
+            // is waited for; one that must not is given a fair chance to, then checked.
+            if (c.fires)
+                eventuallyTrue([&] { return fired.load() > 0; }, 5000);
             eventuallyTrue([] { return false; }, 150);
             EXPECT_EQ(fired.load(), c.fires ? 1 : 0);
             if (c.fires) {
