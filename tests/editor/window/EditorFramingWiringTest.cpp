@@ -2,6 +2,7 @@
 // shadow body, and the annotations' fill and stroke choosers offer the framing section's meshes
 // and pictures.
 #include "EditorWindowFixture.h"
+#include "EventuallyTrue.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -76,9 +77,11 @@ TEST_F(EditorFramingWiring, TheShadowSwitchFoldsTheShadowBody) {
         EXPECT_EQ(body->heightLimited() && body->heightLimit() == 0, !on)
             << "a folded body is held at zero height";
     }
-    // Open, the body sits 12 points below the switch and ends where its last row ends.
-    EXPECT_EQ(body->content()->geometry().top(), 12);
-    EXPECT_EQ(body->sizeHint().height(), body->content()->geometry().bottom() + 1);
+    // Open, the body sits 12 points below the switch and ends where its last row ends (once
+    // the layout request the last change posted has run: a loaded machine can leave it queued).
+    ASSERT_EVENTUALLY_EQ(body->content()->geometry().top(), 12, 2000);
+    ASSERT_EVENTUALLY_EQ(body->sizeHint().height(), body->content()->geometry().bottom() + 1,
+                         2000);
 }
 
 TEST_F(EditorFramingWiring, FillAndStrokeChoosersCarryTheSectionsMeshesAndPictures) {
