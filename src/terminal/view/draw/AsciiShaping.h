@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace pictavo::term {
+
+// Whether a face sets printable ASCII text glyph by glyph: every character becomes its own
+// glyph of the face, the one it has alone, whatever character stands before or after it (no
+// ligatures, no contextual forms, no fallback face). Text in such a face may be cut anywhere
+// and shaped in pieces. Learnt once per face and process (`fontKey` is QFont::key()).
+namespace AsciiShaping {
+
+bool oneGlyphEach(const QFont &font, const QString &fontKey);
+
+// The shaping itself, uncached.
+bool probe(const QFont &font);
+
+} // namespace AsciiShaping
+
+} // namespace pictavo::term
