@@ -158,7 +158,7 @@ private:
     std::array<DecorationFont, 5> decorations_{};
     std::array<QString, 5> faceKeys_;
     // Every text face sets each printable ASCII character as one glyph of its own, next to any
-    // other: a row cut within ASCII text keeps its glyphs in their columns.
+    // other (AsciiShaping): a row cut within ASCII text keeps its glyphs in their columns.
     bool asciiCuttable_ = false;
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
