@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
                    std::int64_t stripIndex, Placement placement)
         : KittyImageStrip(width, height, col, stripIndex, std::move(placement)) {}
     const QImage &image() const { return image_; }
+    // The view's strip among a line's images, or null for another kind.
+    static const ViewImageStrip *of(const std::shared_ptr<TerminalImage> &image) {
+        return dynamic_cast<const ViewImageStrip *>(image.get());
+    }
     // Draws band `stripIndex` of `picture`, drawn `drawnHeight` points high in all, scaled to
     // fill the strip. Done once, before the strip's line is released to the other threads.
     void render(const QImage &picture, double drawnHeight);

@@ -4,6 +4,7 @@
 #include "terminal/view/CellStyleMapper.h"
 #include "terminal/view/ColorMap.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace pictavo::term {
@@ -20,6 +21,21 @@ bool isBlockElement(char32_t c) {
 }
 
 constexpr char16_t textPresentationSelector = 0xFE0E;
+
+// A cell holding one printable ASCII character (a blank cell reads as a space).
+bool isPlainAscii(const RenderCell &cell) {
+    return cell.width == 1 && cell.character.size() == 1 && cell.character[0] >= 0x20 &&
+           cell.character[0] < 0x7F;
+}
+
+// Where a build of the cells from `from` on may start: there, when every cell before it is
+// plain ASCII, else the row's first cell.
+std::int64_t buildStart(const std::vector<RenderCell> &cells, std::int64_t from) {
+    if (from <= 0 || from >= std::int64_t(cells.size()))
+        return 0;
+    const auto end = cells.begin() + std::ptrdiff_t(from);
+    return std::all_of(cells.begin(), end, isPlainAscii) ? from : 0;
+}
 
 // One row being assembled: the open segment and the text waiting to become a run.
 struct RowAssembly {
@@ -104,9 +120,11 @@ bool RowBuilder::prefersTextPresentation(const std::u32string &character) {
 }
 
 ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &cells,
-                               std::optional<BufferLine::Images> images, std::int64_t cols) {
+                               std::optional<BufferLine::Images> images, std::int64_t cols,
+                               ColumnSpan span) {
     std::lock_guard guard(colors_.lock());
     const std::int64_t n = std::min<std::int64_t>(std::int64_t(cells.size()), cols);
+    const std::int64_t end = std::min(n, span.to);
     RowAssembly out;
     out.info.images = std::move(images);
     if (n < 1)
@@ -123,7 +141,7 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
     std::optional<KittyPlaceholderCell> previousPlaceholder;
     std::optional<Attribute> previousPlaceholderAttribute;
 
-    for (std::int64_t c = 0; c < n;) {
+    for (std::int64_t c = buildStart(cells, std::min(span.from, n)); c < end;) {
         const RenderCell &cell = cells[std::size_t(c)];
         const std::int64_t s = std::max<std::int64_t>(cell.width, 1);
         const bool link = isLinked(cell, row, c, s);

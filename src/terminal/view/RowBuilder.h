@@ -5,6 +5,7 @@
 #include "terminal/view/ViewLineInfo.h"
 
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 namespace pictavo::term {
@@ -26,6 +27,12 @@ struct LinkRowRange {
     std::int64_t row = 0;
     std::int64_t start = 0;
     std::int64_t end = 0; // exclusive
+};
+
+// Columns of a row to build, `to` exclusive.
+struct ColumnSpan {
+    std::int64_t from = 0;
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
 };
 
 // Turns a row of resolved cells into styled runs grouped by cell width, plus the cells drawn as
@@ -50,8 +57,13 @@ public:
     std::optional<SelectionSnapshot> selectionOverride;
 
     // `row` numbers lines of the active buffer like selection positions and link ranges.
+    // Only the cells of `span` are built when every cell before it is one printable ASCII
+    // character: each of those sets one glyph in one slot, so the runs from `span.from` on put
+    // their glyphs in the columns the whole row's runs would. Otherwise the row is built from
+    // its first cell. Its runs may end at `span.to`.
     ViewLineInfo build(std::int64_t row, const std::vector<RenderCell> &cells,
-                       std::optional<BufferLine::Images> images, std::int64_t cols);
+                       std::optional<BufferLine::Images> images, std::int64_t cols,
+                       ColumnSpan span = {});
 
     std::optional<std::pair<std::int64_t, std::int64_t>> selectedColumns(std::int64_t row,
                                                                          std::int64_t cols);

@@ -55,7 +55,7 @@ struct GpuDrawing {
             built.clear();
             data.clearColor = t.painter.nativeBackground;
             for (std::int64_t r = 0; r < t.terminal.rows(); ++r)
-                if (const auto row = source.row(source.top + r)) {
+                if (const auto row = source.row(source.top + r, ColumnSpan{})) {
                     built.push_back(builder.build(*row, r, frame));
                     data.rows.push_back({r, &built.back(), 0, spanOf(built.back())});
                 }

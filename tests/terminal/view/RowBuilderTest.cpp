@@ -4,6 +4,7 @@
 #include "terminal/view/ColorMap.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace pictavo::term;
 
@@ -231,4 +232,82 @@ TEST_F(RowBuilderTest, PlaceholderCellsContinueAcrossTheRowAndDrawAsSpaces) {
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].text, " ");
     EXPECT_EQ(runs[2].text, "z");
+}
+
+namespace {
+
+// What each column of a built row shows: the text set in the slot starting there, its style and
+// slot width.
+struct ColumnContent {
+    QString text;
+    TextRunStyle style;
+    std::int64_t width = 1;
+    bool operator==(const ColumnContent &) const = default;
+};
+
+std::map<std::int64_t, ColumnContent> slotsOf(const ViewLineInfo &info) {
+    std::map<std::int64_t, ColumnContent> out;
+    for (const ViewLineSegment &segment : info.segments) {
+        std::int64_t column = segment.column;
+        for (const TextRun &run : segment.runs) {
+            if (segment.cluster) {
+                out[column] = {run.text, run.style, segment.columnWidth};
+                continue;
+            }
+            for (QChar c : run.text) {
+                out[column] = {QString(c), run.style, segment.columnWidth};
+                column += segment.columnWidth;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A row built from a column on shows in every column from there what the whole row shows; it
+// starts there only when each cell before it is one printable ASCII character.
+TEST_F(RowBuilderTest, RowBuiltFromAColumnOnShowsWhatTheWholeRowShowsThere) {
+    const Attribute red(C::ansi256(1), C::defaultColor());
+    std::vector<RenderCell> ascii = text(U"prompt$ echo hello");
+    for (RenderCell &c : text(U" red", red))
+        ascii.push_back(c);
+    std::vector<RenderCell> wide = text(U"ab");
+    for (RenderCell c : {cell(U'界', 2), cell(0, 0), cell(U'語', 2), cell(0, 0)})
+        wide.push_back(c);
+    for (RenderCell &c : text(U"cdefgh"))
+        wide.push_back(c);
+    std::vector<RenderCell> cluster = text(U"xy");
+    RenderCell marked = cell(U'e');
+    marked.character = U"e\u0301";
+    cluster.push_back(marked);
+    for (RenderCell &c : text(U"zwvu"))
+        cluster.push_back(c);
+    const struct {
+        const char *name;
+        std::vector<RenderCell> cells;
+        std::int64_t firstNonAscii; // the row is cut only before it
+    } cases[] = {
+        {"ASCII in two colours", ascii, std::int64_t(ascii.size())},
+        {"wide characters", wide, 2},
+        {"a cell of several code points", cluster, 2},
+    };
+    for (const auto &c : cases) {
+        const auto n = std::int64_t(c.cells.size());
+        const auto whole = slotsOf(builder.build(0, c.cells, std::nullopt, n));
+        for (std::int64_t from = 0; from < n; ++from)
+            for (std::int64_t to : {from + 1, from + 3, n}) {
+                SCOPED_TRACE(testing::Message() << c.name << " from " << from << " to " << to);
+                const ViewLineInfo info =
+                    builder.build(0, c.cells, std::nullopt, n, pictavo::term::ColumnSpan{from, to});
+                ASSERT_FALSE(info.segments.empty());
+                EXPECT_EQ(info.segments.front().column, from <= c.firstNonAscii ? from : 0);
+                const auto cut = slotsOf(info);
+                for (const auto &[column, content] : whole)
+                    if (column >= from && column < to) {
+                        ASSERT_TRUE(cut.count(column)) << "column " << column;
+                        EXPECT_EQ(cut.at(column), content) << "column " << column;
+                    }
+            }
+    }
 }

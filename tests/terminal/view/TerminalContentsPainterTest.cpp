@@ -235,3 +235,100 @@ TEST(TerminalContentsPainter, CellOfSeveralCodePointsStaysInItsOwnCell) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of `dirty` (points) drawn alone, over red, as a view's repaint of part of a row
+// draws them.
+QImage renderArea(DrawnTerminal &t, const QRectF &dirty) {
+    const QSizeF points = t.viewSize();
+    QImage image(int(points.width() * t.scale), int(std::ceil(points.height() * t.scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(t.scale);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    p.setClipRect(dirty);
+    t.painter.drawTerminalContents(p, dirty, points, ContentsSource::live(t.terminal, t.rows));
+    p.end();
+    return image;
+}
+
+// The device pixels of `dirty` in `a` that differ from `b`.
+int differingPixels(const QImage &a, const QImage &b, const QRectF &dirty, double scale) {
+    const QRect device = QRect(int(dirty.left() * scale), int(dirty.top() * scale),
+                               int(dirty.width() * scale), int(dirty.height() * scale)) &
+                         a.rect();
+    int differing = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// A few cells of a long row drawn alone (the repaint of a key's echo) equal the whole row's
+// drawing there, whatever the row holds before, in and after them.
+TEST(TerminalContentsPainter, CellsDrawnAloneEqualTheWholeRowsDrawing) {
+    const std::string ascii = repeated("The quick brown fox; ", 7); // 147 columns
+    const struct {
+        const char *name;
+        std::string text;
+        int first, last; // the columns drawn, inclusive
+        bool select = false;
+    } cases[] = {
+        {"late in a long line", ascii, 140, 144},
+        {"the first columns", ascii, 0, 2},
+        {"up to the last column", ascii + "\x1b[44m" + repeated("=", 13) + "\x1b[0m", 155, 159},
+        {"italic overhang at the edges", ascii.substr(0, 100) + "\x1b[3mWWWMMMfff/\\\x1b[0m tail",
+         102, 104},
+        {"undercurl cut by the area", ascii.substr(0, 90) + "\x1b[4:3m" + ascii.substr(0, 30),
+         101, 103},
+        {"wide characters inside", ascii.substr(0, 100) + "\u65e5\u672c\u8a9e ab", 101, 103},
+        {"wide characters before", "ab\u65e5\u672c" + ascii, 120, 122},
+        {"combining marks inside", ascii.substr(0, 100) + "e\u0301a\u0308\u0332 xyz", 99, 101},
+        {"combining marks before", "cafe\u0301 " + ascii, 120, 122},
+        {"box drawing before", "\u2500\u2502 " + ascii, 120, 122},
+        {"a selection across the area", ascii, 110, 114, true},
+    };
+    for (const auto &c : cases)
+        for (bool copies : {true, false})
+            for (double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(testing::Message() << c.name << (copies ? ", copied" : ", drawn")
+                                                << " at scale " << scale);
+                DrawnTerminal t(160, 2, scale);
+                t.painter.cellGlyphImages = copies;
+                if (c.select)
+                    t.rows.selectionOverride = SelectionSnapshot{true, {112, 0}, {130, 0}, 160};
+                t.terminal.feed(c.text);
+                const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+                // Whole points, as the view's repaint areas are.
+                const QRectF dirty(std::floor(cw * c.first), 0,
+                                   std::ceil(cw * (c.last + 1)) - std::floor(cw * c.first), ch);
+                EXPECT_EQ(differingPixels(renderArea(t, dirty), t.render(), dirty, scale), 0);
+            }
+}
+
+// Each key typed at the end of a long line is shaped like the one before: the run shaped is the
+// neighbourhood of the repainted cells, not the whole line that grows with every key.
+TEST(TerminalContentsPainter, EchoLateInALongLineShapesOnlyItsNeighbourhood) {
+    DrawnTerminal t(200, 2);
+    const double cw = t.painter.cell().width(), ch = t.painter.cell().height();
+    t.terminal.feed(repeated("x", 150));
+    std::uint64_t missesBefore = 0;
+    for (int column = 150; column < 170; ++column) {
+        t.terminal.feed("x");
+        const QRectF dirty(std::floor(cw * (column - 2)), 0, std::ceil(cw * 5), ch);
+        missesBefore = t.painter.shaper().misses();
+        renderArea(t, dirty);
+    }
+    // The last key's neighbourhood looked like the one before it: nothing new to shape.
+    EXPECT_EQ(t.painter.shaper().misses(), missesBefore);
+}
+
+} // namespace

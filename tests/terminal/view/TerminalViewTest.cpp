@@ -664,6 +664,9 @@ TEST(TerminalView, RowEditsLeaveTheWindowShowingAFreshDrawing) {
          {"\033[3mWWWWWW\033[0m ffff", "\033[3G\033[3mMM\033[0m",
           "\033[8G\033[4:3mff\033[0m", "\033[5G\033[3;1m/\\\033[0m"}},
         {"a selection over the row", {"selected text here", "\033[5GXYZ", "\033[1G\033[K"}, true},
+        {"edits late in a long line",
+         {"The quick brown fox jumps over the lazy d", "og", "\033[36Gjumped",
+          "\033[30G\033[3mWW\033[0m", "\033[38G\033[4:3mog\033[0m", "\033[20G\u65e5"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "terminal/graphics/KittyGraphics.h"
 #include "terminal/view/ImagePlacer.h"
 #include "terminal/view/RowBuilder.h"
+#include "terminal/view/draw/AsciiShaping.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -37,10 +38,6 @@ void fillColor(QPainter &painter, const QRectF &rect, const QColor &color, bool 
     painter.setCompositionMode(mode);
 }
 
-const ViewImageStrip *strip(const std::shared_ptr<TerminalImage> &image) {
-    return dynamic_cast<const ViewImageStrip *>(image.get());
-}
-
 } // namespace
 
 ContentsSource ContentsSource::live(Terminal &terminal, RowBuilder &rows) {
@@ -49,12 +46,15 @@ ContentsSource ContentsSource::live(Terminal &terminal, RowBuilder &rows) {
     source.top = buffer.yDisp();
     source.rowCount = buffer.lines().count();
     source.cols = buffer.cols();
-    source.row = [&terminal, &rows, &buffer](std::int64_t r) -> std::optional<ContentsRow> {
+    source.row = [&terminal, &rows, &buffer](std::int64_t r,
+                                             ColumnSpan span) -> std::optional<ContentsRow> {
         if (r < 0 || r >= buffer.lines().count())
             return std::nullopt;
         const BufferLine &line = buffer.lines()[r];
-        const auto cells = resolveRenderCells(terminal, line, buffer.cols());
-        return ContentsRow{rows.build(r, cells, line.images(), buffer.cols()), line.renderMode()};
+        // The cells after the span are not looked at.
+        const std::int64_t cols = std::min(buffer.cols(), std::max<std::int64_t>(span.to, 0));
+        const auto cells = resolveRenderCells(terminal, line, cols);
+        return ContentsRow{rows.build(r, cells, line.images(), cols, span), line.renderMode()};
     };
     const bool alternate = terminal.isCurrentBufferAlternate();
     auto &state = terminal.kittyGraphics().state();
@@ -72,17 +72,27 @@ ContentsSource ContentsSource::thumbnail(const ThumbnailRows &thumbnail, RowBuil
     ContentsSource source;
     source.rowCount = std::int64_t(thumbnail.cells.size());
     source.cols = thumbnail.cols;
-    source.row = [&thumbnail, &rows](std::int64_t r) -> std::optional<ContentsRow> {
+    source.row = [&thumbnail, &rows](std::int64_t r,
+                                     ColumnSpan span) -> std::optional<ContentsRow> {
         if (r < 0 || r >= std::int64_t(thumbnail.cells.size()))
             return std::nullopt;
         const auto mode = std::size_t(r) < thumbnail.modes.size()
                               ? thumbnail.modes[std::size_t(r)]
                               : BufferLine::RenderLineMode::single;
         return ContentsRow{
-            rows.build(r, thumbnail.cells[std::size_t(r)], std::nullopt, thumbnail.cols), mode};
+            rows.build(r, thumbnail.cells[std::size_t(r)], std::nullopt, thumbnail.cols, span),
+            mode};
     };
     return source;
 }
+
+namespace {
+
+// The faces ASCII text is set in (the wide face serves only wide characters).
+constexpr RunFace textFaces[] = {RunFace::normal, RunFace::bold, RunFace::italic,
+                                 RunFace::boldItalic};
+
+} // namespace
 
 void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     fonts_ = fonts;
@@ -93,6 +103,9 @@ void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     }
     const QFontMetricsF m(fonts_.normal);
     baselineRise_ = std::ceil(m.descent() + m.leading());
+    asciiCuttable_ = std::all_of(std::begin(textFaces), std::end(textFaces), [&](RunFace face) {
+        return AsciiShaping::oneGlyphEach(fonts_.face(face), faceKeys_[std::size_t(face)]);
+    });
     shaper_.clear();
     glyphImages_.clear();
     fitter_.setCell(cell_, baselineRise_);
@@ -103,6 +116,19 @@ void TerminalContentsPainter::setCell(QSizeF cell, double scale) {
     scale_ = scale > 0 ? scale : 1;
     glyphImages_.setScale(scale_);
     fitter_.setCell(cell_, baselineRise_);
+}
+
+ColumnSpan TerminalContentsPainter::columnsFor(const QRectF &dirty) const {
+    if (!asciiCuttable_)
+        return {};
+    // Glyphs reach up to two columns into their neighbours (italic overhangs), and a cut run
+    // may shape its last character or two differently: the rows are built this far beyond
+    // the area on each side, so that every glyph drawn into it is drawn as in the whole row.
+    constexpr std::int64_t margin = 4;
+    const double cw = cell_.width();
+    return ColumnSpan{
+        std::max<std::int64_t>(std::int64_t(std::floor(dirty.left() / cw)) - margin, 0),
+        std::int64_t(std::ceil(dirty.right() / cw)) + margin};
 }
 
 std::shared_ptr<const ShapedRun> TerminalContentsPainter::shape(const QString &text, RunFace face) {
@@ -129,11 +155,16 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
 
     const std::int64_t firstRow = source.top + std::int64_t(dirty.top() / ch);
     const std::int64_t lastRow = source.top + std::int64_t(dirty.bottom() / ch);
+    const ColumnSpan span = columnsFor(dirty);
     for (std::int64_t r = std::max<std::int64_t>(firstRow, 0); r <= lastRow && r < source.rowCount;
          ++r) {
         if (!source.row)
             break;
-        if (auto row = source.row(r))
+        auto row = source.row(r, span);
+        // Rows drawn at double width put their columns elsewhere.
+        if (row && row->mode != BufferLine::RenderLineMode::single && span.from > 0)
+            row = source.row(r, ColumnSpan{});
+        if (row)
             drawRow(painter, *row, double(r - source.top) * ch, viewSize, source);
     }
 
@@ -168,7 +199,7 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
     std::vector<const ViewImageStrip *> under, over, plain;
     if (info.images)
         for (const auto &image : *info.images) {
-            const ViewImageStrip *s = strip(image);
+            const ViewImageStrip *s = ViewImageStrip::of(image);
             if (!s)
                 continue;
             if (!s->kittyIsKitty())

@@ -4,6 +4,7 @@
 #include "terminal/core/RenderSnapshot.h"
 #include "terminal/graphics/KittyGraphicsState.h"
 #include "terminal/view/GlyphSlotFitter.h"
+#include "terminal/view/RowBuilder.h"
 #include "terminal/view/ViewLineInfo.h"
 #include "terminal/view/draw/CellGlyphImages.h"
 #include "terminal/view/draw/ClusterGlyphs.h"
@@ -25,7 +26,6 @@ class QPainter;
 
 namespace pictavo::term {
 
-class RowBuilder;
 class Terminal;
 
 // One row as it is drawn: its description and its line's width and height mode.
@@ -47,7 +47,8 @@ struct ContentsSource {
     std::int64_t top = 0;      // the line shown in the top row
     std::int64_t rowCount = 0; // lines of the source
     std::int64_t cols = 0;
-    std::function<std::optional<ContentsRow>(std::int64_t line)> row;
+    // Line `line`, built over at least the columns of `span` (a source may build more).
+    std::function<std::optional<ContentsRow>(std::int64_t line, ColumnSpan span)> row;
     // Virtual placements of the shown buffer by image id, and the stored payload of an image.
     std::unordered_map<std::uint32_t, std::vector<KittyPlacementRecord>> placements;
     std::function<std::shared_ptr<const KittyGraphicsPayload>(std::uint32_t imageId)> payloadOf;
@@ -87,7 +88,8 @@ public:
     // drawing it directly.
     std::size_t newPicturesPerRedraw = 256;
 
-    // `viewSize` in points; `dirty` the area to redraw, which is cleared first.
+    // `viewSize` in points; `dirty` the area to redraw, which is cleared first. Rows are built
+    // and shaped only over the columns near `dirty` where that draws the same pixels there.
     void drawTerminalContents(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
                               const ContentsSource &source);
 
@@ -149,10 +151,15 @@ private:
     void drawPlaceholders(QPainter &painter, const ViewLineInfo &info, double rowTop,
                           const ContentsSource &source);
     const DecorationFont &decorationOf(RunFace face) const;
+    // The columns of a row drawn for `dirty`: all of them unless rows may be cut.
+    ColumnSpan columnsFor(const QRectF &dirty) const;
 
     TerminalFontSet fonts_ = TerminalFontSet::of(QFont());
     std::array<DecorationFont, 5> decorations_{};
     std::array<QString, 5> faceKeys_;
+    // Every text face sets each printable ASCII character as one glyph of its own, next to any
+    // other (AsciiShaping): a row cut within ASCII text keeps its glyphs in their columns.
+    bool asciiCuttable_ = false;
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
     std::vector<PlacedGlyph> placed_;

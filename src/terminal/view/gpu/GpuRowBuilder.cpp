@@ -29,10 +29,6 @@ std::optional<ImageQuad> pictureQuad(const QImage &image, const PixelRect &rect,
     return ImageQuad{image, textCell(placed->first, placed->second, Qt::white)};
 }
 
-const ViewImageStrip *strip(const std::shared_ptr<TerminalImage> &image) {
-    return dynamic_cast<const ViewImageStrip *>(image.get());
-}
-
 } // namespace
 
 RowDrawData GpuRowBuilder::build(const ContentsRow &row, std::int64_t viewportRow,
@@ -136,7 +132,7 @@ void GpuRowBuilder::appendImages(const ContentsRow &row, double rowTop, const Gp
         return;
     std::vector<const ViewImageStrip *> under, over, plain;
     for (const auto &image : *row.info.images)
-        if (const ViewImageStrip *s = strip(image))
+        if (const ViewImageStrip *s = ViewImageStrip::of(image))
             (!s->kittyIsKitty() ? plain : s->kittyZIndex() < 0 ? under : over).push_back(s);
     // Equal layers in ascending image id order.
     const auto byZ = [](const ViewImageStrip *a, const ViewImageStrip *b) {
