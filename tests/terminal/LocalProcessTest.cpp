@@ -84,8 +84,10 @@ TEST(LocalProcessTest, ExitStatusIsDecodedAndTheChildIsReaped) {
         auto recorder = std::make_shared<ProcessRecorder>();
         auto process = LocalProcess::create(recorder);
         process->startProcess("/bin/sh", {"-c", c.script});
-        ASSERT_TRUE(process->running());
+        // The child may already be gone and reaped here on a loaded machine: its pid says it
+        // was started.
         const int pid = process->shellPid();
+        ASSERT_GT(pid, 0);
         ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }));
         EXPECT_EQ(recorder->exitCode, c.expected);
         EXPECT_EQ(recorder->terminations, 1);
