@@ -320,17 +320,26 @@ template <DomValue D> inline std::vector<std::pair<std::string_view, D>> members
     simdjson::dom::object fields;
     if (object.get_object().get(fields) != simdjson::SUCCESS)
         return out;
+    out.reserve(fields.size());
     for (const auto field : fields)
         out.emplace_back(field.key, field.value);
-    // Key order, and of equal keys only the last: a stable sort keeps them in text order.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::pair<std::string_view, Dom>> unique;
-    unique.reserve(out.size());
+    // Key order, and of equal keys only the last: a stable sort keeps them in text order, and
+    // the list is thinned in place.
+    const auto before = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (out.size() <= 16) {
+        // Objects this small are sorted by insertion: stable, and with no buffer of its own.
+        for (std::size_t i = 1; i < out.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j)
+                std::swap(out[j], out[j - 1]);
+    } else {
+        std::stable_sort(out.begin(), out.end(), before);
+    }
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
         if (i + 1 == out.size() || out[i + 1].first != out[i].first)
-            unique.push_back(out[i]);
-    return unique;
+            out[kept++] = out[i];
+    out.resize(kept);
+    return out;
 }
 
 template <DomValue D> inline std::size_t memberCount(const D &object) {

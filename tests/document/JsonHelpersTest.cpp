@@ -379,6 +379,9 @@ TEST(JsonRead, DomReadersAgreeWithTreeReaders) {
         {R"({})", "missing"},
         {R"({"k":[1,2,3]})", "array"},
         {R"({"k":{"b":1,"a":"x","b":2}})", "object with a repeated key"},
+        {R"({"k":{"b":1,"a":2,"c":3,"b":4,"z":5,"y":6,"x":7,"w":8,"v":9,"u":10,"t":11,"a":12,)"
+         R"("s":13,"r":14,"q":15,"p":16,"o":17,"n":18,"m":19,"l":20,"b":21}})",
+         "object too large to be sorted by insertion, keys repeated"},
         {R"({"k":1,"k":"two"})", "repeated key, last wins"},
         {R"({"k":"two","k":null})", "repeated key, last is null"},
     };
