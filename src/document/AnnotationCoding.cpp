@@ -107,6 +107,33 @@ template <class V> struct RowReading {
     std::shared_ptr<const void> row; // the Row<T>
     void (*read)(const void *row, const V &value, Annotation &a) = nullptr;
     void (*reset)(const void *row, Annotation &a) = nullptr; // a reader default of its own
+    // Rows of numbers, integers and flags (most of the table) are also kept by their field, so
+    // that the walk reads them in place rather than through `read`; the same decoding either way.
+    enum class Scalar : std::uint8_t { none, number, integer, flag };
+    Scalar scalar = Scalar::none;
+    Limit limit = Limit::none;
+    std::string_view key;
+    double Annotation::*number = nullptr;
+    std::int64_t Annotation::*integer = nullptr;
+    bool Annotation::*flag = nullptr;
+
+    // Reads `value` into the field of a scalar row; false for the other rows.
+    [[gnu::always_inline]] bool readScalar(const V &value, Annotation &a) const {
+        switch (scalar) {
+        case Scalar::number:
+            a.*number = fieldcoding::decode<double>(value, key, limit);
+            return true;
+        case Scalar::integer:
+            a.*integer = fieldcoding::decode<std::int64_t>(value, key, limit);
+            return true;
+        case Scalar::flag:
+            a.*flag = fieldcoding::decode<bool>(value, key, limit);
+            return true;
+        case Scalar::none:
+            break;
+        }
+        return false;
+    }
 
     static const std::vector<RowReading> &all() {
         static const std::vector<RowReading> rows = [] {
@@ -117,6 +144,18 @@ template <class V> struct RowReading {
                     using T =
                         std::remove_cvref_t<decltype(std::declval<Annotation &>().*row.field)>;
                     r.row = std::make_shared<const R>(row);
+                    r.key = row.key;
+                    r.limit = row.limit;
+                    if constexpr (std::is_same_v<T, double>) {
+                        r.scalar = Scalar::number;
+                        r.number = row.field;
+                    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                        r.scalar = Scalar::integer;
+                        r.integer = row.field;
+                    } else if constexpr (std::is_same_v<T, bool>) {
+                        r.scalar = Scalar::flag;
+                        r.flag = row.field;
+                    }
                     r.read = [](const void *p, const V &value, Annotation &a) {
                         const auto &k = *static_cast<const R *>(p);
                         a.*k.field = fieldcoding::decode<T>(value, k.key, k.limit);
@@ -306,6 +345,8 @@ bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
             continue; // the default stays
         seen.markValued(n);
         const RowReading<Dom> &r = rows[n];
+        if (r.readScalar(value, a))
+            continue;
         if (r.read)
             r.read(r.row.get(), value, a);
         else if (i == shadowRow)

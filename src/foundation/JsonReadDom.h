@@ -48,6 +48,29 @@ struct MemberMemo {
 };
 inline constinit thread_local MemberMemo memberMemo;
 
+// The texts read so far in one parse, so that a text met again (a font family, a track name, an
+// icon's name) shares the first one's storage instead of being converted and allocated anew.
+// Slots are chosen by a few bytes of the text; a text that finds its slot taken by another one
+// replaces it. The memo lives on the stack of the parse: its texts are dropped when it ends.
+struct TextMemo {
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kMaxBytes = 64; // longer texts rarely repeat
+    struct Slot {
+        std::string_view bytes; // in the parse's string buffer
+        QString text;
+    };
+    std::array<Slot, kSlots> entries;
+
+    static std::size_t slotOf(std::string_view s) {
+        const std::size_t n = s.size();
+        return (n * 7u + static_cast<unsigned char>(s[0]) * 3u +
+                static_cast<unsigned char>(s[n - 1]) * 5u + static_cast<unsigned char>(s[n / 2])) %
+               kSlots;
+    }
+};
+// The memo of the parse running on this thread, or null outside a parse.
+inline constinit thread_local TextMemo *textMemo = nullptr;
+
 inline std::uint64_t keyBit(std::string_view key) {
     const std::size_t n = key.size();
     const unsigned h = n == 0 ? 0u
@@ -193,7 +216,15 @@ template <DomValue D> inline std::string string(const D &value, std::string_view
 
 template <DomValue D> inline QString text(const D &value, std::string_view key) {
     const std::string_view s = detail::stringView(value, key, "a string");
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    detail::TextMemo *memo = detail::textMemo;
+    if (!memo || s.empty() || s.size() > detail::TextMemo::kMaxBytes)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    detail::TextMemo::Slot &slot = memo->entries[detail::TextMemo::slotOf(s)];
+    if (slot.bytes != s) {
+        slot.text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        slot.bytes = s;
+    }
+    return slot.text;
 }
 
 template <DomValue D>
