@@ -7,6 +7,7 @@
 #include "document/AnnotationKeys.h"
 #include "foundation/JsonReadDom.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -36,17 +37,20 @@ public:
         const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
         return same(entries_[n], w, key) ? n : -1;
     }
-    // The same, trying the row at `guess` first: objects hold their keys in the table's order,
-    // so the row after the one last found is the likely one, and taking it costs no hash.
+    // The same, trying the few rows from `guess` on first: objects hold their keys in the
+    // table's order, skipping the rows left at their defaults, so the key after the one last
+    // found is most often one of the next rows, and taking it costs no hash.
     int find(std::string_view key, std::size_t guess) const {
         const Words w = words(key);
-        if (guess < kCapacity && same(entries_[guess], w, key))
-            return static_cast<int>(guess);
+        for (std::size_t i = guess, last = std::min(guess + kGuesses, kCapacity); i < last; ++i)
+            if (same(entries_[i], w, key))
+                return static_cast<int>(i);
         const std::uint8_t n = slots_[slot(w, key.size(), multiplier_)];
         return same(entries_[n], w, key) ? n : -1;
     }
 
 private:
+    static constexpr std::size_t kGuesses = 4;
     static constexpr int kSlotBits = 13;                  // 8,192 one-byte slots for about 230 keys
     static constexpr std::uint8_t kEmpty = kCapacity - 1; // the entry no key matches
 
