@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -51,15 +53,49 @@ inline constinit thread_local MemberMemo memberMemo;
 // The texts read so far in one parse, so that a text met again (a font family, a track name, an
 // icon's name) shares the first one's storage instead of being converted and allocated anew.
 // Slots are chosen by a few bytes of the text; a text that finds its slot taken by another one
-// replaces it. The memo lives on the stack of the parse: its texts are dropped when it ends.
-struct TextMemo {
-    static constexpr std::size_t kSlots = 64;
+// replaces it. The memo lives on the stack of the parse (its texts are dropped when it ends), and
+// a slot is made only when first used, so that a parse reading no text pays nothing for it.
+class TextMemo {
+public:
+    static constexpr std::size_t kSlots = 64; // one bit each in `used_`
     static constexpr std::size_t kMaxBytes = 64; // longer texts rarely repeat
+
+    TextMemo() = default;
+    TextMemo(const TextMemo &) = delete;
+    TextMemo &operator=(const TextMemo &) = delete;
+    ~TextMemo() {
+        for (std::uint64_t bits = used_; bits; bits &= bits - 1)
+            slot(static_cast<std::size_t>(std::countr_zero(bits))).~Slot();
+    }
+
+    // The text of the UTF-8 bytes `s` (1 to kMaxBytes of them, in the parse's string buffer).
+    QString text(std::string_view s) {
+        const std::size_t i = slotOf(s);
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (!(used_ & bit)) {
+            used_ |= bit;
+            return (new (&storage_[i]) Slot{s, convert(s)})->text;
+        }
+        Slot &held = slot(i);
+        if (held.bytes != s) {
+            held.text = convert(s);
+            held.bytes = s;
+        }
+        return held.text;
+    }
+
+    static QString convert(std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+
+private:
     struct Slot {
-        std::string_view bytes; // in the parse's string buffer
+        std::string_view bytes;
         QString text;
     };
-    std::array<Slot, kSlots> entries;
+    struct alignas(Slot) Raw {
+        unsigned char bytes[sizeof(Slot)];
+    };
 
     static std::size_t slotOf(std::string_view s) {
         const std::size_t n = s.size();
@@ -67,6 +103,10 @@ struct TextMemo {
                 static_cast<unsigned char>(s[n - 1]) * 5u + static_cast<unsigned char>(s[n / 2])) %
                kSlots;
     }
+    Slot &slot(std::size_t i) { return *std::launder(reinterpret_cast<Slot *>(&storage_[i])); }
+
+    std::uint64_t used_ = 0;
+    std::array<Raw, kSlots> storage_;
 };
 // The memo of the parse running on this thread, or null outside a parse.
 inline constinit thread_local TextMemo *textMemo = nullptr;
@@ -218,13 +258,8 @@ template <DomValue D> inline QString text(const D &value, std::string_view key) 
     const std::string_view s = detail::stringView(value, key, "a string");
     detail::TextMemo *memo = detail::textMemo;
     if (!memo || s.empty() || s.size() > detail::TextMemo::kMaxBytes)
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    detail::TextMemo::Slot &slot = memo->entries[detail::TextMemo::slotOf(s)];
-    if (slot.bytes != s) {
-        slot.text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-        slot.bytes = s;
-    }
-    return slot.text;
+        return detail::TextMemo::convert(s);
+    return memo->text(s);
 }
 
 template <DomValue D>
