@@ -320,8 +320,9 @@ private:
 // fills a field of its own. It does not when a key is given twice (only the last value counts,
 // and an earlier malformed one must not fail the record) or when something is wrong (the error
 // must name the first malformed key in table order): then this returns false or throws, and the
-// caller reads the object again by rows.
-bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
+// caller reads the object again by rows. It is the reader's inner loop: the steps of the
+// member iterator and the reading of numbers, integers and flags are inlined into it.
+[[gnu::flatten]] bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
     using Dom = jsonread::Dom;
     simdjson::dom::object fields;
     if (object.get_object().get(fields) != simdjson::SUCCESS)
