@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -47,6 +49,67 @@ struct MemberMemo {
     std::array<std::optional<Dom>, kMaxMembers> values;
 };
 inline constinit thread_local MemberMemo memberMemo;
+
+// The texts read so far in one parse, so that a text met again (a font family, a track name, an
+// icon's name) shares the first one's storage instead of being converted and allocated anew.
+// Slots are chosen by a few bytes of the text; a text that finds its slot taken by another one
+// replaces it. The memo lives on the stack of the parse (its texts are dropped when it ends), and
+// a slot is made only when first used, so that a parse reading no text pays nothing for it.
+class TextMemo {
+public:
+    static constexpr std::size_t kSlots = 64; // one bit each in `used_`
+    static constexpr std::size_t kMaxBytes = 64; // longer texts rarely repeat
+
+    TextMemo() = default;
+    TextMemo(const TextMemo &) = delete;
+    TextMemo &operator=(const TextMemo &) = delete;
+    ~TextMemo() {
+        for (std::uint64_t bits = used_; bits; bits &= bits - 1)
+            slot(static_cast<std::size_t>(std::countr_zero(bits))).~Slot();
+    }
+
+    // The text of the UTF-8 bytes `s` (1 to kMaxBytes of them, in the parse's string buffer).
+    QString text(std::string_view s) {
+        const std::size_t i = slotOf(s);
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (!(used_ & bit)) {
+            used_ |= bit;
+            return (new (&storage_[i]) Slot{s, convert(s)})->text;
+        }
+        Slot &held = slot(i);
+        if (held.bytes != s) {
+            held.text = convert(s);
+            held.bytes = s;
+        }
+        return held.text;
+    }
+
+    static QString convert(std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+
+private:
+    struct Slot {
+        std::string_view bytes;
+        QString text;
+    };
+    struct alignas(Slot) Raw {
+        unsigned char bytes[sizeof(Slot)];
+    };
+
+    static std::size_t slotOf(std::string_view s) {
+        const std::size_t n = s.size();
+        return (n * 7u + static_cast<unsigned char>(s[0]) * 3u +
+                static_cast<unsigned char>(s[n - 1]) * 5u + static_cast<unsigned char>(s[n / 2])) %
+               kSlots;
+    }
+    Slot &slot(std::size_t i) { return *std::launder(reinterpret_cast<Slot *>(&storage_[i])); }
+
+    std::uint64_t used_ = 0;
+    std::array<Raw, kSlots> storage_;
+};
+// The memo of the parse running on this thread, or null outside a parse.
+inline constinit thread_local TextMemo *textMemo = nullptr;
 
 inline std::uint64_t keyBit(std::string_view key) {
     const std::size_t n = key.size();
@@ -193,7 +256,10 @@ template <DomValue D> inline std::string string(const D &value, std::string_view
 
 template <DomValue D> inline QString text(const D &value, std::string_view key) {
     const std::string_view s = detail::stringView(value, key, "a string");
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    detail::TextMemo *memo = detail::textMemo;
+    if (!memo || s.empty() || s.size() > detail::TextMemo::kMaxBytes)
+        return detail::TextMemo::convert(s);
+    return memo->text(s);
 }
 
 template <DomValue D>
@@ -320,17 +386,26 @@ template <DomValue D> inline std::vector<std::pair<std::string_view, D>> members
     simdjson::dom::object fields;
     if (object.get_object().get(fields) != simdjson::SUCCESS)
         return out;
+    out.reserve(fields.size());
     for (const auto field : fields)
         out.emplace_back(field.key, field.value);
-    // Key order, and of equal keys only the last: a stable sort keeps them in text order.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::pair<std::string_view, Dom>> unique;
-    unique.reserve(out.size());
+    // Key order, and of equal keys only the last: a stable sort keeps them in text order, and
+    // the list is thinned in place.
+    const auto before = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (out.size() <= 16) {
+        // Objects this small are sorted by insertion: stable, and with no buffer of its own.
+        for (std::size_t i = 1; i < out.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j)
+                std::swap(out[j], out[j - 1]);
+    } else {
+        std::stable_sort(out.begin(), out.end(), before);
+    }
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
         if (i + 1 == out.size() || out[i + 1].first != out[i].first)
-            unique.push_back(out[i]);
-    return unique;
+            out[kept++] = out[i];
+    out.resize(kept);
+    return out;
 }
 
 template <DomValue D> inline std::size_t memberCount(const D &object) {

@@ -379,6 +379,9 @@ TEST(JsonRead, DomReadersAgreeWithTreeReaders) {
         {R"({})", "missing"},
         {R"({"k":[1,2,3]})", "array"},
         {R"({"k":{"b":1,"a":"x","b":2}})", "object with a repeated key"},
+        {R"({"k":{"b":1,"a":2,"c":3,"b":4,"z":5,"y":6,"x":7,"w":8,"v":9,"u":10,"t":11,"a":12,)"
+         R"("s":13,"r":14,"q":15,"p":16,"o":17,"n":18,"m":19,"l":20,"b":21}})",
+         "object too large to be sorted by insertion, keys repeated"},
         {R"({"k":1,"k":"two"})", "repeated key, last wins"},
         {R"({"k":"two","k":null})", "repeated key, last is null"},
     };
@@ -600,4 +603,38 @@ TEST(JsonRead, IntegersBeyondTheSignedRangeFailNamingTheKey) {
             }
         }
     }
+}
+
+// Equal texts of one parse share one string; texts that meet in the memo's slot (same length,
+// first, middle and last byte) keep their own values, and so do texts of a parse within a parse.
+TEST(JsonRead, EqualTextsOfOneParseShareTheirStorage) {
+    const std::string longText(80, 'x');
+    const std::string text = R"({"a":"Helvetica","b":"ab_cd","c":"ax_cd","d":"Helvetica","e":"ab_cd",)"
+                             R"("f":"","g":")" +
+                             longText + R"(","h":")" + longText + R"("})";
+    auto read = [](const jsonread::Dom &o, const char *key) {
+        return jsonread::text(jsonread::required(o, key), key);
+    };
+    bool done = false;
+    ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &o) {
+        const QString a = read(o, "a"), b = read(o, "b"), c = read(o, "c");
+        std::vector<QString> inner;
+        ASSERT_TRUE(jsonread::readText(R"({"b":"ab_cd","x":"ay_cd"})", [&](const jsonread::Dom &p) {
+            inner = {read(p, "x"), read(p, "b"), read(p, "x")};
+        }));
+        const QString d = read(o, "d"), e = read(o, "e"), f = read(o, "f"), g = read(o, "g"),
+                      h = read(o, "h");
+        EXPECT_EQ(a, "Helvetica");
+        EXPECT_EQ(b, "ab_cd");
+        EXPECT_EQ(c, "ax_cd");
+        EXPECT_EQ(d, "Helvetica");
+        EXPECT_EQ(e, "ab_cd");
+        EXPECT_TRUE(f.isEmpty());
+        EXPECT_EQ(g, QString::fromStdString(longText));
+        EXPECT_EQ(h, g);
+        EXPECT_EQ(inner, (std::vector<QString>{"ay_cd", "ab_cd", "ay_cd"}));
+        EXPECT_EQ(a.constData(), d.constData()) << "equal texts are not shared";
+        done = true;
+    }));
+    EXPECT_TRUE(done);
 }
