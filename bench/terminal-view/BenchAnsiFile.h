@@ -45,6 +45,30 @@ inline const std::filesystem::path &ansiFile() {
     return path;
 }
 
+// The same kind of text without escapes: words and numbers in lines that wrap, as `cat` of a
+// plain log prints them.
+inline const std::filesystem::path &plainFile() {
+    static const std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("terminal-view-bench-" + std::to_string(sizeMb) + "mb.txt");
+        if (std::filesystem::exists(p) && std::filesystem::file_size(p) >= sizeMb << 20)
+            return p;
+        std::ofstream out(p, std::ios::binary);
+        std::string line;
+        std::size_t written = 0;
+        for (std::size_t i = 0; written < sizeMb << 20; ++i) {
+            line.clear();
+            for (int w = 0; w < 12; ++w)
+                line += "word" + std::to_string((i * 7 + w) % 1000) + " ";
+            line += "plain tail " + std::to_string(i) + "\n";
+            out << line;
+            written += line.size();
+        }
+        return p;
+    }();
+    return path;
+}
+
 inline bool waitFor(const std::function<bool()> &done, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {

@@ -3,10 +3,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" terminal_widget_bench
 //
-// Each figure is `cat` of the same ANSI file (TERMINAL_VIEW_BENCH_MB, 100 by default) timed from
-// the start of the program until it has exited and (in the view) every byte was parsed. The view
-// draws with QPainter (gpu:0) and with OpenGL (gpu:1). A peer that is not installed is reported
-// as skipped.
+// Each figure is `cat` of the same file (TERMINAL_VIEW_BENCH_MB, 100 by default), coloured
+// (ANSI escapes, coloured:1) or plain text (coloured:0), timed from the start of the program until
+// it has exited and (in the view) every byte was parsed. The view draws with QPainter (gpu:0) and
+// with OpenGL (gpu:1). A peer that is not installed is reported as skipped.
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/widget/TerminalView.h"
@@ -25,12 +25,16 @@ using namespace pictavo::term::bench;
 
 namespace {
 
+const std::filesystem::path &catFile(const benchmark::State &state, int argument) {
+    return state.range(argument) ? ansiFile() : plainFile();
+}
+
 constexpr int gridCols = 200, gridRows = 50;
 
 // Argument 0: drawn with QPainter; 1: drawn with OpenGL (on Xvfb that is Mesa's llvmpipe, the
 // renderer kitty and alacritty get there too).
 void BM_ViewWidgetCat(benchmark::State &state) {
-    const std::string file = ansiFile().string();
+    const std::string file = catFile(state, 1).string();
     for (auto _ : state) {
         TerminalView view;
         if (state.range(0) == 1) {
@@ -69,7 +73,7 @@ void peerCat(benchmark::State &state, const std::string &program, const std::str
         state.SkipWithError((program + " is not installed").c_str());
         return;
     }
-    const std::string file = ansiFile().string();
+    const std::string file = catFile(state, 0).string();
     for (auto _ : state) {
         if (std::system((command + " '" + file + "' > /dev/null 2>&1").c_str()) != 0) {
             state.SkipWithError((program + " did not run").c_str());
@@ -98,15 +102,19 @@ void BM_AlacrittyCat(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_ViewWidgetCat)
-    ->ArgName("gpu")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"gpu", "coloured"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(BM_XtermCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_KittyCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_AlacrittyCat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// A peer's rows: plain and coloured, three runs each.
+void peerRows(benchmark::internal::Benchmark *b) {
+    b->ArgName("coloured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_XtermCat)->Apply(peerRows)->UseRealTime();
+BENCHMARK(BM_KittyCat)->Apply(peerRows)->UseRealTime();
+BENCHMARK(BM_AlacrittyCat)->Apply(peerRows)->UseRealTime();
 
 int main(int argc, char **argv) {
     // Drawn on the X server the peers draw on.
