@@ -325,6 +325,7 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
         // An empty clip would be no clip at all; no piece of the pass lies in the band then.
         if (clip.isEmpty())
             return;
+        pass.restore(std::size_t(k));
         QImage target(pixels, frame_.width(), frame_.height(), frame_.bytesPerLine(),
                       frame_.format());
         QPainter p(&target);
