@@ -4,7 +4,9 @@
 // the widget paints. Reported: the mean and the 95th percentile from the value to the painted
 // widget (target 16 ms at p95), and the annotations drawn per step. The two variants, in the
 // same run: the written areas repainted (refreshEditedAnnotations, what the setters use) and the
-// whole widget repainted (refresh, as the setters did before).
+// whole widget repainted (refresh, as the setters did before). Also the CPU time of the whole
+// process per step (every thread that drew a band): the work, which a busy machine's waits
+// leave out.
 #include "MeanAndP95.h"
 #include "MixedDocument.h"
 #include "PaintProbe.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace pictavo;
@@ -53,6 +56,12 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     const std::int64_t drawnBefore = view.annotationsDrawn();
     std::vector<double> ms;
     QElapsedTimer timer;
+    const auto processCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double cpuBefore = processCpuMs();
     int step = 0;
     for (auto _ : state) {
         const double v = from + (to - from) * ((step++ % 50) / 49.0);
@@ -63,8 +72,10 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    const double cpuMs = processCpuMs() - cpuBefore;
     CanvasDocument::coalescingEdit = false;
     bench::reportMeanAndP95(state, ms);
+    state.counters["cpu_ms_per_step"] = cpuMs / double(std::max<std::size_t>(ms.size(), 1));
     state.counters["drawn_per_step"] =
         double(view.annotationsDrawn() - drawnBefore) / double(std::max<std::size_t>(ms.size(), 1));
     state.SetLabel(wholeWidget ? "whole widget repainted" : "written areas repainted");

@@ -53,6 +53,26 @@ QThreadPool &paintBandPool() {
     return *pool;
 }
 
+// What each start's steps draw over its area (widget points): the reach of every annotation
+// from the start's own up that meets it, within it. Where a reach is not known, nothing: the
+// bands are then cut by area there.
+std::vector<QRect> editDrawnAreas(const std::vector<EditBackdrop::Start> &starts,
+                                  const SharedAnnotations &annotations, PaintReachCache &reaches,
+                                  const std::function<QRect(const QRectF &)> &toWidget) {
+    std::vector<QRect> drawn;
+    const auto &entries = annotations.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<QRectF> &reach = reaches.of(entries[i]);
+        if (!reach)
+            continue;
+        const QRect area = toWidget(*reach);
+        for (const EditBackdrop::Start &start : starts)
+            if (start.from <= i && start.area.intersects(area))
+                drawn.push_back(start.area & area);
+    }
+    return drawn;
+}
+
 bool repaintAsWhole(const QRegion &region, const QRect &widget) {
     long long area = 0;
     for (const QRect &r : region)
@@ -271,8 +291,15 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
         for (EditBackdrop::Start &start : editStarts_)
             start.area = start.area.adjusted(-editBackdropSlack, -editBackdropSlack,
                                              editBackdropSlack, editBackdropSlack);
+        const int threads = paintThreads();
+        std::vector<QRect> drawn;
+        if (threads > 1)
+            drawn = editDrawnAreas(editStarts_, document_.sharedAnnotations(), caches_.reaches,
+                                   [this](const QRectF &r) {
+                                       return documentToWidget(r).toAlignedRect();
+                                   });
         pass.emplace(editBackdrop_, frame_, dpr, region, std::move(editStarts_), toCanvas,
-                     paintBands(region, paintThreads(), minPaintBandRows));
+                     paintBands(region, threads, minPaintBandRows, drawn));
     }
     editStarts_.clear();
     // The same passes, helpers and pixel operations as an export.
@@ -325,6 +352,7 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
         // An empty clip would be no clip at all; no piece of the pass lies in the band then.
         if (clip.isEmpty())
             return;
+        pass.restore(std::size_t(k));
         QImage target(pixels, frame_.width(), frame_.height(), frame_.bytesPerLine(),
                       frame_.format());
         QPainter p(&target);

@@ -61,6 +61,34 @@ TEST(PaintBands, ConsecutiveFullWidthBandsOfAboutEqualArea) {
     }
 }
 
+// Where the annotations drawn over the region lie, a band holds fewer rows: the bands share
+// the region's area and the drawn areas within it, not the area alone.
+TEST(PaintBands, BandsShareTheDrawnAreasAsWell) {
+    const QRegion region(0, 0, 100, 400);
+    struct Case {
+        const char *name;
+        std::vector<QRect> drawn;
+        int firstBandRows; // of two
+    };
+    const Case cases[] = {
+        {"nothing drawn: halves", {}, 200},
+        // 100 x 100 drawn three times over the top quarter: rows 0-99 weigh 400 each, the
+        // rest 100; half of the 70,000 is passed at row 88.
+        {"three drawings over the top quarter",
+         {QRect(0, 0, 100, 100), QRect(0, 0, 100, 100), QRect(0, 0, 100, 100)}, 88},
+        // Drawn at the bottom and beside the region: only the part within it counts.
+        {"a drawing at the bottom, half of it outside",
+         {QRect(0, 300, 100, 200), QRect(200, 0, 50, 400)}, 250},
+    };
+    for (const Case &c : cases) {
+        const std::vector<QRect> bands = paintBands(region, 2, 24, c.drawn);
+        ASSERT_EQ(bands.size(), 2u) << c.name;
+        EXPECT_EQ(bands[0].height(), c.firstBandRows) << c.name;
+        EXPECT_EQ(bands[0].top(), 0) << c.name;
+        EXPECT_EQ(bands[1].bottom(), 399) << c.name;
+    }
+}
+
 TEST(PaintBands, NothingToCutNoBand) {
     EXPECT_TRUE(paintBands(QRegion(), 4, 24).empty());
 }

@@ -104,14 +104,35 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
     QImage ring(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (ring.isNull())
         return;
+    p.save();
+    // The silhouette's pixel grid, so the part lands where the whole ring image would.
+    QTransform toDocument = QTransform::fromScale(f.rect.width() / w, f.rect.height() / h);
+    toDocument *= QTransform::fromTranslate(f.rect.x(), f.rect.y());
+    p.setTransform(toDocument * p.transform());
+    // Only the ring's pixels the clip lets through are worked out, and those a smooth scaling
+    // samples beside them: a band or a repaint area meets a part of a large object's ring.
+    // The image keeps its size and place, so each pixel drawn is blended from the same
+    // samples as from a whole ring; the pixels left out are never read.
+    QRect needed(QPoint(0, 0), box.size());
+    if (p.hasClipping()) {
+        constexpr int sampled = 3;
+        needed &= p.clipBoundingRect()
+                      .translated(-QPointF(box.topLeft()))
+                      .toAlignedRect()
+                      .adjusted(-sampled, -sampled, sampled, sampled);
+        if (needed.isEmpty()) {
+            p.restore();
+            return;
+        }
+    }
     const double inner = std::max(P - 0.75, 0.0), outer = P + 0.75;
     const float full = float(inner * inner), none = float(outer * outer);
     const int red = c.red(), green = c.green(), blue = c.blue();
     const QRgb solid = qRgba(red, green, blue, 255);
-    for (int y = 0; y < box.height(); ++y) {
+    for (int y = needed.top(); y <= needed.bottom(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(ring.scanLine(y));
         const float *d = field.squared.data() + std::size_t(y + box.top()) * w + box.left();
-        for (int x = 0; x < box.width(); ++x) {
+        for (int x = needed.left(); x <= needed.right(); ++x) {
             // The two plain cases first: ringCoverage gives the same 255 and 0 for them.
             if (d[x] <= full) {
                 line[x] = solid;
@@ -123,14 +144,9 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
             }
         }
     }
-    p.save();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setOpacity(p.opacity() * opacity);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The silhouette's pixel grid, so the part lands where the whole ring image would.
-    QTransform toDocument = QTransform::fromScale(f.rect.width() / w, f.rect.height() / h);
-    toDocument *= QTransform::fromTranslate(f.rect.x(), f.rect.y());
-    p.setTransform(toDocument * p.transform());
     drawInRowBands(p, QRectF(box), [&] { p.drawImage(QPointF(box.topLeft()), ring); });
     p.restore();
 }

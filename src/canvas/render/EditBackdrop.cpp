@@ -73,7 +73,7 @@ EditBackdrop::Pass::Pass(EditBackdrop &kept, QImage &frame, double dpr, const QR
             const QRegion served = area & piece.area;
             if (served.isEmpty())
                 continue;
-            copyDevicePixels(kept_.picture_, frame_, served, int(dpr));
+            // Copied back by the bands (restore), each its own rows.
             kept_.restoredPixels_ += devicePixelCount(served, int(dpr));
             served_.push_back({piece.from, served, false});
             area -= served;
@@ -103,6 +103,15 @@ EditBackdrop::Pass::Band::Band(const Pass &pass, const QRect &rect)
     if (!kept.isNull())
         picture_ = QImage(kept.bits(), kept.width(), kept.height(), kept.bytesPerLine(),
                           kept.format());
+    QImage &frame = pass.frame_;
+    frame_ = QImage(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(),
+                    frame.format());
+}
+
+void EditBackdrop::Pass::restore(std::size_t band) {
+    Band &b = bands_[band];
+    for (const Piece &piece : served_)
+        copyDevicePixels(b.picture_, b.frame_, piece.area & b.rect_, int(dpr_));
 }
 
 void EditBackdrop::Pass::Band::setAllowed(QPainter &p) {

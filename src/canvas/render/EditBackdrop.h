@@ -56,12 +56,13 @@ public:
 
     // One paint of `region` into `frame` (device pixels at `dpr`) that draws the `starts` it
     // was asked for, split into `bands` (rows of widget points that together hold the region;
-    // none: one band over all of it). Made before the painters on `frame` begin: it copies the
-    // kept pictures into their areas. Each band's gate, passed to the renderer drawing that
-    // band, lets each step draw only where the pictures do not already hold it and within the
-    // band, and keeps new pictures where `starts` found none. The bands touch disjoint pixels
-    // of `frame` and of the kept picture, so they may be drawn at once on several threads.
-    // `finish` after every band was drawn makes the new pictures the kept ones.
+    // none: one band over all of it). Made before the painters on `frame` begin. Each band
+    // first copies the kept pictures into its part of their areas (restore), then its gate,
+    // passed to the renderer drawing that band, lets each step draw only where the pictures do
+    // not already hold it and within the band, and keeps new pictures where `starts` found
+    // none. The bands touch disjoint pixels of `frame` and of the kept picture, so they may be
+    // drawn at once on several threads. `finish` after every band was drawn makes the new
+    // pictures the kept ones.
     class Pass {
     public:
         Pass(EditBackdrop &kept, QImage &frame, double dpr, const QRegion &region,
@@ -72,6 +73,8 @@ public:
         std::size_t bandCount() const { return bands_.size(); }
         const QRect &bandRect(std::size_t band) const { return bands_[band].rect_; }
         DrawOrderGate &gate(std::size_t band) { return bands_[band]; }
+        // Copies the kept pictures back into the band's rows; before anything draws there.
+        void restore(std::size_t band);
         void finish();
 
     private:
@@ -90,6 +93,7 @@ public:
             // The kept picture's pixels seen through an image of this band's own: writing
             // through one image from several threads would race on its bookkeeping.
             QImage picture_;
+            QImage frame_; // the frame's pixels, the same way
             std::vector<bool> taken_; // by fresh piece: its picture was taken in this band
             std::size_t servedOpen_ = 0; // served pieces whose steps are drawn by now
             bool started_ = false;

@@ -5,7 +5,8 @@
 
 namespace pictavo {
 
-std::vector<QRect> paintBands(const QRegion &region, int count, int minRows) {
+std::vector<QRect> paintBands(const QRegion &region, int count, int minRows,
+                              const std::vector<QRect> &drawn) {
     const QRect bounds = region.boundingRect();
     if (bounds.isEmpty())
         return {};
@@ -14,13 +15,24 @@ std::vector<QRect> paintBands(const QRegion &region, int count, int minRows) {
     const int n = std::clamp(std::min(count, rows / minRows), 1, rows);
     if (n == 1)
         return {bounds};
-    // The region's area in each row, summed from the top.
-    std::vector<std::int64_t> below(std::size_t(rows) + 1, 0);
+    // The work in each row, summed from the top: first each row's own, kept as the change
+    // from the row above (a rectangle adds its width at its top row and takes it away below
+    // its bottom row).
+    std::vector<std::int64_t> below(std::size_t(rows) + 2, 0);
+    const auto add = [&](const QRect &r) {
+        below[std::size_t(r.top() - bounds.top()) + 1] += r.width();
+        below[std::size_t(r.bottom() - bounds.top()) + 2] -= r.width();
+    };
     for (const QRect &r : region)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            below[std::size_t(y - bounds.top()) + 1] += r.width();
-    for (std::size_t y = 1; y < below.size(); ++y)
-        below[y] += below[y - 1];
+        add(r);
+    for (const QRect &d : drawn)
+        if (d.intersects(bounds))
+            for (const QRect &r : region & d)
+                add(r);
+    for (int pass = 0; pass < 2; ++pass) // the rows' work, then the sums from the top
+        for (std::size_t y = 1; y < below.size(); ++y)
+            below[y] += below[y - 1];
+    below.pop_back();
     const std::int64_t total = below.back();
     std::vector<QRect> bands;
     int top = 0; // rows from bounds.top()
