@@ -50,8 +50,9 @@ TEST(PaintBands, ConsecutiveFullWidthBandsOfAboutEqualArea) {
             EXPECT_EQ(bands[k].left(), bounds.left()) << c.name << " " << k;
             EXPECT_EQ(bands[k].width(), bounds.width()) << c.name << " " << k;
             EXPECT_GE(bands[k].height(), c.minRows) << c.name << " " << k;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_EQ(bands[k].top(), bands[k - 1].bottom() + 1) << c.name << " " << k;
+            }
             // Within a row of the region of the equal share.
             const std::int64_t share = total / std::int64_t(bands.size());
             EXPECT_NEAR(double(areaWithin(c.region, bands[k])), double(share),
