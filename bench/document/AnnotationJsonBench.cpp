@@ -189,19 +189,6 @@ double walk(simdjson::dom::element e, std::size_t &bytes) {
     return sum;
 }
 
-void Simdjson_DomWalk(benchmark::State &state) {
-    const std::string &text = documentText(state.range(0));
-    simdjson::dom::parser parser;
-    std::string padded;
-    parseDom(parser, padded, text);
-    for (auto _ : state) {
-        std::size_t bytes = 0;
-        benchmark::DoNotOptimize(walk(parseDom(parser, padded, text), bytes));
-        benchmark::DoNotOptimize(bytes);
-    }
-    report(state, text.size());
-}
-
 // The walk of `walk` over the tape words of the parse: every string (keys too) counted, every
 // number summed, in text order.
 double walkTape(const simdjson::dom::document &doc, std::size_t &bytes) {
@@ -243,27 +230,41 @@ double walkTape(const simdjson::dom::document &doc, std::size_t &bytes) {
     return sum;
 }
 
-void Simdjson_TapeWalk(benchmark::State &state) {
+// The document parsed as the reader parses it, then walked by `walkParse(parser, root, bytes)`.
+template <class W> void timeWalk(benchmark::State &state, W &&walkParse) {
     const std::string &text = documentText(state.range(0));
     simdjson::dom::parser parser;
     std::string padded;
     parseDom(parser, padded, text);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        benchmark::DoNotOptimize(walkParse(parser, parseDom(parser, padded, text), bytes));
+        benchmark::DoNotOptimize(bytes);
+    }
+    report(state, text.size());
+}
+
+void Simdjson_DomWalk(benchmark::State &state) {
+    timeWalk(state, [](simdjson::dom::parser &, simdjson::dom::element root, std::size_t &bytes) {
+        return walk(root, bytes);
+    });
+}
+
+void Simdjson_TapeWalk(benchmark::State &state) {
     {
         // Both walks see the same document: the same bytes, the same sum (added up in another
         // order: the element walk sums each array and object first).
+        simdjson::dom::parser parser;
+        std::string padded;
         std::size_t viaElements = 0, viaTape = 0;
-        const double a = walk(parseDom(parser, padded, text), viaElements);
+        const double a = walk(parseDom(parser, padded, documentText(state.range(0))), viaElements);
         const double b = walkTape(parser.doc, viaTape);
         if (viaElements != viaTape || std::fabs(a - b) > 1e-9 * std::max(1.0, std::fabs(a)))
             std::abort();
     }
-    for (auto _ : state) {
-        parseDom(parser, padded, text);
-        std::size_t bytes = 0;
-        benchmark::DoNotOptimize(walkTape(parser.doc, bytes));
-        benchmark::DoNotOptimize(bytes);
-    }
-    report(state, text.size());
+    timeWalk(state, [](simdjson::dom::parser &parser, simdjson::dom::element, std::size_t &bytes) {
+        return walkTape(parser.doc, bytes);
+    });
 }
 
 } // namespace
