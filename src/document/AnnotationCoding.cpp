@@ -324,9 +324,9 @@ private:
 // member iterator and the reading of numbers, integers and flags are inlined into it.
 [[gnu::flatten]] bool readInOneWalk(const jsonread::Dom &object, Annotation &a) {
     using Dom = jsonread::Dom;
-    if (!object.is_object())
+    simdjson::dom::object fields;
+    if (object.get_object().get(fields) != simdjson::SUCCESS)
         return false;
-    const jsonread::TapeObject fields = object.object();
     const KeyIndex &index = KeyIndex::shared();
     const auto &rows = RowReading<Dom>::all();
     const int shadowRow = OlderFormRows::shared().shadowEnabled;

@@ -153,9 +153,9 @@ public:
             for (auto it = object.begin(); it != object.end(); ++it)
                 file(index.find(it.key()), &it.value());
         } else {
-            if (!object.is_object())
+            simdjson::dom::object fields;
+            if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return; // not reached: the reader checked it is an object
-            const jsonread::TapeObject fields = object.object();
             for (auto it = fields.begin(), last = fields.end(); it != last; ++it)
                 file(index.find(it.key()), it.value());
         }

@@ -1,20 +1,22 @@
 #pragma once
 
-// Forward declarations for the headers of JSON-coded records: nlohmann's trees, the values of a
-// simdjson parse (read through JsonRead.h) and the text writer (JsonWrite.h).
+// Forward declarations for the headers of JSON-coded records: nlohmann's trees, simdjson's DOM
+// values (read through JsonRead.h) and the text writer (JsonWrite.h).
 
 #include <concepts>
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <type_traits>
 
+namespace simdjson::dom {
+class element;
+class array;
+} // namespace simdjson::dom
+
 namespace pictavo::jsonread {
-class TapeValue;
-class TapeArray;
-// A value of a simdjson parse, read from its tape (JsonTape.h).
-using Dom = TapeValue;
+using Dom = simdjson::dom::element;
 // Readers of DOM values are templates constrained to exactly this type, defined and instantiated
-// beside its header: nlohmann's values convert implicitly to nearly anything, and plain
+// beside simdjson's header: nlohmann's values convert implicitly to nearly anything, and plain
 // overloads would be checked against the incomplete DOM type wherever that header is missing.
 template <class D>
 concept DomValue = std::same_as<D, Dom>;

@@ -121,7 +121,7 @@ template <DomValue D> QString text(const D &value, std::string_view key);
 template <DomValue D>
 QByteArray data(const D &value, std::string_view key, std::size_t maxBytes = kMaxBlobBytes);
 template <DomValue D>
-TapeArray array(const D &value, std::string_view key, std::size_t maxCount);
+simdjson::dom::array array(const D &value, std::string_view key, std::size_t maxCount);
 // The optional members also of the members a record named (KnownMembers, JsonReadDom.h).
 template <MemberLookup O> std::optional<bool> optBoolean(const O &object, std::string_view key);
 template <MemberLookup O>

@@ -1,7 +1,6 @@
 #include "foundation/JsonReadDom.h"
 
 #include <algorithm>
-#include <simdjson.h>
 
 namespace pictavo::jsonread {
 
@@ -27,20 +26,20 @@ bool parseWith(simdjson::dom::parser &parser, std::string &padded, std::string_v
     struct Forget {
         detail::TextMemo *outer;
         explicit Forget(detail::TextMemo *own) : outer(detail::textMemo) {
-            detail::memberMemo.object = nullptr;
+            detail::memberMemo.firstKey = nullptr;
             detail::textMemo = own;
         }
         ~Forget() {
-            detail::memberMemo.object = nullptr;
+            detail::memberMemo.firstKey = nullptr;
             detail::textMemo = outer;
         }
     } forget(&texts);
     padded.assign(text);
     padded.append(simdjson::SIMDJSON_PADDING, ' ');
-    if (parser.parse(padded.data(), text.size(), false).error() != simdjson::SUCCESS)
+    Dom root;
+    if (parser.parse(padded.data(), text.size(), false).get(root) != simdjson::SUCCESS)
         return false;
-    // The root value is the tape's second word (the first one spans the whole tape).
-    read(Dom(parser.doc.tape.get(), 1, parser.doc.string_buf.get()));
+    read(root);
     return true;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// The readers of JsonRead.h over the values of a simdjson parse read from its tape (JsonTape.h),
-// for the records whose text readers instantiate their reading code for them.
+// The readers of JsonRead.h over simdjson's DOM, with the complete simdjson types, for the
+// records whose text readers instantiate their reading code for it.
 
 #include "foundation/JsonRead.h"
-#include "foundation/JsonTape.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 #include <type_traits>
 
 namespace pictavo::jsonread {
@@ -30,12 +30,12 @@ template <class R, class F> R readTextWith(std::string_view text, F &&read) {
 
 namespace detail {
 // The members of the object last looked into, so that a record reading its keys one by one walks
-// its members once rather than once per key. An object is known by its place on the parse's
-// tape, so the memo holds only within one parse: readText forgets it when a parse starts and
-// when it ends.
+// its members once rather than once per key. An object is known by where its first key lies in
+// the parse's string buffer, so the memo holds only within one parse: readText forgets it when a
+// parse starts and when it ends.
 struct MemberMemo {
     static constexpr std::size_t kMaxMembers = 32; // larger objects are scanned per key
-    const std::uint64_t *object = nullptr;
+    const char *firstKey = nullptr;
     std::size_t count = 0;
     // Records read their keys in the order they write them: the member after the last one found
     // is tried first.
@@ -136,7 +136,7 @@ inline bool sameKey(std::string_view a, std::string_view b) {
 }
 
 // The value of the last member named `key` in `members`, walking them all.
-inline std::optional<Dom> scan(const TapeObject &members, std::string_view key) {
+inline std::optional<Dom> scan(const simdjson::dom::object &members, std::string_view key) {
     std::optional<Dom> found;
     for (auto it = members.begin(), end = members.end(); it != end; ++it)
         if (sameKey(it.key(), key))
@@ -144,15 +144,14 @@ inline std::optional<Dom> scan(const TapeObject &members, std::string_view key) 
     return found;
 }
 
-inline std::optional<Dom> lastMember(const Dom &object, std::string_view key) {
-    const TapeObject members = object.object();
+inline std::optional<Dom> lastMember(const simdjson::dom::object &members, std::string_view key) {
     auto it = members.begin();
     const auto end = members.end();
     if (!(it != end))
         return std::nullopt;
     MemberMemo &memo = memberMemo;
-    if (memo.object != object.place()) {
-        memo.object = nullptr;
+    if (const char *first = it.key_c_str(); memo.firstKey != first) {
+        memo.firstKey = nullptr;
         std::size_t n = 0;
         std::uint64_t bits = 0, shared = 0;
         for (; it != end; ++it, ++n) {
@@ -168,7 +167,7 @@ inline std::optional<Dom> lastMember(const Dom &object, std::string_view key) {
         memo.next = 0;
         memo.bits = bits;
         memo.sharedBits = shared;
-        memo.object = object.place();
+        memo.firstKey = first;
     }
     const std::uint64_t bit = keyBit(key);
     if (!(memo.bits & bit))
@@ -187,9 +186,10 @@ inline std::optional<Dom> lastMember(const Dom &object, std::string_view key) {
 } // namespace detail
 
 template <DomValue D> inline std::optional<D> find(const D &object, std::string_view key) {
-    if (!object.is_object())
+    simdjson::dom::object members;
+    if (object.get_object().get(members) != simdjson::SUCCESS)
         return std::nullopt;
-    const std::optional<Dom> found = detail::lastMember(object, key);
+    const std::optional<Dom> found = detail::lastMember(members, key);
     if (found && found->is_null())
         return std::nullopt;
     return found;
@@ -208,34 +208,30 @@ template <DomValue D> inline D required(const D &object, std::string_view key) {
 }
 
 template <DomValue D> inline bool boolean(const D &value, std::string_view key) {
-    switch (value.kind()) {
-    case Dom::kTrue:
-        return true;
-    case Dom::kFalse:
-        return false;
-    default:
+    bool b = false;
+    if (value.get_bool().get(b) != simdjson::SUCCESS)
         fail(DecodeError::Reason::wrongType, key, "true or false");
-    }
+    return b;
 }
 
 template <DomValue D> inline std::int64_t integer(const D &value, std::string_view key) {
-    switch (value.kind()) {
-    case Dom::kInt64:
-        return value.template numberAs<std::int64_t>();
-    case Dom::kUint64: // only integers beyond the signed range are typed so
-        return detail::integerFromUnsigned(value.template numberAs<std::uint64_t>(), key);
-    case Dom::kDouble:
-        return detail::integerFromDouble(value.template numberAs<double>(), key);
+    switch (value.type()) {
+    case simdjson::dom::element_type::INT64:
+        return value.get_int64().value_unsafe();
+    case simdjson::dom::element_type::UINT64: // only integers beyond the signed range are typed so
+        return detail::integerFromUnsigned(value.get_uint64().value_unsafe(), key);
+    case simdjson::dom::element_type::DOUBLE:
+        return detail::integerFromDouble(value.get_double().value_unsafe(), key);
     default:
         fail(DecodeError::Reason::wrongType, key, "an integer");
     }
 }
 
-// Most values of a record are numbers: one look at the value, integers converted as a static_cast
-// does.
-template <DomValue D> inline double number(const D &value, std::string_view key) {
+// Most values of a record are numbers: one look at the value, with simdjson's own conversion of
+// the two integer types (what a static_cast gives) inlined here rather than called.
+template <DomValue D> [[gnu::flatten]] inline double number(const D &value, std::string_view key) {
     double d;
-    if (!value.asDouble(d)) [[unlikely]]
+    if (value.get_double().get(d) != simdjson::SUCCESS) [[unlikely]]
         fail(DecodeError::Reason::wrongType, key, "a number");
     return detail::finiteNumber(d, key);
 }
@@ -247,9 +243,10 @@ inline double boundedNumber(const D &value, std::string_view key, double limit) 
 
 namespace detail {
 inline std::string_view stringView(const Dom &value, std::string_view key, const char *expected) {
-    if (!value.is_string())
+    std::string_view s;
+    if (value.get_string().get(s) != simdjson::SUCCESS)
         fail(DecodeError::Reason::wrongType, key, expected);
-    return value.text();
+    return s;
 }
 } // namespace detail
 
@@ -271,10 +268,10 @@ inline QByteArray data(const D &value, std::string_view key, std::size_t maxByte
 }
 
 template <DomValue D>
-inline TapeArray array(const D &value, std::string_view key, std::size_t maxCount) {
-    if (!value.is_array())
+inline simdjson::dom::array array(const D &value, std::string_view key, std::size_t maxCount) {
+    simdjson::dom::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS)
         fail(DecodeError::Reason::wrongType, key, "an array");
-    const TapeArray list = value.array();
     detail::checkCount(list.size(), key, maxCount);
     return list;
 }
@@ -312,9 +309,9 @@ public:
     // `object` must be an object; `keys` must outlive this.
     KnownMembers(const V &object, const std::array<std::string_view, N> &keys) : keys_(keys) {
         if constexpr (DomValue<V>) {
-            if (!object.is_object())
+            simdjson::dom::object fields;
+            if (object.get_object().get(fields) != simdjson::SUCCESS)
                 return;
-            const TapeObject fields = object.object();
             std::size_t next = 0;
             for (auto it = fields.begin(), end = fields.end(); it != end; ++it) {
                 const std::size_t i = indexOf(it.key(), next);
@@ -388,12 +385,12 @@ template <DomValue D> inline bool isObject(const D &value) {
 
 template <DomValue D> inline std::vector<std::pair<std::string_view, D>> members(const D &object) {
     std::vector<std::pair<std::string_view, Dom>> out;
-    if (!object.is_object())
+    simdjson::dom::object fields;
+    if (object.get_object().get(fields) != simdjson::SUCCESS)
         return out;
-    const TapeObject fields = object.object();
     out.reserve(fields.size());
-    for (auto it = fields.begin(), end = fields.end(); it != end; ++it)
-        out.emplace_back(it.key(), it.value());
+    for (const auto field : fields)
+        out.emplace_back(field.key, field.value);
     // Key order, and of equal keys only the last: a stable sort keeps them in text order, and
     // the list is thinned in place.
     const auto before = [](const auto &a, const auto &b) { return a.first < b.first; };

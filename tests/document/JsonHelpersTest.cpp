@@ -431,68 +431,6 @@ TEST(JsonRead, DomReadersAgreeWithTreeReaders) {
         EXPECT_FALSE(jsonread::readText(refused, [](const jsonread::Dom &) {})) << refused;
 }
 
-// Every value of a parse read back from the tape makes the tree nlohmann's parser makes of the
-// text: containers nested and empty are stepped over whole, numbers of each kind (two words on
-// the tape) and strings with escapes and NULs read in place, and the counts of elements and
-// members (a repeated key counted each time) are those the walks meet.
-TEST(JsonRead, TapeValuesRebuildTheParsersTree) {
-    std::function<json(const jsonread::Dom &)> rebuild = [&](const jsonread::Dom &v) -> json {
-        using jsonread::Dom;
-        switch (v.kind()) {
-        case Dom::kObject: {
-            json out = json::object();
-            std::size_t count = 0;
-            const auto fields = v.object();
-            for (auto it = fields.begin(), end = fields.end(); it != end; ++it, ++count)
-                out[std::string(it.key())] = rebuild(it.value());
-            EXPECT_EQ(fields.size(), count);
-            return out;
-        }
-        case Dom::kArray: {
-            json out = json::array();
-            for (const auto &e : v.array())
-                out.push_back(rebuild(e));
-            EXPECT_EQ(v.array().size(), out.size());
-            return out;
-        }
-        case Dom::kString:
-            return std::string(v.text());
-        case Dom::kInt64:
-            return v.numberAs<std::int64_t>();
-        case Dom::kUint64:
-            return v.numberAs<std::uint64_t>();
-        case Dom::kDouble:
-            return v.numberAs<double>();
-        case Dom::kTrue:
-            return true;
-        case Dom::kFalse:
-            return false;
-        default:
-            EXPECT_TRUE(v.is_null()) << v.kind();
-            return nullptr;
-        }
-    };
-    const char *texts[] = {
-        "[]",
-        "{}",
-        "7",
-        R"("x")",
-        "[[],{},[[]],{\"a\":{}},[1,[2,[3]]],null]",
-        R"([1,-2,18446744073709551615,9223372036854775807,-9223372036854775808,2.5,1e300,4])",
-        R"({"a":1,"b":[1.5,{"c":[true,false,null]},"s"],"d":{"e":{"f":[[]]}},"g":2})",
-        R"({"k":1,"k":{"x":[1,2]},"j":"after"})",
-        R"(["tab\tquote\"slash\\","nul\u0000inside","\u00e9\ud83d\ude00",""])",
-        R"([{"":0},{"a":[]},{"b":{}},{"c":"d","e":-0.5}])",
-    };
-    for (const char *text : texts) {
-        json fromTape;
-        ASSERT_TRUE(
-            jsonread::readText(text, [&](const jsonread::Dom &root) { fromTape = rebuild(root); }))
-            << text;
-        EXPECT_EQ(fromTape, json::parse(text)) << text;
-    }
-}
-
 // Looking keys up in several objects by turns, in an object too large for the member memo, and
 // around a second parse made while the first one is being read, finds each object's own last
 // value.
