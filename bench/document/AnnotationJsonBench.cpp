@@ -16,6 +16,9 @@
 //                           simdjson's padding and parsed into its DOM, as our reader does it.
 //   Simdjson_DomWalk        that, then a bare walk touching every key and value of the DOM with
 //                           no records made: what any reader of the DOM pays before its own work.
+//   Simdjson_TapeWalk       the same walk over the DOM's tape words read directly (the document's
+//                           public tape and string buffer), with no element or iterator objects:
+//                           what those layers cost a reader is the difference to DomWalk.
 //
 // The "bytes" counter is the length of the text each side writes or reads. Freed memory stays
 // with the process (no mmap for large blocks, no trimming), so that no side pays page faults for
@@ -30,7 +33,11 @@
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <map>
 
@@ -182,17 +189,82 @@ double walk(simdjson::dom::element e, std::size_t &bytes) {
     return sum;
 }
 
-void Simdjson_DomWalk(benchmark::State &state) {
+// The walk of `walk` over the tape words of the parse: every string (keys too) counted, every
+// number summed, in text order.
+double walkTape(const simdjson::dom::document &doc, std::size_t &bytes) {
+    const std::uint64_t *tape = doc.tape.get();
+    const std::uint8_t *strings = doc.string_buf.get();
+    const std::size_t end = tape[0] & simdjson::internal::JSON_VALUE_MASK; // the closing root word
+    double sum = 0;
+    for (std::size_t i = 1; i < end;) {
+        const std::uint64_t word = tape[i];
+        switch (static_cast<char>(word >> 56)) {
+        case '"': {
+            std::uint32_t length;
+            std::memcpy(&length, strings + (word & simdjson::internal::JSON_VALUE_MASK),
+                        sizeof length);
+            bytes += length;
+            ++i;
+            break;
+        }
+        case 'l':
+            sum += static_cast<double>(static_cast<std::int64_t>(tape[i + 1]));
+            i += 2;
+            break;
+        case 'u':
+            sum += static_cast<double>(tape[i + 1]);
+            i += 2;
+            break;
+        case 'd': {
+            double d;
+            std::memcpy(&d, &tape[i + 1], sizeof d);
+            sum += d;
+            i += 2;
+            break;
+        }
+        default: // brackets, true, false, null
+            ++i;
+            break;
+        }
+    }
+    return sum;
+}
+
+// The document parsed as the reader parses it, then walked by `walkParse(parser, root, bytes)`.
+template <class W> void timeWalk(benchmark::State &state, W &&walkParse) {
     const std::string &text = documentText(state.range(0));
     simdjson::dom::parser parser;
     std::string padded;
     parseDom(parser, padded, text);
     for (auto _ : state) {
         std::size_t bytes = 0;
-        benchmark::DoNotOptimize(walk(parseDom(parser, padded, text), bytes));
+        benchmark::DoNotOptimize(walkParse(parser, parseDom(parser, padded, text), bytes));
         benchmark::DoNotOptimize(bytes);
     }
     report(state, text.size());
+}
+
+void Simdjson_DomWalk(benchmark::State &state) {
+    timeWalk(state, [](simdjson::dom::parser &, simdjson::dom::element root, std::size_t &bytes) {
+        return walk(root, bytes);
+    });
+}
+
+void Simdjson_TapeWalk(benchmark::State &state) {
+    {
+        // Both walks see the same document: the same bytes, the same sum (added up in another
+        // order: the element walk sums each array and object first).
+        simdjson::dom::parser parser;
+        std::string padded;
+        std::size_t viaElements = 0, viaTape = 0;
+        const double a = walk(parseDom(parser, padded, documentText(state.range(0))), viaElements);
+        const double b = walkTape(parser.doc, viaTape);
+        if (viaElements != viaTape || std::fabs(a - b) > 1e-9 * std::max(1.0, std::fabs(a)))
+            std::abort();
+    }
+    timeWalk(state, [](simdjson::dom::parser &parser, simdjson::dom::element, std::size_t &bytes) {
+        return walkTape(parser.doc, bytes);
+    });
 }
 
 } // namespace
@@ -209,6 +281,7 @@ BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)
     ->Arg(1000);
 BENCHMARK(Simdjson_Dom)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_DomWalk)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Simdjson_TapeWalk)->Arg(10)->Arg(200)->Arg(1000);
 int main(int argc, char **argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

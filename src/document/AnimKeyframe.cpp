@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace pictavo {
 
@@ -103,9 +105,13 @@ template <class V> AnimKeyframe readAnimKeyframe(const V &v) {
             fail(DecodeError::Reason::invalidValue, "params", "fewer entries");
         // Parameters are written unchanged into the fields they animate (line width, font size,
         // radii...), so they keep the bound those fields have on reading.
+        // The names come sorted and each once: every entry goes at the end of the map, its name
+        // made in its node.
         for (const auto &[name, value] : list) {
             try {
-                k.params[std::string(name)] = boundedNumber(value, "", L);
+                k.params.emplace_hint(k.params.end(), std::piecewise_construct,
+                                      std::forward_as_tuple(name),
+                                      std::forward_as_tuple(boundedNumber(value, "", L)));
             } catch (const DecodeError &e) {
                 throw e.within("params." + std::string(name));
             }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pictavo::coding {
@@ -43,14 +44,15 @@ bool same(const QString &a, const QString &b);
 bool same(const std::vector<std::string> &a, const std::vector<std::string> &b);
 
 // Reads every element of an array with `append(out, element, key)`, which adds what it reads to
-// `out` (in place, for records too large to move cheaply). The elements are read under an empty
-// key and their errors re-thrown as seen from "key[index]", so that no path is built unless
-// something fails.
+// `out` (in place, for records too large to move cheaply). `out` is emptied first and keeps its
+// storage, so that a field's default list is refilled rather than allocated anew. The elements
+// are read under an empty key and their errors re-thrown as seen from "key[index]", so that no
+// path is built unless something fails.
 template <class T, class V, class F>
-std::vector<T> readListInto(const V &value, std::string_view key, F &&append) {
+void readListOnto(const V &value, std::string_view key, std::vector<T> &out, F &&append) {
     const auto &list = jsonread::array(value, key, kMaxListCount);
     static const std::string unnamed;
-    std::vector<T> out;
+    out.clear();
     out.reserve(list.size());
     std::size_t index = 0;
     try {
@@ -61,6 +63,13 @@ std::vector<T> readListInto(const V &value, std::string_view key, F &&append) {
     } catch (const DecodeError &e) {
         throw e.within(jsonread::elementKey(key, index));
     }
+}
+
+// The same into a new list.
+template <class T, class V, class F>
+std::vector<T> readListInto(const V &value, std::string_view key, F &&append) {
+    std::vector<T> out;
+    readListOnto(value, key, out, std::forward<F>(append));
     return out;
 }
 
@@ -90,9 +99,18 @@ template <class V> std::vector<QPointF> readPoints(const V &value, std::string_v
                              [](const auto &e, const std::string &k) { return readPoint(e, k); });
 }
 
+// Reads the numbers of an array into `out`, keeping its storage, as readListOnto.
+template <class V>
+void readNumbersOnto(const V &value, std::string_view key, std::vector<double> &out) {
+    readListOnto(value, key, out, [](std::vector<double> &list, const auto &e, const std::string &k) {
+        list.push_back(jsonread::number(e, k));
+    });
+}
+
 template <class V> std::vector<double> readNumbers(const V &value, std::string_view key) {
-    return readList<double>(
-        value, key, [](const auto &e, const std::string &k) { return jsonread::number(e, k); });
+    std::vector<double> out;
+    readNumbersOnto(value, key, out);
+    return out;
 }
 
 } // namespace pictavo::coding

@@ -108,7 +108,7 @@ template <class V> ShadowSpec readShadowSpec(const V &v) {
     if (auto t = jsonread::optString(m, "type"))
         s.type = ShadowSpec::kindFromRaw(*t).value_or(Kind::drop);
     if (const auto c = jsonread::find(m, "color"))
-        s.color = coding::readNumbers(*c, "color");
+        coding::readNumbersOnto(*c, "color", s.color); // the default's storage reused
     s.opacity = jsonread::optNumber(m, "opacity").value_or(s.opacity);
     length("offsetX", s.offsetX);
     length("offsetY", s.offsetY);

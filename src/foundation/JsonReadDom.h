@@ -316,13 +316,13 @@ public:
             for (auto it = fields.begin(), end = fields.end(); it != end; ++it) {
                 const std::size_t i = indexOf(it.key(), next);
                 if (i < N) {
-                    values_[i] = it.value(); // the last one counts
+                    // The last one counts: a later null takes an earlier value back.
+                    values_[i] = it.value();
+                    const std::uint64_t bit = std::uint64_t(1) << i;
+                    valued_ = values_[i].is_null() ? valued_ & ~bit : valued_ | bit;
                     next = i + 1;
                 }
             }
-            for (auto &v : values_)
-                if (v && v->is_null())
-                    v.reset();
         } else {
             for (std::size_t i = 0; i < N; ++i)
                 values_[i] = jsonread::find(object, keys_[i]);
@@ -337,7 +337,7 @@ public:
             std::abort(); // not among the keys the record named
         asked_ = i + 1;
         if constexpr (DomValue<V>)
-            return values_[i] ? &*values_[i] : nullptr;
+            return (valued_ >> i) & 1 ? &values_[i] : nullptr;
         else
             return values_[i];
     }
@@ -354,9 +354,11 @@ private:
         return N;
     }
 
-    using Slot = std::conditional_t<DomValue<V>, std::optional<V>, const V *>;
+    static_assert(N <= 64, "one bit per key in valued_");
+    using Slot = std::conditional_t<DomValue<V>, V, const V *>;
     const std::array<std::string_view, N> &keys_;
     std::array<Slot, N> values_{};
+    std::uint64_t valued_ = 0; // of the DOM's values: those present and not null
     mutable std::size_t asked_ = 0; // after the key last asked for
 };
 

@@ -1,8 +1,11 @@
 #include "document/Annotation.h"
 #include "foundation/DecodeError.h"
+#include "foundation/JsonReadDom.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 using namespace pictavo;
 using nlohmann::json;
@@ -72,6 +75,29 @@ TEST(KeyframeJson, MinimalKeyframeAndStrictReading) {
         DecodeError);
     EXPECT_THROW(AnimLoopSpec::fromJson(json{{"period", 1}, {"count", 1}, {"alternate", true}}),
                  DecodeError);
+}
+
+// Parameters come in any order, a name given twice holds its last value, and long names are
+// kept whole: the DOM's reader and the tree's read the same map.
+TEST(KeyframeCoding, ParamsInAnyOrderKeepEachNamesLastValue) {
+    const std::string longName(40, 'p');
+    struct Case {
+        std::string params;
+        std::map<std::string, double> expected;
+    } cases[] = {
+        {R"({})", {}},
+        {R"({"b":1,"a":2})", {{"a", 2}, {"b", 1}}},
+        {R"({"b":1,"a":2,"b":3})", {{"a", 2}, {"b", 3}}},
+        {R"({")" + longName + R"(":4,"lineWidth":5,"fontSize":6})",
+         {{longName, 4}, {"lineWidth", 5}, {"fontSize", 6}}},
+    };
+    for (const auto &c : cases) {
+        const std::string text = R"({"t":1,"cx":2,"cy":3,"params":)" + c.params + "}";
+        EXPECT_EQ(AnimKeyframe::fromJson(json::parse(text)).params, c.expected) << text;
+        ASSERT_TRUE(jsonread::readText(text, [&](const jsonread::Dom &o) {
+            EXPECT_EQ(AnimKeyframe::fromJson(o).params, c.expected) << text;
+        })) << text;
+    }
 }
 
 TEST(KeyframeEvaluation, InterpolatesBetweenKeyframes) {

@@ -13,6 +13,8 @@
 #include "foundation/JsonReadDom.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <nlohmann/json.hpp>
 
 using namespace pictavo;
@@ -110,6 +112,43 @@ TEST(ShadowSpec, LenientReadingAndSparseWriting) {
     one.color = {1};
     EXPECT_EQ(one.colorNS(), Color::rgba(1, 0, 0, 1));
     EXPECT_THROW(GlobalLight::fromJson(json{{"enabled", true}, {"angleDeg", 90}}), DecodeError);
+}
+
+// The colour list read over the default black replaces it whole, whatever its length, and a
+// malformed element names its place; the DOM's reader and the tree's agree.
+TEST(ShadowSpec, ColourListReplacesTheDefaultWhole) {
+    struct Case {
+        const char *text;
+        std::optional<std::vector<double>> color; // none: refused
+    } cases[] = {
+        {R"({"color":[]})", std::vector<double>{}},
+        {R"({"color":[0.5]})", std::vector<double>{0.5}},
+        {R"({"color":[0.1,0.2,0.3]})", std::vector<double>{0.1, 0.2, 0.3}},
+        {R"({"color":[1,2,3,4,5]})", std::vector<double>{1, 2, 3, 4, 5}},
+        {R"({"color":null})", std::vector<double>{0, 0, 0}},
+        {R"({"color":[0.5],"color":[7,8]})", std::vector<double>{7, 8}},
+        {R"({"color":[0.5,"x"]})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto viaTree = [&] { return ShadowSpec::fromJson(json::parse(c.text)); };
+        std::optional<ShadowSpec> viaDom;
+        std::string domError;
+        ASSERT_TRUE(jsonread::readText(c.text, [&](const jsonread::Dom &o) {
+            try {
+                viaDom = ShadowSpec::fromJson(o);
+            } catch (const DecodeError &e) {
+                domError = e.what();
+            }
+        }));
+        if (!c.color) {
+            EXPECT_THROW(viaTree(), DecodeError) << c.text;
+            EXPECT_NE(domError.find("color[1]"), std::string::npos) << c.text << ": " << domError;
+            continue;
+        }
+        EXPECT_EQ(viaTree().color, *c.color) << c.text;
+        ASSERT_TRUE(viaDom) << c.text << ": " << domError;
+        EXPECT_EQ(viaDom->color, *c.color) << c.text;
+    }
 }
 
 TEST(SmartInvertAndHalftone, Coding) {
