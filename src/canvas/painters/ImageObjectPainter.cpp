@@ -16,10 +16,14 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace pictavo::ImageObjectPainter {
 
 namespace {
+
+// Ring pixels a thread keeps between rings (16 MB): a larger ring's are freed once it is drawn.
+constexpr std::size_t keptRingPixels = 4'000'000;
 
 QColor ringColor(const std::optional<Color> &c) {
     if (!c)
@@ -101,7 +105,24 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
     const QRect box = field.opaque.adjusted(-grow, -grow, grow, grow).intersected(QRect(0, 0, w, h));
     if (box.isEmpty())
         return;
-    QImage ring(box.size(), QImage::Format_ARGB32_Premultiplied);
+    // The pixels are kept for the thread's next ring: a slider step draws the rings again,
+    // and a fresh allocation of this size is new pages to fault in each time. Pixels the loop
+    // below does not write are never read, so what an earlier ring left there does not show.
+    thread_local std::vector<QRgb> pixels;
+    const std::size_t count = std::size_t(box.width()) * std::size_t(box.height());
+    if (pixels.size() < count) {
+        pixels = std::vector<QRgb>(); // the smaller one freed first
+        pixels.resize(count);
+    }
+    const struct Release {
+        ~Release() {
+            if (pixels.size() > keptRingPixels)
+                pixels = std::vector<QRgb>();
+        }
+    } release;
+    QImage ring(reinterpret_cast<uchar *>(pixels.data()), box.width(), box.height(),
+                qsizetype(box.width()) * qsizetype(sizeof(QRgb)),
+                QImage::Format_ARGB32_Premultiplied);
     if (ring.isNull())
         return;
     p.save();
