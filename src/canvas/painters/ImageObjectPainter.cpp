@@ -5,6 +5,7 @@
 #include "foundation/Localization.h"
 #include "imaging/DistanceTransform.h"
 #include "imaging/RowBandDraw.h"
+#include "imaging/ScratchPixels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,8 +23,8 @@ namespace pictavo::ImageObjectPainter {
 
 namespace {
 
-// Ring pixels a thread keeps between rings (16 MB): a larger ring's are freed once it is drawn.
-constexpr std::size_t keptRingPixels = 4'000'000;
+// Ring pixels a thread keeps for its next ring: a slider step draws the rings again.
+constexpr std::size_t keptRingBytes = std::size_t(16) << 20;
 
 QColor ringColor(const std::optional<Color> &c) {
     if (!c)
@@ -105,24 +106,10 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
     const QRect box = field.opaque.adjusted(-grow, -grow, grow, grow).intersected(QRect(0, 0, w, h));
     if (box.isEmpty())
         return;
-    // The pixels are kept for the thread's next ring: a slider step draws the rings again,
-    // and a fresh allocation of this size is new pages to fault in each time. Pixels the loop
-    // below does not write are never read, so what an earlier ring left there does not show.
-    thread_local std::vector<QRgb> pixels;
-    const std::size_t count = std::size_t(box.width()) * std::size_t(box.height());
-    if (pixels.size() < count) {
-        pixels = std::vector<QRgb>(); // the smaller one freed first
-        pixels.resize(count);
-    }
-    const struct Release {
-        ~Release() {
-            if (pixels.size() > keptRingPixels)
-                pixels = std::vector<QRgb>();
-        }
-    } release;
-    QImage ring(reinterpret_cast<uchar *>(pixels.data()), box.width(), box.height(),
-                qsizetype(box.width()) * qsizetype(sizeof(QRgb)),
-                QImage::Format_ARGB32_Premultiplied);
+    // Pixels an earlier ring left in the thread's scratch are never read: those the loop below
+    // does not write lie outside the clip.
+    thread_local ScratchPixels scratch(keptRingBytes);
+    QImage ring = scratch.image(box.size());
     if (ring.isNull())
         return;
     p.save();

@@ -24,6 +24,7 @@
 #include "document/text/TextLayout.h"
 #include "imaging/OffscreenLayer.h"
 #include "imaging/RowBandDraw.h"
+#include "imaging/ScratchPixels.h"
 
 #include <QColor>
 #include <QPainter>
@@ -39,6 +40,9 @@ namespace {
 
 // Device pixels of the largest knockout group layer kept between the steps of a drag (16 MB).
 constexpr long long maxKeptKnockoutPixels = 4'000'000;
+
+// Scratch pixels a thread keeps for the knockout layers it composes for one pass alone.
+constexpr std::size_t keptScratchBytes = std::size_t(16) << 20;
 
 QColor qcolor(const Color &c) {
     return QColor::fromRgbF(
@@ -485,7 +489,7 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
         // A group the drag writes is new on every step: kept, it would be composed whole on
         // each of them and never used again.
         if (made.isNull() && caches_.knockoutLayers.askedLastPass(key)) {
-            made = composeKnockoutGroup(p, base, last, reached, QRegion(reached));
+            made = composeKnockoutGroup(p, base, last, reached, QRegion(reached), true);
             if (made.isNull())
                 return;
             caches_.knockoutLayers.keep(std::move(key), made);
@@ -496,7 +500,7 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
         }
     }
     if (!layer) {
-        made = composeKnockoutGroup(p, base, last, area, composed);
+        made = composeKnockoutGroup(p, base, last, area, composed, false);
         if (made.isNull())
             return;
         layer = &made;
@@ -523,15 +527,20 @@ bool CanvasRenderer::keepsKnockoutLayer(std::size_t base, std::size_t last) cons
 }
 
 QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
-                                            const QRect &area, const QRegion &pixels) {
+                                            const QRect &area, const QRegion &pixels,
+                                            bool kept) {
     const auto &list = doc_.annotations();
     const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
     // The pixels asked for, in the layer's own: what the members draw, rings and fills
     // included, is worked out there alone, each pixel as a whole layer would have it.
     const QRegion clip = pixels.translated(-area.topLeft()) & QRect(QPoint(0, 0), area.size());
     const bool clipped = clip != QRegion(QRect(QPoint(0, 0), area.size()));
-    const auto makeLayer = [&] {
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // Layers made on every step of a drag come from the thread's scratch pixels; a kept one is
+    // an image of its own.
+    thread_local ScratchPixels layerScratch(keptScratchBytes), silhouetteScratch(keptScratchBytes);
+    const auto makeLayer = [&](ScratchPixels *scratch) {
+        QImage image = scratch ? scratch->image(area.size())
+                               : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         return image;
     };
@@ -541,7 +550,7 @@ QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::
             q.setClipRegion(clip); // in layer pixels: set before the mapping
         q.setTransform(toLayer);
     };
-    QImage layer = makeLayer();
+    QImage layer = makeLayer(kept ? nullptr : &layerScratch);
     if (layer.isNull())
         return layer;
     QPainter lp(&layer);
@@ -550,7 +559,7 @@ QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::
     for (std::size_t j = base + 1; j < last; ++j) {
         Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
         a.opacity = 1;
-        QImage silhouette = makeLayer();
+        QImage silhouette = makeLayer(&silhouetteScratch);
         {
             QPainter sp(&silhouette);
             beginLayer(sp);
