@@ -65,9 +65,26 @@ std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, d
 
 // 0 … 255 for a band reaching `widthPoints` from the edge: the field's distances run from the
 // centres of the pixels on the far side of the edge, which lie about half a pixel from it.
-int band(float squared, double widthPoints, double scale) {
-    return ImageObjectPainter::ringCoverage(squared, widthPoints * scale + 0.5);
-}
+// The plain cases (wholly in, wholly out) are told by thresholds worked out once per mask:
+// they give what ringCoverage gives, which is asked for the edge pixels alone.
+class Band {
+public:
+    Band(double widthPoints, double scale) : radius_(widthPoints * scale + 0.5) {
+        const double inner = std::max(radius_ - 0.75, 0.0);
+        full_ = inner * inner;
+        none_ = (radius_ + 0.75) * (radius_ + 0.75);
+    }
+    int operator()(float squared) const {
+        if (squared <= full_)
+            return 255;
+        if (squared >= none_)
+            return 0;
+        return ImageObjectPainter::ringCoverage(squared, radius_);
+    }
+
+private:
+    double radius_, full_ = 0, none_ = 0;
+};
 
 } // namespace
 
@@ -161,6 +178,7 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
     out.image.fill(0);
     const bool cut = innerW > 0.5;
     const bool under = underlap > 0.5 && !cut;
+    const Band outerBand(outerW, t), innerBand(innerW, t), underBand(underlap, t);
     for (int y = ny0; y < ny1; ++y) {
         std::uint8_t *line = out.image.scanLine(y - y0);
         const std::size_t row = std::size_t(y) * std::size_t(f.width);
@@ -168,13 +186,13 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
             const std::size_t i = row + std::size_t(x);
             const int cover = f.coverage[i];
             // The band outside the edge, less the glyph itself and the inner cut.
-            int v = band(f.outside[i], outerW, t);
+            int v = outerBand(f.outside[i]);
             if (cut && v > 0)
-                v = v * (255 - band(f.outside[i], innerW, t)) / 255;
+                v = v * (255 - innerBand(f.outside[i])) / 255;
             v = v * (255 - cover) / 255;
             // The underlap reaches into the glyph.
             if (under && cover > 0) {
-                const int inner = band(f.inside[i], underlap, t) * cover / 255;
+                const int inner = underBand(f.inside[i]) * cover / 255;
                 v += (255 - v) * inner / 255;
             }
             line[x - x0] = std::uint8_t(v);
