@@ -780,6 +780,20 @@ std::vector<BandScene> bandScenes() {
                           {3, 6, 8.5, 2}});
     }
     {
+        // One box inside the crop, one across its edge: the veil is drawn where a band's
+        // clip meets it and left out where the clip lies inside the crop.
+        Annotation crop(Tool::crop, {60, 50}, {330, 300}, Color::rgba(1, 1, 1));
+        Annotation inside(Tool::rect, {120, 90}, {230, 260}, Color::rgba(0.8, 0.3, 0.1));
+        inside.lineWidth = 4;
+        Annotation across(Tool::ellipse, {280, 120}, {380, 280}, Color::rgba(0.1, 0.3, 0.8));
+        across.lineWidth = 5;
+        scenes.push_back({"shapes under a crop veil, inside it and across its edge",
+                          {inside, across, crop},
+                          {0, 1},
+                          "strokeLS",
+                          {3, 7, 5.5, 9}});
+    }
+    {
         // The group the drag writes is composed on each step where the band reaches it alone.
         std::vector<Annotation> list{repaintBox(120, 140), bandRingedObject()};
         Annotation hole(Tool::ellipse, {130, 110}, {260, 230}, Color::rgba(0, 0, 0));
@@ -833,7 +847,7 @@ BandRun runBandScene(const BandScene &scene, int threads) {
 // The steps of a drag painted in bands on two and three threads show, byte for byte, what the
 // same steps painted on the painting thread alone show, and what a full paint draws: a band's
 // clip changes nothing of text, dashes, gradients, knockout layers (kept or composed for the
-// band alone), rings or blended shadows it cuts through.
+// band alone), rings, blended shadows or a crop's veil it cuts through.
 TEST(CanvasViewRepaint, BandedStepsShowTheSingleThreadedPaint) {
     for (const BandScene &scene : bandScenes()) {
         const BandRun single = runBandScene(scene, 1);

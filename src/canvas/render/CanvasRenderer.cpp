@@ -831,6 +831,15 @@ bool CanvasRenderer::drawWarpedBody(QPainter &p, const Annotation &a, const QRec
 
 void CanvasRenderer::drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect) {
     const QRectF box = QRectF(a.start, a.end).normalized();
+    // A clip inside the box, clear of its frame line and of the pixels its edges blend into,
+    // gets nothing of the veil: a repaint of areas within the crop skips rasterising the veil,
+    // which spans the whole canvas.
+    if (p.hasClipping()) {
+        const double pixel = 1 / std::max(std::sqrt(std::abs(p.transform().determinant())), 1e-6);
+        const double clear = 1 + 2 * pixel;
+        if (box.adjusted(clear, clear, -clear, -clear).contains(p.clipBoundingRect()))
+            return;
+    }
     QPainterPath veil;
     veil.setFillRule(Qt::OddEvenFill);
     veil.addRect(rect);
