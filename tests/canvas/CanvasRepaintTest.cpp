@@ -714,17 +714,9 @@ struct BandScene {
 
 // An image object (an ellipse of a picture) over most of a 400 x 340 canvas, with a ring.
 Annotation bandRingedObject() {
-    QImage picture(120, 100, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(40, 160, 90));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(5, 5, 110, 90));
-    }
     Annotation object(Tool::object, {40, 40}, {340, 300}, Color::rgba(0, 0, 0));
-    object.imagePNG = test::pngBytes(picture);
+    object.imagePNG = test::pngBytes(
+        test::ellipsePicture(QSize(120, 100), QRectF(5, 5, 110, 90), QColor(40, 160, 90)));
     object.outlineColor = Color::rgba(0.9, 0.9, 0.2);
     return object;
 }
