@@ -249,6 +249,55 @@ TEST(CanvasDispatch, ImageObjectsAndTheCropVeilPaintThemselves) {
     EXPECT_EQ(image.pixel(70, 50), kCard);
 }
 
+// A crop's veil drawn through a clip puts into it, byte for byte, what the whole veil puts
+// there: a clip inside the crop box, clear of its frame line, leaves the veil out; one that
+// reaches the frame line or the veil does not.
+TEST(CanvasRenderer, CropVeilThroughAClipMatchesTheWholeVeil) {
+    CanvasDocument doc(capture(100, 80));
+    doc.framing = test::bareFraming();
+    doc.setAnnotations({box(Tool::crop, 20, 15, 60, 50)});
+    const PainterSet painters = testPainters();
+    // At 2 pixels per point: the box spans pixels 40 … 160 across, 30 … 130 down.
+    const auto draw = [&](const QRegion &clip) {
+        QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!clip.isEmpty())
+            p.setClipRegion(clip); // in pixels
+        p.scale(2, 2);
+        CanvasViewState view;
+        RenderCaches caches;
+        CanvasRenderer renderer(doc, view, caches, painters);
+        CanvasRenderer::Options options;
+        options.isExporting = true;
+        renderer.draw(p, options);
+        return image;
+    };
+    const QImage whole = draw({});
+    ASSERT_NE(whole.pixel(4, 4), whole.pixel(80, 80)) << "the veil darkens outside the box";
+    ASSERT_NE(whole.pixel(40, 80), whole.pixel(80, 80)) << "the frame line on the box's edge";
+    struct Case {
+        const char *name;
+        QRect clip;
+    };
+    const Case cases[] = {
+        {"well inside the box", QRect(60, 50, 60, 40)},
+        {"inside, just clear of the frame line", QRect(45, 35, 30, 30)},
+        {"reaching the frame line from inside", QRect(40, 50, 20, 20)},
+        {"across the box's edge", QRect(30, 40, 30, 30)},
+        {"on the veil alone", QRect(2, 2, 30, 20)},
+    };
+    for (const Case &c : cases) {
+        const QImage clipped = draw(QRegion(c.clip));
+        int differing = 0;
+        for (int y = c.clip.top(); y <= c.clip.bottom(); ++y)
+            for (int x = c.clip.left(); x <= c.clip.right(); ++x)
+                differing += clipped.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 TEST(AnnoImageCache, CostIsPixelBytes) {
     const auto encode = [](int side, QRgb colour) {
         QImage image(side, side, QImage::Format_ARGB32);

@@ -629,7 +629,9 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
 
 // A knockout group lying over the annotations a drag writes is composed once and kept: later
 // steps blend the kept layer, a change to the group composes it again, and so does the first
-// paint after a refresh. After every paint the window shows what a full paint draws.
+// paint after a refresh. A group is kept once a second pass asks for it unchanged, here the
+// step's own or the full paint that checks it: after every paint the window shows what a full
+// paint draws.
 TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
     std::vector<Annotation> list;
     list.push_back(repaintBox(60, 60));  // under the group
@@ -674,9 +676,28 @@ TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
     for (const Step &step : steps) {
         const std::int64_t before = view.knockoutLayersMade();
         ASSERT_TRUE(repaintStep(regions, step.change)) << step.name;
-        EXPECT_EQ(view.knockoutLayersMade() - before, step.composed) << step.name;
         EXPECT_EQ(repaintShownAgainstFull(view), 0) << step.name;
+        EXPECT_EQ(view.knockoutLayersMade() - before, step.composed) << step.name;
     }
+    view.removeEventFilter(&regions);
+}
+
+// A group the drag writes is new on every step: it is composed where each step repaints it,
+// never kept, and the window shows what a full paint draws.
+TEST(CanvasViewRepaint, KnockoutGroupTheDragWritesIsNotKept) {
+    std::vector<Annotation> list;
+    list.push_back(repaintBox(260, 60));
+    repaintKnockoutFrame(list, QRectF(40, 40, 140, 100), QRectF(70, 55, 50, 40));
+    const auto owned = repaintPlainView(QSize(400, 300), list, {1});
+    CanvasView &view = *owned;
+    RepaintRegions regions;
+    ASSERT_TRUE(repaintWatched(view, regions));
+    SliderDrag drag(view);
+    const std::int64_t before = view.knockoutLayersMade();
+    for (double width : {4.0, 6.0, 9.0, 5.0})
+        ASSERT_TRUE(repaintStep(regions, [&] { drag.move("strokeLS", width); })) << width;
+    EXPECT_EQ(view.knockoutLayersMade() - before, 0);
+    EXPECT_EQ(repaintShownAgainstFull(view), 0);
     view.removeEventFilter(&regions);
 }
 
@@ -690,6 +711,15 @@ struct BandScene {
     const char *control;
     std::vector<double> values;
 };
+
+// An image object (an ellipse of a picture) over most of a 400 x 340 canvas, with a ring.
+Annotation bandRingedObject() {
+    Annotation object(Tool::object, {40, 40}, {340, 300}, Color::rgba(0, 0, 0));
+    object.imagePNG = test::pngBytes(
+        test::ellipsePicture(QSize(120, 100), QRectF(5, 5, 110, 90), QColor(40, 160, 90)));
+    object.outlineColor = Color::rgba(0.9, 0.9, 0.2);
+    return object;
+}
 
 std::vector<BandScene> bandScenes() {
     std::vector<BandScene> scenes;
@@ -729,18 +759,7 @@ std::vector<BandScene> bandScenes() {
         scenes.push_back({"a knockout group over the edit", list, {0}, "strokeLS", {4, 6, 9, 5}});
     }
     {
-        QImage picture(120, 100, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        {
-            QPainter p(&picture);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(QColor(40, 160, 90));
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QRectF(5, 5, 110, 90));
-        }
-        Annotation object(Tool::object, {40, 40}, {340, 300}, Color::rgba(0, 0, 0));
-        object.imagePNG = test::pngBytes(picture);
-        object.outlineColor = Color::rgba(0.9, 0.9, 0.2);
+        Annotation object = bandRingedObject();
         ShadowSpec multiply;
         multiply.blend = ShadowSpec::Blend::multiply;
         multiply.blur = 12;
@@ -748,6 +767,32 @@ std::vector<BandScene> bandScenes() {
         object.shadows = {multiply};
         scenes.push_back({"an image object with rings and a multiplied shadow",
                           {repaintBox(120, 140), object},
+                          {1},
+                          "outlineLS",
+                          {3, 6, 8.5, 2}});
+    }
+    {
+        // One box inside the crop, one across its edge: the veil is drawn where a band's
+        // clip meets it and left out where the clip lies inside the crop.
+        Annotation crop(Tool::crop, {60, 50}, {330, 300}, Color::rgba(1, 1, 1));
+        Annotation inside(Tool::rect, {120, 90}, {230, 260}, Color::rgba(0.8, 0.3, 0.1));
+        inside.lineWidth = 4;
+        Annotation across(Tool::ellipse, {280, 120}, {380, 280}, Color::rgba(0.1, 0.3, 0.8));
+        across.lineWidth = 5;
+        scenes.push_back({"shapes under a crop veil, inside it and across its edge",
+                          {inside, across, crop},
+                          {0, 1},
+                          "strokeLS",
+                          {3, 7, 5.5, 9}});
+    }
+    {
+        // The group the drag writes is composed on each step where the band reaches it alone.
+        std::vector<Annotation> list{repaintBox(120, 140), bandRingedObject()};
+        Annotation hole(Tool::ellipse, {130, 110}, {260, 230}, Color::rgba(0, 0, 0));
+        hole.knockout = true;
+        list.push_back(hole);
+        scenes.push_back({"a ringed image object under a knockout, written by the drag",
+                          list,
                           {1},
                           "outlineLS",
                           {3, 6, 8.5, 2}});
@@ -793,8 +838,8 @@ BandRun runBandScene(const BandScene &scene, int threads) {
 
 // The steps of a drag painted in bands on two and three threads show, byte for byte, what the
 // same steps painted on the painting thread alone show, and what a full paint draws: a band's
-// clip changes nothing of text, dashes, gradients, knockout layers, rings or blended shadows
-// it cuts through.
+// clip changes nothing of text, dashes, gradients, knockout layers (kept or composed for the
+// band alone), rings, blended shadows or a crop's veil it cuts through.
 TEST(CanvasViewRepaint, BandedStepsShowTheSingleThreadedPaint) {
     for (const BandScene &scene : bandScenes()) {
         const BandRun single = runBandScene(scene, 1);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,6 +28,19 @@ inline QByteArray pngBytes(const QImage &image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A clear picture of `size` with an antialiased ellipse of `colour` filling `ellipse`: an
+// image object whose silhouette is not its box.
+inline QImage ellipsePicture(QSize size, const QRectF &ellipse, const QColor &colour) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(ellipse);
+    return picture;
 }
 
 // The largest difference of one channel between two images of one size: 0 when every pixel is

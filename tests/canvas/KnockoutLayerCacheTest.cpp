@@ -1,5 +1,6 @@
 // The kept knockout group layers: found by every part of their key, dropped by a pass that
-// did not use them, and held within their pixel budget.
+// did not use them, held within their pixel budget, and the groups a pass asked for known to
+// the next one.
 #include "canvas/render/KnockoutLayerCache.h"
 
 #include "document/Annotation.h"
@@ -90,4 +91,27 @@ TEST(KnockoutLayerCache, LayersStayWithinTheirPixelBudget) {
     cache.endPass();
     EXPECT_TRUE(cache.keep(keys[3], bigLayer()));
     EXPECT_EQ(cache.size(), 2u);
+}
+
+// A group asked for by one pass is known to the next one only: one written on every step of a
+// drag is never asked for twice, so its layer is not worth keeping.
+TEST(KnockoutLayerCache, APassKnowsTheGroupsThePassBeforeAskedFor) {
+    KnockoutLayerCache cache;
+    const auto members = knockoutMembers();
+    const KnockoutLayerCache::Key steady{{members[0], members[1]}, QTransform(),
+                                         QRect(0, 0, 10, 10), 0};
+    KnockoutLayerCache::Key written = steady;
+    written.members[0] = std::make_shared<const Annotation>(*members[0]);
+    EXPECT_TRUE(cache.find(steady).isNull());
+    EXPECT_FALSE(cache.askedLastPass(steady)) << "asked for in this pass only";
+    cache.find(steady); // another band of the same pass
+    cache.endPass();
+    EXPECT_TRUE(cache.askedLastPass(steady));
+    EXPECT_FALSE(cache.askedLastPass(written)) << "the same group with a member written";
+    cache.find(written);
+    cache.endPass(); // the steady group not asked for
+    EXPECT_FALSE(cache.askedLastPass(steady));
+    EXPECT_TRUE(cache.askedLastPass(written));
+    cache.clear();
+    EXPECT_FALSE(cache.askedLastPass(written)) << "cleared";
 }

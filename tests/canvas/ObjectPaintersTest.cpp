@@ -707,16 +707,8 @@ TEST(ObjectShadows, EveryKindOnAnImageAndAnIconCastsAShadow) {
     // A sheet: one row per shadow kind, an image object and an icon object in each. Set
     // PICTAVO_SHADOW_SHEET to a file path to keep the picture.
     Canvas c(260, 7 * 90 + 20);
-    QImage picture(80, 60, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(40, 120, 230));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(4, 4, 72, 52));
-    }
-    const QByteArray bytes = test::pngBytes(picture);
+    const QByteArray bytes = test::pngBytes(
+        test::ellipsePicture(QSize(80, 60), QRectF(4, 4, 72, 52), QColor(40, 120, 230)));
     std::vector<Annotation> list;
     for (int k = 0; k < 7; ++k) {
         ShadowSpec s = spec(ShadowSpec::Kind(k), {0.1, 0.1, 0.1}, 10, 12, 4);

@@ -449,6 +449,58 @@ TEST(TextDecorations, OutlineWidthChangesReuseTheGlyphField) {
     EXPECT_EQ(GlyphRingField::fieldsComputed() - before, 4);
 }
 
+// An outlined text drawn through a clip (a band or a repaint area meeting part of it) puts
+// into the clip, byte for byte, what it puts there drawn whole: the ring mask is then cut for
+// the clipped part alone, its other pixels left clear, at two densities and off the pixel
+// grid by a fraction.
+TEST(TextDecorations, ClippedRingsDrawTheWholeRingsPixels) {
+    Annotation a = textAt(QPointF(10, 10), QStringLiteral("Clipped ring"), 30);
+    a.fontFamily = QStringLiteral("DejaVu Sans");
+    a.outlineColor = Color::rgba(0.1, 0.8, 0.3, 1);
+    a.outlineWidth = 5;
+    a.outline2Color = Color::rgba(0.9, 0.1, 0.5, 1);
+    a.outline2Width = 3;
+    const auto draw = [&](double scale, const QRegion &clip) {
+        Surface s(QSize(520, 160));
+        if (!clip.isEmpty()) {
+            s.p.resetTransform();
+            s.p.setClipRegion(clip); // in device pixels
+        }
+        s.p.setTransform(QTransform::fromTranslate(0.37, 0.21).scale(scale, scale));
+        TextPainter::drawText(s.p, a, 1, 0, &textDoc(), nullptr);
+        s.p.end();
+        return s.image;
+    };
+    struct Case {
+        const char *name;
+        QRegion clip; // device pixels
+    };
+    const Case cases[] = {
+        {"rows through the glyphs", QRegion(0, 45, 520, 17)},
+        {"a corner of the first letter", QRegion(11, 9, 41, 33)},
+        {"two areas apart", QRegion(61, 21, 29, 61) | QRegion(241, 57, 139, 39)},
+        {"an area off the text", QRegion(0, 141, 80, 15)},
+    };
+    for (double scale : {2.0, 2.5}) {
+        const QImage whole = draw(scale, {});
+        ASSERT_GT(inkPixels(whole), 500) << scale;
+        for (const Case &c : cases) {
+            const QImage clipped = draw(scale, c.clip);
+            int differing = 0, outside = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const bool in = c.clip.contains(QPoint(x, y));
+                    if (in && clipped.pixel(x, y) != whole.pixel(x, y))
+                        ++differing;
+                    if (!in && qAlpha(clipped.pixel(x, y)) != 0)
+                        ++outside;
+                }
+            EXPECT_EQ(differing, 0) << c.name << " at " << scale;
+            EXPECT_EQ(outside, 0) << c.name << " at " << scale;
+        }
+    }
+}
+
 TEST(TextDecorations, UnderlineGeometry) {
     using TextDecorations::underlineDecorationGeometry;
     EXPECT_FALSE(underlineDecorationGeometry(1, 10, 10.5, 0, 20));

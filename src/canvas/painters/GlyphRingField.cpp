@@ -65,9 +65,26 @@ std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, d
 
 // 0 … 255 for a band reaching `widthPoints` from the edge: the field's distances run from the
 // centres of the pixels on the far side of the edge, which lie about half a pixel from it.
-int band(float squared, double widthPoints, double scale) {
-    return ImageObjectPainter::ringCoverage(squared, widthPoints * scale + 0.5);
-}
+// The plain cases (wholly in, wholly out) are told by thresholds worked out once per mask:
+// they give what ringCoverage gives, which is asked for the edge pixels alone.
+class Band {
+public:
+    Band(double widthPoints, double scale) : radius_(widthPoints * scale + 0.5) {
+        const double inner = std::max(radius_ - 0.75, 0.0);
+        full_ = inner * inner;
+        none_ = (radius_ + 0.75) * (radius_ + 0.75);
+    }
+    int operator()(float squared) const {
+        if (squared <= full_)
+            return 255;
+        if (squared >= none_)
+            return 0;
+        return ImageObjectPainter::ringCoverage(squared, radius_);
+    }
+
+private:
+    double radius_, full_ = 0, none_ = 0;
+};
 
 } // namespace
 
@@ -138,12 +155,21 @@ std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
     return field;
 }
 
-Mask ringMask(const Field &f, double outerW, double innerW, double underlap, const QRectF &rect) {
+Mask ringMask(const Field &f, double outerW, double innerW, double underlap, const QRectF &rect,
+              const QRectF &needed) {
     const double t = f.scale;
     const int x0 = std::clamp(int(std::floor((rect.left() - f.rect.left()) * t)), 0, f.width);
     const int y0 = std::clamp(int(std::floor((rect.top() - f.rect.top()) * t)), 0, f.height);
     const int x1 = std::clamp(int(std::ceil((rect.right() - f.rect.left()) * t)), x0, f.width);
     const int y1 = std::clamp(int(std::ceil((rect.bottom() - f.rect.top()) * t)), y0, f.height);
+    // The field's pixels worked out: those covering `needed`, within the mask's.
+    int nx0 = x0, ny0 = y0, nx1 = x1, ny1 = y1;
+    if (!needed.isEmpty()) {
+        nx0 = std::clamp(int(std::floor((needed.left() - f.rect.left()) * t)), x0, x1);
+        ny0 = std::clamp(int(std::floor((needed.top() - f.rect.top()) * t)), y0, y1);
+        nx1 = std::clamp(int(std::ceil((needed.right() - f.rect.left()) * t)), nx0, x1);
+        ny1 = std::clamp(int(std::ceil((needed.bottom() - f.rect.top()) * t)), ny0, y1);
+    }
     Mask out;
     out.rect = QRectF(f.rect.left() + x0 / t, f.rect.top() + y0 / t, (x1 - x0) / t, (y1 - y0) / t);
     out.image = QImage(std::max(x1 - x0, 1), std::max(y1 - y0, 1), QImage::Format_Alpha8);
@@ -152,20 +178,21 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
     out.image.fill(0);
     const bool cut = innerW > 0.5;
     const bool under = underlap > 0.5 && !cut;
-    for (int y = y0; y < y1; ++y) {
+    const Band outerBand(outerW, t), innerBand(innerW, t), underBand(underlap, t);
+    for (int y = ny0; y < ny1; ++y) {
         std::uint8_t *line = out.image.scanLine(y - y0);
         const std::size_t row = std::size_t(y) * std::size_t(f.width);
-        for (int x = x0; x < x1; ++x) {
+        for (int x = nx0; x < nx1; ++x) {
             const std::size_t i = row + std::size_t(x);
             const int cover = f.coverage[i];
             // The band outside the edge, less the glyph itself and the inner cut.
-            int v = band(f.outside[i], outerW, t);
+            int v = outerBand(f.outside[i]);
             if (cut && v > 0)
-                v = v * (255 - band(f.outside[i], innerW, t)) / 255;
+                v = v * (255 - innerBand(f.outside[i])) / 255;
             v = v * (255 - cover) / 255;
             // The underlap reaches into the glyph.
             if (under && cover > 0) {
-                const int inner = band(f.inside[i], underlap, t) * cover / 255;
+                const int inner = underBand(f.inside[i]) * cover / 255;
                 v += (255 - v) * inner / 255;
             }
             line[x - x0] = std::uint8_t(v);

@@ -37,13 +37,15 @@ std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
 
 // The ring mask from `outerW` to `innerW` points outside the glyphs' edge (with `underlap`
 // points inside it when there is no inner cut), over the field's pixels that cover `rect`:
-// an Alpha8 image and the rect in points its pixels span.
+// an Alpha8 image and the rect in points its pixels span. With `needed` (points), only the
+// pixels that cover it are worked out and the others left clear: the mask keeps its size and
+// place, so each pixel drawn from it is sampled as from the whole mask.
 struct Mask {
     QImage image;
     QRectF rect;
 };
 Mask ringMask(const Field &field, double outerW, double innerW, double underlap,
-              const QRectF &rect);
+              const QRectF &rect, const QRectF &needed = {});
 
 // A blank grey picture of `rect` at `pixelsPerPoint` (at least a pixel a side) with `draw` done
 // on it, antialiased, in the points of `rect`; null when its pixels cannot be had.

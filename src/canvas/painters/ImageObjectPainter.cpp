@@ -5,6 +5,7 @@
 #include "foundation/Localization.h"
 #include "imaging/DistanceTransform.h"
 #include "imaging/RowBandDraw.h"
+#include "imaging/ScratchPixels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -16,10 +17,14 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace pictavo::ImageObjectPainter {
 
 namespace {
+
+// Ring pixels a thread keeps for its next ring: a slider step draws the rings again.
+constexpr std::size_t keptRingBytes = std::size_t(16) << 20;
 
 QColor ringColor(const std::optional<Color> &c) {
     if (!c)
@@ -101,7 +106,10 @@ void drawRing(QPainter &p, const OutlineDistCache::Field &field, const ObjectSil
     const QRect box = field.opaque.adjusted(-grow, -grow, grow, grow).intersected(QRect(0, 0, w, h));
     if (box.isEmpty())
         return;
-    QImage ring(box.size(), QImage::Format_ARGB32_Premultiplied);
+    // Pixels an earlier ring left in the thread's scratch are never read: those the loop below
+    // does not write lie outside the clip.
+    thread_local ScratchPixels scratch(keptRingBytes);
+    QImage ring = scratch.image(box.size());
     if (ring.isNull())
         return;
     p.save();

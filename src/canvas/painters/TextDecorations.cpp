@@ -119,7 +119,7 @@ RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double 
 } // namespace
 
 RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
-                  double pixelsPerPoint) {
+                  double pixelsPerPoint, const QRectF &needed) {
     // The fallback clip keeps the glyph interiors too. Only made without a mask: the union of
     // the stroked glyphs with the glyphs costs more than the whole mask.
     const auto withFallback = [&] {
@@ -135,7 +135,7 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
         return withFallback();
     // Cut from the glyphs' distance field, which a width change reuses.
     if (const auto field = GlyphRingField::forGlyphs(G, W, t)) {
-        GlyphRingField::Mask m = GlyphRingField::ringMask(*field, W, innerW, u, B);
+        GlyphRingField::Mask m = GlyphRingField::ringMask(*field, W, innerW, u, B, needed);
         if (m.image.isNull())
             return withFallback();
         RingMask out;
@@ -157,7 +157,17 @@ void paintGlyphOutlineVector(QPainter &p, const Annotation &a, const QPainterPat
     const QRectF B = bb.adjusted(-(W + 2), -(W + 2), W + 2, W + 2);
     const QRectF area = bb.adjusted(-(W + 1), -(W + 1), W + 1, W + 1);
     const double t = std::sqrt(std::abs(p.transform().determinant()));
-    const RingMask ring = ringMask(G, W, innerW, underlap, B, t);
+    // Only where the clip lets the ring through, and a few pixels beside it that a smooth
+    // scaling of the mask samples and the mask's own edge falls in: a band or a repaint area
+    // meets a part of a large text.
+    QRectF needed;
+    if (p.hasClipping()) {
+        const double beside = 4 / std::max(t, 0.01);
+        needed = p.clipBoundingRect().adjusted(-beside, -beside, beside, beside) & B;
+        if (needed.isEmpty())
+            return;
+    }
+    const RingMask ring = ringMask(G, W, innerW, underlap, B, t, needed);
     const auto paint = [&](QPainter &q) {
         if (layer == 2)
             paintTextOutline2(q, a, area, 1, imageSources);

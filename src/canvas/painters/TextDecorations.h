@@ -47,8 +47,10 @@ struct RingMask {
     QRectF rect;
     QPainterPath fallback;
 };
+// `needed`: the part of `rect` whose pixels are drawn (empty: all of it). A mask cut from the
+// glyphs' distance field keeps its size and place, its pixels outside that part left clear.
 RingMask ringMask(const QPainterPath &glyph, double outerW, double innerW, double underlap,
-                  const QRectF &rect, double pixelsPerPoint);
+                  const QRectF &rect, double pixelsPerPoint, const QRectF &needed = {});
 
 // One ring: ring 2's paint when `layer` is 2, else ring 1's, through the ring mask at the
 // device's resolution.

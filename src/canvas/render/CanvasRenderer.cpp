@@ -24,10 +24,12 @@
 #include "document/text/TextLayout.h"
 #include "imaging/OffscreenLayer.h"
 #include "imaging/RowBandDraw.h"
+#include "imaging/ScratchPixels.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -38,6 +40,9 @@ namespace {
 
 // Device pixels of the largest knockout group layer kept between the steps of a drag (16 MB).
 constexpr long long maxKeptKnockoutPixels = 4'000'000;
+
+// Scratch pixels a thread keeps for the knockout layers it composes for one pass alone.
+constexpr std::size_t keptScratchBytes = std::size_t(16) << 20;
 
 QColor qcolor(const Color &c) {
     return QColor::fromRgbF(
@@ -456,16 +461,18 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
         area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
     // And within the repaint areas it meets: the clip's bounds span every area of a slider
     // step, so a group across the canvas would fill canvas-sized layers for a few small areas.
+    QRegion within;
     if (!repaint.empty()) {
         const QRectF grown = reach.adjusted(-1, -1, 1, 1);
-        QRect within;
         for (const QRectF &r : repaint)
             if (r.intersects(grown))
                 within |= p.transform().mapRect(r).toAlignedRect();
-        area &= within;
+        area &= within.boundingRect();
     }
     if (area.isEmpty())
         return;
+    // A group composed for this pass alone is drawn only where those areas lie within it.
+    const QRegion composed = repaint.empty() ? QRegion(area) : within & area;
     // While a slider drags, a group it did not write is composed once over all it reaches and
     // kept: the steps blend the part they repaint.
     QImage made;
@@ -479,16 +486,21 @@ void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_
         key.area = reached;
         key.hints = int(p.renderHints());
         made = caches_.knockoutLayers.find(key);
-        if (made.isNull()) {
-            made = composeKnockoutGroup(p, base, last, reached);
+        // A group the drag writes is new on every step: kept, it would be composed whole on
+        // each of them and never used again.
+        if (made.isNull() && caches_.knockoutLayers.askedLastPass(key)) {
+            made = composeKnockoutGroup(p, base, last, reached, QRegion(reached), true);
             if (made.isNull())
                 return;
             caches_.knockoutLayers.keep(std::move(key), made);
         }
-        layer = &made;
-        origin = reached.topLeft();
-    } else {
-        made = composeKnockoutGroup(p, base, last, area);
+        if (!made.isNull()) {
+            layer = &made;
+            origin = reached.topLeft();
+        }
+    }
+    if (!layer) {
+        made = composeKnockoutGroup(p, base, last, area, composed, false);
         if (made.isNull())
             return;
         layer = &made;
@@ -515,29 +527,42 @@ bool CanvasRenderer::keepsKnockoutLayer(std::size_t base, std::size_t last) cons
 }
 
 QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
-                                            const QRect &area) {
+                                            const QRect &area, const QRegion &pixels,
+                                            bool kept) {
     const auto &list = doc_.annotations();
     const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
-    const auto makeLayer = [&] {
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // The pixels asked for, in the layer's own: what the members draw, rings and fills
+    // included, is worked out there alone, each pixel as a whole layer would have it.
+    const QRegion clip = pixels.translated(-area.topLeft()) & QRect(QPoint(0, 0), area.size());
+    const bool clipped = clip != QRegion(QRect(QPoint(0, 0), area.size()));
+    // Layers made on every step of a drag come from the thread's scratch pixels; a kept one is
+    // an image of its own.
+    thread_local ScratchPixels layerScratch(keptScratchBytes), silhouetteScratch(keptScratchBytes);
+    const auto makeLayer = [&](ScratchPixels *scratch) {
+        QImage image = scratch ? scratch->image(area.size())
+                               : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         return image;
     };
-    QImage layer = makeLayer();
+    const auto beginLayer = [&](QPainter &q) {
+        q.setRenderHints(p.renderHints());
+        if (clipped)
+            q.setClipRegion(clip); // in layer pixels: set before the mapping
+        q.setTransform(toLayer);
+    };
+    QImage layer = makeLayer(kept ? nullptr : &layerScratch);
     if (layer.isNull())
         return layer;
     QPainter lp(&layer);
-    lp.setRenderHints(p.renderHints());
-    lp.setTransform(toLayer);
+    beginLayer(lp);
     drawIndex(lp, base);
     for (std::size_t j = base + 1; j < last; ++j) {
         Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
         a.opacity = 1;
-        QImage silhouette = makeLayer();
+        QImage silhouette = makeLayer(&silhouetteScratch);
         {
             QPainter sp(&silhouette);
-            sp.setRenderHints(p.renderHints());
-            sp.setTransform(toLayer);
+            beginLayer(sp);
             drawBody(sp, a, documentRect(), std::int64_t(j));
         }
         lp.resetTransform();
@@ -806,6 +831,15 @@ bool CanvasRenderer::drawWarpedBody(QPainter &p, const Annotation &a, const QRec
 
 void CanvasRenderer::drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect) {
     const QRectF box = QRectF(a.start, a.end).normalized();
+    // A clip inside the box, clear of its frame line and of the pixels its edges blend into,
+    // gets nothing of the veil: a repaint of areas within the crop skips rasterising the veil,
+    // which spans the whole canvas.
+    if (p.hasClipping()) {
+        const double pixel = 1 / std::max(std::sqrt(std::abs(p.transform().determinant())), 1e-6);
+        const double clear = 1 + 2 * pixel;
+        if (box.adjusted(clear, clear, -clear, -clear).contains(p.clipBoundingRect()))
+            return;
+    }
     QPainterPath veil;
     veil.setFillRule(Qt::OddEvenFill);
     veil.addRect(rect);

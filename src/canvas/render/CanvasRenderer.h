@@ -24,6 +24,7 @@
 
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace pictavo {
 
@@ -136,9 +137,10 @@ private:
     void drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end, std::size_t &next,
                            const std::vector<QRectF> &repaint);
     // The group's layer over `area` (device pixels of `p`): the base with its knockouts'
-    // silhouettes taken out.
+    // silhouettes taken out, drawn at the `pixels` of it only (transparent elsewhere). Unless
+    // `kept`, the layer is the thread's scratch, to be dropped before the next group's.
     QImage composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
-                                const QRect &area);
+                                const QRect &area, const QRegion &pixels, bool kept);
     // Whether the group's layer depends on nothing but its own annotations and the mapping, so
     // a kept one may stand in for it (on the gated passes of a drag only).
     bool keepsKnockoutLayer(std::size_t base, std::size_t last) const;

@@ -11,12 +11,20 @@ bool KnockoutLayerCache::Key::operator==(const Key &other) const {
 
 QImage KnockoutLayerCache::find(const Key &key) {
     const std::lock_guard lock(mutex_);
+    // The bands of one pass ask for the same group.
+    if (std::find(asked_.begin(), asked_.end(), key) == asked_.end())
+        asked_.push_back(key);
     for (Kept &k : kept_)
         if (k.key == key) {
             k.used = true;
             return k.layer;
         }
     return {};
+}
+
+bool KnockoutLayerCache::askedLastPass(const Key &key) const {
+    const std::lock_guard lock(mutex_);
+    return std::find(askedBefore_.begin(), askedBefore_.end(), key) != askedBefore_.end();
 }
 
 bool KnockoutLayerCache::keep(Key key, QImage layer) {
@@ -52,11 +60,15 @@ void KnockoutLayerCache::endPass() {
     });
     for (Kept &k : kept_)
         k.used = false;
+    askedBefore_ = std::move(asked_);
+    asked_.clear();
 }
 
 void KnockoutLayerCache::clear() {
     const std::lock_guard lock(mutex_);
     kept_.clear();
+    asked_.clear();
+    askedBefore_.clear();
     pixels_ = 0;
 }
 

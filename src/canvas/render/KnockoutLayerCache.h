@@ -15,7 +15,9 @@ namespace pictavo {
 // drag draws again on every step because they lie over the annotations it writes, while
 // nothing in them changed. A layer is kept by the group's shared entries (an entry is never
 // written: a written annotation gets a new one), the mapping to device pixels, the painter's
-// hints and the device pixels it covers; a pass that does not use a layer drops it. What else
+// hints and the device pixels it covers; a pass that does not use a layer drops it. Only a
+// group asked for by the pass before as well is worth a whole layer: one the drag writes
+// changes on every step, and is composed where the step repaints it alone. What else
 // a group's pixels depend on (the view, the framing) is the owner's to watch: it clears the
 // cache when that changes. Locked: the bands of one repaint share it; the owner ends the pass
 // once all of them are done.
@@ -33,8 +35,11 @@ public:
     // for its pass alone, as without the cache.
     static constexpr long long maxPixels = 24'000'000;
 
-    // The layer kept for `key`, marked as used by this pass; a null image when none is.
+    // The layer kept for `key`, marked as used by this pass; a null image when none is. The
+    // key counts as asked for by this pass either way.
     QImage find(const Key &key);
+    // Whether the pass before this one asked for `key` too: the group stayed as it was.
+    bool askedLastPass(const Key &key) const;
     // Keeps `layer` for `key` unless it would take the layers kept past maxPixels, or one is
     // kept for `key` already (another band made it meanwhile).
     bool keep(Key key, QImage layer);
@@ -52,6 +57,7 @@ private:
         bool used = true;
     };
     std::vector<Kept> kept_;
+    std::vector<Key> asked_, askedBefore_; // by this pass, by the one before it
     long long pixels_ = 0;
     std::int64_t made_ = 0;
     mutable std::mutex mutex_;

@@ -25,10 +25,13 @@ std::vector<QRect> paintBands(const QRegion &region, int count, int minRows,
     };
     for (const QRect &r : region)
         add(r);
+    // The region's rectangles do not overlap: their parts within `d` are the region's part
+    // within it, row for row, without a region made for each.
     for (const QRect &d : drawn)
         if (d.intersects(bounds))
-            for (const QRect &r : region & d)
-                add(r);
+            for (const QRect &r : region)
+                if (r.intersects(d))
+                    add(r & d);
     for (int pass = 0; pass < 2; ++pass) // the rows' work, then the sums from the top
         for (std::size_t y = 1; y < below.size(); ++y)
             below[y] += below[y - 1];
