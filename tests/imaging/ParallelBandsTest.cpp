@@ -1,6 +1,8 @@
 // Row bands over threads.
 #include "imaging/ParallelBands.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,4 +54,40 @@ TEST(ParallelBands, NestedCallsFinishAndFailuresReachTheCaller) {
                                       }),
                  std::runtime_error);
     EXPECT_EQ(ran.load(), imaging::bandCount(800, 1)); // the other bands still ran
+}
+
+TEST(ParallelBands, PiecesInTheGlobalPoolRunThereOnly) {
+    // Qt's raster engine blends in place only on its global pool's threads: a piece run on the
+    // calling thread (not one of them) would have its large fills handed over and waited for.
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    for (const int count : {0, 1, 3, 16}) {
+        std::mutex mutex;
+        std::vector<int> runs(std::size_t(count), 0);
+        int outside = 0;
+        imaging::forEachPieceInGlobalPool(count, [&](int piece) {
+            std::lock_guard lock(mutex);
+            ++runs[std::size_t(piece)];
+            outside += pool->contains(QThread::currentThread()) ? 0 : 1;
+        });
+        EXPECT_EQ(runs, std::vector<int>(std::size_t(count), 1)) << count << " pieces";
+        EXPECT_EQ(outside, 0) << count << " pieces";
+    }
+
+    // Called again from a piece (a split inside a band), and with the pool's every thread
+    // taken by such callers: each works through its pieces itself.
+    std::atomic<int> inner{0};
+    imaging::forEachPieceInGlobalPool(pool->maxThreadCount() + 1, [&](int) {
+        imaging::forEachPieceInGlobalPool(8, [&](int) { ++inner; });
+    });
+    EXPECT_EQ(inner.load(), (pool->maxThreadCount() + 1) * 8);
+
+    std::atomic<int> ran{0};
+    EXPECT_THROW(imaging::forEachPieceInGlobalPool(4,
+                                                   [&](int piece) {
+                                                       ++ran;
+                                                       if (piece == 2)
+                                                           throw std::runtime_error("piece failed");
+                                                   }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 4); // the other pieces still ran
 }
