@@ -102,7 +102,7 @@ void forEachPieceInGlobalPool(int count, const std::function<void(int piece)> &b
         std::exception_ptr failure;
     };
     auto call = std::make_shared<Call>();
-    pool->start([call, count, &body, pool] {
+    const bool taken = pool->tryStart([call, count, &body, pool] {
         std::exception_ptr error;
         try {
             forEachPiece(count, body, pool);
@@ -114,6 +114,13 @@ void forEachPieceInGlobalPool(int count, const std::function<void(int piece)> &b
         call->done = true;
         call->finished.notify_all();
     });
+    if (!taken) {
+        // Every thread of the pool is busy (a text recognition, pictures loading): waiting for
+        // one could hold the repaint up for seconds. The caller works through the pieces itself,
+        // joined by any pool thread that frees up meanwhile.
+        forEachPiece(count, body, pool);
+        return;
+    }
     std::unique_lock lock(call->mutex);
     call->finished.wait(lock, [&] { return call->done; });
     if (call->failure)

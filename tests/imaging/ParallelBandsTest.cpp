@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -90,4 +92,44 @@ TEST(ParallelBands, PiecesInTheGlobalPoolRunThereOnly) {
                                                    }),
                  std::runtime_error);
     EXPECT_EQ(ran.load(), 4); // the other pieces still ran
+}
+
+TEST(ParallelBands, ABusyGlobalPoolDoesNotHoldThePiecesUp) {
+    // Every thread of the pool taken by long work (a text recognition, say): the pieces must not
+    // wait for it to end. The blockers are let go after the call, or after 10 s should the call
+    // wait for them after all.
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int blocking = 0;
+    bool release = false;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            std::unique_lock lock(mutex);
+            ++blocking;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10),
+                                     [&] { return blocking == threads; }));
+    }
+    // With every pool thread held, a piece that waited for the pool would run on one of its
+    // threads once a blocker gave up; worked through at once, each runs on the caller.
+    const QThread *const caller = QThread::currentThread();
+    std::atomic<int> ran{0}, onCaller{0};
+    imaging::forEachPieceInGlobalPool(3, [&](int) {
+        ++ran;
+        onCaller += QThread::currentThread() == caller ? 1 : 0;
+    });
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    pool->waitForDone();
+    EXPECT_EQ(ran.load(), 3);
+    EXPECT_EQ(onCaller.load(), 3);
 }
