@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -38,21 +37,6 @@ constexpr int editBackdropSlack = 16;
 constexpr int maxPaintThreads = 4;
 constexpr int minPaintBandRows = 24;
 
-// Whether drawing `region` of `widget` is better done as drawing all of it.
-// The threads that draw the bands of repaints besides the painting thread. Not Qt's global
-// pool: a band waits for another holding the card's images, which may be waiting for Qt's
-// image scaling fanned out into the global pool; bands blocked there would starve it.
-QThreadPool &paintBandPool() {
-    // Made once and kept for the life of the process: never destroyed, so no static
-    // destructor joins its threads after the application object is gone.
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(maxPaintThreads - 1);
-        return made;
-    }();
-    return *pool;
-}
-
 // What each start's steps draw over its area (widget points): the reach of every annotation
 // from the start's own up that meets it, within it. Where a reach is not known, nothing: the
 // bands are then cut by area there.
@@ -73,6 +57,7 @@ std::vector<QRect> editDrawnAreas(const std::vector<EditBackdrop::Start> &starts
     return drawn;
 }
 
+// Whether drawing `region` of `widget` is better done as drawing all of it.
 bool repaintAsWhole(const QRegion &region, const QRect &widget) {
     long long area = 0;
     for (const QRect &r : region)
@@ -371,7 +356,11 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
     if (bands == 1) {
         drawBand(0);
     } else {
-        imaging::forEachPiece(bands, drawBand, &paintBandPool());
+        // On Qt's own pool: drawn from there, its raster engine blends large fills in place
+        // instead of handing them to the pool and waiting. No band waits on that pool while
+        // holding what another band needs (the card's images): Qt's blends do not go there
+        // from its own threads, and a split inside a band works through its parts itself.
+        imaging::forEachPieceInGlobalPool(bands, drawBand);
         caches_.knockoutLayers.endPass();
     }
     // An annotation across several bands is drawn in each of them, but counts as drawn once.

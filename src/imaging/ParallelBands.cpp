@@ -2,6 +2,7 @@
 
 #include "imaging/VectorState.h"
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -82,6 +83,48 @@ void forEachPiece(int count, const std::function<void(int piece)> &body, QThread
     job->finished.wait(lock, [&] { return job->done == job->pieces; });
     if (job->failure)
         std::rethrow_exception(job->failure);
+}
+
+void forEachPieceInGlobalPool(int count, const std::function<void(int piece)> &body) {
+    if (count <= 0)
+        return;
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        forEachPiece(count, body, pool);
+        return;
+    }
+    // One pool thread takes the call up and hands the other pieces on from there: the caller
+    // wakes one thread, which then wakes the rest while this core is free for them.
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false; // under mutex
+        std::exception_ptr failure;
+    };
+    auto call = std::make_shared<Call>();
+    const bool taken = pool->tryStart([call, count, &body, pool] {
+        std::exception_ptr error;
+        try {
+            forEachPiece(count, body, pool);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(call->mutex);
+        call->failure = error;
+        call->done = true;
+        call->finished.notify_all();
+    });
+    if (!taken) {
+        // Every thread of the pool is busy (a text recognition, pictures loading): waiting for
+        // one could hold the repaint up for seconds. The caller works through the pieces itself,
+        // joined by any pool thread that frees up meanwhile.
+        forEachPiece(count, body, pool);
+        return;
+    }
+    std::unique_lock lock(call->mutex);
+    call->finished.wait(lock, [&] { return call->done; });
+    if (call->failure)
+        std::rethrow_exception(call->failure);
 }
 
 } // namespace pictavo::imaging

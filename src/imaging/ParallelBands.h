@@ -27,6 +27,16 @@ void forEachBand(int rows, int minRows, const std::function<void(int first, int 
 void forEachPiece(int count, const std::function<void(int piece)> &body,
                   QThreadPool *pool = nullptr);
 
+// Calls body(k) once for each k in 0 … count − 1 on the threads of Qt's global pool, the calling
+// thread waiting (from one of those threads: as forEachPiece with that pool), with the same
+// claiming and rethrow as forEachPiece. For painting on every core: Qt's raster engine hands a
+// blend of many spans from a thread outside its global pool to the pool's threads and waits for
+// them, but blends in place on the pool's own threads; with each core drawing a piece already,
+// that hand-over is only wakes and waits, several per piece. When no thread of the pool is free
+// at the call, the caller works through the pieces itself, as forEachPiece does, rather than wait
+// for long work queued there to end.
+void forEachPieceInGlobalPool(int count, const std::function<void(int piece)> &body);
+
 // The number of bands forEachBand would use for `rows`.
 int bandCount(int rows, int minRows);
 
