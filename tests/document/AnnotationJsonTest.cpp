@@ -520,7 +520,24 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
         {"null", "null"},
         {"no text", ""},
         {"NUL inside", "[" + one + std::string(1, '\0') + "]"},
+        {"unknown key holding no JSON", "[" + head + R"(,"x":[1,tru]}])"},
+        {"marker of another type", "[" + head + R"(,"textV2":1}])"},
+        {"shadow marker of another type", "[" + head + R"(,"shadowEnabled":"yes"}])"},
+        {"point of three numbers", "[" + head + R"(,"calloutTailBase1":[1,2,3]}])"},
+        {"record holding no JSON", "[" + head + R"(,"animLoop":{"a":[1,}})" + "}]"},
     };
+    // Scalars in each of their literal forms, under rows of numbers, bounded numbers, integers,
+    // counts, codes, flags and texts: the reader's inline reading of scalars must take and refuse
+    // what the tree reader takes and refuses.
+    for (const char *key : {"opacity", "lineWidth", "groupID", "htmlFPS", "textStyle", "locked",
+                            "text", "counterValue"})
+        for (const char *literal :
+             {"0", "-0", "-0.0", "1", "2.5", "1e2", "1E-2", "-9223372036854775808",
+              "9223372036854775807", "9223372036854775808", "1e19", "4e20", "1e308", "1e309",
+              "10001", "-10001", "6", "7", "0.1e1", "01", "1.", "true", "false", "\"a\\u00e9\"",
+              "\"\"", "[]", "{}"})
+            cases.push_back({std::string(key) + ": " + literal,
+                             "[" + head + ",\"" + key + "\":" + literal + "}]"});
     // Cut anywhere: the place where an object ends, inside a string, inside a number.
     for (const std::size_t at : {std::size_t(1), one.size(), one.size() + 1, document.size() / 3,
                                  document.size() / 2, document.size() - 1})
