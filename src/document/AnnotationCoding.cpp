@@ -404,7 +404,7 @@ template <class V> Annotation readAnnotation(const V &object) {
 
 // Lists of at least twice this many annotations are read on several threads, in bands of at
 // least this many: below that, handing the bands over costs more than it saves.
-constexpr int kAnnotationsPerBand = 32;
+constexpr int kAnnotationsPerBand = 128;
 
 // A long list of simdjson's DOM read on several threads. The list is first filled with fresh
 // records; then each thread reads a band of consecutive elements into their slots, touching

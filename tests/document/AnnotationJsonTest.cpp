@@ -484,7 +484,7 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
     // Lists long enough to be read on several threads: a written document, and lists whose
     // elements fail at two places far apart (the first one in the list must be named).
     std::vector<Annotation> many;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 300; ++i)
         many.push_back(test::randomAnnotation(rng));
     auto failingAt = [&](std::initializer_list<std::pair<int, std::string>> bad) {
         std::string text = "[";
@@ -546,7 +546,7 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
         {"long document", Annotation::listToJsonText(many)},
         {"long list failing near both ends", failingAt({{2, wrongType}, {297, missingKey}})},
         {"long list failing at its end and start", failingAt({{0, missingKey}, {299, wrongType}})},
-        {"long list failing at neighbours", failingAt({{150, wrongType}, {151, missingKey}})},
+        {"long list failing at neighbours", failingAt({{149, wrongType}, {150, missingKey}})},
         {"long list failing at its last", failingAt({{299, wrongType}})},
         {"long list, element not an object", failingAt({{40, "1"}, {260, wrongType}})},
     };
@@ -604,14 +604,15 @@ TEST(AnnotationJson, LongListsReadAsTheirAnnotationsOneByOne) {
     }
 
     // The good elements are the rich ones above, so that a band reaches a failing element late
-    // in it long after the next band met one at its start (bands are 50 long with 8 cores).
+    // in it long after the next band met one at its start (400 elements make 3 bands of 133).
     const std::string bad =
         R"({"tool":1,"start":[0,0],"end":[1,1],"color":[0,0,0,1],"opacity":"x"})";
     const struct {
         std::vector<std::size_t> failing;
         const char *key;
     } cases[] = {
-        {{49, 50}, "[49].opacity"},         {{99, 350}, "[99].opacity"},
+        {{132, 133}, "[132].opacity"},      {{265, 266}, "[265].opacity"},
+        {{99, 350}, "[99].opacity"},
         {{3, 396}, "[3].opacity"},          {{1, 100, 200, 300}, "[1].opacity"},
         {{248, 249, 250}, "[248].opacity"}, {{399}, "[399].opacity"},
     };
