@@ -19,6 +19,9 @@
 //   Simdjson_TapeWalk       the same walk over the DOM's tape words read directly (the document's
 //                           public tape and string buffer), with no element or iterator objects:
 //                           what those layers cost a reader is the difference to DomWalk.
+//   Simdjson_OnDemandWalk   the same text walked once with simdjson's On-Demand API, every value
+//                           consumed (numbers read, strings unescaped) and no DOM built: the floor
+//                           of a reader that decodes values as the walk meets them.
 //
 // The "bytes" counter is the length of the text each side writes or reads. Freed memory stays
 // with the process (no mmap for large blocks, no trimming), so that no side pays page faults for
@@ -267,6 +270,95 @@ void Simdjson_TapeWalk(benchmark::State &state) {
     });
 }
 
+// Every value of `v` consumed in text order, as `walk` does over the DOM; false on any error.
+bool walkOnDemand(simdjson::ondemand::value v, double &sum, std::size_t &bytes) {
+    simdjson::ondemand::json_type type;
+    if (v.type().get(type))
+        return false;
+    switch (type) {
+    case simdjson::ondemand::json_type::array: {
+        simdjson::ondemand::array list;
+        if (v.get_array().get(list))
+            return false;
+        for (auto x : list) {
+            simdjson::ondemand::value e;
+            if (x.get(e) || !walkOnDemand(e, sum, bytes))
+                return false;
+        }
+        return true;
+    }
+    case simdjson::ondemand::json_type::object: {
+        simdjson::ondemand::object fields;
+        if (v.get_object().get(fields))
+            return false;
+        for (auto field : fields) {
+            std::string_view key;
+            simdjson::ondemand::value value;
+            if (field.unescaped_key().get(key) || field.value().get(value))
+                return false;
+            bytes += key.size();
+            if (!walkOnDemand(value, sum, bytes))
+                return false;
+        }
+        return true;
+    }
+    case simdjson::ondemand::json_type::number: {
+        double d;
+        if (v.get_double().get(d))
+            return false;
+        sum += d;
+        return true;
+    }
+    case simdjson::ondemand::json_type::string: {
+        std::string_view s;
+        if (v.get_string().get(s))
+            return false;
+        bytes += s.size();
+        return true;
+    }
+    case simdjson::ondemand::json_type::boolean: {
+        bool b;
+        return !v.get_bool().get(b);
+    }
+    case simdjson::ondemand::json_type::null:
+        return v.is_null();
+    }
+    return false;
+}
+
+void Simdjson_OnDemandWalk(benchmark::State &state) {
+    const std::string &text = documentText(state.range(0));
+    simdjson::ondemand::parser parser;
+    std::string padded;
+    const auto run = [&](std::size_t &bytes) {
+        padded.assign(text);
+        padded.append(simdjson::SIMDJSON_PADDING, ' ');
+        simdjson::ondemand::document doc;
+        simdjson::ondemand::value root;
+        double sum = 0;
+        if (parser.iterate(padded.data(), text.size(), padded.size()).get(doc) ||
+            doc.get_value().get(root) || !walkOnDemand(root, sum, bytes))
+            std::abort(); // the writer's text is JSON
+        return sum;
+    };
+    {
+        // The same keys, strings and numbers as the DOM walk sees.
+        simdjson::dom::parser domParser;
+        std::string domPadded;
+        std::size_t viaDom = 0, viaOnDemand = 0;
+        const double a = walk(parseDom(domParser, domPadded, text), viaDom);
+        const double b = run(viaOnDemand);
+        if (viaDom != viaOnDemand || std::fabs(a - b) > 1e-9 * std::max(1.0, std::fabs(a)))
+            std::abort();
+    }
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        benchmark::DoNotOptimize(run(bytes));
+        benchmark::DoNotOptimize(bytes);
+    }
+    report(state, text.size());
+}
+
 } // namespace
 
 BENCHMARK(Annotation_Encode)->Arg(10)->Arg(200)->Arg(1000);
@@ -282,6 +374,7 @@ BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)
 BENCHMARK(Simdjson_Dom)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_DomWalk)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_TapeWalk)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(Simdjson_OnDemandWalk)->Arg(10)->Arg(200)->Arg(1000);
 int main(int argc, char **argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

@@ -6,14 +6,18 @@
 #include "document/AnnotationMembers.h"
 #include "document/FieldCoding.h"
 #include "foundation/JsonReadDom.h"
+#include "imaging/ParallelBands.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -398,14 +402,67 @@ template <class V> Annotation readAnnotation(const V &object) {
     return std::move(*out);
 }
 
+// Lists of at least twice this many annotations are read on several threads, in bands of at
+// least this many: below that, handing the bands over costs more than it saves.
+constexpr int kAnnotationsPerBand = 128;
+
+// A long list of simdjson's DOM read on several threads. The list is first filled with fresh
+// records; then each thread reads a band of consecutive elements into their slots, touching
+// nothing else but its own memos. What is read, and what is thrown, is what reading the elements
+// one after the other gives: a band stops at its first failure, and at any element past one
+// known to fail, and the failure of the earliest element is thrown once every band is done.
+std::vector<Annotation> readListOnThreads(const simdjson::dom::array &list) {
+    std::vector<jsonread::Dom> elements;
+    elements.reserve(list.size());
+    for (const jsonread::Dom e : list)
+        elements.push_back(e);
+    const int count = static_cast<int>(elements.size());
+    std::vector<Annotation> out;
+    out.reserve(elements.size());
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(Tool{}, QPointF(), QPointF(), Color{});
+
+    std::atomic<int> firstFailed{count};
+    std::mutex failureMutex;
+    std::exception_ptr failure; // of element firstFailed, under failureMutex
+    imaging::forEachBand(count, kAnnotationsPerBand, [&](int first, int end) {
+        const jsonread::detail::ParseMemos memos;
+        for (int i = first; i < end && i < firstFailed.load(std::memory_order_relaxed); ++i) {
+            try {
+                readInto(elements[static_cast<std::size_t>(i)],
+                         [&](auto &&...args) -> Annotation & {
+                             return out[static_cast<std::size_t>(i)] = Annotation(args...);
+                         });
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (i < firstFailed.load(std::memory_order_relaxed)) {
+                    firstFailed.store(i, std::memory_order_relaxed);
+                    failure = std::current_exception();
+                }
+                return;
+            }
+        }
+    });
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DecodeError &e) {
+            throw coding::elementError(e, "", static_cast<std::size_t>(firstFailed.load()));
+        }
+    }
+    return out;
+}
+
 // Each annotation is built in its place in the list: the record is a few kilobytes.
 template <class V> std::vector<Annotation> readList(const V &list) {
+    if constexpr (std::is_same_v<V, jsonread::Dom>) {
+        const simdjson::dom::array elements = jsonread::array(list, "", coding::kMaxListCount);
+        if (elements.size() >= 2 * std::size_t(kAnnotationsPerBand))
+            return readListOnThreads(elements);
+    }
     return coding::readListInto<Annotation>(
-        list, "", [](std::vector<Annotation> &out, const auto &e, const std::string &k) {
-            jsonread::nested(k, [&] {
-                readInto(e,
-                         [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
-            });
+        list, "", [](std::vector<Annotation> &out, const auto &e, const std::string &) {
+            readInto(e, [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
         });
 }
 

@@ -43,6 +43,11 @@ bool same(const QString &a, const QString &b);
 // UTF-8 texts element by element, by canonical equivalence as above.
 bool same(const std::vector<std::string> &a, const std::vector<std::string> &b);
 
+// The error `e` of element `index` of the list under `key`, as seen from the list.
+inline DecodeError elementError(const DecodeError &e, std::string_view key, std::size_t index) {
+    return e.within(jsonread::elementKey(key, index));
+}
+
 // Reads every element of an array with `append(out, element, key)`, which adds what it reads to
 // `out` (in place, for records too large to move cheaply). `out` is emptied first and keeps its
 // storage, so that a field's default list is refilled rather than allocated anew. The elements
@@ -61,7 +66,7 @@ void readListOnto(const V &value, std::string_view key, std::vector<T> &out, F &
             ++index;
         }
     } catch (const DecodeError &e) {
-        throw e.within(jsonread::elementKey(key, index));
+        throw elementError(e, key, index);
     }
 }
 

@@ -20,20 +20,7 @@ struct ThreadParser {
 
 bool parseWith(simdjson::dom::parser &parser, std::string &padded, std::string_view text,
                const std::function<void(const Dom &)> &read) {
-    // The member memo of the readers knows objects by their place in a parse's buffers; the
-    // text memo holds texts of this parse only (a parse within `read` has its own).
-    detail::TextMemo texts;
-    struct Forget {
-        detail::TextMemo *outer;
-        explicit Forget(detail::TextMemo *own) : outer(detail::textMemo) {
-            detail::memberMemo.firstKey = nullptr;
-            detail::textMemo = own;
-        }
-        ~Forget() {
-            detail::memberMemo.firstKey = nullptr;
-            detail::textMemo = outer;
-        }
-    } forget(&texts);
+    const detail::ParseMemos memos;
     padded.assign(text);
     padded.append(simdjson::SIMDJSON_PADDING, ' ');
     Dom root;

@@ -31,7 +31,7 @@ template <class R, class F> R readTextWith(std::string_view text, F &&read) {
 namespace detail {
 // The members of the object last looked into, so that a record reading its keys one by one walks
 // its members once rather than once per key. An object is known by where its first key lies in
-// the parse's string buffer, so the memo holds only within one parse: readText forgets it when a
+// the parse's string buffer, so the memo holds only within one parse: ParseMemos forgets it when a
 // parse starts and when it ends.
 struct MemberMemo {
     static constexpr std::size_t kMaxMembers = 32; // larger objects are scanned per key
@@ -110,6 +110,29 @@ private:
 };
 // The memo of the parse running on this thread, or null outside a parse.
 inline constinit thread_local TextMemo *textMemo = nullptr;
+
+// The memos of the readers for one parse on this thread, from construction to destruction: the
+// member memo knows objects by their place in a parse's buffers, so it is forgotten when a parse
+// starts and when it ends, and the texts are kept in a memo of this scope (a parse within the
+// reading opens its own). A reader that hands values of one parse to other threads opens one of
+// these on each of them, or a thread would take another parse's members for its objects.
+class ParseMemos {
+public:
+    ParseMemos() : outer_(textMemo) {
+        memberMemo.firstKey = nullptr;
+        textMemo = &texts_;
+    }
+    ~ParseMemos() {
+        memberMemo.firstKey = nullptr;
+        textMemo = outer_;
+    }
+    ParseMemos(const ParseMemos &) = delete;
+    ParseMemos &operator=(const ParseMemos &) = delete;
+
+private:
+    TextMemo texts_;
+    TextMemo *outer_;
+};
 
 inline std::uint64_t keyBit(std::string_view key) {
     const std::size_t n = key.size();

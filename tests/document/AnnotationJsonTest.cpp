@@ -481,6 +481,24 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
     const std::string document = Annotation::listToJsonText(annotations);
     const std::string one = annotations.back().toJsonText();
     const std::string head = R"({"tool":10,"start":[0,0],"end":[100,0],"color":[1,0,0,1])";
+    // Lists long enough to be read on several threads: a written document, and lists whose
+    // elements fail at two places far apart (the first one in the list must be named).
+    std::vector<Annotation> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(test::randomAnnotation(rng));
+    auto failingAt = [&](std::initializer_list<std::pair<int, std::string>> bad) {
+        std::string text = "[";
+        for (int i = 0; i < 300; ++i) {
+            std::string element = one;
+            for (const auto &[at, member] : bad)
+                if (at == i)
+                    element = member;
+            text += (i ? "," : "") + element;
+        }
+        return text + "]";
+    };
+    const std::string wrongType = head + R"(,"lineWidth":"x"})";
+    const std::string missingKey = R"({"tool":1,"end":[1,1],"color":[0,0,0,1]})";
     auto nested = [&](int depth) {
         return "[" + head + R"(,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}]";
     };
@@ -520,7 +538,30 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
         {"null", "null"},
         {"no text", ""},
         {"NUL inside", "[" + one + std::string(1, '\0') + "]"},
+        {"unknown key holding no JSON", "[" + head + R"(,"x":[1,tru]}])"},
+        {"marker of another type", "[" + head + R"(,"textV2":1}])"},
+        {"shadow marker of another type", "[" + head + R"(,"shadowEnabled":"yes"}])"},
+        {"point of three numbers", "[" + head + R"(,"calloutTailBase1":[1,2,3]}])"},
+        {"record holding no JSON", "[" + head + R"(,"animLoop":{"a":[1,}})" + "}]"},
+        {"long document", Annotation::listToJsonText(many)},
+        {"long list failing near both ends", failingAt({{2, wrongType}, {297, missingKey}})},
+        {"long list failing at its end and start", failingAt({{0, missingKey}, {299, wrongType}})},
+        {"long list failing at neighbours", failingAt({{149, wrongType}, {150, missingKey}})},
+        {"long list failing at its last", failingAt({{299, wrongType}})},
+        {"long list, element not an object", failingAt({{40, "1"}, {260, wrongType}})},
     };
+    // Scalars in each of their literal forms, under rows of numbers, bounded numbers, integers,
+    // counts, codes, flags and texts: the reader's inline reading of scalars must take and refuse
+    // what the tree reader takes and refuses.
+    for (const char *key : {"opacity", "lineWidth", "groupID", "htmlFPS", "textStyle", "locked",
+                            "text", "counterValue"})
+        for (const char *literal :
+             {"0", "-0", "-0.0", "1", "2.5", "1e2", "1E-2", "-9223372036854775808",
+              "9223372036854775807", "9223372036854775808", "1e19", "4e20", "1e308", "1e309",
+              "10001", "-10001", "6", "7", "0.1e1", "01", "1.", "true", "false", "\"a\\u00e9\"",
+              "\"\"", "[]", "{}"})
+            cases.push_back({std::string(key) + ": " + literal,
+                             "[" + head + ",\"" + key + "\":" + literal + "}]"});
     // Cut anywhere: the place where an object ends, inside a string, inside a number.
     for (const std::size_t at : {std::size_t(1), one.size(), one.size() + 1, document.size() / 3,
                                  document.size() / 2, document.size() - 1})
@@ -541,5 +582,55 @@ TEST(AnnotationJson, ListReaderAgreesWithTheTreeReaderOnHostileText) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(outcome(c.text), outcome("\xef\xbb\xbf" + c.text));
+    }
+}
+
+// Long lists are read on several threads: each annotation is what reading its object alone gives
+// (and is written back to its text), in list order and with an identity box of its own; of
+// several failing elements the first one in the list is named, however far behind it the others
+// lie and whichever thread met them.
+TEST(AnnotationJson, LongListsReadAsTheirAnnotationsOneByOne) {
+    std::mt19937_64 rng(47);
+    std::vector<Annotation> list;
+    for (int i = 0; i < 400; ++i)
+        list.push_back(i % 3 ? test::randomAnnotation(rng) : make(Tool::text));
+    const auto back = Annotation::listFromJsonText(Annotation::listToJsonText(list));
+    ASSERT_EQ(back.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(back[i], Annotation::fromJsonText(list[i].toJsonText())) << i;
+        EXPECT_EQ(back[i].toJsonText(), list[i].toJsonText()) << i;
+        for (std::size_t j = 0; j < i; ++j)
+            ASSERT_NE(back[i].mcpIdentity, back[j].mcpIdentity) << i << " " << j;
+    }
+
+    // The good elements are the rich ones above, so that a band reaches a failing element late
+    // in it long after the next band met one at its start (400 elements make 3 bands of 133).
+    const std::string bad =
+        R"({"tool":1,"start":[0,0],"end":[1,1],"color":[0,0,0,1],"opacity":"x"})";
+    const struct {
+        std::vector<std::size_t> failing;
+        const char *key;
+    } cases[] = {
+        {{132, 133}, "[132].opacity"},      {{265, 266}, "[265].opacity"},
+        {{99, 350}, "[99].opacity"},
+        {{3, 396}, "[3].opacity"},          {{1, 100, 200, 300}, "[1].opacity"},
+        {{248, 249, 250}, "[248].opacity"}, {{399}, "[399].opacity"},
+    };
+    for (const auto &c : cases) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const bool fails = std::find(c.failing.begin(), c.failing.end(), i) != c.failing.end();
+            text += (i ? "," : "") + (fails ? bad : list[i].toJsonText());
+        }
+        text += "]";
+        // Again and again: a later band finishing first must never get its error through.
+        for (int round = 0; round < 20; ++round) {
+            try {
+                Annotation::listFromJsonText(text);
+                ADD_FAILURE() << c.key;
+            } catch (const DecodeError &e) {
+                EXPECT_EQ(e.key(), c.key);
+            }
+        }
     }
 }
