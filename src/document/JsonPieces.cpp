@@ -17,7 +17,7 @@ namespace {
 
 using jsonread::Dom;
 
-// Texts shorter than this are parsed whole, and no part is made shorter: below it, handing the
+// Arrays shorter than this are parsed whole, and no part is made shorter: below it, handing the
 // parts to other threads costs more than it saves.
 constexpr std::size_t kMinPieceBytes = 128u << 10;
 
@@ -170,13 +170,13 @@ std::vector<std::size_t> cutsBetweenObjects(std::string_view text, std::size_t f
     const std::string_view lead = objectLead(text, from);
     if (lead.empty())
         return {};
-    const std::size_t share = size / static_cast<std::size_t>(pieces);
-    // The stand-in part: the text before `from` at least, and about one share in all.
-    const std::size_t first = cutAtOrAfter(text, lead, std::max(from, share / 2), size);
+    // The parts share the array's text (what comes before it, a document's other fields and
+    // its image, is quick to parse): the stand-in takes half a share from each end of it.
+    const std::size_t share = (size - from) / static_cast<std::size_t>(pieces);
+    const std::size_t first = cutAtOrAfter(text, lead, from + share / 2, size);
     if (first == std::string_view::npos)
         return {};
-    const std::size_t tailBytes = share > first ? share - first : 0;
-    std::size_t last = cutAtOrAfter(text, lead, std::max(first + 1, size - tailBytes), size);
+    std::size_t last = cutAtOrAfter(text, lead, std::max(first + 1, size - share / 2), size);
     if (last == std::string_view::npos)
         last = lastCutAfter(text, lead, first);
     if (last == std::string_view::npos)
@@ -197,9 +197,12 @@ std::vector<std::size_t> cutsBetweenObjects(std::string_view text, std::size_t f
 
 bool readInPieces(std::string_view text, std::string_view anchor,
                   const std::function<void(const Dom &)> &read) {
+    const std::size_t at = text.find(anchor);
+    if (at == std::string_view::npos)
+        return false;
     const int cores = std::clamp(QThread::idealThreadCount(), 1, 8);
-    const int pieces = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(cores), text.size() / kMinPieceBytes));
+    const int pieces = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(cores), (text.size() - at) / kMinPieceBytes));
     return pieces >= 2 && readInPieces(text, anchor, pieces, read);
 }
 

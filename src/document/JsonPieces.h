@@ -22,15 +22,15 @@
 
 namespace pictavo::jsonpieces {
 
-// The places to cut `text` into `pieces` parts of about equal length, in the array whose first
-// element begins at `from` (blanks aside): commas standing between a '}' and a '{' that begins as
-// that first element does (its first key), ascending. The runs are the texts between
-// consecutive cuts; the text before the first cut and from the last one make one more part.
-// Empty when fewer than two cuts can be found.
+// The places to cut `text` into `pieces` parts sharing about equally the text from `from`, where
+// the first element of an array begins (blanks aside): commas standing between a '}' and a '{'
+// that begins as that first element does (its first key), ascending. The runs are the texts
+// between consecutive cuts; the text before the first cut and from the last one make one more
+// part. Empty when fewer than two cuts can be found.
 std::vector<std::size_t> cutsBetweenObjects(std::string_view text, std::size_t from, int pieces);
 
-// Reads `text` with `read`, parsed in pieces on several threads when it is long enough and an
-// array of objects follows the first `anchor` in it. False when the text was not read so (too
+// Reads `text` with `read`, parsed in pieces on several threads when an array of objects follows
+// the first `anchor` in it and the text from there is long enough. False when the text was not read so (too
 // short, no place to cut, a part that does not parse, or the marker not taken exactly once);
 // the caller then reads it whole. An error `read` throws is rethrown when the marker was taken.
 bool readInPieces(std::string_view text, std::string_view anchor,

@@ -80,6 +80,8 @@ TEST(JsonPieces, CutsFallBetweenTheListsObjects) {
         const std::size_t share = text.size() / std::size_t(pieces);
         const std::size_t standIn = cuts.front() + (text.size() - cuts.back());
         EXPECT_LT(standIn, 2 * share);
+        for (std::size_t i = 1; i < cuts.size(); ++i)
+            EXPECT_LT(cuts[i] - cuts[i - 1], 2 * share);
     }
 
     // Nested objects that begin otherwise than the list's are never cut between.
