@@ -6,12 +6,16 @@
 //   Annotation_EncodeTree   the same text through the toJson() tree and dump().
 //   RapidJSON_Encode        RapidJSON's DOM of that very text serialised by its Writer: the floor
 //                           of a generic library, with no records to walk.
-//   Annotation_Decode       text -> records: Annotation::listFromJsonText (what the document open
-//                           path reads: strict types, omissions, legacy keys and bounds included).
+//   Annotation_Decode       text -> records: Annotation::listFromJsonText (strict types, omissions,
+//                           legacy keys and bounds included).
 //   Annotation_DecodeTree   the same through nlohmann::json::parse and fromJson().
 //   RapidJSON_Decode        RapidJSON's DOM parse of the same text with its default flags (numbers
 //                           may be off in the last bit), and with kParseFullPrecisionFlag, which
 //                           reads every number exactly as our reader must.
+//   Payload_Decode          what opening a document reads: EditablePayload::fromJsonText of a
+//                           document holding the N annotations and 256 KB of base image (read as
+//                           base64, which RapidJSON's side leaves a string).
+//   RapidJSON_DecodePayload RapidJSON's DOM parse of that document's text (default flags).
 //   Simdjson_Dom            the first stage of Annotation_Decode alone: the text copied behind
 //                           simdjson's padding and parsed into its DOM, as our reader does it.
 //   Simdjson_DomWalk        that, then a bare walk touching every key and value of the DOM with
@@ -28,6 +32,7 @@
 // the same megabytes again in every iteration and the order of the runs does not matter.
 
 #include "RandomAnnotation.h"
+#include "document/payload/EditablePayload.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -64,6 +69,23 @@ const std::string &documentText(std::int64_t count) {
     auto &text = texts[count];
     if (text.empty())
         text = Annotation::listToJsonText(document(count));
+    return text;
+}
+
+const std::string &payloadText(std::int64_t count) {
+    static std::map<std::int64_t, std::string> texts;
+    auto &text = texts[count];
+    if (text.empty()) {
+        EditablePayload p;
+        std::mt19937_64 rng(201);
+        p.baseImagePNG.resize(256 << 10);
+        for (char &c : p.baseImagePNG)
+            c = static_cast<char>(rng());
+        p.basePointWidth = 1440;
+        p.basePointHeight = 900;
+        p.annotations = document(count);
+        text = p.toJsonText();
+    }
     return text;
 }
 
@@ -139,6 +161,25 @@ template <unsigned Flags> void RapidJSON_Decode(benchmark::State &state) {
         rapidjson::Document doc;
         doc.Parse<Flags>(text.c_str());
         benchmark::DoNotOptimize(doc.IsArray());
+    }
+    report(state, text.size());
+}
+
+void Payload_Decode(benchmark::State &state) {
+    const std::string &text = payloadText(state.range(0));
+    for (auto _ : state) {
+        EditablePayload p = EditablePayload::fromJsonText(text);
+        benchmark::DoNotOptimize(p);
+    }
+    report(state, text.size());
+}
+
+void RapidJSON_DecodePayload(benchmark::State &state) {
+    const std::string &text = payloadText(state.range(0));
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str());
+        benchmark::DoNotOptimize(doc.IsObject());
     }
     report(state, text.size());
 }
@@ -371,6 +412,8 @@ BENCHMARK_TEMPLATE(RapidJSON_Decode, rapidjson::kParseFullPrecisionFlag)
     ->Arg(10)
     ->Arg(200)
     ->Arg(1000);
+BENCHMARK(Payload_Decode)->Arg(10)->Arg(200)->Arg(1000);
+BENCHMARK(RapidJSON_DecodePayload)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_Dom)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_DomWalk)->Arg(10)->Arg(200)->Arg(1000);
 BENCHMARK(Simdjson_TapeWalk)->Arg(10)->Arg(200)->Arg(1000);

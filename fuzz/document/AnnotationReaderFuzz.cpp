@@ -1,6 +1,7 @@
 #include "AnnotationReaderFuzz.h"
 
 #include "document/Annotation.h"
+#include "document/JsonPieces.h"
 #include "foundation/DecodeError.h"
 #include "foundation/JsonRead.h"
 
@@ -93,6 +94,26 @@ int readAnnotationList(const std::uint8_t *data, std::size_t size) {
     const auto outcome =
         outcomeOf<std::vector<Annotation>>([&] { return Annotation::listFromJsonText(text); });
     const std::optional<std::vector<Annotation>> &viaText = outcome.read;
+    // Cut in pieces as a long document is (or read whole where the pieces do not work out), the
+    // text gives what it gives read whole.
+    const auto pieced = outcomeOf<std::vector<Annotation>>([&] {
+        std::vector<Annotation> out;
+        if (!jsonpieces::readInPieces(text, "[", 3, [&](const jsonread::Dom &root) {
+                out = Annotation::listFromJson(root, "");
+            }))
+            return Annotation::listFromJsonText(text);
+        return out;
+    });
+    if (pieced.error != outcome.error || pieced.read.has_value() != viaText.has_value())
+        die("the list read in pieces and read whole disagree on an error");
+    if (viaText) {
+        bool same = pieced.read->size() == viaText->size();
+        for (std::size_t i = 0; same && i < viaText->size(); ++i)
+            same = (*pieced.read)[i] == (*viaText)[i] &&
+                   (*pieced.read)[i].toJsonText() == (*viaText)[i].toJsonText();
+        if (!same)
+            die("the list read in pieces and read whole read different annotations");
+    }
     const nlohmann::json j = nlohmann::json::parse(begin, begin + size, nullptr, false);
     if (j.is_discarded()) {
         if (!outcome.refusedAsNoJson())

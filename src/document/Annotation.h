@@ -301,7 +301,12 @@ struct Annotation {
     // fromJson(nlohmann::json::parse(text)) with the same results and errors, read through a
     // faster parser; text that is no JSON throws nlohmann's parse error.
     static Annotation fromJsonText(std::string_view text);
-    // An array of annotations; a failing element is named by its index ("[3].lineWidth").
+    // An array of annotations under `key`; a failing element is named by its index
+    // ("annotations[3].lineWidth"). Long lists are read on several threads.
+    static std::vector<Annotation> listFromJson(const nlohmann::json &list, std::string_view key);
+    template <jsonread::DomValue D>
+    static std::vector<Annotation> listFromJson(const D &list, std::string_view key);
+    // The same of a text, under no key ("[3].lineWidth").
     static std::vector<Annotation> listFromJsonText(std::string_view text);
 
     // --- Keyframe evaluation (AnnotationAnimation.cpp)

@@ -5,6 +5,7 @@
 #include "document/AnnotationKeys.h"
 #include "document/AnnotationMembers.h"
 #include "document/FieldCoding.h"
+#include "document/JsonPieces.h"
 #include "foundation/JsonReadDom.h"
 #include "imaging/ParallelBands.h"
 
@@ -404,18 +405,15 @@ template <class V> Annotation readAnnotation(const V &object) {
 
 // Lists of at least twice this many annotations are read on several threads, in bands of at
 // least this many: below that, handing the bands over costs more than it saves.
-constexpr int kAnnotationsPerBand = 128;
+constexpr int kAnnotationsPerBand = 64;
 
 // A long list of simdjson's DOM read on several threads. The list is first filled with fresh
 // records; then each thread reads a band of consecutive elements into their slots, touching
 // nothing else but its own memos. What is read, and what is thrown, is what reading the elements
 // one after the other gives: a band stops at its first failure, and at any element past one
 // known to fail, and the failure of the earliest element is thrown once every band is done.
-std::vector<Annotation> readListOnThreads(const simdjson::dom::array &list) {
-    std::vector<jsonread::Dom> elements;
-    elements.reserve(list.size());
-    for (const jsonread::Dom e : list)
-        elements.push_back(e);
+std::vector<Annotation> readListOnThreads(const std::vector<jsonread::Dom> &elements,
+                                          std::string_view key) {
     const int count = static_cast<int>(elements.size());
     std::vector<Annotation> out;
     out.reserve(elements.size());
@@ -447,23 +445,41 @@ std::vector<Annotation> readListOnThreads(const simdjson::dom::array &list) {
         try {
             std::rethrow_exception(failure);
         } catch (const DecodeError &e) {
-            throw coding::elementError(e, "", static_cast<std::size_t>(firstFailed.load()));
+            throw coding::elementError(e, key, static_cast<std::size_t>(firstFailed.load()));
         }
     }
     return out;
 }
 
 // Each annotation is built in its place in the list: the record is a few kilobytes.
-template <class V> std::vector<Annotation> readList(const V &list) {
+template <class V> std::vector<Annotation> readList(const V &list, std::string_view key) {
+    const auto readOne = [](std::vector<Annotation> &out, const auto &e) {
+        readInto(e, [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
+    };
     if constexpr (std::is_same_v<V, jsonread::Dom>) {
-        const simdjson::dom::array elements = jsonread::array(list, "", coding::kMaxListCount);
+        // The elements of a list read in pieces include those parsed apart from it.
+        const std::vector<jsonread::Dom> elements =
+            jsonpieces::elementsWithSeam(jsonread::array(list, key, coding::kMaxListCount));
+        jsonread::detail::checkCount(elements.size(), key, coding::kMaxListCount);
         if (elements.size() >= 2 * std::size_t(kAnnotationsPerBand))
-            return readListOnThreads(elements);
+            return readListOnThreads(elements, key);
+        std::vector<Annotation> out;
+        out.reserve(elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            try {
+                readOne(out, elements[i]);
+            } catch (const DecodeError &e) {
+                throw coding::elementError(e, key, i);
+            }
+        }
+        return out;
+    } else {
+        return coding::readListInto<Annotation>(
+            list, key,
+            [&](std::vector<Annotation> &out, const auto &e, const std::string &) {
+                readOne(out, e);
+            });
     }
-    return coding::readListInto<Annotation>(
-        list, "", [](std::vector<Annotation> &out, const auto &e, const std::string &) {
-            readInto(e, [&](auto &&...args) -> Annotation & { return out.emplace_back(args...); });
-        });
 }
 
 // How each row of the table is written, made once as the readings are: the row kept, its key
@@ -560,9 +576,21 @@ Annotation Annotation::fromJsonText(std::string_view text) {
                                               [](const auto &o) { return readAnnotation(o); });
 }
 
+std::vector<Annotation> Annotation::listFromJson(const nlohmann::json &list,
+                                                 std::string_view key) {
+    return readList(list, key);
+}
+
+template <jsonread::DomValue D>
+std::vector<Annotation> Annotation::listFromJson(const D &list, std::string_view key) {
+    return readList(list, key);
+}
+template std::vector<Annotation> Annotation::listFromJson<jsonread::Dom>(const jsonread::Dom &,
+                                                                         std::string_view);
+
 std::vector<Annotation> Annotation::listFromJsonText(std::string_view text) {
-    return jsonread::readTextWith<std::vector<Annotation>>(
-        text, [](const auto &list) { return readList(list); });
+    return jsonpieces::readTextWith<std::vector<Annotation>>(
+        text, "[", [](const auto &list) { return readList(list, ""); });
 }
 
 } // namespace pictavo

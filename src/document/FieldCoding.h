@@ -58,6 +58,11 @@ concept KeyedRecord = requires(const T &t, const Json &j, std::string_view k,
     T::fromJson(j, k);
 };
 
+// Records whose lists have a reader of their own: listFromJson(value, key) (annotations, whose
+// long lists are read on several threads).
+template <class T>
+concept ListedRecord = requires(const Json &j, std::string_view k) { T::listFromJson(j, k); };
+
 // Enumerations stored as their integer code 0..<count. A record coding an enumeration
 // specialises EnumCodes with `count` and `expected`, the text an out-of-range code fails with.
 template <class E> struct EnumCodes {};
@@ -175,6 +180,8 @@ template <class T, class V> T decode(const V &v, std::string_view key, Limit lim
         return jsonread::nested(key, [&] { return T::fromJson(v); });
     else if constexpr (IsOptional<T>::value)
         return decode<typename T::value_type>(v, key, limit);
+    else if constexpr (IsVector<T>::value && ListedRecord<typename T::value_type>)
+        return T::value_type::listFromJson(v, key);
     else if constexpr (IsVector<T>::value) {
         using E = typename T::value_type;
         return coding::readList<E>(v, key, [limit](const auto &e, const std::string &k) {

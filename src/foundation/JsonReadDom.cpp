@@ -21,16 +21,27 @@ struct ThreadParser {
 bool parseWith(simdjson::dom::parser &parser, std::string &padded, std::string_view text,
                const std::function<void(const Dom &)> &read) {
     const detail::ParseMemos memos;
-    padded.assign(text);
-    padded.append(simdjson::SIMDJSON_PADDING, ' ');
     Dom root;
-    if (parser.parse(padded.data(), text.size(), false).get(root) != simdjson::SUCCESS)
+    if (!parsePadded(parser, padded, {text}, root))
         return false;
     read(root);
     return true;
 }
 
 } // namespace
+
+bool parsePadded(simdjson::dom::parser &parser, std::string &padded,
+                 std::initializer_list<std::string_view> parts, Dom &root) {
+    padded.clear();
+    std::size_t length = 0;
+    for (const std::string_view part : parts)
+        length += part.size();
+    padded.reserve(length + simdjson::SIMDJSON_PADDING);
+    for (const std::string_view part : parts)
+        padded.append(part);
+    padded.append(simdjson::SIMDJSON_PADDING, ' ');
+    return parser.parse(padded.data(), length, false).get(root) == simdjson::SUCCESS;
+}
 
 bool readText(std::string_view text, const std::function<void(const Dom &)> &read) {
     thread_local ThreadParser kept;

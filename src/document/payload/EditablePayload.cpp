@@ -3,6 +3,7 @@
 #include "document/FieldCoding.h"
 #include "document/payload/FramingFields.h"
 #include "document/payload/FramingState.h"
+#include "document/JsonPieces.h"
 #include "foundation/JsonReadDom.h"
 
 #include <cmath>
@@ -101,7 +102,9 @@ EditablePayload EditablePayload::fromJson(const nlohmann::json &value) {
 }
 
 EditablePayload EditablePayload::fromJsonText(std::string_view text) {
-    return jsonread::readTextWith<EditablePayload>(text, [](const auto &v) { return read(v); });
+    // The annotations are most of a large document's text: it is parsed in pieces cut there.
+    return jsonpieces::readTextWith<EditablePayload>(text, "\"annotations\":[",
+                                                     [](const auto &v) { return read(v); });
 }
 
 template <class V> EditablePayload EditablePayload::read(const V &value) {
