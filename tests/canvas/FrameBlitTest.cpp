@@ -123,3 +123,39 @@ TEST(FrameBlit, ThreadsCopyToTheWidgetsPlaceWithinTheAskedArea) {
     for (const QRect &r : rest)
         EXPECT_EQ(blitDiffering(after, widget.pos(), dpr, from(first), r), 0);
 }
+
+// A widget rendered into an image at an offset, and through a painter that clips, shows its
+// picture there and within that clip only, threads or not.
+TEST(FrameBlit, RendersIntoAnImageOrAClippedPainterLandWhereAsked) {
+    BlitWidget widget;
+    widget.resize(40, 30);
+    widget.picture = blitPattern(QSize(40, 30), false);
+    const QPoint at(13, 9);
+    const QColor ground(20, 200, 40);
+    struct Case {
+        const char *name;
+        QRect clip; // target pixels; empty: none
+    };
+    for (const Case &c : {Case{"into an image", QRect()},
+                          Case{"through a clipped painter", QRect(20, 12, 15, 20)}}) {
+        QImage target(100, 80, QImage::Format_ARGB32_Premultiplied);
+        target.fill(ground);
+        if (c.clip.isEmpty()) {
+            widget.render(&target, at);
+        } else {
+            QPainter p(&target);
+            p.setClipRect(c.clip);
+            widget.render(&p, at);
+        }
+        const QRect shown = QRect(at, widget.size()) & (c.clip.isEmpty() ? target.rect() : c.clip);
+        int differing = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb want = shown.contains(x, y)
+                                      ? widget.picture.pixel(x - at.x(), y - at.y())
+                                      : ground.rgba();
+                differing += (target.pixel(x, y) | 0xff000000) != (want | 0xff000000);
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
