@@ -129,16 +129,20 @@ TEST(FrameBlit, ThreadsCopyToTheWidgetsPlaceWithinTheAskedArea) {
 TEST(FrameBlit, RendersIntoAnImageOrAClippedPainterLandWhereAsked) {
     BlitWidget widget;
     widget.resize(40, 30);
-    widget.picture = blitPattern(QSize(40, 30), false);
+    // The picture and the target at the widget's pixels per point, so that a point of the
+    // widget is the same pixels in both.
+    const int dpr = int(std::lround(widget.devicePixelRatioF()));
+    widget.picture = blitPattern(widget.size() * dpr, false);
     const QPoint at(13, 9);
     const QColor ground(20, 200, 40);
     struct Case {
         const char *name;
-        QRect clip; // target pixels; empty: none
+        QRect clip; // target points; empty: none
     };
     for (const Case &c : {Case{"into an image", QRect()},
                           Case{"through a clipped painter", QRect(20, 12, 15, 20)}}) {
-        QImage target(100, 80, QImage::Format_ARGB32_Premultiplied);
+        QImage target(QSize(100, 80) * dpr, QImage::Format_ARGB32_Premultiplied);
+        target.setDevicePixelRatio(dpr);
         target.fill(ground);
         if (c.clip.isEmpty()) {
             widget.render(&target, at);
@@ -147,12 +151,14 @@ TEST(FrameBlit, RendersIntoAnImageOrAClippedPainterLandWhereAsked) {
             p.setClipRect(c.clip);
             widget.render(&p, at);
         }
-        const QRect shown = QRect(at, widget.size()) & (c.clip.isEmpty() ? target.rect() : c.clip);
+        const QRect points =
+            QRect(at, widget.size()) & (c.clip.isEmpty() ? QRect(0, 0, 100, 80) : c.clip);
+        const QRect shown(points.topLeft() * dpr, points.size() * dpr);
         int differing = 0;
         for (int y = 0; y < target.height(); ++y)
             for (int x = 0; x < target.width(); ++x) {
                 const QRgb want = shown.contains(x, y)
-                                      ? widget.picture.pixel(x - at.x(), y - at.y())
+                                      ? widget.picture.pixel(x - at.x() * dpr, y - at.y() * dpr)
                                       : ground.rgba();
                 differing += (target.pixel(x, y) | 0xff000000) != (want | 0xff000000);
             }
