@@ -34,6 +34,7 @@ namespace pictavo {
 // The editor's canvas widget: a facade over the document state, the renderer and the workspace
 // sizing. It draws through the same renderer as the exports, into an image of its own device
 // pixels, so what the widget shows and what an export writes agree.
+class FrameBlit;
 class HandleChromeView;
 class InCanvasTextEditor;
 class SelectionStyle;
@@ -380,14 +381,16 @@ private:
     void forgetChangedBelow(const ShownDocument &now);
     // Draws `region` (widget points, `whole` when it is all of the widget) into frame_: the
     // renderer's passes and the typed text over them, or the typed text over the backdrop when
-    // nothing under it changed since.
-    void drawFrame(QRegion region, bool whole);
+    // nothing under it changed since. Returns the part of it shown on the window meanwhile
+    // through `blit`; the rest is the caller's to show.
+    QRegion drawFrame(QRegion region, bool whole, const FrameBlit &blit);
     // The renderer's passes over `region` within the pass's bands, each drawn into frame_ by a
-    // renderer of its own, on threads of its own when there are several.
-    void drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
-                       const std::function<void(QPainter &, const QRegion &)> &begin,
-                       const std::function<QRectF(const QRect &)> &toCanvas,
-                       const CanvasRenderer::Options &common);
+    // renderer of its own, on threads of its own when there are several, and shown through
+    // `blit` by the thread that drew it where the blit allows. Returns the part shown.
+    QRegion drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+                          const std::function<void(QPainter &, const QRegion &)> &begin,
+                          const std::function<QRectF(const QRect &)> &toCanvas,
+                          const CanvasRenderer::Options &common, const FrameBlit &blit);
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

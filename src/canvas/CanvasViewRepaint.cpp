@@ -5,6 +5,7 @@
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/render/FrameBlit.h"
 #include "canvas/render/PaintBands.h"
 #include "canvas/render/RepaintDamage.h"
 #include "imaging/ParallelBands.h"
@@ -208,15 +209,12 @@ void CanvasView::paintEvent(QPaintEvent *event) {
         if (frame_.isNull())
             return;
     }
-    drawFrame(region, whole);
     QPainter out(this);
-    out.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : region)
-        out.drawImage(QRectF(r), frame_,
-                      QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    const FrameBlit blit(out, frame_, dpr);
+    blit.show(region - drawFrame(region, whole, blit));
 }
 
-void CanvasView::drawFrame(QRegion region, bool whole) {
+QRegion CanvasView::drawFrame(QRegion region, bool whole, const FrameBlit &blit) {
     const double dpr = devicePixelRatioF();
     // While text is typed in place the picture under it is kept: a key that changed only the
     // text lays the text over that picture again, drawing nothing else.
@@ -263,7 +261,7 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
             QPainter p(&frame_);
             begin(p);
             text_->drawEditingDecor(p);
-            return;
+            return {};
         }
     } else {
         backdrop_.clear();
@@ -292,14 +290,13 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
     options.magnification = m;
     options.backingScale = dpr;
     if (pass) {
-        drawEditBands(region, *pass, beginIn, toCanvas, options);
+        // Nothing is drawn over the bands: text typed in place is not drawn at a scale the
+        // pass serves (its own backdrop serves there).
+        const QRegion shown = drawEditBands(region, *pass, beginIn, toCanvas, options, blit);
         pass->finish();
-        if (!typing) {
-            QPainter p(&frame_);
-            begin(p);
-            text_->drawEditingDecor(p); // typed text at a scale the backdrop does not serve
-        }
-    } else {
+        return shown;
+    }
+    { // the painter ends before the picture is kept
         CanvasRenderer renderer(document_, view_, caches_, painters_);
         QPainter p(&frame_);
         begin(p); // the draw starts with an opaque fill of its view bounds
@@ -313,18 +310,19 @@ void CanvasView::drawFrame(QRegion region, bool whole) {
         annotationsDrawn_ += renderer.annotationsDrawn();
     }
     if (!typing)
-        return;
+        return {};
     backdrop_.keep(frame_, region, dpr);
     backdropShown_ = std::move(now);
     QPainter p(&frame_);
     begin(p);
     text_->drawEditingDecor(p);
+    return {};
 }
 
-void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
-                               const std::function<void(QPainter &, const QRegion &)> &begin,
-                               const std::function<QRectF(const QRect &)> &toCanvas,
-                               const CanvasRenderer::Options &common) {
+QRegion CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+                                  const std::function<void(QPainter &, const QRegion &)> &begin,
+                                  const std::function<QRectF(const QRect &)> &toCanvas,
+                                  const CanvasRenderer::Options &common, const FrameBlit &blit) {
     const int bands = int(pass.bandCount());
     // Made here, so that the bands only read the document's shared entries.
     document_.sharedAnnotations();
@@ -350,7 +348,11 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
         options.band = bands > 1;
         CanvasRenderer renderer(document_, view_, caches_, painters_);
         renderer.draw(p, options);
+        p.end();
         drawn[std::size_t(k)] = renderer.drawnIndices();
+        // The band's rows are done: shown from here, while the other bands still draw.
+        if (blit.fromAnyThread())
+            blit.show(clip);
     };
     bandsDrawn_ += bands;
     if (bands == 1) {
@@ -374,6 +376,7 @@ void CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
     }
     for (const auto &[index, n] : times)
         annotationsDrawn_ += n;
+    return blit.fromAnyThread() ? region : QRegion();
 }
 
 } // namespace pictavo
