@@ -63,6 +63,9 @@ TEST(ParallelBands, PiecesInTheGlobalPoolRunThereOnly) {
     // calling thread (not one of them) would have its large fills handed over and waited for.
     QThreadPool *const pool = QThreadPool::globalInstance();
     for (const int count : {0, 1, 3, 16}) {
+        // Helpers of earlier calls that found no piece left may still hold pool threads for a
+        // moment on a loaded machine; with no thread free the caller rightly works alone.
+        pool->waitForDone();
         std::mutex mutex;
         std::vector<int> runs(std::size_t(count), 0);
         int outside = 0;
