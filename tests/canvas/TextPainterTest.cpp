@@ -9,7 +9,9 @@
 #include "document/text/TextLayout.h"
 
 #include <QPainterPath>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -124,6 +126,60 @@ TEST(TextRasterCache, EvictsLeastRecentlyUsedAfterInsertion) {
     EXPECT_LE(cache.bytes(), TextRasterCache::maxBytes);
     EXPECT_TRUE(cache.contains(QStringLiteral("big")));
     EXPECT_EQ(cache.size(), 11u);
+}
+
+// Two bands missing the same text at once: the second waits for the first one's bitmap
+// instead of building it again; when the first gives up, the second builds it.
+TEST(TextRasterCache, AMissOnAKeyBeingBuiltWaitsForThatBuild) {
+    using namespace std::chrono_literals;
+    TextRasterCache cache;
+    const QString key = QStringLiteral("label");
+    ASSERT_FALSE(cache.useOrClaim(key)); // this thread builds it
+    auto other = std::async(std::launch::async, [&] { return cache.useOrClaim(key); });
+    ASSERT_EQ(other.wait_for(100ms), std::future_status::timeout);
+    TextRasterCache::Entry built;
+    built.img = QImage(4, 3, QImage::Format_ARGB32_Premultiplied);
+    built.img.fill(Qt::red);
+    built.bytes = 48;
+    cache.insert(key, built);
+    ASSERT_EQ(other.wait_for(5s), std::future_status::ready);
+    const std::optional<TextRasterCache::Entry> got = other.get();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->img.cacheKey(), built.img.cacheKey()); // the same pixels, not a second build
+    EXPECT_EQ(cache.misses(), 1u);
+    EXPECT_EQ(cache.hits(), 1u);
+
+    const QString next = QStringLiteral("next");
+    ASSERT_FALSE(cache.useOrClaim(next));
+    auto waiting = std::async(std::launch::async, [&] { return cache.useOrClaim(next); });
+    ASSERT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+    cache.abandon(next);
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(waiting.get()); // the claim passed to the waiting thread
+    auto third = std::async(std::launch::async, [&] { return cache.useOrClaim(next); });
+    EXPECT_EQ(third.wait_for(100ms), std::future_status::timeout);
+    cache.abandon(next);
+    EXPECT_FALSE(third.get());
+    cache.abandon(next);
+}
+
+// A draw the cache cannot serve after its miss leaves no claim behind, which would stall the
+// next draw of the same text.
+TEST(TextRasterCache, ARefusedDrawReleasesItsClaim) {
+    using namespace std::chrono_literals;
+    TextRasterCache cache;
+    Surface s(QSize(200, 200), QTransform::fromScale(6, 6));
+    const Annotation a = textAt(QPointF(0, 0), QStringLiteral("Wide text line"), 120);
+    ASSERT_FALSE(TextPainter::drawTextFromCache(s.p, a, 0, &textDoc(), cache));
+    const std::optional<QString> key = TextPainter::textCacheKey(a, 6);
+    ASSERT_TRUE(key);
+    auto again = std::async(std::launch::async, [&] { return cache.useOrClaim(*key); });
+    const std::future_status status = again.wait_for(5s);
+    if (status != std::future_status::ready)
+        cache.abandon(*key); // lets the stalled thread go
+    EXPECT_EQ(status, std::future_status::ready);
+    EXPECT_FALSE(again.get());
+    cache.abandon(*key);
 }
 
 TEST(TextRasterCache, KeyIgnoresPlaceOpacityAndKeyframesButNotStyle) {

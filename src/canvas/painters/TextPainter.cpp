@@ -153,10 +153,20 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
         drawInRowBands(p, target, [&] { p.drawImage(target, e.img); });
         p.restore();
     };
-    if (const std::optional<TextRasterCache::Entry> hit = cache.use(*key)) {
+    if (const std::optional<TextRasterCache::Entry> hit = cache.useOrClaim(*key)) {
         blit(*hit);
         return true;
     }
+    // The claim on the key ends with the insertion below, or here on every way out before it.
+    struct Claim {
+        TextRasterCache &cache;
+        const QString &key;
+        bool open = true;
+        ~Claim() {
+            if (open)
+                cache.abandon(key);
+        }
+    } claim{cache, *key};
     const double m = std::max(0.3 * a.fontSize, 8.0) + (a.hasTextShadow ? 8 : 0) + a.outlineWidth +
                      a.outline2Width;
     const QRectF R = textInkBounds(a).adjusted(-m, -m, m, m);
@@ -183,6 +193,7 @@ bool drawTextFromCache(QPainter &p, const Annotation &a, std::optional<std::int6
     entry.bytes = bytes;
     const TextRasterCache::Entry drawn = entry;
     cache.insert(*key, std::move(entry));
+    claim.open = false;
     blit(drawn);
     return true;
 }

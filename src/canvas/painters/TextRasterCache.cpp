@@ -6,6 +6,10 @@ namespace pictavo {
 
 std::optional<TextRasterCache::Entry> TextRasterCache::use(const QString &key) {
     const std::lock_guard lock(mutex_);
+    return useLocked(key);
+}
+
+std::optional<TextRasterCache::Entry> TextRasterCache::useLocked(const QString &key) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
         ++misses_;
@@ -22,6 +26,37 @@ std::optional<TextRasterCache::Entry> TextRasterCache::use(const QString &key) {
     return it->second;
 }
 
+std::optional<TextRasterCache::Entry> TextRasterCache::useOrClaim(const QString &key) {
+    std::unique_lock lock(mutex_);
+    const auto claimed = [&] {
+        return std::find(building_.begin(), building_.end(), key) != building_.end();
+    };
+    if (claimed()) {
+        built_.wait(lock, [&] { return !claimed(); });
+        if (const auto it = entries_.find(key); it != entries_.end()) {
+            ++hits_;
+            return it->second;
+        }
+    }
+    std::optional<Entry> found = useLocked(key);
+    if (!found)
+        building_.push_back(key);
+    return found;
+}
+
+void TextRasterCache::endClaimLocked(const QString &key) {
+    const auto at = std::find(building_.begin(), building_.end(), key);
+    if (at == building_.end())
+        return;
+    building_.erase(at);
+    built_.notify_all();
+}
+
+void TextRasterCache::abandon(const QString &key) {
+    const std::lock_guard lock(mutex_);
+    endClaimLocked(key);
+}
+
 void TextRasterCache::insert(const QString &key, Entry entry) {
     const std::lock_guard lock(mutex_);
     if (const auto old = entries_.find(key); old != entries_.end()) {
@@ -32,6 +67,7 @@ void TextRasterCache::insert(const QString &key, Entry entry) {
     bytes_ += entry.bytes;
     entries_.emplace(key, std::move(entry));
     order_.push_back(key);
+    endClaimLocked(key);
     while (order_.size() > maxEntries || (!order_.empty() && bytes_ > maxBytes)) {
         const QString first = order_.front();
         order_.erase(order_.begin());
