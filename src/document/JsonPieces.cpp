@@ -195,23 +195,12 @@ std::vector<std::size_t> cutsBetweenObjects(std::string_view text, std::size_t f
     return cuts;
 }
 
-bool readInPieces(std::string_view text, std::string_view anchor,
-                  const std::function<void(const Dom &)> &read) {
-    const std::size_t at = text.find(anchor);
-    if (at == std::string_view::npos)
-        return false;
-    const int cores = std::clamp(QThread::idealThreadCount(), 1, 8);
-    const int pieces = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(cores), (text.size() - at) / kMinPieceBytes));
-    return pieces >= 2 && readInPieces(text, anchor, pieces, read);
-}
+namespace {
 
-bool readInPieces(std::string_view text, std::string_view anchor, int pieces,
-                  const std::function<void(const Dom &)> &read) {
-    const std::size_t at = text.find(anchor);
-    if (at == std::string_view::npos)
-        return false;
-    const std::vector<std::size_t> cuts = cutsBetweenObjects(text, at + anchor.size(), pieces);
+// readInPieces with the array's first element at `from`.
+bool readFrom(std::string_view text, std::size_t from, int pieces,
+              const std::function<void(const Dom &)> &read) {
+    const std::vector<std::size_t> cuts = cutsBetweenObjects(text, from, pieces);
     if (cuts.size() < 2)
         return false;
 
@@ -264,6 +253,25 @@ bool readInPieces(std::string_view text, std::string_view anchor, int pieces,
         throw;
     }
     return seam.taken == 1;
+}
+
+} // namespace
+
+bool readInPieces(std::string_view text, std::string_view anchor,
+                  const std::function<void(const Dom &)> &read) {
+    const std::size_t at = text.find(anchor);
+    if (at == std::string_view::npos)
+        return false;
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int pieces = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(cores), (text.size() - at) / kMinPieceBytes));
+    return pieces >= 2 && readFrom(text, at + anchor.size(), pieces, read);
+}
+
+bool readInPieces(std::string_view text, std::string_view anchor, int pieces,
+                  const std::function<void(const Dom &)> &read) {
+    const std::size_t at = text.find(anchor);
+    return at != std::string_view::npos && readFrom(text, at + anchor.size(), pieces, read);
 }
 
 std::vector<Dom> elementsWithSeam(const simdjson::dom::array &list) {

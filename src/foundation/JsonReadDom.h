@@ -19,15 +19,15 @@
 
 namespace pictavo::jsonread {
 
-// `read(root)` over the parse of `text`: simdjson's DOM, or nlohmann's tree for text simdjson
-// refuses (text that is no JSON then throws nlohmann's parse error). `read` is generic over the
-// value, so both give the same results and errors.
 // Parses the text made of `parts` one after the other, copied into `padded` with simdjson's
 // padding behind it; `root` is valid while `parser` and `padded` are left alone. False when
 // simdjson refuses the text.
 bool parsePadded(simdjson::dom::parser &parser, std::string &padded,
                  std::initializer_list<std::string_view> parts, Dom &root);
 
+// `read(root)` over the parse of `text`: simdjson's DOM, or nlohmann's tree for text simdjson
+// refuses (text that is no JSON then throws nlohmann's parse error). `read` is generic over the
+// value, so both give the same results and errors.
 template <class R, class F> R readTextWith(std::string_view text, F &&read) {
     std::optional<R> out;
     if (!readText(text, [&](const Dom &root) { out.emplace(read(root)); }))
