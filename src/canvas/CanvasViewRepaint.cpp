@@ -93,7 +93,9 @@ void CanvasView::repaintArea(const QRect &area) {
 void CanvasView::repaintTypedText(const QRect &area, bool chrome) {
     if (chrome && chrome_) {
         chrome_->forgetPicture();
-        chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+        // Through the screen: a host may have laid the chrome over a widget of its own.
+        chrome_->update(
+            QRect(chrome_->mapFromGlobal(mapToGlobal(area.topLeft())), area.size()));
     }
     update(area);
 }
