@@ -5,6 +5,7 @@
 #include "canvas/interaction/HandleReach.h"
 #include "canvas/render/FrameBlit.h"
 
+#include <QBackingStore>
 #include <QPainter>
 
 namespace pictavo {
@@ -39,8 +40,12 @@ void CanvasView::drawOverlayChrome(QPainter &p) const {
 
 std::optional<QTransform> CanvasView::chromeOverBands(const QRegion &asked,
                                                       const FrameBlit &blit) const {
-    if (!chrome_ || !blit.paintsOver() || chrome_->parentWidget() != this ||
-        chrome_->geometry() != rect() || !chrome_->isVisible() || chrome_->graphicsEffect() ||
+    // Onto the window's own pixels only: a render of this widget alone elsewhere leaves its
+    // children out.
+    QBackingStore *store = backingStore();
+    if (!chrome_ || !blit.paintsOver() || !store || !blit.paintsInto(store->paintDevice()) ||
+        chrome_->parentWidget() != this || chrome_->geometry() != rect() ||
+        !chrome_->isVisible() || chrome_->graphicsEffect() ||
         !chrome_->drawsAnew() || !SelectionChrome::drawsFromAnyThread(document_, pointer_, view_))
         return std::nullopt;
     // Children stacked below the overlay paint between this widget and it.

@@ -954,8 +954,8 @@ ChromeRun runChromeScene(const BandScene &scene, int threads, ChromePlace place)
         return run;
     }
     chrome->installEventFilter(&chromeRegions);
-    const std::uint64_t leftBefore = chrome->paintsLeftToCanvas();
-    const int chromeBefore = chromeRegions.paints;
+    std::uint64_t leftBefore = chrome->paintsLeftToCanvas();
+    int chromeBefore = chromeRegions.paints;
     const auto grab = [&] { return host.screen()->grabWindow(host.winId()).toImage(); };
     SliderDrag drag(*view);
     for (double value : scene.values) {
@@ -964,10 +964,13 @@ ChromeRun runChromeScene(const BandScene &scene, int threads, ChromePlace place)
             break;
         }
         run.shown.push_back(grab());
+        run.chromePaints += chromeRegions.paints - chromeBefore;
+        run.leftToCanvas += chrome->paintsLeftToCanvas() - leftBefore;
+        // A render elsewhere paints the chrome itself.
         run.differingFromFull += repaintDiffering(run.shown.back(), host.grab().toImage());
+        chromeBefore = chromeRegions.paints;
+        leftBefore = chrome->paintsLeftToCanvas();
     }
-    run.chromePaints = chromeRegions.paints - chromeBefore;
-    run.leftToCanvas = chrome->paintsLeftToCanvas() - leftBefore;
     chrome->removeEventFilter(&chromeRegions);
     view->removeEventFilter(&regions);
     return run;
@@ -976,8 +979,9 @@ ChromeRun runChromeScene(const BandScene &scene, int threads, ChromePlace place)
 } // namespace
 
 // The bands of a slider step draw the selection chrome over the rows they show, and the chrome's
-// own paint that follows draws nothing; the window shows, byte for byte, what a full paint of
-// canvas and chrome draws and what the chrome's own paint shows where it may not be left to the
+// own paint that follows draws nothing; the window shows, byte for byte, what a full render of
+// canvas and chrome elsewhere draws (the chrome painting itself there) and what the chrome's
+// own paint on the window shows where it may not be left to the
 // bands (a widget stacked between them), on one band and on several, dashed outlines cut at the
 // bands' edges included.
 TEST(CanvasViewRepaint, ChromeDrawnByTheBandsShowsWhatItsOwnPaintShows) {

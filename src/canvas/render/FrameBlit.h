@@ -32,6 +32,9 @@ public:
     // Whether paintOver() may run: fromAnyThread(), with the widget at whole points of a window
     // of a whole number of device pixels per point.
     bool paintsOver() const { return overScale_ > 0; }
+    // Whether the window's pixels are `device`'s (a render of the widget elsewhere paints into
+    // pixels of its own).
+    bool paintsInto(const QPaintDevice *device) const { return device && device == window_; }
     // Lets `draw` paint over the window where the widget lies, on any thread (several at once
     // for areas on rows apart, each clipping to its own): through a painter mapped and clipped
     // to the device as a painter begun on a widget at the same place in the same paint is, in
