@@ -11,6 +11,7 @@
 #include "MixedDocument.h"
 #include "PaintProbe.h"
 #include "canvas/CanvasView.h"
+#include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/setters/SelectionStyle.h"
@@ -54,6 +55,7 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     view.document().recordUndo(); // the drag's press
     CanvasDocument::coalescingEdit = true;
     const std::int64_t drawnBefore = view.annotationsDrawn();
+    const std::uint64_t leftBefore = view.chrome()->paintsLeftToCanvas();
     std::vector<double> ms;
     QElapsedTimer timer;
     const auto processCpuMs = [] {
@@ -78,6 +80,10 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     state.counters["cpu_ms_per_step"] = cpuMs / double(std::max<std::size_t>(ms.size(), 1));
     state.counters["drawn_per_step"] =
         double(view.annotationsDrawn() - drawnBefore) / double(std::max<std::size_t>(ms.size(), 1));
+    // Paints of the chrome that drew nothing, the canvas's bands having drawn it.
+    state.counters["chrome_left_per_step"] =
+        double(view.chrome()->paintsLeftToCanvas() - leftBefore) /
+        double(std::max<std::size_t>(ms.size(), 1));
     state.SetLabel(wholeWidget ? "whole widget repainted" : "written areas repainted");
 }
 

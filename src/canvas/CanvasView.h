@@ -383,14 +383,24 @@ private:
     // renderer's passes and the typed text over them, or the typed text over the backdrop when
     // nothing under it changed since. Returns the part of it shown on the window meanwhile
     // through `blit`; the rest is the caller's to show.
-    QRegion drawFrame(QRegion region, bool whole, const FrameBlit &blit);
+    // `asked`: what the paint event asked for, within this widget.
+    QRegion drawFrame(QRegion region, const QRegion &asked, bool whole, const FrameBlit &blit);
     // The renderer's passes over `region` within the pass's bands, each drawn into frame_ by a
     // renderer of its own, on threads of its own when there are several, and shown through
     // `blit` by the thread that drew it where the blit allows. Returns the part shown.
-    QRegion drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+    // Where they may, the threads draw the chrome over the rows they show as well (see
+    // chromeOverBands), within `asked`.
+    QRegion drawEditBands(const QRegion &region, const QRegion &asked, EditBackdrop::Pass &pass,
                           const std::function<void(QPainter &, const QRegion &)> &begin,
                           const std::function<QRectF(const QRect &)> &toCanvas,
                           const CanvasRenderer::Options &common, const FrameBlit &blit);
+    // The chrome's mapping from canvas points when the threads of a paint of `asked` through
+    // `blit` may draw it right after the rows they show, for its overlay to leave out: the
+    // overlay is this widget's own, over all of it, drawing anew, with nothing painted between
+    // the two, and what the chrome reads holds still while the threads draw.
+    std::optional<QTransform> chromeOverBands(const QRegion &asked, const FrameBlit &blit) const;
+    // While threads draw the chrome: the mouse, read before them on the GUI thread.
+    std::optional<QPointF> chromeMouse_;
 
     PointerEvent pointerEvent(const QMouseEvent *event) const;
     // The box handles around the text being typed in place resize its editor.

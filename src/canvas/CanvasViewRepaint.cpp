@@ -93,7 +93,9 @@ void CanvasView::repaintArea(const QRect &area) {
 void CanvasView::repaintTypedText(const QRect &area, bool chrome) {
     if (chrome && chrome_) {
         chrome_->forgetPicture();
-        chrome_->update(QRect(chrome_->mapFrom(this, area.topLeft()), area.size()));
+        // Through the screen: a host may have laid the chrome over a widget of its own.
+        chrome_->update(
+            QRect(chrome_->mapFromGlobal(mapToGlobal(area.topLeft())), area.size()));
     }
     update(area);
 }
@@ -190,9 +192,12 @@ void CanvasView::setPaintThreads(int threads) {
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {
+    if (chrome_)
+        chrome_->drawnByCanvas(QRegion()); // only what this paint draws of it counts
     const double dpr = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    QRegion region = event->region().intersected(rect());
+    const QRegion asked = event->region().intersected(rect());
+    QRegion region = asked;
     if (pixels.isEmpty() || region.isEmpty())
         return;
     // Only the area asked for: typing in the text editor repaints the text's area, a style
@@ -211,10 +216,11 @@ void CanvasView::paintEvent(QPaintEvent *event) {
     }
     QPainter out(this);
     const FrameBlit blit(out, frame_, dpr);
-    blit.show(region - drawFrame(region, whole, blit));
+    blit.show(region - drawFrame(region, asked, whole, blit));
 }
 
-QRegion CanvasView::drawFrame(QRegion region, bool whole, const FrameBlit &blit) {
+QRegion CanvasView::drawFrame(QRegion region, const QRegion &asked, bool whole,
+                              const FrameBlit &blit) {
     const double dpr = devicePixelRatioF();
     // While text is typed in place the picture under it is kept: a key that changed only the
     // text lays the text over that picture again, drawing nothing else.
@@ -290,9 +296,10 @@ QRegion CanvasView::drawFrame(QRegion region, bool whole, const FrameBlit &blit)
     options.magnification = m;
     options.backingScale = dpr;
     if (pass) {
-        // Nothing is drawn over the bands: text typed in place is not drawn at a scale the
-        // pass serves (its own backdrop serves there).
-        const QRegion shown = drawEditBands(region, *pass, beginIn, toCanvas, options, blit);
+        // Nothing is drawn over the bands in the picture: text typed in place is not drawn at a
+        // scale the pass serves (its own backdrop serves there).
+        const QRegion shown =
+            drawEditBands(region, asked, *pass, beginIn, toCanvas, options, blit);
         pass->finish();
         return shown;
     }
@@ -319,11 +326,17 @@ QRegion CanvasView::drawFrame(QRegion region, bool whole, const FrameBlit &blit)
     return {};
 }
 
-QRegion CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pass,
+QRegion CanvasView::drawEditBands(const QRegion &region, const QRegion &asked,
+                                  EditBackdrop::Pass &pass,
                                   const std::function<void(QPainter &, const QRegion &)> &begin,
                                   const std::function<QRectF(const QRect &)> &toCanvas,
                                   const CanvasRenderer::Options &common, const FrameBlit &blit) {
     const int bands = int(pass.bandCount());
+    // The chrome over a band's rows is drawn by the band, as soon as they are shown, instead
+    // of by its overlay once every band is done.
+    const std::optional<QTransform> chromeTo = chromeOverBands(asked, blit);
+    if (chromeTo)
+        chromeMouse_ = mouseImagePoint();
     // Made here, so that the bands only read the document's shared entries.
     document_.sharedAnnotations();
     // Each band paints through an image of its own over frame_'s pixels: an image takes one
@@ -353,6 +366,9 @@ QRegion CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pas
         // The band's rows are done: shown from here, while the other bands still draw.
         if (blit.fromAnyThread())
             blit.show(clip);
+        const QRegion chromeArea = asked & pass.bandRect(std::size_t(k));
+        if (chromeTo && !chromeArea.isEmpty())
+            blit.paintOver([&](QPainter &q) { chrome_->drawChrome(q, chromeArea, *chromeTo); });
     };
     bandsDrawn_ += bands;
     if (bands == 1) {
@@ -364,6 +380,13 @@ QRegion CanvasView::drawEditBands(const QRegion &region, EditBackdrop::Pass &pas
         // from its own threads, and a split inside a band works through its parts itself.
         imaging::forEachPieceInGlobalPool(bands, drawBand);
         caches_.knockoutLayers.endPass();
+    }
+    if (chromeTo) {
+        QRegion chromeDrawn;
+        for (int k = 0; k < bands; ++k)
+            chromeDrawn |= asked & pass.bandRect(std::size_t(k));
+        chrome_->drawnByCanvas(chromeDrawn);
+        chromeMouse_.reset();
     }
     // An annotation across several bands is drawn in each of them, but counts as drawn once.
     std::map<std::size_t, std::int64_t> times;

@@ -2,6 +2,7 @@
 // that patching the earlier picture with those areas gives the picture a full paint draws, and
 // that a slider step draws the annotations it wrote, not the whole list.
 #include "canvas/CanvasView.h"
+#include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/painters/GlyphRingField.h"
 #include "canvas/interaction/text/TextModel.h"
@@ -857,4 +858,161 @@ TEST(CanvasViewRepaint, BandedStepsShowTheSingleThreadedPaint) {
                     << repaintDiffering(banded.shown[k], single.shown[k]) << " pixels differ";
         }
     }
+}
+
+namespace {
+
+// Selections whose dashed outlines, handles and group frame cross the rows where a repaint is
+// cut into bands.
+std::vector<BandScene> chromeScenes() {
+    std::vector<BandScene> scenes;
+    {
+        std::vector<Annotation> list;
+        for (int i = 0; i < 4; ++i) {
+            Annotation box(Tool::rect, {30.0 + 80 * i, 20.0 + 15 * i},
+                           {90.0 + 80 * i, 300.0 - 20 * i}, Color::rgba(0.2, 0.3 + 0.1 * i, 0.7));
+            box.lineWidth = 4;
+            list.push_back(box);
+        }
+        scenes.push_back({"a selection of tall boxes in a dashed group frame",
+                          list,
+                          {0, 1, 2, 3},
+                          "strokeLS",
+                          {6, 9, 5, 8}});
+    }
+    {
+        Annotation turned(Tool::rect, {90, 40}, {290, 290}, Color::rgba(0.7, 0.2, 0.5));
+        turned.lineWidth = 5;
+        turned.rotation = 0.45;
+        scenes.push_back({"one turned box with its handles and knob",
+                          {repaintBox(40, 150), turned},
+                          {1},
+                          "strokeLS",
+                          {8, 3, 6.5, 10}});
+    }
+    scenes.push_back({"an image object's orange outline",
+                      {repaintBox(120, 140), bandRingedObject()},
+                      {1},
+                      "outlineLS",
+                      {3, 6, 8.5, 2}});
+    return scenes;
+}
+
+// A widget stacked between the canvas and its chrome, painting nothing.
+class ClearWidget : public QWidget {
+public:
+    explicit ClearWidget(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+// How the chrome is laid over the canvas for a run.
+enum class ChromePlace { own, underAClearSibling, hosted };
+
+// A scene's drag on `threads` threads with the chrome placed as asked: what the window shows
+// after each step, the pixels where that differs from a full paint of canvas and chrome, the
+// chrome's paints and those of them the canvas drew instead.
+struct ChromeRun {
+    std::vector<QImage> shown;
+    int differingFromFull = 0;
+    int chromePaints = 0;
+    std::uint64_t leftToCanvas = 0;
+};
+
+ChromeRun runChromeScene(const BandScene &scene, int threads, ChromePlace place) {
+    ChromeRun run;
+    QWidget host;
+    host.resize(820, 620);
+    QImage capture(QSize(760, 560), QImage::Format_ARGB32_Premultiplied);
+    capture.fill(QColor(230, 230, 240));
+    auto *view = new CanvasView(CapturedImage{capture, QSizeF(760, 560), false}, &host);
+    view->setGeometry(20, 30, 760, 560);
+    view->document().framing = test::bareFraming();
+    view->document().setAnnotations(scene.annotations);
+    view->document().setSelection(scene.selection);
+    view->applyWorkspaceFrame();
+    view->setPaintThreads(threads);
+    HandleChromeView *chrome = view->chrome();
+    if (place == ChromePlace::underAClearSibling) {
+        auto *between = new ClearWidget(view);
+        between->setGeometry(view->rect());
+        chrome->raise();
+    } else if (place == ChromePlace::hosted) {
+        chrome->setParent(&host);
+        chrome->setGeometry(host.rect());
+    }
+    host.show();
+    RepaintRegions regions, chromeRegions;
+    view->installEventFilter(&regions);
+    if (!repaintExposed(host) || !repaintStep(regions, [&] { view->refresh(); })) {
+        run.differingFromFull = -1;
+        return run;
+    }
+    chrome->installEventFilter(&chromeRegions);
+    std::uint64_t leftBefore = chrome->paintsLeftToCanvas();
+    int chromeBefore = chromeRegions.paints;
+    const auto grab = [&] { return host.screen()->grabWindow(host.winId()).toImage(); };
+    SliderDrag drag(*view);
+    for (double value : scene.values) {
+        if (!repaintStep(regions, [&] { drag.move(scene.control, value); })) {
+            run.differingFromFull = -1;
+            break;
+        }
+        run.shown.push_back(grab());
+        run.chromePaints += chromeRegions.paints - chromeBefore;
+        run.leftToCanvas += chrome->paintsLeftToCanvas() - leftBefore;
+        // A render elsewhere paints the chrome itself.
+        run.differingFromFull += repaintDiffering(run.shown.back(), host.grab().toImage());
+        chromeBefore = chromeRegions.paints;
+        leftBefore = chrome->paintsLeftToCanvas();
+    }
+    chrome->removeEventFilter(&chromeRegions);
+    view->removeEventFilter(&regions);
+    return run;
+}
+
+} // namespace
+
+// The bands of a slider step draw the selection chrome over the rows they show, and the chrome's
+// own paint that follows draws nothing; the window shows, byte for byte, what a full render of
+// canvas and chrome elsewhere draws (the chrome painting itself there) and what the chrome's
+// own paint on the window shows where it may not be left to the
+// bands (a widget stacked between them), on one band and on several, dashed outlines cut at the
+// bands' edges included.
+TEST(CanvasViewRepaint, ChromeDrawnByTheBandsShowsWhatItsOwnPaintShows) {
+    for (const BandScene &scene : chromeScenes()) {
+        for (int threads : {1, 3}) {
+            const ChromeRun own = runChromeScene(scene, threads, ChromePlace::own);
+            const ChromeRun between =
+                runChromeScene(scene, threads, ChromePlace::underAClearSibling);
+            const std::string name = std::string(scene.name) + " on " + std::to_string(threads);
+            EXPECT_EQ(own.differingFromFull, 0) << name;
+            EXPECT_EQ(between.differingFromFull, 0) << name;
+            // Every paint of the chrome during the drag was left to the bands; none with a
+            // widget between.
+            EXPECT_GE(own.chromePaints, int(scene.values.size())) << name;
+            EXPECT_EQ(own.leftToCanvas, std::uint64_t(own.chromePaints)) << name;
+            EXPECT_GE(between.chromePaints, int(scene.values.size())) << name;
+            EXPECT_EQ(between.leftToCanvas, 0u) << name;
+            ASSERT_EQ(own.shown.size(), between.shown.size()) << name;
+            for (std::size_t k = 0; k < own.shown.size(); ++k)
+                EXPECT_TRUE(own.shown[k] == between.shown[k])
+                    << name << ", step " << k << ": "
+                    << repaintDiffering(own.shown[k], between.shown[k]) << " pixels differ";
+        }
+    }
+}
+
+// A chrome a host laid over its own viewport is painted by itself, as ever.
+TEST(CanvasViewRepaint, HostedChromePaintsItself) {
+    const BandScene scene = chromeScenes().front();
+    const ChromeRun hosted = runChromeScene(scene, 3, ChromePlace::hosted);
+    EXPECT_EQ(hosted.differingFromFull, 0);
+    EXPECT_GE(hosted.chromePaints, int(scene.values.size()));
+    EXPECT_EQ(hosted.leftToCanvas, 0u);
 }

@@ -7,7 +7,9 @@
 #include "canvas/state/CanvasViewState.h"
 
 #include <QPainter>
+#include <set>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 using pictavo::test::bareDocument;
@@ -58,22 +60,40 @@ int painted(const QImage &picture) {
     return n;
 }
 
+// A 400 x 300 document holding `annotations`, all of them selected.
+struct SelectedScene {
+    CanvasDocument doc = bareDocument({400, 300});
+    CanvasViewState view;
+    PointerController pointer{doc, view};
+    explicit SelectedScene(std::vector<Annotation> annotations) {
+        std::set<std::int64_t> all;
+        for (std::size_t i = 0; i < annotations.size(); ++i)
+            all.insert(std::int64_t(i));
+        doc.setAnnotations(std::move(annotations));
+        doc.setSelection(std::move(all));
+    }
+};
+
+Annotation turnedRect(QPointF from, QPointF to, double rotation) {
+    Annotation a = shape(Tool::rect, from, to);
+    a.rotation = rotation;
+    return a;
+}
+
 } // namespace
 
 // A region repaint strokes only the stretches of the dashed outlines near its areas and leaves
 // out handles far from them; what it paints must be the whole chrome's pixels there, exactly,
 // with every dash where the whole outline puts it.
 TEST(ChromeClip, ClippedChromeIsTheWholeChromeCroppedToTheAreas) {
-    CanvasDocument doc = bareDocument({400, 300});
-    CanvasViewState view;
-    PointerController pointer(doc, view);
-    Annotation turned = shape(Tool::rect, {230, 150}, {330, 210});
-    turned.rotation = 0.4;
-    doc.setAnnotations({shape(Tool::rect, {20, 20}, {120, 90}),
-                        shape(Tool::ellipse, {150, 30}, {260, 95}),
-                        shape(Tool::arrow, {30, 150}, {180, 260}), turned,
-                        shape(Tool::rect, {60, 110}, {95.3, 131.7})});
-    doc.setSelection({0, 1, 2, 3, 4});
+    SelectedScene scene({shape(Tool::rect, {20, 20}, {120, 90}),
+                         shape(Tool::ellipse, {150, 30}, {260, 95}),
+                         shape(Tool::arrow, {30, 150}, {180, 260}),
+                         turnedRect({230, 150}, {330, 210}, 0.4),
+                         shape(Tool::rect, {60, 110}, {95.3, 131.7})});
+    const CanvasDocument &doc = scene.doc;
+    const CanvasViewState &view = scene.view;
+    const PointerController &pointer = scene.pointer;
     ASSERT_TRUE(pointer.hitTester().groupResizeRect());
     // Areas across outline edges and corners, the group frame alone, a handle cut in two, a
     // dash pattern's start corner, a whole outline and empty space; magnifications that put the
@@ -265,4 +285,54 @@ TEST(ChromeClip, RepaintsOfTheSameAreasStrokeEachOutlineOnce) {
     const QImage moved = chrome(doc, pointer, view, 1, 2, areas);
     EXPECT_EQ(ChromeClip::outlinesStroked(), once + 1) << "only the moved outline";
     EXPECT_EQ(mismatches(moved, chrome(doc, pointer, view, 1, 2), areas, 2), 0);
+}
+
+// A repaint cut into bands draws the chrome from each band's thread at once, clipped to its own
+// rows, over the canvas's pixels: together they are, pixel for pixel, the chrome drawn once
+// over the whole region, at one and at two device pixels per point, dashes cut at the bands'
+// edges included.
+TEST(ChromeClip, BandsDrawnFromThreadsAtOnceMakeTheWholeChrome) {
+    const SelectedScene scene({shape(Tool::rect, {20, 20}, {120, 280}),
+                               shape(Tool::ellipse, {140, 30}, {210, 270}),
+                               turnedRect({220, 40}, {330, 260}, 0.3)});
+    const CanvasDocument &doc = scene.doc;
+    const double magnification = 1.37;
+    const QSize size = (doc.layout().canvas * magnification).toSize();
+    const QRegion region = QRegion(5, 5, size.width() - 10, size.height() - 30) +
+                           QRegion(0, size.height() - 20, size.width(), 20);
+    for (const int scale : {1, 2}) {
+        QImage ground(size * scale, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < ground.height(); ++y)
+            for (int x = 0; x < ground.width(); ++x)
+                ground.setPixel(x, y, qRgb((x * 3) & 255, (y * 5) & 255, 140));
+        const auto drawOver = [&](QImage &target, const QRegion &clip) {
+            QImage image(target.bits(), target.width(), target.height(), target.bytesPerLine(),
+                         target.format());
+            image.setDevicePixelRatio(scale);
+            QPainter p(&image);
+            p.setClipRegion(clip);
+            p.scale(magnification, magnification);
+            SelectionChrome::drawOverlayChrome(p, doc, scene.pointer, scene.view, magnification,
+                                               {});
+        };
+        QImage whole = ground.copy();
+        drawOver(whole, region);
+        QImage banded = ground.copy();
+        std::vector<std::thread> bands;
+        const int rows = (size.height() + 3) / 4;
+        for (int k = 0; k < 4; ++k)
+            bands.emplace_back([&, k] {
+                drawOver(banded, region & QRect(0, k * rows, size.width(), rows));
+            });
+        for (std::thread &band : bands)
+            band.join();
+        int differing = 0, chromed = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                differing += whole.pixel(x, y) != banded.pixel(x, y);
+                chromed += whole.pixel(x, y) != ground.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+        EXPECT_GT(chromed, 500 * scale * scale) << "the chrome shows";
+    }
 }

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace pictavo {
 
@@ -39,12 +40,14 @@ bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &t0, double &t1) 
 
 // The dashed outlines stroked lately, each under the pen and stretches it was stroked from.
 // During a drag the same outlines are painted step after step; their dashes are cut and
-// stroked once. The chrome is painted on the GUI thread only.
+// stroked once. A repaint cut into bands draws the chrome on each band's thread, with the
+// stretches of its own rows: room for every band's outlines, shared under a lock.
 struct KeptOutline {
     std::vector<double> key;
     QPainterPath outline;
 };
-constexpr std::size_t keptOutlines = 64;
+constexpr std::size_t keptOutlines = 256;
+std::mutex keptLock;
 std::vector<KeptOutline> kept;
 std::uint64_t stroked = 0;
 
@@ -74,13 +77,16 @@ bool finite(const QRectF &r) {
 
 QPainterPath ChromeClip::strokedOutline(const QPen &pen, const std::vector<Stretch> &parts) {
     std::vector<double> key = outlineKey(pen, parts);
-    const auto hit =
-        std::find_if(kept.begin(), kept.end(), [&](const KeptOutline &k) { return k.key == key; });
-    if (hit != kept.end()) {
-        std::rotate(hit, hit + 1, kept.end()); // the latest last, the oldest first
-        return kept.back().outline;
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        const auto hit = std::find_if(kept.begin(), kept.end(),
+                                      [&](const KeptOutline &k) { return k.key == key; });
+        if (hit != kept.end()) {
+            std::rotate(hit, hit + 1, kept.end()); // the latest last, the oldest first
+            return kept.back().outline;
+        }
+        ++stroked;
     }
-    ++stroked;
     const double penWidth = pen.widthF() > 0 ? pen.widthF() : 1;
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
@@ -91,6 +97,7 @@ QPainterPath ChromeClip::strokedOutline(const QPen &pen, const std::vector<Stret
         line.addPolygon(part.line);
         outline.addPath(stroker.createStroke(line));
     }
+    const std::lock_guard<std::mutex> lock(keptLock);
     if (kept.size() >= keptOutlines)
         kept.erase(kept.begin());
     kept.push_back({std::move(key), outline});
@@ -98,6 +105,7 @@ QPainterPath ChromeClip::strokedOutline(const QPen &pen, const std::vector<Stret
 }
 
 std::uint64_t ChromeClip::outlinesStroked() {
+    const std::lock_guard<std::mutex> lock(keptLock);
     return stroked;
 }
 

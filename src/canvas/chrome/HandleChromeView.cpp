@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 namespace pictavo {
 
@@ -28,18 +29,43 @@ QTransform HandleChromeView::canvasToOverlay() const {
 void HandleChromeView::drawChrome(QPainter &p, const QRegion &area) const {
     if (!scene_.canvas || !scene_.canvasToWidget || !scene_.draw)
         return;
+    drawChrome(p, area, canvasToOverlay());
+}
+
+void HandleChromeView::drawChrome(QPainter &p, const QRegion &area,
+                                  const QTransform &toOverlay) const {
+    if (!scene_.canvas || !scene_.canvasToWidget || !scene_.draw)
+        return;
     p.save();
     // The chrome reads the clip back and draws only what can reach it.
     if (area.isEmpty())
         p.setClipRect(rect());
     else
         p.setClipRegion(area.intersected(rect()));
-    p.setTransform(canvasToOverlay(), true);
+    p.setTransform(toOverlay, true);
     scene_.draw(p);
     p.restore();
 }
 
+bool HandleChromeView::drawsAnew() const {
+    return !(scene_.canvas && scene_.stillArea && scene_.stillArea());
+}
+
+void HandleChromeView::drawnByCanvas(const QRegion &area) {
+    drawnByCanvas_ = area;
+    // Queued behind the pass that paints this overlay next.
+    if (!area.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { drawnByCanvas_ = QRegion(); }, Qt::QueuedConnection);
+}
+
 void HandleChromeView::paintEvent(QPaintEvent *event) {
+    const QRegion drawn = std::exchange(drawnByCanvas_, QRegion());
+    if (!drawn.isEmpty() && (event->region() - drawn).isEmpty()) {
+        picture_ = QImage();
+        ++leftToCanvas_;
+        return;
+    }
     QPainter p(this);
     const std::optional<QRect> still =
         scene_.canvas && scene_.stillArea ? scene_.stillArea() : std::optional<QRect>();

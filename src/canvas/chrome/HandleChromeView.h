@@ -35,12 +35,24 @@ public:
     // The chrome as this overlay draws it, into `p` whose origin is the overlay's top-left:
     // within `area` of the overlay, or all of it when `area` is empty.
     void drawChrome(QPainter &p, const QRegion &area = QRegion()) const;
+    // The same with `toOverlay` standing for canvasToOverlay(), which only the GUI thread may
+    // work out: on any thread, while nothing the chrome reads changes.
+    void drawChrome(QPainter &p, const QRegion &area, const QTransform &toOverlay) const;
     // Canvas points to this overlay's points, wherever the overlay and the canvas lie.
     QTransform canvasToOverlay() const;
     // The chrome may have changed: the next paint draws it anew.
     void forgetPicture() { picture_ = QImage(); }
     // Paints that showed the kept picture instead of drawing the chrome.
     std::uint64_t pictureReuses() const { return reuses_; }
+    // Whether the next paint draws the chrome anew rather than showing a kept picture.
+    bool drawsAnew() const;
+    // The canvas below drew the chrome onto the window over `area` (this overlay's points)
+    // within its own paint, exactly as this overlay's paint would: that paint, which follows
+    // in the same pass, draws nothing when all it is asked for lies there. Forgotten once the
+    // pass is over; any other paint draws as ever.
+    void drawnByCanvas(const QRegion &area);
+    // Paints that drew nothing, the canvas having drawn the chrome.
+    std::uint64_t paintsLeftToCanvas() const { return leftToCanvas_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +65,8 @@ private:
     QRect pictureArea_;
     QTransform pictureTransform_;
     std::uint64_t reuses_ = 0;
+    QRegion drawnByCanvas_;
+    std::uint64_t leftToCanvas_ = 0;
 };
 
 } // namespace pictavo

@@ -508,6 +508,25 @@ std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const Pointer
     return pointer.editingChromeRect();
 }
 
+bool drawsFromAnyThread(const CanvasDocument &doc, const PointerController &pointer,
+                        const CanvasViewState &view) {
+    if (pointer.dragMode() || pointer.cropMode || pointer.marqueeRect() ||
+        !pointer.snapV().empty() || !pointer.snapH().empty() || pointer.liveCornerDrag() ||
+        pointer.cardCornerDrag() || doc.cardSelected() || view.current ||
+        !view.penPoints.empty() || view.penPreview || view.buildingLeader)
+        return false;
+    if (pointer.editingChromeRect && pointer.editingChromeRect())
+        return false;
+    const auto &sel = doc.selection();
+    if (sel.size() == 1) { // a locked one wears its badge
+        const std::int64_t i = *sel.begin();
+        if (i >= 0 && std::size_t(i) < doc.annotations().size() &&
+            doc.displayAnnotation(i).locked)
+            return false;
+    }
+    return true;
+}
+
 void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,
                        const CanvasViewState &view, double magnification, QPointF mouse) {
     const double mag = std::max(magnification, 0.05);

@@ -52,6 +52,14 @@ std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const Pointer
 // above it, the handles and dashed outline around it.
 constexpr double editingChromeReach = 48;
 
+// Whether drawOverlayChrome reads only the document's annotations, selection and framing and
+// the pointer's and view's settings, changing nothing: several threads may then draw it at once
+// while those hold still. Not while anything is dragged, drawn or typed, a crop, band, guide or
+// badge shows (badges take fonts from the platform's theme), or the card is selected (its
+// overlay reads what the render measures meanwhile).
+bool drawsFromAnyThread(const CanvasDocument &doc, const PointerController &pointer,
+                        const CanvasViewState &view);
+
 // Everything, with `p` mapping canvas points to the device at `magnification` (the painter is
 // left as it was).
 void drawOverlayChrome(QPainter &p, const CanvasDocument &doc, const PointerController &pointer,

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPaintEngine>
+#include <cmath>
 
 namespace pictavo {
 
@@ -23,6 +24,16 @@ FrameBlit::FrameBlit(QPainter &out, const QImage &frame, double dpr)
     toDevice_ = out_.deviceTransform();
     deviceClip_ = engine->systemClip();
     hints_ = out_.renderHints();
+    // A painter on the window maps widget points by the window's pixels per point after the
+    // widget's offset; its own viewport can hold that offset only in whole points.
+    const double scale = window->devicePixelRatio();
+    const double x = toDevice_.dx() / scale, y = toDevice_.dy() / scale;
+    if (toDevice_.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
+        toDevice_.m11() == scale && toDevice_.m22() == scale && x == std::floor(x) &&
+        y == std::floor(y)) {
+        overScale_ = int(scale);
+        overAt_ = QPoint(int(x), int(y));
+    }
 }
 
 void FrameBlit::copy(QPainter &p, const QRegion &area) const {
@@ -49,6 +60,24 @@ void FrameBlit::show(const QRegion &area) const {
     p.setWorldTransform(toDevice_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     copy(p, area);
+}
+
+void FrameBlit::paintOver(const std::function<void(QPainter &)> &draw) const {
+    if (!paintsOver())
+        return;
+    QImage window(windowPixels_, window_->width(), window_->height(), window_->bytesPerLine(),
+                  window_->format());
+    window.setDevicePixelRatio(overScale_);
+    // The paint's own clip on the window, in device pixels, as a widget's painter has it.
+    if (!deviceClip_.isEmpty())
+        window.paintEngine()->setSystemClip(deviceClip_);
+    QPainter p(&window);
+    // The widget's offset as the viewport's: the world transform stays the painter's own, and
+    // the device mapping comes out as the widget painter's, number for number.
+    const QSize points = window.deviceIndependentSize().toSize();
+    p.setWindow(QRect(QPoint(0, 0), points));
+    p.setViewport(QRect(overAt_, points));
+    draw(p);
 }
 
 } // namespace pictavo

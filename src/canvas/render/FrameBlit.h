@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <functional>
 
 class QImage;
 
@@ -28,6 +29,18 @@ public:
     // (on the painting thread only, unless fromAnyThread()).
     void show(const QRegion &area) const;
 
+    // Whether paintOver() may run: fromAnyThread(), with the widget at whole points of a window
+    // of a whole number of device pixels per point.
+    bool paintsOver() const { return overScale_ > 0; }
+    // Whether the window's pixels are `device`'s (a render of the widget elsewhere paints into
+    // pixels of its own).
+    bool paintsInto(const QPaintDevice *device) const { return device && device == window_; }
+    // Lets `draw` paint over the window where the widget lies, on any thread (several at once
+    // for areas on rows apart, each clipping to its own): through a painter mapped and clipped
+    // to the device as a painter begun on a widget at the same place in the same paint is, in
+    // widget points with no world transform.
+    void paintOver(const std::function<void(QPainter &)> &draw) const;
+
 private:
     void copy(QPainter &p, const QRegion &area) const;
 
@@ -40,6 +53,9 @@ private:
     QTransform toDevice_;
     QRegion deviceClip_; // empty: none
     QPainter::RenderHints hints_;
+    // For paintOver: the window's pixels per point (0: not served) and the widget's place.
+    int overScale_ = 0;
+    QPoint overAt_;
 };
 
 } // namespace pictavo
