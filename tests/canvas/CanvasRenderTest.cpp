@@ -420,8 +420,10 @@ TEST(CanvasScreenDraw, PassesDrawnAgainShowUnchangedAnnotationsExactlyAsTheFirst
         RenderCaches first;
         const QImage reference = screen(first, clip);
         RenderCaches kept;
-        for (int pass = 0; pass < 3; ++pass)
+        for (int pass = 0; pass < 3; ++pass) {
+            doc.setAnnotations(list); // an edit that leaves every annotation as it was
             EXPECT_EQ(screen(kept, clip), reference) << "pass " << pass;
+        }
         EXPECT_GT(kept.fills.hits(), 0u) << "the third pass shows kept pixels";
     }
 }

@@ -1,7 +1,7 @@
 // Kept fill and stroke pixels: shown in place of the operation, the image comes out byte for byte
 // as drawing it does, over a backdrop of every alpha, under clips, opacity and mappings with
 // fractions of a pixel; an operation that differs in anything finds nothing kept; pictures are
-// kept at the second sighting and within their byte budget.
+// kept once an operation shows at two revisions in a row, and within their byte budget.
 #include "canvas/painters/FillRasterCache.h"
 
 #include <QPainter>
@@ -93,7 +93,12 @@ struct Operation {
     QRegion clip; // empty: none
 };
 
-void draw(QImage &target, const Operation &op, FillRasterCache *cache) {
+// Each draw through a cache is of a revision of its own, as a repaint after an edit is, unless
+// `sameRevision`.
+void draw(QImage &target, const Operation &op, FillRasterCache *cache, bool sameRevision = false) {
+    static std::int64_t revision = 0;
+    if (cache && !sameRevision)
+        cache->setRevision(++revision);
     QPainter p(&target);
     p.setRenderHint(QPainter::Antialiasing);
     if (!op.clip.isEmpty())
@@ -251,11 +256,20 @@ TEST(FillRasterCache, KeysAreComparedWholeNotByTheirHashAlone) {
     EXPECT_EQ(cache.size(), 2u);
 }
 
-TEST(FillRasterCache, APictureIsKeptAtTheSecondSightingAndShownFromTheThird) {
+TEST(FillRasterCache, APictureIsKeptWhenItsOperationShowsAtTwoRevisionsInARow) {
     FillRasterCache cache;
     const Operation op{roundedPath({20, 20, 80, 50}, 9), std::nullopt, kRed, moved(3, 4)};
-    drawn(op, &cache);
+    QImage image = backdrop({320, 240});
+    // Drawn by several bands of one repaint: what is edited changes at the next revision.
+    for (int band = 0; band < 3; ++band)
+        draw(image, op, &cache, band > 0);
     EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.kept(), 0u);
+    // Back at a look it had two revisions ago (a slider dragged back): not kept either.
+    Operation other = op;
+    other.colour = kTranslucent;
+    drawn(other, &cache);
+    drawn(op, &cache);
     EXPECT_EQ(cache.kept(), 0u);
     drawn(op, &cache);
     EXPECT_EQ(cache.size(), 1u);
@@ -290,8 +304,10 @@ TEST(FillRasterCache, WhatCannotBeShownExactlyIsDrawnDirectly) {
             p.setRenderHint(QPainter::Antialiasing);
             c.setUp(p);
             p.setTransform(c.op.mapping);
-            for (int i = 0; i < 3; ++i)
+            for (int revision = 0; revision < 3; ++revision) {
+                cache.setRevision(revision);
                 strokePathKept(p, c.op.path, *c.op.pen, image == &shown ? &cache : nullptr);
+            }
         }
         EXPECT_EQ(pixelsApart(shown, expected), 0) << c.name;
         EXPECT_EQ(cache.size(), 0u) << c.name;

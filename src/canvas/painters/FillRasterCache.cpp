@@ -91,6 +91,14 @@ std::vector<double> operationKey(const QPainter &p, const QTransform &t, const Q
 
 FillRasterCache::FillRasterCache(Hash hash) : hash_(hash ? hash : mixWords) {}
 
+void FillRasterCache::setRevision(std::int64_t revision) {
+    const std::lock_guard lock(mutex_);
+    if (revision == revision_)
+        return;
+    previousRevision_ = revision_;
+    revision_ = revision;
+}
+
 void FillRasterCache::fillPath(QPainter &p, const QPainterPath &path, const QColor &colour) {
     draw(p, path, nullptr, colour);
 }
@@ -148,10 +156,13 @@ void FillRasterCache::draw(QPainter &p, const QPainterPath &path, const QPen *pe
             found.pixels = e->pixels;
             found.offset = e->offset;
         } else {
-            if (seenOnce_.size() >= maxSightings)
-                seenOnce_.clear();
-            // The first sighting: an operation drawn once (one being edited) keeps nothing.
-            if (seenOnce_.insert(hash).second) {
+            if (lastSeenAt_.size() >= maxSightings)
+                lastSeenAt_.clear();
+            // Not seen at the revision before this one: it may be about to change again.
+            const auto [at, first] = lastSeenAt_.try_emplace(hash, revision_);
+            const bool unchanged = !first && at->second == previousRevision_;
+            at->second = revision_;
+            if (!unchanged) {
                 direct();
                 return;
             }
@@ -240,7 +251,7 @@ void FillRasterCache::clear() {
     const std::lock_guard lock(mutex_);
     order_.clear();
     byHash_.clear();
-    seenOnce_.clear();
+    lastSeenAt_.clear();
     bytes_ = 0;
 }
 

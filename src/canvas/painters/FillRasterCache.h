@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPoint>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QColor;
@@ -33,20 +33,26 @@ namespace pictavo {
 // Only for painters on a premultiplied ARGB image at one pixel per device pixel, antialiased,
 // SourceOver, affine, solid colour; anything else, and operations reaching above or left of the
 // image's origin (the rasteriser rounds negative half steps the other way) or wider than
-// `maxSide`, is drawn directly. A picture is kept at the second sighting of its operation, so
-// that one drawn once (an annotation being edited) never pays for it. Least recently used
-// pictures leave first beyond `maxBytes`. Locked: the bands of one repaint share it.
+// `maxSide`, is drawn directly. A picture is kept when its operation shows at two revisions of
+// the drawing in a row (the annotation did not change with the last edit): one that changes
+// with every edit (an annotation being edited) never pays for a picture, however many bands of
+// a repaint draw it, nor does one that comes back to an earlier look (a slider dragged back).
+// Least recently used pictures leave first beyond `maxBytes`. Locked: the bands of one repaint
+// share it.
 class FillRasterCache {
 public:
     static constexpr std::int64_t maxBytes = std::int64_t(48) << 20;
     static constexpr int maxSide = 4096; // device pixels
-    // How many operations seen once are remembered before the list starts again.
+    // How many operations without a picture are remembered before the list starts again.
     static constexpr std::size_t maxSightings = 8192;
 
     // Hashes an operation's key; the default mixes every word. A test may give one that
     // collides, so that only the full comparison of keys tells operations apart.
     using Hash = std::uint64_t (*)(const std::vector<double> &key);
     explicit FillRasterCache(Hash hash = nullptr);
+
+    // The revision of what the operations from here on draw (the document's edit revision).
+    void setRevision(std::int64_t revision);
 
     // As p.fillPath(path, colour) and p.strokePath(path, pen).
     void fillPath(QPainter &p, const QPainterPath &path, const QColor &colour);
@@ -77,7 +83,10 @@ private:
     Hash hash_;
     Order order_;
     std::unordered_multimap<std::uint64_t, Order::iterator> byHash_;
-    std::unordered_set<std::uint64_t> seenOnce_;
+    // The last revision each operation without a picture was seen at, by the key's hash.
+    std::unordered_map<std::uint64_t, std::int64_t> lastSeenAt_;
+    std::int64_t revision_ = 0;
+    std::int64_t previousRevision_ = std::numeric_limits<std::int64_t>::min();
     std::int64_t bytes_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t kept_ = 0;

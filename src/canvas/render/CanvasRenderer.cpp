@@ -191,7 +191,10 @@ void CanvasRenderer::passGate(QPainter &p, std::int64_t slot) {
 }
 
 FillRasterCache *CanvasRenderer::keptFills() {
-    return options_.isExporting || clipPaths_ > 0 ? nullptr : &caches_.fills;
+    if (options_.isExporting || clipPaths_ > 0)
+        return nullptr;
+    caches_.fills.setRevision(doc_.editRevision());
+    return &caches_.fills;
 }
 
 void CanvasRenderer::prepare(const Options &options) {
