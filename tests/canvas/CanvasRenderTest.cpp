@@ -364,3 +364,66 @@ TEST(CanvasScreenDraw, AnOpaqueBackgroundGivesThePictureOfAFullViewFill) {
         EXPECT_NE(drawn.pixel(0, 0), QColor(Qt::red).rgb()); // the view's colour covers the rest
     }
 }
+
+TEST(CanvasScreenDraw, PassesDrawnAgainShowUnchangedAnnotationsExactlyAsTheFirstPass) {
+    // A capture of every colour level, at 2 pixels per point on a view placed at a fraction of
+    // a pixel; strokes, fills, lines, pencils, highlights and counters, translucent ones among
+    // them, and a rectangle clipped by an ellipse mask (drawn under a clip path).
+    QImage pixels(400, 260, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixel(x, y, qRgba(x % 256, (y * 3) % 256, (x + y) % 256, 255));
+    CanvasDocument doc(CapturedImage{pixels, QSizeF(200, 130), false});
+    doc.framing = test::bareFraming();
+    std::vector<Annotation> list;
+    const Tool tools[] = {Tool::rect,   Tool::ellipse, Tool::arrow,     Tool::line,
+                          Tool::pencil, Tool::counter, Tool::highlight, Tool::rect};
+    for (int i = 0; i < 8; ++i) {
+        const double x = 8 + i * 22.3, y = 10 + (i % 3) * 31.7;
+        Annotation a(tools[i], {x, y}, {x + 47.5, y + 33.25},
+                     Color::rgba(0.9, 0.25 + 0.08 * i, 0.2, i % 2 ? 0.6 : 1));
+        a.lineWidth = 2.5 + i % 3;
+        a.opacity = i == 3 ? 0.7 : 1;
+        a.filled = i == 1;
+        if (a.tool == Tool::pencil)
+            a.points = {{x, y}, {x + 14.3, y + 21.9}, {x + 40.1, y + 4.6}, {x + 47, y + 30}};
+        list.push_back(a);
+    }
+    Annotation mask(Tool::ellipse, {120, 20}, {190, 110}, Color::rgba(0, 0, 0));
+    mask.maskUID = 7;
+    Annotation masked(Tool::rect, {110, 30}, {180, 120}, Color::rgba(0.1, 0.4, 0.9, 0.8));
+    masked.lineWidth = 9;
+    masked.filled = true;
+    masked.clipMaskUID = 7;
+    list.push_back(mask);
+    list.push_back(masked);
+    doc.setAnnotations(list);
+    const CanvasViewState view;
+    const PainterSet painters = PainterSet::builtIn();
+    const auto screen = [&](RenderCaches &caches, const QRegion &clip) {
+        QImage out(420, 280, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!clip.isEmpty())
+            p.setClipRegion(clip);
+        p.translate(6.5, 4.25);
+        p.scale(2, 2);
+        CanvasRenderer r(doc, view, caches, painters);
+        CanvasRenderer::Options o;
+        o.magnification = 2;
+        r.draw(p, o);
+        return out;
+    };
+    const QRegion clips[] = {QRegion(), QRegion(0, 90, 420, 61) + QRegion(200, 0, 90, 280)};
+    for (const QRegion &clip : clips) {
+        RenderCaches first;
+        const QImage reference = screen(first, clip);
+        RenderCaches kept;
+        for (int pass = 0; pass < 3; ++pass) {
+            doc.setAnnotations(list); // an edit that leaves every annotation as it was
+            EXPECT_EQ(screen(kept, clip), reference) << "pass " << pass;
+        }
+        EXPECT_GT(kept.fills.hits(), 0u) << "the third pass shows kept pixels";
+    }
+}

@@ -1,6 +1,7 @@
 #include "canvas/painters/CounterPainter.h"
 
 #include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/FillRasterCache.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapePainter.h"
@@ -153,7 +154,8 @@ void drawCounter(const PaintCall &call) {
     const auto layer = [&](const QPainterPath &clip, const PaintSource &paint, double opacity) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        paintStep(p, paint, clip, alpha * opacity, BrightnessAt::insidePaint, call.below);
+        paintStep(p, paint, clip, alpha * opacity, BrightnessAt::insidePaint, call.below,
+                  call.fills);
         p.restore();
     };
     const Color ring1 = a.outlineColor ? *a.outlineColor : AutoContrast::autoContrastColor(a.color);
@@ -172,7 +174,7 @@ void drawCounter(const PaintCall &call) {
     text.alpha = std::clamp(alpha, 0.0, 1.0);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(counterLabelPath(a), toQColor(text));
+    fillPathKept(p, counterLabelPath(a), toQColor(text), call.fills);
     p.restore();
 }
 

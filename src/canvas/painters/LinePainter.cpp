@@ -93,7 +93,7 @@ void drawLabel(QPainter &p, const QString &text, QPointF origin, const QFont &fo
 
 void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, double opacity,
                      std::optional<std::int64_t> index, const CanvasDocument *document,
-                     BelowSource *imageSources) {
+                     BelowSource *imageSources, FillRasterCache *fills) {
     std::optional<std::size_t> at;
     if (index && *index >= 0)
         at = std::size_t(*index);
@@ -110,7 +110,7 @@ void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, doubl
     if (a.strokeEnabled) {
         PaintSource stroke = PaintSource::stroke(a);
         stroke.color = paint;
-        paintStep(p, stroke, body, opacity, BrightnessAt::insidePaint, imageSources);
+        paintStep(p, stroke, body, opacity, BrightnessAt::insidePaint, imageSources, fills);
     }
     if (debugHeads()) {
         p.save();
@@ -127,7 +127,7 @@ void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, doubl
 
 void drawLines(const PaintCall &c) {
     drawLineUnified(c.painter, c.annotation, c.annotation.color, c.alpha, c.index, &c.document,
-                    c.below);
+                    c.below, c.fills);
 }
 
 void drawLeaderInProgress(QPainter &p, const Annotation &a) {

@@ -16,6 +16,7 @@ namespace pictavo {
 struct Annotation;
 class BelowSource;
 class CanvasDocument;
+class FillRasterCache;
 struct PaintCall;
 
 // Lines, arrows, leaders and curves: one filled silhouette (body, taper, caps, dashes, jumps
@@ -27,9 +28,10 @@ void drawLines(const PaintCall &call);
 
 // A line's silhouette filled with `paint` (the body colour) at `opacity`; the outline ring is
 // drawn first at outlineOpacity alone. `document` and `index` let the line jump earlier lines.
+// A solid body comes from `fills` when given.
 void drawLineUnified(QPainter &p, const Annotation &a, const Color &paint, double opacity,
                      std::optional<std::int64_t> index, const CanvasDocument *document,
-                     BelowSource *imageSources);
+                     BelowSource *imageSources, FillRasterCache *fills = nullptr);
 
 // The leader being placed: its corners so far, then the pointer at `end`.
 void drawLeaderInProgress(QPainter &p, const Annotation &a);

@@ -6,6 +6,7 @@
 #include "document/paint/Grain.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/Compositing.h"
+#include "imaging/CoverageBounds.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
 #include "imaging/ZeroedImage.h"
@@ -178,31 +179,6 @@ QImage transformed(const QImage &image, const QTransform &t, QSize size, double 
     return plane ? coverage(out) : out;
 }
 
-// The smallest rectangle holding every pixel with coverage, looked for `within` the image (the
-// whole image when null; the image is clear outside it); empty for a clear image.
-QRect opaqueBounds(const QImage &image, QRect within = {}) {
-    const int bpp = bytesPerPixel(image);
-    const int alpha = bpp == 1 ? 0 : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0);
-    within = within.isNull() ? image.rect() : within.intersected(image.rect());
-    int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = within.top(); y <= within.bottom(); ++y) {
-        const uchar *row = image.constScanLine(y) + alpha;
-        int first = within.left();
-        while (first <= within.right() && row[bpp * first] == 0)
-            ++first;
-        if (first > within.right())
-            continue;
-        int last = within.right();
-        while (row[bpp * last] == 0)
-            --last;
-        top = std::min(top, y);
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // `area` of `source` (ARGB, or a plane) as a new image, its coverage plane when `toPlane`:
 // `source` is clear outside `content`, so only that part of it is read.
 QImage cutOut(const QImage &source, const QRect &area, const QRect &content, bool toPlane) {
@@ -319,7 +295,7 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
         return QTransform::fromTranslate(O * f, Pd * f);
     };
     // Tinting keeps the coverage, so the silhouette's bounds are the tinted one's.
-    const QRect content = opaqueBounds(source, drawn);
+    const QRect content = coverageBounds(source, drawn);
     const QRect extent(QPoint(0, 0), E);
     if (content.isEmpty())
         return {blank(QSize(1, 1),

@@ -2,6 +2,7 @@
 
 #include "canvas/painters/AutoContrast.h"
 #include "canvas/painters/BelowSource.h"
+#include "canvas/painters/FillRasterCache.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/ShapePainter.h"
 #include "document/Annotation.h"
@@ -56,13 +57,13 @@ PaintSource PaintSource::outline2(const Annotation &a) {
 
 namespace {
 
-// Paints the kind over `bounds`; the caller has clipped to the area (or fills it, for colours).
-// `image` is the source of an image paint.
+// Paints the kind over `bounds`; the caller has clipped to the area (or fills it, for colours,
+// from `fills` when given). `image` is the source of an image paint.
 void paintKind(QPainter &p, const PaintSource &s, const QPainterPath &area, const QRectF &bounds,
-               const std::optional<QImage> &image = std::nullopt) {
+               const std::optional<QImage> &image, FillRasterCache *fills) {
     switch (s.effectiveKind()) {
     case PaintSource::solid:
-        p.fillPath(area, toQColor(s.color));
+        fillPathKept(p, area, toQColor(s.color), fills);
         return;
     case PaintSource::linear: {
         const GradientSpec spec = s.stops && s.stops->size() >= 2
@@ -107,7 +108,7 @@ void brightness(QPainter &p, const QPainterPath &area, const QRectF &bounds, dou
 } // namespace
 
 void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, double opacity,
-               BrightnessAt brightnessAt, BelowSource *imageSources) {
+               BrightnessAt brightnessAt, BelowSource *imageSources, FillRasterCache *fills) {
     const QRectF bounds = area.boundingRect();
     if (bounds.isEmpty() || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return;
@@ -128,11 +129,11 @@ void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, 
     if (kind == PaintSource::mesh || (inside && lit)) {
         OffscreenLayer layer(p, bounds);
         QPainter &lp = layer.painter();
-        paintKind(lp, paint, area, bounds, image);
+        paintKind(lp, paint, area, bounds, image, fills);
         if (inside)
             brightness(lp, area, bounds, paint.brightness);
     } else {
-        paintKind(p, paint, area, bounds, image);
+        paintKind(p, paint, area, bounds, image, fills);
     }
     p.restore();
     if (!inside)

@@ -16,6 +16,7 @@ namespace pictavo {
 
 struct Annotation;
 class BelowSource;
+class FillRasterCache;
 
 // A stroke, outline ring or second ring this wide (points) or narrower is not drawn, on the
 // canvas or in an SVG file.
@@ -56,9 +57,11 @@ enum class BrightnessAt { afterPaint, insidePaint };
 // Fills `area` with the paint at `opacity` (times the painter's own), then the brightness
 // overlay over the area's bounds, clipped to the area. Nothing for an area with empty bounds,
 // and nothing for an image paint when `imageSources` is none (a swatch,
-// a probe) or has no such source.
+// a probe) or has no such source. A solid colour comes from `fills` when given: only where the
+// painter's clip is made of whole pixels.
 void paintStep(QPainter &p, const PaintSource &paint, const QPainterPath &area, double opacity,
-               BrightnessAt brightnessAt, BelowSource *imageSources);
+               BrightnessAt brightnessAt, BelowSource *imageSources,
+               FillRasterCache *fills = nullptr);
 
 // The area `path` covers when stroked at `width` with `cap`, round joins, miter limit 10 and
 // the dash lengths (absolute points, empty: solid) from `phase`; to be filled non-zero. Empty

@@ -13,6 +13,7 @@ namespace pictavo {
 struct Annotation;
 class BelowSource;
 class CanvasDocument;
+class FillRasterCache;
 class TextRasterCache;
 
 // The tool families whose bodies have a painter of their own, and the drawing still to come.
@@ -50,6 +51,9 @@ struct PaintCall {
     BelowSource *below = nullptr;
     // Drawn into the halftone stylize image: what stays sharp over the screen is left out.
     bool halftoneStylizing = false;
+    // The canvas's kept fill and stroke pixels, for operations drawn under a clip of whole
+    // pixels only; none draws them directly.
+    FillRasterCache *fills = nullptr;
 };
 
 using BodyPainter = std::function<void(const PaintCall &)>;

@@ -1,5 +1,6 @@
 #include "canvas/painters/PencilPainter.h"
 
+#include "canvas/painters/FillRasterCache.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "document/Annotation.h"
@@ -57,9 +58,9 @@ void drawPencil(const PaintCall &c) {
         Color colour = a.color;
         colour.alpha *= c.alpha;
         if (dot) {
-            p.fillPath(C.path, toQColor(colour));
+            fillPathKept(p, C.path, toQColor(colour), c.fills);
         } else if (const auto Z = StrokeRegions::shapeStrokeRegion(C.path, a)) {
-            p.fillPath(*Z, toQColor(colour));
+            fillPathKept(p, *Z, toQColor(colour), c.fills);
         } else if (C.lineWidth > 0) {
             StrokePath dashed = C;
             StrokeRegions::applyDash(dashed, a);

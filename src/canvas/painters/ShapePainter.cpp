@@ -1,6 +1,7 @@
 #include "canvas/painters/ShapePainter.h"
 
 #include "canvas/painters/AutoContrast.h"
+#include "canvas/painters/FillRasterCache.h"
 #include "canvas/painters/PaintStep.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/ShapeGeometry.h"
@@ -148,7 +149,7 @@ void drawStroke(QPainter &p, const Annotation &a, const Outlines &o, const Paint
     if (isSolidKind(a.strokeKind) && std::abs(a.strokeBrightness) < 0.001) {
         QPen pen = line.pen(toQColor(withAlpha(a.color, alpha * a.color.alpha * a.strokeOpacity)));
         pen.setMiterLimit(10);
-        p.strokePath(line.path, pen);
+        strokePathKept(p, line.path, pen, c.fills);
         return;
     }
     if (const auto region = StrokeRegions::shapeStrokeRegion(line.path, a))
@@ -185,7 +186,7 @@ void drawShape(const PaintCall &c) {
                                                     feather, *c.index, c.document, c.below);
         } else {
             paintStep(p, PaintSource::fill(a, fill), shape, alpha * a.fillOpacity,
-                      BrightnessAt::afterPaint, c.below);
+                      BrightnessAt::afterPaint, c.below, c.fills);
             if (a.fillPattern > 0) {
                 p.setClipPath(shape, Qt::IntersectClip);
                 FillPatterns::drawFillPattern(p, a, *bounds, alpha * a.fillOpacity);
@@ -207,7 +208,7 @@ void drawHighlight(const PaintCall &c) {
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing);
     paintStep(c.painter, PaintSource::stroke(a), styledRoundedRect(B, a.cornerRadius, style),
-              c.alpha * 0.35, BrightnessAt::insidePaint, c.below);
+              c.alpha * 0.35, BrightnessAt::insidePaint, c.below, c.fills);
     c.painter.restore();
 }
 

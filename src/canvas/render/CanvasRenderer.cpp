@@ -190,6 +190,13 @@ void CanvasRenderer::passGate(QPainter &p, std::int64_t slot) {
         options_.gate->before(p, slot, true);
 }
 
+FillRasterCache *CanvasRenderer::keptFills() {
+    if (options_.isExporting || clipPaths_ > 0)
+        return nullptr;
+    caches_.fills.setRevision(doc_.editRevision());
+    return &caches_.fills;
+}
+
 void CanvasRenderer::prepare(const Options &options) {
     options_ = options;
     layout_ = doc_.layout();
@@ -596,6 +603,7 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
     drawnIndices_.push_back(index);
     p.save();
     ClipMaskChain::apply(p, clips);
+    clipPaths_ += int(clips.size());
     if (!doc_.videoTime) {
         drawAnnotation(p, stored, documentRect(), idx);
     } else {
@@ -604,6 +612,7 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
         value.opacity *= stored.fadeFactor(t);
         drawAnnotation(p, value, documentRect(), idx);
     }
+    clipPaths_ -= int(clips.size());
     p.restore();
 }
 
@@ -692,12 +701,12 @@ void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &re
                                             ? reach->adjusted(-2, -2, 2, 2)
                                             : rect.united(AnnotationGeometry::annotationBounds(a)));
                 it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
-                                     &below_, halftoneStylizing_});
+                                     &below_, halftoneStylizing_, keptFills()});
             }
             p.restore();
         } else {
             it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster, &below_,
-                                 halftoneStylizing_});
+                                 halftoneStylizing_, keptFills()});
         }
     }
     }

@@ -3,6 +3,7 @@
 #include "canvas/card/CardImages.h"
 #include "canvas/card/TiltedCard.h"
 #include "canvas/layout/CardLayout.h"
+#include "canvas/painters/FillRasterCache.h"
 #include "canvas/painters/ImageObjectPainter.h"
 #include "canvas/painters/ShadowCache.h"
 #include "canvas/painters/SilhouetteLook.h"
@@ -50,6 +51,7 @@ struct RenderCaches {
     std::optional<MockupCompositing::Cache> deviceMockup; // the last model-rendered mock-up
     PaintReachCache reaches; // what a partial repaint and its damage test annotations against
     KnockoutLayerCache knockoutLayers; // composed knockout groups, while a slider drags
+    FillRasterCache fills; // the pixels of fills and strokes drawn again unchanged
     // Held while the card images and shadows, the tilted card's body, the mock-up and the
     // pictures below are used: they are built as they are drawn.
     std::recursive_mutex sharedImages;
@@ -163,6 +165,9 @@ private:
     QRectF documentRect() const;
     // Tells the gate, if any, that the step at `slot` comes next.
     void passGate(QPainter &p, std::int64_t slot);
+    // The kept fill and stroke pixels the body painters may draw from: none for an export, nor
+    // under a clip path (its antialiased edge would blend kept pixels differently).
+    FillRasterCache *keptFills();
 
     const CanvasDocument &doc_;
     const CanvasViewState &view_;
@@ -173,6 +178,7 @@ private:
     BGLayout layout_;
     QRectF content_;
     bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
+    int clipPaths_ = 0;                     // clip paths set around the annotation being drawn
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
     std::vector<std::size_t> drawnIndices_;
     // The framed backdrop's own caches, made on its first draw: every auto-contrast text of a
