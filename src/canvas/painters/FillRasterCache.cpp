@@ -147,7 +147,7 @@ void FillRasterCache::draw(QPainter &p, const QPainterPath &path, const QPen *pe
     const std::uint64_t hash = hash_(key);
     const QPoint whole(int(std::floor(t.dx())), int(std::floor(t.dy())));
     Entry found;
-    bool hit = false;
+    bool hit = false, unchanged = false;
     {
         const std::lock_guard lock(mutex_);
         if (const Entry *e = findLocked(key, hash)) {
@@ -160,13 +160,14 @@ void FillRasterCache::draw(QPainter &p, const QPainterPath &path, const QPen *pe
                 lastSeenAt_.clear();
             // Not seen at the revision before this one: it may be about to change again.
             const auto [at, first] = lastSeenAt_.try_emplace(hash, revision_);
-            const bool unchanged = !first && at->second == previousRevision_;
+            unchanged = !first && at->second == previousRevision_;
             at->second = revision_;
-            if (!unchanged) {
-                direct();
-                return;
-            }
         }
+    }
+    // Drawn unlocked: the other bands' operations go on meanwhile.
+    if (!hit && !unchanged) {
+        direct();
+        return;
     }
     if (!hit) {
         // The second sighting: the operation alone over transparent, at the mapping's
