@@ -262,7 +262,7 @@ TEST(MovieReader, APictureOfAnUnknownPixelFormatIsRefusedNotScaled) {
     }
 }
 
-TEST(GifWriter, LoopsForeverWithCentisecondDelaysAndAPalettePerFrame) {
+TEST(GifWriter, LoopsForeverWithCentisecondDelaysAndAPaletteForNewColours) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("a.gif").toStdString();
     std::string error;
@@ -283,7 +283,10 @@ TEST(GifWriter, LoopsForeverWithCentisecondDelaysAndAPalettePerFrame) {
     EXPECT_EQ(info.count("delay 0.10s"), 1) << info.toStdString();
     EXPECT_EQ(info.count("delay 0.07s"), 1) << info.toStdString();
     EXPECT_EQ(info.count("delay 0.50s"), 1) << info.toStdString();
-    EXPECT_EQ(info.count("local color table"), 3) << info.toStdString();
+    // The first frame's colours are the file's palette; each later frame brings a colour that
+    // palette lacks, and with it a palette of its own.
+    EXPECT_TRUE(info.contains("global color table")) << info.toStdString();
+    EXPECT_EQ(info.count("local color table"), 2) << info.toStdString();
     // A second reader agrees on the pictures.
     const QString colours = movieFilesRun(
         "/usr/bin/python3", {"-c",
