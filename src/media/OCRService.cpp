@@ -3,15 +3,50 @@
 #include "platform/DebugLog.h"
 #include "platform/TextRecognizer.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 #include <thread>
 
 namespace pictavo::OCRService {
 
 namespace {
+
+// Bumped by cancelAll: a recognition that started under another value stops.
+std::atomic<unsigned> ocrGeneration{0};
+
+// Tesseract splits its work over OpenMP threads of its own. With several recognitions at once,
+// or other work on every core, those threads fight each other and a recognition of seconds takes
+// minutes; with no free core they only add switching. Only Tesseract uses OpenMP in this
+// program, so its parallel regions run on the calling thread alone.
+void ocrOneThreadPerJob() {
+    static std::once_flag once;
+    std::call_once(once, [] { omp_set_max_active_levels(0); });
+}
+
+// Quitting stops every recognition, so that the thread pool's wait at exit ends at once.
+void ocrCancelOnQuit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { cancelAll(); });
+    });
+}
+
+struct OcrCancel {
+    unsigned generation;
+};
+
+bool ocrCancelled(void *state, int) {
+    return static_cast<OcrCancel *>(state)->generation != ocrGeneration.load();
+}
 
 std::string ocrLanguageList(const std::vector<std::string> &languages) {
     std::string out = "[";
@@ -32,9 +67,15 @@ std::string ocrTesseractLanguages(const std::vector<std::string> &languages) {
 
 } // namespace
 
-QString tesseractPass(const QImage &image, const std::vector<std::string> &languages, Level level) {
+void cancelAll() { ocrGeneration.fetch_add(1); }
+
+QString tesseractPass(const QImage &image, const std::vector<std::string> &languages, Level level,
+                      int deadlineMs) {
+    OcrCancel cancel{ocrGeneration.load()};
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         throw OCRError("ocr: no image");
+    ocrOneThreadPerJob();
+    ocrCancelOnQuit();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     tesseract::TessBaseAPI api;
     const std::string langs = ocrTesseractLanguages(languages);
@@ -43,7 +84,16 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
     // The fast pass reads the image as one block of text: no page layout analysis.
     api.SetPageSegMode(level == Level::fast ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
     api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
-    if (api.Recognize(nullptr) != 0)
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &ocrCancelled;
+    monitor.cancel_this = &cancel;
+    monitor.set_deadline_msecs(std::max(1, deadlineMs));
+    const int recognized = api.Recognize(&monitor);
+    if (ocrCancelled(&cancel, 0))
+        throw OCRStopped("ocr: stopped, the application is quitting");
+    if (monitor.deadline_exceeded())
+        throw OCRStopped("ocr: stopped after " + std::to_string(deadlineMs) + " ms");
+    if (recognized != 0)
         throw OCRError("ocr: recognition failed");
     QStringList lines;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
@@ -67,6 +117,8 @@ QString recognizeText(const QImage &image, const std::vector<std::string> &langu
     for (int attempt = 1; attempt <= 3; ++attempt) {
         try {
             return pass(image, languages, Level::accurate);
+        } catch (const OCRStopped &) {
+            throw;
         } catch (const std::exception &e) {
             lastAccurate = std::current_exception();
             DebugLog::log("ocr: accurate attempt " + std::to_string(attempt) +
@@ -76,6 +128,8 @@ QString recognizeText(const QImage &image, const std::vector<std::string> &langu
     }
     try {
         return pass(image, languages, Level::fast);
+    } catch (const OCRStopped &) {
+        throw;
     } catch (const std::exception &e) {
         DebugLog::log(std::string("ocr: fast fallback failed: ") + e.what());
     }
@@ -83,7 +137,20 @@ QString recognizeText(const QImage &image, const std::vector<std::string> &langu
 }
 
 QString recognizeText(const QImage &image, const std::vector<std::string> &languages) {
-    return recognizeText(image, languages, tesseractPass, [](int ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const unsigned generation = ocrGeneration.load();
+    // Every pass gets what is left of the recognition's time.
+    const Pass pass = [&](const QImage &img, const std::vector<std::string> &langs, Level level) {
+        if (generation != ocrGeneration.load())
+            throw OCRStopped("ocr: stopped, the application is quitting");
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (spent >= kTimeLimitMs)
+            throw OCRStopped("ocr: stopped after " + std::to_string(kTimeLimitMs) + " ms");
+        return tesseractPass(img, langs, level, int(kTimeLimitMs - spent));
+    };
+    return recognizeText(image, languages, pass, [](int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     });
 }

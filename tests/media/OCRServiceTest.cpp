@@ -5,7 +5,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 
@@ -89,4 +93,77 @@ TEST(OCRService, BlankImageHasNoText) {
     QImage blank(200, 100, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_EQ(OCRService::recognizeText(blank, {"en-US"}), "");
+}
+
+TEST(OCRService, AStoppedPassEndsTheRecognitionWithoutRetries) {
+    int calls = 0;
+    std::vector<int> sleeps;
+    const auto pass = [&](const QImage &, const std::vector<std::string> &,
+                          OCRService::Level) -> QString {
+        ++calls;
+        throw OCRStopped("stopped");
+    };
+    QImage image(10, 10, QImage::Format_RGB32);
+    EXPECT_THROW(OCRService::recognizeText(image, {"en-US"}, pass,
+                                           [&](int ms) { sleeps.push_back(ms); }),
+                 OCRStopped);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sleeps.empty());
+}
+
+namespace {
+
+// A page of text that takes the recogniser a few seconds.
+QImage ocrLongPage() {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("Line %1 of the quick brown fox jumps over the lazy dog").arg(i);
+    return ocrTextImage(lines);
+}
+
+double ocrSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+// The recogniser's own worker threads (spinning while they wait) used every core beside the
+// calling thread; a recognition now costs about one core for as long as it runs.
+TEST(OCRService, ARecognitionKeepsToItsOwnThread) {
+    const QImage page = ocrLongPage();
+    const double wall0 = ocrSeconds(CLOCK_MONOTONIC), cpu0 = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const QString text = OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate);
+    const double wall = ocrSeconds(CLOCK_MONOTONIC) - wall0;
+    const double cpu = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    EXPECT_TRUE(text.contains("brown fox")) << text.toStdString();
+    EXPECT_LE(cpu, wall * 1.2 + 0.05) << "cpu " << cpu << " s over " << wall << " s";
+}
+
+TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
+    const QImage page = ocrLongPage();
+    using Clock = std::chrono::steady_clock;
+    {
+        const auto start = Clock::now();
+        EXPECT_THROW(OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate, 50),
+                     OCRStopped);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    }
+    std::atomic<bool> stopped{false};
+    Clock::time_point ended;
+    std::thread worker([&] {
+        try {
+            OCRService::recognizeText(page, {"en-US"});
+        } catch (const OCRStopped &) {
+            stopped = true;
+        }
+        ended = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto cancelled = Clock::now();
+    OCRService::cancelAll();
+    worker.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(1500));
 }
