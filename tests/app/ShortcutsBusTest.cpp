@@ -240,7 +240,9 @@ TEST(ShortcutsStartTest, CommandLineActionStartsPictavoWhenNoneRuns) {
     QDBusConnection::disconnectFromBus(QStringLiteral("start-test"));
 }
 
-TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrases) {
+// The two actions' names: English where the desktop has no translation, the short titles in
+// Japanese, and a name for every other in-app language, each group ending in its command.
+TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrasesInEveryLanguage) {
     const Outcome o = runProgram(QStringLiteral("desktop-file-validate"),
                                  {QStringLiteral(PICTAVO_DESKTOP_FILE)}, QString());
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -248,10 +250,33 @@ TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrases) {
     QFile file(QStringLiteral(PICTAVO_DESKTOP_FILE));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("Name=範囲を撮影\nExec=pictavo --action CaptureArea")));
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("Name=最新を編集\nExec=pictavo --action OpenLatestCapture")));
+    struct Action {
+        const char *group, *english, *japanese, *exec;
+    };
+    const Action actions[] = {
+        {"capture-area", "Capture Area", "範囲を撮影", "pictavo --action CaptureArea"},
+        {"edit-latest", "Edit Latest Capture", "最新を編集", "pictavo --action OpenLatestCapture"},
+    };
+    const char *locales[] = {"de", "es", "fr",    "it", "ko",    "nl",   "pl",
+                             "pt_BR", "ru", "tr", "zh_CN", "zh_TW", "ja"};
+    for (const Action &a : actions) {
+        const QString head = QStringLiteral("[Desktop Action %1]\n").arg(QLatin1String(a.group));
+        const qsizetype begin = text.indexOf(head);
+        ASSERT_GE(begin, 0) << a.group;
+        const qsizetype end = text.indexOf(QStringLiteral("\n["), begin + head.size());
+        const QString group = text.mid(begin, end < 0 ? -1 : end - begin);
+        EXPECT_TRUE(group.contains(QStringLiteral("\nName=") + QString::fromUtf8(a.english) +
+                                   QStringLiteral("\n")))
+            << a.group;
+        EXPECT_TRUE(group.contains(QStringLiteral("\nName[ja]=") + QString::fromUtf8(a.japanese) +
+                                   QStringLiteral("\n")))
+            << a.group;
+        for (const char *locale : locales)
+            EXPECT_TRUE(group.contains(QStringLiteral("\nName[%1]=").arg(QLatin1String(locale))))
+                << a.group << " " << locale;
+        EXPECT_TRUE(group.trimmed().endsWith(QStringLiteral("Exec=") + QLatin1String(a.exec)))
+            << a.group;
+    }
 }
 
 } // namespace
