@@ -638,8 +638,9 @@ TEST(TerminalView, TypedKeysLeaveTheWindowShowingAFreshDrawing) {
             QTest::keyClicks(&view, key);
             QTest::qWait(20);
         }
-        if (std::string(c.name) == "echoed")
+        if (std::string(c.name) == "echoed") {
             ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
+        }
         EXPECT_TRUE(windowShowsAFreshDrawing(view, "typed-keys"));
     }
 }
