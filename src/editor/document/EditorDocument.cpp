@@ -25,13 +25,19 @@ void EditorDocument::setUserEditedFraming(bool edited) {
 bool EditorDocument::hasUnsavedEdits() const {
     if (hooks_.isVideoMode && hooks_.isVideoMode())
         return hooks_.videoHasUnsavedEdits && hooks_.videoHasUnsavedEdits();
-    return (canvas_ && canvas_->document().isDirty()) || userEditedFraming_;
+    return (canvas_ && canvas_->document().isDirty()) || userEditedFraming_ || captureReplaced_;
+}
+
+void EditorDocument::captureReplaced() {
+    captureReplaced_ = true;
+    refreshUnsavedState();
 }
 
 void EditorDocument::markClean() {
     if (canvas_)
         canvas_->document().markSaved();
     userEditedFraming_ = false;
+    captureReplaced_ = false;
     refreshUnsavedState();
 }
 
@@ -75,6 +81,7 @@ void EditorDocument::documentLoaded(std::optional<fs::path> historyURL, bool reo
     if (canvas_)
         canvas_->document().markSaved();
     userEditedFraming_ = reopenedDraft;
+    captureReplaced_ = false;
     if (reopenedDraft && currentHistoryURL)
         DraftMark::set(*currentHistoryURL, true);
     refreshUnsavedState();
@@ -117,6 +124,7 @@ std::optional<fs::path> EditorDocument::saveToMaster(const QByteArray &png) {
     if (canvas_)
         canvas_->document().markSaved();
     userEditedFraming_ = false;
+    captureReplaced_ = false;
     DraftMark::set(written, false);
     refreshUnsavedState();
     postHistoryChanged();

@@ -85,8 +85,12 @@ public:
     // history row's badge from the argument.
     std::function<void(bool unsaved)> onUnsavedStateChanged;
 
-    // Image mode: the canvas is dirty or the framing was edited. Video mode: the video hook.
+    // Image mode: the canvas is dirty, the framing was edited or the capture itself was
+    // replaced. Video mode: the video hook.
     bool hasUnsavedEdits() const;
+    // A command replaced the capture itself (a crop, background removal, turning the card, or
+    // undoing or redoing one): the new canvas holds edits that no save has written.
+    void captureReplaced();
     // The document as it is now counts as saved (canvas markers moved, framing flag cleared).
     void markClean();
     // Tells onUnsavedStateChanged the current state (after a load, a canvas edit, a reveal).
@@ -156,6 +160,7 @@ private:
     Hooks hooks_;
     CanvasView *canvas_ = nullptr;
     bool userEditedFraming_ = false;
+    bool captureReplaced_ = false;
 };
 
 } // namespace pictavo

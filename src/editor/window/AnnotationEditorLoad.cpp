@@ -77,6 +77,10 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);
+    // The capture history's own loads (a crop, a turned card, their undo and redo) put a new
+    // capture under the same file: that file no longer holds what the editor shows.
+    if (!resetCropHistory)
+        document_.captureReplaced();
 
     state_.tools.lastStyleFamily.reset(); // a new canvas: no family chosen on it yet
     selectTool(Tool::select);

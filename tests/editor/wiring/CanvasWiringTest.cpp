@@ -11,6 +11,8 @@
 #include "kit/shell/EditorToolStrip.h"
 #include "platform/Defaults.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <cmath>
 #include <limits>
@@ -340,6 +342,58 @@ TEST_F(EditorWiring, UndoPastTheCanvasStackUndoesTheCrop) {
     e.canvas()->undo();
     settle();
     EXPECT_EQ(e.canvas()->document().image().pointSize, QSizeF(400, 300));
+}
+
+// Every operation that changes what a save writes leaves the document edited: the window's
+// mark, the unsaved state and the question on closing; a save makes it clean again.
+TEST_F(EditorWiring, EveryChangeOfWhatASaveWritesMarksTheDocumentEdited) {
+    struct Case {
+        const char *name;
+        std::function<void(AnnotationEditor &)> change;
+    };
+    const Case cases[] = {
+        {"crop", [](AnnotationEditor &e) { e.canvas()->pointer().applyCrop(QRectF(0, 0, 100, 80)); }},
+        {"a replaced capture (turned card, removed background)",
+         [](AnnotationEditor &e) {
+             QImage turned(300, 200, QImage::Format_RGBA8888);
+             turned.fill(Qt::darkGreen);
+             e.canvas()->onReplaceCapture(CapturedImage(turned, QSizeF(300, 200)));
+         }},
+        {"the crop undone after a save",
+         [](AnnotationEditor &e) {
+             e.canvas()->pointer().applyCrop(QRectF(0, 0, 100, 80));
+             settle();
+             ASSERT_TRUE(e.debugKeyEquivalent(QStringLiteral("s"), Qt::ControlModifier));
+             ASSERT_FALSE(e.hasUnsavedEdits());
+             e.canvas()->undo();
+         }},
+        {"an annotation added", [](AnnotationEditor &e) { addRectangle(e); }},
+        {"a pasted image",
+         [](AnnotationEditor &e) {
+             QImage pasted(40, 30, QImage::Format_RGBA8888);
+             pasted.fill(Qt::yellow);
+             QGuiApplication::clipboard()->setImage(pasted);
+             ASSERT_TRUE(e.canvas()->pasteAnnotations());
+         }},
+        {"the card dragged", [](AnnotationEditor &e) { e.canvas()->pointer().onCardMoved(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = writeShot("edited-mark.png");
+        AnnotationEditor::present(shot(file));
+        AnnotationEditor &e = *AnnotationEditor::debugCurrent();
+        settle();
+        ASSERT_FALSE(e.hasUnsavedEdits());
+        c.change(e);
+        settle();
+        EXPECT_TRUE(e.hasUnsavedEdits());
+        EXPECT_TRUE(e.window()->isWindowModified());
+        EXPECT_TRUE(e.debugKeyEquivalent(QStringLiteral("s"), Qt::ControlModifier));
+        EXPECT_FALSE(e.hasUnsavedEdits());
+        EXPECT_FALSE(e.window()->isWindowModified());
+        e.closeForReal();
+        settle();
+    }
 }
 
 TEST_F(EditorWiring, CursorShowsWhatAClickWouldDo) {
