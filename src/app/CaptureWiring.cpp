@@ -3,6 +3,7 @@
 #include "app/shell/ShellActions.h"
 #include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/CaptureFlowHooks.h"
+#include "capture/flows/OwnWindows.h"
 #include "capture/recording/Recorder.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
@@ -12,19 +13,15 @@
 #include "platform/DebugLog.h"
 #include "platform/Workspace.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QWidget>
-#include <algorithm>
-#include <vector>
 
 namespace pictavo::CaptureWiring {
 
 namespace {
 
 // The windows a timed capture hid, shown again when it is taken.
-std::vector<QPointer<QWidget>> &hiddenForCapture() {
-    static std::vector<QPointer<QWidget>> windows;
+OwnWindows::HiddenWhileCapturing &hiddenForCapture() {
+    static OwnWindows::HiddenWhileCapturing windows;
     return windows;
 }
 
@@ -61,21 +58,10 @@ void installCaptureFlowHooks() {
         DebugLog::log("capture: no file manager showed " + file.string());
         return false;
     };
-    // A timed capture hides the application's windows so that they are not in the picture.
-    hooks.hideApplication = [] {
-        const std::vector<QWidget *> &toasts = Toast::panels();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && std::find(toasts.begin(), toasts.end(), w) == toasts.end()) {
-                hiddenForCapture().emplace_back(w);
-                w->hide();
-            }
-    };
-    hooks.unhideApplication = [] {
-        for (const QPointer<QWidget> &w : hiddenForCapture())
-            if (w)
-                w->show();
-        hiddenForCapture().clear();
-    };
+    // A timed capture hides the application's windows so that they are not in the picture; the
+    // countdown's toasts stay.
+    hooks.hideApplication = [] { hiddenForCapture().hide(Toast::panels()); };
+    hooks.unhideApplication = [] { hiddenForCapture().restore(); };
     // Screen recording: the recorder's state gates the selecting flows and drives the status
     // menu; its finished movies go to the coordinator. The video editor does not exist yet, so
     // `presentVideo` stays unset and an "open after capture" recording only says so in the log.

@@ -12,10 +12,13 @@
 #include "app/shell/ApplicationInterface.h"
 #include "app/shell/CaptureActions.h"
 #include "app/shell/CloudCallback.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/QuitConfirmation.h"
+#include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
-#include "app/shell/QuitOnSignals.h"
 #include "control/server/ControlServer.h"
+#include "editor/window/QuitQuestion.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -29,7 +32,6 @@
 #include <QDir>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -61,16 +63,36 @@ void reportSaveFolder(const std::filesystem::path &folder) {
 } // namespace
 
 int main(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--action") == 0) {
-            QCoreApplication client(argc, argv);
-            return pictavo::ActionClient::run(QCoreApplication::arguments().mid(i + 1));
-        }
+    // Help, the version and an action need no display: they are answered before the GUI starts.
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    using Kind = pictavo::CommandLine::Request::Kind;
+    const pictavo::CommandLine::Request early = pictavo::CommandLine::parse(words);
+    if (early.kind == Kind::help || early.kind == Kind::version) {
+        const QString text = early.kind == Kind::help ? pictavo::CommandLine::usage()
+                                                      : pictavo::CommandLine::versionLine();
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (early.kind == Kind::action) {
+        QCoreApplication client(argc, argv);
+        return pictavo::ActionClient::run(early.actionWords);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
-    const QStringList files = QApplication::arguments().mid(1);
+    // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
+    // other option left is one this program does not know.
+    const pictavo::CommandLine::Request request =
+        pictavo::CommandLine::parse(QApplication::arguments().mid(1));
+    if (request.kind == Kind::unknownOption) {
+        std::fputs(
+            pictavo::CommandLine::unknownOptionMessage(request.option).toLocal8Bit().constData(),
+            stderr);
+        return pictavo::CommandLine::usageErrorStatus;
+    }
+    const QStringList files = request.files;
 
     // One instance per session: a second start hands its work over and ends.
     if (pictavo::InstanceHandoff::handOff(
@@ -119,6 +141,8 @@ int main(int argc, char **argv) {
                     "diagnostic log)\n");
     std::fflush(stdout);
 
+    // Unsaved work is asked about before any quit; Cancel keeps the program running.
+    pictavo::QuitConfirmation quitConfirmation([] { return pictavo::QuitQuestion::confirm(); });
     pictavo::quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
     pictavo::LaunchSequence::run(pictavo::AppLaunch::steps(settings, server),

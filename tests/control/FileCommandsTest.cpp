@@ -99,7 +99,11 @@ TEST_F(FileCommandsTest, RenameKeepsTheSelectionOnTheSameFolder) {
          std::nullopt},
         {"A/../B", "Q", std::nullopt, fail("path/newName is required"), std::nullopt},
         {"A/Z", "  ", std::nullopt, fail("newName is empty"), std::nullopt},
-        {"A/Z", "..", std::nullopt, fail("newName is not a usable folder name: .."), std::nullopt},
+        // "." and ".." name folders that are there (the parent, the one above): taken names.
+        {"A/Z", "..", std::nullopt, fail("a folder with the same name already exists: .."),
+         std::nullopt},
+        {"A/Z", " . ", std::nullopt, fail("a folder with the same name already exists: ."),
+         std::nullopt},
         {"A/none", "Q", std::nullopt, fail("folder does not exist: A/none"), std::nullopt},
         {".", "Q", std::nullopt, fail("path/newName is required"), std::nullopt},
     };
@@ -109,6 +113,9 @@ TEST_F(FileCommandsTest, RenameKeepsTheSelectionOnTheSameFolder) {
             << c.path << " → " << c.newName;
         EXPECT_EQ(HistoryStore::currentSubfolder(), c.currentAfter) << c.path;
     }
+    // A NUL would cut the name short at the file system: refused as the system refuses it.
+    EXPECT_EQ(run({{"cmd", "dirRename"}, {"path", "A/Z"}, {"newName", std::string("C\0x", 3)}}),
+              fail("Invalid argument"));
     EXPECT_TRUE(fs::is_directory(root / "A/Z/C"));
     EXPECT_TRUE(fs::is_directory(root / "A/BC"));
 }
@@ -265,6 +272,10 @@ TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
               fail("a folder with the same name already exists: A"));
     EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A"}, {"newName", "Z"}}),
               fail("a folder with the same name already exists: Z"));
+    const std::size_t callsBefore = cloud->calls().size();
+    EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A/B"}, {"newName", ".."}}),
+              fail("a folder with the same name already exists: .."));
+    EXPECT_EQ(cloud->calls().size(), callsBefore) << "refused before the service is asked";
     EXPECT_EQ(cloud->calls().back(), "list") << "nothing changed after the listing";
 
     const json top = runCloud({{"cmd", "fileList"}});

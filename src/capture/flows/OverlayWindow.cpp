@@ -1,5 +1,6 @@
 #include "capture/flows/OverlayWindow.h"
 
+#include "capture/flows/SelectionGeometry.h"
 #include "capture/flows/SelectionSession.h"
 #include "capture/flows/SelectionView.h"
 
@@ -16,7 +17,7 @@ OverlayWindow::OverlayWindow(SelectionSession *session, const QRectF &screenGeom
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    setGeometry(screenGeometry.toAlignedRect());
+    setGeometry(SelectionGeometry::overlayFrame(screenGeometry).toAlignedRect());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SelectionView(session, std::move(background), this);

@@ -14,8 +14,9 @@ class SelectionView;
 // holds its SelectionView. Escape anywhere cancels the session.
 class OverlayWindow : public QWidget {
 public:
-    // `screenGeometry` in display space (points); `background` is what the view shows under the
-    // dimming (a frozen picture, or the screen as it was when no compositor can blend).
+    // `screenGeometry` in display space (points); the window covers it and 2 points around it.
+    // `background` is what the view shows of the screen under the dimming (a frozen picture, or
+    // the screen as it was when no compositor can blend).
     OverlayWindow(SelectionSession *session, const QRectF &screenGeometry, QImage background);
 
     QRectF screenFrame() const { return screenFrame_; }

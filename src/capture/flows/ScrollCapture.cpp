@@ -211,12 +211,16 @@ private:
             return;
         }
         lastRows_ = stitch_->lastRows();
-        if (stitch_->full() || ++matches_ == scrollMaxMatches) {
+        if (stitch_->full()) {
             finish(current_.image);
             return;
         }
-        step([](ScrollRun &run, std::optional<Frame> frame) {
-            if (!frame) {
+        // The count is checked once the next step has turned the wheel and settled: after the
+        // thirtieth match the wheel turns a thirty-first time, and the frame it brings is not
+        // stitched.
+        const bool lastMatch = ++matches_ == scrollMaxMatches;
+        step([lastMatch](ScrollRun &run, std::optional<Frame> frame) {
+            if (!frame || lastMatch) {
                 run.finish(run.current_.image);
                 return;
             }

@@ -23,6 +23,24 @@ std::array<QRectF, 4> dimBands(QSizeF view, const std::optional<QRectF> &hole) {
     };
 }
 
+QRectF overlayFrame(const QRectF &screenGeometry) {
+    return screenGeometry.adjusted(-overlayOutset, -overlayOutset, overlayOutset, overlayOutset);
+}
+
+std::optional<std::size_t> keyOverlay(const std::vector<QRectF> &overlayFrames, QPointF pointer) {
+    if (overlayFrames.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < overlayFrames.size(); ++i) {
+        // A frame holds the points from its left and top edges up to, not on, its right and
+        // bottom edges: the next screen's first column belongs to the next screen.
+        const QRectF &f = overlayFrames[i];
+        if (pointer.x() >= f.left() && pointer.x() < f.right() && pointer.y() >= f.top() &&
+            pointer.y() < f.bottom())
+            return i;
+    }
+    return 0;
+}
+
 QString labelText(const QRectF &selection) {
     return QStringLiteral("%1 × %2")
         .arg(static_cast<long long>(selection.width()))

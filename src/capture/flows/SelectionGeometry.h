@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace pictavo {
 
@@ -35,6 +36,14 @@ QString labelText(const QRectF &selection);
 // its bottom 26 points below the selection's bottom edge but never closer than 4 points to the
 // view's bottom. The background is the text grown by 5 points across and 3 down on each side.
 QRectF labelRect(const QRectF &selection, QSizeF textSize, QSizeF view);
+
+// An overlay's window: its screen grown by 2 points on every side, so that no line of the
+// screen's edge is left undimmed between neighbouring screens.
+inline constexpr double overlayOutset = 2;
+QRectF overlayFrame(const QRectF &screenGeometry);
+// Which of the overlays (their window frames, in the order of the screens) takes the keyboard:
+// the first whose frame holds the pointer, else the first. None without overlays.
+std::optional<std::size_t> keyOverlay(const std::vector<QRectF> &overlayFrames, QPointF pointer);
 
 // A finished drag in global display space: the selection clipped to its screen, or none when it
 // is smaller than 5 x 5 points (a click included).

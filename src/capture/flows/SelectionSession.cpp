@@ -1,6 +1,7 @@
 #include "capture/flows/SelectionSession.h"
 
 #include "capture/flows/OverlayWindow.h"
+#include "capture/flows/SelectionGeometry.h"
 #include "capture/flows/SelectionView.h"
 #include "platform/DebugLog.h"
 #include "platform/ScreenCapture.h"
@@ -53,8 +54,7 @@ void selectionSyncWithServer() {
 SelectionSession::SelectionSession(Mode mode, std::optional<FrozenBackground> frozen,
                                    Completion completion)
     : mode_(mode), completion_(std::move(completion)) {
-    const QPoint pointer = QCursor::pos();
-    OverlayWindow *keyOverlay = nullptr;
+    std::vector<QRectF> frames;
     for (QScreen *screen : QGuiApplication::screens()) {
         // The frozen picture belongs to exactly one screen; the others stay live.
         QImage background;
@@ -64,15 +64,12 @@ SelectionSession::SelectionSession(Mode mode, std::optional<FrozenBackground> fr
             background = selectionBackdrop(screen);
         auto *overlay = new OverlayWindow(this, QRectF(screen->geometry()), std::move(background));
         overlays_.push_back(overlay);
+        frames.push_back(SelectionGeometry::overlayFrame(QRectF(screen->geometry())));
         overlay->show();
         overlay->raise();
-        if (!keyOverlay && screen->geometry().contains(pointer))
-            keyOverlay = overlay;
     }
-    if (!keyOverlay && !overlays_.empty())
-        keyOverlay = overlays_.front();
-    if (keyOverlay)
-        keyOverlay->takeKeyboard();
+    if (const auto key = SelectionGeometry::keyOverlay(frames, QPointF(QCursor::pos())))
+        overlays_[*key]->takeKeyboard();
     for (OverlayWindow *overlay : overlays_)
         overlay->view()->pointerMoved(overlay->view()->mapFromGlobal(QCursor::pos()).toPointF());
 

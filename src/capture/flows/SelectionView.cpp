@@ -40,7 +40,6 @@ SelectionView::SelectionView(SelectionSession *session, QImage background, QWidg
     : QWidget(parent), session_(session), background_(std::move(background)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, !background_.isNull());
     setCursor(areaMode() ? QCursor(Qt::CrossCursor) : SelectionCursors::camera());
 }
 
@@ -81,6 +80,13 @@ QRect SelectionView::chromeBounds() const {
     return QRect(x - 1, 0, 3, height()) | QRect(0, y - 1, width(), 3);
 }
 
+QRectF SelectionView::screenInView() const {
+    const auto *overlay = dynamic_cast<const OverlayWindow *>(window());
+    if (!overlay)
+        return QRectF(rect());
+    return overlay->screenFrame().translated(-QPointF(mapToGlobal(QPoint(0, 0))));
+}
+
 void SelectionView::pointerMoved(QPointF viewPos) {
     if (viewPos == current_)
         return;
@@ -107,15 +113,17 @@ void SelectionView::setHovered(std::optional<WindowGroupRule::HoverTarget> targe
 void SelectionView::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.setClipRegion(event->region());
+    // The window reaches past its screen on every side; what lies there is another screen's,
+    // left clear.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(event->rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!background_.isNull()) {
+        const QRectF screen = screenInView();
         // At the picture's own pixels per point it is copied, not scaled, on every repaint.
-        if (width() > 0 && background_.width() != width())
-            background_.setDevicePixelRatio(double(background_.width()) / width());
-        p.drawImage(QPointF(0, 0), background_);
-    } else {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(event->rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (screen.width() > 0 && background_.width() != screen.width())
+            background_.setDevicePixelRatio(double(background_.width()) / screen.width());
+        p.drawImage(screen.topLeft(), background_);
     }
     const std::optional<QRectF> sel = areaMode() ? selection() : std::nullopt;
     for (const QRectF &band : SelectionGeometry::dimBands(size(), sel))

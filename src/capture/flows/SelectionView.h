@@ -38,6 +38,8 @@ protected:
 
 private:
     QRect chromeBounds() const;
+    // The overlay's screen in the view's coordinates (the view reaches past it).
+    QRectF screenInView() const;
     bool areaMode() const;
 
     QPointer<SelectionSession> session_;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,9 @@ bool underPath(const std::string &value, const std::string &path) {
 
 // Checks the arguments of "dirRename" in either scope and cleans the new name ("/" becomes
 // "-", white space around it goes). Null when they are usable, else the failure reply. A name
-// of "." or ".." would rename the folder onto its parent's level or above.
+// of "." or ".." names a folder that is there already (the parent, or the one above it): it
+// fails as any taken name does, before anything moves. A NUL would cut the name short at the
+// file system, which refuses it as an invalid argument.
 json renameArguments(const json &request, const std::optional<std::string> &path,
                      std::string &name) {
     const auto newName = stringArg(request, "newName");
@@ -80,8 +83,10 @@ json renameArguments(const json &request, const std::optional<std::string> &path
     name = trimmedUtf8(name);
     if (name.empty())
         return failureReply("newName is empty");
+    if (name == "." || name == "..")
+        return failureReply("a folder with the same name already exists: " + name);
     if (!LibraryPaths::isSafeNamePart(name))
-        return failureReply("newName is not a usable folder name: " + name);
+        return failureReply(std::make_error_code(std::errc::invalid_argument).message());
     return nullptr;
 }
 

@@ -26,6 +26,8 @@ struct Sources {
     std::function<std::optional<std::string>()> passwdShell;
     std::function<bool(const std::string &path)> isExecutable;
     std::function<bool(const char *locale)> localeInstalled;
+    // The locale of the in-app language ("de_DE.UTF-8" for German).
+    std::function<std::string()> appLanguageLocale;
     // The package's terminal environment (TERM, COLORTERM, LANG, the user's names, HOME).
     std::function<std::vector<std::string>()> terminalEnvironment;
 
@@ -37,10 +39,15 @@ struct Sources {
 std::string shell(const Sources &sources);
 std::string loginArgv0(const std::string &executable);
 
-// The terminal environment, then the pane's entries (LANG=ja_JP.UTF-8 only when that locale is
-// installed, the session id, the terminal program's name and version), then the desktop session's
-// XAUTHORITY, XDG_RUNTIME_DIR and DBUS_SESSION_BUS_ADDRESS when set; one entry per name, the last
-// one's value in the first one's place.
+// The LANG the shell gets in place of the package's: the in-app language's locale when it is
+// installed, else the user's own LANG when it names an installed UTF-8 locale, else none (the
+// package's choice stays).
+std::optional<std::string> paneLanguage(const Sources &sources);
+
+// The terminal environment, then the pane's entries (`paneLanguage`, the session id, the
+// terminal program's name and version), then the desktop session's XAUTHORITY, XDG_RUNTIME_DIR
+// and DBUS_SESSION_BUS_ADDRESS when set; one entry per name, the last one's value in the first
+// one's place.
 std::vector<std::string> environment(const Sources &sources, const std::string &sessionId);
 
 PaneShellLaunch launch(const Sources &sources, const std::string &sessionId,

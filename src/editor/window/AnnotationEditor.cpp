@@ -795,6 +795,9 @@ void AnnotationEditor::toolPillClicked(std::int64_t tag) {
 }
 
 void AnnotationEditor::setActiveTool(Tool tool) {
+    // Choosing a tool means going back to the picture: an open terminal pane closes.
+    if (state_.window.terminalOpen)
+        setTerminalOpen(false);
     state_.tools.makeCurrent(tool);
     pills_->setActive(tool);
 }

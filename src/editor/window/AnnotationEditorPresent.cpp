@@ -6,6 +6,7 @@
 #include "document/library/HistoryStore.h"
 #include "editor/document/DocumentOpening.h"
 #include "editor/window/EditorRegistry.h"
+#include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/PresentDecision.h"
 #include "foundation/Localization.h"
@@ -95,7 +96,10 @@ void AnnotationEditor::present(const CapturedImage &capture) {
         editor->reveal();
         return;
     case Action::bringToFront:
+        // The window keeps its document; its pane shows that document's shell (a session asked
+        // for meanwhile is mounted now).
         editor->bringToFront();
+        editor->terminal().refreshMount();
         return;
     case Action::reuseParked:
         registry.unpark();

@@ -203,8 +203,11 @@ void EditorTerminal::setOpen(bool open) {
     }
     panel.select(EditorPanel::terminal);
     editor_.applyPanelState(true);
-    if (editor_.state().tools.currentTool != Tool::select)
-        editor_.setActiveTool(Tool::select);
+    // The canvas goes back to the select tool; the pills only follow, so that choosing a tool
+    // (which closes the pane) is not set off by the pane's own opening.
+    if (editor_.canvas() && editor_.canvas()->pointer().tool != Tool::select)
+        editor_.switchCanvasTool(Tool::select);
+    editor_.setActiveToolPillsOnly(Tool::select);
     // The terminal has the keys now: no tool pill reads as active (their buttons dim at rest).
     for (const auto &[tool, pill] : editor_.toolPills().pills())
         pill->setActive(false);

@@ -68,8 +68,9 @@ TEST(FlowsInsideOwnServer, TwoMonitors) {
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(session->overlays().size(), 2u);
     EXPECT_EQ(session->overlays()[1]->screenFrame(), QRectF(960, 0, 960, 1080));
-    // The overlay under the pointer has the keyboard.
+    // The overlay under the pointer has the keyboard; each reaches 2 points past its screen.
     EXPECT_EQ(QWidget::keyboardGrabber(), session->overlays()[1]->view());
+    EXPECT_EQ(session->overlays()[1]->geometry(), QRect(958, -2, 964, 1084));
 
     // A drag on the right monitor that runs past its left edge is cut at that edge.
     QProcess drag;
@@ -80,7 +81,20 @@ TEST(FlowsInsideOwnServer, TwoMonitors) {
     EXPECT_EQ(recorder.cards[0].cgImage.pixel(0, 0) & 0xffffff,
               test::testPattern({1920, 1080}, 8).pixel(960, 500) & 0xffffff);
 
+    // Just past the seam the left overlay's frame still holds the pointer: it is the first
+    // such overlay and takes the keyboard.
+    test::runProgram("xdotool", {"mousemove", "961", "500"});
+    QTest::qWait(200);
+    CaptureCoordinator::shared().captureArea();
+    session = CaptureCoordinator::shared().session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(QWidget::keyboardGrabber(), session->overlays()[0]->view());
+    test::runProgram("xdotool", {"key", "Escape"});
+    FLOWS_WAIT(CaptureCoordinator::shared().session() == nullptr, 3000);
+
     // Escape with the keyboard on the right monitor ends both overlays.
+    test::runProgram("xdotool", {"mousemove", "1300", "500"});
+    QTest::qWait(200);
     CaptureCoordinator::shared().captureArea();
     QTest::qWait(200);
     test::runProgram("xdotool", {"key", "Escape"});

@@ -100,8 +100,9 @@ TEST(CaptureFlowsX11, DraggedAreaLandsInTheLibraryAndOnTheClipboardAsOnScreen) {
         overlay->view()->grab().save("/tmp/capture-flows-overlay-drag.png");
         const auto label = overlay->view()->labelRect();
         ASSERT_TRUE(label.has_value());
-        EXPECT_EQ(overlay->view()->selection(), QRectF(100, 100, 640, 480));
-        EXPECT_DOUBLE_EQ(label->left(), 748);
+        const QPointF origin = overlay->view()->mapFromGlobal(QPoint(100, 100));
+        EXPECT_EQ(overlay->view()->selection(), QRectF(origin, QSizeF(640, 480)));
+        EXPECT_DOUBLE_EQ(label->left(), origin.x() + 648);
     }
     FLOWS_WAIT((toasts.size()) == (size_t(1)), 10000);
     EXPECT_EQ(toasts[0], QString::fromUtf8("保存・コピーしました"));

@@ -116,6 +116,22 @@ TEST(ScrollCapture, PageIsStitchedToItsEndOrHandedOnAsOneFrame) {
     }
 }
 
+// A page longer than thirty steps: thirty matches are stitched, and the wheel turns once more
+// after the thirtieth (31 turns in all); the frame that turn brings is left out.
+TEST(ScrollCapture, AtMostThirtyMatchesAfterAThirtyFirstTurn) {
+    SimulatedPage screen(120, 6000, 200);
+    ScrollCapture::run(QRectF(0, 0, 120, 200), screen.environment());
+    FLOWS_WAIT((screen.handed.size()) == (size_t(1)), 40000);
+    // One notch of 50 rows first, then two notches (100 rows) a step.
+    const int rows = 200 + 50 + 29 * 100;
+    EXPECT_EQ(screen.scrolls, 31);
+    EXPECT_EQ(screen.offset, 50 + 30 * 100);
+    ASSERT_EQ(screen.handed[0].cgImage.height(), rows);
+    const QImage got = screen.handed[0].cgImage.convertToFormat(QImage::Format_RGB32);
+    for (int y : {0, rows / 2, rows - 1})
+        EXPECT_EQ(got.pixel(60, y), screen.page.pixel(60, y)) << y;
+}
+
 TEST(ScrollCapture, UntrustedOrFailingScreensSayWhy) {
     const test::SourceLanguage japanese;
     SimulatedPage untrusted(200, 600, 200);

@@ -120,3 +120,29 @@ TEST(SelectionGeometry, PhotographPixelsScaleRoundOutwardsAndClip) {
         EXPECT_EQ(SelectionGeometry::photographPixels(c.rect, c.screen, c.photo), c.expected)
             << c.name;
 }
+
+// Each overlay reaches 2 points past its screen; the first whose frame holds the pointer takes
+// the keyboard, so near the seam of two screens the first screen's overlay does, 2 points into
+// the second screen. Off every frame (or on a frame's far edge only) the first one does.
+TEST(SelectionGeometry, TheFirstOverlayWhoseGrownFrameHoldsThePointerTakesTheKeyboard) {
+    EXPECT_EQ(SelectionGeometry::overlayFrame(QRectF(960, 0, 960, 1080)),
+              QRectF(958, -2, 964, 1084));
+    const std::vector<QRectF> frames = {SelectionGeometry::overlayFrame(QRectF(0, 0, 960, 1080)),
+                                        SelectionGeometry::overlayFrame(QRectF(960, 0, 960, 1080))};
+    struct Case {
+        QPointF pointer;
+        std::size_t key;
+    };
+    const Case cases[] = {
+        {{500, 500}, 0},  {{1300, 500}, 1}, {{960, 500}, 0}, {{961, 500}, 0},   {{962, 500}, 1},
+        {{1921, 500}, 1}, {{1922, 500}, 0}, {{-2, -2}, 0},   {{3000, 3000}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SelectionGeometry::keyOverlay(frames, c.pointer), c.key)
+            << c.pointer.x() << "," << c.pointer.y();
+    // Screens listed right one first: the right overlay's frame reaches 2 points into the left.
+    const std::vector<QRectF> rightFirst = {frames[1], frames[0]};
+    EXPECT_EQ(SelectionGeometry::keyOverlay(rightFirst, {959, 500}), 0u);
+    EXPECT_EQ(SelectionGeometry::keyOverlay(rightFirst, {957, 500}), 1u);
+    EXPECT_EQ(SelectionGeometry::keyOverlay({}, {0, 0}), std::nullopt);
+}

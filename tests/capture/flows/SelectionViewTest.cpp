@@ -20,19 +20,25 @@ TEST(SelectionView, DragNearTheBottomKeepsItsLabelAboveTheEdgeAndEndsClipped) {
     SelectionView *view = overlay->view();
     const QSize size = view->size();
     ASSERT_GT(size.height(), 200);
+    // The overlay reaches 2 points past its screen on every side.
+    const QRect screen = QGuiApplication::screens().front()->geometry();
+    EXPECT_EQ(overlay->geometry(), screen.adjusted(-2, -2, 2, 2));
+    const auto local = [&](int x, int y) {
+        return view->mapFromGlobal(screen.topLeft() + QPoint(x, y));
+    };
 
     view->pointerMoved(QPointF(120, 90));
     view->grab().save("/tmp/capture-flows-overlay-crosshair.png");
 
-    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, size.height() - 120));
-    view->pointerMoved(QPointF(300, size.height() - 10));
+    QTest::mousePress(view, Qt::LeftButton, {}, local(100, screen.height() - 120));
+    view->pointerMoved(QPointF(local(300, screen.height() - 10)));
     ASSERT_TRUE(view->labelRect().has_value());
     EXPECT_DOUBLE_EQ(view->labelRect()->bottom(), size.height() - 4.0);
-    EXPECT_DOUBLE_EQ(view->labelRect()->left(), 308.0);
+    EXPECT_DOUBLE_EQ(view->labelRect()->left(), local(308, 0).x());
     view->grab().save("/tmp/capture-flows-overlay-bottom.png");
 
     // Released past the screen's bottom edge: the area stops at the edge.
-    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, size.height() + 50));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, local(300, screen.height() + 50));
     ASSERT_TRUE(outcome.has_value());
     ASSERT_EQ(outcome->kind, SelectionSession::Outcome::Kind::area);
     EXPECT_EQ(outcome->rect.size(), QSizeF(200, 120));

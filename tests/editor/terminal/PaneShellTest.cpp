@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace pictavo {
 namespace {
@@ -12,7 +14,8 @@ struct FakeShellSources {
     std::map<std::string, std::string> env;
     std::optional<std::string> passwd;
     std::vector<std::string> executables = {"/bin/bash", "/usr/local/bin/fish", "/bin/zsh"};
-    bool japanese = true;
+    std::set<std::string> installed = {"C", "en_US.UTF-8", "ja_JP.UTF-8"};
+    std::string appLocale = "ja_JP.UTF-8";
 
     PaneShell::Sources sources() {
         PaneShell::Sources s;
@@ -24,7 +27,8 @@ struct FakeShellSources {
         s.isExecutable = [this](const std::string &path) {
             return std::find(executables.begin(), executables.end(), path) != executables.end();
         };
-        s.localeInstalled = [this](const char *) { return japanese; };
+        s.localeInstalled = [this](const char *name) { return installed.count(name) > 0; };
+        s.appLanguageLocale = [this] { return appLocale; };
         s.terminalEnvironment = [] {
             return std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
                                             "LANG=en_US.UTF-8", "USER=me", "HOME=/home/me"};
@@ -61,6 +65,63 @@ TEST(PaneShell, ShellComesFromShellThenPasswdThenBinSh) {
     }
 }
 
+// The shell speaks the user's language: the in-app language's locale when the system has it,
+// else the user's own LANG when it is an installed UTF-8 locale, else the package's LANG.
+TEST(PaneShell, LangIsTheAppLanguagesLocaleElseTheUsersOwn) {
+    struct Row {
+        const char *name;
+        const char *appLocale;
+        std::optional<std::string> userLang;
+        std::set<std::string> installed;
+        const char *lang;
+    };
+    const Row rows[] = {
+        {"English app beside an installed Japanese locale",
+         "en_US.UTF-8",
+         "ja_JP.UTF-8",
+         {"en_US.UTF-8", "ja_JP.UTF-8"},
+         "LANG=en_US.UTF-8"},
+        {"Japanese app",
+         "ja_JP.UTF-8",
+         "de_DE.UTF-8",
+         {"ja_JP.UTF-8", "de_DE.UTF-8"},
+         "LANG=ja_JP.UTF-8"},
+        {"app language not installed: the user's",
+         "de_DE.UTF-8",
+         "fr_FR.utf8",
+         {"fr_FR.utf8", "ja_JP.UTF-8"},
+         "LANG=fr_FR.utf8"},
+        {"neither installed: the package's",
+         "de_DE.UTF-8",
+         "fr_FR.UTF-8",
+         {"ja_JP.UTF-8"},
+         "LANG=en_US.UTF-8"},
+        {"the user's is not UTF-8: the package's",
+         "de_DE.UTF-8",
+         "C",
+         {"C", "ja_JP.UTF-8"},
+         "LANG=en_US.UTF-8"},
+        {"no LANG: the package's",
+         "ko_KR.UTF-8",
+         std::nullopt,
+         {"ja_JP.UTF-8"},
+         "LANG=en_US.UTF-8"},
+    };
+    for (const Row &row : rows) {
+        FakeShellSources fake;
+        fake.appLocale = row.appLocale;
+        fake.installed = row.installed;
+        if (row.userLang)
+            fake.env["LANG"] = *row.userLang;
+        const auto env = PaneShell::environment(fake.sources(), "ID");
+        EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                                [](const std::string &e) { return e.rfind("LANG=", 0) == 0; }),
+                  1)
+            << row.name;
+        EXPECT_NE(std::find(env.begin(), env.end(), row.lang), env.end()) << row.name;
+    }
+}
+
 TEST(PaneShell, EnvironmentIsThePackagesListThenThePanesThenTheSessionsOnePerName) {
     FakeShellSources fake;
     fake.env = {{"XAUTHORITY", "/run/x/auth"},
@@ -72,7 +133,7 @@ TEST(PaneShell, EnvironmentIsThePackagesListThenThePanesThenTheSessionsOnePerNam
                                         "PICTAVO_SESSION_ID=AB-12", "TERM_PROGRAM=ghostty",
                                         "TERM_PROGRAM_VERSION=1.2.2", "XAUTHORITY=/run/x/auth",
                                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/bus"}));
-    fake.japanese = false;
+    fake.installed.erase("ja_JP.UTF-8");
     fake.env = {{"XDG_RUNTIME_DIR", "/run/user/1"}};
     const auto without = PaneShell::environment(fake.sources(), "X");
     EXPECT_EQ(without[2], "LANG=en_US.UTF-8");

@@ -6,6 +6,8 @@
 #include "FakeEditor.h"
 #include "SessionTestSupport.h"
 #include "editor/terminal/TerminalPane.h"
+#include "editor/window/EditorToolPills.h"
+#include "kit/pills/HoverPill.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 
@@ -218,6 +220,57 @@ TEST_F(EditorTerminalTest, SwitchingTheServerOffClosesAnOpenPanel) {
     Settings::shared().setControlServerEnabled(false);
     EXPECT_FALSE(e->state().window.terminalOpen);
     EXPECT_NE(e->state().window.panelState.selected, EditorPanel::terminal);
+}
+
+// Choosing a tool means going back to the picture: the pane closes whichever way the tool came.
+// Opening the pane had returned the canvas to the select tool without forgetting the kinds.
+TEST_F(EditorTerminalTest, ChoosingAToolClosesThePane) {
+    struct Way {
+        const char *name;
+        std::function<void(AnnotationEditor &)> choose;
+    };
+    const Way ways[] = {
+        {"the control server's selectTool",
+         [](AnnotationEditor &e) { e.debugSelectTool(ToolInfo::rawValue(Tool::ellipse)); }},
+        {"the inspector's shape picker", [](AnnotationEditor &e) { e.selectTool(Tool::ellipse); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        AnnotationEditor *e =
+            openShot(std::string("choose-") + std::to_string(&way - ways) + ".png");
+        e->selectTool(Tool::star);
+        e->setTerminalOpen(true);
+        ASSERT_TRUE(e->state().window.terminalOpen);
+        EXPECT_EQ(e->canvas()->pointer().tool, Tool::select);
+        EXPECT_EQ(e->state().tools.shapeKind, Tool::star);
+
+        way.choose(*e);
+        EXPECT_FALSE(e->state().window.terminalOpen);
+        EXPECT_NE(e->state().window.panelState.selected, EditorPanel::terminal);
+        EXPECT_EQ(e->canvas()->pointer().tool, Tool::ellipse);
+        EXPECT_EQ(e->state().tools.currentTool, Tool::ellipse);
+        EXPECT_TRUE(e->toolPills().pills().at(Tool::rect)->isActive());
+    }
+}
+
+// A capture of the file whose window has a shell brings that window forward with its pane
+// brought up to date: a session asked for meanwhile (by the control server) is mounted there.
+TEST_F(EditorTerminalTest, PresentingTheFileOfAWindowWithAShellRefreshesItsPane) {
+    const auto file = writeShot("bound.png");
+    AnnotationEditor *e = AnnotationEditor::makeEditorRestoring(shot(file), file);
+    auto s = std::make_shared<ViewSession>();
+    s->key = e->terminalContentKey();
+    TerminalSessionRegistry::shared().add(s);
+    EditorTerminal::request(s);
+    ASSERT_FALSE(e->state().window.terminalOpen);
+
+    AnnotationEditor::present(shot(file));
+    EXPECT_EQ(AnnotationEditor::debugCurrent(), e);
+    EXPECT_EQ(EditorRegistry::shared().editors().size(), 1u);
+    EXPECT_TRUE(e->state().window.terminalOpen);
+    EXPECT_EQ(e->terminal().mounted(), s);
+    EXPECT_EQ(EditorTerminal::pending(), nullptr);
+    EXPECT_TRUE(factory.made.empty());
 }
 
 // The real pane: its shell runs as this process's child, and closing the window with the panel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pictavo::CommandLine {
+
+// What the words after the program's name ask for. Words after "--" are files whatever they
+// look like; "--action" hands every word after it to the action client.
+struct Request {
+    enum class Kind { run, help, version, action, unknownOption };
+    Kind kind = Kind::run;
+    QStringList files;       // run: the files to open, in order
+    QStringList actionWords; // action: the words after "--action"
+    QString option;          // unknownOption: the first word that is no option of ours
+};
+
+// The first of "--help" (or "-h"), "--version" and "--action" decides; else any other word that
+// starts with "-" (but "-" alone, a file name by convention) is an unknown option; else every
+// word is a file.
+Request parse(const QStringList &words);
+
+// Printed for "--help" and "--version" on standard output.
+QString usage();
+QString versionLine();
+// Printed on standard error for an unknown option.
+QString unknownOptionMessage(const QString &option);
+
+// The exit status of a usage error, as other command-line programs have it.
+inline constexpr int usageErrorStatus = 2;
+
+} // namespace pictavo::CommandLine

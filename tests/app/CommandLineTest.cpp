@@ -1,0 +1,54 @@
+#include "app/shell/CommandLine.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace pictavo;
+using Kind = CommandLine::Request::Kind;
+
+TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
+    struct Case {
+        QStringList words;
+        Kind kind;
+        QStringList files;
+        QStringList actionWords;
+        QString option;
+    };
+    const Case cases[] = {
+        {{}, Kind::run, {}, {}, {}},
+        {{"shot.png", "b c.jpg"}, Kind::run, {"shot.png", "b c.jpg"}, {}, {}},
+        {{"--help"}, Kind::help, {}, {}, {}},
+        {{"-h"}, Kind::help, {}, {}, {}},
+        {{"shot.png", "--version"}, Kind::version, {}, {}, {}},
+        // An unknown option before the help does not hide the help.
+        {{"-platform", "offscreen", "--help"}, Kind::help, {}, {}, {}},
+        {{"--action", "CaptureArea"}, Kind::action, {}, {"CaptureArea"}, {}},
+        // Everything after the action is the action's, its own options included.
+        {{"--action", "AddText", "--text", "--help"},
+         Kind::action,
+         {},
+         {"AddText", "--text", "--help"},
+         {}},
+        {{"--bogus", "shot.png", "-x"}, Kind::unknownOption, {}, {}, "--bogus"},
+        {{"-v"}, Kind::unknownOption, {}, {}, "-v"},
+        // After "--" a word is a file whatever it looks like; "-" alone is a file name.
+        {{"--", "--help", "-x.png"}, Kind::run, {"--help", "-x.png"}, {}, {}},
+        {{"-"}, Kind::run, {"-"}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const CommandLine::Request r = CommandLine::parse(c.words);
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.files, c.files);
+        EXPECT_EQ(r.actionWords, c.actionWords);
+        EXPECT_EQ(r.option, c.option);
+    }
+}
+
+TEST(CommandLine, TextsNameTheProgramItsVersionAndTheOption) {
+    EXPECT_TRUE(CommandLine::usage().startsWith("Usage: pictavo [FILE...]\n"));
+    EXPECT_TRUE(CommandLine::usage().contains("--action NAME"));
+    EXPECT_TRUE(CommandLine::versionLine().contains(QRegularExpression("^Pictavo \\d+\\.\\d+")));
+    EXPECT_EQ(CommandLine::unknownOptionMessage("--bogus").section('\n', 0, 0),
+              "pictavo: unknown option '--bogus'");
+}
