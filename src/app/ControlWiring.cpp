@@ -1,6 +1,7 @@
 #include "app/ControlWiring.h"
 
 #include "app/AppCommandHost.h"
+#include "app/CaptureCommandWiring.h"
 #include "app/shell/ShellActions.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
@@ -28,8 +29,14 @@ ControlHooks applicationHooks() {
             runShellAction(ShellActions::shared().captureWindow, "captureWindow");
         };
     hooks.activate = [] { ShellCommands::openEditor(); };
-    // The editors' dispatcher host chooses the target of the long-running commands; their
-    // branches (video, speech, matting, HTML) and the cloud client are not in this build.
+    // The editors' dispatcher host chooses the target of the long-running commands. The capture
+    // and new-canvas commands answer once their flow has ended; the other branches (video,
+    // speech, matting, HTML) and the cloud client are not in this build.
+    hooks.startAsync = [](const std::string &cmd, const ControlHooks::Reply &request,
+                          CommandEditor *, ControlHooks::Completion completion) {
+        static const CaptureCommands::Hooks captures = CaptureCommandWiring::hooks();
+        return CaptureCommands::start(cmd, request, captures, std::move(completion));
+    };
     return hooks;
 }
 

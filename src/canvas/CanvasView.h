@@ -165,6 +165,10 @@ public:
     // The crop (each edge 0...0.9) with the canvas size frozen until commitCrop.
     void setBgCrop(double top, double bottom, double left, double right);
     void commitCrop();
+    // A whole card crop as the crop tool makes it: enters the card's crop mode, crops `left`
+    // (0...0.9) off the card's left edge with the other edges uncropped, and leaves the mode,
+    // so that the canvas returns to its automatic size around the cropped card.
+    void cardCropExit(double left);
     void setBgAutoBalance(bool on);
     // Whether the last balance found content touching an edge where no padding can be added.
     bool autoBalanceClipped() const { return autoBalance_.clipped(); }

@@ -110,6 +110,15 @@ void CanvasView::commitCrop() {
     refreshCard(CardSetters::commitCrop(document_.framing));
 }
 
+void CanvasView::cardCropExit(double left) {
+    pointer_.cropMode = CropTarget{CropTarget::Kind::card};
+    setBgCrop(0, 0, left, 0);
+    // Leaving the card's crop mode releases the frozen canvas size and reports the resize.
+    if (pointer_.exitCropMode)
+        pointer_.exitCropMode();
+    refreshCard(CardRefresh::relayout);
+}
+
 void CanvasView::setBgAutoBalance(bool on) {
     const CardRefresh r = CardSetters::setBgAutoBalance(document_.framing, on);
     document_.cachedBalancedRect.reset();

@@ -180,6 +180,21 @@ ShareableContent content() {
     return fetched;
 }
 
+std::optional<CaptureWindow> window(std::uint32_t windowID) {
+    const auto find = [windowID](const ShareableContent &c) -> std::optional<CaptureWindow> {
+        for (const CaptureWindow &w : c.windows)
+            if (w.windowID == windowID)
+                return w;
+        return std::nullopt;
+    };
+    if (auto found = find(content()))
+        return found;
+    if (offMainThread())
+        return Dispatch::onMainResult([windowID] { return window(windowID); });
+    cache().content.reset();
+    return find(content());
+}
+
 void setContentSourceForTesting(std::function<ShareableContent()> source) {
     cache().source = std::move(source);
     cache().content.reset();

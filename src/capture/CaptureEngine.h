@@ -56,6 +56,9 @@ namespace CaptureEngine {
 
 // The content, fetched again when the cached one is 3 seconds old or older.
 ShareableContent content();
+// The on-screen window of that X window id; the content is fetched afresh when the cached one
+// does not hold it (a window opened a moment ago). None when no such window is on screen.
+std::optional<CaptureWindow> window(std::uint32_t windowID);
 // The first display whose bounds hold the point (right and bottom edges outside); else the
 // first display; none when there are none.
 const CaptureDisplay *display(QPointF displayPoint, const ShareableContent &content);

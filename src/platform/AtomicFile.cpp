@@ -20,10 +20,15 @@ bool fail(std::string *error, const std::string &what) {
 
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
                          std::string *error) {
+    // The folder must be there already: creating it here would turn a mistyped destination into
+    // a new folder tree somewhere unexpected. Callers that own a folder create it themselves.
     std::error_code ec;
     const auto folder = target.parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ec);
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        errno = ENOENT;
+        return fail(error, "cannot write " + target.string() + ": the folder " + folder.string() +
+                               " does not exist");
+    }
     std::string tmpl = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)

@@ -9,6 +9,7 @@ namespace pictavo {
 // Writes a whole file atomically: the bytes go to a temporary file in the same folder, are
 // flushed to disk, and the temporary file is renamed over the target. A reader sees either the
 // old or the new contents, never a mix. Returns false (and leaves the target untouched) on error.
+// The target's folder must exist: a missing folder is an error, never created here.
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
                          std::string *error = nullptr);
 

@@ -178,4 +178,20 @@ TEST_F(FramingCommandsEditor, ExportShowsTheCardWhereMoveCardSays) {
     written.save(QDir::tempPath() + "/pictavo-framing-export-probe.png");
 }
 
+// The crop tool's card crop: only the left edge is cut, the tool is left again, and leaving it
+// gives the canvas back its automatic size (it is no longer frozen at the uncut size).
+TEST_F(FramingCommandsEditor, ToolCardCropLeavesTheToolWithAnAutomaticCanvas) {
+    AnnotationEditor *editor = open(filledCapture(320, 200, QColor(30, 140, 90)));
+    ASSERT_NE(editor, nullptr);
+    const json reply = send({{"cmd", "bgCrop"}, {"tool", true}, {"left", 0.25}, {"top", 0.3}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    const CanvasFraming &f = editor->canvas()->document().framing;
+    EXPECT_EQ(f.bgCropLeft, 0.25);
+    EXPECT_EQ(f.bgCropTop, 0); // only the left edge: the tool leaves the others whole
+    EXPECT_FALSE(editor->canvas()->pointer().cropMode) << "the tool is left again";
+    EXPECT_FALSE(f.bgCanvasSize) << "the canvas keeps the size from before the crop";
+    EXPECT_EQ(send({{"cmd", "bgCrop"}, {"tool", true}, {"left", 2}})["ok"], true);
+    EXPECT_EQ(f.bgCropLeft, 0.9);
+}
+
 } // namespace

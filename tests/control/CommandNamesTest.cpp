@@ -79,7 +79,9 @@ TEST(CommandNamesTest, EditDistanceCountsUserPerceivedCharacters) {
 
 TEST(CommandNamesTest, CatalogueHoldsUniqueDocumentedNames) {
     const auto &entries = CommandManifest::entries();
-    ASSERT_EQ(entries.size(), 248u);
+    ASSERT_EQ(entries.size(), 249u);
+    // A dispatched command that clients must find in the catalogue to call it.
+    EXPECT_TRUE(CommandManifest::contains("sidebarMode"));
     std::set<std::string> lower;
     std::vector<std::string_view> empty;
     for (const CommandEntry &e : entries) {

@@ -34,3 +34,31 @@ TEST(AtomicFile, ReadsOnlyRegularFiles) {
         EXPECT_EQ(out, c.readable ? std::string(c.contents) : std::string("untouched")) << c.path;
     }
 }
+
+// A save into a folder that is not there fails and says which folder is missing; nothing is
+// created on the way. A save beside an existing file replaces it.
+TEST(AtomicFile, AMissingFolderIsAnErrorNotCreated) {
+    const fs::path dir = test::tempHome() / "atomic-missing";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        fs::path target;
+        bool written;
+    };
+    const Case cases[] = {
+        {dir / "a.png", true},
+        {dir / "typo" / "a.png", false},
+        {dir / "typo" / "deeper" / "a.png", false},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        EXPECT_EQ(writeFileAtomically(c.target, "png", &error), c.written) << c.target;
+        std::string out;
+        EXPECT_EQ(readFile(c.target, out), c.written) << c.target;
+        if (!c.written) {
+            EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+            EXPECT_NE(error.find((dir / "typo").string()), std::string::npos) << error;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "typo"));
+}

@@ -80,19 +80,33 @@ void CaptureCoordinator::beginSelection(
         });
 }
 
-void CaptureCoordinator::captureArea() {
+bool CaptureCoordinator::busy() const {
+    return session_ || CaptureFlowHooks::recording();
+}
+
+void CaptureCoordinator::land(const Landed &landed, Landing::Kind kind,
+                              std::optional<std::filesystem::path> file, QSize size) {
+    if (landed)
+        landed(Landing{kind, std::move(file), size});
+}
+
+void CaptureCoordinator::captureArea(Landed landed) {
+    if (busy()) {
+        land(landed, Landing::Kind::refused);
+        return;
+    }
     if (Settings::shared().bool_(SettingsKeys::freezeScreen)) {
-        if (session_ || CaptureFlowHooks::recording())
-            return;
-        coordinatorLater(0, [this] { captureAreaFrozen(); });
+        coordinatorLater(0, [this, landed] { captureAreaFrozen(landed); });
         return;
     }
     beginSelection(SelectionSession::Mode::area, std::nullopt,
-                   [this](const SelectionSession::Outcome &outcome) {
-                       if (outcome.kind != SelectionSession::Outcome::Kind::area)
+                   [this, landed](const SelectionSession::Outcome &outcome) {
+                       if (outcome.kind != SelectionSession::Outcome::Kind::area) {
+                           land(landed, Landing::Kind::cancelled);
                            return;
+                       }
                        lastAreaRect_ = outcome.rect;
-                       snapRect(outcome.rect);
+                       snapRect(outcome.rect, landed);
                    });
 }
 
@@ -104,8 +118,8 @@ void CaptureCoordinator::capturePreviousArea() {
     snapRect(*lastAreaRect_);
 }
 
-void CaptureCoordinator::snapRect(const QRectF &screenRect) {
-    coordinatorLater(settleMs, [this, screenRect] {
+void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
+    coordinatorLater(settleMs, [this, screenRect, landed] {
         QElapsedTimer clock;
         clock.start();
         std::optional<QImage> pixels;
@@ -122,10 +136,11 @@ void CaptureCoordinator::snapRect(const QRectF &screenRect) {
             DebugLog::log("capture: area capture failed — " + failure.toStdString());
             CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
             recordCapture("area", false, "capture_failed", std::nullopt);
+            land(landed, Landing::Kind::failed);
             return;
         }
         recordCapture("area", true, std::nullopt, clock.elapsed());
-        handle(CapturedImage(*pixels, screenRect.size()));
+        handle(CapturedImage(*pixels, screenRect.size()), landed);
     });
 }
 
@@ -147,45 +162,71 @@ void CaptureCoordinator::captureFullscreen() {
     });
 }
 
-void CaptureCoordinator::captureWindow() {
-    std::optional<CursorOverlay> cursor;
+void CaptureCoordinator::captureWindow(Landed landed) {
+    if (busy()) {
+        land(landed, Landing::Kind::refused);
+        return;
+    }
     // The pointer as it is now, before the overlay's own cursor replaces it.
-    if (Settings::shared().bool_(SettingsKeys::showCursorInScreenshots) && !session_ &&
-        !CaptureFlowHooks::recording())
-        cursor = engine_.currentCursorOverlay();
+    const std::optional<CursorOverlay> cursor = cursorNow();
     beginSelection(SelectionSession::Mode::window, std::nullopt,
-                   [this, cursor](const SelectionSession::Outcome &outcome) {
+                   [this, cursor, landed](const SelectionSession::Outcome &outcome) {
                        switch (outcome.kind) {
                        case SelectionSession::Outcome::Kind::cancelled:
+                           land(landed, Landing::Kind::cancelled);
                            return;
                        case SelectionSession::Outcome::Kind::area:
                            lastAreaRect_ = outcome.rect;
-                           snapRect(outcome.rect);
+                           snapRect(outcome.rect, landed);
                            return;
                        case SelectionSession::Outcome::Kind::window:
-                           break;
+                           snapWindow(outcome.window, cursor, landed);
+                           return;
                        }
-                       const CaptureWindow window = outcome.window;
-                       coordinatorLater(settleMs, [this, window, cursor] {
-                           QElapsedTimer clock;
-                           clock.start();
-                           try {
-                               CapturedImage capture = engine_.captureWindow(window, cursor);
-                               recordCapture("window", true, std::nullopt, clock.elapsed());
-                               handle(capture);
-                           } catch (const std::exception &e) {
-                               DebugLog::log(std::string("capture: window capture failed — ") +
-                                             e.what());
-                               CaptureFlowHooks::showToast(
-                                   LE(QStringLiteral("ウィンドウのキャプチャに失敗しました")), 2.0);
-                               recordCapture("window", false, "capture_failed", std::nullopt);
-                           }
-                       });
                    });
 }
 
-void CaptureCoordinator::handle(const CapturedImage &capture) {
-    PostCapturePipeline::run(capture, PostCapturePipeline::Environment::live());
+void CaptureCoordinator::captureWindowNow(const CaptureWindow &window, Landed landed) {
+    if (busy()) {
+        land(landed, Landing::Kind::refused);
+        return;
+    }
+    snapWindow(window, cursorNow(), std::move(landed));
+}
+
+std::optional<CursorOverlay> CaptureCoordinator::cursorNow() {
+    if (!Settings::shared().bool_(SettingsKeys::showCursorInScreenshots))
+        return std::nullopt;
+    return engine_.currentCursorOverlay();
+}
+
+void CaptureCoordinator::snapWindow(const CaptureWindow &window,
+                                    const std::optional<CursorOverlay> &cursor, Landed landed) {
+    coordinatorLater(settleMs, [this, window, cursor, landed] {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            CapturedImage capture = engine_.captureWindow(window, cursor);
+            recordCapture("window", true, std::nullopt, clock.elapsed());
+            handle(capture, landed);
+        } catch (const std::exception &e) {
+            DebugLog::log(std::string("capture: window capture failed — ") + e.what());
+            CaptureFlowHooks::showToast(LE(QStringLiteral("ウィンドウのキャプチャに失敗しました")),
+                                        2.0);
+            recordCapture("window", false, "capture_failed", std::nullopt);
+            land(landed, Landing::Kind::failed);
+        }
+    });
+}
+
+void CaptureCoordinator::handle(const CapturedImage &capture, const Landed &landed) {
+    const PostCapturePipeline::Result result =
+        PostCapturePipeline::run(capture, PostCapturePipeline::Environment::live());
+    const QSize size = capture.cgImage.size();
+    if (result.capture.sourceURL)
+        land(landed, Landing::Kind::saved, result.capture.sourceURL, size);
+    else
+        land(landed, Landing::Kind::unsaved, std::nullopt, size);
 }
 
 void CaptureCoordinator::recordCapture(const std::string &kind, bool ok,

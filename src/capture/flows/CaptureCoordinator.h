@@ -4,6 +4,7 @@
 #include "capture/flows/SelectionSession.h"
 
 #include <QRectF>
+#include <QSize>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,12 +42,30 @@ public:
     static constexpr int settleMs = 150;
     static constexpr int fullscreenSettleMs = 200;
 
+    // How a capture that its caller waits for ended: saved into the library (the file and the
+    // capture's pixel size), captured but not saved, cancelled in the overlay, failed, or
+    // refused because a selection is open or a recording runs. Told once, on the main thread.
+    struct Landing {
+        enum class Kind { saved, unsaved, cancelled, failed, refused };
+        Kind kind = Kind::cancelled;
+        std::optional<std::filesystem::path> file;
+        QSize pixelSize;
+    };
+    using Landed = std::function<void(const Landing &)>;
+    // The size of the blank canvas opened, or none when the dialog was cancelled or no canvas
+    // could be made.
+    using CanvasOpened = std::function<void(std::optional<QSize>)>;
+
     static CaptureCoordinator &shared();
 
-    void captureArea();
+    // `landed`, when given, is told how the capture ended; a request that cannot start now is
+    // told so at once.
+    void captureArea(Landed landed = {});
     void capturePreviousArea();
     void captureFullscreen();
-    void captureWindow();
+    void captureWindow(Landed landed = {});
+    // Captures one window without the overlay (a scripted window capture).
+    void captureWindowNow(const CaptureWindow &window, Landed landed = {});
     void captureWithTimer();
     // Recognises the text of a selected area and copies it; nothing is saved.
     void captureOCR();
@@ -55,8 +74,9 @@ public:
 
     // Documents that do not come from the screen; none of them runs the pipeline. The dialog and
     // the open panel do not block: these return at once too.
-    void newBlankCanvas();
-    void newBlankCanvasSized(long long width, long long height);
+    void newBlankCanvas(CanvasOpened opened = {});
+    // The size of the canvas opened; none when no bitmap of that size could be made.
+    std::optional<QSize> newBlankCanvasSized(long long width, long long height);
     void openFile();
     void openFile(const std::filesystem::path &url);
     void openFromClipboard();
@@ -68,9 +88,9 @@ public:
                         std::optional<SelectionSession::FrozenBackground> frozen,
                         std::function<void(const SelectionSession::Outcome &)> handler);
     // Waits, captures the screen-space rectangle and runs the pipeline (or reports the failure).
-    void snapRect(const QRectF &screenRect);
+    void snapRect(const QRectF &screenRect, Landed landed = {});
     // The post-capture pipeline.
-    void handle(const CapturedImage &capture);
+    void handle(const CapturedImage &capture, const Landed &landed = {});
     void recordCapture(const std::string &kind, bool ok, const std::optional<std::string> &reason,
                        std::optional<long long> ms);
 
@@ -88,8 +108,18 @@ public:
 
 private:
     CaptureCoordinator();
-    void captureAreaFrozen();
-    void cropFrozen(const QRectF &screenRect, const CapturedImage &photograph, QScreen *screen);
+    void captureAreaFrozen(Landed landed = {});
+    void cropFrozen(const QRectF &screenRect, const CapturedImage &photograph, QScreen *screen,
+                    const Landed &landed = {});
+    void snapWindow(const CaptureWindow &window, const std::optional<CursorOverlay> &cursor,
+                    Landed landed);
+    // Tells `landed` (when given) how a capture ended.
+    static void land(const Landed &landed, Landing::Kind kind,
+                     std::optional<std::filesystem::path> file = std::nullopt, QSize size = {});
+    // The pointer overlay when the settings draw the pointer into window captures.
+    std::optional<CursorOverlay> cursorNow();
+    // A selecting flow cannot start while a selection is open or a recording runs.
+    bool busy() const;
     void runCountdown(int secondsLeft, const QRectF &screenRect);
     void recognizeArea(const QRectF &screenRect);
     void deliverRecognizedText(const QString &text);

@@ -30,29 +30,31 @@ std::string openerExtension(const std::filesystem::path &url) {
 
 } // namespace
 
-void CaptureCoordinator::newBlankCanvas() {
-    NewCanvasDialog::present([this](std::optional<NewCanvasDialog::Result> result) {
-        if (!result)
-            return;
-        if (result->video) {
+void CaptureCoordinator::newBlankCanvas(CanvasOpened opened) {
+    NewCanvasDialog::present([this, opened](std::optional<NewCanvasDialog::Result> result) {
+        std::optional<QSize> size;
+        if (result && result->video) {
             // The video segment stays disabled until blank video canvases exist.
             DebugLog::log("import: blank video canvases are not available");
-            return;
+        } else if (result) {
+            size = newBlankCanvasSized(result->width, result->height);
         }
-        newBlankCanvasSized(result->width, result->height);
+        if (opened)
+            opened(size);
     });
 }
 
-void CaptureCoordinator::newBlankCanvasSized(long long width, long long height) {
+std::optional<QSize> CaptureCoordinator::newBlankCanvasSized(long long width, long long height) {
     const int w = NewCanvasValues::side(width), h = NewCanvasValues::side(height);
     QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) {
         DebugLog::log("import: no bitmap for a blank " + std::to_string(w) + "x" +
                       std::to_string(h) + " canvas");
-        return;
+        return std::nullopt;
     }
     canvas.fill(Qt::transparent);
     openerPresent(CapturedImage(canvas, QSizeF(w, h), true));
+    return QSize(w, h);
 }
 
 void CaptureCoordinator::openFile() {

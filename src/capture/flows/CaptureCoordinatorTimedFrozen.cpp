@@ -17,7 +17,7 @@
 
 namespace pictavo {
 
-void CaptureCoordinator::captureAreaFrozen() {
+void CaptureCoordinator::captureAreaFrozen(Landed landed) {
     std::optional<std::pair<CapturedImage, QScreen *>> photograph;
     try {
         photograph = engine_.captureDisplayUnderMouseWithScreen();
@@ -27,22 +27,25 @@ void CaptureCoordinator::captureAreaFrozen() {
     if (!photograph || !photograph->second || photograph->first.cgImage.isNull()) {
         CaptureFlowHooks::showToast(LE(QStringLiteral("画面のフリーズに失敗しました")), 2.0);
         recordCapture("area", false, "freeze_failed", std::nullopt);
+        land(landed, Landing::Kind::failed);
         return;
     }
     const CapturedImage picture = photograph->first;
     QScreen *screen = photograph->second;
     beginSelection(SelectionSession::Mode::area,
                    SelectionSession::FrozenBackground{picture.cgImage, screen},
-                   [this, picture, screen](const SelectionSession::Outcome &outcome) {
-                       if (outcome.kind != SelectionSession::Outcome::Kind::area)
+                   [this, picture, screen, landed](const SelectionSession::Outcome &outcome) {
+                       if (outcome.kind != SelectionSession::Outcome::Kind::area) {
+                           land(landed, Landing::Kind::cancelled);
                            return;
+                       }
                        lastAreaRect_ = outcome.rect;
-                       cropFrozen(outcome.rect, picture, screen);
+                       cropFrozen(outcome.rect, picture, screen, landed);
                    });
 }
 
 void CaptureCoordinator::cropFrozen(const QRectF &screenRect, const CapturedImage &photograph,
-                                    QScreen *screen) {
+                                    QScreen *screen, const Landed &landed) {
     QElapsedTimer clock;
     clock.start();
     const QRectF displayRect = ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight());
@@ -52,10 +55,11 @@ void CaptureCoordinator::cropFrozen(const QRectF &screenRect, const CapturedImag
     if (cut.isNull()) {
         CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
         recordCapture("area", false, "crop_failed", std::nullopt);
+        land(landed, Landing::Kind::failed);
         return;
     }
     recordCapture("area", true, std::nullopt, clock.elapsed());
-    handle(CapturedImage(std::move(cut), screenRect.size()));
+    handle(CapturedImage(std::move(cut), screenRect.size()), landed);
 }
 
 void CaptureCoordinator::captureWithTimer() {

@@ -10,15 +10,19 @@ namespace {
 // Catalogue order is the order `manifest` lists; suggestions sort by name instead.
 const std::vector<CommandEntry> catalogue{
     {"ping", ""},
-    {"captureArea", "Start an area capture of the screen"},
+    {"captureArea",
+     "Start an area capture of the screen. Without arguments the selection overlay opens; x, y,"
+     " w, h (X screen points from the top-left, all four) capture that rectangle without it."
+     " Replies once the capture has landed: path (the saved file), width and height in pixels;"
+     " cancelled:true when the selection was cancelled"},
     {"openTest",
      "Open a new editor window on a generated test image of w x h pixels (w, h integers,"
      " default 900 x 600; values below 1 become 1; a number with a fraction counts as"
      " absent). Replies ok:true"},
     {"newBlankCanvas",
-     "Present the new-canvas dialog (same as the menu item; the user picks the size)."
-     " Replies ok:true at once. For a blank canvas of a given size without a dialog use"
-     " newBlankSized"},
+     "Present the new-canvas dialog (same as the menu item; the user picks the size) and reply"
+     " when it closes: width and height of the canvas opened, or cancelled:true. With w and h"
+     " (pixels, 1..16384; below 16 becomes 16) the canvas opens without the dialog"},
     {"selText", ""},
     {"textBoxMode", ""},
     {"setCorner",
@@ -375,7 +379,7 @@ const std::vector<CommandEntry> catalogue{
      " count (annotations afterwards)"},
     {"zoom", "Zoom the canvas (factor, default 1.0). Replies ok:true"},
     {"fitState", "How the canvas fits the window (the fit state of the current editor). Probe"},
-    {"newBlank", "Present the new-canvas dialog (same as newBlankCanvas). Replies ok:true at once"},
+    {"newBlank", "The same as newBlankCanvas: the new-canvas dialog, or w and h without it"},
     {"newBlankSized", "Create a blank canvas of a given size without a dialog (w,h)"},
     {"configAnno",
      "Configure annotations directly (index or indices=[...], plus any annotation"
@@ -410,6 +414,10 @@ const std::vector<CommandEntry> catalogue{
     {"setCanvasSize", "Fix the canvas size (w, h in points; each optional). Replies ok:true"},
     {"toggleSidebar", "Show or hide the editor's sidebar. Replies ok:true"},
     {"toggleInspector", "Show or hide the editor's inspector. Replies ok:true"},
+    {"sidebarMode",
+     "Show the cloud library (cloud:true) or the local capture history (cloud:false, the"
+     " default; a non-boolean counts as false) in the editor's sidebar. Replies ok:true;"
+     " \"no editor\" without an editor"},
     {"close", "Close the current editor window as its close button does. A window that owns a "
               "terminal session is kept (replies kept:true with a note); use newWindow:true "
               "elsewhere for a separate editor"},

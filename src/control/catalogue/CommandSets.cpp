@@ -12,11 +12,13 @@ bool member(const std::array<std::string_view, N> &set, std::string_view cmd) {
     return std::find(set.begin(), set.end(), cmd) != set.end();
 }
 
-constexpr std::array<std::string_view, 16> asyncCmds{
-    "addHTML",       "addHTMLAnimation", "updateHTML",      "htmlToNative",
-    "transcribe",    "sceneCuts",        "colorSample",     "motionTrace",
-    "generateImage", "openVideo",        "blankVideo",      "videoSaveProject",
-    "setMatting",    "removeObjectBg",   "downloadMatting", "audioAnalyze"};
+// The last four answer when the capture has landed or the new-canvas dialog has closed, which
+// may take as long as a person takes to choose.
+constexpr std::array<std::string_view, 20> asyncCmds{
+    "addHTML",      "addHTMLAnimation", "updateHTML",    "htmlToNative",   "transcribe",
+    "sceneCuts",    "colorSample",      "motionTrace",   "generateImage",  "openVideo",
+    "blankVideo",   "videoSaveProject", "setMatting",    "removeObjectBg", "downloadMatting",
+    "audioAnalyze", "captureArea",      "captureWindow", "newBlankCanvas", "newBlank"};
 
 constexpr std::array<std::string_view, 23> selectionSetterCmds{
     "textBoxMode",     "setCorner",          "align",          "setOpacity",

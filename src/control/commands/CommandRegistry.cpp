@@ -401,12 +401,6 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},
         {"selectKeyframe", "video editing"},
-        // Document commands whose owners have not landed: the capture overlay and the cloud
-        // library.
-        {"captureArea", "the capture overlay"},
-        {"captureWindow", "the capture overlay"},
-        {"newBlankCanvas", "the capture overlay"},
-        {"newBlank", "the capture overlay"},
     };
     return overrides;
 }

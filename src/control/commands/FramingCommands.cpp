@@ -103,8 +103,7 @@ json setBgRotation(CanvasView &view, const json &r) {
 json bgCrop(CanvasView &view, const json &r) {
     const auto fraction = [&](const char *key) { return A::number(r, key, 0); };
     if (A::boolean(r, "tool", false)) {
-        // Leaving the card-crop tool keeps only a left crop.
-        view.setBgCrop(0, 0, fraction("left"), 0);
+        view.cardCropExit(fraction("left"));
     } else {
         view.setBgCrop(fraction("top"), fraction("bottom"), fraction("left"), fraction("right"));
         if (A::boolean(r, "commit", false))

@@ -187,9 +187,11 @@ TEST_F(CoordinatorFlows, CancellingLeavesNoTraceAndKeepsThePreviousArea) {
     events.clear();
     calls.clear();
 
-    for (auto start : {&CaptureCoordinator::captureArea, &CaptureCoordinator::captureWindow,
-                       &CaptureCoordinator::captureWithTimer}) {
-        (coordinator().*start)();
+    const std::function<void()> starts[] = {[] { coordinator().captureArea(); },
+                                            [] { coordinator().captureWindow(); },
+                                            [] { coordinator().captureWithTimer(); }};
+    for (const auto &start : starts) {
+        start();
         endSelection(SelectionSession::Outcome::cancelled());
     }
     QTest::qWait(CaptureCoordinator::settleMs + 100);
@@ -341,4 +343,41 @@ TEST_F(CoordinatorFlows, SaveIntoAReadOnlyFolderWithEveryStepOffEndsInTheCard) {
     EXPECT_TRUE(toasts.empty());
     Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
     Settings::shared().setBool(SettingsKeys::copyAfterCapture.key, true);
+}
+
+// A caller that waits for its capture hears once how it ended: the saved file, a cancelled
+// selection, a failed capture, or a refusal while a selection is open or a recording runs.
+TEST_F(CoordinatorFlows, AWaitingCallerIsToldOnceHowTheCaptureEnded) {
+    using Kind = CaptureCoordinator::Landing::Kind;
+    std::vector<CaptureCoordinator::Landing> told;
+    const auto listen = [&told](const CaptureCoordinator::Landing &l) { told.push_back(l); };
+
+    coordinator().captureArea(listen);
+    coordinator().captureWindow(listen); // the selection is open: refused at once
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, Kind::refused);
+    endSelection(SelectionSession::Outcome::area(QRectF(3, 4, 50, 20)));
+    FLOWS_WAIT(told.size() == 2u, 5000);
+    EXPECT_EQ(told[1].kind, Kind::saved);
+    ASSERT_TRUE(told[1].file);
+    EXPECT_EQ(told[1].file, cards.at(0).sourceURL);
+    EXPECT_EQ(told[1].pixelSize, QSize(50, 20));
+
+    coordinator().captureWindow(listen);
+    endSelection(SelectionSession::Outcome::cancelled());
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2].kind, Kind::cancelled);
+
+    engineFails = true;
+    coordinator().snapRect(QRectF(0, 0, 10, 10), listen);
+    FLOWS_WAIT(told.size() == 4u, 5000);
+    EXPECT_EQ(told[3].kind, Kind::failed);
+    EXPECT_FALSE(told[3].file);
+
+    recording = true;
+    coordinator().captureArea(listen);
+    ASSERT_EQ(told.size(), 5u);
+    EXPECT_EQ(told[4].kind, Kind::refused);
+    QTest::qWait(CaptureCoordinator::settleMs + 100);
+    EXPECT_EQ(told.size(), 5u) << "each caller is told once";
 }

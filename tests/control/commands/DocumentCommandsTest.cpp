@@ -1,4 +1,6 @@
 #include "DispatcherFixture.h"
+#include "control/catalogue/CommandSets.h"
+#include "control/commands/CommandRegistry.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -90,8 +92,12 @@ TEST_F(DocumentCommandsTest, CloseKeepsATerminalWindowAndExportsNeedAPath) {
     for (const char *cmd : {"export", "exportEditable", "screenshot"})
         EXPECT_EQ(send({{"cmd", cmd}}), (json{{"ok", false}, {"error", "bad args"}})) << cmd;
     EXPECT_EQ(send({{"cmd", "export"}, {"path", "/tmp/x.png"}}), (json{{"ok", false}}));
-    for (const char *cmd : {"captureArea", "captureWindow", "newBlankCanvas"})
-        EXPECT_EQ(send({{"cmd", cmd}})["code"], "not_available") << cmd;
+    // The captures and the new canvas are no longer marked missing: the asynchronous frame
+    // runs them and answers when they end.
+    for (const char *cmd : {"captureArea", "captureWindow", "newBlankCanvas", "newBlank"}) {
+        EXPECT_TRUE(CommandRegistry::runs(cmd)) << cmd;
+        EXPECT_TRUE(CommandSets::isAsync(cmd)) << cmd;
+    }
 }
 
 } // namespace

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The capture and blank-canvas commands over the program's real control server, on an X server.
+
+Each capture is checked against ImageMagick's own grab of the same pixels (`import`): the file a
+captureArea or captureWindow reply names must hold exactly those pixels. A blank canvas opens at
+the size asked and sizes outside 1..16384 are refused; a save into a folder that does not exist
+fails without creating it.
+
+Usage: capture_commands.py PICTAVO    (needs DISPLAY, xterm, xdotool and ImageMagick)
+Exits 0 when every case holds, else prints what went wrong and exits 1."""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = sys.argv[1]
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what)
+    if not cond:
+        failures.append(what)
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class Client:
+    def __init__(self, port):
+        deadline = time.time() + 20
+        while True:
+            try:
+                self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    raise
+                time.sleep(0.2)
+        self.buf = b""
+
+    def send(self, request):
+        self.sock.sendall((json.dumps(request) + "\n").encode())
+
+    def reply(self, timeout=30):
+        self.sock.settimeout(timeout)
+        while b"\n" not in self.buf:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("connection closed")
+            self.buf += chunk
+        line, self.buf = self.buf.split(b"\n", 1)
+        return json.loads(line)
+
+    def call(self, request, timeout=30):
+        self.send(request)
+        return self.reply(timeout)
+
+
+def differing_pixels(a, b):
+    """Pixels that differ between two images of one size (ImageMagick's AE); -1 when the sizes
+    differ or a file cannot be read."""
+    r = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+    try:
+        return int(float(r.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1
+
+
+def size_of(path):
+    r = subprocess.run(["identify", "-format", "%wx%h", path], capture_output=True, text=True)
+    return r.stdout.strip()
+
+
+def main():
+    home = tempfile.mkdtemp(prefix="pictavo-capcmd-")
+    os.makedirs(os.path.join(home, "Desktop"))
+    config = os.path.join(home, ".config", "com.zantrel.Pictavo")
+    os.makedirs(config)
+    # No sound, no clipboard copy and no welcome window over the xterm.
+    with open(os.path.join(config, "defaults.json"), "w") as f:
+        json.dump({"playSounds": False, "copyAfterCapture": False, "onboardingCompleted": True}, f)
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME")}
+    port = free_port()
+    env.update(HOME=home, QT_QPA_PLATFORM="xcb", PICTAVO_CONTROL_PORT=str(port),
+               PICTAVO_CONTROL_AUTH="off")
+    procs = []
+    try:
+        # A window with still, varied pixels: coloured text on a coloured ground, no cursor blink.
+        term = subprocess.Popen(
+            ["xterm", "-T", "capterm", "-geometry", "40x8+400+300", "-bg", "#203040", "-fg",
+             "#f0e060", "-e", "sh", "-c", "printf 'capture me 0123456789\\n#%%&*@ ABCdef'; "
+             "exec sleep 300"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        procs.append(term)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "^capterm$"], capture_output=True, text=True, timeout=20)
+        window = int(found.stdout.split()[0])
+        out = open(os.path.join(home, "out.log"), "w")
+        app = subprocess.Popen([PROGRAM], env=env, stdout=out, stderr=subprocess.STDOUT)
+        procs.append(app)
+        c = Client(port)
+        check(c.call({"cmd": "ping"}, 30) == {"ok": True}, "the server answers")
+        time.sleep(1.5)  # the first windows of the start settle
+
+        # An area given as X gives it: the saved file holds what import grabs there.
+        area = {"x": 410, "y": 310, "w": 180, "h": 60}
+        ref = os.path.join(home, "ref-area.png")
+        subprocess.run(["import", "-window", "root", "-crop", "180x60+410+310", "+repage", ref],
+                       check=True)
+        r = c.call({"cmd": "captureArea", **area})
+        check(r.get("ok") is True and os.path.isfile(r.get("path", "")),
+              f"captureArea with a rectangle replies with the saved file: {r}")
+        if r.get("path"):
+            check(os.path.dirname(r["path"]) == os.path.join(home, "Desktop"),
+                  "the capture is saved in the save folder")
+            check((r.get("width"), r.get("height")) == (180, 60), "the reply gives its pixel size")
+            n = differing_pixels(ref, r["path"])
+            check(n == 0, f"the area's pixels equal import's ({n} differ)")
+            if n and os.environ.get("PICTAVO_KEEP"):
+                shutil.copy(ref, os.environ["PICTAVO_KEEP"] + "/ref-area.png")
+                shutil.copy(r["path"], os.environ["PICTAVO_KEEP"] + "/got-area.png")
+                subprocess.run(["import", "-window", "root", os.environ["PICTAVO_KEEP"] +
+                                "/screen.png"])
+
+        # A window by its X id: the file holds what import grabs of that window.
+        ref = os.path.join(home, "ref-window.png")
+        subprocess.run(["import", "-window", str(window), ref], check=True)
+        r = c.call({"cmd": "captureWindow", "windowId": window})
+        check(r.get("ok") is True and os.path.isfile(r.get("path", "")),
+              f"captureWindow of the xterm replies with the saved file: {r}")
+        if r.get("path"):
+            check(size_of(r["path"]) == size_of(ref), f"the window's size: {size_of(r['path'])}")
+            n = differing_pixels(ref, r["path"])
+            check(n == 0, f"the window's pixels equal import's ({n} differ)")
+            if n and os.environ.get("PICTAVO_KEEP"):
+                shutil.copy(ref, os.environ["PICTAVO_KEEP"] + "/ref-window.png")
+                shutil.copy(r["path"], os.environ["PICTAVO_KEEP"] + "/got-window.png")
+                subprocess.run(["import", "-window", "root", os.environ["PICTAVO_KEEP"] +
+                                "/screen.png"])
+        check(c.call({"cmd": "captureWindow", "windowId": 1}) ==
+              {"ok": False, "error": "window not found"}, "an id no window has is refused")
+
+        refusals = [
+            ({"cmd": "captureArea", "x": 10, "y": 10}, "bad args"),
+            ({"cmd": "captureArea", "x": 0, "y": 0, "w": 0, "h": 10}, "bad args"),
+            ({"cmd": "captureWindow", "windowId": "x"}, "bad args"),
+            ({"cmd": "newBlankCanvas", "w": 0, "h": 300},
+             "w: expected a number within 1..16384 (got 0)"),
+            ({"cmd": "newBlank", "w": 400, "h": 100000},
+             "h: expected a number within 1..16384 (got 100000)"),
+            ({"cmd": "newBlankCanvas", "w": 400}, "bad args"),
+        ]
+        editors = c.call({"cmd": "editorCount"})["count"]
+        for request, error in refusals:
+            r = c.call(request)
+            check(r == {"ok": False, "error": error}, f"{request} is refused: {r}")
+        check(c.call({"cmd": "editorCount"})["count"] == editors, "a refusal opens no editor")
+
+        # A canvas of the size asked, without the dialog.
+        r = c.call({"cmd": "newBlankCanvas", "w": 320, "h": 200})
+        check(r == {"ok": True, "width": 320, "height": 200}, f"newBlankCanvas 320x200: {r}")
+        info = c.call({"cmd": "currentFile"})
+        check((info.get("pixelW"), info.get("pixelH")) == (320, 200),
+              f"the editor shows a 320x200 canvas: {info}")
+
+        # A save into a folder that is not there fails and makes no folder.
+        missing = os.path.join(home, "no-such-folder")
+        r = c.call({"cmd": "export", "path": os.path.join(missing, "out.png")})
+        check(r.get("ok") is False, f"an export into a missing folder fails: {r}")
+        check(not os.path.exists(missing), "the missing folder is not created")
+        r = c.call({"cmd": "export", "path": os.path.join(home, "out.png")})
+        check(r.get("ok") is True and os.path.isfile(os.path.join(home, "out.png")),
+              f"an export into an existing folder is written: {r}")
+
+        # The overlay: Escape cancels, and the reply says so once it is gone.
+        c.send({"cmd": "captureArea"})
+        time.sleep(1.5)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        r = c.reply(20)
+        check(r == {"ok": True, "cancelled": True}, f"a cancelled selection: {r}")
+    finally:
+        for p in reversed(procs):
+            p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        if failures:
+            print(open(os.path.join(home, "out.log")).read()[-4000:])
+        shutil.rmtree(home, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
