@@ -236,6 +236,7 @@ TEST(SettingsWindowX, TheHUDTabRetunesTheDetectorAndSwitchesTheHoldTrigger) {
     HUDModifierTap::shared().stop();
 }
 
+#include "kit/settings/SettingsPills.h"
 #include "platform/KeyNames.h"
 #include "settings/blocks/KeyChips.h"
 
@@ -283,6 +284,11 @@ TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
                     texts << cap->text();
                 else if (auto *chips = dynamic_cast<KeyComboChips *>(c))
                     texts << chips->parts();
+                // A drop-down wide enough for its title: nothing cut off ("Automatisch (A…").
+                if (auto *pill = dynamic_cast<SettingsPulldownPill *>(c)) {
+                    EXPECT_GE(pill->width(), pill->sizeHint().width())
+                        << code << " " << tab << ": " << pill->text().toStdString();
+                }
             }
             for (const QString &t : texts) {
                 for (QChar g : macGlyphs)

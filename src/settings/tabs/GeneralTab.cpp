@@ -95,8 +95,11 @@ GeneralTab::GeneralTab(QWidget *parent) : SettingsPage(14, parent) {
                 Settings::shared().defaults().string("languageCode").value_or(""));
         },
         [](const QString &code) { chooseLanguage(code); }, this);
-    language->setFixedSize(200, 28);
-    addRefresher([language] { language->refresh(); });
+    fitDropdown(language, 200);
+    addRefresher([language] {
+        language->refresh();
+        fitDropdown(language, 200);
+    });
     first->addRow(new SettingsRow(text("general.language"), {}, language));
     first->addRow(new SettingsRow(
         text("general.launchAtLogin"), {},
