@@ -10,7 +10,8 @@
 namespace pictavo {
 
 // One global shortcut: a virtual key code and modifier-flag bits (shift 0x20000, control
-// 0x40000, option 0x80000, command 0x100000). Stored as {"keyCode": .., "modifiers": ..}.
+// 0x40000, option 0x80000, command 0x100000). Stored as {"keyCode": .., "modifiers": ..}. Keys
+// outside the virtual key codes (Print, Pause ...) have private codes (KeyNames).
 struct KeyCombo {
     std::uint16_t keyCode = 0;
     std::uint64_t modifiers = 0;
@@ -30,14 +31,15 @@ struct KeyCombo {
     // Absent when the value is not an object with two non-negative integers in range.
     static std::optional<KeyCombo> fromJson(const nlohmann::json &j);
 
-    // The modifier symbols (⌃ ⌥ ⇧ ⌘, in this order) then the key name: "⌃⇧⌘F5".
+    // The combination as the desktop names the keys the grab waits for, modifiers in the order
+    // Super, Ctrl, Alt, Shift, then the key: command with shift and key code 96 is "Ctrl+Shift+F5"
+    // (KeyNames::label).
     QString display() const;
-    // The same, one element per modifier symbol and the key name last (for key chips).
+    // The same, one element per modifier and the key name last (for key chips).
     QStringList displayParts() const;
 
-    // A key's display name: the fixed name of a special key (arrows, Return, F1 to F19 ...),
-    // else the character the current keyboard layout types on it, upper-cased, else "Key" and
-    // the code ("Key10").
+    // A key's display name (KeyNames::keyName): "F5", "Print", "Space", or the capital the
+    // current layout types on it.
     static QString keyName(std::uint16_t keyCode);
 };
 

@@ -17,7 +17,7 @@ struct KeyNamesRow {
     std::uint8_t evdev;
 };
 
-constexpr std::array<KeyNamesRow, 110> kKeyNamesTable{{
+constexpr std::array<KeyNamesRow, 114> kKeyNamesTable{{
     // Letters, digits and punctuation of the main block.
     {0, 30},
     {1, 31},
@@ -133,7 +133,49 @@ constexpr std::array<KeyNamesRow, 110> kKeyNamesTable{{
     {124, 106},
     {125, 108},
     {126, 103},
+    // Keys with private codes (see KeyNames.h).
+    {printKey, 99},
+    {scrollLockKey, 70},
+    {pauseKey, 119},
+    {menuKey, 127},
 }};
+
+// Names of keys that type nothing, or whose symbol is not what they type, as Linux desktops
+// name them; the arrows keep their symbols. F20 is named here because the layouts give its key
+// the microphone-mute symbol.
+struct KeyNamesFixedName {
+    std::uint16_t code;
+    const char *name;
+};
+constexpr KeyNamesFixedName kKeyNamesFixedNames[] = {
+    {36, "Return"},      {48, "Tab"},         {49, "Space"},
+    {51, "Backspace"},   {53, "Esc"},         {117, "Delete"},
+    {123, "←"},          {124, "→"},          {125, "↓"},
+    {126, "↑"},          {115, "Home"},       {119, "End"},
+    {116, "Page Up"},    {121, "Page Down"},  {114, "Insert"},
+    {71, "Num Lock"},    {76, "Enter"},       {122, "F1"},
+    {120, "F2"},         {99, "F3"},          {118, "F4"},
+    {96, "F5"},          {97, "F6"},          {98, "F7"},
+    {100, "F8"},         {101, "F9"},         {109, "F10"},
+    {103, "F11"},        {111, "F12"},        {105, "F13"},
+    {107, "F14"},        {113, "F15"},        {106, "F16"},
+    {64, "F17"},         {79, "F18"},         {80, "F19"},
+    {90, "F20"},         {printKey, "Print"}, {scrollLockKey, "Scroll Lock"},
+    {pauseKey, "Pause"}, {menuKey, "Menu"}};
+
+// The four modifiers: the stored flag, the X modifier the grab of that flag uses, and the name
+// of that X modifier's key, in the order labels list them.
+struct KeyNamesModifier {
+    std::uint64_t flag;
+    std::uint16_t xMask;
+    const char *name;
+};
+constexpr KeyNamesModifier kKeyNamesModifiers[] = {
+    {0x40000, XCB_MOD_MASK_4, "Super"},
+    {0x100000, XCB_MOD_MASK_CONTROL, "Ctrl"},
+    {0x80000, XCB_MOD_MASK_1, "Alt"},
+    {0x20000, XCB_MOD_MASK_SHIFT, "Shift"},
+};
 
 constexpr std::uint8_t kEvdevOffset = 8;
 
@@ -191,27 +233,17 @@ std::optional<std::uint16_t> keyCode(std::uint8_t xKeyCode) {
 
 std::uint16_t xModifiers(std::uint64_t flags) {
     std::uint16_t m = 0;
-    if (flags & 0x20000)
-        m |= XCB_MOD_MASK_SHIFT;
-    if (flags & 0x40000)
-        m |= XCB_MOD_MASK_4;
-    if (flags & 0x80000)
-        m |= XCB_MOD_MASK_1;
-    if (flags & 0x100000)
-        m |= XCB_MOD_MASK_CONTROL;
+    for (const KeyNamesModifier &mod : kKeyNamesModifiers)
+        if (flags & mod.flag)
+            m |= mod.xMask;
     return m;
 }
 
 std::uint64_t flags(std::uint16_t xState) {
     std::uint64_t f = 0;
-    if (xState & XCB_MOD_MASK_SHIFT)
-        f |= 0x20000;
-    if (xState & XCB_MOD_MASK_4)
-        f |= 0x40000;
-    if (xState & XCB_MOD_MASK_1)
-        f |= 0x80000;
-    if (xState & XCB_MOD_MASK_CONTROL)
-        f |= 0x100000;
+    for (const KeyNamesModifier &mod : kKeyNamesModifiers)
+        if (xState & mod.xMask)
+            f |= mod.flag;
     return f;
 }
 
@@ -244,6 +276,53 @@ std::optional<std::string> character(std::uint16_t code) {
     if (n <= 1)
         return std::nullopt;
     return std::string(buf, static_cast<std::size_t>(n - 1));
+}
+
+std::string keyName(std::uint16_t code) {
+    for (const KeyNamesFixedName &row : kKeyNamesFixedNames)
+        if (row.code == code)
+            return row.name;
+    const auto sym = keysym(code);
+    if (sym) {
+        const std::uint32_t cp = xkb_keysym_to_utf32(*sym);
+        char buf[64] = {};
+        if (cp >= 0x20 && cp != 0x7f) {
+            // The capital the key types with Shift on most layouts: "A", not "a".
+            if (xkb_keysym_to_utf8(xkb_keysym_to_upper(*sym), buf, sizeof buf) > 1)
+                return buf;
+        } else if (xkb_keysym_get_name(*sym, buf, sizeof buf) > 0) {
+            std::string name = buf; // "F20", "XF86AudioPlay"
+            for (char &c : name)
+                if (c == '_')
+                    c = ' ';
+            return name;
+        }
+    }
+    return "Key" + std::to_string(code);
+}
+
+std::vector<std::string> modifierNames(std::uint64_t flags) {
+    std::vector<std::string> names;
+    for (const KeyNamesModifier &mod : kKeyNamesModifiers)
+        if (flags & mod.flag)
+            names.emplace_back(mod.name);
+    return names;
+}
+
+std::vector<std::string> labelParts(std::uint16_t keyCode, std::uint64_t flags) {
+    std::vector<std::string> parts = modifierNames(flags);
+    parts.push_back(keyName(keyCode));
+    return parts;
+}
+
+std::string label(std::uint16_t keyCode, std::uint64_t flags) {
+    std::string text;
+    for (const std::string &part : labelParts(keyCode, flags)) {
+        if (!text.empty())
+            text += '+';
+        text += part;
+    }
+    return text;
 }
 
 } // namespace pictavo::KeyNames

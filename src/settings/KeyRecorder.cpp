@@ -29,7 +29,6 @@ bool recorderIgnoresKey(int qtKey) {
     case Qt::Key_Hyper_R:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
         return true;
     default:
         return false;

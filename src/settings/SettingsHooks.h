@@ -12,8 +12,6 @@ class CloudAccount;
 // Where the settings window reaches the application shell above it. The application installs
 // these at start-up; a hook left empty is skipped with a diagnostic line.
 struct SettingsHooks {
-    // Re-applies the Dock-icon policy after "showInDock" changed (no visible effect on X11).
-    std::function<void()> applyActivationPolicy;
     // Starts or stops the Control Center watcher after "ccShowHUD" changed.
     std::function<void()> updateCCWatcherEnabled;
     // Deletes the queued usage events (the improve switch turned off).

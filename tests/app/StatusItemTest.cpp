@@ -79,14 +79,14 @@ TEST_F(StatusItemTest, TheMenuListsTheItemsInJapaneseAndFollowsTheLanguage) {
     EXPECT_EQ(separators, 7);
     EXPECT_EQ(titles.front(), "エディタを開く");
     EXPECT_EQ(titles[1], "範囲をキャプチャ");
-    EXPECT_EQ(titles.back(), "終了");
+    EXPECT_EQ(titles.back(), "終了\tCtrl+Q"); // with its own keys
     item->action(Command::captureWindow)->trigger();
     EXPECT_EQ(performed, std::vector<Command>{Command::captureWindow});
 
     L10n::shared().setLanguage(AppLanguage::en);
     QCoreApplication::processEvents();
     EXPECT_EQ(item->action(Command::openEditor)->text().toStdString(), "Open Editor");
-    EXPECT_EQ(item->action(Command::quit)->text().toStdString(), "Quit");
+    EXPECT_EQ(item->action(Command::quit)->text().toStdString(), "Quit\tCtrl+Q");
 }
 
 TEST_F(StatusItemTest, HistoryShowsTheEightNewestWithThumbnailsOrSaysItIsEmpty) {
@@ -184,12 +184,13 @@ TEST_F(StatusItemTest, ShortcutsFollowTheStoredMapAtEachChange) {
                  {"blankCanvas", {keyN, KeyCombo::controlFlag}}};
     NotificationCenter::shared().post(HotKeyCenter::changedNotification);
     EXPECT_EQ(shortcutOf(Command::captureArea), "");
-    EXPECT_EQ(shortcutOf(Command::captureWindow), "Ctrl+Shift+A");
-    EXPECT_EQ(shortcutOf(Command::toggleRecord), "Super+Shift+R");
-    EXPECT_EQ(shortcutOf(Command::newBlankCanvas), "Ctrl+N");
+    // Named as grabbed: the stored control is Super, the stored command Ctrl.
+    EXPECT_EQ(shortcutOf(Command::captureWindow), "Super+Shift+A");
+    EXPECT_EQ(shortcutOf(Command::toggleRecord), "Ctrl+Shift+R");
+    EXPECT_EQ(shortcutOf(Command::newBlankCanvas), "Super+N");
 
     shortcuts.erase("toggleRecord");
-    EXPECT_EQ(shortcutOf(Command::toggleRecord), "Super+Shift+R") << "until the notification";
+    EXPECT_EQ(shortcutOf(Command::toggleRecord), "Ctrl+Shift+R") << "until the notification";
     NotificationCenter::shared().post(HotKeyCenter::changedNotification);
     EXPECT_EQ(shortcutOf(Command::toggleRecord), "");
 
@@ -197,7 +198,7 @@ TEST_F(StatusItemTest, ShortcutsFollowTheStoredMapAtEachChange) {
     shortcuts.clear();
     NotificationCenter::shared().post(HotKeyCenter::changedNotification);
     EXPECT_EQ(shortcutOf(Command::captureWindow), "");
-    EXPECT_EQ(shortcutOf(Command::newBlankCanvas), "Ctrl+N");
+    EXPECT_EQ(shortcutOf(Command::newBlankCanvas), "Super+N");
 }
 
 TEST_F(StatusItemTest, AnEditorOnDoubleClickAndTheMenuOnlyAfterASingleOne) {

@@ -108,5 +108,42 @@ TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
     tray.waitForFinished(2000);
 }
 
+// The menu shows Quit's own keys, Ctrl+Q, and pressing them while it is open quits; Super+Q, the
+// chord the old label named, does nothing.
+TEST(StatusItemX11, CtrlQInTheOpenMenuQuits) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    L10n::shared().setLanguage(AppLanguage::en);
+    std::vector<StatusMenuModel::Command> performed;
+    StatusItem::Hooks hooks;
+    hooks.perform = [&](StatusMenuModel::Command c) { performed.push_back(c); };
+    hooks.recentCaptures = [](int) { return std::vector<std::filesystem::path>(); };
+    hooks.isRecording = [] { return false; };
+    hooks.shortcuts = [] { return std::map<std::string, KeyCombo>(); };
+    StatusItem item(hooks);
+    QAction *quit = item.action(StatusMenuModel::Command::quit);
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(quit->text().endsWith(QStringLiteral("\tCtrl+Q")) ||
+                quit->shortcut().toString() == "Ctrl+Q")
+        << quit->text().toStdString();
+
+    for (const char *keys : {"super+q", "q", "ctrl+q"}) {
+        item.popMenu();
+        ASSERT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, 1000));
+        waitInTray(200);
+        xdotool({"key", keys});
+        waitInTray(300);
+        if (std::string(keys) != "ctrl+q") {
+            EXPECT_TRUE(performed.empty()) << keys;
+            item.menu()->hide();
+            waitInTray(100);
+        }
+    }
+    EXPECT_EQ(performed, std::vector<StatusMenuModel::Command>{StatusMenuModel::Command::quit});
+    EXPECT_FALSE(item.menu()->isVisible());
+}
+
 } // namespace
 } // namespace pictavo

@@ -61,8 +61,10 @@ TEST(StatusMenuModelTest, ShortcutTextShowsOnlyOneCharacterKeys) {
         const char *text;
     };
     const Case cases[] = {
-        {KeyCombo{keyA, KeyCombo::controlFlag | KeyCombo::shiftFlag}, "Ctrl+Shift+A"},
-        {KeyCombo{keyA, KeyCombo::commandFlag | KeyCombo::shiftFlag}, "Super+Shift+A"},
+        // The stored command is grabbed as Ctrl, the stored control as Super.
+        {KeyCombo{keyA, KeyCombo::commandFlag | KeyCombo::shiftFlag}, "Ctrl+Shift+A"},
+        {KeyCombo{keyA, KeyCombo::controlFlag | KeyCombo::shiftFlag}, "Super+Shift+A"},
+        {KeyCombo{keyA, KeyCombo::controlFlag | KeyCombo::commandFlag}, "Super+Ctrl+A"},
         {KeyCombo{keyA, KeyCombo::optionFlag}, "Alt+A"},
         {KeyCombo{keyF5, KeyCombo::controlFlag | KeyCombo::optionFlag}, ""},
         {KeyCombo{keySpace, KeyCombo::controlFlag}, ""},
@@ -70,6 +72,28 @@ TEST(StatusMenuModelTest, ShortcutTextShowsOnlyOneCharacterKeys) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(StatusMenuModel::shortcutText(c.combo).toStdString(), c.text);
+}
+
+TEST(StatusMenuModelTest, QuitAndSettingsAnswerTheirOwnKeys) {
+    using C = StatusMenuModel::Command;
+    const struct {
+        KeyCombo pressed;
+        std::optional<C> command;
+    } cases[] = {
+        {{12, KeyCombo::commandFlag}, C::quit},                            // Ctrl+Q
+        {{43, KeyCombo::commandFlag}, C::settings},                        // Ctrl+,
+        {{12, 0}, std::nullopt},                                           // Q alone
+        {{12, KeyCombo::controlFlag}, std::nullopt},                       // Super+Q
+        {{12, KeyCombo::commandFlag | KeyCombo::shiftFlag}, std::nullopt}, // Ctrl+Shift+Q
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatusMenuModel::commandForKeys(c.pressed), c.command)
+            << c.pressed.display().toStdString();
+    for (const auto &e : StatusMenuModel::entries())
+        if (!e.separator && e.command == C::quit) {
+            ASSERT_TRUE(e.fixedKeys);
+            EXPECT_EQ(e.fixedKeys->display(), QStringLiteral("Ctrl+Q"));
+        }
 }
 
 TEST(StatusMenuModelTest, ThumbnailsAre32HighAndBetween20And56Wide) {

@@ -370,7 +370,7 @@ TEST_F(UiDriversEditor, StoredShortcutFiresItsActionFromTheKeyboard) {
                     {"keyCode", 111},
                     {"modifiers", 0x100000 | 0x20000}}),
               (json{{"ok", true}}));
-    ASSERT_EQ(send({{"cmd", "shortcutDump"}})["assigned"]["captureArea"], "⇧⌘F12");
+    ASSERT_EQ(send({{"cmd", "shortcutDump"}})["assigned"]["captureArea"], "Ctrl+Shift+F12");
     press("ctrl+shift+F12");
     EXPECT_TRUE(test::eventuallyTrue([&] { return fired.size() == 1; }, 5000));
     press("ctrl+shift+F11");

@@ -7,23 +7,27 @@
 
 using namespace pictavo;
 
-TEST(KeyCombo, DisplayOrdersModifiersControlOptionShiftCommand) {
+// Labels name the keys the grab waits for: command is Ctrl, control is Super, option is Alt.
+TEST(KeyCombo, DisplayNamesTheLinuxKeysSuperCtrlAltShift) {
     const struct {
         std::uint64_t mods;
         std::uint16_t key;
         const char *display;
     } cases[] = {
-        {0x40000 | 0x20000 | 0x100000, 96, "⌃⇧⌘F5"},
-        {0x1E0000, 122, "⌃⌥⇧⌘F1"},
-        {0x120000, 96, "⇧⌘F5"},
-        {0x80000, 49, "⌥Space"},
-        {0, 90, "Key90"},                 // F20 types no character on the layout
-        {0x100000 | 0x1000000, 36, "⌘⏎"}, // other bits draw nothing
+        {0x40000 | 0x20000 | 0x100000, 96, "Super+Ctrl+Shift+F5"},
+        {0x1E0000, 122, "Super+Ctrl+Alt+Shift+F1"},
+        {0x120000, 96, "Ctrl+Shift+F5"},
+        {0x120000, 19, "Ctrl+Shift+2"},
+        {0x80000, 49, "Alt+Space"},
+        {0, 90, "F20"},
+        {0x100000 | 0x1000000, 36, "Ctrl+Return"}, // other bits draw nothing
+        {0x20000, 0x1063, "Shift+Print"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(KeyCombo({c.key, c.mods}).display(), QString::fromUtf8(c.display)) << c.display;
     const QStringList parts = KeyCombo{122, 0x1E0000}.displayParts();
-    EXPECT_EQ(parts, (QStringList{"⌃", "⌥", "⇧", "⌘", "F1"}));
+    EXPECT_EQ(parts, (QStringList{"Super", "Ctrl", "Alt", "Shift", "F1"}));
+    EXPECT_EQ(KeyCombo({19, 0x120000}).displayParts(), (QStringList{"Ctrl", "Shift", "2"}));
     EXPECT_EQ(KeyCombo({0, 0}).displayParts(), QStringList{"A"});
 }
 
@@ -32,19 +36,19 @@ TEST(KeyCombo, KeyNamesSpecialKeysLayoutCharactersAndFallback) {
         std::uint16_t code;
         const char *name;
     } cases[] = {{49, "Space"},
-                 {36, "⏎"},
-                 {48, "⇥"},
-                 {51, "⌫"},
-                 {53, "⎋"},
-                 {117, "⌦"},
+                 {36, "Return"},
+                 {48, "Tab"},
+                 {51, "Backspace"},
+                 {53, "Esc"},
+                 {117, "Delete"},
                  {123, "←"},
                  {126, "↑"},
-                 {115, "↖"},
-                 {121, "⇟"},
+                 {115, "Home"},
+                 {121, "Page Down"},
                  {122, "F1"},
                  {80, "F19"},
-                 {71, "Clear"},
-                 {76, "⌤"},
+                 {76, "Enter"},
+                 {0x1063, "Print"},
                  // Through the (US) layout, upper-cased.
                  {0, "A"},
                  {6, "Z"},
@@ -53,9 +57,8 @@ TEST(KeyCombo, KeyNamesSpecialKeysLayoutCharactersAndFallback) {
                  {27, "-"},
                  {41, ";"},
                  {50, "`"},
-                 {90, "Key90"},
-                 // No character on the key, or no key at all.
-                 {55, "Key55"},
+                 {90, "F20"},
+                 // No key at all.
                  {52, "Key52"},
                  {200, "Key200"},
                  {65535, "Key65535"}};
@@ -63,10 +66,18 @@ TEST(KeyCombo, KeyNamesSpecialKeysLayoutCharactersAndFallback) {
         EXPECT_EQ(KeyCombo::keyName(c.code), QString::fromUtf8(c.name)) << c.code;
 }
 
+TEST(KeyCombo, PrivateKeyCodesSurviveTheStoredForm) {
+    const KeyCombo print{0x1063, 0x20000};
+    const auto back = KeyCombo::fromJson(print.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, print);
+    EXPECT_EQ(back->display(), QStringLiteral("Shift+Print"));
+}
+
 TEST(KeyCombo, FunctionKeyCodesAreTheTwentyFunctionKeys) {
     const std::set<std::uint16_t> codes(KeyCombo::fKeyCodes.begin(), KeyCombo::fKeyCodes.end());
     EXPECT_EQ(codes.size(), 20u);
-    for (std::size_t i = 0; i + 1 < KeyCombo::fKeyCodes.size(); ++i) // F20 has no fixed name
+    for (std::size_t i = 0; i < KeyCombo::fKeyCodes.size(); ++i)
         EXPECT_EQ(KeyCombo::keyName(KeyCombo::fKeyCodes[i]), QStringLiteral("F%1").arg(i + 1));
     EXPECT_EQ(codes.count(36), 0u);
 }

@@ -91,3 +91,43 @@ TEST(HotKeyCenterX, ShortcutsFireFromTheKeyboardWhateverTheLocks) {
     EXPECT_EQ(center.debugRegisteredCount(), 0);
     EXPECT_EQ(hotKeyType(rec, {"key", "ctrl+shift+F5"}, 0), Calls{});
 }
+
+// What a label says is the chord that fires: for every set of modifiers, typing the label of
+// the stored combination (Ctrl+Shift+2 as ctrl+shift+2) runs the action, and so does the
+// Print key, which Linux desktops use for captures.
+TEST(HotKeyCenterX, TypingTheLabelFiresTheAction) {
+    std::string why;
+    if (!hotKeyXReady(&why))
+        GTEST_SKIP() << why;
+    test::HotKeyEffectsRecorder rec;
+    HotKeyCenter &center = HotKeyCenter::shared();
+    const std::uint64_t bits[] = {KeyCombo::shiftFlag, KeyCombo::controlFlag, KeyCombo::optionFlag,
+                                  KeyCombo::commandFlag};
+    std::vector<KeyCombo> combos;
+    for (int set = 0; set < 16; ++set) {
+        std::uint64_t flags = 0;
+        for (int b = 0; b < 4; ++b)
+            if (set & (1 << b))
+                flags |= bits[b];
+        combos.push_back({19, flags}); // the key 2
+    }
+    combos.push_back({KeyNames::printKey, 0});
+    combos.push_back({KeyNames::printKey, KeyCombo::shiftFlag});
+    combos.push_back(
+        {96, KeyCombo::controlFlag | KeyCombo::optionFlag}); // Super+Alt+F5 (Ctrl+Alt+F5
+    // is the server's own: it switches consoles)
+    using Calls = std::vector<std::string>;
+    for (const KeyCombo &combo : combos) {
+        Settings::shared().setShortcuts({{"captureArea", combo}});
+        center.applyAll();
+        ASSERT_EQ(center.debugRegisteredCount(), 1) << combo.display().toStdString();
+        // xdotool spells the modifiers in lower case and the key as its keysym.
+        QStringList parts = combo.display().split('+');
+        for (int i = 0; i + 1 < parts.size(); ++i)
+            parts[i] = parts[i].toLower();
+        EXPECT_EQ(hotKeyType(rec, {"key", parts.join('+')}, 1), Calls{"captureArea"})
+            << combo.display().toStdString();
+    }
+    Settings::shared().setShortcuts({});
+    center.applyAll();
+}

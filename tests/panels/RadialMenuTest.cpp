@@ -165,7 +165,7 @@ TEST(RadialMenu, EveryTileNamesItsActionAndShowsItsShortcut) {
     const std::vector<std::string> expected{
         "captureArea",      "captureWindow",   "captureFullscreen",    "scrollCapture",
         "captureWithTimer", "toggleRecording", "toggleRecording(gif)", "captureOCR"};
-    EXPECT_EQ(tiles[0]->shortcutLabel()->text(), QStringLiteral("⇧⌘F5"));
+    EXPECT_EQ(tiles[0]->shortcutLabel()->text(), QStringLiteral("Ctrl+Shift+F5"));
     for (std::size_t i = 1; i < tiles.size(); ++i)
         EXPECT_TRUE(tiles[i]->shortcutLabel()->text().isEmpty()) << i;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -200,7 +200,7 @@ TEST(RadialMenu, ShortcutChangesRebuildOnlyAClosedHUD) {
     NotificationCenter::shared().post(HotKeyCenter::changedNotification);
     EXPECT_EQ(f.menu.hud(), nullptr);
     f.menu.show(f.centre(), false);
-    EXPECT_EQ(f.menu.hud()->tiles()[0]->shortcutLabel()->text(), QStringLiteral("⇧⌘F5"));
+    EXPECT_EQ(f.menu.hud()->tiles()[0]->shortcutLabel()->text(), QStringLiteral("Ctrl+Shift+F5"));
 }
 
 TEST(RadialMenu, TheStopTileShowsTheElapsedRecordingTime) {

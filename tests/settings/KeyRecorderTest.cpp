@@ -1,6 +1,7 @@
 #include "settings/KeyRecorder.h"
 
 #include "SettingsTestSupport.h"
+#include "platform/KeyNames.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,19 @@ TEST_F(KeyRecorderTest, PressesWhileRecording) {
         {"Ctrl+Escape cancels", 53, 0x100000, std::nullopt, false, 0},
         {"Caps Lock with Ctrl+K keeps Ctrl", 40, 0x100000 | 0x10000, KeyCombo{40, 0x100000}, false,
          0},
+        // The usual capture keys of Linux desktops.
+        {"Print alone", KeyNames::printKey, 0, KeyCombo{KeyNames::printKey, 0}, false, 0},
+        {"Shift+Print", KeyNames::printKey, 0x20000, KeyCombo{KeyNames::printKey, 0x20000}, false,
+         0},
+        {"Ctrl+Print", KeyNames::printKey, 0x100000, KeyCombo{KeyNames::printKey, 0x100000}, false,
+         0},
+        {"Shift+F5", 96, 0x20000, KeyCombo{96, 0x20000}, false, 0},
+        {"Pause alone", KeyNames::pauseKey, 0, KeyCombo{KeyNames::pauseKey, 0}, false, 0},
+        {"Scroll Lock alone", KeyNames::scrollLockKey, 0, KeyCombo{KeyNames::scrollLockKey, 0},
+         false, 0},
+        {"bare Insert refused", 114, 0, std::nullopt, true, 1},
+        {"bare Menu refused", KeyNames::menuKey, 0, std::nullopt, true, 1},
+        {"Alt+Menu", KeyNames::menuKey, 0x80000, KeyCombo{KeyNames::menuKey, 0x80000}, false, 0},
     };
     for (const auto &c : cases) {
         test::settingsResetDefaults();

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "foundation/Toast.h"
 #include "foundation/ToastPanel.h"
+#include "platform/KeyNames.h"
 #include "settings/KeyRecorder.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
@@ -142,6 +143,50 @@ TEST(KeyRecorderX, RecordsFromTheKeyboard) {
     QTimer::singleShot(600, [] { test::settingsRun("xdotool", {"key", "Escape"}); });
     tab->clearAll();
     EXPECT_EQ(Settings::shared().shortcuts(), before);
+    SettingsWindow::shared().window()->close();
+    test::settingsResetDefaults();
+    HotKeyCenter::shared().applyAll();
+}
+
+// Print, Shift+Print and Ctrl+Print, the capture keys of Linux desktops, are recorded from the
+// keyboard, shown with the names the desktop gives them, and then fire system-wide.
+TEST(KeyRecorderX, ThePrintKeyIsRecordedAndFires) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    test::settingsResetDefaults();
+    test::SettingsActionsSeen seen;
+    HotKeyCenter::shared().applyAll();
+    ShortcutsTab *tab = recorderShortcutsShown();
+    ASSERT_TRUE(tab);
+    int beeps = 0;
+    tab->recorder().beep = [&] { ++beeps; };
+    const struct {
+        ShortcutAction action;
+        const char *keys;
+        std::uint64_t flags;
+        const char *chips;
+        const char *fired;
+    } cases[] = {
+        {ShortcutAction::captureArea, "Print", 0, "Print", "captureArea"},
+        {ShortcutAction::captureWindow, "shift+Print", 0x20000, "Shift Print", "captureWindow"},
+        {ShortcutAction::captureOCR, "ctrl+Print", 0x100000, "Ctrl Print", "captureOCR"},
+    };
+    for (const auto &c : cases) {
+        recorderClick(tab, c.action);
+        ASSERT_EQ(tab->recorder().recording(), c.action) << c.keys;
+        recorderKeys({c.keys});
+        EXPECT_EQ(recorderStored(c.action), (KeyCombo{KeyNames::printKey, c.flags})) << c.keys;
+        EXPECT_FALSE(tab->recorder().recording()) << c.keys;
+        EXPECT_EQ(tab->trailingState(c.action), c.chips) << c.keys;
+    }
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(HotKeyCenter::shared().debugRegisteredCount(), 3);
+    for (const auto &c : cases) {
+        seen.calls.clear();
+        recorderKeys({c.keys});
+        EXPECT_EQ(seen.calls, (std::vector<std::string>{c.fired})) << c.keys;
+    }
     SettingsWindow::shared().window()->close();
     test::settingsResetDefaults();
     HotKeyCenter::shared().applyAll();

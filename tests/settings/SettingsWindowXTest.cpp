@@ -235,3 +235,80 @@ TEST(SettingsWindowX, TheHUDTabRetunesTheDetectorAndSwitchesTheHoldTrigger) {
     }
     HUDModifierTap::shared().stop();
 }
+
+#include "kit/settings/SettingsPills.h"
+#include "platform/KeyNames.h"
+#include "settings/blocks/KeyChips.h"
+
+// In every interface language, every tab names keys as Linux does (no ⌘ ⇧ ⌥ ⌃), a stored
+// Ctrl+Shift+2 shows as its chord, the hold trigger's row names the keys it waits for, and no
+// row offers a Dock or Control Center that the desktop does not have.
+TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    test::settingsResetDefaults();
+    Settings::shared().setShortcuts({{"captureArea", {19, 0x120000}}});
+    QDir().mkpath(QStringLiteral("/tmp/pictavo-settings-shots"));
+    SettingsWindow &w = settingsShown();
+    const QString macGlyphs = QString::fromUtf8("⌘⇧⌥⌃");
+    QStringList triggerNames;
+    for (const std::string &n : KeyNames::modifierNames(HUDModifierTap::trigger))
+        triggerNames << QString::fromStdString(n);
+    ASSERT_EQ(triggerNames, (QStringList{"Ctrl", "Shift"}));
+    for (AppLanguage lang : AppLanguages::allCases) {
+        L10n::shared().setLanguage(lang);
+        test::settingsSpin(60);
+        const std::string code(AppLanguages::rawValue(lang));
+        bool sawTrigger = false;
+        for (int i = 0; i < 11; ++i) {
+            w.debugSelectTab(i);
+            test::settingsSpin(60);
+            const std::string tab = w.debugSelectedTab();
+            // Pictures of every tab in every language, for review.
+            w.window()->grab().save(
+                QStringLiteral("/tmp/pictavo-settings-shots/%1-%2.png")
+                    .arg(QString::fromStdString(code), QString::fromStdString(tab)));
+            QStringList texts;
+            for (QLabel *l : w.window()->findChildren<QLabel *>())
+                if (l->isVisible())
+                    texts << l->text();
+            for (QAbstractButton *b : w.window()->findChildren<QAbstractButton *>())
+                if (b->isVisible())
+                    texts << b->text();
+            // The caps and chips paint their texts (and have no meta-object of their own).
+            for (QWidget *c : w.window()->findChildren<QWidget *>()) {
+                if (!c->isVisible())
+                    continue;
+                if (auto *cap = dynamic_cast<KeyCap *>(c))
+                    texts << cap->text();
+                else if (auto *chips = dynamic_cast<KeyComboChips *>(c))
+                    texts << chips->parts();
+                // A drop-down wide enough for its title: nothing cut off ("Automatisch (A…").
+                if (auto *pill = dynamic_cast<SettingsPulldownPill *>(c)) {
+                    EXPECT_GE(pill->width(), pill->sizeHint().width())
+                        << code << " " << tab << ": " << pill->text().toStdString();
+                }
+            }
+            for (const QString &t : texts) {
+                for (QChar g : macGlyphs)
+                    EXPECT_FALSE(t.contains(g)) << code << " " << tab << ": " << t.toStdString();
+                EXPECT_FALSE(t.contains("Dock")) << code << " " << tab << ": " << t.toStdString();
+                EXPECT_NE(t, L10n::shared().string("shake.ccHud")) << code << " " << tab;
+            }
+            const QString hold = L10n::shared().string("shake.modTap");
+            if (texts.contains(hold)) {
+                sawTrigger = true;
+                EXPECT_TRUE(hold.contains(triggerNames.join('+'))) << code << hold.toStdString();
+            }
+            if (auto *page = dynamic_cast<ShortcutsTab *>(w.view()->page())) {
+                EXPECT_EQ(page->trailingState(ShortcutAction::captureArea), "Ctrl Shift 2") << code;
+            }
+        }
+        EXPECT_TRUE(sawTrigger) << code;
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
+    test::settingsSpin(50);
+    w.window()->close();
+    test::settingsResetDefaults();
+}

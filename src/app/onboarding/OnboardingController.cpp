@@ -45,33 +45,6 @@ QWidget *onbStack(std::initializer_list<QWidget *> children, int spacing,
 
 } // namespace
 
-QStringList keyComboDisplayParts(std::uint16_t keyCode, std::uint64_t modifiers) {
-    QStringList parts;
-    if (modifiers & 0x40000)
-        parts << QStringLiteral("⌃");
-    if (modifiers & 0x80000)
-        parts << QStringLiteral("⌥");
-    if (modifiers & 0x20000)
-        parts << QStringLiteral("⇧");
-    if (modifiers & 0x100000)
-        parts << QStringLiteral("⌘");
-    // The stored key codes of the letter, digit and common keys.
-    static const std::map<std::uint16_t, const char *> names = {
-        {0, "A"},    {1, "S"},     {2, "D"},     {3, "F"},      {4, "H"},   {5, "G"},   {6, "Z"},
-        {7, "X"},    {8, "C"},     {9, "V"},     {11, "B"},     {12, "Q"},  {13, "W"},  {14, "E"},
-        {15, "R"},   {16, "Y"},    {17, "T"},    {18, "1"},     {19, "2"},  {20, "3"},  {21, "4"},
-        {22, "6"},   {23, "5"},    {25, "9"},    {26, "7"},     {28, "8"},  {29, "0"},  {31, "O"},
-        {32, "U"},   {34, "I"},    {35, "P"},    {37, "L"},     {38, "J"},  {40, "K"},  {45, "N"},
-        {46, "M"},   {36, "↩"},    {48, "⇥"},    {49, "Space"}, {51, "⌫"},  {53, "⎋"},  {122, "F1"},
-        {120, "F2"}, {99, "F3"},   {118, "F4"},  {96, "F5"},    {97, "F6"}, {98, "F7"}, {100, "F8"},
-        {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"},
-    };
-    const auto it = names.find(keyCode);
-    parts << (it != names.end() ? QString::fromUtf8(it->second)
-                                : QStringLiteral("#%1").arg(keyCode));
-    return parts;
-}
-
 OnboardingController::OnboardingController(Defaults &defaults, Hooks hooks)
     : defaults_(defaults), hooks_(std::move(hooks)) {}
 

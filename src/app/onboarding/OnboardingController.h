@@ -54,7 +54,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The key caps of a shortcut: "⌃" "⌥" "⇧" "⌘" for the held modifiers, then the key's name.
-QStringList keyComboDisplayParts(std::uint16_t keyCode, std::uint64_t modifiers);
-
 } // namespace pictavo

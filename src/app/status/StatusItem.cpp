@@ -13,6 +13,7 @@
 #include "panels/DesktopIconHider.h"
 #include "panels/HotKeyCenter.h"
 #include "platform/DebugLog.h"
+#include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenCapture.h"
 #include "settings/SettingsTab.h"
@@ -26,6 +27,7 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QUrl>
@@ -238,10 +240,11 @@ void StatusItem::rebuildMenu() {
         if (*e.icon)
             a->setIcon(QIcon::fromTheme(QString::fromLatin1(e.icon)));
         a->setData(title);
-        if (*e.fixedShortcut)
-            shortcutTexts_[e.command] = QString::fromUtf8(e.fixedShortcut);
+        if (e.fixedKeys)
+            shortcutTexts_[e.command] = e.fixedKeys->display();
         actions[e.command] = a;
     }
+    menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (QAction *d = action(Command::toggleDesktopIcons)) {
             const QString title = L10n::shared().string(
@@ -284,11 +287,32 @@ void StatusItem::perform(Command command) {
     hooks_.perform(command);
 }
 
+bool StatusItem::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != menu_ || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // The items' own keys (Ctrl+Q quits) answer while the menu is open, read as the chord the
+    // label names.
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const auto code = KeyNames::keyCode(static_cast<std::uint8_t>(key->nativeScanCode()));
+    if (!code)
+        return QObject::eventFilter(watched, event);
+    const KeyCombo pressed{*code,
+                           KeyNames::flags(static_cast<std::uint16_t>(key->nativeModifiers()))};
+    const std::optional<Command> command = StatusMenuModel::commandForKeys(pressed);
+    if (!command)
+        return QObject::eventFilter(watched, event);
+    if (QAction *a = action(*command); !a || !a->isEnabled())
+        return true;
+    menu_->hide();
+    perform(*command);
+    return true;
+}
+
 void StatusItem::showItemTitle(QAction *action, Command command) {
     const QString title = action->data().toString();
     const QString keys = shortcutTexts_[command];
     if (!exportedMenu_) {
-        // The menu's shortcut column shows what follows the tab, with the Super key named.
+        // The menu's shortcut column shows what follows the tab: the label of the chord.
         action->setText(keys.isEmpty() ? title : title + QLatin1Char('\t') + keys);
         return;
     }

@@ -77,6 +77,9 @@ public:
     // Fills the history submenu as it does before it opens.
     void fillHistory();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void perform(StatusMenuModel::Command command);
     void updateRecordClock();

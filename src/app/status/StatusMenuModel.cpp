@@ -5,6 +5,10 @@
 
 namespace pictavo::StatusMenuModel {
 
+namespace {
+constexpr std::uint16_t kComma = 43, kQ = 12;
+} // namespace
+
 const std::vector<Entry> &entries() {
     using C = Command;
     static const std::vector<Entry> list{
@@ -34,11 +38,12 @@ const std::vector<Entry> &entries() {
         {false, C::openSaveFolder, "menu.openSaveFolder", "folder", "", false},
         {true},
         // Ctrl+comma opens the settings from every window of the program.
-        {false, C::settings, "menu.settings", "", "", false, "Ctrl+,"},
+        {false, C::settings, "menu.settings", "", "", false,
+         KeyCombo{kComma, KeyCombo::commandFlag}},
         {false, C::guide, "menu.guide", "", "", false},
         {true},
         {false, C::about, "menu.about", "", "", false},
-        {false, C::quit, "menu.quit", "", "", false},
+        {false, C::quit, "menu.quit", "", "", false, KeyCombo{kQ, KeyCombo::commandFlag}},
     };
     return list;
 }
@@ -46,19 +51,16 @@ const std::vector<Entry> &entries() {
 QString shortcutText(const std::optional<KeyCombo> &combo) {
     if (!combo)
         return {};
-    const QString name = KeyCombo::keyName(combo->keyCode);
-    if (name.size() != 1)
+    if (KeyCombo::keyName(combo->keyCode).size() != 1)
         return {};
-    QString text;
-    if (combo->modifiers & KeyCombo::commandFlag)
-        text += QStringLiteral("Super+");
-    if (combo->modifiers & KeyCombo::controlFlag)
-        text += QStringLiteral("Ctrl+");
-    if (combo->modifiers & KeyCombo::optionFlag)
-        text += QStringLiteral("Alt+");
-    if (combo->modifiers & KeyCombo::shiftFlag)
-        text += QStringLiteral("Shift+");
-    return text + name.toUpper();
+    return combo->display();
+}
+
+std::optional<Command> commandForKeys(const KeyCombo &pressed) {
+    for (const Entry &e : entries())
+        if (!e.separator && e.fixedKeys == pressed)
+            return e.command;
+    return std::nullopt;
 }
 
 QSize thumbnailSize(QSize pixels) {

@@ -46,16 +46,21 @@ struct Entry {
     const char *shortcutId = "";
     // Disabled while a recording runs.
     bool captureItem = false;
-    // Keys the item always shows (the program's own, not a global shortcut).
-    const char *fixedShortcut = "";
+    // Keys the item always shows and answers while the menu is open (the program's own, not a
+    // global shortcut).
+    std::optional<KeyCombo> fixedKeys = std::nullopt;
 };
 
 // Twenty items with the separators between their groups.
 const std::vector<Entry> &entries();
 
-// The keys an item shows for a stored shortcut ("Super+Ctrl+Alt+Shift+A"): a key whose name is
-// one character, after the held modifiers; empty for none or for a named key (F5, Space).
+// The keys an item shows for a stored shortcut ("Super+Ctrl+Alt+Shift+A", the label of the
+// chord that fires): only for a key whose name is one character; empty for none or for a named
+// key (F5, Space).
 QString shortcutText(const std::optional<KeyCombo> &combo);
+
+// The item whose own keys (`fixedKeys`) are this press, in the stored form; none for any other.
+std::optional<Command> commandForKeys(const KeyCombo &pressed);
 
 // The history thumbnail's size in points for an image of `pixels`: 32 high, as wide as the
 // aspect asks within 20 to 56.

@@ -126,7 +126,7 @@ constexpr L10nEntry deEntries[] = {
     {"shortcut.clearAllConfirm", "Entfernen"},
     {"shortcut.footer",
      "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht "
-     "mit Linux oder anderen Apps kollidieren. ⎋ bricht ab, ⌫ entfernt."},
+     "mit Linux oder anderen Apps kollidieren. Esc bricht ab, Backspace entfernt."},
     {"shortcut.stolen", "Zuweisung von „%@“ wurde entfernt."},
     {"shot.fileFormat", "Dateiformat"},
     {"shot.includeCursor", "Zeiger in Screenshots einbeziehen"},
@@ -160,9 +160,9 @@ constexpr L10nEntry deEntries[] = {
     {"shake.strictnessSub", "Niedrig = löst leicht aus (mehr Fehlauslösungen) / Hoch = strenger"},
     {"shake.ccHud", "Mit Kontrollzentrum anzeigen"},
     {"shake.ccHudSub", "Zeigt das Menü auch an, wenn das Kontrollzentrum geöffnet wird"},
-    {"shake.modTap", "Bei ⌘⇧ anzeigen"},
+    {"shake.modTap", "Bei Ctrl+Shift anzeigen"},
     {"shake.modTapSub",
-     "Zeigt das Menü, solange ⌘ und ⇧ gedrückt sind, und schließt es beim Loslassen (zum Auswählen "
+     "Zeigt das Menü, solange Ctrl und Shift gedrückt sind, und schließt es beim Loslassen (zum Auswählen "
      "bei gedrückten Tasten klicken); es erscheint nicht, wenn eine weitere Taste folgt"},
     {"mcp.enable", "MCP-Integration aktivieren"},
     {"mcp.enableSub", "Nur localhost (127.0.0.1)"},
@@ -263,7 +263,7 @@ constexpr L10nEntry deEntries[] = {
     {"cheat.group", "Gruppieren / Gruppierung aufheben"},
     {"cheat.reorder", "Nach vorne / nach hinten verschieben"},
     {"cheat.cycle", "Nächstes/vorheriges Objekt auswählen"},
-    {"cheat.nudge", "Auswahl bewegen (⇧ = 10 px)"},
+    {"cheat.nudge", "Auswahl bewegen (Shift = 10 px)"},
     {"cheat.editText", "Textbearbeitung beginnen"},
     {"cheat.finishPen", "Stift oder Bezugslinie abschließen/abbrechen"},
     {"cheat.delete", "Löschen"},

@@ -125,7 +125,7 @@ constexpr L10nEntry enEntries[] = {
     {"shortcut.clearAllBody", "This removes every assigned global shortcut."},
     {"shortcut.clearAllConfirm", "Remove"},
     {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations "
-                        "that don't clash with Linux or other apps. ⎋ cancels, ⌫ removes."},
+                        "that don't clash with Linux or other apps. Esc cancels, Backspace removes."},
     {"shortcut.stolen", "Removed the assignment of “%@”."},
     {"shot.fileFormat", "File format"},
     {"shot.includeCursor", "Include cursor in screenshots"},
@@ -159,8 +159,8 @@ constexpr L10nEntry enEntries[] = {
     {"shake.strictnessSub", "Low = triggers easily (more false positives) / High = stricter"},
     {"shake.ccHud", "Show with Control Center"},
     {"shake.ccHudSub", "Also shows the menu when Control Center opens"},
-    {"shake.modTap", "Show on ⌘⇧"},
-    {"shake.modTapSub", "Shows the menu while ⌘ and ⇧ are held and closes on release (click while "
+    {"shake.modTap", "Show on Ctrl+Shift"},
+    {"shake.modTapSub", "Shows the menu while Ctrl and Shift are held and closes on release (click while "
                         "holding to select); it won't appear when another key follows"},
     {"mcp.enable", "Enable MCP integration"},
     {"mcp.enableSub", "localhost (127.0.0.1) only"},
@@ -257,7 +257,7 @@ constexpr L10nEntry enEntries[] = {
     {"cheat.group", "Group / ungroup"},
     {"cheat.reorder", "Bring forward / send backward"},
     {"cheat.cycle", "Select next/previous object"},
-    {"cheat.nudge", "Move selection (⇧ = 10 px)"},
+    {"cheat.nudge", "Move selection (Shift = 10 px)"},
     {"cheat.editText", "Start editing text"},
     {"cheat.finishPen", "Finish/cancel pen or leader line"},
     {"cheat.delete", "Delete"},

@@ -127,7 +127,7 @@ constexpr L10nEntry esEntries[] = {
     {"shortcut.clearAllConfirm", "Eliminar"},
     {"shortcut.footer",
      "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones "
-     "que no choquen con Linux ni con otras apps. ⎋ cancela, ⌫ elimina."},
+     "que no choquen con Linux ni con otras apps. Esc cancela, Backspace elimina."},
     {"shortcut.stolen", "Se ha quitado la asignación de «%@»."},
     {"shot.fileFormat", "Formato de archivo"},
     {"shot.includeCursor", "Incluir el puntero en las capturas"},
@@ -162,9 +162,9 @@ constexpr L10nEntry esEntries[] = {
      "Baja = se activa fácilmente (más falsos positivos) / Alta = más estricta"},
     {"shake.ccHud", "Mostrar con el Centro de control"},
     {"shake.ccHudSub", "También muestra el menú al abrir el Centro de control"},
-    {"shake.modTap", "Mostrar con ⌘⇧"},
+    {"shake.modTap", "Mostrar con Ctrl+Shift"},
     {"shake.modTapSub",
-     "Muestra el menú mientras mantienes pulsadas ⌘ y ⇧ y lo cierra al soltarlas (haz clic sin "
+     "Muestra el menú mientras mantienes pulsadas Ctrl y Shift y lo cierra al soltarlas (haz clic sin "
      "soltarlas para seleccionar); no aparece si pulsas otra tecla a continuación"},
     {"mcp.enable", "Activar integración con MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
@@ -266,7 +266,7 @@ constexpr L10nEntry esEntries[] = {
     {"cheat.group", "Agrupar / desagrupar"},
     {"cheat.reorder", "Traer adelante / enviar atrás"},
     {"cheat.cycle", "Seleccionar el objeto siguiente/anterior"},
-    {"cheat.nudge", "Mover la selección (⇧ = 10 px)"},
+    {"cheat.nudge", "Mover la selección (Shift = 10 px)"},
     {"cheat.editText", "Empezar a editar el texto"},
     {"cheat.finishPen", "Terminar/cancelar el lápiz o la línea de referencia"},
     {"cheat.delete", "Eliminar"},

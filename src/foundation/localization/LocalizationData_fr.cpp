@@ -127,7 +127,7 @@ constexpr L10nEntry frEntries[] = {
     {"shortcut.clearAllConfirm", "Supprimer"},
     {"shortcut.footer", "Les raccourcis fonctionnent dans tout le système tant que l’app est "
                         "ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec "
-                        "Linux ou d’autres apps. ⎋ annule, ⌫ supprime."},
+                        "Linux ou d’autres apps. Esc annule, Backspace supprime."},
     {"shortcut.stolen", "L’attribution de « %@ » a été supprimée."},
     {"shot.fileFormat", "Format de fichier"},
     {"shot.includeCursor", "Inclure le pointeur dans les captures d’écran"},
@@ -162,9 +162,9 @@ constexpr L10nEntry frEntries[] = {
      "Faible = se déclenche facilement (plus de faux positifs) / Élevée = plus stricte"},
     {"shake.ccHud", "Afficher avec le Centre de contrôle"},
     {"shake.ccHudSub", "Affiche aussi le menu à l’ouverture du Centre de contrôle"},
-    {"shake.modTap", "Afficher avec ⌘⇧"},
+    {"shake.modTap", "Afficher avec Ctrl+Shift"},
     {"shake.modTapSub",
-     "Affiche le menu tant que ⌘ et ⇧ sont maintenues et le ferme au relâchement (cliquez en les "
+     "Affiche le menu tant que Ctrl et Shift sont maintenues et le ferme au relâchement (cliquez en les "
      "maintenant pour choisir) ; il n’apparaît pas si une autre touche suit"},
     {"mcp.enable", "Activer l’intégration MCP"},
     {"mcp.enableSub", "localhost (127.0.0.1) uniquement"},
@@ -268,7 +268,7 @@ constexpr L10nEntry frEntries[] = {
     {"cheat.group", "Grouper / dissocier"},
     {"cheat.reorder", "Avancer / reculer d’un plan"},
     {"cheat.cycle", "Sélectionner l’objet suivant/précédent"},
-    {"cheat.nudge", "Déplacer la sélection (⇧ = 10 px)"},
+    {"cheat.nudge", "Déplacer la sélection (Shift = 10 px)"},
     {"cheat.editText", "Commencer à modifier le texte"},
     {"cheat.finishPen", "Terminer/annuler le stylo ou la ligne de repère"},
     {"cheat.delete", "Supprimer"},

@@ -127,7 +127,7 @@ constexpr L10nEntry itEntries[] = {
     {"shortcut.clearAllConfirm", "Rimuovi"},
     {"shortcut.footer",
      "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
-     "combinazioni che non siano in conflitto con Linux o con altre app. ⎋ annulla, ⌫ rimuove."},
+     "combinazioni che non siano in conflitto con Linux o con altre app. Esc annulla, Backspace rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
     {"shot.fileFormat", "Formato file"},
     {"shot.includeCursor", "Includi il cursore negli screenshot"},
@@ -162,9 +162,9 @@ constexpr L10nEntry itEntries[] = {
      "Bassa = si attiva facilmente (più falsi positivi) / Alta = più rigorosa"},
     {"shake.ccHud", "Mostra con Centro di Controllo"},
     {"shake.ccHudSub", "Mostra il menu anche quando si apre Centro di Controllo"},
-    {"shake.modTap", "Mostra con ⌘⇧"},
+    {"shake.modTap", "Mostra con Ctrl+Shift"},
     {"shake.modTapSub",
-     "Mostra il menu mentre tieni premuti ⌘ e ⇧ e lo chiude al rilascio (fai clic tenendo premuto "
+     "Mostra il menu mentre tieni premuti Ctrl e Shift e lo chiude al rilascio (fai clic tenendo premuto "
      "per selezionare); non appare se premi subito un altro tasto"},
     {"mcp.enable", "Attiva l’integrazione MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
@@ -267,7 +267,7 @@ constexpr L10nEntry itEntries[] = {
     {"cheat.group", "Raggruppa / separa"},
     {"cheat.reorder", "Porta avanti / sposta indietro"},
     {"cheat.cycle", "Seleziona oggetto successivo/precedente"},
-    {"cheat.nudge", "Sposta la selezione (⇧ = 10 px)"},
+    {"cheat.nudge", "Sposta la selezione (Shift = 10 px)"},
     {"cheat.editText", "Inizia a modificare il testo"},
     {"cheat.finishPen", "Termina/annulla penna o linea di richiamo"},
     {"cheat.delete", "Elimina"},

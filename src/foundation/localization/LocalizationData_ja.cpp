@@ -126,7 +126,7 @@ constexpr L10nEntry jaEntries[] = {
     {"shortcut.clearAllConfirm", "解除"},
     {"shortcut.footer",
      "ショートカットはアプリの起動中、システム全体で使えます。Linux "
-     "や他のアプリと重ならない組み合わせを選んでください。⎋ でキャンセル、⌫ で削除。"},
+     "や他のアプリと重ならない組み合わせを選んでください。Esc でキャンセル、Backspace で削除。"},
     {"shortcut.stolen", "「%@」の割り当てを解除しました"},
     {"shot.fileFormat", "ファイル形式"},
     {"shot.includeCursor", "スクリーンショットにカーソルを含める"},
@@ -160,8 +160,8 @@ constexpr L10nEntry jaEntries[] = {
     {"shake.strictnessSub", "低 = 反応しやすい (誤検出が増える) / 高 = 厳しめ"},
     {"shake.ccHud", "コントロールセンターと一緒に表示"},
     {"shake.ccHudSub", "コントロールセンターを開いたときにもメニューを表示します"},
-    {"shake.modTap", "⌘⇧ で表示"},
-    {"shake.modTapSub", "⌘ と ⇧ を押している間メニューを表示し、離すと閉じます "
+    {"shake.modTap", "Ctrl+Shift で表示"},
+    {"shake.modTapSub", "Ctrl と Shift を押している間メニューを表示し、離すと閉じます "
                         "(押したままクリックで選択)。続けて別のキーを押したときは表示されません"},
     {"mcp.enable", "MCP 連携を有効化"},
     {"mcp.enableSub", "localhost (127.0.0.1) のみ"},
@@ -258,7 +258,7 @@ constexpr L10nEntry jaEntries[] = {
     {"cheat.group", "グループ化 / 解除"},
     {"cheat.reorder", "前面へ / 背面へ"},
     {"cheat.cycle", "次/前のオブジェクトを選択"},
-    {"cheat.nudge", "選択を移動 (⇧ で 10px)"},
+    {"cheat.nudge", "選択を移動 (Shift で 10px)"},
     {"cheat.editText", "テキスト編集を開始"},
     {"cheat.finishPen", "ペン/引き出し線を確定・取り消し"},
     {"cheat.delete", "削除"},

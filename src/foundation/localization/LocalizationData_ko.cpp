@@ -125,7 +125,7 @@ constexpr L10nEntry koEntries[] = {
     {"shortcut.clearAllBody", "지정된 모든 전역 단축키가 제거됩니다."},
     {"shortcut.clearAllConfirm", "제거"},
     {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. Linux나 다른 앱과 "
-                        "겹치지 않는 조합을 선택하세요. ⎋ 취소, ⌫ 제거."},
+                        "겹치지 않는 조합을 선택하세요. Esc 취소, Backspace 제거."},
     {"shortcut.stolen", "“%@”의 지정을 해제했습니다."},
     {"shot.fileFormat", "파일 형식"},
     {"shot.includeCursor", "스크린샷에 커서 포함"},
@@ -159,8 +159,8 @@ constexpr L10nEntry koEntries[] = {
     {"shake.strictnessSub", "낮음 = 쉽게 반응 (오감지 증가) / 높음 = 더 엄격"},
     {"shake.ccHud", "제어 센터와 함께 보기"},
     {"shake.ccHudSub", "제어 센터를 열 때도 메뉴를 표시합니다"},
-    {"shake.modTap", "⌘⇧로 보기"},
-    {"shake.modTapSub", "⌘와 ⇧를 누르고 있는 동안 메뉴를 표시하고 떼면 닫습니다 (누른 채로 "
+    {"shake.modTap", "Ctrl+Shift로 보기"},
+    {"shake.modTapSub", "Ctrl와 Shift를 누르고 있는 동안 메뉴를 표시하고 떼면 닫습니다 (누른 채로 "
                         "클릭하여 선택). 이어서 다른 키를 누르면 나타나지 않습니다"},
     {"mcp.enable", "MCP 연동 사용"},
     {"mcp.enableSub", "localhost (127.0.0.1) 전용"},
@@ -257,7 +257,7 @@ constexpr L10nEntry koEntries[] = {
     {"cheat.group", "그룹 / 그룹 해제"},
     {"cheat.reorder", "앞으로 가져오기 / 뒤로 보내기"},
     {"cheat.cycle", "다음/이전 객체 선택"},
-    {"cheat.nudge", "선택 항목 이동 (⇧ = 10px)"},
+    {"cheat.nudge", "선택 항목 이동 (Shift = 10px)"},
     {"cheat.editText", "텍스트 편집 시작"},
     {"cheat.finishPen", "펜 또는 지시선 완료/취소"},
     {"cheat.delete", "삭제"},

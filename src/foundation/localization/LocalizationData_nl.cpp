@@ -127,7 +127,7 @@ constexpr L10nEntry nlEntries[] = {
     {"shortcut.clearAllConfirm", "Verwijderen"},
     {"shortcut.footer",
      "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet "
-     "botsen met Linux of andere apps. ⎋ annuleert, ⌫ verwijdert."},
+     "botsen met Linux of andere apps. Esc annuleert, Backspace verwijdert."},
     {"shortcut.stolen", "Toewijzing van ‘%@’ verwijderd."},
     {"shot.fileFormat", "Bestandsformaat"},
     {"shot.includeCursor", "Aanwijzer tonen in schermafbeeldingen"},
@@ -161,9 +161,9 @@ constexpr L10nEntry nlEntries[] = {
     {"shake.strictnessSub", "Laag = reageert snel (meer valse meldingen) / Hoog = strenger"},
     {"shake.ccHud", "Tonen met Bedieningspaneel"},
     {"shake.ccHudSub", "Toont het menu ook wanneer Bedieningspaneel opengaat"},
-    {"shake.modTap", "Tonen bij ⌘⇧"},
+    {"shake.modTap", "Tonen bij Ctrl+Shift"},
     {"shake.modTapSub",
-     "Toont het menu zolang ⌘ en ⇧ ingedrukt zijn en sluit het bij loslaten (klik terwijl je ze "
+     "Toont het menu zolang Ctrl en Shift ingedrukt zijn en sluit het bij loslaten (klik terwijl je ze "
      "vasthoudt om te kiezen); verschijnt niet als er direct een andere toets volgt"},
     {"mcp.enable", "MCP-integratie inschakelen"},
     {"mcp.enableSub", "Alleen localhost (127.0.0.1)"},
@@ -263,7 +263,7 @@ constexpr L10nEntry nlEntries[] = {
     {"cheat.group", "Groeperen / degroeperen"},
     {"cheat.reorder", "Naar voren / naar achteren"},
     {"cheat.cycle", "Volgend/vorig object selecteren"},
-    {"cheat.nudge", "Selectie verplaatsen (⇧ = 10 px)"},
+    {"cheat.nudge", "Selectie verplaatsen (Shift = 10 px)"},
     {"cheat.editText", "Tekst bewerken starten"},
     {"cheat.finishPen", "Pen of verwijslijn voltooien/annuleren"},
     {"cheat.delete", "Verwijderen"},

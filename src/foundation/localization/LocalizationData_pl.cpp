@@ -126,7 +126,7 @@ constexpr L10nEntry plEntries[] = {
     {"shortcut.clearAllConfirm", "Usuń"},
     {"shortcut.footer",
      "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które "
-     "nie kolidują z Linuksem ani innymi aplikacjami. ⎋ anuluje, ⌫ usuwa."},
+     "nie kolidują z Linuksem ani innymi aplikacjami. Esc anuluje, Backspace usuwa."},
     {"shortcut.stolen", "Usunięto przypisanie z akcji „%@”."},
     {"shot.fileFormat", "Format pliku"},
     {"shot.includeCursor", "Uwzględniaj kursor na zrzutach ekranu"},
@@ -161,9 +161,9 @@ constexpr L10nEntry plEntries[] = {
      "Niski = łatwo reaguje (więcej fałszywych alarmów) / Wysoki = bardziej restrykcyjny"},
     {"shake.ccHud", "Pokazuj z Centrum sterowania"},
     {"shake.ccHudSub", "Pokazuje menu także po otwarciu Centrum sterowania"},
-    {"shake.modTap", "Pokazuj po ⌘⇧"},
+    {"shake.modTap", "Pokazuj po Ctrl+Shift"},
     {"shake.modTapSub",
-     "Pokazuje menu, gdy ⌘ i ⇧ są wciśnięte, i zamyka je po puszczeniu (kliknij, trzymając "
+     "Pokazuje menu, gdy Ctrl i Shift są wciśnięte, i zamyka je po puszczeniu (kliknij, trzymając "
      "klawisze, aby wybrać); nie pojawia się, jeśli zaraz potem naciśniesz inny klawisz"},
     {"mcp.enable", "Włącz integrację MCP"},
     {"mcp.enableSub", "Tylko localhost (127.0.0.1)"},
@@ -265,7 +265,7 @@ constexpr L10nEntry plEntries[] = {
     {"cheat.group", "Grupuj / rozgrupuj"},
     {"cheat.reorder", "Przesuń do przodu / do tyłu"},
     {"cheat.cycle", "Zaznacz następny/poprzedni obiekt"},
-    {"cheat.nudge", "Przesuń zaznaczenie (⇧ = 10 px)"},
+    {"cheat.nudge", "Przesuń zaznaczenie (Shift = 10 px)"},
     {"cheat.editText", "Rozpocznij edycję tekstu"},
     {"cheat.finishPen", "Zakończ/anuluj pióro lub linię odniesienia"},
     {"cheat.delete", "Usuń"},

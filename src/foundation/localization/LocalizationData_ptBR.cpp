@@ -127,7 +127,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"shortcut.clearAllConfirm", "Remover"},
     {"shortcut.footer",
      "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações "
-     "que não conflitem com o Linux ou outros apps. ⎋ cancela, ⌫ remove."},
+     "que não conflitem com o Linux ou outros apps. Esc cancela, Backspace remove."},
     {"shortcut.stolen", "A atribuição de “%@” foi removida."},
     {"shot.fileFormat", "Formato de arquivo"},
     {"shot.includeCursor", "Incluir cursor nas capturas de tela"},
@@ -162,9 +162,9 @@ constexpr L10nEntry ptBREntries[] = {
      "Baixo = dispara com facilidade (mais falsos positivos) / Alto = mais rigoroso"},
     {"shake.ccHud", "Mostrar com a Central de Controle"},
     {"shake.ccHudSub", "Também mostra o menu quando a Central de Controle é aberta"},
-    {"shake.modTap", "Mostrar com ⌘⇧"},
+    {"shake.modTap", "Mostrar com Ctrl+Shift"},
     {"shake.modTapSub",
-     "Mostra o menu enquanto ⌘ e ⇧ estão pressionadas e fecha ao soltar (clique sem soltar para "
+     "Mostra o menu enquanto Ctrl e Shift estão pressionadas e fecha ao soltar (clique sem soltar para "
      "selecionar); não aparece se outra tecla for pressionada em seguida"},
     {"mcp.enable", "Ativar integração MCP"},
     {"mcp.enableSub", "Somente localhost (127.0.0.1)"},
@@ -264,7 +264,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"cheat.group", "Agrupar / desagrupar"},
     {"cheat.reorder", "Trazer para frente / enviar para trás"},
     {"cheat.cycle", "Selecionar objeto seguinte/anterior"},
-    {"cheat.nudge", "Mover seleção (⇧ = 10 px)"},
+    {"cheat.nudge", "Mover seleção (Shift = 10 px)"},
     {"cheat.editText", "Começar a editar o texto"},
     {"cheat.finishPen", "Concluir/cancelar caneta ou linha de chamada"},
     {"cheat.delete", "Excluir"},

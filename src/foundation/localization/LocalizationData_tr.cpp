@@ -127,7 +127,7 @@ constexpr L10nEntry trEntries[] = {
     {"shortcut.clearAllConfirm", "Kaldır"},
     {"shortcut.footer",
      "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. Linux veya diğer uygulamalarla "
-     "çakışmayan kombinasyonlar seçin. ⎋ iptal eder, ⌫ kaldırır."},
+     "çakışmayan kombinasyonlar seçin. Esc iptal eder, Backspace kaldırır."},
     {"shortcut.stolen", "“%@” eyleminin ataması kaldırıldı."},
     {"shot.fileFormat", "Dosya biçimi"},
     {"shot.includeCursor", "Ekran görüntülerine imleci dahil et"},
@@ -162,8 +162,8 @@ constexpr L10nEntry trEntries[] = {
      "Düşük = kolay tetiklenir (daha çok yanlış algılama) / Yüksek = daha katı"},
     {"shake.ccHud", "Denetim Merkezi ile göster"},
     {"shake.ccHudSub", "Denetim Merkezi açıldığında da menüyü gösterir"},
-    {"shake.modTap", "⌘⇧ ile göster"},
-    {"shake.modTapSub", "⌘ ve ⇧ basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için "
+    {"shake.modTap", "Ctrl+Shift ile göster"},
+    {"shake.modTapSub", "Ctrl ve Shift basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için "
                         "basılı tutarken tıklayın); ardından başka bir tuşa basılırsa görünmez"},
     {"mcp.enable", "MCP entegrasyonunu etkinleştir"},
     {"mcp.enableSub", "Yalnızca localhost (127.0.0.1)"},
@@ -265,7 +265,7 @@ constexpr L10nEntry trEntries[] = {
     {"cheat.group", "Grupla / grubu çöz"},
     {"cheat.reorder", "Öne getir / arkaya gönder"},
     {"cheat.cycle", "Sonraki/önceki nesneyi seç"},
-    {"cheat.nudge", "Seçimi taşı (⇧ = 10 px)"},
+    {"cheat.nudge", "Seçimi taşı (Shift = 10 px)"},
     {"cheat.editText", "Metni düzenlemeye başla"},
     {"cheat.finishPen", "Kalemi veya açıklama çizgisini bitir/iptal et"},
     {"cheat.delete", "Sil"},

@@ -3,6 +3,7 @@
 #include "kit/settings/SettingsPills.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -40,13 +41,22 @@ public:
     QLineEdit *boundField(std::function<QString()> get, std::function<void(const QString &)> set,
                           int width, const QString &placeholder);
 
+    // Sizes a drop-down 28 high and at least `width` wide, wider where its title needs it (long
+    // titles in some languages), up to a limit that leaves the row's own title its room.
+    static void fitDropdown(SettingsPulldownPill *d, int width) {
+        d->setFixedSize(std::clamp(d->sizeHint().width(), width, std::max(width, 300)), 28);
+    }
+
     template <class T>
     PVDropdown<T> *boundDropdown(std::vector<std::pair<T, QString>> options, std::function<T()> get,
                                  std::function<void(const T &)> set, int width) {
         auto *d =
             new PVDropdown<T>(std::move(options), std::move(get), wrapWrite(std::move(set)), this);
-        d->setFixedSize(width, 28);
-        addRefresher([d] { d->refresh(); });
+        fitDropdown(d, width);
+        addRefresher([d, width] {
+            d->refresh();
+            fitDropdown(d, width);
+        });
         return d;
     }
 

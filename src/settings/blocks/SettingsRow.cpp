@@ -32,7 +32,9 @@ SettingsRow::SettingsRow(const QString &title, const QString &subtitle, QWidget 
     auto *labelBox = new QWidget(this);
     labelBox->setLayout(labels);
     labels->setContentsMargins(0, 0, 0, 0);
-    labelBox->setMinimumWidth(180);
+    // Room for a short title beside the widest control a row holds (a 300-wide drop-down in a
+    // 484-wide card): 16 + 140 + 12 + 300 + 16.
+    labelBox->setMinimumWidth(140);
     labelBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(labelBox, 1);
     if (control) {

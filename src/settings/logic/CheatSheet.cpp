@@ -1,6 +1,8 @@
 #include "settings/logic/CheatSheet.h"
 
+#include "foundation/KeyCombo.h"
 #include "foundation/Localization.h"
+#include "platform/KeyNames.h"
 
 #include <initializer_list>
 
@@ -27,28 +29,25 @@ Section cheatSection(const char *titleId, std::initializer_list<CheatRow> rows) 
 } // namespace
 
 QString linuxKeyCap(const QString &cap) {
-    bool ctrl = false, alt = false, shift = false;
+    // The editor's ⌘ is Ctrl, as for every stored flag; names come from the one table of them.
+    std::uint64_t flags = 0;
     int i = 0;
     for (; i < cap.size(); ++i) {
         const QChar c = cap[i];
         if (c == QChar(0x2318))
-            ctrl = true;
+            flags |= KeyCombo::commandFlag;
         else if (c == QChar(0x2325))
-            alt = true;
+            flags |= KeyCombo::optionFlag;
         else if (c == QChar(0x21E7) && i + 1 < cap.size())
-            shift = true;
+            flags |= KeyCombo::shiftFlag;
         else
             break;
     }
-    if (!ctrl && !alt && !shift)
+    if (!flags)
         return cap;
     QString out;
-    if (ctrl)
-        out += QStringLiteral("Ctrl+");
-    if (alt)
-        out += QStringLiteral("Alt+");
-    if (shift)
-        out += QStringLiteral("Shift+");
+    for (const std::string &name : KeyNames::modifierNames(flags))
+        out += QString::fromStdString(name) + QLatin1Char('+');
     return out + cap.mid(i);
 }
 

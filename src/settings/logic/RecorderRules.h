@@ -13,7 +13,8 @@ inline constexpr std::uint64_t storedMask = 0x1E0000;  // shift, control, option
 enum class Decision { cancel, remove, reject, accept };
 
 // What a key press does while an action records. A key without Ctrl, Alt or Super is taken
-// only when it is a function key: bare Eisu, Kana and the like would become global grabs.
+// only when it is a function key, Print, Pause or Scroll Lock: bare Eisu, Kana and the like
+// would become global grabs.
 Decision decide(std::uint16_t keyCode, std::uint64_t flags);
 // The modifier flags a recorded combination keeps.
 inline std::uint64_t stored(std::uint64_t flags) {

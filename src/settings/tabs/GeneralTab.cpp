@@ -12,7 +12,6 @@
 #include "platform/NotificationCenter.h"
 #include "settings/LanguageChoice.h"
 #include "settings/SettingsBridge.h"
-#include "settings/SettingsHooks.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/blocks/FooterNote.h"
 #include "settings/blocks/SettingsCard.h"
@@ -37,16 +36,6 @@ namespace pictavo {
 namespace {
 
 using SettingsStyle::text;
-
-void generalRunHook(const std::function<void()> &hook, const char *name) {
-    if (hook) {
-        hook();
-        return;
-    }
-    std::string line = "settings: no hook installed for ";
-    line.append(name);
-    DebugLog::log(line);
-}
 
 } // namespace
 
@@ -106,8 +95,11 @@ GeneralTab::GeneralTab(QWidget *parent) : SettingsPage(14, parent) {
                 Settings::shared().defaults().string("languageCode").value_or(""));
         },
         [](const QString &code) { chooseLanguage(code); }, this);
-    language->setFixedSize(200, 28);
-    addRefresher([language] { language->refresh(); });
+    fitDropdown(language, 200);
+    addRefresher([language] {
+        language->refresh();
+        fitDropdown(language, 200);
+    });
     first->addRow(new SettingsRow(text("general.language"), {}, language));
     first->addRow(new SettingsRow(
         text("general.launchAtLogin"), {},
@@ -120,11 +112,8 @@ GeneralTab::GeneralTab(QWidget *parent) : SettingsPage(14, parent) {
                         text("general.loginItemFailed").replace("%@", QString::fromStdString(why)),
                         2.0);
             })));
-    first->addRow(new SettingsRow(
-        LE("Dock に常駐"), LE("Dock アイコンのクリックで編集画面を開きます"),
-        defaultsSwitch("showInDock", false, [](bool) {
-            generalRunHook(SettingsHooks::shared().applyActivationPolicy, "applyActivationPolicy");
-        })));
+    // No "Keep in Dock" row: X11 taskbars list windows, not programs, so the program has no icon
+    // of its own to keep there once its windows are closed.
     first->addRow(
         new SettingsRow(text("general.playSounds"), {}, defaultsSwitch("playSounds", true)));
     first->addRow(new SettingsRow(LE("ターミナルの AI 通知"),

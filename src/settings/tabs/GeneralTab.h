@@ -8,7 +8,7 @@ class QLabel;
 
 namespace pictavo {
 
-// The first tab: language, login, Dock, sounds, terminal notifications; where and under which
+// The first tab: language, login, sounds, terminal notifications; where and under which
 // name captures are saved; what follows a capture.
 class GeneralTab : public SettingsPage {
 public:

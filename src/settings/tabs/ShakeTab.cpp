@@ -3,9 +3,7 @@
 #include "capture/ShakeDetector.h"
 #include "foundation/Settings.h"
 #include "panels/HUDModifierTap.h"
-#include "platform/DebugLog.h"
 #include "settings/SettingsBridge.h"
-#include "settings/SettingsHooks.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
 #include "settings/blocks/SettingsStyle.h"
@@ -23,13 +21,8 @@ ShakeTab::ShakeTab(QWidget *parent) : SettingsPage(14, parent) {
     auto *card = new SettingsCard(this);
     card->addRow(
         new SettingsRow(text("shake.enable"), {}, defaultsSwitch("shakeToOpenMenu", true)));
-    card->addRow(new SettingsRow(text("shake.ccHud"), text("shake.ccHudSub"),
-                                 defaultsSwitch("ccShowHUD", true, [](bool) {
-                                     if (SettingsHooks::shared().updateCCWatcherEnabled)
-                                         SettingsHooks::shared().updateCCWatcherEnabled();
-                                     else
-                                         DebugLog::log("settings: no Control Center watcher hook");
-                                 })));
+    // No "Show with Control Center" row: X11 desktops have no such panel for the watcher to
+    // see, so the switch could never take effect.
     card->addRow(new SettingsRow(text("shake.modTap"), text("shake.modTapSub"),
                                  defaultsSwitch("hudModTap", true, [](bool) {
                                      if (Settings::shared().bool_("hudModTap", true))

@@ -6,6 +6,7 @@
 #include "app/onboarding/OnboardingKitEnv.h"
 #include "app/onboarding/Permissions.h"
 #include "app/onboarding/TesterModeIcon.h"
+#include "foundation/KeyCombo.h"
 #include "foundation/Localization.h"
 #include "foundation/OnboardingCompletion.h"
 #include "foundation/ReportEndpoints.h"
@@ -133,13 +134,14 @@ protected:
     }
     OnboardingController &make() {
         controller = std::make_unique<OnboardingController>(
-            Defaults::standard(), OnboardingController::Hooks{
-                                      [](ShortcutAction a) {
-                                          return a == ShortcutAction::captureArea
-                                                     ? keyComboDisplayParts(21, 0x100000 | 0x20000)
-                                                     : QStringList{};
-                                      },
-                                      [this] { ++queueClears; }, [this] { ++settingsOpened; }});
+            Defaults::standard(),
+            OnboardingController::Hooks{
+                [](ShortcutAction a) {
+                    return a == ShortcutAction::captureArea
+                               ? KeyCombo{21, 0x100000 | 0x20000}.displayParts()
+                               : QStringList{};
+                },
+                [this] { ++queueClears; }, [this] { ++settingsOpened; }});
         controller->onFinished = [this] { ++finished; };
         return *controller;
     }
@@ -363,8 +365,8 @@ TEST(OKKeycap, OneCharacterIsSquareWordsArePadded) {
     EXPECT_EQ(word.sizeHint().width(), std::max(26, int(std::ceil(text + 16))));
     EXPECT_GT(word.sizeHint().width(), 26);
     EXPECT_EQ(word.sizeHint().height(), 24);
-    EXPECT_EQ(keyComboDisplayParts(21, 0x100000 | 0x20000 | 0x40000 | 0x80000),
-              (QStringList{"⌃", "⌥", "⇧", "⌘", "4"}));
+    EXPECT_EQ(KeyCombo({21, 0x100000 | 0x20000 | 0x40000 | 0x80000}).displayParts(),
+              (QStringList{"Super", "Ctrl", "Alt", "Shift", "4"}));
 }
 
 TEST(OKWaitingDots, TheLitDotWalksZeroOneTwo) {
