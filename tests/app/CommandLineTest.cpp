@@ -13,6 +13,7 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         QStringList files;
         QStringList actionWords;
         QString option;
+        QStringList links = {};
     };
     const Case cases[] = {
         {{}, Kind::run, {}, {}, {}},
@@ -34,6 +35,11 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         // After "--" a word is a file whatever it looks like; "-" alone is a file name.
         {{"--", "--help", "-x.png"}, Kind::run, {"--help", "-x.png"}, {}, {}},
         {{"-"}, Kind::run, {"-"}, {}, {}},
+        // The desktop's handler line hands the program's own links over: never a file.
+        {{"pictavo://auth?code=x&state=y"}, Kind::run, {}, {}, {}, {"pictavo://auth?code=x&state=y"}},
+        {{"a.png", "PICTAVO:auth"}, Kind::run, {"a.png"}, {}, {}, {"PICTAVO:auth"}},
+        {{"--", "pictavo:auth"}, Kind::run, {"pictavo:auth"}, {}, {}},
+        {{"file:///tmp/a%20b.png"}, Kind::run, {"/tmp/a b.png"}, {}, {}},
     };
     for (const Case &c : cases) {
         const CommandLine::Request r = CommandLine::parse(c.words);
@@ -42,6 +48,7 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         EXPECT_EQ(r.files, c.files);
         EXPECT_EQ(r.actionWords, c.actionWords);
         EXPECT_EQ(r.option, c.option);
+        EXPECT_EQ(r.links, c.links);
     }
 }
 
@@ -51,4 +58,7 @@ TEST(CommandLine, TextsNameTheProgramItsVersionAndTheOption) {
     EXPECT_TRUE(CommandLine::versionLine().contains(QRegularExpression("^Pictavo \\d+\\.\\d+")));
     EXPECT_EQ(CommandLine::unknownOptionMessage("--bogus").section('\n', 0, 0),
               "pictavo: unknown option '--bogus'");
+    // A sign-in code in the link's query is never printed.
+    EXPECT_EQ(CommandLine::unusedLinkMessage("pictavo://auth?code=secret&state=s"),
+              "pictavo: nothing waits for the link pictavo://auth\n");
 }

@@ -250,6 +250,9 @@ TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrasesInEveryLanguage) {
     QFile file(QStringLiteral(PICTAVO_DESKTOP_FILE));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
+    // The program takes its own links (the account sign-in's callback) from the desktop.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/pictavo;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=pictavo %U\n")));
     struct Action {
         const char *group, *english, *japanese, *exec;
     };
