@@ -5,7 +5,9 @@
 
 #include "platform/Dispatch.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace pictavo::term;
 using pictavo::test::eventuallyTrue;
@@ -16,7 +18,29 @@ std::vector<std::string> plainEnvironment() {
     return {"TERM=xterm-256color", "PATH=/usr/bin:/bin", "HOME=/tmp", "PS1=$ "};
 }
 
+// The threads of this process now.
+std::size_t threadCount() {
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator()));
+}
+
 } // namespace
+
+// A terminal that runs no program (a test's, a benchmark's, a fuzzer's) makes no thread: its
+// process, and the queue that writes to it, come only when asked for. Replies to the program go
+// nowhere meanwhile, but are still recorded.
+TEST(HeadlessProcessTest, WithoutAProgramNoThreadIsStarted) {
+    const std::size_t before = threadCount();
+    {
+        auto headless = HeadlessTerminal::create();
+        headless->feed("hello\x1b[6n");
+        headless->sendToProcess(std::string_view("typed"));
+        EXPECT_EQ(threadCount(), before);
+        EXPECT_EQ(headless->replies(), "\x1b[1;6R");
+        EXPECT_FALSE(headless->process().running());
+        EXPECT_GT(threadCount(), before) << "the process's writer starts with it";
+    }
+}
 
 TEST(HeadlessProcessTest, ShellRunsEchoAndTheScreenShowsIt) {
     std::optional<std::int32_t> ended;

@@ -322,6 +322,57 @@ TEST(TerminalOsc, HyperlinkSurvivesScrollingIntoTheScrollback) {
     EXPECT_EQ(first.usedCols(), 10);
 }
 
+// Link codes are 16 bits wide: a long session must keep getting them by freeing the codes of
+// links that scrolled away or were overwritten, never those still on the screen or in the
+// scrollback.
+TEST(TerminalOsc, LinksKeepWorkingAfterMoreLinksThanCodes) {
+    constexpr int total = 200000;
+    struct Case {
+        const char *name;
+        const char *separator; // after each link
+    };
+    const Case cases[] = {
+        {"each link on its own line, scrolled into the scrollback and out", "\r\n"},
+        {"each link printed over the last one", "\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OscRig rig(20, 3);
+        std::string input;
+        for (int i = 0; i < total; ++i) {
+            const std::string n = std::to_string(i);
+            input += OSC + "8;;http://h/" + n + ST + "L" + n + OSC + "8;;" + ST + c.separator;
+        }
+        rig.feed(input);
+        auto &buffer = rig.t->activeBuffer();
+        // Every link still held by a line resolves to its own target.
+        int seen = 0;
+        for (std::int64_t r = 0; r < buffer.lines().count(); ++r) {
+            const BufferLine &line = buffer.lines()[r];
+            const std::string text = [&] {
+                std::string out;
+                for (std::int64_t k = 1;
+                     k < line.count() && line[k].code() >= '0' && line[k].code() <= '9'; ++k)
+                    out += char(line[k].code());
+                return out;
+            }();
+            if (line[0].code() != 'L' || text.empty())
+                continue;
+            ++seen;
+            const auto payload = rig.t->getPayload(line[0]);
+            ASSERT_TRUE(payload.has_value()) << "link L" << text << " lost its target";
+            EXPECT_EQ(Terminal::parseHyperlinkPayload(*payload), "http://h/" + text);
+        }
+        EXPECT_GT(seen, 0);
+        // The last link is on the screen, under the row the cursor sits on or on it.
+        const std::int64_t row = buffer.yBase() + buffer.y() - (c.separator[1] == '\n' ? 1 : 0);
+        const auto last = rig.t->getPayload(buffer.lines()[row][0]);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(Terminal::parseHyperlinkPayload(*last), "http://h/" + std::to_string(total - 1));
+        EXPECT_LT(rig.t->payloads().map.size(), std::size_t(PayloadStore::maxCode));
+    }
+}
+
 TEST(TerminalOsc, HyperlinkPayloadSplitsAtTheFirstSemicolon) {
     EXPECT_EQ(Terminal::parseHyperlinkPayload("id=1;http://a;b"), "http://a;b");
     EXPECT_EQ(Terminal::parseHyperlinkPayload(";"), "");

@@ -106,7 +106,7 @@ QImage paint(double W, double D, double r, const Color &base, double ppp) {
     const double keyRadius = 0.18 * u;
     const double drop = std::max(1.0, 0.06 * k);
     const double lift = std::max(0.6, 0.4 * drop);
-    const auto key = [&](double left, double width, double top, double height) {
+    const auto key = [&, u = u, g = g](double left, double width, double top, double height) {
         const QRectF rect(K.left() + left * u + g / 2, top, std::max(1.0, width * u - g), height);
         roundedFill(p, rect.translated(0, drop), keyRadius, c.keyShadow);
         roundedFill(p, rect.translated(0, -lift), keyRadius, c.keyHighlight);

@@ -3,6 +3,7 @@
 namespace pictavo::term {
 
 std::optional<TinyAtom> PayloadStore::lookup(std::string value) {
+    ++lookupsSinceCollection;
     if (map.size() >= static_cast<std::size_t>(maxCode))
         return std::nullopt;
     std::int64_t next = lastUsed;
@@ -38,6 +39,7 @@ std::size_t PayloadStore::collect(const PayloadLiveSet &live) {
         }
     }
     lastCollected = lastUsed;
+    lookupsSinceCollection = 0;
     return removed;
 }
 

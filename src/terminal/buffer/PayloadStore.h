@@ -29,6 +29,13 @@ public:
     std::int64_t lastUsed = 0;
     // `lastUsed` as it stood at the last collection; equal to it when nothing was handed out since.
     std::int64_t lastCollected = 0;
+    // Lookups, whether they found a free code or not, since the last collection.
+    std::int64_t lookupsSinceCollection = 0;
+
+    // How many lookups must pass between two collections made because the store was full. A
+    // store held full by live links would otherwise be swept at every new link; this way a sweep
+    // costs each link a small share of it.
+    static constexpr std::int64_t collectionInterval = 1024;
 
     // Stores the value under a free code (never searching for an equal value); nothing when all
     // 65,534 codes are in use.
@@ -38,6 +45,11 @@ public:
 
     // Whether codes were handed out since the last collection.
     bool needsCollection() const { return lastUsed != lastCollected; }
+    // Whether a full store is worth a collection now: codes were handed out since the last one,
+    // and enough lookups came since to pay for the sweep.
+    bool collectionDue() const {
+        return needsCollection() && lookupsSinceCollection >= collectionInterval;
+    }
     // Removes every entry whose code is not in `live`; returns how many were removed.
     std::size_t collect(const PayloadLiveSet &live);
 };

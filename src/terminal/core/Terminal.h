@@ -152,6 +152,8 @@ public:
     void rebuildAnsiPalette(bool notifyDelegate);
     const Attribute &currentAttribute() const { return pen_.curAttr; }
     std::optional<std::string> getPayload(const CharData &cell) const;
+    // Frees the payload codes no cell of either buffer refers to.
+    void collectPayloads();
 
     // Modes read by the host.
     MouseMode mouseMode() const { return mouseMode_; }
@@ -386,6 +388,8 @@ public:
     enum class HostLocation : std::uint8_t { document, directory };
     void oscSetHostLocation(ByteSpan data, HostLocation which);
     void oscHyperlink(ByteSpan data);
+    // A code for a link's text; a full store is swept for unreferenced codes first.
+    std::optional<TinyAtom> storeLinkPayload(const std::string &payload);
     std::optional<ProgressReport> parseProgressReport(ByteSpan data) const;
     void oscNotification9(ByteSpan data);
     void oscNotification(ByteSpan data);

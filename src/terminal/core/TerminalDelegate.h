@@ -73,6 +73,9 @@ public:
     virtual std::optional<std::pair<std::int64_t, std::int64_t>> cellSizeInPixels(Terminal &) {
         return std::nullopt;
     }
+    // The widest picture, in device pixels, the host's view can show: a program's picture wider
+    // than this is decoded straight to this width. None: no bound.
+    virtual std::optional<std::int64_t> pictureWidthBound(Terminal &) { return std::nullopt; }
     virtual void mouseModeChanged(Terminal &) {}
     virtual void cursorStyleChanged(Terminal &, CursorStyle) {}
     virtual void hostCurrentDirectoryUpdated(Terminal &) {}

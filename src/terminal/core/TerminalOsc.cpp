@@ -227,7 +227,7 @@ void Terminal::oscHyperlink(ByteSpan data) {
         return;
     const HyperLinkTracking link = std::move(*hyperLinkTracking);
     hyperLinkTracking.reset();
-    const auto atom = payloadStore_.lookup(link.payload);
+    const auto atom = storeLinkPayload(link.payload);
     if (!atom)
         return;
     const std::int64_t cursorRow = buffer->y() + buffer->yBase();
@@ -248,6 +248,25 @@ void Terminal::oscHyperlink(ByteSpan data) {
             line.setCell(c, cell);
         }
     }
+}
+
+std::optional<TinyAtom> Terminal::storeLinkPayload(const std::string &payload) {
+    if (auto atom = payloadStore_.lookup(payload))
+        return atom;
+    // Full: free the codes no cell refers to any more, then try once more. Checkpoints keep a
+    // link's text, not its code, so the cells of the two buffers (scrollback included) are all
+    // that can still refer to one.
+    if (!payloadStore_.collectionDue())
+        return std::nullopt;
+    collectPayloads();
+    return payloadStore_.lookup(payload);
+}
+
+void Terminal::collectPayloads() {
+    PayloadLiveSet live;
+    normalBuffer_->collectPayloadCodes(live);
+    altBuffer_->collectPayloadCodes(live);
+    payloadStore_.collect(live);
 }
 
 std::optional<std::string> Terminal::parseHyperlinkPayload(std::string_view payload) {

@@ -76,6 +76,9 @@ struct ProgramReports {
 struct TerminalHooks {
     std::function<bool()> mutationOwnerCheck, readOwnerCheck;
     std::function<void(const std::function<void()> &)> readLockHook;
+    // Runs long work that touches no terminal state (decoding a picture from copied bytes) with
+    // the host lock let go; absent, the work runs in place.
+    std::function<void(const std::function<void()> &)> unlockedWorkHook;
     std::function<void()> feedDidFinish;
     std::function<std::uint64_t(double, std::function<void()>)> scheduleHook;
     std::function<void(std::uint64_t)> cancelScheduleHook;

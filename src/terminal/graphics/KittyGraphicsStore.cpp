@@ -1,5 +1,6 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/graphics/ImageBudget.h"
 #include "terminal/graphics/KittyGraphics.h"
 #include "terminal/graphics/KittyPlacementImage.h"
 
@@ -8,8 +9,6 @@
 namespace pictavo::term {
 
 namespace {
-
-constexpr std::int64_t maxCacheLimit = 4294967296LL;
 
 void collectLineImageIds(Buffer &buffer, std::unordered_set<std::uint32_t> &into) {
     auto &lines = buffer.lines();
@@ -58,24 +57,15 @@ void KittyGraphics::removeImage(std::uint32_t imageId) {
 }
 
 void KittyGraphics::enforceCacheLimit() {
-    const std::int64_t limit =
-        std::clamp<std::int64_t>(t.options().kittyImageCacheLimitBytes, 0, maxCacheLimit);
+    const std::int64_t limit = imageBudgetLimit(t.options());
     if (state_.totalImageBytes <= limit)
         return;
     const auto used = collectUsedImageIds();
-    // Unused images go first, then (only if that was not enough) images in use; oldest first.
-    for (bool inUse : {false, true}) {
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-        for (const auto &[id, image] : state_.imagesById)
-            if (inUse || !used.count(id))
-                order.emplace_back(image.lastAccessTick, id);
-        std::sort(order.begin(), order.end());
-        for (const auto &[tick, id] : order) {
-            if (state_.totalImageBytes <= limit)
-                return;
-            removeImage(id);
-        }
-    }
+    std::vector<BudgetCandidate<std::uint32_t>> candidates;
+    for (const auto &[id, image] : state_.imagesById)
+        candidates.push_back({image.lastAccessTick, id, used.count(id) != 0});
+    evictOldestOverBudget(std::move(candidates), state_.totalImageBytes, limit,
+                          [this](std::uint32_t id) { removeImage(id); });
 }
 
 std::unordered_set<std::uint32_t> KittyGraphics::collectUsedImageIds() const {

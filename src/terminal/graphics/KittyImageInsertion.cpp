@@ -3,6 +3,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/graphics/KittyGraphics.h"
+#include "terminal/graphics/PictureBudget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,8 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     }
     if (scrolled)
         t.updateFullScreen();
+    if (!context)
+        PictureBudget::enforce(t);
     if (context && context->cursorPolicy == 0 && !context->isRelative) {
         Buffer &cur = t.activeBuffer();
         cur.setX(startCol + std::max<std::int64_t>(1, r.cols));

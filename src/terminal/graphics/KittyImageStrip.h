@@ -2,6 +2,9 @@
 
 #include "terminal/graphics/KittyPlacementImage.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace pictavo::term {
 
 // One strip of an inserted picture as plain data: which strip of how many, its drawn size, and
@@ -19,9 +22,15 @@ public:
     KittyImageStrip(std::int64_t width, std::int64_t height, std::int64_t col,
                     std::int64_t stripIndex, Placement placement)
         : width_(width), height_(height), col_(col), stripIndex_(stripIndex),
-          p_(std::move(placement)) {}
+          p_(std::move(placement)), stamp_(nextStamp()) {}
 
     std::int64_t stripIndex() const { return stripIndex_; }
+    // When the strip was made: later strips carry higher stamps.
+    std::uint64_t stamp() const { return stamp_; }
+    // The bytes its pixels take, one pixel a point.
+    std::int64_t byteSize() const {
+        return std::max<std::int64_t>(0, width_) * std::max<std::int64_t>(0, height_) * 4;
+    }
 
     std::int64_t pixelWidth() const override { return width_; }
     std::int64_t pixelHeight() const override { return height_; }
@@ -42,8 +51,14 @@ public:
     std::int64_t kittyPixelOffsetY() const override { return p_.pixelOffsetY; }
 
 private:
+    static std::uint64_t nextStamp() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
     std::int64_t width_, height_, col_, stripIndex_;
     Placement p_;
+    std::uint64_t stamp_;
 };
 
 } // namespace pictavo::term

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace pictavo::term {
@@ -167,70 +168,14 @@ std::uint32_t SixelDcsHandler::hlsToRgb(std::int64_t hue, std::int64_t lum, std:
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-namespace {
-
-// The size the raster attributes ('"' Pan;Pad;Ph;Pv before the first '#') announce, as a first
-// guess for the canvas. Believed only when the data could plausibly paint that much, so a few
-// bytes cannot make the terminal set aside a large canvas.
-std::pair<std::int64_t, std::int64_t> announcedSize(ByteSpan d) {
-    std::size_t i = 0;
-    while (i < d.size() && d[i] != '#' && d[i] != '"')
-        ++i;
-    if (i >= d.size() || d[i] != '"')
-        return {0, 0};
-    ++i;
-    std::int64_t n[4] = {};
-    for (int k = 0; k < 4; ++k) {
-        if (!readNumber(d, i, n[k]))
-            return {0, 0};
-        if (k < 3 && (i >= d.size() || d[i++] != ';'))
-            return {0, 0};
-    }
-    const std::int64_t w = n[2], h = n[3];
-    if (w < 1 || h < 1 || w > SixelDcsHandler::maxSide || h > SixelDcsHandler::maxSide ||
-        w * h > 64 * std::int64_t(d.size()))
-        return {0, 0};
-    return {w, h};
-}
-
-} // namespace
-
 std::optional<SixelDcsHandler::Image>
-SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiColors) {
-    // One pass: sixels are painted into a canvas that grows when they land beyond it, while
-    // the image's size is measured (the furthest column any movement reached, the lowest row any
-    // set bit reached); the canvas is cut to that size at the end.
-    const auto announced = announcedSize(data);
-    std::int64_t cw = announced.first, ch = announced.second;
-    std::vector<std::uint8_t> canvas(std::size_t(cw * ch * 4), 0);
-    auto grow = [&](std::int64_t needW, std::int64_t needH) {
-        // Only a side that is too small grows, doubling, so a tall image does not widen.
-        const std::int64_t w = needW > cw ? std::max(needW, std::min(maxSide, cw * 2)) : cw;
-        const std::int64_t h = needH > ch ? std::max(needH, std::min(maxSide, ch * 2)) : ch;
-        if (w * h * 4 > maxBytes && needW * needH * 4 > maxBytes)
-            return false;
-        const bool exact = w * h * 4 > maxBytes;
-        const std::int64_t nw = exact ? needW : w, nh = exact ? needH : h;
-        std::vector<std::uint8_t> bigger(std::size_t(nw * nh * 4), 0);
-        for (std::int64_t r = 0; r < ch; ++r)
-            std::copy_n(canvas.begin() + r * cw * 4, cw * 4, bigger.begin() + r * nw * 4);
-        canvas.swap(bigger);
-        cw = nw;
-        ch = nh;
-        return true;
-    };
-
+SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiColors,
+                        std::optional<std::int64_t> widthBound) {
+    // Measuring pass: the furthest column any movement reached and the lowest row any set bit
+    // reached, before a single pixel is set aside.
     std::int64_t maxX = 0, maxY = 0, x = 0, y = 0;
-    Palette palette;
-    std::int64_t reg = 0;
-    std::uint32_t colour = 0;
     const bool fits = scan(
-        data,
-        [&](const ColourCommand &command) {
-            reg = command.n[0];
-            if (command.count > 1)
-                updatePaletteEntry(palette, command);
-        },
+        data, [](const ColourCommand &) {},
         [&](std::int64_t x0, std::int64_t y0, int bits, std::int64_t count) {
             if (x0 + count > maxSide)
                 return false;
@@ -240,24 +185,65 @@ SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiCol
             if (y0 + top + 1 > maxSide)
                 return false;
             maxY = std::max(maxY, y0 + top + 1);
-            if ((x0 + count > cw || y0 + top + 1 > ch) &&
-                !grow(std::max(cw, x0 + count), std::max(ch, std::min(maxSide, y0 + 6))))
-                return false;
-            const std::uint8_t rgba[4] = {std::uint8_t(colour >> 24), std::uint8_t(colour >> 16),
-                                          std::uint8_t(colour >> 8), std::uint8_t(colour)};
-            for (int b = 0; b <= top; ++b) {
-                if (!(bits & (1 << b)))
-                    continue;
-                std::uint8_t *row = canvas.data() + ((y0 + b) * cw + x0) * 4;
-                for (std::int64_t k = 0; k < count; ++k)
-                    std::copy_n(rgba, 4, row + k * 4);
-            }
             return true;
         },
         [&](std::int64_t x0) {
             maxX = std::max(maxX, x0);
             return true;
         },
+        [] {}, x, y);
+    maxX = std::max(maxX, x);
+    if (!fits || maxX > maxSide || maxY > maxSide || maxX * maxY * 4 > maxBytes)
+        return std::nullopt;
+
+    // A picture wider than the bound is painted straight at the bound's width, its height in
+    // proportion: every sixel lands on the pixel its position scales to.
+    Image image;
+    image.width = maxX;
+    image.height = maxY;
+    const bool scaled = widthBound && *widthBound > 0 && maxX > *widthBound;
+    if (scaled) {
+        image.width = *widthBound;
+        image.height = std::max<std::int64_t>(1, (maxY * *widthBound + maxX / 2) / maxX);
+    }
+    const std::int64_t w = image.width, h = image.height;
+    image.pixels.assign(std::size_t(w * h * 4), 0);
+    if (w == 0 || h == 0)
+        return image;
+
+    Palette palette;
+    std::int64_t reg = 0;
+    std::uint32_t colour = 0;
+    scan(
+        data,
+        [&](const ColourCommand &command) {
+            reg = command.n[0];
+            if (command.count > 1)
+                updatePaletteEntry(palette, command);
+        },
+        [&](std::int64_t x0, std::int64_t y0, int bits, std::int64_t count) {
+            if (!bits || count <= 0)
+                return true;
+            const std::uint8_t rgba[4] = {std::uint8_t(colour >> 24), std::uint8_t(colour >> 16),
+                                          std::uint8_t(colour >> 8), std::uint8_t(colour)};
+            // Columns x0 ... x0 + count - 1, as columns of the picture painted.
+            const std::int64_t first = scaled ? x0 * w / maxX : x0;
+            const std::int64_t last = scaled ? (x0 + count - 1) * w / maxX : x0 + count - 1;
+            std::int64_t previousRow = -1;
+            for (int b = 0; b < 6; ++b) {
+                if (!(bits & (1 << b)))
+                    continue;
+                const std::int64_t row = scaled ? (y0 + b) * h / maxY : y0 + b;
+                if (row == previousRow)
+                    continue;
+                previousRow = row;
+                std::uint8_t *out = image.pixels.data() + (row * w + first) * 4;
+                for (std::int64_t k = 0; k <= last - first; ++k)
+                    std::copy_n(rgba, 4, out + k * 4);
+            }
+            return true;
+        },
+        [](std::int64_t) { return true; },
         [&] {
             if (auto it = palette.find(reg); it != palette.end())
                 colour = it->second;
@@ -267,21 +253,6 @@ SixelDcsHandler::decode(ByteSpan data, const std::vector<std::uint32_t> &ansiCol
                 colour = 0;
         },
         x, y);
-    maxX = std::max(maxX, x);
-    if (!fits || maxX > maxSide || maxY > maxSide || maxX * maxY * 4 > maxBytes)
-        return std::nullopt;
-
-    Image image;
-    image.width = maxX;
-    image.height = maxY;
-    if (cw == maxX && ch == maxY) {
-        image.pixels = std::move(canvas);
-        return image;
-    }
-    image.pixels.assign(std::size_t(maxX * maxY * 4), 0);
-    const std::int64_t keepW = std::min(cw, maxX), keepH = std::min(ch, maxY);
-    for (std::int64_t r = 0; r < keepH; ++r)
-        std::copy_n(canvas.begin() + r * cw * 4, keepW * 4, image.pixels.begin() + r * maxX * 4);
     return image;
 }
 
@@ -293,13 +264,22 @@ void SixelDcsHandler::unhook() {
     for (const Color &c : terminal_.palette().ansiColors)
         ansi.push_back(std::uint32_t(c.red >> 8) << 24 | std::uint32_t(c.green >> 8) << 16 |
                        std::uint32_t(c.blue >> 8) << 8 | 0xFF);
-    auto image = decode(data_, ansi);
+    auto d = terminal_.delegate();
+    // The host's bound keeps the work (and the pixels) to what its view can show, and the
+    // decoding, which reads only the string and the palette copied above, lets the host lock go.
+    const auto bound = d ? d->pictureWidthBound(terminal_) : std::nullopt;
+    std::optional<Image> image;
+    const std::function<void()> work = [&] { image = decode(data_, ansi, bound); };
+    if (terminal_.hooks().unlockedWorkHook)
+        terminal_.hooks().unlockedWorkHook(work);
+    else
+        work();
     data_.clear();
     data_.shrink_to_fit();
     terminal_.markCheckpointUnsupported();
     if (!image)
         return;
-    if (auto d = terminal_.delegate())
+    if (d)
         d->createImageFromBitmap(terminal_, image->pixels, image->width, image->height);
 }
 

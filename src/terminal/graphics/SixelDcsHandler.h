@@ -32,8 +32,11 @@ public:
         std::int64_t width = 0;
         std::int64_t height = 0;
     };
-    // `ansiColors`: the live palette as 0xRRGGBBAA, for registers used without a definition.
-    static std::optional<Image> decode(ByteSpan data, const std::vector<std::uint32_t> &ansiColors);
+    // `ansiColors`: the live palette as 0xRRGGBBAA, for registers used without a definition. A
+    // picture wider than `widthBound` pixels comes out that wide, its height in proportion, and
+    // is never held at its full size.
+    static std::optional<Image> decode(ByteSpan data, const std::vector<std::uint32_t> &ansiColors,
+                                       std::optional<std::int64_t> widthBound = std::nullopt);
     // Hue 0 is blue, 120 red, 240 green; lightness and saturation in percent. 0xRRGGBB.
     static std::uint32_t hlsToRgb(std::int64_t hue, std::int64_t lum, std::int64_t sat);
 

@@ -280,6 +280,10 @@ TerminalDelegateRelay::cellSizeInPixels(Terminal &s) {
     auto target = target_.lock();
     return target ? target->cellSizeInPixels(s) : std::nullopt;
 }
+std::optional<std::int64_t> TerminalDelegateRelay::pictureWidthBound(Terminal &s) {
+    auto target = target_.lock();
+    return target ? target->pictureWidthBound(s) : std::nullopt;
+}
 std::pair<Color, Color> TerminalDelegateRelay::getColors(Terminal &s) {
     auto target = target_.lock();
     return target ? target->getColors(s)

@@ -166,6 +166,7 @@ public:
     void selectionChanged(Terminal &) override;
     bool isProcessTrusted(Terminal &) override;
     std::optional<std::pair<std::int64_t, std::int64_t>> cellSizeInPixels(Terminal &) override;
+    std::optional<std::int64_t> pictureWidthBound(Terminal &) override;
     void mouseModeChanged(Terminal &) override;
     void cursorStyleChanged(Terminal &, CursorStyle) override;
     void hostCurrentDirectoryUpdated(Terminal &) override;

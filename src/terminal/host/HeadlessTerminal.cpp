@@ -10,14 +10,38 @@ std::shared_ptr<HeadlessTerminal> HeadlessTerminal::create(const TerminalOptions
     std::shared_ptr<HeadlessTerminal> host(new HeadlessTerminal());
     host->onEnd_ = std::move(onEnd);
     host->terminal_ = std::make_unique<Terminal>(host, options);
-    host->process_ = LocalProcess::create(host, std::move(queue));
+    host->queue_ = std::move(queue);
     host->terminal_->hooks().readLockHook = [raw = host.get()](const std::function<void()> &body) {
         raw->lock_.withLock(body);
     };
+    host->terminal_->hooks().unlockedWorkHook =
+        [raw = host.get()](const std::function<void()> &body) { raw->lock_.withoutLock(body); };
     return host;
 }
 
 HeadlessTerminal::~HeadlessTerminal() = default;
+
+LocalProcess &HeadlessTerminal::process() {
+    std::lock_guard guard(processLock_);
+    if (!process_)
+        process_ = LocalProcess::create(weak_from_this(), queue_);
+    return *process_;
+}
+
+std::shared_ptr<LocalProcess> HeadlessTerminal::madeProcess() {
+    std::lock_guard guard(processLock_);
+    return process_;
+}
+
+void HeadlessTerminal::sendToProcess(std::span<const std::uint8_t> data) {
+    if (auto p = madeProcess())
+        p->send(data);
+}
+
+void HeadlessTerminal::sendToProcess(std::string_view text) {
+    if (auto p = madeProcess())
+        p->send(text);
+}
 
 void HeadlessTerminal::feed(std::string_view bytes, std::size_t sliceSize) {
     if (sliceSize == 0)
@@ -57,7 +81,7 @@ std::string HeadlessTerminal::screenText() {
 
 void HeadlessTerminal::send(Terminal &, std::span<const std::uint8_t> data) {
     replies_.append(reinterpret_cast<const char *>(data.data()), data.size());
-    process_->send(data);
+    sendToProcess(data);
 }
 
 void HeadlessTerminal::processTerminated(LocalProcess &, std::optional<std::int32_t> exitCode) {

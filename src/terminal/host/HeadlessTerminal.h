@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +36,12 @@ public:
 
     Terminal &terminal() { return *terminal_; }
     HostLock &hostLock() { return lock_; }
-    // The child process; the owner starts it.
-    LocalProcess &process() { return *process_; }
+    // The child process; the owner starts it. Made on first use: a terminal that never runs a
+    // program (tests, benchmarks, fuzzing) starts no thread of its own.
+    LocalProcess &process();
     // Writes to the child (dropped unless it runs).
-    void sendToProcess(std::span<const std::uint8_t> data) { process_->send(data); }
-    void sendToProcess(std::string_view text) { process_->send(text); }
+    void sendToProcess(std::span<const std::uint8_t> data);
+    void sendToProcess(std::string_view text);
     // The last directory the program reported.
     const std::optional<std::string> &dir() const { return dir_; }
 
@@ -69,7 +71,12 @@ private:
 
     HostLock lock_;
     std::unique_ptr<Terminal> terminal_;
+    // The process, once made, and where it delivers the child's output.
+    std::mutex processLock_;
     std::shared_ptr<LocalProcess> process_;
+    std::shared_ptr<SerialQueue> queue_;
+    // The process if it has been made; never makes it.
+    std::shared_ptr<LocalProcess> madeProcess();
     EndHandler onEnd_;
     std::optional<std::string> dir_;
     std::string replies_;

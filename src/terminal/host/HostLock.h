@@ -29,6 +29,26 @@ public:
 
     bool ownedByCurrentThread() const { return owner_.load() == std::this_thread::get_id(); }
 
+    // Runs `body` with the lock let go when the calling thread holds it, taking it back after:
+    // for long work on the caller's own data that reads and writes no guarded state, so that the
+    // other threads (the main thread's repaint above all) need not wait for it.
+    template <typename F> void withoutLock(F &&body) {
+        if (!ownedByCurrentThread()) {
+            body();
+            return;
+        }
+        owner_.store(std::thread::id());
+        mutex_.unlock();
+        struct Retake {
+            HostLock &lock;
+            ~Retake() {
+                lock.mutex_.lock();
+                lock.owner_.store(std::this_thread::get_id());
+            }
+        } retake{*this};
+        body();
+    }
+
 private:
     std::mutex mutex_;
     std::atomic<std::thread::id> owner_{};

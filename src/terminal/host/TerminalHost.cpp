@@ -53,6 +53,9 @@ void TerminalHost::attach(Terminal &terminal) {
     terminal.hooks().readLockHook = [self](const std::function<void()> &body) {
         self->stateLock_.withLock(body);
     };
+    terminal.hooks().unlockedWorkHook = [self](const std::function<void()> &body) {
+        self->stateLock_.withoutLock(body);
+    };
     terminal.hooks().mutationOwnerCheck = [self] { return self->executor_->isOnExecutor(); };
     terminal.hooks().readOwnerCheck = [self] {
         return !self->isOffMain_ || self->stateLock_.ownedByCurrentThread();

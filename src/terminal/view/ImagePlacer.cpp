@@ -4,6 +4,8 @@
 #include "terminal/graphics/KittyImageInsertion.h"
 #include "terminal/host/TerminalHost.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <climits>
 #include <cmath>
@@ -19,6 +21,15 @@ void ImagePlacer::setViewSize(QSizeF size) {
 QSizeF ImagePlacer::viewSize() const {
     std::lock_guard guard(viewSizeLock_);
     return viewSize_;
+}
+
+std::optional<std::int64_t> ImagePlacer::widthBound(std::int64_t cols) const {
+    const UICacheSnapshot ui = host_.uiCache();
+    const double width = viewSize().width() > 0 ? viewSize().width() : double(cols) * ui.cellWidth;
+    const double scale = ui.backingScale > 0 ? ui.backingScale : 1.0;
+    if (!(width > 0) || !std::isfinite(width * scale))
+        return std::nullopt;
+    return std::max<std::int64_t>(1, std::int64_t(std::ceil(std::min(width * scale, 1e9))));
 }
 
 QImage ImagePlacer::imageFromRgba(const std::vector<std::uint8_t> &rgba, std::int64_t width,
@@ -45,11 +56,32 @@ QRectF ImagePlacer::aspectFit(QSizeF image, QRectF rect) {
 bool ImagePlacer::placeEncoded(Terminal &terminal, const std::vector<std::uint8_t> &data,
                                const ImageSizeRequest &width, const ImageSizeRequest &height,
                                bool preserveAspectRatio) {
-    QImage image;
-    if (data.size() > std::size_t(INT_MAX) || !image.loadFromData(data.data(), int(data.size())))
+    const DecodedPicture picture = decodeBounded(data, widthBound(terminal.cols()));
+    if (picture.image.isNull())
         return false;
-    place(terminal, image, width, height, preserveAspectRatio);
+    place(terminal, picture.image, picture.natural, width, height, preserveAspectRatio);
     return true;
+}
+
+ImagePlacer::DecodedPicture ImagePlacer::decodeBounded(const std::vector<std::uint8_t> &data,
+                                                       std::optional<std::int64_t> widthBound) {
+    if (data.size() > std::size_t(INT_MAX))
+        return {};
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()),
+                                               qsizetype(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize natural = reader.size();
+    if (natural.isValid() && widthBound && natural.width() > *widthBound)
+        reader.setScaledSize(
+            QSize(int(*widthBound),
+                  std::max(1, int(std::llround(double(natural.height()) * double(*widthBound) /
+                                               double(natural.width()))))));
+    DecodedPicture out;
+    out.image = reader.read();
+    out.natural = natural.isValid() ? natural : out.image.size();
+    return out;
 }
 
 bool ImagePlacer::placeBitmap(Terminal &terminal, const std::vector<std::uint8_t> &rgba,
@@ -59,19 +91,21 @@ bool ImagePlacer::placeBitmap(Terminal &terminal, const std::vector<std::uint8_t
         return false;
     // A placement context, when set, decides the sizes instead (the insertion reads it).
     const bool tooWide = viewSize().width() < double(width);
-    place(terminal, image, tooWide ? ImageSizeRequest::percent(100) : ImageSizeRequest::automatic(),
+    place(terminal, image, image.size(),
+          tooWide ? ImageSizeRequest::percent(100) : ImageSizeRequest::automatic(),
           ImageSizeRequest::automatic(), true);
     return true;
 }
 
-void ImagePlacer::place(Terminal &terminal, const QImage &image, const ImageSizeRequest &width,
-                        const ImageSizeRequest &height, bool preserveAspectRatio) {
+void ImagePlacer::place(Terminal &terminal, const QImage &image, QSize natural,
+                        const ImageSizeRequest &width, const ImageSizeRequest &height,
+                        bool preserveAspectRatio) {
     const UICacheSnapshot ui = host_.uiCache();
     if (ui.cellWidth <= 0 || ui.cellHeight <= 0)
         return;
     KittyImageInsertion insertion;
-    insertion.pixelWidth = image.width();
-    insertion.pixelHeight = image.height();
+    insertion.pixelWidth = natural.width();
+    insertion.pixelHeight = natural.height();
     insertion.width = width;
     insertion.height = height;
     insertion.preserveAspectRatio = preserveAspectRatio;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pictavo::term {
@@ -46,6 +47,9 @@ public:
     // Main thread: the view's size in points.
     void setViewSize(QSizeF size);
     QSizeF viewSize() const;
+    // The widest picture the view can show, in device pixels: its width (or, before it has one,
+    // that of `cols` cells) at the screen's scale. None without a cell size.
+    std::optional<std::int64_t> widthBound(std::int64_t cols) const;
 
     // Encoded data (PNG, JPEG, …); false when it does not decode.
     bool placeEncoded(Terminal &terminal, const std::vector<std::uint8_t> &data,
@@ -55,6 +59,15 @@ public:
     bool placeBitmap(Terminal &terminal, const std::vector<std::uint8_t> &rgba, std::int64_t width,
                      std::int64_t height);
 
+    // Encoded data decoded, straight to `widthBound` pixels wide (its height in proportion) when
+    // it is wider, so that it never takes its full size in memory; `natural` is its own size,
+    // which sizes it on the screen. A null image when the data does not decode.
+    struct DecodedPicture {
+        QImage image;
+        QSize natural;
+    };
+    static DecodedPicture decodeBounded(const std::vector<std::uint8_t> &data,
+                                        std::optional<std::int64_t> widthBound);
     // Premultiplied RGBA bytes as an image; null when the sizes do not match the bytes.
     static QImage imageFromRgba(const std::vector<std::uint8_t> &rgba, std::int64_t width,
                                 std::int64_t height);
@@ -62,8 +75,11 @@ public:
     static QRectF aspectFit(QSizeF image, QRectF rect);
 
 private:
-    void place(Terminal &terminal, const QImage &image, const ImageSizeRequest &width,
-               const ImageSizeRequest &height, bool preserveAspectRatio);
+    // `natural`: the picture's own size, which sizes it on the screen (the image may have been
+    // decoded smaller).
+    void place(Terminal &terminal, const QImage &image, QSize natural,
+               const ImageSizeRequest &width, const ImageSizeRequest &height,
+               bool preserveAspectRatio);
 
     TerminalHost &host_;
     mutable std::mutex viewSizeLock_;

@@ -410,6 +410,10 @@ void ProcessBinding::setBackgroundColor(Terminal &source, const Color &color) {
     source.updateFullScreen();
 }
 
+std::optional<std::int64_t> ProcessBinding::pictureWidthBound(Terminal &source) {
+    return images_->widthBound(source.cols());
+}
+
 void ProcessBinding::createImageFromBitmap(Terminal &source, std::vector<std::uint8_t> &bytes,
                                            std::int64_t width, std::int64_t height) {
     images_->placeBitmap(source, bytes, width, height);

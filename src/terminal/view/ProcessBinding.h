@@ -149,6 +149,7 @@ public:
     windowCommand(Terminal &source, const WindowManipulationCommand &command) override;
     std::optional<std::pair<std::int64_t, std::int64_t>>
     cellSizeInPixels(Terminal &source) override;
+    std::optional<std::int64_t> pictureWidthBound(Terminal &source) override;
     void clipboardCopy(Terminal &source, const std::vector<std::uint8_t> &content) override;
     std::optional<std::vector<std::uint8_t>> clipboardRead(Terminal &source) override;
     void colorChanged(Terminal &source, std::optional<std::int64_t> index) override;

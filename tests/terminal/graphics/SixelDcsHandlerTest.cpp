@@ -12,9 +12,20 @@ using namespace pictavo::term::test;
 namespace {
 
 std::optional<SixelDcsHandler::Image> decode(std::string_view s,
-                                             const std::vector<std::uint32_t> &palette = {}) {
+                                             const std::vector<std::uint32_t> &palette = {},
+                                             std::optional<std::int64_t> widthBound = {}) {
     return SixelDcsHandler::decode(
-        ByteSpan(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()), palette);
+        ByteSpan(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()), palette, widthBound);
+}
+
+// A picture `width` × `height` (height a multiple of 6): red on the left half, blue on the right.
+std::string halves(int width, int height) {
+    std::string out = "#0;2;100;0;0#1;2;0;0;100";
+    const std::string band =
+        "#0!" + std::to_string(width / 2) + "~#1!" + std::to_string(width - width / 2) + "~-";
+    for (int y = 0; y < height; y += 6)
+        out += band;
+    return out;
 }
 
 std::uint32_t pixel(const SixelDcsHandler::Image &im, std::int64_t x, std::int64_t y) {
@@ -78,6 +89,40 @@ TEST(Sixel, HugeRequestsMakeNoImage) {
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB";
+}
+
+// The host's bound keeps a picture wider than its view from ever being held at full size: it is
+// painted straight at the bound, in proportion, each sixel where its position scales to.
+TEST(Sixel, PicturesWiderThanTheBoundArePaintedAtTheBound) {
+    struct Case {
+        const char *name;
+        int width, height;
+        std::optional<std::int64_t> bound;
+        std::int64_t outWidth, outHeight;
+    } cases[] = {
+        {"no bound", 40, 12, std::nullopt, 40, 12},
+        {"bound wider than the picture", 40, 12, 100, 40, 12},
+        {"bound as wide as the picture", 40, 12, 40, 40, 12},
+        {"halved", 40, 12, 20, 20, 6},
+        {"a square ten thousand wide", 10000, 9996, 500, 500, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const auto im = decode(halves(c.width, c.height), {}, c.bound);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        ASSERT_TRUE(im);
+        EXPECT_EQ(std::pair(im->width, im->height), std::pair(c.outWidth, c.outHeight));
+        ASSERT_EQ(im->pixels.size(), std::size_t(c.outWidth * c.outHeight * 4));
+        EXPECT_EQ(pixel(*im, 0, 0), 0xFF0000FFu);
+        EXPECT_EQ(pixel(*im, im->width / 2 - 1, im->height - 1), 0xFF0000FFu);
+        EXPECT_EQ(pixel(*im, im->width / 2, 0), 0x0000FFFFu);
+        EXPECT_EQ(pixel(*im, im->width - 1, im->height - 1), 0x0000FFFFu);
+        // Full size would have been 400 MB.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB";
+    }
 }
 
 TEST(Sixel, ReachesTheHostAsABitmap) {

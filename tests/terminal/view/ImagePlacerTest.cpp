@@ -10,8 +10,12 @@
 #include "terminal/view/ProcessBinding.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
@@ -215,4 +219,109 @@ TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
         }
         EXPECT_GT(cursor().second, c.firstRow + c.rows - 1) << c.file;
     }
+}
+
+// How long this thread has waited, runnable, for a processor: the part of its lateness a busy
+// machine causes, not the program.
+std::chrono::nanoseconds runQueueDelay() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long running = 0, waiting = 0;
+    in >> running >> waiting;
+    return std::chrono::nanoseconds(waiting);
+}
+
+// Twenty Sixel pictures of 10,000 × 9,996 pixels, then text: the pictures are decoded at no
+// more than the view's width, off the main thread, so the main thread, repainting every few
+// milliseconds (a snapshot under the host lock, as a frame takes), is never kept waiting 100 ms
+// (time it spent waiting for a processor on a busy machine aside), and the text after them
+// shows.
+TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
+    std::string picture = "\x1bPq#0;2;100;0;0#1;2;0;0;100";
+    for (int y = 0; y + 6 <= 10000; y += 6)
+        picture += "#0!5000~#1!5000~-";
+    picture += "\x1b\\";
+    std::string stream;
+    for (int i = 0; i < 20; ++i)
+        stream += picture;
+    stream += "after the pictures\x1b[5n";
+    std::atomic<bool> done{false};
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    constexpr auto period = std::chrono::milliseconds(5);
+    Clock::duration worst{};
+    auto last = Clock::now();
+    auto lastDelay = runQueueDelay();
+    QTimer repaint;
+    repaint.setInterval(period);
+    Clock::duration lockWait{};
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        const auto asked = Clock::now();
+        locked([&] {
+            lockWait = std::max(lockWait, Clock::now() - asked);
+            binding->host().takeRenderSnapshotLocked(terminal(), true, nullptr, 1);
+        });
+        const auto now = Clock::now();
+        const auto delay = runQueueDelay();
+        worst = std::max(worst, now - last - period - (delay - lastDelay));
+        last = now;
+        lastDelay = delay;
+    });
+    repaint.start();
+    binding->host().submitBytes(std::vector<std::uint8_t>(stream.begin(), stream.end()),
+                                [&] { done = true; });
+    while (!done.load() && Clock::now() - start < std::chrono::seconds(60))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    repaint.stop();
+    ASSERT_TRUE(done.load()) << "still parsing after a minute";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count(), 100)
+        << "a repaint waited this long for the host lock (ms)";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count(), 100)
+        << "the main thread was kept waiting this long (ms)";
+    const std::string screen = locked([&] {
+        Terminal &t = terminal();
+        return t.translateBufferLineToString(
+            t.activeBuffer(), t.activeBuffer().yBase() + t.activeBuffer().y(), 0, -1);
+    });
+    EXPECT_NE(screen.find("after the pictures"), std::string::npos) << screen;
+    // Each picture came out as wide as the view (640 points), 40 rows of 16.
+    const auto placed = strips();
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.back().second->pixelWidth(), 640);
+    EXPECT_EQ(placed.back().second->image().pixelColor(10, 8), QColor(Qt::red));
+}
+
+// An encoded picture far wider than the view is decoded straight to the view's width (never at
+// its full size), and sized on the screen from its own size as before.
+TEST_F(ImagePlacerTest, EncodedPictureWiderThanTheViewIsDecodedToItsWidth) {
+    QImage picture(4000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const std::vector<std::uint8_t> data(png.begin(), png.end());
+    struct Case {
+        const char *name;
+        std::optional<std::int64_t> bound;
+        QSize decoded;
+    } cases[] = {
+        {"no bound", std::nullopt, QSize(4000, 2000)},
+        {"wider bound", 5000, QSize(4000, 2000)},
+        {"narrower bound", 640, QSize(640, 320)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = ImagePlacer::decodeBounded(data, c.bound);
+        EXPECT_EQ(decoded.image.size(), c.decoded);
+        EXPECT_EQ(decoded.natural, QSize(4000, 2000));
+    }
+    // Through the view (640 points wide): sized from its own 4000 × 2000 points all the same.
+    locked([&] {
+        binding->createImage(terminal(), data, ImageSizeRequest::automatic(),
+                             ImageSizeRequest::automatic(), true);
+    });
+    const auto placed = strips();
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed[0].second->pixelWidth(), 4000);
+    EXPECT_EQ(placed[0].second->image().pixelColor(8, 8), QColor(Qt::blue));
 }
