@@ -11,6 +11,7 @@
 #include "document/payload/CapturedImage.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Localization.h"
+#include "kit/hosting/EditorKeyWindow.h"
 #include "foundation/OnboardingCompletion.h"
 #include "platform/Defaults.h"
 #include "settings/SettingsTab.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,18 +105,29 @@ std::string report(const std::vector<Seen> &seen) {
     return s;
 }
 
-// Tesseract with its Japanese data, when installed: the Japanese characters it reads in a grab.
+// Tesseract with its Japanese and English data, when installed: the Japanese words it reads in a
+// grab with high confidence (Latin text read as Japanese comes with a low one), two characters
+// or more.
 std::optional<QString> ocrJapanese(const QImage &grab, const QString &file) {
-    grab.scaled(grab.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file);
+    grab.save(file);
     QProcess p;
-    p.start("tesseract", {file, "stdout", "-l", "jpn"});
+    p.start("tesseract", {file, "stdout", "-l", "jpn+eng", "tsv"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return std::nullopt;
     QString japanese;
-    for (const QChar c : QString::fromUtf8(p.readAllStandardOutput()))
-        if (hasJapanese(QString(c)))
-            japanese += c;
-    return japanese;
+    for (const QString &row : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QStringList cols = row.split('\t');
+        if (cols.size() < 12 || cols[10].toDouble() < 85)
+            continue;
+        // A lone character is an icon or a rule read as 回 or 一; text runs longer.
+        int kana = 0;
+        for (const QChar c : cols[11])
+            kana += hasJapanese(QString(c)) ? 1 : 0;
+        if (kana < 2)
+            continue;
+        japanese += cols[11] + ' ';
+    }
+    return japanese.trimmed();
 }
 
 bool tesseractReadsJapanese() {
@@ -122,9 +135,9 @@ bool tesseractReadsJapanese() {
     p.start("tesseract", {"--list-langs"});
     if (!p.waitForFinished(10000))
         return false;
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())
-        .split('\n')
-        .contains(QStringLiteral("jpn"));
+    const QStringList langs =
+        QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).split('\n');
+    return langs.contains(QStringLiteral("jpn")) && langs.contains(QStringLiteral("eng"));
 }
 
 class InterfaceLanguageWalk : public ::testing::TestWithParam<AppLanguage> {
@@ -223,17 +236,32 @@ TEST_P(InterfaceLanguageWalk, NoWindowShowsJapanese) {
     EXPECT_TRUE(seen.empty()) << "Japanese in the " << AppLanguages::rawValue(GetParam()).data()
                               << " interface:" << report(seen);
 
+    // One language is enough for the OCR pass, which costs seconds per window.
+    if (GetParam() != AppLanguage::en)
+        return;
     if (!tesseractReadsJapanese()) {
         std::cout << "[ SKIPPED  ] OCR pass: tesseract or its jpn data is not installed\n";
         return;
     }
+    // All grabs stacked into one picture: one tesseract run instead of one per window.
+    int width = 0, height = 0;
     for (const auto &[where, image] : grabs) {
-        const auto read = ocrJapanese(image, dir.filePath("grab.png"));
-        ASSERT_TRUE(read) << "tesseract failed on " << where.toStdString();
-        // OCR reads stray kanji into icons and rules now and then; a run of three is text.
-        EXPECT_LT(read->size(), 3)
-            << where.toStdString() << " reads as \"" << read->toStdString() << '"';
+        width = std::max(width, image.width());
+        height += image.height() + 20;
     }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        int y = 0;
+        for (const auto &[where, image] : grabs) {
+            p.drawImage(0, y, image);
+            y += image.height() + 20;
+        }
+    }
+    const auto read = ocrJapanese(sheet, dir.filePath("windows.png"));
+    ASSERT_TRUE(read) << "tesseract failed";
+    EXPECT_TRUE(read->isEmpty()) << "the windows read as \"" << read->toStdString() << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, InterfaceLanguageWalk,

@@ -57,7 +57,7 @@ TEST(ShortcutIntentsTest, OpenLatestCaptureChoosesTheCommandByKind) {
                 intents.openLatestCapture();
                 ADD_FAILURE() << "an empty library fails";
             } catch (const PictavoIntentError &e) {
-                EXPECT_STREQ(e.what(), "保存先フォルダにキャプチャがありません");
+                EXPECT_EQ(std::string(e.what()), LE(ShortcutIntents::noCapturesText).toStdString());
             }
             EXPECT_TRUE(d.requests.empty());
             EXPECT_EQ(activations, 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A first launch under a fresh HOME, the onboarding clicked through to its end and an area
-# captured, opens no connection but to loopback, the X server and the session bus: no report,
+# A first launch under a fresh HOME, the onboarding clicked through to its end and an editor
+# opened and shot, opens no connection but to loopback, the X server and the session bus: no report,
 # download or other service is reached before the user sets one up. Every connect(2) of the
 # program and its threads is traced with strace.
 #   no-outside-connections.sh PICTAVO
@@ -25,6 +25,13 @@ trap cleanup EXIT
 for _ in $(seq 50); do [ -s "$bus_out" ] && break; sleep 0.1; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$bus_out")"
 
+# A crash report left by an earlier run: a launch that sent reports unasked would send it now
+# (with reporting off it is removed unsent).
+crashes="$home/.local/share/com.zantrel.Pictavo/crashes"
+mkdir -p "$crashes"
+printf 'pictavo-crash 1\nsignal 11\nos test\narch x86_64\n--\nframe 0\n' \
+  >"$crashes/crash-00000000000000000001-1.report"
+
 port=$((20000 + $$ % 20000))
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
     HOME="$home" QT_QPA_PLATFORM=xcb PICTAVO_CONTROL_PORT="$port" \
@@ -48,15 +55,17 @@ for _ in $(seq 12); do
   sleep 0.6
 done
 
-# An area capture: start it over the control port, then drag across the screen.
-reply="$(printf '{"cmd":"captureArea"}\n' | timeout 5 nc -q 2 127.0.0.1 "$port" 2>/dev/null)"
+# An editor on a test picture, and a shot of it written to disk (this build takes interactive
+# captures only through the capture overlay, which the control port cannot drive).
+send() { printf '%s\n' "$1" | timeout 5 nc -q 2 127.0.0.1 "$port" 2>/dev/null; }
+send '{"cmd":"openTest","w":640,"h":400}' >/dev/null
 sleep 1
-xdotool mousemove 100 100 mousedown 1 mousemove 200 160 mousemove 300 240 mouseup 1
-sleep 2
-grep -q 'capture' "$home/out" || echo "note: no capture line in the program's output (reply: $reply)"
+shot="$(send "{\"cmd\":\"screenshot\",\"path\":\"$home/shot.png\"}")"
+[ -s "$home/shot.png" ] || echo "note: no editor shot was written ($shot)"
 
+kill -INT "$(pgrep -P "$runner" -n || echo "$runner")" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
 kill "$runner" 2>/dev/null
-wait "$runner" 2>/dev/null
 runner=""
 
 # Allowed: UNIX sockets (X, D-Bus, the desktop's services), loopback addresses, and connects

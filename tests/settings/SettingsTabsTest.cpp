@@ -69,9 +69,12 @@ TEST(AboutTabTest, ReportSwitchesStartOffAndTheAddressIsTyped) {
     for (const char *key : {"reportServerAddress", "crashReportingEnabled"})
         Defaults::standard().remove(key);
     AboutTab tab;
-    std::vector<SettingsSwitch *> switches = tab.findChildren<SettingsSwitch *>();
+    std::vector<QAbstractButton *> switches; // the crash-report and usage switches
+    for (QAbstractButton *b : tab.findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            switches.push_back(b);
     ASSERT_EQ(switches.size(), 2u);
-    for (SettingsSwitch *s : switches)
+    for (QAbstractButton *s : switches)
         EXPECT_FALSE(s->isChecked());
     auto *field = tab.findChild<QLineEdit *>("reportServerAddress");
     ASSERT_TRUE(field);
