@@ -137,7 +137,9 @@ const Allowed kAllowed[] = {
     {"src/settings/logic/GeneralOptions.cpp", "日本語", "endonym"},
     {"src/settings/logic/GeneralOptions.cpp", "简体中文", "endonym"},
     {"src/settings/logic/GeneralOptions.cpp", "繁體中文", "endonym"},
-    // Names kept in stored data and in control-command replies; windows show them translated.
+    // Names kept in stored data and in control-command replies, matched by name; the preset
+    // grid shows preset names through LE. The framing "last" name and the copy mark are not yet
+    // shown translated anywhere they appear.
     {"src/document/presets/AnnoPresetStore.cpp", "プリセット ", "stored name of a preset"},
     {"src/editor/window/AnnotationEditorLoad.cpp", "前の設定", "stored name of the last framing"},
     {"src/document/library/HistoryStoreChanges.cpp", " のコピー",
