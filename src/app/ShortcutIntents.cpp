@@ -1,6 +1,7 @@
 #include "app/ShortcutIntents.h"
 
 #include "control/server/ReplyEncoder.h"
+#include "foundation/Localization.h"
 
 #include <QString>
 
@@ -38,20 +39,20 @@ json ShortcutIntents::run(const json &request) {
 
 void ShortcutIntents::captureArea() {
     if (!env_.captureArea)
-        throw PictavoIntentError(captureUnavailableText);
+        throw PictavoIntentError(LE(captureUnavailableText).toStdString());
     env_.captureArea();
 }
 
 void ShortcutIntents::captureWindow() {
     if (!env_.captureWindow)
-        throw PictavoIntentError(captureUnavailableText);
+        throw PictavoIntentError(LE(captureUnavailableText).toStdString());
     env_.captureWindow();
 }
 
 std::string ShortcutIntents::openLatestCapture() {
     const auto file = env_.newestCapture ? env_.newestCapture() : std::nullopt;
     if (!file)
-        throw PictavoIntentError(noCapturesText);
+        throw PictavoIntentError(LE(noCapturesText).toStdString());
     const bool video = env_.isEditableAsVideo && env_.isEditableAsVideo(*file);
     const json request{{"cmd", video ? "openVideo" : "openImage"}, {"path", file->string()}};
     if (video) {
@@ -71,7 +72,7 @@ std::int64_t ShortcutIntents::addText(const std::string &text, std::optional<dou
     const json current = run({{"cmd", "currentFile"}});
     const auto open = current.find("open");
     if (open == current.end() || !open->is_boolean() || !open->get<bool>())
-        throw PictavoIntentError(noEditorText);
+        throw PictavoIntentError(LE(noEditorText).toStdString());
     const double px = x ? *x : static_cast<double>(integer(current, "pixelW").value_or(0)) * 0.5;
     const double py = y ? *y : static_cast<double>(integer(current, "pixelH").value_or(0)) * 0.5;
     const json reply = run({{"cmd", "addText"}, {"x", px}, {"y", py}, {"text", text}});
@@ -79,8 +80,9 @@ std::int64_t ShortcutIntents::addText(const std::string &text, std::optional<dou
     if (ok != reply.end() && ok->is_boolean() && ok->get<bool>())
         return integer(reply, "index").value_or(-1);
     const auto error = reply.find("error");
-    throw PictavoIntentError(error != reply.end() && error->is_string() ? error->get<std::string>()
-                                                                        : addTextFailedText);
+    throw PictavoIntentError(error != reply.end() && error->is_string()
+                                 ? error->get<std::string>()
+                                 : LE(addTextFailedText).toStdString());
 }
 
 std::string ShortcutIntents::runControlCommand(const std::string &cmd,
@@ -90,7 +92,7 @@ std::string ShortcutIntents::runControlCommand(const std::string &cmd,
     if (!trimmed.empty()) {
         request = json::parse(trimmed, nullptr, false);
         if (!request.is_object())
-            throw PictavoIntentError(argsNotObjectText + argsJSON);
+            throw PictavoIntentError(LE(argsNotObjectText).toStdString() + argsJSON);
     }
     request["cmd"] = cmd;
     const json reply = run(request);

@@ -38,6 +38,7 @@ struct ShortcutEnvironment {
 // open document, and run any control command with JSON arguments. Main thread.
 class ShortcutIntents {
 public:
+    // Japanese source texts of the errors; thrown translated into the interface language.
     static constexpr const char *noCapturesText = "保存先フォルダにキャプチャがありません";
     static constexpr const char *noEditorText =
         "編集画面が開いていません。先に「最新のキャプチャを編集」を実行してください";

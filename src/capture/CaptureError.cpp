@@ -31,11 +31,11 @@ CaptureError::CaptureError(Kind kind, std::string detail)
 QString CaptureError::localizedDescription() const {
     switch (kind_) {
     case Kind::noDisplay:
-        return QStringLiteral("対象のディスプレイが見つかりません");
+        return LE("対象のディスプレイが見つかりません");
     case Kind::noWallpaperWindow:
-        return QStringLiteral("壁紙ウィンドウが見つかりません");
+        return LE("壁紙ウィンドウが見つかりません");
     case Kind::noImage:
-        return QStringLiteral("キャプチャ画像を取得できませんでした");
+        return LE("キャプチャ画像を取得できませんでした");
     case Kind::notSupported:
         return LE(
             "このセッションでは画面キャプチャに対応していません。X11 セッションでお使いください。");

@@ -1,6 +1,7 @@
 #include "foundation/CrashReporter.h"
 
 #include "foundation/ReportEndpoints.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
@@ -11,7 +12,9 @@
 namespace pictavo {
 
 bool CrashReporter::enabled() {
-    return Defaults::standard().boolValue(enabledKey).value_or(true);
+    return Defaults::standard()
+        .boolValue(enabledKey)
+        .value_or(SettingsKeys::crashReportingEnabled.defaultValue);
 }
 
 nlohmann::json CrashReporter::report(const CrashCatcher::Pending &p) {
@@ -33,12 +36,21 @@ nlohmann::json CrashReporter::report(const CrashCatcher::Pending &p) {
 int CrashReporter::sendPending(const std::filesystem::path &folder) {
     const auto pending = CrashCatcher::pending(folder);
     const bool on = enabled();
+    const std::string url = on ? ReportEndpoints::crash() : std::string();
+    if (on && url.empty()) {
+        // Allowed but nowhere to go: the reports stay in their folder for the user to read or
+        // for a later launch once an address is set.
+        if (!pending.empty())
+            DebugLog::log("crash: no report address set; " + std::to_string(pending.size()) +
+                          " report(s) kept in " + folder.string());
+        return 0;
+    }
     int sent = 0;
     for (const auto &p : pending) {
         if (on) {
             HttpRequest request;
             request.method = "POST";
-            request.url = ReportEndpoints::crash();
+            request.url = url;
             request.timeoutSeconds = requestTimeoutSeconds;
             request.headers.emplace_back("Content-Type", "application/json");
             request.body = report(p).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

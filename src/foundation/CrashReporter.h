@@ -7,16 +7,17 @@
 
 namespace pictavo {
 
-// Sends the reports CrashCatcher left behind: at launch, one POST to the cloud service's
-// "/api/crash" per pending report, oldest first, each removed once it was offered. While the
-// user has turned crash reporting off ("crashReportingEnabled" false) the pending reports are
-// removed unsent. Nothing is retried: a report lost in transit is gone.
+// Sends the reports CrashCatcher left behind: at launch, one POST to "/api/crash" of the report
+// address the user set, per pending report, oldest first, each removed once it was offered.
+// Crash reporting is off until the user turns it on ("crashReportingEnabled"); while it is off
+// the pending reports are removed unsent. While it is on but no address is set, nothing is sent
+// and the reports stay in their folder. Nothing is retried: a report lost in transit is gone.
 class CrashReporter {
 public:
     static constexpr const char *enabledKey = "crashReportingEnabled";
     static constexpr double requestTimeoutSeconds = 60;
 
-    // Whether crash reports may be sent: false only when the default holds the Boolean false.
+    // Whether crash reports may be sent: true only when the default holds the Boolean true.
     static bool enabled();
 
     // The report body of one pending crash: "type", "app", "installID", "appVersion", "build",

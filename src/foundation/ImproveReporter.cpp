@@ -1,6 +1,7 @@
 #include "foundation/ImproveReporter.h"
 
 #include "foundation/ReportEndpoints.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
@@ -63,7 +64,9 @@ fs::path ImproveReporter::defaultFile() {
 }
 
 bool ImproveReporter::enabled() {
-    return Defaults::standard().boolValue(enabledKey).value_or(true);
+    return Defaults::standard()
+        .boolValue(enabledKey)
+        .value_or(SettingsKeys::improveDataSharing.defaultValue);
 }
 
 ImproveReporter::ImproveReporter(Options options) : options_(std::move(options)) {
@@ -261,6 +264,10 @@ void ImproveReporter::flushLocked(std::function<void()> completion) {
     };
     if (!enabled() || inFlight_)
         return finish();
+    // No address set: the events stay queued on this computer and nothing is sent.
+    const std::string url = ReportEndpoints::improve();
+    if (url.empty())
+        return finish();
     auto upload = std::make_shared<Upload>();
     const std::vector<std::string> lines = readAll(&upload->bytesAtRead);
     lineCount_ = lines.size();
@@ -296,7 +303,7 @@ void ImproveReporter::flushLocked(std::function<void()> completion) {
 
     HttpRequest request;
     request.method = "POST";
-    request.url = ReportEndpoints::improve();
+    request.url = url;
     request.timeoutSeconds = requestTimeoutSeconds;
     request.headers.emplace_back("Content-Type", "application/json");
     std::optional<std::string> token;

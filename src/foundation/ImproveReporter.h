@@ -19,10 +19,11 @@
 namespace pictavo {
 
 // Opt-in usage statistics. Events ({"t": seconds since 1970, "n": name, "p": properties}) are
-// queued as JSON lines in "improve-queue.jsonl" and sent in batches of at most 200 to the
-// cloud service's "/api/improve" while the user allows it ("improveDataSharing", true when
-// absent). Batches go out 60 s after start(), then every 900 s, and at once when the queue
-// reaches 200 lines; the quit flush is waited for at most 2 s.
+// queued as JSON lines in "improve-queue.jsonl" while the user allows it ("improveDataSharing",
+// off until turned on) and sent in batches of at most 200 to "/api/improve" of the report
+// address the user set; with no address set nothing is sent and the events stay queued. Batches go
+// out 60 s after start(), then every 900 s, and at once when the queue reaches 200 lines; the quit
+// flush is waited for at most 2 s.
 //
 // An answer from 200 to 499 removes the batch; anything else keeps it for the next flush. After
 // a failed upload new events only queue up: the next try is the timer's, so a dead service does
@@ -48,7 +49,7 @@ public:
     static ImproveReporter &shared();
     // The queue file of the shared reporter: <data>/com.zantrel.Pictavo/improve-queue.jsonl.
     static std::filesystem::path defaultFile();
-    // Whether sharing is allowed: the Bool default "improveDataSharing", true otherwise.
+    // Whether sharing is allowed: the Bool default "improveDataSharing", false when absent.
     static bool enabled();
 
     explicit ImproveReporter(Options options);

@@ -1,7 +1,9 @@
 #include "foundation/ReportEndpoints.h"
 
+#include "foundation/SettingsKeys.h"
 #include "platform/Defaults.h"
 
+#include <QUrl>
 #include <QUuid>
 #include <mutex>
 
@@ -17,9 +19,26 @@ std::mutex installIDMutex;
 
 namespace ReportEndpoints {
 
+std::string normalizedBase(const std::string &text) {
+    QString trimmed = QString::fromStdString(text).trimmed();
+    while (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (trimmed.isEmpty() || !url.isValid() || (scheme != "http" && scheme != "https") ||
+        url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+        return {};
+    return trimmed.toStdString();
+}
+
 std::string base() {
-    std::lock_guard lock(reportBaseMutex);
-    return reportBaseOverride.empty() ? std::string(defaultBase) : reportBaseOverride;
+    {
+        std::lock_guard lock(reportBaseMutex);
+        if (!reportBaseOverride.empty())
+            return reportBaseOverride;
+    }
+    return normalizedBase(
+        Defaults::standard().string(SettingsKeys::reportServerAddress).value_or(""));
 }
 
 void overrideBase(const std::string &b) {
@@ -27,14 +46,21 @@ void overrideBase(const std::string &b) {
     reportBaseOverride = b;
 }
 
+namespace {
+std::string endpoint(const char *path) {
+    const std::string b = base();
+    return b.empty() ? std::string() : b + path;
+}
+} // namespace
+
 std::string crash() {
-    return base() + "/api/crash";
+    return endpoint("/api/crash");
 }
 std::string improve() {
-    return base() + "/api/improve";
+    return endpoint("/api/improve");
 }
 std::string testlog() {
-    return base() + "/api/testlog";
+    return endpoint("/api/testlog");
 }
 
 } // namespace ReportEndpoints

@@ -4,20 +4,25 @@
 
 namespace pictavo {
 
-// Where the crash reports, usage batches and tester logs go: the cloud service's base address
-// followed by each endpoint's path. One base for all three.
+// Where the crash reports, usage batches and tester logs go: the base address the user set under
+// "reportServerAddress" followed by each endpoint's path. One base for all three. There is no
+// built-in address: while the setting is empty (or is no http/https address) every endpoint is
+// empty, nothing is sent, and the reports stay on this computer.
 namespace ReportEndpoints {
 
-inline constexpr const char *defaultBase = "https://cloud.pictavo.app";
-
-// The base address in use: `defaultBase` unless a test pointed it elsewhere.
+// The base address in use: a test's override, else the setting, without a trailing slash;
+// empty when neither names an http or https address.
 std::string base();
-// Points every endpoint at another base (the tests' local stub server); empty restores it.
+// Points every endpoint at another base (the tests' local stub server); empty restores the
+// setting.
 void overrideBase(const std::string &base);
+// `text` as a base address (trimmed, trailing slashes dropped), or empty when it is no http or
+// https address with a host and without query or fragment.
+std::string normalizedBase(const std::string &text);
 
-std::string crash();   // <base>/api/crash
-std::string improve(); // <base>/api/improve
-std::string testlog(); // <base>/api/testlog
+std::string crash();   // <base>/api/crash, or empty
+std::string improve(); // <base>/api/improve, or empty
+std::string testlog(); // <base>/api/testlog, or empty
 
 } // namespace ReportEndpoints
 

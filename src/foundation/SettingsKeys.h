@@ -24,14 +24,15 @@ inline constexpr BoolSetting ccShowHUD{"ccShowHUD", true};
 inline constexpr BoolSetting controlServerEnabled{"controlServerEnabled", true};
 inline constexpr IntSetting controlServerPort{"controlServerPort", 7777};
 inline constexpr BoolSetting copyAfterCapture{"copyAfterCapture", true};
-inline constexpr BoolSetting crashReportingEnabled{"crashReportingEnabled", true};
+// Reports leave the machine only once the user turns them on (and sets where they go).
+inline constexpr BoolSetting crashReportingEnabled{"crashReportingEnabled", false};
 inline constexpr BoolSetting editorInspectorOpen{"editorInspectorOpen", true};
 inline constexpr BoolSetting freezeScreen{"freezeScreen", false};
 inline constexpr IntSetting gifFPS{"gifFPS", 15};
 inline constexpr IntSetting gifMaxWidth{"gifMaxWidth", 800};
 inline constexpr BoolSetting highlightClicks{"highlightClicks", false};
 inline constexpr BoolSetting hudModTap{"hudModTap", true};
-inline constexpr BoolSetting improveDataSharing{"improveDataSharing", true};
+inline constexpr BoolSetting improveDataSharing{"improveDataSharing", false};
 inline constexpr BoolSetting ocrDetectLinks{"ocrDetectLinks", true};
 inline constexpr BoolSetting ocrKeepLineBreaks{"ocrKeepLineBreaks", true};
 inline constexpr BoolSetting onboardingCompleted{"onboardingCompleted", false};
@@ -89,6 +90,15 @@ inline constexpr const char *fileFormat = "fileFormat";
 inline constexpr const char *globalShortcuts = "globalShortcuts";
 inline constexpr const char *videoAnnotationDefaultDuration = "videoAnnotationDefaultDuration";
 inline constexpr const char *cloudSyncBaseVersion = "cloudSyncBaseVersion";
+// Where crash reports, usage statistics and tester logs are sent (an http or https base
+// address); empty by default, and then nothing is sent.
+inline constexpr const char *reportServerAddress = "reportServerAddress";
+// Where the emoji set (Iconify's fluent-emoji-flat JSON) is downloaded from; empty by default,
+// and then no download happens and emoji stamps are unavailable.
+inline constexpr const char *emojiSetAddress = "emojiSetAddress";
+// The base address the catalogue fonts ("ofl/…" paths) are downloaded from; empty by default,
+// and then only fonts already installed or cached are used.
+inline constexpr const char *fontDownloadAddress = "fontDownloadAddress";
 
 // Older keys handled by the start-up migrations.
 inline constexpr const char *legacyOpenVideoEditorAfterRecording = "openVideoEditorAfterRecording";

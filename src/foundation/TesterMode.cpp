@@ -144,6 +144,10 @@ void TesterMode::upload() {
         HttpRequest request;
         request.method = "POST";
         request.url = ReportEndpoints::testlog();
+        if (request.url.empty()) {
+            DebugLog::log("tester: no report address set; the log stays on this computer");
+            return;
+        }
         request.timeoutSeconds = requestTimeoutSeconds;
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = std::move(body);

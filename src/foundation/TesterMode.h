@@ -9,9 +9,9 @@
 namespace pictavo {
 
 // Opt-in tester mode: while on, the recent diagnostic log and this process's journal entries go
-// to the cloud service's "/api/testlog" at start(), every 30 minutes and at each switch (the
-// switch off sends one last upload, then stops). Lives on the main thread; the log export,
-// encoding and request run in the background.
+// to "/api/testlog" of the report address the user set (nowhere while none is set) at start(),
+// every 30 minutes and at each switch (the switch off sends one last upload, then stops). Lives on
+// the main thread; the log export, encoding and request run in the background.
 class TesterMode {
 public:
     static constexpr const char *enabledKey = "testerModeEnabled";

@@ -1,4 +1,5 @@
 #include "app/ShortcutIntents.h"
+#include "foundation/Localization.h"
 
 #include <gtest/gtest.h>
 #include <variant>
@@ -56,7 +57,7 @@ TEST(ShortcutIntentsTest, OpenLatestCaptureChoosesTheCommandByKind) {
                 intents.openLatestCapture();
                 ADD_FAILURE() << "an empty library fails";
             } catch (const PictavoIntentError &e) {
-                EXPECT_STREQ(e.what(), "保存先フォルダにキャプチャがありません");
+                EXPECT_EQ(std::string(e.what()), LE(ShortcutIntents::noCapturesText).toStdString());
             }
             EXPECT_TRUE(d.requests.empty());
             EXPECT_EQ(activations, 0);
@@ -91,7 +92,7 @@ TEST(ShortcutIntentsTest, AddTextCentresOmittedCoordinates) {
          {},
          {},
          std::nullopt,
-         std::string("編集画面が開いていません。先に「最新のキャプチャを編集」を実行してください")},
+         LE(ShortcutIntents::noEditorText).toStdString()},
         {"centre",
          {{"ok", true}, {"open", true}, {"pixelW", 1280}, {"pixelH", 720}},
          {{"ok", true}, {"index", 3}},
@@ -126,7 +127,7 @@ TEST(ShortcutIntentsTest, AddTextCentresOmittedCoordinates) {
          1.0,
          2.0,
          json{{"cmd", "addText"}, {"x", 1.0}, {"y", 2.0}, {"text", "T"}},
-         std::string("テキストを追加できませんでした")},
+         LE(ShortcutIntents::addTextFailedText).toStdString()},
     };
     for (const Case &c : cases) {
         ScriptedDispatcher d;
@@ -153,6 +154,7 @@ TEST(ShortcutIntentsTest, AddTextCentresOmittedCoordinates) {
 }
 
 TEST(ShortcutIntentsTest, RunControlCommandParsesArgumentsAndSortsTheReply) {
+    const std::string notObject = LE(ShortcutIntents::argsNotObjectText).toStdString();
     struct Case {
         const char *cmd;
         const char *args;
@@ -161,8 +163,8 @@ TEST(ShortcutIntentsTest, RunControlCommandParsesArgumentsAndSortsTheReply) {
     } cases[] = {
         {"ping", " \n\t ", json{{"cmd", "ping"}}, R"({"ok":true,"z":"a\/b","a":1})"},
         {"addText", R"({"cmd":"other","x":2})", json{{"cmd", "addText"}, {"x", 2}}, ""},
-        {"ping", "[1,2]", std::nullopt, "引数が JSON オブジェクトではありません: [1,2]"},
-        {"ping", " nope ", std::nullopt, "引数が JSON オブジェクトではありません:  nope "},
+        {"ping", "[1,2]", std::nullopt, notObject + "[1,2]"},
+        {"ping", " nope ", std::nullopt, notObject + " nope "},
         {" spaced ", "{}", json{{"cmd", " spaced "}}, ""},
     };
     for (const Case &c : cases) {
@@ -199,6 +201,35 @@ TEST(ShortcutIntentsTest, CapturesNeedTheCaptureLayer) {
     with.captureWindow();
     EXPECT_EQ(area, 1);
     EXPECT_EQ(window, 1);
+}
+
+// The errors reach the Shortcuts user (D-Bus error text, command line) in the interface
+// language, not in the Japanese of the source.
+TEST(ShortcutIntentsTest, ErrorsSpeakTheInterfaceLanguage) {
+    const AppLanguage before = L10n::shared().language();
+    struct Case {
+        AppLanguage language;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {AppLanguage::en, "Screen capture is not available yet in this build of Pictavo"},
+        {AppLanguage::de,
+         "In dieser Version von Pictavo ist die Bildschirmaufnahme noch nicht verfügbar"},
+        {AppLanguage::ja, "この版の Pictavo では画面キャプチャをまだ使えません"},
+    };
+    ScriptedDispatcher d;
+    ShortcutIntents intents(d.environment());
+    for (const Case &c : cases) {
+        L10n::shared().setLanguage(c.language);
+        std::string got;
+        try {
+            intents.captureArea();
+        } catch (const PictavoIntentError &e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    L10n::shared().setLanguage(before);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "capture/CaptureEngine.h"
 
 #include "X11TestSupport.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/geometry/Geometry.h"
 #include "platform/Dispatch.h"
@@ -198,7 +199,8 @@ TEST(CaptureEngine, ErrorsDescribeThemselves) {
         {CaptureError::Kind::noImage, "キャプチャ画像を取得できませんでした"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CaptureError(c.kind, "detail").localizedDescription(), QString::fromUtf8(c.text));
+        EXPECT_EQ(CaptureError(c.kind, "detail").localizedDescription(),
+                  LE(QString::fromUtf8(c.text)));
     EXPECT_EQ(CaptureError(CaptureError::Kind::noImage), CaptureError(CaptureError::Kind::noImage));
 }
 

@@ -1,6 +1,9 @@
 #include "ReadOnlyFolder.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
+#include "foundation/Localization.h"
+#include "foundation/ReportEndpoints.h"
+#include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/LoginItem.h"
 #include "settings/CloudAccount.h"
@@ -8,6 +11,7 @@
 #include "settings/SettingsHooks.h"
 #include "settings/blocks/SettingsSwitch.h"
 #include "settings/logic/Relaunch.h"
+#include "settings/tabs/AboutTab.h"
 #include "settings/tabs/AccountTab.h"
 #include "settings/tabs/GeneralTab.h"
 #include "settings/tabs/McpTab.h"
@@ -56,6 +60,32 @@ SettingsSwitch *tabSwitchOfRow(QWidget *tab, const QString &title) {
         if (label->text() == title)
             return label->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
     return nullptr;
+}
+
+// Reports are off and go nowhere on a fresh install; the About tab's switches turn them on and
+// its field says where they go.
+TEST(AboutTabTest, ReportSwitchesStartOffAndTheAddressIsTyped) {
+    test::settingsResetDefaults();
+    for (const char *key : {"reportServerAddress", "crashReportingEnabled"})
+        Defaults::standard().remove(key);
+    AboutTab tab;
+    std::vector<QAbstractButton *> switches; // the crash-report and usage switches
+    for (QAbstractButton *b : tab.findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            switches.push_back(b);
+    ASSERT_EQ(switches.size(), 2u);
+    for (QAbstractButton *s : switches)
+        EXPECT_FALSE(s->isChecked());
+    auto *field = tab.findChild<QLineEdit *>("reportServerAddress");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->placeholderText(), L10n::shared().string("priv.reportAddressPlaceholder"));
+    EXPECT_EQ(ReportEndpoints::base(), "");
+    QTest::keyClicks(field, QStringLiteral("https://reports.example.org/"));
+    EXPECT_EQ(Settings::shared().defaults().string("reportServerAddress"),
+              "https://reports.example.org/");
+    EXPECT_EQ(ReportEndpoints::crash(), "https://reports.example.org/api/crash");
+    Defaults::standard().remove("reportServerAddress");
 }
 
 TEST(GeneralTabTest, LaunchAtLoginWritesAndRemovesTheEntry) {

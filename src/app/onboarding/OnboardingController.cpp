@@ -7,6 +7,7 @@
 #include "app/onboarding/Permissions.h"
 #include "foundation/Localization.h"
 #include "foundation/OnboardingCompletion.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 
@@ -175,16 +176,22 @@ std::vector<OKStep> OnboardingController::makeSteps() {
     consent.content = [this] {
         auto *improve = new OKConsentRow(
             onbText("onb.improveTitle"), onbText("onb.improveBody"),
-            [this] { return defaults_.boolValue("improveDataSharing").value_or(true); },
+            [this] {
+                return defaults_.boolValue(SettingsKeys::improveDataSharing.key)
+                    .value_or(SettingsKeys::improveDataSharing.defaultValue);
+            },
             [this](bool on) {
-                defaults_.setBool("improveDataSharing", on);
+                defaults_.setBool(SettingsKeys::improveDataSharing.key, on);
                 if (!on && hooks_.clearUsageQueue)
                     hooks_.clearUsageQueue();
             });
         auto *crash = new OKConsentRow(
             onbText("onb.crashTitle"), onbText("onb.crashBody"),
-            [this] { return defaults_.boolValue("crashReportingEnabled").value_or(true); },
-            [this](bool on) { defaults_.setBool("crashReportingEnabled", on); });
+            [this] {
+                return defaults_.boolValue(SettingsKeys::crashReportingEnabled.key)
+                    .value_or(SettingsKeys::crashReportingEnabled.defaultValue);
+            },
+            [this](bool on) { defaults_.setBool(SettingsKeys::crashReportingEnabled.key, on); });
         return onbStack({makeReadyHeader(onbText("onb.readyTitle"), std::nullopt),
                          onbStack({improve, crash}, 10)},
                         14);

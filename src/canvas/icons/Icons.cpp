@@ -2,14 +2,17 @@
 
 #include "canvas/icons/CursorSet.h"
 #include "canvas/icons/SymbolNames.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
+#include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
 #include "platform/NotificationCenter.h"
 
 #include <QFile>
+#include <QUrl>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -18,8 +21,6 @@ namespace pictavo::Icons {
 
 namespace {
 
-constexpr const char *emojiDefaultURL =
-    "https://raw.githubusercontent.com/iconify/icon-sets/master/json/fluent-emoji-flat.json";
 constexpr std::size_t emojiMinimumBytes = 1001;
 
 struct EmojiState {
@@ -45,6 +46,10 @@ std::filesystem::path iconCacheFile() {
 std::shared_ptr<IconSet> downloadEmojiSet() {
     HttpRequest request;
     request.url = emojiURL();
+    if (request.url.empty()) {
+        DebugLog::log("icons: no emoji set address is set; emoji stay unavailable");
+        return nullptr;
+    }
     request.timeoutSeconds = 25;
     request.maxResponseBytes = 128u << 20;
     HttpResponse r = HttpClient::shared().perform(std::move(request), 30);
@@ -200,7 +205,15 @@ std::shared_ptr<const IconImage> objectImage(ObjectSource source, const QString 
 std::string emojiURL() {
     EmojiState &s = emojiState();
     std::lock_guard lock(s.mutex);
-    return s.urlOverride.empty() ? std::string(emojiDefaultURL) : s.urlOverride;
+    if (!s.urlOverride.empty())
+        return s.urlOverride;
+    const std::string url =
+        QString::fromStdString(
+            Defaults::standard().string(SettingsKeys::emojiSetAddress).value_or(""))
+            .trimmed()
+            .toStdString();
+    const QString scheme = QUrl(QString::fromStdString(url)).scheme().toLower();
+    return scheme == "https" || scheme == "http" ? url : std::string();
 }
 
 void overrideEmojiURL(const std::string &url) {

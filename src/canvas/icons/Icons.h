@@ -10,7 +10,8 @@ namespace pictavo {
 // The icon sets stamps draw from, and the one entry point that renders a stamp.
 //  - lucide: the bundled outline set (":/icons/lucide.json", made from the Lucide SVGs at build
 //    time), loaded on first use.
-//  - emoji: the Fluent Emoji Flat collection in Iconify's format, downloaded once into
+//  - emoji: the Fluent Emoji Flat collection in Iconify's format, downloaded once from the
+//    address the user set under "emojiSetAddress" (none by default: no download, no emoji) into
 //    $XDG_CACHE_HOME/com.zantrel.Pictavo/icons/fluent-emoji-flat.json. Only a body that parses
 //    as an icon set is written (atomically), so a captive portal's page is never cached.
 //  - symbols: platform symbol names drawn through their outline stand-ins (the bundled table).
@@ -40,8 +41,9 @@ std::shared_ptr<const IconImage> objectImage(ObjectSource source, const QString 
                                              const std::optional<QColor> &color = std::nullopt,
                                              std::optional<double> strokeWidth = std::nullopt);
 
-// The emoji download (for tests: point it at a local server, and forget the resolved state as
-// a fresh launch would).
+// The emoji download: a test's override, else the "emojiSetAddress" setting when it is an http
+// or https address, else empty (nothing is downloaded). For tests: point it at a local server,
+// and forget the resolved state as a fresh launch would.
 std::string emojiURL();
 void overrideEmojiURL(const std::string &url);
 void resetEmojiForTesting();

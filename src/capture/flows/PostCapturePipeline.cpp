@@ -72,7 +72,7 @@ std::string diagnosticLine(const CapturedImage &capture) {
 }
 
 QString summary(const QStringList &translatedWords) {
-    return LE(QStringLiteral("%@しました"), translatedWords.join(QStringLiteral("・")));
+    return LE(QStringLiteral("%@しました"), translatedWords.join(LE("・")));
 }
 
 Result run(const CapturedImage &input, const Environment &env) {

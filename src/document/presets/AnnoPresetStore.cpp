@@ -61,8 +61,9 @@ std::vector<Entry> visible(Tool t) {
 }
 
 QString name(const Entry &entry) {
+    // Built-in styles carry Japanese source names; a name the user typed has no row and stays.
     if (!entry.style.trackName.isEmpty())
-        return entry.style.trackName;
+        return LE(entry.style.trackName);
     if (entry.ref.isBuiltin())
         return LE(QStringLiteral("プリセット"));
     return LE(QStringLiteral("プリセット %d"), entry.ref.index + 1);

@@ -1,8 +1,10 @@
 #include "document/text/FontStore.h"
 
 #include "document/text/AnnotationFont.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
+#include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
 
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -52,9 +55,36 @@ bool fontStoreSystemHas(const QString &family) {
     return AnnotationFont::hasFamily(family);
 }
 
+// Where a catalogue entry is fetched from. The bundled catalogue names paths only ("ofl/…"):
+// they are fetched from the font address the user set ("fontDownloadAddress", a Google Fonts
+// style repository), and with none set nothing is fetched. An entry that names a whole address
+// (a catalogue a test installs) is used as it is.
+std::optional<QString> fontStoreAddress(const QString &url) {
+    if (!QUrl(url).isRelative())
+        return url;
+    QString base = QString::fromStdString(
+                       Defaults::standard().string(SettingsKeys::fontDownloadAddress).value_or(""))
+                       .trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base.isEmpty())
+        return std::nullopt;
+    QString path = url;
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return base + QLatin1Char('/') + path;
+}
+
 // The font's bytes from the catalogue address: only a 200 answer with more than 2,000 bytes
 // (anything smaller is an error page, not a font).
-std::optional<std::string> fontStoreDownload(const QString &url) {
+std::optional<std::string> fontStoreDownload(const QString &entryURL) {
+    const std::optional<QString> address = fontStoreAddress(entryURL);
+    if (!address) {
+        DebugLog::log("fonts: no font download address is set; " + entryURL.toStdString() +
+                      " not fetched");
+        return std::nullopt;
+    }
+    const QString &url = *address;
     const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         return std::nullopt;

@@ -219,8 +219,7 @@ void FramingPresetCommands::deletePreset(const QString &name) {
 
 QString FramingPresetCommands::proposedNewName() const {
     const PresetState s = state();
-    return uniquePresetName(shownPresetNames(),
-                            s.current.value_or(QStringLiteral("マイプリセット")));
+    return uniquePresetName(shownPresetNames(), s.current.value_or(LE("マイプリセット")));
 }
 
 QString FramingPresetCommands::saveNewPreset(const QString &typed, bool makeDefault) {

@@ -212,6 +212,11 @@ constexpr L10nEntry deEntries[] = {
     {"priv.improve", "Zur Verbesserung von Pictavo beitragen"},
     {"priv.improveSub", "Sendet anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und "
                         "Exporten. Bildinhalte werden nie gesendet."},
+    {"priv.reportAddress", "Adresse des Berichtsservers"},
+    {"priv.reportAddressSub",
+     "Absturzberichte und Nutzungsstatistiken werden nur an diese Adresse gesendet. Leer: Es wird "
+     "nichts gesendet, die Berichte bleiben auf diesem Computer."},
+    {"priv.reportAddressPlaceholder", "Nicht festgelegt (nichts wird gesendet)"},
     {"onb.improveTitle", "Zur Verbesserung von Pictavo beitragen"},
     {"onb.improveBody", "Nutzt anonyme Statistiken, etwa zu fehlgeschlagenen Aufnahmen und "
                         "Exporten, um das Produkt zu verbessern. Bildinhalte werden nie gesendet"},

@@ -207,6 +207,10 @@ constexpr L10nEntry enEntries[] = {
     {"priv.improve", "Help improve Pictavo"},
     {"priv.improveSub", "Sends anonymous statistics such as capture and export failures. Image "
                         "content is never sent."},
+    {"priv.reportAddress", "Report server address"},
+    {"priv.reportAddressSub", "Crash reports and usage statistics are sent only to this address. "
+                              "Empty: nothing is sent and reports stay on this computer."},
+    {"priv.reportAddressPlaceholder", "Not set (nothing is sent)"},
     {"onb.improveTitle", "Help improve Pictavo"},
     {"onb.improveBody", "Uses anonymous statistics like capture and export failures to improve the "
                         "product. Image content is never sent"},

@@ -215,6 +215,11 @@ constexpr L10nEntry esEntries[] = {
     {"priv.improve", "Ayudar a mejorar Pictavo"},
     {"priv.improveSub", "Envía estadísticas anónimas, como fallos de captura y exportación. Nunca "
                         "se envía el contenido de las imágenes."},
+    {"priv.reportAddress", "Dirección del servidor de informes"},
+    {"priv.reportAddressSub",
+     "Los informes de fallos y las estadísticas de uso solo se envían a esta dirección. Vacía: no "
+     "se envía nada y los informes se quedan en este ordenador."},
+    {"priv.reportAddressPlaceholder", "Sin definir (no se envía nada)"},
     {"onb.improveTitle", "Ayudar a mejorar Pictavo"},
     {"onb.improveBody", "Usa estadísticas anónimas, como fallos de captura y exportación, para "
                         "mejorar el producto. Nunca se envía el contenido de las imágenes"},

@@ -215,6 +215,11 @@ constexpr L10nEntry frEntries[] = {
     {"priv.improve", "Aider à améliorer Pictavo"},
     {"priv.improveSub", "Envoie des statistiques anonymes, comme les échecs de capture et "
                         "d’exportation. Le contenu des images n’est jamais envoyé."},
+    {"priv.reportAddress", "Adresse du serveur de rapports"},
+    {"priv.reportAddressSub",
+     "Les rapports de plantage et les statistiques d’utilisation sont envoyés uniquement à cette "
+     "adresse. Vide : rien n’est envoyé et les rapports restent sur cet ordinateur."},
+    {"priv.reportAddressPlaceholder", "Non définie (rien n’est envoyé)"},
     {"onb.improveTitle", "Aider à améliorer Pictavo"},
     {"onb.improveBody",
      "Utilise des statistiques anonymes, comme les échecs de capture et d’exportation, pour "

@@ -214,6 +214,11 @@ constexpr L10nEntry itEntries[] = {
     {"priv.improve", "Aiuta a migliorare Pictavo"},
     {"priv.improveSub", "Invia statistiche anonime, ad esempio sugli errori di cattura ed "
                         "esportazione. Il contenuto delle immagini non viene mai inviato."},
+    {"priv.reportAddress", "Indirizzo del server dei rapporti"},
+    {"priv.reportAddressSub",
+     "I rapporti sugli arresti anomali e le statistiche d’uso vengono inviati solo a questo "
+     "indirizzo. Se vuoto, non viene inviato nulla e i rapporti restano su questo computer."},
+    {"priv.reportAddressPlaceholder", "Non impostato (non viene inviato nulla)"},
     {"onb.improveTitle", "Aiuta a migliorare Pictavo"},
     {"onb.improveBody",
      "Usa statistiche anonime, ad esempio sugli errori di cattura ed esportazione, per migliorare "

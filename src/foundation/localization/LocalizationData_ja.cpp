@@ -207,6 +207,10 @@ constexpr L10nEntry jaEntries[] = {
     {"priv.improve", "プログラムの改善に協力"},
     {"priv.improveSub",
      "キャプチャや書き出しの失敗などの匿名の統計を送信します。画像の内容は送信しません。"},
+    {"priv.reportAddress", "レポートの送信先アドレス"},
+    {"priv.reportAddressSub", "クラッシュレポートと使用統計はこのアドレスにだけ送信されます。空欄の"
+                              "ときは何も送信されず、レポートはこのコンピュータに残ります。"},
+    {"priv.reportAddressPlaceholder", "未設定(何も送信しません)"},
     {"onb.improveTitle", "プログラムの改善に協力"},
     {"onb.improveBody",
      "キャプチャや書き出しの失敗などの匿名の統計を改善に使います。画像の内容は送信しません"},

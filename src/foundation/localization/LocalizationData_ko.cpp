@@ -206,6 +206,10 @@ constexpr L10nEntry koEntries[] = {
     {"priv.improve", "Pictavo 개선에 참여"},
     {"priv.improveSub",
      "캡처 및 내보내기 실패 등의 익명 통계를 보냅니다. 이미지 내용은 절대 전송되지 않습니다."},
+    {"priv.reportAddress", "보고서 서버 주소"},
+    {"priv.reportAddressSub", "충돌 보고서와 사용 통계는 이 주소로만 전송됩니다. 비워 두면 "
+                              "아무것도 전송되지 않으며 보고서는 이 컴퓨터에 남습니다."},
+    {"priv.reportAddressPlaceholder", "설정 안 됨(전송하지 않음)"},
     {"onb.improveTitle", "Pictavo 개선에 참여"},
     {"onb.improveBody", "캡처 및 내보내기 실패 등의 익명 통계를 제품 개선에 사용합니다. 이미지 "
                         "내용은 절대 전송되지 않습니다"},

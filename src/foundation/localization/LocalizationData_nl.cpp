@@ -212,6 +212,11 @@ constexpr L10nEntry nlEntries[] = {
     {"priv.improve", "Help Pictavo te verbeteren"},
     {"priv.improveSub", "Stuurt anonieme statistieken, zoals mislukte opnames en exports. De "
                         "inhoud van afbeeldingen wordt nooit verstuurd."},
+    {"priv.reportAddress", "Adres van de rapportserver"},
+    {"priv.reportAddressSub",
+     "Crashrapporten en gebruiksstatistieken worden alleen naar dit adres verzonden. Leeg: er "
+     "wordt niets verzonden en de rapporten blijven op deze computer."},
+    {"priv.reportAddressPlaceholder", "Niet ingesteld (er wordt niets verzonden)"},
     {"onb.improveTitle", "Help Pictavo te verbeteren"},
     {"onb.improveBody", "Gebruikt anonieme statistieken, zoals mislukte opnames en exports, om het "
                         "product te verbeteren. De inhoud van afbeeldingen wordt nooit verstuurd"},

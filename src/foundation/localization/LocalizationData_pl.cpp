@@ -213,6 +213,11 @@ constexpr L10nEntry plEntries[] = {
     {"priv.improve", "Pomóż ulepszać Pictavo"},
     {"priv.improveSub", "Wysyła anonimowe statystyki, np. o nieudanych zrzutach i eksportach. "
                         "Zawartość obrazów nigdy nie jest wysyłana."},
+    {"priv.reportAddress", "Adres serwera raportów"},
+    {"priv.reportAddressSub",
+     "Raporty o awariach i statystyki użycia są wysyłane tylko na ten adres. Puste: nic nie jest "
+     "wysyłane, a raporty zostają na tym komputerze."},
+    {"priv.reportAddressPlaceholder", "Nie ustawiono (nic nie jest wysyłane)"},
     {"onb.improveTitle", "Pomóż ulepszać Pictavo"},
     {"onb.improveBody", "Anonimowe statystyki, np. o nieudanych zrzutach i eksportach, pomagają "
                         "ulepszać produkt. Zawartość obrazów nigdy nie jest wysyłana"},

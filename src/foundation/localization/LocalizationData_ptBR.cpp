@@ -213,6 +213,11 @@ constexpr L10nEntry ptBREntries[] = {
     {"priv.improve", "Ajude a melhorar o Pictavo"},
     {"priv.improveSub", "Envia estatísticas anônimas, como falhas de captura e exportação. O "
                         "conteúdo das imagens nunca é enviado."},
+    {"priv.reportAddress", "Endereço do servidor de relatórios"},
+    {"priv.reportAddressSub",
+     "Relatórios de falhas e estatísticas de uso são enviados somente para este endereço. Vazio: "
+     "nada é enviado e os relatórios ficam neste computador."},
+    {"priv.reportAddressPlaceholder", "Não definido (nada é enviado)"},
     {"onb.improveTitle", "Ajude a melhorar o Pictavo"},
     {"onb.improveBody", "Usa estatísticas anônimas, como falhas de captura e exportação, para "
                         "melhorar o produto. O conteúdo das imagens nunca é enviado"},

@@ -214,6 +214,11 @@ constexpr L10nEntry trEntries[] = {
     {"priv.improve", "Pictavo’nun geliştirilmesine yardım et"},
     {"priv.improveSub", "Yakalama ve dışa aktarma hataları gibi anonim istatistikler gönderir. "
                         "Görüntü içeriği asla gönderilmez."},
+    {"priv.reportAddress", "Rapor sunucusu adresi"},
+    {"priv.reportAddressSub",
+     "Çökme raporları ve kullanım istatistikleri yalnızca bu adrese gönderilir. Boşsa hiçbir şey "
+     "gönderilmez ve raporlar bu bilgisayarda kalır."},
+    {"priv.reportAddressPlaceholder", "Ayarlanmadı (hiçbir şey gönderilmez)"},
     {"onb.improveTitle", "Pictavo’nun geliştirilmesine yardım et"},
     {"onb.improveBody", "Ürünü geliştirmek için yakalama ve dışa aktarma hataları gibi anonim "
                         "istatistikler kullanır. Görüntü içeriği asla gönderilmez"},

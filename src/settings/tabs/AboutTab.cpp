@@ -1,6 +1,7 @@
 #include "settings/tabs/AboutTab.h"
 
 #include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsSidebar.h"
@@ -11,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -72,17 +74,36 @@ AboutTab::AboutTab(QWidget *parent) : SettingsPage(14, parent) {
 
     // No update feed is configured on this platform, so the update row is never offered.
     auto *card = new SettingsCard(this);
+    // Both off until the user turns them on, and nothing is sent before an address is set.
     card->addRow(new SettingsRow(text("gen.crashReports"), text("gen.crashReportsSub"),
-                                 defaultsSwitch("crashReportingEnabled", true)));
-    card->addRow(new SettingsRow(text("priv.improve"), text("priv.improveSub"),
-                                 defaultsSwitch("improveDataSharing", true, [](bool on) {
-                                     if (on)
-                                         return;
-                                     if (SettingsHooks::shared().clearImproveQueue)
-                                         SettingsHooks::shared().clearImproveQueue();
-                                     else
-                                         DebugLog::log("settings: no improve-queue hook");
-                                 })));
+                                 defaultsSwitch(SettingsKeys::crashReportingEnabled.key,
+                                                SettingsKeys::crashReportingEnabled.defaultValue)));
+    card->addRow(
+        new SettingsRow(text("priv.improve"), text("priv.improveSub"),
+                        defaultsSwitch(SettingsKeys::improveDataSharing.key,
+                                       SettingsKeys::improveDataSharing.defaultValue, [](bool on) {
+                                           if (on)
+                                               return;
+                                           if (SettingsHooks::shared().clearImproveQueue)
+                                               SettingsHooks::shared().clearImproveQueue();
+                                           else
+                                               DebugLog::log("settings: no improve-queue hook");
+                                       })));
+    auto *address = boundField(
+        [] {
+            return QString::fromStdString(Settings::shared()
+                                              .defaults()
+                                              .string(SettingsKeys::reportServerAddress)
+                                              .value_or(""));
+        },
+        [](const QString &t) {
+            Settings::shared().setString(SettingsKeys::reportServerAddress,
+                                         t.trimmed().toStdString());
+        },
+        230, text("priv.reportAddressPlaceholder"));
+    address->setObjectName(QStringLiteral("reportServerAddress"));
+    card->addRow(
+        new SettingsRow(text("priv.reportAddress"), text("priv.reportAddressSub"), address));
     add(card);
     column()->addStretch(1);
 }

@@ -319,13 +319,17 @@ TEST_F(OnboardingFlow, ConsentSwitchesStoreAndClearTheQueue) {
             crash = b;
     }
     ASSERT_TRUE(improve && crash);
-    EXPECT_TRUE(improve->isChecked());
+    // Off until the user turns them on.
+    EXPECT_FALSE(improve->isChecked());
+    EXPECT_FALSE(crash->isChecked());
+    improve->click();
+    EXPECT_EQ(Defaults::standard().boolValue("improveDataSharing"), true);
+    EXPECT_EQ(queueClears, 0) << "switching on clears nothing";
     improve->click();
     EXPECT_EQ(Defaults::standard().boolValue("improveDataSharing"), false);
     EXPECT_EQ(queueClears, 1);
-    improve->click();
-    EXPECT_EQ(Defaults::standard().boolValue("improveDataSharing"), true);
-    EXPECT_EQ(queueClears, 1) << "switching on clears nothing";
+    crash->click();
+    EXPECT_EQ(Defaults::standard().boolValue("crashReportingEnabled"), true);
     crash->click();
     EXPECT_EQ(Defaults::standard().boolValue("crashReportingEnabled"), false);
     EXPECT_EQ(queueClears, 1);

@@ -3,6 +3,7 @@
 #include "canvas/icons/CursorSet.h"
 #include "canvas/icons/Icons.h"
 #include "canvas/painters/IconLibrary.h"
+#include "platform/Defaults.h"
 #include "platform/Folders.h"
 
 #include <QColorSpace>
@@ -231,6 +232,40 @@ TEST_F(EmojiSetDownload, AValidSetIsCachedAndServesTheNextLaunch) {
     Icons::resetEmojiForTesting(); // a relaunch
     EXPECT_TRUE(Icons::emoji());
     EXPECT_EQ(gets(), 1u);
+}
+
+// No built-in address: the set is fetched only from where the user's setting points, and only
+// when that is an http or https address.
+TEST_F(EmojiSetDownload, OnlyTheAddressSettingStartsADownload) {
+    const fs::path served = test::tempHome() / "served-emoji-setting.json";
+    std::ofstream(served) << R"({"prefix":"p","width":32,"height":32,"icons":{"a":{"body":")"
+                          << std::string(1200, ' ') << R"("}}})";
+    server.configure({{"files", {{"/json/fluent-emoji-flat.json", served.string()}}}});
+    Icons::overrideEmojiURL("");
+    struct Case {
+        std::optional<std::string> setting;
+        std::size_t getsAfter;
+    };
+    const std::string url = server.url("/json/fluent-emoji-flat.json");
+    const Case cases[] = {
+        {std::nullopt, 0}, {"", 0}, {"file:///etc/passwd", 0}, {"  " + url + " ", 1}, {url, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(absent)"));
+        if (c.setting)
+            Defaults::standard().setString("emojiSetAddress", *c.setting);
+        else
+            Defaults::standard().remove("emojiSetAddress");
+        Icons::resetEmojiForTesting();
+        std::error_code ec;
+        fs::remove(cacheFile(), ec);
+        const std::size_t before = gets();
+        IconSet *set = Icons::emoji();
+        EXPECT_EQ(gets(), c.getsAfter);
+        if (gets() == before)
+            EXPECT_FALSE(set) << "no download, no emoji";
+    }
+    Defaults::standard().remove("emojiSetAddress");
 }
 
 TEST_F(EmojiSetDownload, APageThatIsNoIconSetIsNotCached) {

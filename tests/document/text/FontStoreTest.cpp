@@ -2,6 +2,7 @@
 #include "StubHttpServer.h"
 #include "TestEnvironment.h"
 #include "document/text/AnnotationFont.h"
+#include "platform/Defaults.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -82,6 +83,42 @@ TEST_F(FontStoreTest, AFirstUseDownloadsRegistersAndCachesTheFace) {
     EXPECT_FALSE(QFontDatabase::families().contains(fam));
     EXPECT_TRUE(FontStore::ensureLoaded(fam));
     EXPECT_EQ(gets("/fonts/face.ttf"), 1u) << "the cache serves a relaunch";
+}
+
+// The bundled catalogue names paths, not addresses: they are fetched only from the font address
+// the user set, and with none set a missing face is simply not loaded.
+TEST_F(FontStoreTest, CataloguePathsAreFetchedOnlyFromTheAddressTheUserSet) {
+    QFile bundled(QStringLiteral(":/fonts_catalog.json"));
+    ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+    const auto catalogue = FontStore::parseCatalog(bundled.readAll());
+    ASSERT_FALSE(catalogue.empty());
+    for (const auto &[fam, e] : catalogue)
+        EXPECT_FALSE(e.url.contains(QStringLiteral("://"))) << e.url.toStdString();
+
+    const fs::path face = dir / "face.ttf";
+    struct Case {
+        std::optional<std::string> setting;
+        bool loads;
+    };
+    const Case cases[] = {
+        {std::nullopt, false}, {"", false}, {server.base() + "/", true}, {server.base(), true}};
+    std::size_t expectedGets = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(absent)"));
+        const QString fam = family("Path Face");
+        ASSERT_TRUE(makeFont({"rename", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              QString::fromStdString(face.string()), fam}));
+        server.configure({{"files", {{"/ofl/face/Face-Regular.ttf", face.string()}}}});
+        if (c.setting)
+            Defaults::standard().setString("fontDownloadAddress", *c.setting);
+        else
+            Defaults::standard().remove("fontDownloadAddress");
+        FontStore::resetForTesting({{fam, {fam, "ofl/face/Face-Regular.ttf", "display", "test"}}});
+        EXPECT_EQ(FontStore::ensureLoaded(fam), c.loads);
+        expectedGets += c.loads ? 1 : 0;
+        EXPECT_EQ(gets("/ofl/face/Face-Regular.ttf"), expectedGets);
+    }
+    Defaults::standard().remove("fontDownloadAddress");
 }
 
 TEST_F(FontStoreTest, BodiesOfAtMost2000BytesAreRefusedUnwritten) {

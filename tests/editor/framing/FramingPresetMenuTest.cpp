@@ -233,8 +233,8 @@ TEST(FramingPresetSheet, ProposesAFreeNameSavesUnderAFreeNameAndSelectsTheCard) 
     f.section->saveTile()->onClick();
     FramingPresetSheet *sheet = f.section->sheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->nameField()->text(), "マイプリセット 2");
-    EXPECT_EQ(sheet->nameField()->selectedText(), "マイプリセット 2");
+    EXPECT_EQ(sheet->nameField()->text(), LE("マイプリセット") + " 2");
+    EXPECT_EQ(sheet->nameField()->selectedText(), LE("マイプリセット") + " 2");
     EXPECT_EQ(sheet->chips()->arranged().size(),
               std::size_t(framingSummaryChips(*f.canvas).size()));
     sheet->nameField()->setText(QStringLiteral(" B "));

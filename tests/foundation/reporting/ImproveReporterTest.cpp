@@ -171,7 +171,7 @@ TEST_F(ImproveReporterTest, ClearingDuringAnUploadLeavesNothingBehind) {
         r->clearQueue();
         settle(*r);
         EXPECT_FALSE(fs::exists(r->file())) << "the 50 held-back events came back";
-        Defaults::standard().remove(ImproveReporter::enabledKey);
+        Defaults::standard().setBool(ImproveReporter::enabledKey, true);
     }
 }
 

@@ -16,15 +16,17 @@
 
 namespace pictavo::test {
 
-// Points the report endpoints at a fresh stub server and resets the consent keys.
+// Points the report endpoints at a fresh stub server, resets the tester keys and turns usage
+// statistics and crash reports on, as a user who wants them would (both are off by default).
 class ReportingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running()) << "the stub HTTP server did not start";
         ReportEndpoints::overrideBase(server.base());
-        for (const char *key : {"improveDataSharing", "crashReportingEnabled", "testerModeEnabled",
-                                "testerLastExport"})
+        for (const char *key : {"testerModeEnabled", "testerLastExport", "reportServerAddress"})
             Defaults::standard().remove(key);
+        for (const char *key : {"improveDataSharing", "crashReportingEnabled"})
+            Defaults::standard().setBool(key, true);
     }
     void TearDown() override { ReportEndpoints::overrideBase(""); }
 
