@@ -12,9 +12,10 @@
 #include "app/shell/ApplicationInterface.h"
 #include "app/shell/CaptureActions.h"
 #include "app/shell/CloudCallback.h"
+#include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
-#include "app/shell/QuitOnSignals.h"
+#include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
@@ -101,7 +102,9 @@ int main(int argc, char **argv) {
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
-    pictavo::ShortcutsBus bus(actions);
+    pictavo::ShortcutsBus bus(actions, [](const std::string &token) {
+        return pictavo::ControlAuth::shared().accepts(token);
+    });
     pictavo::ApplicationInterface application(pictavo::ApplicationInterface::Hooks{
         .activate = [] { pictavo::ShellCommands::openEditor(); },
         .openFile =
