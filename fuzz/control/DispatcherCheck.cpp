@@ -73,6 +73,8 @@ std::string checkDispatcherLine(std::string_view line) {
         return "reply is not an object with a boolean ok: " + reply.dump();
     if (!allFinite(reply))
         return "reply holds a non-finite number";
+    if (!reply["ok"].get<bool>() && !reply.contains("error"))
+        return "a refusal without a reason: " + reply.dump();
     if (h.host.target)
         return "command target left set";
     if (CanvasDocument::mcpDrivenChange)

@@ -1,6 +1,8 @@
 #include "app/ActionClient.h"
 
 #include "app/ShortcutsBus.h"
+#include "control/server/ControlAuth.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -107,6 +109,8 @@ int run(const QStringList &arguments) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(ShortcutsBus::serviceName), QLatin1String(ShortcutsBus::objectPath),
         QLatin1String(ShortcutsBus::interfaceName), name);
+    // The running instance may require the control token; only this account can read it.
+    callArgs.append(QString::fromStdString(ControlAuth::readToken(Folders::controlTokenFile())));
     call.setArguments(callArgs);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {

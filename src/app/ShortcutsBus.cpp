@@ -35,8 +35,8 @@ QVariantMap optionsOf(const QVariant &argument) {
 
 } // namespace
 
-ShortcutsBus::ShortcutsBus(ShortcutIntents &actions, QObject *parent)
-    : QDBusVirtualObject(parent), actions_(actions) {}
+ShortcutsBus::ShortcutsBus(ShortcutIntents &actions, TokenCheck tokenAccepted, QObject *parent)
+    : QDBusVirtualObject(parent), actions_(actions), tokenAccepted_(std::move(tokenAccepted)) {}
 
 bool ShortcutsBus::registerOn(QDBusConnection connection) {
     if (!connection.registerVirtualObject(QLatin1String(objectPath), this)) {
@@ -56,17 +56,22 @@ bool ShortcutsBus::registerOn(QDBusConnection connection) {
 QString ShortcutsBus::introspect(const QString &) const {
     return (application_ ? ApplicationInterface::introspection() : QString()) +
            QStringLiteral(R"(<interface name="com.zantrel.Pictavo.Shortcuts">
-  <method name="CaptureArea"/>
-  <method name="CaptureWindow"/>
-  <method name="OpenLatestCapture"><arg name="path" type="s" direction="out"/></method>
+  <method name="CaptureArea"><arg name="token" type="s" direction="in"/></method>
+  <method name="CaptureWindow"><arg name="token" type="s" direction="in"/></method>
+  <method name="OpenLatestCapture">
+    <arg name="token" type="s" direction="in"/>
+    <arg name="path" type="s" direction="out"/>
+  </method>
   <method name="AddText">
     <arg name="text" type="s" direction="in"/>
     <arg name="options" type="a{sv}" direction="in"/>
+    <arg name="token" type="s" direction="in"/>
     <arg name="index" type="x" direction="out"/>
   </method>
   <method name="RunControlCommand">
     <arg name="cmd" type="s" direction="in"/>
     <arg name="argsJSON" type="s" direction="in"/>
+    <arg name="token" type="s" direction="in"/>
     <arg name="reply" type="s" direction="out"/>
   </method>
 </interface>
@@ -80,9 +85,29 @@ bool ShortcutsBus::handleMessage(const QDBusMessage &message, const QDBusConnect
         (!message.interface().isEmpty() && message.interface() != QLatin1String(interfaceName)))
         return false;
     const QString member = message.member();
-    const QList<QVariant> args = message.arguments();
-    const QString signature = message.signature();
+    QList<QVariant> args = message.arguments();
+    QString signature = message.signature();
+    // The token travels as one more string at the end of the method's own arguments.
+    const bool known =
+        member == QLatin1String("CaptureArea") || member == QLatin1String("CaptureWindow") ||
+        member == QLatin1String("OpenLatestCapture") ||
+        (member == QLatin1String("AddText") && signature.startsWith(QLatin1String("sa{sv}"))) ||
+        (member == QLatin1String("RunControlCommand") && signature.startsWith(QLatin1String("ss")));
+    const qsizetype ownArguments = member == QLatin1String("AddText")             ? 2
+                                   : member == QLatin1String("RunControlCommand") ? 2
+                                                                                  : 0;
+    std::string token;
+    if (known && args.size() == ownArguments + 1 && signature.endsWith(QLatin1Char('s'))) {
+        token = args.takeLast().toString().toStdString();
+        signature.chop(1);
+    }
     QDBusMessage reply;
+    if (known && args.size() == ownArguments && !(tokenAccepted_ && tokenAccepted_(token))) {
+        DebugLog::log("shortcuts: refused " + member.toStdString() + " without the control token");
+        connection.send(
+            message.createErrorReply(QLatin1String(errorName), QString::fromUtf8(tokenRefusal)));
+        return true;
+    }
     try {
         if (member == QLatin1String("CaptureArea") && signature.isEmpty()) {
             actions_.captureArea();

@@ -17,6 +17,7 @@
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
+#include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "editor/window/QuitQuestion.h"
 #include "foundation/ImproveReporter.h"
@@ -130,7 +131,9 @@ int main(int argc, char **argv) {
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
-    pictavo::ShortcutsBus bus(actions);
+    pictavo::ShortcutsBus bus(actions, [](const std::string &token) {
+        return pictavo::ControlAuth::shared().accepts(token);
+    });
     pictavo::ApplicationInterface application(pictavo::ApplicationInterface::Hooks{
         .activate = [] { pictavo::ShellCommands::openEditor(); },
         .openFile =

@@ -21,6 +21,9 @@ namespace SettingsKeys {
 inline constexpr IntSetting autoDeleteAfterDays{"autoDeleteAfterDays", 0};
 inline constexpr BoolSetting autoUploadToCloud{"autoUploadToCloud", false};
 inline constexpr BoolSetting ccShowHUD{"ccShowHUD", true};
+// Whether control requests must carry the token of the token file. On unless the user turned it
+// off: any account on the machine can reach the loopback port.
+inline constexpr BoolSetting controlAuthRequired{"controlAuthRequired", true};
 inline constexpr BoolSetting controlServerEnabled{"controlServerEnabled", true};
 inline constexpr IntSetting controlServerPort{"controlServerPort", 7777};
 inline constexpr BoolSetting copyAfterCapture{"copyAfterCapture", true};

@@ -71,6 +71,9 @@ fs::path bundleIdentifierFolder() {
 fs::path productFolder() {
     return dataHome() / productName;
 }
+fs::path controlTokenFile() {
+    return productFolder() / "control.token";
+}
 fs::path cacheFolder() {
     return cacheHome() / bundleIdentifier;
 }

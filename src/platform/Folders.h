@@ -20,6 +20,8 @@ std::filesystem::path productFolder();          // <data>/Pictavo
 std::filesystem::path cacheFolder();            // <cache>/com.zantrel.Pictavo
 std::filesystem::path logsFolder();             // <state>/Pictavo/Logs
 std::filesystem::path defaultsFile();           // <config>/com.zantrel.Pictavo/defaults.json
+// The control server's token, which local clients read to drive the application.
+std::filesystem::path controlTokenFile(); // <data>/Pictavo/control.token
 
 // The user's desktop folder: XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop.
 std::filesystem::path desktop();

@@ -141,7 +141,9 @@ TEST(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
          {json(""), json((dir.path() + "/shot.png/inside.png").toStdString()), json(7)}) {
         SCOPED_TRACE(path.dump());
         request["path"] = path;
-        EXPECT_EQ(server.handle(request.dump()), (json{{"ok", false}}));
+        const json reply = server.handle(request.dump());
+        EXPECT_EQ(reply["ok"], false);
+        EXPECT_TRUE(reply.value("error", json()).is_string()) << reply.dump(); // says why
     }
     closeEveryEditor();
 }

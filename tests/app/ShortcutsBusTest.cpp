@@ -1,5 +1,6 @@
 #include "app/ShortcutsBus.h"
 #include "app/shell/ApplicationInterface.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -97,7 +100,10 @@ protected:
         connection = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(bus.address(), QStringLiteral("shortcuts-test")));
         ASSERT_TRUE(connection->isConnected());
-        object = std::make_unique<ShortcutsBus>(*intents);
+        // Empty: the token is off; else calls must carry it.
+        object = std::make_unique<ShortcutsBus>(*intents, [this](const std::string &token) {
+            return requiredToken.empty() || token == requiredToken;
+        });
         ASSERT_TRUE(object->registerOn(*connection));
     }
     void TearDown() override {
@@ -106,6 +112,7 @@ protected:
     }
 
     PrivateBus bus;
+    std::string requiredToken;
     std::vector<json> requests;
     std::unique_ptr<ShortcutIntents> intents;
     std::unique_ptr<QDBusConnection> connection;
@@ -185,6 +192,51 @@ TEST_F(ShortcutsBusTest, CommandLineActionCallsTheRunningInstance) {
         EXPECT_EQ(o.out, c.out) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args.join(' ').toStdString();
     }
+}
+
+// While the control server requires its token, every action needs it too: a call without it,
+// or with another, runs nothing; `pictavo --action` sends the one in the token file.
+TEST_F(ShortcutsBusTest, ActionsNeedTheControlTokenWhileItIsRequired) {
+    requiredToken = "s3cret-token";
+    struct Case {
+        const char *method;
+        QStringList args;
+        bool runs;
+    } cases[] = {
+        {"RunControlCommand", {"ping", "{}"}, false},
+        {"RunControlCommand", {"ping", "{}", "wrong"}, false},
+        {"RunControlCommand", {"ping", "{}", ""}, false},
+        {"RunControlCommand", {"ping", "{}", "s3cret-token"}, true},
+        {"AddText", {"hi", "{}"}, false},
+        {"AddText", {"hi", "{}", "s3cret-token"}, true},
+        {"OpenLatestCapture", {}, false},
+        {"CaptureArea", {"S3CRET-TOKEN"}, false},
+    };
+    for (const Case &c : cases) {
+        requests.clear();
+        const Outcome o = gdbusCall(bus.address(), c.method, c.args);
+        const std::string what = std::string(c.method) + " " + c.args.join(' ').toStdString();
+        EXPECT_EQ(o.status, c.runs ? 0 : 1) << what << o.out << o.err;
+        if (c.runs) {
+            EXPECT_FALSE(requests.empty()) << what;
+        } else {
+            EXPECT_TRUE(requests.empty()) << what;
+            EXPECT_NE(o.err.find(ShortcutsBus::tokenRefusal), std::string::npos) << what << o.err;
+        }
+    }
+
+    const auto tokenFile = Folders::controlTokenFile();
+    std::filesystem::create_directories(tokenFile.parent_path());
+    const QStringList ping{"--action", "RunControlCommand", "--cmd", "ping"};
+    std::filesystem::remove(tokenFile);
+    Outcome o = runProgram(QStringLiteral(PICTAVO_PROGRAM), ping, bus.address());
+    EXPECT_EQ(o.status, 1) << o.out << o.err;
+    EXPECT_NE(o.err.find(ShortcutsBus::tokenRefusal), std::string::npos) << o.err;
+    { std::ofstream(tokenFile) << "s3cret-token\n"; }
+    o = runProgram(QStringLiteral(PICTAVO_PROGRAM), ping, bus.address());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"echo\":{\"cmd\":\"ping\"},\"ok\":true}\n");
+    std::filesystem::remove(tokenFile);
 }
 
 // A second start hands its files, in order and as absolute paths, or a bare start, to the

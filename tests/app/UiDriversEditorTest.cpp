@@ -257,13 +257,17 @@ TEST_F(UiDriversEditor, HalftoneDumpReplacesAPlantedLink) {
     const QString link = dir.filePath("ht.png");
     ASSERT_TRUE(QFile::link(victim, link));
     const json reply = send({{"cmd", "htDump"}, {"path", link.toStdString()}, {"stage", 0}});
-    EXPECT_EQ(reply, (json{{"ok", true}}));
+    EXPECT_EQ(reply, (json{{"ok", true}, {"path", link.toStdString()}}));
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QImage(link).isNull());
-    EXPECT_EQ(send({{"cmd", "htDump"}, {"path", ""}}), (json{{"ok", false}}));
+    // A path that names no file is refused with its reason, never replaced by a fixed file.
+    EXPECT_EQ(send({{"cmd", "htDump"}, {"path", ""}}),
+              (json{{"ok", false}, {"error", "path is empty"}}));
+    EXPECT_EQ(send({{"cmd", "htDump"}, {"path", 7}}),
+              (json{{"ok", false}, {"error", "path must be a string: the PNG file to write"}}));
 }
 
 // The settings window opens on the tab asked for, clamped to its tabs; the language command

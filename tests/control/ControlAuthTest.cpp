@@ -55,7 +55,8 @@ TEST_F(ControlAuthTest, EnvironmentDecidesOverTheUserDefault) {
         {"", true, false},
         {nullptr, true, true},
         {nullptr, false, false},
-        {nullptr, std::nullopt, false},
+        // Unset: required, so a fresh installation is not open to the machine's other users.
+        {nullptr, std::nullopt, true},
     };
     for (const Case &c : cases) {
         if (c.env)
@@ -118,13 +119,14 @@ TEST_F(ControlAuthTest, TokenFileThroughALinkIsNeitherReadNorFollowed) {
 }
 
 TEST_F(ControlAuthTest, RequestsNeedTheExactTokenOnlyWhileRequired) {
+    userDefault = false; // the user turned the requirement off
     auto auth = make();
     const nlohmann::json any{{"cmd", "ping"}};
     EXPECT_FALSE(auth->deny(&any));
     EXPECT_FALSE(auth->deny(nullptr));
     EXPECT_FALSE(fs::exists(dir / "control.token")) << "off: no file is made";
 
-    userDefault = true;
+    userDefault = std::nullopt; // never set: required
     const std::string token = auth->token();
     const nlohmann::json good{{"cmd", "ping"}, {"token", token}};
     EXPECT_FALSE(auth->deny(&good));

@@ -1,6 +1,7 @@
 #include "control/server/ControlListener.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -46,6 +47,75 @@ TEST(ControlListenerTest, RebindsOnceThePortIsFree) {
     EXPECT_FALSE(listener.waitUntilListening(0.5).has_value());
     ::close(holder);
     EXPECT_EQ(listener.waitUntilListening(5), port);
+}
+
+int connectTo(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    return fd;
+}
+
+// True when the server closed the connection within `seconds` (it reads the end of stream).
+bool closedWithin(int fd, double seconds) {
+    timeval tv{static_cast<time_t>(seconds),
+               static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char c;
+    return ::recv(fd, &c, 1, 0) == 0;
+}
+
+// Idle connections beyond the newest `keepIdle` are closed after the idle time-out, oldest
+// first; a connection sending only part of a line is idle too. With every slot taken, a new
+// client gets the oldest idle one's slot at once.
+TEST(ControlListenerTest, IdleConnectionsGiveWayOldestFirst) {
+    ControlListener::Limits limits;
+    limits.maxConnections = 4;
+    limits.keepIdle = 1;
+    limits.idleTimeoutSeconds = 0.4;
+    ControlListener listener(
+        [](const std::vector<std::string> &lines, const ControlListener::Send &send) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!send("{\"ok\":true}\n"))
+                    return false;
+            return true;
+        },
+        limits);
+    listener.start(0);
+    const auto port = listener.waitUntilListening(5);
+    ASSERT_TRUE(port);
+
+    const int oldest = connectTo(*port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int partial = connectTo(*port);
+    ::send(partial, "{\"cmd\"", 7, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int newest = connectTo(*port);
+    EXPECT_TRUE(closedWithin(oldest, 3)) << "the oldest idle connection is closed";
+    EXPECT_TRUE(closedWithin(partial, 3)) << "part of a line does not keep a connection";
+    EXPECT_FALSE(closedWithin(newest, 0.8)) << "the newest idle one stays";
+
+    // Fill every slot with fresh connections, then one more client: it is served at once.
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(connectTo(*port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    const int late = connectTo(*port);
+    ::send(late, "{}\n", 3, MSG_NOSIGNAL);
+    char reply[32] = {};
+    timeval tv{5, 0};
+    ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    EXPECT_EQ(::recv(late, reply, sizeof reply - 1, 0), 12);
+    EXPECT_STREQ(reply, "{\"ok\":true}\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    for (const int fd : {oldest, partial, newest, late})
+        ::close(fd);
+    for (const int fd : held)
+        ::close(fd);
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 namespace pictavo::test {
 
 // A control server of its own on a free loopback port, with a token file in the test's home
-// and a user default the test sets.
+// and a user default the test sets (false unless it says otherwise: most tests are not about the
+// token).
 class ControlServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,7 +63,7 @@ protected:
     }
 
     std::filesystem::path tokenFile;
-    std::optional<bool> userDefault;
+    std::optional<bool> userDefault = false;
     std::unique_ptr<ControlAuth> auth;
     std::unique_ptr<CommandLog> log;
     std::unique_ptr<ControlServer> server;

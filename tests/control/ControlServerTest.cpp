@@ -1,6 +1,7 @@
 #include "ControlServerFixture.h"
 #include "FakeCommandHost.h"
 
+#include "control/args/RequestLine.h"
 #include "control/server/RespBox.h"
 
 #include <QTimer>
@@ -142,6 +143,75 @@ TEST_F(ControlServerTest, MalformedLineGetsTheRefusalWhileTokensAreRequired) {
     EXPECT_EQ(json::parse(server->respond("not json")), refusal);
     EXPECT_EQ(json::parse(server->respond(R"({"cmd":"ping"})")), refusal);
     EXPECT_TRUE(log->entries().empty());
+}
+
+// A line nested deeper than the limit is answered with its own error and never parsed; with the
+// token required it gets the refusal, as any line without a valid request does. Nesting inside
+// a string does not count, and the limit itself still parses.
+TEST_F(ControlServerTest, DeepNestingIsRefusedWithoutParsing) {
+    startServer();
+    const auto nested = [](std::size_t depth, const std::string &open, const std::string &close) {
+        std::string s;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += open;
+        for (std::size_t i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    const json tooDeep{{"ok", false}, {"error", RequestLine::tooDeepText}};
+    struct Case {
+        std::string line;
+        bool deep;
+    } cases[] = {
+        {R"({"cmd":"ping","x":)" + nested(255, "[", "]") + "}", false},
+        {R"({"cmd":"ping","x":)" + nested(256, "[", "]") + "}", true},
+        {R"({"cmd":"ping","x":)" + nested(300, "{\"a\":", "}") + "}", true},
+        {std::string(16 * 1024 * 1024 - 1, '['), true},
+        {R"({"cmd":"ping","x":")" + std::string(1000, '[') + R"("})", false},
+        {R"({"cmd":"ping","x":"\")" + std::string(1000, '{') + R"("})", false},
+    };
+    for (const Case &c : cases) {
+        const json reply = json::parse(server->respond(c.line));
+        if (c.deep)
+            EXPECT_EQ(reply, tooDeep) << c.line.substr(0, 40);
+        else
+            EXPECT_EQ(reply, (json{{"ok", true}})) << c.line.substr(0, 40);
+    }
+    EXPECT_EQ(server->handle(cases[1].line), tooDeep) << "the in-process path has the same limit";
+    userDefault = true;
+    EXPECT_EQ(json::parse(server->respond(cases[1].line)),
+              (json{{"ok", false}, {"error", ControlAuth::refusalText}}));
+}
+
+// Pipelined requests are answered one at a time: each reply is handed to the connection before
+// the next request runs, so a burst of large replies is never built up at once.
+TEST_F(ControlServerTest, EachReplyIsDeliveredBeforeTheNextRequestRuns) {
+    startServer();
+    int ran = 0;
+    ControlHooks hooks;
+    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
+        ++ran;
+        return json{{"ok", true}, {"cmd", cmd}};
+    };
+    server->setHooks(hooks);
+    const std::vector<std::string> lines = {R"({"cmd":"a"})", R"({"cmd":"b"})", "[1]",
+                                            R"({"cmd":"c"})"};
+    std::vector<std::pair<int, std::string>> delivered;
+    EXPECT_TRUE(server->respondAll(lines, [&](std::string_view reply) {
+        delivered.emplace_back(ran, std::string(reply));
+        return true;
+    }));
+    ASSERT_EQ(delivered.size(), 4u);
+    EXPECT_EQ(delivered[0], (std::pair<int, std::string>(1, "{\"cmd\":\"a\",\"ok\":true}\n")));
+    EXPECT_EQ(delivered[1].first, 2);
+    EXPECT_EQ(delivered[2], (std::pair<int, std::string>(2, R"({"error":"invalid json","ok":false})"
+                                                            "\n")));
+    EXPECT_EQ(delivered[3].first, 3);
+    // A connection that cannot take a reply stops the rest of the burst.
+    ran = 0;
+    int calls = 0;
+    EXPECT_FALSE(server->respondAll(lines, [&](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(ControlServerTest, AsyncFrame) {

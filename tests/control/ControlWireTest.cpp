@@ -2,10 +2,18 @@
 
 #include "document/library/HistoryStore.h"
 
+#include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace pictavo::test {
 namespace {
+
+using json = nlohmann::json;
 
 class ControlWireTest : public ControlServerFixture {};
 
@@ -35,7 +43,7 @@ TEST_F(ControlWireTest, HttpRequestRunsNothing) {
 
 TEST_F(ControlWireTest, CapsKeepOthersServed) {
     startServer();
-    for (const char *name : {"connection_cap", "slow_neighbours"}) {
+    for (const char *name : {"idle_connections", "slow_neighbours"}) {
         EXPECT_EQ(runPython({script("wire_client.py"), QString::number(port), name}), 0)
             << name << ": " << output;
     }
@@ -43,6 +51,66 @@ TEST_F(ControlWireTest, CapsKeepOthersServed) {
                          QString::number(getpid())}),
               0)
         << output;
+}
+
+// A client that sends a burst of requests with large replies and never reads them: the server
+// stops building replies once the connection's buffers are full, instead of building them all,
+// and another client's ping is still answered at once.
+TEST_F(ControlWireTest, UnreadRepliesStopTheConnectionNotTheServer) {
+    startServer();
+    std::atomic<int> built{0};
+    ControlHooks hooks;
+    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
+        if (cmd != "big")
+            return std::nullopt;
+        ++built;
+        return json{{"ok", true}, {"blob", std::string(32 * 1024, 'x')}};
+    };
+    server->setHooks(hooks);
+    const auto connectTo = [this] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        return fd;
+    };
+    std::string burst;
+    while (burst.size() + 14 <= 65536)
+        burst += "{\"cmd\":\"big\"}\n";
+    const int flood = connectTo();
+    ASSERT_EQ(::send(flood, burst.data(), burst.size(), MSG_NOSIGNAL), ssize_t(burst.size()));
+    const int requests = int(burst.size() / 14);
+
+    // Let the server work for a while, then ask for a ping on another connection.
+    const auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    pump(1500);
+    const int builtWhileUnread = built;
+    auto pinged = std::async(std::launch::async, [&] {
+        const int fd = connectTo();
+        const char ping[] = "{\"cmd\":\"ping\"}\n";
+        ::send(fd, ping, sizeof ping - 1, MSG_NOSIGNAL);
+        char buf[64] = {};
+        timeval tv{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+        ::close(fd);
+        return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    });
+    while (pinged.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(pinged.get(), "{\"ok\":true}\n");
+    EXPECT_GT(builtWhileUnread, 0);
+    EXPECT_LT(builtWhileUnread, requests / 4)
+        << "replies were built for a client that reads none (" << requests << " requests)";
+    ::close(flood);
+    pump(300);
 }
 
 TEST_F(ControlWireTest, TokenFormsAreRefusedAndNotLogged) {

@@ -185,17 +185,25 @@ def case_caps(pid):
     print(f"busy={busy} growthMiB={growth:.0f}")
 
 
-def case_connection_cap():
-    held = [connect() for _ in range(32)]
+def case_idle_connections():
+    """Forty idle connections (more than the 32 slots) do not lock a new client out: the oldest
+    idle ones give way, the newest few stay."""
+    held = [connect() for _ in range(40)]
     time.sleep(0.3)
-    extra = connect()
-    check(closed(extra, 5), "a 33rd connection is closed at once")
-    held[0].sendall(b'{"cmd":"ping"}\n')
-    check(read_lines(held[0], 1) == [b'{"ok":true}'], "held connections still served")
-    for s in held:
-        s.close()
-    time.sleep(0.3)
-    check(ping_reply() == b'{"ok":true}', "served again once connections closed")
+    start = time.perf_counter()
+    s = connect()
+    s.sendall(b'{"cmd":"ping"}\n')
+    check(read_lines(s, 1, timeout=15) == [b'{"ok":true}'], "a new client is served")
+    waited = time.perf_counter() - start
+    check(waited < 3, f"the new client waited {waited:.1f} s for a slot")
+    s.close()
+    newest = held[-1]
+    newest.sendall(b'{"cmd":"ping"}\n')
+    check(read_lines(newest, 1) == [b'{"ok":true}'], "the newest idle connection is kept")
+    check(closed(held[0], 5), "the oldest idle connection gave way")
+    for c in held:
+        c.close()
+    print(f"waited={waited * 1e3:.0f}ms")
 
 
 def case_slow_neighbours():

@@ -24,6 +24,7 @@ struct WorkspaceFixture {
         env.applicationSupport = root / "support";
         env.home = root / "home";
         env.exportDirectory = root / "exports";
+        env.controlTokenFile = root / "support" / "Pictavo" / "control.token";
         fs::create_directories(env.home);
         fs::create_directories(env.exportDirectory);
         fs::create_directories(resources / "reference" / "deep");
@@ -60,17 +61,20 @@ TEST(AgentWorkspace, FreshWorkspaceParsesInPythonAndHoldsEveryEntry) {
     ASSERT_TRUE(ws);
     EXPECT_EQ(*ws, f.workspace());
     const std::string script = (f.workspace() / "mcp" / "pictavo_mcp.py").string();
+    // The bridge finds the port and the token file in its environment.
+    const std::string expected = "python3 7777 " + script + " " + f.env.controlTokenFile.string();
     for (const char *json : {".mcp.json", ".gemini/settings.json"})
         EXPECT_EQ(python("import json,sys; e=json.load(open(sys.argv[1]))['mcpServers']['pictavo'];"
-                         "print(e['command'], e['env']['PICTAVO_CONTROL_PORT'], e['args'][0])",
+                         "print(e['command'], e['env']['PICTAVO_CONTROL_PORT'], e['args'][0],"
+                         " e['env']['PICTAVO_CONTROL_TOKEN_FILE'])",
                          f.workspace() / json),
-                  "python3 7777 " + script)
+                  expected)
             << json;
     EXPECT_EQ(python("import tomllib,sys; e=tomllib.load(open(sys.argv[1],'rb'))['mcp_servers']"
                      "['pictavo']; print(e['command'], e['env']['PICTAVO_CONTROL_PORT'], "
-                     "e['args'][0])",
+                     "e['args'][0], e['env']['PICTAVO_CONTROL_TOKEN_FILE'])",
                      f.workspace() / ".codex" / "config.toml"),
-              "python3 7777 " + script);
+              expected);
     EXPECT_EQ(f.read(f.workspace() / "mcp" / "pictavo_mcp.py"), "print('bridge')\n");
     EXPECT_EQ(f.read(f.workspace() / "mcp" / "poster_guide.md"), "# posters\n");
     EXPECT_FALSE(fs::exists(f.workspace() / "mcp" / "banner_guide.md")); // no such resource
@@ -99,24 +103,33 @@ TEST(AgentWorkspace, ControlPortChoice) {
             << (c.environment ? c.environment : "(unset)") << " " << c.configured;
 }
 
-// A later start with another port rewrites only the pictavo entry's port.
+// A later start with another port rewrites only the pictavo entry's port; an entry written
+// before the token existed gains the token file, so its agents keep working.
 TEST(AgentWorkspace, PortChangeUpdatesTheEntryAndKeepsTheRest) {
     WorkspaceFixture f;
     ASSERT_TRUE(AgentWorkspace::prepare(f.env));
     const fs::path json = f.workspace() / ".mcp.json";
     writeFileAtomically(json, R"({"mcpServers": {"other": {"command": "x"},
-        "pictavo": {"command": "python3", "args": ["s"], "env": {"PICTAVO_CONTROL_PORT": "7777"}}}})");
+        "pictavo": {"command": "python3", "args": ["s"], "env": {"PICTAVO_CONTROL_PORT": "7777",
+        "OWN": "kept"}}}})");
+    writeFileAtomically(f.workspace() / ".codex" / "config.toml",
+                        "[mcp_servers.pictavo]\ncommand = \"python3\"\nargs = [\"s\"]\n"
+                        "env = { PICTAVO_CONTROL_PORT = \"7777\" }\n[other]\nx = 1\n");
     f.env.controlPort = 8123;
     ASSERT_TRUE(AgentWorkspace::prepare(f.env));
+    const std::string token = f.env.controlTokenFile.string();
     EXPECT_EQ(python("import json,sys; d=json.load(open(sys.argv[1]))['mcpServers'];"
                      "print(d['other']['command'], d['pictavo']['env']['PICTAVO_CONTROL_PORT'], "
-                     "d['pictavo']['args'][0])",
+                     "d['pictavo']['args'][0], d['pictavo']['env']['OWN'], "
+                     "d['pictavo']['env']['PICTAVO_CONTROL_TOKEN_FILE'])",
                      json),
-              "x 8123 s");
-    EXPECT_EQ(python("import tomllib,sys; print(tomllib.load(open(sys.argv[1],'rb'))['mcp_servers']"
-                     "['pictavo']['env']['PICTAVO_CONTROL_PORT'])",
+              "x 8123 s kept " + token);
+    EXPECT_EQ(python("import tomllib,sys; d=tomllib.load(open(sys.argv[1],'rb')); "
+                     "e=d['mcp_servers']['pictavo']['env']; "
+                     "print(e['PICTAVO_CONTROL_PORT'], d['other']['x'], "
+                     "e['PICTAVO_CONTROL_TOKEN_FILE'])",
                      f.workspace() / ".codex" / "config.toml"),
-              "8123");
+              "8123 1 " + token);
 }
 
 TEST(AgentWorkspace, CodexTrustEntry) {

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/LoginItem.h"
@@ -53,6 +54,47 @@ TEST(McpTabTest, ThePortIsStoredKeystrokeByKeystroke) {
     Settings::shared().setInt("controlServerPort", 70000);
     McpTab shown;
     EXPECT_EQ(shown.findChild<QLineEdit *>("mcpPort")->text(), "7777");
+}
+
+// The token switch is on for a user who never set it; turning it off asks first, a declined
+// question keeps the token, and while it is off a warning stays on the page.
+TEST(McpTabTest, TurningTheTokenOffAsksAndWarns) {
+    test::settingsResetDefaults();
+    const auto saved = McpTab::turnOffTokenQuestion();
+    int asked = 0;
+    bool answer = false;
+    McpTab::turnOffTokenQuestion() = [&](QWidget *) {
+        ++asked;
+        return answer;
+    };
+    McpTab tab;
+    tab.show();
+    auto *sw = tab.findChild<SettingsSwitch *>("mcpRequireToken");
+    auto *warning = tab.findChild<QLabel *>("mcpTokenOffWarning");
+    ASSERT_TRUE(sw && warning);
+    EXPECT_TRUE(sw->isChecked()) << "required by default";
+    EXPECT_FALSE(warning->isVisible());
+
+    sw->click(); // declined
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Settings::shared().bool_(SettingsKeys::controlAuthRequired));
+    EXPECT_TRUE(sw->isChecked());
+    EXPECT_FALSE(warning->isVisible());
+
+    answer = true;
+    sw->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Settings::shared().defaults().boolValue("controlAuthRequired"), false);
+    EXPECT_TRUE(warning->isVisible());
+
+    sw->click(); // turning it back on asks nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Settings::shared().defaults().boolValue("controlAuthRequired"), true);
+    EXPECT_FALSE(warning->isVisible());
+    McpTab::turnOffTokenQuestion() = saved;
 }
 
 SettingsSwitch *tabSwitchOfRow(QWidget *tab, const QString &title) {

@@ -114,11 +114,13 @@ public:
     // Closes the window as its close button does.
     virtual void debugClose() {}
     virtual bool hasTerminalSession() { return false; }
-    virtual nlohmann::json debugFullScreenInfo() { return {{"ok", false}}; }
+    virtual nlohmann::json debugFullScreenInfo() {
+        return {{"ok", false}, {"error", "full screen is not available for this editor"}};
+    }
     virtual void debugToggleFullScreen() {}
     virtual nlohmann::json debugFullScreenConfig(const nlohmann::json &args) {
         (void)args;
-        return {{"ok", false}};
+        return {{"ok", false}, {"error", "full screen is not available for this editor"}};
     }
     // Settles the current document as leaving it through the interface does, then opens the
     // image file in this window; false when it does not load.

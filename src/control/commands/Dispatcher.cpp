@@ -7,31 +7,34 @@
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
+#include "control/args/PathArgs.h"
+#include "control/args/RequestLine.h"
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
 #include "control/commands/DocumentCommands.h"
-#include "control/commands/WindowCommands.h"
 #include "control/commands/FramingCommands.h"
+#include "control/commands/InspectorDriverCommands.h"
+#include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/KeyframeCommands.h"
 #include "control/commands/MessageError.h"
 #include "control/commands/ObjectCommands.h"
-#include "control/commands/ReviewPanelCommands.h"
 #include "control/commands/ReviewCommands.h"
+#include "control/commands/ReviewPanelCommands.h"
 #include "control/commands/SceneCommands.h"
 #include "control/commands/SelectionCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
-#include "control/commands/StyleCommands.h"
-#include "control/commands/InspectorProbeCommands.h"
-#include "control/commands/InspectorDriverCommands.h"
 #include "control/commands/SettingsCommands.h"
-#include "control/commands/UiDriverCommands.h"
+#include "control/commands/StyleCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "control/commands/TextFontCommands.h"
 #include "control/commands/TextRunCommands.h"
+#include "control/commands/UiDriverCommands.h"
+#include "control/commands/WindowCommands.h"
+#include "foundation/Settings.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>
@@ -52,6 +55,17 @@ const char *const mismatchText =
     "another document, select it and open its terminal in the UI. newWindow:true can open a "
     "separate editor, but subsequent commands from this session still target the original "
     "document.";
+
+// What a command that refused without naming a reason could not do: the operations under most
+// commands answer only whether they applied, and a client must still learn why.
+std::string refusalReason(const std::string &cmd, const json &request) {
+    const auto index = request.find("index");
+    if (index != request.end() && index->is_number())
+        return cmd + " did not apply to index " + describe(*index) +
+               ": no annotation there, or not one of a kind it applies to (annoSummary lists "
+               "the annotations and their kinds)";
+    return cmd + " did not apply: the current document has nothing it applies to";
+}
 
 json coded(const char *code, const char *text) {
     return {{"ok", false}, {"code", code}, {"error", text}};
@@ -152,11 +166,23 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
     return std::nullopt;
 }
 
+void Dispatcher::resolvePathArguments(json &request, const std::string &cmd) {
+    if (!CommandSets::isFileCommand(cmd))
+        PathArgs::resolve(request, Settings::shared().exportDirectory());
+}
+
 json Dispatcher::handle(std::string_view line) {
-    json request = json::parse(line.begin(), line.end(), nullptr, false);
+    RequestLine read = RequestLine::parse(line);
+    if (read.tooDeep)
+        return failureReply(RequestLine::tooDeepText);
+    return handleRequest(std::move(read.request));
+}
+
+json Dispatcher::handleRequest(json request) {
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
         return failureReply("invalid json");
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    resolvePathArguments(request, cmd);
     host_.setCommandTarget(nullptr);
     if (auto refusal = terminalRoutingError(host_, request, cmd)) {
         CanvasDocument::mcpDrivenChange = false;
@@ -201,7 +227,7 @@ json Dispatcher::run(const std::string &cmd, json &request) {
         return failureReply("internal error in " + cmd);
     }
     CommandContext context{cmd, request, host_, log_, dates_};
-    return body->second(context);
+    return withReason(body->second(context), refusalReason(cmd, request));
 }
 
 std::optional<json> Dispatcher::translateObjectId(const CommandInfo *info, json &request) {

@@ -25,7 +25,11 @@ public:
 
     Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &dates, FileOps files);
 
+    // The reply of one request line (read with RequestLine's limits).
     json handle(std::string_view line);
+    // The reply of a request already read: a JSON object, or a discarded value for a line that
+    // was not one.
+    json handleRequest(json request);
 
     // Serves `name` with `body` from now on (a family registers its commands here; the registry
     // says whether the name runs in this build).
@@ -40,6 +44,10 @@ public:
         CommandEditor *target = nullptr;
     };
     AsyncAdmission admitAsync(const json &request, const std::string &cmd);
+
+    // Makes the request's relative file arguments name files in the export folder. The library
+    // folder commands keep theirs, which are relative to the save folder by design.
+    static void resolvePathArguments(json &request, const std::string &cmd);
 
     // The refusal of a request of a terminal session that may not run, or none.
     static std::optional<json> terminalRoutingError(CommandHost &host, const json &request,

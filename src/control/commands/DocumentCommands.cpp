@@ -67,7 +67,9 @@ json openImage(CommandContext &c) {
         return {{"ok", true}, {"note", "already open"}, {"hasEditable", hasEditable}};
     if (editor->hasTerminalSession())
         return inNewWindow("opened separately; the original document and terminal are preserved");
-    return {{"ok", editor->debugOpenHere(file)},
+    if (!editor->debugOpenHere(file))
+        return failureReply("load failed");
+    return {{"ok", true},
             {"note", "switched within the current window (terminal preserved)"},
             {"hasEditable", hasEditable}};
 }
@@ -78,7 +80,11 @@ json writeTo(CommandContext &c, const std::function<bool(CommandEditor &, const 
     const json *path = A::find(c.request, "path");
     if (!editor || !path || !path->is_string())
         return failureReply("bad args");
-    return {{"ok", write(*editor, path->get<std::string>())}};
+    const std::string file = path->get<std::string>();
+    if (!write(*editor, file))
+        return failureReply("could not write " + file +
+                            " (does its folder exist and may Pictavo write there?)");
+    return {{"ok", true}};
 }
 
 json exportDocument(CommandContext &c) {

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "control/args/ArgReaders.h"
+#include "control/args/FailureReply.h"
 #include "control/commands/EditorBody.h"
 #include "document/payload/PngEncode.h"
 #include "editor/inspector/InspectorProbes.h"
@@ -17,13 +18,17 @@ namespace {
 using json = nlohmann::json;
 namespace A = ArgReaders;
 
-// A body on the target editor's inspector views; an editor without them answers `missing`.
+constexpr const char *noViews = "the editor has no inspector (no window)";
+constexpr const char *noPanel =
+    "the inspector does not show what this command needs (no panel, window or scroll area)";
+
+// A body on the target editor's inspector views; an editor without them answers so.
 template <class F> CommandBody onViews(F body) {
     return onEditor([body](CommandEditor &e, const json &request) -> json {
         const std::optional<InspectorViews> views = e.debugInspectorViews();
         if (!views)
-            return {{"ok", false}};
-        return body(*views, request);
+            return failureReply(noViews);
+        return withReason(body(*views, request), noPanel);
     });
 }
 
@@ -33,24 +38,25 @@ QString text(const json &request, const char *key) {
 
 // The card halftone's pipeline stage as a PNG, written atomically: a link planted at the path
 // is replaced, never written through.
-bool halftoneDump(CanvasView &canvas, const std::string &path, int stage) {
+json halftoneDump(CanvasView &canvas, const std::string &path, int stage) {
     if (path.empty())
-        return false;
+        return failureReply("path is empty");
     const QImage image =
         canvas.cardImages().debugHalftoneStage(canvas.document(), canvas.viewState(), stage);
     const std::optional<QByteArray> png = image.isNull() ? std::nullopt : PngEncode::encode(image);
     if (!png) {
         DebugLog::log("htDump: stage " + std::to_string(stage) + " gave no picture");
-        return false;
+        return failureReply("halftone stage " + std::to_string(stage) +
+                            " gave no picture (no card halftone in this document)");
     }
     std::string error;
     if (!writeFileAtomically(std::filesystem::path(path),
                              std::string_view(png->constData(), std::size_t(png->size())),
                              &error)) {
         DebugLog::log("htDump: cannot write " + path + ": " + error);
-        return false;
+        return failureReply("cannot write " + path + ": " + error);
     }
-    return true;
+    return {{"ok", true}, {"path", path}};
 }
 
 } // namespace
@@ -74,8 +80,9 @@ void add(CommandBodies &bodies) {
         const std::string name = A::string(r, "name", "");
         const std::optional<InspectorViews> views = e.debugInspectorViews();
         if (!views)
-            return {{"ok", false}, {"view", name}};
-        return InspectorProbes::viewProbe(*views, name);
+            return json{{"ok", false}, {"view", name}, {"error", noViews}};
+        return withReason(InspectorProbes::viewProbe(*views, name),
+                          "no view named " + name + " in the editor's window");
     });
     bodies["inspectorScroll"] = onViews([](const InspectorViews &v, const json &r) {
         return InspectorProbes::inspectorScroll(v, A::number(r, "y", -1));
@@ -83,14 +90,17 @@ void add(CommandBodies &bodies) {
     bodies["fitState"] = onEditor([](CommandEditor &e, const json &) -> json {
         json state = e.debugFitState();
         if (state.empty())
-            return {{"ok", false}};
+            return failureReply("the editor has no canvas fit to report");
         state["ok"] = true;
         return state;
     });
     bodies["htDump"] = onEditor([](CommandEditor &e, const json &r) -> json {
-        const std::string path = A::string(r, "path", "/tmp/ht.png");
+        const json *given = A::find(r, "path");
+        if (given && !given->is_string())
+            return failureReply("path must be a string: the PNG file to write");
+        const std::string path = given ? given->get<std::string>() : "/tmp/ht.png";
         const auto stage = int(std::clamp<std::int64_t>(A::integer(r, "stage", 3), -1, 4));
-        return {{"ok", halftoneDump(e.canvas(), path, stage)}};
+        return halftoneDump(e.canvas(), path, stage);
     });
 }
 

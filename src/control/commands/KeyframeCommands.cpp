@@ -242,7 +242,12 @@ json animParam(CommandEditor &editor, const json &r) {
 }
 
 json easingCurveShot(CommandEditor &editor, const json &r) {
-    return {{"ok", editor.debugEasingCurveShot(A::string(r, "path", ""))}};
+    const std::string path = A::string(r, "path", "");
+    if (path.empty())
+        return failureReply("path (the PNG file to write) is required");
+    return withReason({{"ok", editor.debugEasingCurveShot(path)}},
+                      "could not draw the easing curve to " + path +
+                          " (is the curve editor open, and may Pictavo write there?)");
 }
 
 } // namespace

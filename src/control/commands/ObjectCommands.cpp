@@ -19,8 +19,12 @@ std::int64_t integerArg(const json &request, const char *key, std::int64_t fallb
     return A::wholeNumber(request, key).value_or(fallback);
 }
 
-json okOf(bool result) {
-    return {{"ok", result}};
+// The reply of an operation that either applies or not; `why` says what a refusal means.
+json okOf(bool result, const json &r, const std::string &why) {
+    if (result)
+        return {{"ok", true}};
+    return failureReply("index " + std::to_string(integerArg(r, "index", 0)) + ": " + why +
+                        " (annoSummary lists the indices and kinds)");
 }
 
 // A body of the target editor's canvas; "no editor" without one.
@@ -53,42 +57,53 @@ json curveShape(CanvasView &view, const json &r) {
 
 void add(CommandBodies &bodies) {
     bodies["linkInfo"] = onCanvas([](CanvasView &v, const json &r) {
-        return ObjectOps::debugLinkInfo(v, integerArg(r, "index", 0));
+        return withReason(ObjectOps::debugLinkInfo(v, integerArg(r, "index", 0)),
+                          "bad index " + std::to_string(integerArg(r, "index", 0)));
     });
     bodies["setMaskShape"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(
-            ObjectOps::debugSetMaskShape(v, integerArg(r, "index", 0), integerArg(r, "shape", 0)));
+            ObjectOps::debugSetMaskShape(v, integerArg(r, "index", 0), integerArg(r, "shape", 0)),
+            r, "not a mask, or not a known shape");
     });
     bodies["clipToObject"] = onCanvas([](CanvasView &v, const json &r) {
-        return okOf(ObjectOps::debugClipToObject(v, integerArg(r, "index", 0),
-                                                 integerArg(r, "maskIndex", 0)));
+        return okOf(
+            ObjectOps::debugClipToObject(v, integerArg(r, "index", 0),
+                                         integerArg(r, "maskIndex", 0)),
+            r, "cannot be clipped to maskIndex " + std::to_string(integerArg(r, "maskIndex", 0)));
     });
     bodies["releaseClip"] = onCanvas([](CanvasView &v, const json &r) {
-        return okOf(ObjectOps::debugReleaseClip(v, integerArg(r, "index", 0)));
+        return okOf(ObjectOps::debugReleaseClip(v, integerArg(r, "index", 0)), r,
+                    "no annotation there, or it is not clipped");
     });
     bodies["setAutoContrast"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(ObjectOps::debugSetAutoContrast(v, integerArg(r, "index", 0),
-                                                    A::boolean(r, "on", true)));
+                                                    A::boolean(r, "on", true)),
+                    r, "no annotation there, or auto contrast does not apply to it");
     });
     bodies["setSilhouette"] = onCanvas([](CanvasView &v, const json &r) {
-        return okOf(ObjectOps::debugSetSilhouette(v, integerArg(r, "index", -1), r));
+        return okOf(ObjectOps::debugSetSilhouette(v, integerArg(r, "index", -1), r), r,
+                    "no annotation there, or a silhouette does not apply to it");
     });
     bodies["convertAnchors"] = onCanvas([](CanvasView &v, const json &r) {
-        return okOf(ObjectOps::debugConvertAnchors(v, integerArg(r, "index", 0)));
+        return okOf(ObjectOps::debugConvertAnchors(v, integerArg(r, "index", 0)), r,
+                    "no annotation there, or it has no anchors to convert");
     });
     bodies["moveAnchor"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(ObjectOps::debugMoveAnchor(v, integerArg(r, "index", 0), integerArg(r, "k", 0),
                                                A::numberCountingFlags(r, "dx", 0),
-                                               A::numberCountingFlags(r, "dy", 0)));
+                                               A::numberCountingFlags(r, "dy", 0)),
+                    r, "no anchor k there");
     });
     bodies["curveShape"] = onCanvas(curveShape);
     bodies["toggleAnchor"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(
-            ObjectOps::debugToggleAnchorCurve(v, integerArg(r, "index", 0), integerArg(r, "k", 0)));
+            ObjectOps::debugToggleAnchorCurve(v, integerArg(r, "index", 0), integerArg(r, "k", 0)),
+            r, "no anchor k there");
     });
     bodies["selectAnchor"] = onCanvas([](CanvasView &v, const json &r) {
         return okOf(
-            ObjectOps::debugSelectAnchor(v, integerArg(r, "index", 0), integerArg(r, "k", 0)));
+            ObjectOps::debugSelectAnchor(v, integerArg(r, "index", 0), integerArg(r, "k", 0)), r,
+            "no anchor k there");
     });
     bodies["anchorsDump"] = onCanvas([](CanvasView &v, const json &r) {
         json dump = ObjectOps::debugAnchorsDump(v, integerArg(r, "index", 0));

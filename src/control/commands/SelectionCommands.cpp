@@ -294,7 +294,11 @@ void add(CommandBodies &bodies) {
             QString::fromStdString(A::string(r, "relativeTo", "selection")));
         if (result > 0)
             e.canvas().refresh();
-        return {{"ok", result >= 0}, {"mode", mode}, {"moved", std::max(0, result)}};
+        json reply{{"ok", result >= 0}, {"mode", mode}, {"moved", std::max(0, result)}};
+        if (result < 0)
+            reply["error"] = "unknown mode '" + mode +
+                             "', or fewer than two annotations to align (pass indices:[i, j, ...])";
+        return reply;
     });
     bodies["group"] = onEditor([](CommandEditor &e, const json &r) -> json {
         const std::int64_t id = SelectionOps::debugGroup(

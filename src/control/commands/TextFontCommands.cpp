@@ -75,9 +75,12 @@ json selText(CommandContext &c) {
     CommandEditor *editor = c.host.debugCurrent();
     if (!editor)
         return failureReply("no editor");
-    return {{"ok", TextCommandOps::debugSelectTextRange(editor->canvas(),
-                                                        A::wholeNumber(c.request, "loc").value_or(0),
-                                                        A::wholeNumber(c.request, "len").value_or(0))}};
+    const bool selected = TextCommandOps::debugSelectTextRange(
+        editor->canvas(), A::wholeNumber(c.request, "loc").value_or(0),
+        A::wholeNumber(c.request, "len").value_or(0));
+    if (!selected)
+        return failureReply("no text is being edited, or loc/len lie outside its text");
+    return {{"ok", true}};
 }
 
 json setText(CommandContext &c) {

@@ -33,7 +33,7 @@ QString shownTitle(const QWidget *window) {
 json uiClick(CommandEditor &e, const json &r) {
     QWidget *window = e.debugWindow();
     if (!window)
-        return {{"ok", false}};
+        return failureReply("the editor has no window to click in");
     const QPoint point(int(std::trunc(A::number(r, "x", 0))),
                        int(std::trunc(A::number(r, "y", 0))));
     QWidget *hit = WindowInput::hitAt(window, point);
@@ -45,7 +45,7 @@ json uiClick(CommandEditor &e, const json &r) {
 json keyEquiv(CommandEditor &e, const json &r) {
     QWidget *receiver = e.debugKeyReceiver();
     if (!receiver)
-        return {{"ok", false}};
+        return failureReply("the editor has no window to take the keys");
     const json *mods = A::find(r, "mods");
     const bool handled =
         WindowInput::keyEquivalent(receiver, QString::fromStdString(A::string(r, "chars", "")),

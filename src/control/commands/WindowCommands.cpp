@@ -40,7 +40,8 @@ json switchHistory(CommandContext &c) {
         return failureReply("bad args");
     const bool ok = editor->debugSwitchHistory(*index);
     // The switch may have put a new canvas in the editor: count on the one it shows now.
-    return {{"ok", ok}, {"count", editor->canvas().document().annotations().size()}};
+    return withReason({{"ok", ok}, {"count", editor->canvas().document().annotations().size()}},
+                      "no history row " + std::to_string(*index) + ", or it did not open");
 }
 
 json uiSwitchHistory(CommandContext &c) {
@@ -51,7 +52,9 @@ json uiSwitchHistory(CommandContext &c) {
         editor->debugRequestSwitch(path->get<std::string>());
         return {{"ok", true}};
     }
-    return {{"ok", editor->debugUISwitchHistory(A::wholeNumber(c.request, "index").value_or(0))}};
+    const std::int64_t row = A::wholeNumber(c.request, "index").value_or(0);
+    return withReason({{"ok", editor->debugUISwitchHistory(row)}},
+                      "no history row " + std::to_string(row) + ", or it did not open");
 }
 
 } // namespace

@@ -85,7 +85,7 @@ ControlAuth::ControlAuth(std::filesystem::path tokenFile,
     : tokenFile_(std::move(tokenFile)), userDefault_(std::move(userDefault)) {}
 
 std::filesystem::path ControlAuth::defaultTokenFile() {
-    return Folders::productFolder() / "control.token";
+    return Folders::controlTokenFile();
 }
 
 ControlAuth &ControlAuth::shared() {
@@ -97,12 +97,18 @@ ControlAuth &ControlAuth::shared() {
 bool ControlAuth::required() const {
     if (const char *env = std::getenv(envVariable))
         return QString::fromUtf8(env).toLower() == QLatin1String("required");
-    return userDefault_ ? userDefault_().value_or(false) : false;
+    const bool byDefault = SettingsKeys::controlAuthRequired.defaultValue;
+    return userDefault_ ? userDefault_().value_or(byDefault) : byDefault;
+}
+
+std::string ControlAuth::readToken(const std::filesystem::path &tokenFile) {
+    const auto content = readNoFollow(tokenFile);
+    return content ? trimmedUtf8(*content) : std::string();
 }
 
 std::string ControlAuth::loadOrCreate() const {
-    if (const auto content = readNoFollow(tokenFile_)) {
-        const std::string token = trimmedUtf8(*content);
+    {
+        const std::string token = readToken(tokenFile_);
         if (!token.empty()) {
             ::chmod(tokenFile_.c_str(), 0600);
             return token;
@@ -137,23 +143,27 @@ const std::string &ControlAuth::token() {
 }
 
 std::optional<nlohmann::json> ControlAuth::deny(const nlohmann::json *request) {
-    if (!required())
-        return std::nullopt;
     std::string given;
     if (request && request->is_object()) {
         const auto it = request->find("token");
         if (it != request->end() && it->is_string())
             given = it->get<std::string>();
     }
+    if (accepts(given))
+        return std::nullopt;
+    return nlohmann::json{{"ok", false}, {"error", refusalText}};
+}
+
+bool ControlAuth::accepts(const std::string &given) {
+    if (!required())
+        return true;
     const std::string &expected = token();
     // Compare without an early exit, so the time taken says nothing about the token.
     bool same = !expected.empty() && given.size() == expected.size();
     unsigned char diff = 0;
     for (std::size_t i = 0; same && i < expected.size(); ++i)
         diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
-    if (same && diff == 0)
-        return std::nullopt;
-    return nlohmann::json{{"ok", false}, {"error", refusalText}};
+    return same && diff == 0;
 }
 
 } // namespace pictavo

@@ -4,16 +4,18 @@
 #include "control/server/ReplyEncoder.h"
 #include "platform/DebugLog.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <set>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace pictavo {
@@ -26,19 +28,28 @@ struct ControlListener::Shared {
     bool stopping = false;
     int listenFd = -1;
     std::optional<std::uint16_t> port;
-    std::set<int> connections;
+    struct Connection {
+        bool idle = false; // waiting for the client's next bytes
+        bool closing = false;
+        std::chrono::steady_clock::time_point since; // accepted, or its last request answered
+    };
+    std::map<int, Connection> connections;
     std::size_t active = 0;
     std::atomic<std::size_t> pendingTotal{0};
 };
 
 namespace {
 
+// False when the connection failed or the client did not take the bytes within the send
+// time-out of the socket.
 bool sendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                DebugLog::log("ControlServer: closed a connection that did not read its replies");
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -60,6 +71,14 @@ void lingeringClose(int fd) {
 
 std::string errorReply(const char *text) {
     return ReplyEncoder::encode({{"ok", false}, {"error", text}});
+}
+
+timeval timevalOf(double seconds) {
+    const double clamped = std::max(0.001, seconds);
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(clamped);
+    tv.tv_usec = static_cast<suseconds_t>((clamped - static_cast<double>(tv.tv_sec)) * 1e6);
+    return tv;
 }
 
 } // namespace
@@ -92,7 +111,7 @@ ControlListener::~ControlListener() {
         shared_->stopping = true;
         if (shared_->listenFd >= 0)
             ::shutdown(shared_->listenFd, SHUT_RDWR);
-        for (const int fd : shared_->connections)
+        for (const auto &[fd, connection] : shared_->connections)
             ::shutdown(fd, SHUT_RDWR);
     }
     shared_->cv.notify_all();
@@ -172,10 +191,36 @@ void ControlListener::run(std::uint16_t port) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 
+    // How often idle connections are looked at: often enough that a waiting client gets a slot
+    // soon after the idle time-out.
+    const auto reapEvery =
+        std::chrono::duration<double>(std::clamp(s->limits.idleTimeoutSeconds / 4, 0.01, 1.0));
     for (;;) {
+        {
+            std::unique_lock lock(s->mutex);
+            if (s->stopping)
+                break;
+            const bool full = s->active >= s->limits.maxConnections;
+            pollfd queued{fd, POLLIN, 0};
+            closeIdleConnections(*s, full && ::poll(&queued, 1, 0) > 0);
+            if (full) {
+                // Full: the new client waits in the listen queue until a slot is free.
+                s->cv.wait_for(lock, reapEvery,
+                               [&] { return s->stopping || s->active < s->limits.maxConnections; });
+                continue;
+            }
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready =
+            ::poll(&waiting, 1,
+                   static_cast<int>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(reapEvery).count()));
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
         const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (conn < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE ||
+                errno == EAGAIN) {
                 if (errno == EMFILE || errno == ENFILE)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 std::lock_guard lock(s->mutex);
@@ -186,15 +231,18 @@ void ControlListener::run(std::uint16_t port) {
         }
         {
             std::lock_guard lock(s->mutex);
-            if (s->stopping || s->active >= s->limits.maxConnections) {
+            if (s->stopping) {
                 ::close(conn);
                 continue;
             }
             ++s->active;
-            s->connections.insert(conn);
+            s->connections[conn] =
+                Shared::Connection{false, false, std::chrono::steady_clock::now()};
         }
         const int one = 1;
         ::setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const timeval sendLimit = timevalOf(s->limits.sendTimeoutSeconds);
+        ::setsockopt(conn, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
         std::thread(&ControlListener::serve, s, conn).detach();
     }
     std::lock_guard lock(s->mutex);
@@ -202,13 +250,48 @@ void ControlListener::run(std::uint16_t port) {
     s->listenFd = -1;
 }
 
+void ControlListener::closeIdleConnections(Shared &s, bool clientWaiting) {
+    std::vector<std::pair<std::chrono::steady_clock::time_point, int>> idle;
+    for (const auto &[fd, connection] : s.connections)
+        if (connection.idle && !connection.closing)
+            idle.emplace_back(connection.since, fd);
+    if (idle.size() <= s.limits.keepIdle)
+        return;
+    std::sort(idle.begin(), idle.end());
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(s.limits.idleTimeoutSeconds);
+    for (std::size_t i = 0; i < idle.size() - s.limits.keepIdle; ++i) {
+        // A client waiting for a slot takes the oldest idle one at once.
+        const bool forWaiting = clientWaiting && i == 0;
+        if (!forWaiting && now - idle[i].first < limit)
+            break; // the rest are younger still
+        s.connections[idle[i].second].closing = true;
+        ::shutdown(idle[i].second, SHUT_RDWR); // its thread sees the end and closes it
+    }
+    if (std::any_of(idle.begin(), idle.end(),
+                    [&](const auto &entry) { return s.connections[entry.second].closing; }))
+        DebugLog::log("ControlServer: closed idle connections beyond " +
+                      std::to_string(s.limits.keepIdle));
+}
+
 void ControlListener::serve(std::shared_ptr<Shared> s, int fd) {
     LineFramer framer;
     std::size_t counted = 0; // this connection's share of the pending total
     bool firstLine = true;
     std::string buf(65536, '\0');
+    // A connection waiting to read is idle since it last had a request answered (or was
+    // accepted): bytes that never make a whole line do not keep it.
+    const auto markIdle = [&](bool idle, bool answered) {
+        std::lock_guard lock(s->mutex);
+        auto &connection = s->connections[fd];
+        connection.idle = idle;
+        if (answered)
+            connection.since = std::chrono::steady_clock::now();
+    };
     for (;;) {
+        markIdle(true, false);
         const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+        markIdle(false, false);
         if (n < 0 && errno == EINTR)
             continue;
         const bool ended = n <= 0;
@@ -231,9 +314,11 @@ void ControlListener::serve(std::shared_ptr<Shared> s, int fd) {
                 close = true;
             }
         }
-        if (!close && !r.lines.empty())
+        if (!close && !r.lines.empty()) {
             close = !s->respond(r.lines,
                                 [fd](std::string_view replies) { return sendAll(fd, replies); });
+            markIdle(false, true);
+        }
         if (close || ended)
             break;
         if (total > s->limits.maxPendingTotal) {

@@ -16,12 +16,19 @@ namespace pictavo {
 
 // The loopback TCP listener of the control server: 127.0.0.1 at one port, a thread per
 // connection, one reply line per request line, in order. Binding retries every few seconds
-// while the port is taken. Two caps keep a hostile or broken client from starving the others:
-// at most `maxConnections` open connections (a further one is closed at once) and at most
-// `maxPendingTotal` request bytes waiting for their line feed across all connections (the read
-// that passes it gets one "server busy" reply and its connection closes). A connection whose
-// first line is an HTTP request line is closed without running anything: a web page may post
-// to a loopback port, and its body lines must never run as commands.
+// while the port is taken. Caps keep a hostile or broken client from starving the others:
+// - at most `maxConnections` open connections; while all are taken a new client waits in the
+//   listen queue instead of being turned away, and takes the slot of the oldest idle
+//   connection beyond the newest `keepIdle` idle ones;
+// - idle connections (waiting for a request) beyond the newest `keepIdle` are closed once idle
+//   for `idleTimeout`, oldest first, so a client holding many idle connections cannot keep the
+//   slots;
+// - a reply that the client does not read for `sendTimeout` closes the connection; until then
+//   the connection reads nothing more, so unread replies never pile up;
+// - at most `maxPendingTotal` request bytes waiting for their line feed across all connections
+//   (the read that passes it gets one "server busy" reply and its connection closes).
+// A connection whose first line is an HTTP request line is closed without running anything: a
+// web page may post to a loopback port, and its body lines must never run as commands.
 class ControlListener {
 public:
     // Answers the complete lines of one read, in order, handing the reply lines to the sender
@@ -31,6 +38,9 @@ public:
 
     struct Limits {
         std::size_t maxConnections = 32;
+        std::size_t keepIdle = 8;
+        double idleTimeoutSeconds = 60.0;
+        double sendTimeoutSeconds = 30.0;
         std::size_t maxPendingTotal = 128u * 1024 * 1024;
         double rebindSeconds = 5.0;
     };
@@ -60,6 +70,9 @@ private:
     struct Shared;
     void run(std::uint16_t port);
     static void serve(std::shared_ptr<Shared> s, int fd);
+    // Closes the idle connections that the limits no longer allow, and the oldest idle one
+    // beyond `keepIdle` at once when a client waits for a slot; under the lock.
+    static void closeIdleConnections(Shared &s, bool clientWaiting);
 
     std::shared_ptr<Shared> shared_;
     std::thread thread_;

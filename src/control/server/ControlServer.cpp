@@ -1,6 +1,7 @@
 #include "control/server/ControlServer.h"
 
 #include "control/args/FailureReply.h"
+#include "control/args/RequestLine.h"
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandRegistry.h"
@@ -20,14 +21,6 @@ namespace pictavo {
 namespace {
 
 using json = nlohmann::json;
-
-// The request object of a line, or a discarded value when the line is not a JSON object.
-json parseRequest(std::string_view line) {
-    json parsed = json::parse(line.begin(), line.end(), nullptr, false);
-    if (!parsed.is_object())
-        return json(json::value_t::discarded);
-    return parsed;
-}
 
 std::string commandName(const json &request) {
     if (!request.is_object())
@@ -73,10 +66,12 @@ void ControlServer::installDispatcher(CommandHost &host) {
 }
 
 void ControlServer::start(std::optional<std::uint16_t> port) {
-    if (!port || listener_)
-        return;
+    // The token is made at start-up, also with the server off: the session-bus actions ask
+    // for it too.
     if (auth_.required())
         auth_.token();
+    if (!port || listener_)
+        return;
     listener_ = std::make_unique<ControlListener>(
         [this](const std::vector<std::string> &lines, const ControlListener::Send &send) {
             return respondAll(lines, send);
@@ -102,52 +97,47 @@ std::string ControlServer::respond(std::string_view line) {
 }
 
 bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit &deliver) {
-    // Consecutive synchronous commands share one hop to the main thread, where they run one
-    // after another in order; their replies go out together. An asynchronous command first
-    // flushes the replies before it, then waits for its own.
-    std::vector<std::pair<const std::string *, std::string>> batch;
-    std::string out;
-    const auto flush = [&] {
-        if (!batch.empty()) {
-            Dispatch::onMainSync([&] {
-                for (const auto &[line, cmd] : batch) {
-                    const double start = CommandLog::uptimeSeconds();
-                    const json reply = handle(*line);
-                    log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0,
-                                replyOk(reply));
-                    out += ReplyEncoder::encode(reply);
-                }
-            });
-            batch.clear();
-        }
-        if (out.empty())
-            return true;
-        const bool sent = deliver(out);
-        out.clear();
-        return sent;
-    };
+    // One request at a time: its reply is built, encoded and handed on before the next line is
+    // read, so a burst of large replies never piles up in memory and other connections get the
+    // main thread between two of its requests. `deliver` blocks while the client does not read,
+    // which holds back the rest of the burst.
     for (const std::string &line : lines) {
-        const json request = parseRequest(line);
-        std::string cmd = CommandNames::canonical(commandName(request));
+        RequestLine read = RequestLine::parse(line);
+        json &request = read.request;
+        const std::string cmd =
+            read.tooDeep ? std::string("?") : CommandNames::canonical(commandName(request));
+        std::string reply;
         if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
-            if (!batch.empty() && !flush())
-                return false;
-            out += ReplyEncoder::encode(*refusal);
+            reply = ReplyEncoder::encode(*refusal);
+        } else if (read.tooDeep) {
+            reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
         } else if (CommandSets::isAsync(cmd)) {
-            if (!flush())
-                return false;
-            out += respondAsync(line, cmd);
+            reply = respondAsync(std::move(request), cmd);
         } else {
-            batch.emplace_back(&line, std::move(cmd));
+            json answer;
+            Dispatch::onMainSync([&] {
+                const double start = CommandLog::uptimeSeconds();
+                answer = handleRequest(std::move(request));
+                log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(answer));
+            });
+            reply = ReplyEncoder::encode(answer);
         }
+        if (!deliver(reply))
+            return false;
     }
-    return flush();
+    return true;
 }
 
 json ControlServer::handle(std::string_view line) {
+    RequestLine read = RequestLine::parse(line);
+    if (read.tooDeep)
+        return failureReply(RequestLine::tooDeepText);
+    return handleRequest(std::move(read.request));
+}
+
+json ControlServer::handleRequest(json request) {
     if (dispatcher_)
-        return dispatcher_->handle(line);
-    const json request = parseRequest(line);
+        return dispatcher_->handleRequest(std::move(request));
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
         return failureReply("invalid json");
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
@@ -163,12 +153,21 @@ json ControlServer::handle(std::string_view line) {
 }
 
 void ControlServer::handleAsync(std::string_view line, Completion completion) {
-    const json request = parseRequest(line);
+    RequestLine read = RequestLine::parse(line);
+    if (read.tooDeep) {
+        completion(failureReply(RequestLine::tooDeepText));
+        return;
+    }
+    handleAsyncRequest(std::move(read.request), std::move(completion));
+}
+
+void ControlServer::handleAsyncRequest(json request, Completion completion) {
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
         completion(failureReply("invalid json"));
         return;
     }
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    Dispatcher::resolvePathArguments(request, cmd);
     CommandEditor *target = nullptr;
     bool haveEditor = false;
     if (dispatcher_) {
@@ -194,11 +193,12 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
                    : failureReply(cmd + " is not available in this build of Pictavo yet"));
 }
 
-std::string ControlServer::respondAsync(std::string_view line, const std::string &cmd) {
+std::string ControlServer::respondAsync(json request, const std::string &cmd) {
     const double start = CommandLog::uptimeSeconds();
     auto box = std::make_shared<RespBox>();
-    Dispatch::onMain([this, box, text = std::string(line)] {
-        handleAsync(text, [box](json reply) { box->complete(std::move(reply)); });
+    Dispatch::onMain([this, box, request = std::move(request)]() mutable {
+        handleAsyncRequest(std::move(request),
+                           [box](json reply) { box->complete(std::move(reply)); });
     });
     box->wait(limits_.asyncWait);
     json reply = box->finish();

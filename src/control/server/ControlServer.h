@@ -49,8 +49,8 @@ public:
     void installDispatcher(CommandHost &host);
 
     // Starts listening on 127.0.0.1 at the port; no port: the server stays off. With token
-    // enforcement on, the token file is made now, so a client can read it before its first
-    // request.
+    // enforcement on, the token file is made now (with or without a port), so a client can
+    // read it before its first request.
     void start(std::optional<std::uint16_t> port);
     std::optional<std::uint16_t> boundPort() const;
     std::optional<std::uint16_t> waitUntilListening(double seconds) const;
@@ -59,22 +59,25 @@ public:
     // the reply exists.
     std::string respond(std::string_view line);
 
-    // The replies of several request lines, in their order, handed to `deliver` in one or more
-    // pieces (a piece before each wait for a long-running command). False as soon as `deliver`
-    // fails; the remaining lines are then not run.
+    // The replies of several request lines, in their order, each handed to `deliver` as soon as
+    // it exists and before the next line runs. False as soon as `deliver` fails; the remaining
+    // lines are then not run.
     using Emit = std::function<bool(std::string_view replies)>;
     bool respondAll(const std::vector<std::string> &lines, const Emit &deliver);
 
-    // The synchronous dispatcher, on the main thread: the reply of one request line.
+    // The synchronous dispatcher, on the main thread: the reply of one request line, or of a
+    // request already read (a discarded value when the line was not a JSON object).
     json handle(std::string_view line);
+    json handleRequest(json request);
 
     // The asynchronous frame, on the main thread: starts the command and leaves the reply to the
     // completion, called once on the main thread.
     void handleAsync(std::string_view line, Completion completion);
+    void handleAsyncRequest(json request, Completion completion);
 
     // The connection side of an asynchronous command: waits for its reply at most the async
     // limit, then answers the timeout reply; the work itself goes on.
-    std::string respondAsync(std::string_view line, const std::string &cmd);
+    std::string respondAsync(json request, const std::string &cmd);
 
 private:
     ControlAuth &auth_;

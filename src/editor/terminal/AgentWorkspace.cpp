@@ -48,6 +48,8 @@ constexpr const char *trustHead = "# Pictavo: lets codex load workspace/.codex/c
                                   "ignored in untrusted folders)\n[projects.";
 constexpr const char *trustTail = "]\ntrust_level = \"trusted\"\n";
 constexpr const char *tomlEnvPrefix = "env = { PICTAVO_CONTROL_PORT = \"";
+constexpr const char *portVariable = "PICTAVO_CONTROL_PORT";
+constexpr const char *tokenFileVariable = "PICTAVO_CONTROL_TOKEN_FILE";
 
 std::string scriptPath(const fs::path &workspace) {
     return (workspace / "mcp" / "pictavo_mcp.py").string();
@@ -67,10 +69,27 @@ std::string tomlEscaped(const std::string &s) {
     return out;
 }
 
-nlohmann::json serverEntry(const fs::path &workspace, int port) {
+// The variables the bridge reads: where the server listens and which file holds its token.
+nlohmann::json entryEnvironment(int port, const fs::path &tokenFile) {
+    nlohmann::json env = {{portVariable, std::to_string(port)}};
+    if (!tokenFile.empty())
+        env[tokenFileVariable] = tokenFile.string();
+    return env;
+}
+
+nlohmann::json serverEntry(const fs::path &workspace, int port, const fs::path &tokenFile) {
     return {{"command", "python3"},
             {"args", nlohmann::json::array({scriptPath(workspace)})},
-            {"env", {{"PICTAVO_CONTROL_PORT", std::to_string(port)}}}};
+            {"env", entryEnvironment(port, tokenFile)}};
+}
+
+// The TOML entry's "env" line (without its line feed).
+std::string tomlEnvLine(int port, const fs::path &tokenFile) {
+    std::string line = std::string(tomlEnvPrefix) + std::to_string(port) + "\"";
+    if (!tokenFile.empty())
+        line += std::string(", ") + tokenFileVariable + " = \"" + tomlEscaped(tokenFile.string()) +
+                "\"";
+    return line + " }";
 }
 
 // The file a path names, following a symbolic link so that writes reach its target.
@@ -110,10 +129,11 @@ bool createWhenMissing(const fs::path &path, const std::string &text) {
 }
 
 // Writes the JSON entry file when missing; an existing file whose "pictavo" entry names another
-// port gets that entry brought up to date, every other entry kept.
-void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port) {
+// port or token file gets those brought up to date, every other entry and variable kept.
+void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port,
+                      const fs::path &tokenFile) {
     std::string text;
-    if (createWhenMissing(path, mcpJson(workspace, port)) || !readFile(path, text))
+    if (createWhenMissing(path, mcpJson(workspace, port, tokenFile)) || !readFile(path, text))
         return;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
@@ -122,19 +142,25 @@ void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port)
     if (!doc.contains(pointer) || !doc[pointer].is_object())
         return;
     nlohmann::json &entry = doc[pointer];
-    const auto env = entry.find("env");
-    const std::string portText = std::to_string(port);
-    if (env != entry.end() && env->is_object() &&
-        env->value("PICTAVO_CONTROL_PORT", "") == portText)
-        return;
-    entry["env"]["PICTAVO_CONTROL_PORT"] = portText;
-    writeThrough(path, doc.dump(2, ' ', false) + "\n");
+    if (!entry.contains("env") || !entry["env"].is_object())
+        entry["env"] = nlohmann::json::object();
+    bool changed = false;
+    const nlohmann::json wanted = entryEnvironment(port, tokenFile);
+    for (const auto &[name, value] : wanted.items()) {
+        if (entry["env"].value(name, nlohmann::json()) != value) {
+            entry["env"][name] = value;
+            changed = true;
+        }
+    }
+    if (changed)
+        writeThrough(path, doc.dump(2, ' ', false) + "\n");
 }
 
-// The same for the TOML entry: the port on the "env" line of [mcp_servers.pictavo].
-void writeCodexTomlFile(const fs::path &path, const fs::path &workspace, int port) {
+// The same for the TOML entry: the "env" line of [mcp_servers.pictavo].
+void writeCodexTomlFile(const fs::path &path, const fs::path &workspace, int port,
+                        const fs::path &tokenFile) {
     std::string text;
-    if (createWhenMissing(path, codexToml(workspace, port)) || !readFile(path, text))
+    if (createWhenMissing(path, codexToml(workspace, port, tokenFile)) || !readFile(path, text))
         return;
     std::string out;
     bool inSection = false, changed = false;
@@ -146,8 +172,8 @@ void writeCodexTomlFile(const fs::path &path, const fs::path &workspace, int por
         if (!line.empty() && line[0] == '[')
             inSection = line.rfind("[mcp_servers.pictavo]", 0) == 0;
         else if (inSection && line.rfind(tomlEnvPrefix, 0) == 0) {
-            const std::string wanted = std::string(tomlEnvPrefix) + std::to_string(port) + "\" }" +
-                                       (line.back() == '\n' ? "\n" : "");
+            const std::string wanted =
+                tomlEnvLine(port, tokenFile) + (line.back() == '\n' ? "\n" : "");
             if (line != wanted) {
                 line = wanted;
                 changed = true;
@@ -216,8 +242,9 @@ AgentWorkspaceEnvironment current() {
     env.home = Folders::home();
     const Settings &settings = Settings::shared();
     env.exportDirectory = settings.exportDirectory();
-    env.controlPort = controlPort(std::getenv("PICTAVO_CONTROL_PORT"),
-                                  settings.int_(SettingsKeys::controlServerPort));
+    env.controlPort =
+        controlPort(std::getenv(portVariable), settings.int_(SettingsKeys::controlServerPort));
+    env.controlTokenFile = Folders::controlTokenFile();
     // The bridge script, guides and reference folder ship outside the program; until a package
     // installs them there is nothing to copy and the entries still name the script's place.
     env.resource = [](const std::string &, const std::string &) {
@@ -226,15 +253,15 @@ AgentWorkspaceEnvironment current() {
     return env;
 }
 
-std::string mcpJson(const fs::path &workspace, int port) {
-    const nlohmann::json doc = {{"mcpServers", {{"pictavo", serverEntry(workspace, port)}}}};
+std::string mcpJson(const fs::path &workspace, int port, const fs::path &tokenFile) {
+    const nlohmann::json doc = {
+        {"mcpServers", {{"pictavo", serverEntry(workspace, port, tokenFile)}}}};
     return doc.dump(2, ' ', false) + "\n";
 }
 
-std::string codexToml(const fs::path &workspace, int port) {
+std::string codexToml(const fs::path &workspace, int port, const fs::path &tokenFile) {
     return "[mcp_servers.pictavo]\ncommand = \"python3\"\nargs = [\"" +
-           tomlEscaped(scriptPath(workspace)) + "\"]\n" + tomlEnvPrefix + std::to_string(port) +
-           "\" }\n";
+           tomlEscaped(scriptPath(workspace)) + "\"]\n" + tomlEnvLine(port, tokenFile) + "\n";
 }
 
 std::string instructionText() {
@@ -307,9 +334,11 @@ std::optional<fs::path> prepare(const AgentWorkspaceEnvironment &env) {
                 return std::nullopt;
     if (const auto reference = lookUp("reference", ""))
         copyReferenceFolder(*reference, workspace / "mcp" / "reference");
-    writeMcpJsonFile(workspace / ".mcp.json", workspace, env.controlPort);
-    writeMcpJsonFile(workspace / ".gemini" / "settings.json", workspace, env.controlPort);
-    writeCodexTomlFile(workspace / ".codex" / "config.toml", workspace, env.controlPort);
+    writeMcpJsonFile(workspace / ".mcp.json", workspace, env.controlPort, env.controlTokenFile);
+    writeMcpJsonFile(workspace / ".gemini" / "settings.json", workspace, env.controlPort,
+                     env.controlTokenFile);
+    writeCodexTomlFile(workspace / ".codex" / "config.toml", workspace, env.controlPort,
+                       env.controlTokenFile);
     registerCodexTrust(workspace, env.home);
     linkScreenshots(workspace, env.exportDirectory);
     writeInstructionFiles(workspace);

@@ -167,6 +167,12 @@ constexpr L10nEntry deEntries[] = {
     {"mcp.enable", "MCP-Integration aktivieren"},
     {"mcp.enableSub", "Nur localhost (127.0.0.1)"},
     {"mcp.port", "Port"},
+    {"mcp.requireToken", "Zugriffstoken verlangen"},
+    {"mcp.requireTokenSub", "Nur Programme, die deine Datei control.token lesen können"},
+    {"mcp.tokenOffTitle", "Steuerung ohne Token erlauben?"},
+    {"mcp.tokenOffWarning", "Ohne Token kann jedes Programm jedes Kontos auf diesem Computer "
+                            "Pictavo steuern und darüber deine Dateien lesen oder schreiben."},
+    {"mcp.tokenOffConfirm", "Ohne Token erlauben"},
     {"mcp.footer",
      "Lokale API zur Steuerung von Pictavo aus Claude Code / Codex / Gemini CLI (127.0.0.1). "
      "MCP-Server: mcp/pictavo_mcp.py. Änderungen werden nach einem Neustart wirksam."},

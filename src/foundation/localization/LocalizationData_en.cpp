@@ -165,6 +165,12 @@ constexpr L10nEntry enEntries[] = {
     {"mcp.enable", "Enable MCP integration"},
     {"mcp.enableSub", "localhost (127.0.0.1) only"},
     {"mcp.port", "Port"},
+    {"mcp.requireToken", "Require the access token"},
+    {"mcp.requireTokenSub", "Only programs that can read your control.token file"},
+    {"mcp.tokenOffTitle", "Allow control without the token?"},
+    {"mcp.tokenOffWarning", "Without the token, every program of every account on this computer "
+                            "can control Pictavo and read or write your files through it."},
+    {"mcp.tokenOffConfirm", "Allow Without Token"},
     {"mcp.footer",
      "Local API for controlling Pictavo from Claude Code / Codex / Gemini CLI (127.0.0.1). MCP "
      "server: mcp/pictavo_mcp.py. Changes take effect after relaunch."},

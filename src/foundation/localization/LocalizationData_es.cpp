@@ -169,6 +169,13 @@ constexpr L10nEntry esEntries[] = {
     {"mcp.enable", "Activar integración con MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
     {"mcp.port", "Puerto"},
+    {"mcp.requireToken", "Exigir el token de acceso"},
+    {"mcp.requireTokenSub", "Solo programas que pueden leer tu archivo control.token"},
+    {"mcp.tokenOffTitle", "¿Permitir el control sin el token?"},
+    {"mcp.tokenOffWarning",
+     "Sin el token, cualquier programa de cualquier cuenta de este ordenador puede controlar "
+     "Pictavo y leer o escribir tus archivos a través de él."},
+    {"mcp.tokenOffConfirm", "Permitir sin token"},
     {"mcp.footer",
      "API local para controlar Pictavo desde Claude Code / Codex / Gemini CLI (127.0.0.1). "
      "Servidor MCP: mcp/pictavo_mcp.py. Los cambios se aplican tras reiniciar la app."},

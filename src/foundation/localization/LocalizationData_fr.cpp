@@ -169,6 +169,13 @@ constexpr L10nEntry frEntries[] = {
     {"mcp.enable", "Activer l’intégration MCP"},
     {"mcp.enableSub", "localhost (127.0.0.1) uniquement"},
     {"mcp.port", "Port"},
+    {"mcp.requireToken", "Exiger le jeton d’accès"},
+    {"mcp.requireTokenSub", "Seuls les programmes pouvant lire votre fichier control.token"},
+    {"mcp.tokenOffTitle", "Autoriser le contrôle sans le jeton ?"},
+    {"mcp.tokenOffWarning",
+     "Sans le jeton, tout programme de n’importe quel compte de cet ordinateur peut contrôler "
+     "Pictavo et lire ou écrire vos fichiers par son intermédiaire."},
+    {"mcp.tokenOffConfirm", "Autoriser sans jeton"},
     {"mcp.footer",
      "API locale pour piloter Pictavo depuis Claude Code / Codex / Gemini CLI (127.0.0.1). Serveur "
      "MCP : mcp/pictavo_mcp.py. Les modifications prennent effet après un redémarrage."},

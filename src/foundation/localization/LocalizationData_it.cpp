@@ -169,6 +169,13 @@ constexpr L10nEntry itEntries[] = {
     {"mcp.enable", "Attiva l’integrazione MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
+    {"mcp.requireToken", "Richiedi il token di accesso"},
+    {"mcp.requireTokenSub", "Solo i programmi che possono leggere il tuo file control.token"},
+    {"mcp.tokenOffTitle", "Consentire il controllo senza token?"},
+    {"mcp.tokenOffWarning",
+     "Senza il token, qualsiasi programma di qualsiasi account su questo computer può controllare "
+     "Pictavo e leggere o scrivere i tuoi file tramite esso."},
+    {"mcp.tokenOffConfirm", "Consenti senza token"},
     {"mcp.footer",
      "API locale per controllare Pictavo da Claude Code / Codex / Gemini CLI (127.0.0.1). Server "
      "MCP: mcp/pictavo_mcp.py. Le modifiche hanno effetto dopo il riavvio."},

@@ -166,6 +166,13 @@ constexpr L10nEntry jaEntries[] = {
     {"mcp.enable", "MCP 連携を有効化"},
     {"mcp.enableSub", "localhost (127.0.0.1) のみ"},
     {"mcp.port", "ポート"},
+    {"mcp.requireToken", "アクセストークンを必須にする"},
+    {"mcp.requireTokenSub", "control.token ファイルを読めるプログラムのみ"},
+    {"mcp.tokenOffTitle", "トークンなしの操作を許可しますか？"},
+    {"mcp.tokenOffWarning",
+     "トークンがないと、このコンピュータのすべてのアカウントのあらゆるプログラムが Pictavo "
+     "を操作し、それを通じてあなたのファイルを読み書きできます。"},
+    {"mcp.tokenOffConfirm", "トークンなしで許可"},
     {"mcp.footer", "Claude Code / Codex / Gemini CLI から Pictavo を操作するローカル API "
                    "(127.0.0.1)。MCP サーバ: mcp/pictavo_mcp.py。変更は再起動後に反映されます。"},
     {"acct.notSignedIn", "サインインしていません"},

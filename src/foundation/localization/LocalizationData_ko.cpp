@@ -165,6 +165,12 @@ constexpr L10nEntry koEntries[] = {
     {"mcp.enable", "MCP 연동 사용"},
     {"mcp.enableSub", "localhost (127.0.0.1) 전용"},
     {"mcp.port", "포트"},
+    {"mcp.requireToken", "액세스 토큰 필수"},
+    {"mcp.requireTokenSub", "control.token 파일을 읽을 수 있는 프로그램만"},
+    {"mcp.tokenOffTitle", "토큰 없이 제어를 허용할까요?"},
+    {"mcp.tokenOffWarning", "토큰이 없으면 이 컴퓨터의 모든 계정의 모든 프로그램이 Pictavo를 "
+                            "제어하고 이를 통해 사용자의 파일을 읽거나 쓸 수 있습니다."},
+    {"mcp.tokenOffConfirm", "토큰 없이 허용"},
     {"mcp.footer", "Claude Code / Codex / Gemini CLI에서 Pictavo를 제어하기 위한 로컬 API "
                    "(127.0.0.1). MCP 서버: mcp/pictavo_mcp.py. 변경 사항은 재실행 후 적용됩니다."},
     {"acct.notSignedIn", "로그인하지 않음"},

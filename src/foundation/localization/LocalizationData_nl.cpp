@@ -168,6 +168,12 @@ constexpr L10nEntry nlEntries[] = {
     {"mcp.enable", "MCP-integratie inschakelen"},
     {"mcp.enableSub", "Alleen localhost (127.0.0.1)"},
     {"mcp.port", "Poort"},
+    {"mcp.requireToken", "Toegangstoken vereisen"},
+    {"mcp.requireTokenSub", "Alleen programma’s die je bestand control.token kunnen lezen"},
+    {"mcp.tokenOffTitle", "Bediening zonder token toestaan?"},
+    {"mcp.tokenOffWarning", "Zonder token kan elk programma van elk account op deze computer "
+                            "Pictavo bedienen en daarmee je bestanden lezen of schrijven."},
+    {"mcp.tokenOffConfirm", "Toestaan zonder token"},
     {"mcp.footer",
      "Lokale API om Pictavo te bedienen vanuit Claude Code / Codex / Gemini CLI (127.0.0.1). "
      "MCP-server: mcp/pictavo_mcp.py. Wijzigingen gelden na opnieuw starten."},

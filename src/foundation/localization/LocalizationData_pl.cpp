@@ -168,6 +168,13 @@ constexpr L10nEntry plEntries[] = {
     {"mcp.enable", "Włącz integrację MCP"},
     {"mcp.enableSub", "Tylko localhost (127.0.0.1)"},
     {"mcp.port", "Port"},
+    {"mcp.requireToken", "Wymagaj tokenu dostępu"},
+    {"mcp.requireTokenSub", "Tylko programy, które mogą odczytać Twój plik control.token"},
+    {"mcp.tokenOffTitle", "Zezwolić na sterowanie bez tokenu?"},
+    {"mcp.tokenOffWarning",
+     "Bez tokenu każdy program dowolnego konta na tym komputerze może sterować Pictavo i za jego "
+     "pomocą odczytywać lub zapisywać Twoje pliki."},
+    {"mcp.tokenOffConfirm", "Zezwól bez tokenu"},
     {"mcp.footer",
      "Lokalne API do sterowania Pictavo z Claude Code / Codex / Gemini CLI (127.0.0.1). Serwer "
      "MCP: mcp/pictavo_mcp.py. Zmiany zaczną działać po ponownym uruchomieniu."},

@@ -169,6 +169,13 @@ constexpr L10nEntry ptBREntries[] = {
     {"mcp.enable", "Ativar integração MCP"},
     {"mcp.enableSub", "Somente localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
+    {"mcp.requireToken", "Exigir o token de acesso"},
+    {"mcp.requireTokenSub", "Somente programas que podem ler seu arquivo control.token"},
+    {"mcp.tokenOffTitle", "Permitir o controle sem o token?"},
+    {"mcp.tokenOffWarning",
+     "Sem o token, qualquer programa de qualquer conta deste computador pode controlar o Pictavo e "
+     "ler ou gravar seus arquivos por meio dele."},
+    {"mcp.tokenOffConfirm", "Permitir sem token"},
     {"mcp.footer",
      "API local para controlar o Pictavo pelo Claude Code / Codex / Gemini CLI (127.0.0.1). "
      "Servidor MCP: mcp/pictavo_mcp.py. As alterações entram em vigor após reabrir o app."},

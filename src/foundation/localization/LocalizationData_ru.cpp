@@ -168,6 +168,13 @@ constexpr L10nEntry ruEntries[] = {
     {"mcp.enable", "Включить интеграцию MCP"},
     {"mcp.enableSub", "Только localhost (127.0.0.1)"},
     {"mcp.port", "Порт"},
+    {"mcp.requireToken", "Требовать токен доступа"},
+    {"mcp.requireTokenSub", "Только программы, которые могут прочитать ваш файл control.token"},
+    {"mcp.tokenOffTitle", "Разрешить управление без токена?"},
+    {"mcp.tokenOffWarning",
+     "Без токена любая программа любой учётной записи на этом компьютере может управлять Pictavo и "
+     "через него читать или записывать ваши файлы."},
+    {"mcp.tokenOffConfirm", "Разрешить без токена"},
     {"mcp.footer",
      "Локальный API для управления Pictavo из Claude Code / Codex / Gemini CLI (127.0.0.1). Сервер "
      "MCP: mcp/pictavo_mcp.py. Изменения вступят в силу после перезапуска."},

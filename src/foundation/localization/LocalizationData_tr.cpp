@@ -168,6 +168,13 @@ constexpr L10nEntry trEntries[] = {
     {"mcp.enable", "MCP entegrasyonunu etkinleştir"},
     {"mcp.enableSub", "Yalnızca localhost (127.0.0.1)"},
     {"mcp.port", "Bağlantı noktası"},
+    {"mcp.requireToken", "Erişim belirtecini zorunlu kıl"},
+    {"mcp.requireTokenSub", "Yalnızca control.token dosyanızı okuyabilen programlar"},
+    {"mcp.tokenOffTitle", "Belirteç olmadan denetime izin verilsin mi?"},
+    {"mcp.tokenOffWarning",
+     "Belirteç olmadan bu bilgisayardaki her hesabın her programı Pictavo’yu denetleyebilir ve "
+     "onun aracılığıyla dosyalarınızı okuyup yazabilir."},
+    {"mcp.tokenOffConfirm", "Belirteç olmadan izin ver"},
     {"mcp.footer", "Pictavo’yu Claude Code / Codex / Gemini CLI üzerinden kontrol etmek için yerel "
                    "API (127.0.0.1). MCP sunucusu: mcp/pictavo_mcp.py. Değişiklikler yeniden "
                    "başlatmadan sonra geçerli olur."},

@@ -163,6 +163,12 @@ constexpr L10nEntry zhHansEntries[] = {
     {"mcp.enable", "启用 MCP 集成"},
     {"mcp.enableSub", "仅限 localhost（127.0.0.1）"},
     {"mcp.port", "端口"},
+    {"mcp.requireToken", "要求访问令牌"},
+    {"mcp.requireTokenSub", "仅限能读取你的 control.token 文件的程序"},
+    {"mcp.tokenOffTitle", "允许不使用令牌进行控制？"},
+    {"mcp.tokenOffWarning",
+     "没有令牌时，这台电脑上任何账户的任何程序都可以控制 Pictavo，并通过它读取或写入你的文件。"},
+    {"mcp.tokenOffConfirm", "允许不使用令牌"},
     {"mcp.footer", "用于从 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本地 "
                    "API（127.0.0.1）。MCP 服务器：mcp/pictavo_mcp.py。更改将在重新启动后生效。"},
     {"acct.notSignedIn", "未登录"},

@@ -163,6 +163,12 @@ constexpr L10nEntry zhHantEntries[] = {
     {"mcp.enable", "啟用 MCP 整合"},
     {"mcp.enableSub", "僅限 localhost（127.0.0.1）"},
     {"mcp.port", "連接埠"},
+    {"mcp.requireToken", "要求存取權杖"},
+    {"mcp.requireTokenSub", "僅限能讀取你的 control.token 檔案的程式"},
+    {"mcp.tokenOffTitle", "允許不使用權杖進行控制？"},
+    {"mcp.tokenOffWarning",
+     "沒有權杖時，這台電腦上任何帳號的任何程式都能控制 Pictavo，並透過它讀取或寫入你的檔案。"},
+    {"mcp.tokenOffConfirm", "允許不使用權杖"},
     {"mcp.footer", "用於從 Claude Code / Codex / Gemini CLI 控制 Pictavo 的本機 "
                    "API（127.0.0.1）。MCP 伺服器：mcp/pictavo_mcp.py。變更會在重新啟動後生效。"},
     {"acct.notSignedIn", "尚未登入"},

@@ -281,7 +281,11 @@ TEST_F(CreationCommandsTest, ImageObjectsOnlyCountWhenTheListGrew) {
 TEST_F(CreationCommandsTest, EditingATextKeepsItInPlace) {
     send({{"cmd", "addText"}, {"text", "Hello"}});
     send({{"cmd", "addRect"}});
-    EXPECT_EQ(send({{"cmd", "editText"}, {"index", 1}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "editText"}, {"index", 1}}),
+              (json{{"ok", false},
+                    {"error", "editText did not apply to index 1: no annotation there, or not "
+                              "one of a kind it applies to (annoSummary lists the annotations "
+                              "and their kinds)"}}));
     EXPECT_EQ(send({{"cmd", "editText"}, {"index", 0}}), (json{{"ok", true}}));
     ASSERT_EQ(list().size(), 2u);
     EXPECT_EQ(list()[0].text, "Hello");

@@ -1,4 +1,5 @@
 #include "DispatcherCheck.h"
+#include "control/catalogue/CommandManifest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,13 @@ TEST(DispatcherFuzzSeeds, FrameKeepsItsPromisesOnEverySeed) {
           "{\"cmd\":\"ping\",\"id\":-1e308,\"sessionId\":\"s1\"}",
           "{\"cmd\":\"setFont\",\"indices\":\"[0,1]\",\"sessionId\":\"s1\"}"})
         lines.push_back(odd);
+    // Every command of the catalogue, bare and with an index that names nothing: whatever it
+    // refuses, it says why.
+    for (const CommandEntry &entry : CommandManifest::entries()) {
+        const std::string name(entry.name);
+        lines.push_back(nlohmann::json{{"cmd", name}}.dump());
+        lines.push_back(nlohmann::json{{"cmd", name}, {"index", 99}, {"k", 99}}.dump());
+    }
     for (const std::string &line : lines)
         EXPECT_EQ(fuzz::checkDispatcherLine(line), "") << line;
 }

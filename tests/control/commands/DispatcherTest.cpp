@@ -6,6 +6,7 @@
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/CommandLog.h"
+#include "foundation/Settings.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -68,8 +69,10 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         {"ok", false}, {"code", "terminal_target_unavailable"}, {"error", unavailable}};
     const json mismatchReply{
         {"ok", false}, {"code", "terminal_document_mismatch"}, {"error", mismatch}};
-    const std::string boundPath =
-        QDir::current().relativeFilePath("/work/docs/shot.png").toStdString();
+    // Relative paths name files in the export folder.
+    const std::string boundPath = std::filesystem::path("/work/docs/shot.png")
+                                      .lexically_relative(Settings::shared().exportDirectory())
+                                      .string();
     struct Case {
         std::string line;
         json reply;             // null: check only "ok" is true
@@ -225,6 +228,34 @@ TEST_F(DispatcherTest, ObjectIdLooksUpTheIndexAndDeletedIdsAreNotFound) {
     // Without any editor there is nothing to look the id up in.
     host.editors.clear();
     EXPECT_EQ(send(R"({"cmd":"ping","id":99})"), (json{{"ok", true}}));
+}
+
+// A relative file argument names a file in the export folder, never in the program's working
+// folder; absolute paths and the library commands' save-folder paths stay as given.
+TEST_F(DispatcherTest, RelativePathsResolveAgainstTheExportFolder) {
+    const std::filesystem::path exports = Settings::shared().exportDirectory();
+    ASSERT_TRUE(exports.is_absolute()) << exports;
+    struct Case {
+        const char *path;
+        std::string expected;
+    } cases[] = {
+        {"notes/a.json", (exports / "notes/a.json").string()},
+        {"./a.json", (exports / "a.json").string()},
+        {"../up.json", (exports.parent_path() / "up.json").lexically_normal().string()},
+        {"/abs/b.json", "/abs/b.json"},
+    };
+    for (const Case &c : cases) {
+        const json reply = send(json{{"cmd", "importAnnotations"}, {"path", c.path}}.dump());
+        EXPECT_EQ(reply.value("path", std::string("(none)")), c.expected) << c.path;
+    }
+    std::vector<json> seen;
+    dispatcher.emplace(host, log, dates, [&](const json &request, const std::string &) {
+        seen.push_back(request);
+        return json{{"ok", true}};
+    });
+    send(R"({"cmd":"dirCreate","path":"sub/dir"})");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["path"], "sub/dir");
 }
 
 TEST_F(DispatcherTest, FileCommandsGoToTheFileLayer) {

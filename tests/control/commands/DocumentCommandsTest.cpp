@@ -91,7 +91,10 @@ TEST_F(DocumentCommandsTest, CloseKeepsATerminalWindowAndExportsNeedAPath) {
     EXPECT_EQ(editor->closeCount, 1);
     for (const char *cmd : {"export", "exportEditable", "screenshot"})
         EXPECT_EQ(send({{"cmd", cmd}}), (json{{"ok", false}, {"error", "bad args"}})) << cmd;
-    EXPECT_EQ(send({{"cmd", "export"}, {"path", "/tmp/x.png"}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "export"}, {"path", "/tmp/x.png"}}),
+              (json{{"ok", false},
+                    {"error", "could not write /tmp/x.png (does its folder exist and may Pictavo "
+                              "write there?)"}}));
     // The captures and the new canvas are no longer marked missing: the asynchronous frame
     // runs them and answers when they end.
     for (const char *cmd : {"captureArea", "captureWindow", "newBlankCanvas", "newBlank"}) {

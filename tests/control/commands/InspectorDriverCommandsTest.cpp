@@ -125,9 +125,11 @@ TEST_F(InspectorDriverCommandsTest, ViewProbesReportPlaceVisibilityAndWhatACentr
                     {"winRect", "210,0 180x200"},
                     {"hidden", false},
                     {"inWindow", true}}));
-    for (const char *name : {"objectSection", "underlineColorWell", "strokeWell", ""})
+    for (const std::string name : {"objectSection", "underlineColorWell", "strokeWell", ""})
         EXPECT_EQ(send({{"cmd", "viewProbe"}, {"name", name}}),
-                  (json{{"ok", false}, {"view", name}}))
+                  (json{{"ok", false},
+                        {"view", name},
+                        {"error", "no view named " + name + " in the editor's window"}}))
             << name;
     EXPECT_EQ(send({{"cmd", "viewProbe"}, {"name", "alignVSeg"}})["hidden"], true);
 
@@ -247,20 +249,39 @@ TEST_F(InspectorDriverCommandsTest, ModifierNames) {
         EXPECT_EQ(UiDriverCommands::modifiersFrom(c.mods), c.expected) << c.mods.dump();
 }
 
-// Without views (an editor with no window) the drivers answer a bare failure; without an editor
+// Without views (an editor with no window) the drivers refuse and say why; without an editor
 // they answer "no editor".
 TEST_F(InspectorDriverCommandsTest, MissingViewsAndEditor) {
     editor->views.reset();
     editor->keyReceiver = nullptr;
-    for (const char *cmd : {"accordionToggle", "accordionDump", "chipPin", "iv2Frames", "segProbe",
-                            "alignProbe", "inspectorScroll", "uiClick", "keyEquiv", "fitState"})
-        EXPECT_EQ(send({{"cmd", cmd}}), (json{{"ok", false}})) << cmd;
+    const std::string noViews = "the editor has no inspector (no window)";
+    const struct {
+        const char *cmd;
+        std::string error;
+    } cases[] = {
+        {"accordionToggle", noViews},
+        {"accordionDump", noViews},
+        {"chipPin", noViews},
+        {"iv2Frames", noViews},
+        {"segProbe", noViews},
+        {"alignProbe", noViews},
+        {"inspectorScroll", noViews},
+        {"uiClick", "the editor has no window to click in"},
+        {"keyEquiv", "the editor has no window to take the keys"},
+        {"fitState", "the editor has no canvas fit to report"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(send({{"cmd", c.cmd}}), (json{{"ok", false}, {"error", c.error}})) << c.cmd;
     EXPECT_EQ(send({{"cmd", "viewProbe"}, {"name", "shapeSeg"}}),
-              (json{{"ok", false}, {"view", "shapeSeg"}}));
+              (json{{"ok", false}, {"view", "shapeSeg"}, {"error", noViews}}));
     // The panel commands need a panel even with views.
     editor->views.emplace();
     for (const char *cmd : {"accordionToggle", "accordionDump", "chipPin"})
-        EXPECT_EQ(send({{"cmd", cmd}}), (json{{"ok", false}})) << cmd;
+        EXPECT_EQ(send({{"cmd", cmd}}),
+                  (json{{"ok", false},
+                        {"error", "the inspector does not show what this command needs (no "
+                                  "panel, window or scroll area)"}}))
+            << cmd;
     host.editors.clear();
     for (const char *cmd : {"accordionDump", "segProbe", "viewProbe", "uiClick", "keyEquiv",
                             "inspectorScroll", "htDump", "fitState"})

@@ -33,7 +33,10 @@ protected:
 };
 
 TEST_F(ObjectCommandsTest, ClipsTakeAMaskNumberAndReleaseIt) {
-    EXPECT_EQ(send({{"cmd", "clipToObject"}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "clipToObject"}}),
+              (json{{"ok", false},
+                    {"error", "index 0: cannot be clipped to maskIndex 0 (annoSummary lists the "
+                              "indices and kinds)"}}));
     EXPECT_EQ(send({{"cmd", "clipToObject"}, {"index", 2}, {"maskIndex", 5}}),
               (json{{"ok", true}}));
     EXPECT_EQ(at(5).maskUID, 1);
@@ -42,7 +45,10 @@ TEST_F(ObjectCommandsTest, ClipsTakeAMaskNumberAndReleaseIt) {
     EXPECT_TRUE(doc().undoStack.empty());
     EXPECT_EQ(send({{"cmd", "releaseClip"}, {"index", 2}}), (json{{"ok", true}}));
     EXPECT_EQ(at(5).maskUID, 0);
-    EXPECT_EQ(send({{"cmd", "releaseClip"}, {"index", 2}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "releaseClip"}, {"index", 2}}),
+              (json{{"ok", false},
+                    {"error", "index 2: no annotation there, or it is not clipped (annoSummary "
+                              "lists the indices and kinds)"}}));
 }
 
 TEST_F(ObjectCommandsTest, AClipClosingACycleIsRefused) {
@@ -127,7 +133,10 @@ TEST_F(ObjectCommandsTest, AnchorsDumpListsEightAndReportsRange) {
 }
 
 TEST_F(ObjectCommandsTest, SilhouetteNeedsAnImageObjectAndIsOneStep) {
-    EXPECT_EQ(send({{"cmd", "setSilhouette"}, {"index", 0}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "setSilhouette"}, {"index", 0}}),
+              (json{{"ok", false},
+                    {"error", "index 0: no annotation there, or a silhouette does not apply to "
+                              "it (annoSummary lists the indices and kinds)"}}));
     EXPECT_TRUE(doc().undoStack.empty());
     Annotation object(Tool::object, QPointF(0, 0), QPointF(20, 20), Color::rgba(0, 0, 0));
     object.imagePNG = QByteArray("png");
@@ -151,7 +160,8 @@ TEST_F(ObjectCommandsTest, MediaServiceCommandsSaySo) {
                         {"code", "not_available"},
                         {"error", std::string(cmd) + " is not available in this build: it "
                                                      "needs media services"}}));
-    EXPECT_EQ(send({{"cmd", "linkInfo"}, {"index", 7}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "linkInfo"}, {"index", 7}}),
+              (json{{"ok", false}, {"error", "bad index 7"}}));
     EXPECT_EQ(send({{"cmd", "linkInfo"}, {"index", 0}})["imageBytes"], 0);
     EXPECT_TRUE(send({{"cmd", "setAutoContrast"}, {"index", 0}})["ok"]);
     EXPECT_TRUE(at(0).autoContrastText);

@@ -206,7 +206,11 @@ TEST_F(StyleCommandsTest, SmartInvertSetsTheAnnotationsSettings) {
     EXPECT_EQ(at(1).smartInvert.fixedColor, std::optional<Color>(Color::rgba(1, 1, 1)));
     send({{"cmd", "smartInvert"}, {"index", 1}, {"fixed", "teal"}});
     EXPECT_EQ(at(1).smartInvert.fixedColor, std::optional<Color>(Color::systemRed()));
-    EXPECT_EQ(send({{"cmd", "smartInvert"}, {"index", 9}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "smartInvert"}, {"index", 9}}),
+              (json{{"ok", false},
+                    {"error", "smartInvert did not apply to index 9: no annotation there, or not "
+                              "one of a kind it applies to (annoSummary lists the annotations "
+                              "and their kinds)"}}));
 }
 
 } // namespace

@@ -38,7 +38,9 @@ QStringList outputLines(const QString &program, const QStringList &args) {
 }
 
 TEST_F(TextFontCommandsTest, SelTextClampsToTheEditedText) {
-    EXPECT_EQ(send({{"cmd", "selText"}, {"loc", 5}, {"len", 100}}), (json{{"ok", false}}));
+    EXPECT_EQ(send({{"cmd", "selText"}, {"loc", 5}, {"len", 100}}),
+              (json{{"ok", false},
+                    {"error", "no text is being edited, or loc/len lie outside its text"}}));
     TextDrivers::debugBeginNewText(editor->view, {10, 10}, "abcdefg");
     const struct {
         json loc, len;

@@ -1,0 +1,21 @@
+#include "control/args/PathArgs.h"
+
+namespace pictavo::PathArgs {
+
+std::string resolved(const std::string &given, const std::filesystem::path &folder) {
+    if (given.empty() || given.front() == '/')
+        return given;
+    return (folder / given).lexically_normal().string();
+}
+
+void resolve(nlohmann::json &request, const std::filesystem::path &folder) {
+    if (!request.is_object())
+        return;
+    for (const char *key : keys) {
+        const auto it = request.find(key);
+        if (it != request.end() && it->is_string())
+            *it = resolved(it->get_ref<const std::string &>(), folder);
+    }
+}
+
+} // namespace pictavo::PathArgs

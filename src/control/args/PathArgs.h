@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace pictavo {
+
+// Where a command's file arguments point. A client does not know the application's working
+// folder (often the user's home, or wherever it was started), so a relative path names a file in
+// the export folder, the folder the client sees through the agent workspace; an absolute path
+// stays as given. This is the one place where the string of a path argument becomes the path
+// that a command reads or writes.
+namespace PathArgs {
+
+// The argument keys that name files on disk.
+inline constexpr const char *keys[] = {"path", "exportPath", "htmlPath", "srtPath"};
+
+// `given` made absolute against `folder` when it is relative; an empty text stays empty.
+std::string resolved(const std::string &given, const std::filesystem::path &folder);
+
+// Rewrites every string value under `keys` in the request object in place.
+void resolve(nlohmann::json &request, const std::filesystem::path &folder);
+
+} // namespace PathArgs
+
+} // namespace pictavo
