@@ -143,13 +143,17 @@ private:
 
     void appendBackdrop(bool background, bool card) {
         const QSizeF canvas = layout_.canvas;
-        const auto image = OffscreenImage::render(canvas, QPointF(0, 0), p_, [&](QPainter &q) {
+        // A canvas beyond the pixel budget at the file's density gets a smaller backdrop,
+        // stretched over the canvas, rather than none.
+        const double density = OffscreenImage::fittingDensity(canvas, p_);
+        const auto image = OffscreenImage::render(canvas, QPointF(0, 0), density, [&](QPainter &q) {
             renderer_.drawBackdrop(q, background, card);
         });
         if (!image)
             return;
-        if (const auto png = SVGDoc::png8(*image))
-            svg_.append(SVGDoc::imageElement(*png, QRectF(QPointF(0, 0), canvas)));
+        if (const auto tiles = SVGDoc::imageElements(*image, QRectF(QPointF(0, 0), canvas)))
+            for (const SvgElement &tile : *tiles)
+                svg_.append(tile);
     }
 
     void emitRange(const std::vector<std::int64_t> &indices) {
@@ -323,10 +327,13 @@ private:
             cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             cut.drawImage(0, 0, *silhouette);
         }
-        const auto png = SVGDoc::png8(*image);
-        if (!png)
+        const auto tiles = SVGDoc::imageElements(*image, P);
+        if (!tiles)
             return std::nullopt;
-        return SVGDoc::imageElement(*png, P).text();
+        std::string text;
+        for (const SvgElement &tile : *tiles)
+            text += tile.text();
+        return text;
     }
 
     // The rectangle grown to whole pixels of the file: a patch then lands on the pixels it was

@@ -13,26 +13,27 @@
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
 #include "control/commands/DocumentCommands.h"
-#include "control/commands/WindowCommands.h"
 #include "control/commands/FramingCommands.h"
+#include "control/commands/InspectorDriverCommands.h"
+#include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/KeyframeCommands.h"
 #include "control/commands/MessageError.h"
 #include "control/commands/ObjectCommands.h"
-#include "control/commands/ReviewPanelCommands.h"
 #include "control/commands/ReviewCommands.h"
+#include "control/commands/ReviewPanelCommands.h"
 #include "control/commands/SceneCommands.h"
 #include "control/commands/SelectionCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/commands/SessionCommands.h"
-#include "control/commands/StyleCommands.h"
-#include "control/commands/InspectorProbeCommands.h"
-#include "control/commands/InspectorDriverCommands.h"
 #include "control/commands/SettingsCommands.h"
-#include "control/commands/UiDriverCommands.h"
+#include "control/commands/StyleCommands.h"
 #include "control/commands/StylePresetCommands.h"
 #include "control/commands/TextFontCommands.h"
 #include "control/commands/TextRunCommands.h"
+#include "control/commands/UiDriverCommands.h"
+#include "control/commands/WindowCommands.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 
 #include <QDir>
 #include <cmath>
@@ -153,6 +154,38 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
 }
 
 json Dispatcher::handle(std::string_view line) {
+    return handle(line, nullptr);
+}
+
+bool Dispatcher::startImageCommand(std::string_view line, const std::string &cmd,
+                                   std::function<void(json)> completion) {
+    if (!CommandSets::opensImageFile(cmd))
+        return false;
+    const json request = json::parse(line.begin(), line.end(), nullptr, false);
+    const json *path = request.is_object() ? ArgReaders::find(request, "path") : nullptr;
+    // A review panel of a terminal session works on the session's own document: nothing to read.
+    const bool readsNothing = cmd == "reviewPanel" && sessionOf(request);
+    if (!path || !path->is_string() || readsNothing) {
+        completion(handle(line, nullptr));
+        return true;
+    }
+    ImageReader reader = imageReader_;
+    if (!reader)
+        reader = [](const std::filesystem::path &p) { return CapturedImage::open(p); };
+    std::weak_ptr<int> life = life_;
+    Dispatch::background([this, life, reader = std::move(reader), file = path->get<std::string>(),
+                          text = std::string(line), completion = std::move(completion)]() mutable {
+        auto image = std::make_shared<CapturedImage::Loaded>(reader(std::filesystem::path(file)));
+        Dispatch::onMain(
+            [this, life, image, text = std::move(text), completion = std::move(completion)] {
+                if (!life.expired())
+                    completion(handle(text, image.get()));
+            });
+    });
+    return true;
+}
+
+json Dispatcher::handle(std::string_view line, const CapturedImage::Loaded *image) {
     json request = json::parse(line.begin(), line.end(), nullptr, false);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
         return failureReply("invalid json");
@@ -164,7 +197,7 @@ json Dispatcher::handle(std::string_view line) {
     }
     RequestScope scope(host_);
     try {
-        return run(cmd, request);
+        return run(cmd, request, image);
     } catch (const MessageError &error) {
         return failureReply(error.message);
     } catch (const std::exception &error) {
@@ -175,7 +208,7 @@ json Dispatcher::handle(std::string_view line) {
     return failureReply("internal error in " + cmd);
 }
 
-json Dispatcher::run(const std::string &cmd, json &request) {
+json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage::Loaded *image) {
     if (const auto session = sessionOf(request)) {
         dates_.touch(*session);
         host_.setCommandTarget(host_.editorForTerminalSession(*session));
@@ -200,7 +233,7 @@ json Dispatcher::run(const std::string &cmd, json &request) {
         DebugLog::log("control: no body for " + cmd);
         return failureReply("internal error in " + cmd);
     }
-    CommandContext context{cmd, request, host_, log_, dates_};
+    CommandContext context{cmd, request, host_, log_, dates_, image};
     return body->second(context);
 }
 

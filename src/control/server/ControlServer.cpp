@@ -133,7 +133,7 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
             if (!batch.empty() && !flush())
                 return false;
             out += ReplyEncoder::encode(*refusal);
-        } else if (CommandSets::isAsync(cmd)) {
+        } else if (CommandSets::isAsync(cmd) || (dispatcher_ && CommandSets::opensImageFile(cmd))) {
             if (!flush())
                 return false;
             out += respondAsync(line, cmd);
@@ -182,6 +182,8 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
     } else {
         haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     }
+    if (dispatcher_ && dispatcher_->startImageCommand(line, cmd, completion))
+        return;
     if (needsEditor(cmd) && !haveEditor) {
         completion(failureReply("no editor"));
         return;
