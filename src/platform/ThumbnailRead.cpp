@@ -173,7 +173,9 @@ std::optional<Thumb> read(const fs::path &file, int maxPixel) {
     QImage image;
     if (known && pixelsOf(claimed) > fullDecodePixels) {
         const QSize target = fitted(claimed, maxPixel);
-        if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // Only JPEG's decoder scales while it decodes; others that take a scaled size (PNG among
+        // them) decode whole first.
+        if (format == "jpeg") {
             reader.setScaledSize(target);
             if (!reader.read(&image) || image.isNull())
                 return std::nullopt;

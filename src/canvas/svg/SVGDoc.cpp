@@ -332,13 +332,12 @@ std::size_t dataUriBytes(const QByteArray &png) {
 
 } // namespace
 
-std::optional<std::vector<SvgElement>> SVGDoc::imageElements(const QImage &image,
-                                                             const QRectF &rect) {
+std::optional<std::string> SVGDoc::imageMarkup(const QImage &image, const QRectF &rect) {
     const auto whole = png8(image);
     if (!whole)
         return std::nullopt;
     if (dataUriBytes(*whole) <= maxDataUriBytes)
-        return std::vector<SvgElement>{imageElement(*whole, rect)};
+        return imageElement(*whole, rect).text();
     const QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int columns = rgba.width(), rows = rgba.height();
     std::vector<SvgElement> out;
@@ -372,7 +371,12 @@ std::optional<std::vector<SvgElement>> SVGDoc::imageElements(const QImage &image
     };
     if (!writeRows(writeRows, 0, rows, *whole))
         return std::nullopt;
-    return out;
+    // The blank run lets the reader let go of the band before.
+    const std::string gap = "\n" + std::string(4096, ' ') + "\n";
+    std::string markup;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        markup += (i ? gap : std::string()) + out[i].text();
+    return markup;
 }
 
 std::string SVGDoc::xmlEscaped(const QString &text) {

@@ -151,9 +151,8 @@ private:
         });
         if (!image)
             return;
-        if (const auto tiles = SVGDoc::imageElements(*image, QRectF(QPointF(0, 0), canvas)))
-            for (const SvgElement &tile : *tiles)
-                svg_.append(tile);
+        if (auto markup = SVGDoc::imageMarkup(*image, QRectF(QPointF(0, 0), canvas)))
+            svg_.append(std::move(*markup));
     }
 
     void emitRange(const std::vector<std::int64_t> &indices) {
@@ -327,13 +326,7 @@ private:
             cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             cut.drawImage(0, 0, *silhouette);
         }
-        const auto tiles = SVGDoc::imageElements(*image, P);
-        if (!tiles)
-            return std::nullopt;
-        std::string text;
-        for (const SvgElement &tile : *tiles)
-            text += tile.text();
-        return text;
+        return SVGDoc::imageMarkup(*image, P);
     }
 
     // The rectangle grown to whole pixels of the file: a patch then lands on the pixels it was
