@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
+#include "editor/document/DocumentExport.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -82,6 +83,9 @@ public:
     bool debugExport(const std::string &path, bool selectionOnly) override {
         return editor_->debugExport(path, selectionOnly);
     }
+    std::optional<QSize> debugExportReducedTo() override {
+        return DocumentExport::reducedExportSize(*editor_->canvas());
+    }
     bool debugExportEditable(const std::string &path) override {
         return editor_->debugExportEditable(path);
     }
@@ -96,11 +100,10 @@ public:
     nlohmann::json debugFullScreenConfig(const nlohmann::json &args) override {
         return editor_->debugFullScreenConfig(args);
     }
-    bool debugOpenHere(const std::string &path) override {
-        const auto capture = CapturedImage::load(std::filesystem::path(path));
-        if (!capture || editor_->resolveLeaving() == LeaveResolution::cancelled)
+    bool debugOpenHere(const std::string &path, const CapturedImage &image) override {
+        if (editor_->resolveLeaving() == LeaveResolution::cancelled)
             return false;
-        editor_->loadCapture(*capture, std::filesystem::path(path), true);
+        editor_->loadCapture(image, std::filesystem::path(path), true);
         return true;
     }
     void debugSetCanvasSize(std::optional<double> width, std::optional<double> height) override {
@@ -226,19 +229,16 @@ void EditorCommandHost::setCommandTarget(CommandEditor *target) {
     EditorRegistry::shared().commandTarget = registered;
 }
 
-CommandEditor *EditorCommandHost::presentImage(const std::string &path) {
-    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
-    if (!capture)
-        return nullptr;
-    AnnotationEditor::present(*capture);
+CommandEditor *EditorCommandHost::presentImage(const std::string &path,
+                                               const CapturedImage &image) {
+    (void)path; // the image carries its source file
+    AnnotationEditor::present(image);
     return debugCurrent();
 }
 
-CommandEditor *EditorCommandHost::openInNewEditor(const std::string &path) {
-    const std::optional<CapturedImage> capture = CapturedImage::load(std::filesystem::path(path));
-    if (!capture)
-        return nullptr;
-    return adapterFor(AnnotationEditor::makeEditorRestoring(*capture, std::filesystem::path(path)));
+CommandEditor *EditorCommandHost::openInNewEditor(const std::string &path,
+                                                  const CapturedImage &image) {
+    return adapterFor(AnnotationEditor::makeEditorRestoring(image, std::filesystem::path(path)));
 }
 
 CommandEditor *EditorCommandHost::openTestImage(int width, int height) {

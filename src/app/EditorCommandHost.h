@@ -28,8 +28,8 @@ public:
     void setCommandTarget(CommandEditor *editor) override;
     int editorCount() override;
     int heldEditorCount() override;
-    CommandEditor *presentImage(const std::string &path) override;
-    CommandEditor *openInNewEditor(const std::string &path) override;
+    CommandEditor *presentImage(const std::string &path, const CapturedImage &image) override;
+    CommandEditor *openInNewEditor(const std::string &path, const CapturedImage &image) override;
     CommandEditor *openTestImage(int width, int height) override;
     CommandEditor *openBlankCanvas(int width, int height) override;
 

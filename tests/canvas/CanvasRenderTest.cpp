@@ -84,6 +84,48 @@ TEST(CanvasExport, PixelSizesFollowTheCaptureDensity) {
     EXPECT_EQ(tiny->size(), QSize(2, 2));
 }
 
+// A canvas too large for the offscreen budget at its own density is exported at the largest
+// size of its shape within the budget, never not at all; one within it is exported whole.
+TEST(CanvasExport, CanvasesBeyondThePixelBudgetExportSmallerNotMissing) {
+    struct Case {
+        int pointW, pointH, pixelW;
+        bool reduced;
+    } cases[] = {
+        {14000, 14000, 140, true}, // 196,000,000 pixels at 1 pixel per point
+        {20000, 5000, 200, true},  {8000, 10000, 80, false}, // exactly the budget
+        {9000, 9000, 90, true},                              // 81,000,000: one million over
+        {800, 600, 1600, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.pointW) + "x" + std::to_string(c.pointH));
+        CanvasDocument doc(capture(c.pointW, c.pointH, c.pixelW));
+        doc.framing = test::bareFraming();
+        const int d = doc.image().pixelDensity();
+        const FlattenedRender::ExportSize size = FlattenedRender::exportSize(doc);
+        EXPECT_EQ(size.full, QSize(c.pointW * d, c.pointH * d));
+        EXPECT_EQ(size.reduced(), c.reduced);
+        EXPECT_LE(std::int64_t(size.written.width()) * size.written.height(),
+                  OffscreenImage::maxPixels);
+        if (c.reduced) {
+            // The same shape, and within a pixel of the budget's side.
+            EXPECT_NEAR(double(size.written.width()) / size.written.height(),
+                        double(c.pointW) / c.pointH, 0.001);
+            EXPECT_GT(std::int64_t(size.written.width() + 2) * (size.written.height() + 2),
+                      OffscreenImage::maxPixels);
+        }
+    }
+    // The export itself: 14000 x 14000 points become an image of the written size whose
+    // density makes it the canvas's size in points.
+    CanvasDocument huge(capture(14000, 14000, 140));
+    huge.framing = test::bareFraming();
+    CanvasViewState view;
+    const auto rep = FlattenedRender::exportRep(huge, view, PainterSet::builtIn());
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(rep->size(), FlattenedRender::exportSize(huge).written);
+    EXPECT_NEAR(rep->deviceIndependentSize().width(), 14000, 1);
+    EXPECT_EQ(rep->pixel(rep->width() / 2, rep->height() / 2), kCard);
+}
+
 TEST(CanvasExport, ExportingLeavesUnsavedEditsDirtyAndCommitsTypedText) {
     CanvasDocument doc(capture(100, 80));
     doc.setAnnotations({box(Tool::rect, 10, 10, 20, 20)});

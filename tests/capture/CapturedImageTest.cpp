@@ -12,7 +12,11 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pictavo;
 
@@ -205,7 +209,57 @@ TEST(CapturedImageLoading, UnreadableFilesLogOnce) {
         EXPECT_FALSE(CapturedImage::fromPNGData(c.bytes)) << c.name;
     }
     EXPECT_FALSE(CapturedImage::load(test::tempHome() / "missing.png"));
-    EXPECT_NE(DebugLog::tail().find("import: decode failed .png\n"), std::string::npos);
+    EXPECT_NE(DebugLog::tail().find("import: unreadable .png\n"), std::string::npos);
+}
+
+// Only a regular file of a bounded size is read: a device, a FIFO or a folder is refused without
+// waiting on it or reading from it, and so is a file above the size limit, before anything is
+// allocated for it. Each answers at once, with its own reason.
+TEST(CapturedImageLoading, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+    using F = CapturedImage::LoadFailure;
+    const auto home = test::tempHome();
+    const auto fifo = home / "pipe.png";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = home / "folder.png";
+    std::filesystem::create_directories(folder);
+    // Sparse: one byte past the limit, without writing 256 MB.
+    const auto huge = writeFile("huge.png", encode(pattern(2, 2), "png"));
+    std::filesystem::resize_file(huge, std::uintmax_t(CapturedImage::maxFileBytes) + 1);
+    const auto text = writeFile("text.png", QByteArray("not an image"));
+    const auto fine = writeFile("fine.png", encode(pattern(3, 2), "png"));
+    const struct {
+        std::filesystem::path path;
+        std::optional<F> failure; // none: opens
+    } cases[] = {
+        {"/dev/zero", F::notRegularFile},
+        {fifo, F::notRegularFile},
+        {folder, F::notRegularFile},
+        {huge, F::fileTooLarge},
+        {home / "missing.png", F::unreadable},
+        {text, F::notAnImage},
+        {fine, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        // A read that blocked or ran on would never come back: it runs on a thread of its own.
+        auto pending = std::async(std::launch::async, [&] { return CapturedImage::open(c.path); });
+        if (pending.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << c.path << " is still being read after 5 s";
+            // Free a reader stuck on the FIFO before leaving.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::abort();
+        }
+        const CapturedImage::Loaded loaded = pending.get();
+        EXPECT_EQ(loaded.capture.has_value(), !c.failure) << c.path;
+        if (c.failure && !loaded.capture) {
+            EXPECT_EQ(loaded.failure, *c.failure) << c.path;
+            EXPECT_FALSE(CapturedImage::failureMessage(loaded.failure).isEmpty());
+        }
+    }
+    EXPECT_NE(CapturedImage::failureMessage(F::notRegularFile),
+              CapturedImage::failureMessage(F::fileTooLarge));
 }
 
 // An image claiming more pixels than a document may hold is refused before it is decoded,

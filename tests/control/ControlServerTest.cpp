@@ -4,8 +4,12 @@
 #include "control/args/RequestLine.h"
 #include "control/server/RespBox.h"
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <future>
+#include <sys/stat.h>
 
 namespace pictavo::test {
 namespace {
@@ -319,6 +323,56 @@ TEST_F(ControlServerTest, AsyncCommandsActOnTheSessionsEditorElseTheCurrentOne) 
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe"})"), (json{{"ok", true}}));
     EXPECT_EQ(started, std::vector<CommandEditor *>{nullptr});
+}
+
+// The image commands go through the asynchronous frame: a connection waits for the read while
+// the main thread goes on serving (a timer ticking every 10 ms is never late by 100 ms), and the
+// reply comes when the command has run on the read image.
+TEST_F(ControlServerTest, ImageCommandsReplyAfterTheirReadWhileTheMainThreadServes) {
+    startServer();
+    FakeCommandHost host;
+    host.open("/work/docs/a.png", 0);
+    server->installDispatcher(host);
+    QTemporaryDir dir;
+    const std::string fifo = (dir.path() + "/pipe.png").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string png = (dir.path() + "/shot.png").toStdString();
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(png)));
+    const struct {
+        std::string path;
+        const char *reason; // null: opens
+    } cases[] = {{fifo, "notRegularFile"}, {"/dev/zero", "notRegularFile"}, {png, nullptr}};
+    for (const auto &c : cases) {
+        const std::size_t before = host.editors.size();
+        const std::string line =
+            json{{"cmd", "openImage"}, {"path", c.path}, {"newWindow", true}}.dump();
+        auto reply = std::async(std::launch::async, [&] { return server->respond(line); });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, worst = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            worst = std::max(worst, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(10);
+        while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready) << c.path;
+        const json r = json::parse(reply.get());
+        QCoreApplication::processEvents(); // the command log's entry, queued after the reply
+        EXPECT_LT(worst, 100) << c.path;
+        if (c.reason) {
+            EXPECT_EQ(r["error"], "load failed") << c.path;
+            EXPECT_EQ(r["reason"], c.reason) << c.path;
+            EXPECT_EQ(host.editors.size(), before);
+        } else {
+            EXPECT_EQ(r["ok"], true) << r.dump();
+            EXPECT_EQ(host.editors.size(), before + 1);
+        }
+    }
 }
 
 TEST(RespBoxTest, FirstReplyWinsUntilFinished) {

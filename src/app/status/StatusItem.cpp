@@ -16,6 +16,7 @@
 #include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ThumbnailRead.h"
 #include "settings/SettingsTab.h"
 #include "settings/SettingsWindow.h"
 
@@ -26,7 +27,6 @@
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
@@ -373,12 +373,12 @@ void StatusItem::fillHistory() {
     const auto files = hooks_.recentCaptures(8);
     for (const std::filesystem::path &file : files) {
         QAction *a = historyMenu_->addAction(QString::fromStdString(file.stem().string()));
-        QImageReader reader(QString::fromStdString(file.string()));
-        const QSize pixels = reader.size();
-        if (pixels.isValid() && !pixels.isEmpty()) {
-            const QSize points = StatusMenuModel::thumbnailSize(pixels);
-            reader.setScaledSize(points * 2);
-            const QImage thumb = reader.read();
+        // Read within the thumbnail budget: a huge or hostile file costs no more than a small one.
+        // 128 pixels covers the widest menu picture (56 points at 2x).
+        if (const auto read = ThumbnailRead::read(file, 128)) {
+            const QSize points = StatusMenuModel::thumbnailSize(read->pixelSize);
+            const QImage thumb =
+                read->image.scaled(points * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (!thumb.isNull()) {
                 QPixmap pm = QPixmap::fromImage(thumb);
                 pm.setDevicePixelRatio(2);

@@ -16,6 +16,11 @@ namespace OffscreenImage {
 
 inline constexpr long long maxPixels = 80'000'000;
 
+// The largest density, at most ppp, at which the document rectangle's pixels (rounded as
+// `render` rounds them) stay within maxPixels; ppp itself when they already do, 0 for an empty
+// or non-finite size.
+double fittingDensity(QSizeF pointSize, double ppp);
+
 // Runs `body` into an ARGB32 premultiplied image covering the document rectangle (origin,
 // pointSize) at `ppp` pixels per point, the image's device pixel ratio that density; nothing
 // above maxPixels or for an empty size.

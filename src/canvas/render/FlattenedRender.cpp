@@ -37,17 +37,34 @@ std::optional<QImage> render(const CanvasDocument &document, const CanvasViewSta
 
 } // namespace
 
+ExportSize exportSize(const CanvasDocument &document) {
+    const QSizeF canvas = document.layout().canvas;
+    const int d = document.image().pixelDensity();
+    const auto size = [&](double density) {
+        const auto side = [&](double points) {
+            const double v = std::max(std::round(points * density), 1.0);
+            return std::isfinite(v) && v < 2e9 ? int(v) : 0;
+        };
+        return QSize(side(canvas.width()), side(canvas.height()));
+    };
+    ExportSize out{size(d), size(d)};
+    const double fit = OffscreenImage::fittingDensity(canvas, d);
+    if (fit > 0 && fit < d)
+        out.written = size(fit);
+    return out;
+}
+
 std::optional<QImage> exportRep(CanvasDocument &document, const CanvasViewState &view,
                                 const PainterSet &painters) {
     if (document.commitTextField)
         document.commitTextField();
     const QSizeF canvas = document.layout().canvas;
-    const int d = document.image().pixelDensity();
-    const double w = std::max(std::round(canvas.width() * d), 1.0);
-    const double h = std::max(std::round(canvas.height() * d), 1.0);
-    std::optional<QImage> image = render(document, view, painters, w, h);
+    const ExportSize size = exportSize(document);
+    const QSize px = size.written;
+    std::optional<QImage> image = render(document, view, painters, px.width(), px.height());
     if (image)
-        image->setDevicePixelRatio(d);
+        image->setDevicePixelRatio(size.reduced() ? px.width() / canvas.width()
+                                                  : document.image().pixelDensity());
     return image;
 }
 

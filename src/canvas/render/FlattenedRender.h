@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 #include <functional>
 #include <optional>
@@ -18,9 +19,21 @@ struct PainterSet;
 // own caches (safe to run beside the widget's drawing). Images are ARGB32 premultiplied.
 namespace FlattenedRender {
 
-// The flattened canvas at the capture's own whole pixel density; the image's device pixel ratio
-// is that density, so its size in points is the canvas size. Ends an in-canvas text entry first.
-// Rendering does not mark the document saved. Nothing when the bitmap cannot be made.
+// The flattened export's size in pixels at the capture's own density, and the size it is
+// rendered at: the same, or, when that would exceed the offscreen pixel budget, the largest
+// size of the same shape within it.
+struct ExportSize {
+    QSize full;
+    QSize written;
+    bool reduced() const { return written != full; }
+};
+ExportSize exportSize(const CanvasDocument &document);
+
+// The flattened canvas at `exportSize(document).written`: a canvas too large for the budget at
+// the capture's own whole pixel density is rendered smaller rather than not at all. The image's
+// device pixel ratio is its density, so its size in points is the canvas size. Ends an in-canvas
+// text entry first. Rendering does not mark the document saved. Nothing when the bitmap cannot
+// be made.
 std::optional<QImage> exportRep(CanvasDocument &document, const CanvasViewState &view,
                                 const PainterSet &painters);
 

@@ -1,5 +1,7 @@
 #include "canvas/svg/SVGDoc.h"
 
+#include <cstring>
+
 #include "document/GradientSpec.h"
 #include "document/paint/GradientSpecOps.h"
 
@@ -305,13 +307,76 @@ std::optional<QByteArray> SVGDoc::png8(const QImage &image) {
     return bytes;
 }
 
-SvgElement SVGDoc::imageElement(const QByteArray &png, const QRectF &rect) {
-    SvgElement image("image");
-    withRect(image, rect).attr("preserveAspectRatio", "none");
+namespace {
+
+std::string pngDataUri(const QByteArray &png) {
     const QByteArray b64 = png.toBase64();
     std::string href = "data:image/png;base64,";
     href.append(b64.constData(), std::size_t(b64.size()));
-    return image.attr("href", href);
+    return href;
+}
+
+} // namespace
+
+SvgElement SVGDoc::imageElement(const QByteArray &png, const QRectF &rect) {
+    SvgElement image("image");
+    withRect(image, rect).attr("preserveAspectRatio", "none");
+    return image.attr("href", pngDataUri(png));
+}
+
+namespace {
+
+std::size_t dataUriBytes(const QByteArray &png) {
+    return std::strlen("data:image/png;base64,") + (std::size_t(png.size()) + 2) / 3 * 4;
+}
+
+} // namespace
+
+std::optional<std::string> SVGDoc::imageMarkup(const QImage &image, const QRectF &rect) {
+    const auto whole = png8(image);
+    if (!whole)
+        return std::nullopt;
+    if (dataUriBytes(*whole) <= maxDataUriBytes)
+        return imageElement(*whole, rect).text();
+    const QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int columns = rgba.width(), rows = rgba.height();
+    std::vector<SvgElement> out;
+    // Rows r0 ..< r1 whose PNG is `png`: written when it fits (or is a single row), else split
+    // into as many bands as its size asks for, with some room as bands compress unevenly.
+    const auto writeRows = [&](const auto &self, int r0, int r1, const QByteArray &png) -> bool {
+        const std::size_t size = dataUriBytes(png);
+        if (size <= maxDataUriBytes || r1 - r0 <= 1) {
+            const double y0 = rect.y() + rect.height() * r0 / rows;
+            const double y1 = rect.y() + rect.height() * r1 / rows;
+            // Four decimals: band edges meet within a ten-thousandth of a point.
+            out.push_back(SvgElement("image")
+                              .attr("x", num4(rect.x()))
+                              .attr("y", num4(y0))
+                              .attr("width", num4(rect.width()))
+                              .attr("height", num4(y1 - y0))
+                              .attr("preserveAspectRatio", "none")
+                              .attr("href", pngDataUri(png)));
+            return true;
+        }
+        const int n =
+            int(std::min<std::size_t>(std::size_t(r1 - r0), size / (maxDataUriBytes * 4 / 5) + 1));
+        for (int k = 0; k < n; ++k) {
+            const int a = r0 + int(std::int64_t(r1 - r0) * k / n);
+            const int b = r0 + int(std::int64_t(r1 - r0) * (k + 1) / n);
+            const auto band = png8(rgba.copy(0, a, columns, b - a));
+            if (!band || !self(self, a, b, *band))
+                return false;
+        }
+        return true;
+    };
+    if (!writeRows(writeRows, 0, rows, *whole))
+        return std::nullopt;
+    // The blank run lets the reader let go of the band before.
+    const std::string gap = "\n" + std::string(4096, ' ') + "\n";
+    std::string markup;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        markup += (i ? gap : std::string()) + out[i].text();
+    return markup;
 }
 
 std::string SVGDoc::xmlEscaped(const QString &text) {

@@ -71,6 +71,16 @@ public:
     static std::optional<QByteArray> png8(const QImage &image);
     // An image element showing the PNG over `rect`, stretched to it.
     static SvgElement imageElement(const QByteArray &png, const QRectF &rect);
+    // The longest data URI one image element carries. libxml2 (the parser of rsvg-convert and
+    // xmllint) refuses to look more than 10,000,000 bytes into its input, and drops what it has
+    // parsed only at a long enough run of blank text: a larger picture is written as bands,
+    // with such a run between them.
+    static constexpr std::size_t maxDataUriBytes = 4'000'000;
+    // The image as 8-bit PNG image elements over `rect`, as markup: one element when its data
+    // URI fits maxDataUriBytes, else bands of whole pixel rows, each under the limit, placed edge
+    // to edge so that together they show the picture as one element would, separated by blank
+    // runs. Nothing for an empty image or a failed encoding.
+    static std::optional<std::string> imageMarkup(const QImage &image, const QRectF &rect);
     // Text made safe for XML character data and attribute values: markup characters become
     // entities, characters XML forbids (controls, lone surrogates, U+FFFE/U+FFFF) become
     // U+FFFD.

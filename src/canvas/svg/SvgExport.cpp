@@ -143,13 +143,16 @@ private:
 
     void appendBackdrop(bool background, bool card) {
         const QSizeF canvas = layout_.canvas;
-        const auto image = OffscreenImage::render(canvas, QPointF(0, 0), p_, [&](QPainter &q) {
+        // A canvas beyond the pixel budget at the file's density gets a smaller backdrop,
+        // stretched over the canvas, rather than none.
+        const double density = OffscreenImage::fittingDensity(canvas, p_);
+        const auto image = OffscreenImage::render(canvas, QPointF(0, 0), density, [&](QPainter &q) {
             renderer_.drawBackdrop(q, background, card);
         });
         if (!image)
             return;
-        if (const auto png = SVGDoc::png8(*image))
-            svg_.append(SVGDoc::imageElement(*png, QRectF(QPointF(0, 0), canvas)));
+        if (auto markup = SVGDoc::imageMarkup(*image, QRectF(QPointF(0, 0), canvas)))
+            svg_.append(std::move(*markup));
     }
 
     void emitRange(const std::vector<std::int64_t> &indices) {
@@ -323,10 +326,7 @@ private:
             cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             cut.drawImage(0, 0, *silhouette);
         }
-        const auto png = SVGDoc::png8(*image);
-        if (!png)
-            return std::nullopt;
-        return SVGDoc::imageElement(*png, P).text();
+        return SVGDoc::imageMarkup(*image, P);
     }
 
     // The rectangle grown to whole pixels of the file: a patch then lands on the pixels it was

@@ -9,8 +9,10 @@
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 
 #include <QFileDialog>
+#include <memory>
 
 namespace pictavo {
 
@@ -82,15 +84,20 @@ void CaptureCoordinator::openFile(const std::filesystem::path &url) {
         CaptureFlowHooks::showToast(LE(QStringLiteral("画像を読み込めませんでした")), 2.0);
         return;
     }
-    const std::optional<CapturedImage> capture = CapturedImage::load(url);
-    if (!capture) {
-        DebugLog::log("import: still load failed " + openerExtension(url));
-        CaptureFlowHooks::showToast(LE(QStringLiteral("画像を読み込めませんでした")), 2.0);
-        return;
-    }
-    DebugLog::log("import: still " + std::to_string(capture->cgImage.width()) + "x" +
-                  std::to_string(capture->cgImage.height()) + "px");
-    openerPresent(*capture);
+    // Read and decoded on a worker: a large file or a slow disk never stalls the interface.
+    Dispatch::background([url] {
+        auto loaded = std::make_shared<CapturedImage::Loaded>(CapturedImage::open(url));
+        Dispatch::onMain([url, loaded] {
+            if (!loaded->capture) {
+                DebugLog::log("import: still load failed " + openerExtension(url));
+                CaptureFlowHooks::showToast(CapturedImage::failureMessage(loaded->failure), 2.0);
+                return;
+            }
+            DebugLog::log("import: still " + std::to_string(loaded->capture->cgImage.width()) +
+                          "x" + std::to_string(loaded->capture->cgImage.height()) + "px");
+            openerPresent(*loaded->capture);
+        });
+    });
 }
 
 void CaptureCoordinator::openFromClipboard() {

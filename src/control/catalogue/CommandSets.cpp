@@ -39,6 +39,9 @@ constexpr std::array<std::string_view, 7> fileCmds{
 bool isAsync(std::string_view cmd) {
     return member(asyncCmds, cmd);
 }
+bool opensImageFile(std::string_view cmd) {
+    return cmd == "openImage" || cmd == "reviewPanel";
+}
 bool isSelectionSetter(std::string_view cmd) {
     return member(selectionSetterCmds, cmd);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/payload/CapturedImage.h"
 #include "editor/inspector/InspectorProbes.h"
 #include "foundation/KeyCombo.h"
 #include "foundation/ShortcutAction.h"
 
+#include <QSize>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -98,6 +100,9 @@ public:
         (void)selectionOnly;
         return false;
     }
+    // The pixel size a whole-document export is written at when the canvas is too large to
+    // export at its own density (then smaller, not missing); none when it is written whole.
+    virtual std::optional<QSize> debugExportReducedTo() { return std::nullopt; }
 
     // --- Documents and the window. An editor without the part named answers as documented.
     // Writes the editable PNG (image with the embedded document); true when written.
@@ -123,9 +128,10 @@ public:
         return {{"ok", false}, {"error", "full screen is not available for this editor"}};
     }
     // Settles the current document as leaving it through the interface does, then opens the
-    // image file in this window; false when it does not load.
-    virtual bool debugOpenHere(const std::string &path) {
+    // image read from the file at `path` in this window; false when the user keeps the document.
+    virtual bool debugOpenHere(const std::string &path, const CapturedImage &image) {
         (void)path;
+        (void)image;
         return false;
     }
     // The side panel's toggles, as Ctrl+B (the history sidebar) and Ctrl+Alt+B (the whole
@@ -181,18 +187,20 @@ public:
     virtual int editorCount() = 0;
     // Editors kept alive in the background.
     virtual int heldEditorCount() = 0;
-    // Opens the image file at `path` in a new editor window and gives that editor; null when
-    // the file does not load (or the host cannot open windows).
-    virtual CommandEditor *presentImage(const std::string &path) {
+    // Opens the image read from the file at `path` in a new editor window and gives that
+    // editor; null when the host cannot open windows.
+    virtual CommandEditor *presentImage(const std::string &path, const CapturedImage &image) {
         (void)path;
+        (void)image;
         return nullptr;
     }
 
     // --- New windows for the document commands (null: the host cannot open windows).
-    // A new editor on the image file at `path` (its embedded document restored) in a window of
-    // its own.
-    virtual CommandEditor *openInNewEditor(const std::string &path) {
+    // A new editor on the image read from the file at `path` (its embedded document restored)
+    // in a window of its own.
+    virtual CommandEditor *openInNewEditor(const std::string &path, const CapturedImage &image) {
         (void)path;
+        (void)image;
         return nullptr;
     }
     // A new editor on a test image or a blank canvas of that many pixels.

@@ -36,6 +36,7 @@
 #include "control/commands/WindowCommands.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 
 #include <QDir>
 #include <cmath>
@@ -178,7 +179,38 @@ json Dispatcher::handle(std::string_view line) {
     return handleRequest(std::move(read.request));
 }
 
+bool Dispatcher::startImageCommand(const json &request, const std::string &cmd,
+                                   std::function<void(json)> completion) {
+    if (!CommandSets::opensImageFile(cmd))
+        return false;
+    const json *path = request.is_object() ? ArgReaders::find(request, "path") : nullptr;
+    // A review panel of a terminal session works on the session's own document: nothing to read.
+    const bool readsNothing = cmd == "reviewPanel" && sessionOf(request);
+    if (!path || !path->is_string() || readsNothing) {
+        completion(handleRequest(request, nullptr));
+        return true;
+    }
+    ImageReader reader = imageReader_;
+    if (!reader)
+        reader = [](const std::filesystem::path &p) { return CapturedImage::open(p); };
+    std::weak_ptr<int> life = life_;
+    Dispatch::background([this, life, reader = std::move(reader), file = path->get<std::string>(),
+                          request, completion = std::move(completion)]() mutable {
+        auto image = std::make_shared<CapturedImage::Loaded>(reader(std::filesystem::path(file)));
+        Dispatch::onMain([this, life, image, request = std::move(request),
+                          completion = std::move(completion)]() mutable {
+            if (!life.expired())
+                completion(handleRequest(std::move(request), image.get()));
+        });
+    });
+    return true;
+}
+
 json Dispatcher::handleRequest(json request) {
+    return handleRequest(std::move(request), nullptr);
+}
+
+json Dispatcher::handleRequest(json request, const CapturedImage::Loaded *image) {
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
         return failureReply("invalid json");
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
@@ -190,7 +222,7 @@ json Dispatcher::handleRequest(json request) {
     }
     RequestScope scope(host_);
     try {
-        return run(cmd, request);
+        return run(cmd, request, image);
     } catch (const MessageError &error) {
         return failureReply(error.message);
     } catch (const std::exception &error) {
@@ -201,7 +233,7 @@ json Dispatcher::handleRequest(json request) {
     return failureReply("internal error in " + cmd);
 }
 
-json Dispatcher::run(const std::string &cmd, json &request) {
+json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage::Loaded *image) {
     if (const auto session = sessionOf(request)) {
         dates_.touch(*session);
         host_.setCommandTarget(host_.editorForTerminalSession(*session));
@@ -226,7 +258,7 @@ json Dispatcher::run(const std::string &cmd, json &request) {
         DebugLog::log("control: no body for " + cmd);
         return failureReply("internal error in " + cmd);
     }
-    CommandContext context{cmd, request, host_, log_, dates_};
+    CommandContext context{cmd, request, host_, log_, dates_, image};
     return withReason(body->second(context), refusalReason(cmd, request));
 }
 

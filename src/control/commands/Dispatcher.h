@@ -2,6 +2,9 @@
 
 #include "control/commands/CommandContext.h"
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -31,6 +34,16 @@ public:
     // was not one.
     json handleRequest(json request);
 
+    // The commands that open an image file ("openImage", and "reviewPanel" with a "path"): the
+    // file is read on a worker thread, so that a large or slow file never holds the main
+    // thread; then the command runs through `handleRequest` with the image read, and its reply goes to
+    // `completion` on the main thread. False, with nothing done, for any other request.
+    bool startImageCommand(const json &request, const std::string &cmd,
+                           std::function<void(json)> completion);
+    // How those files are read (CapturedImage::open unless replaced, as tests do).
+    using ImageReader = std::function<CapturedImage::Loaded(const std::filesystem::path &)>;
+    void setImageReader(ImageReader reader) { imageReader_ = std::move(reader); }
+
     // Serves `name` with `body` from now on (a family registers its commands here; the registry
     // says whether the name runs in this build).
     void setBody(const std::string &name, CommandBody body);
@@ -59,7 +72,8 @@ public:
     static std::optional<json> selectionPreStep(CommandHost &host, const json &request);
 
 private:
-    json run(const std::string &cmd, json &request);
+    json handleRequest(json request, const CapturedImage::Loaded *image);
+    json run(const std::string &cmd, json &request, const CapturedImage::Loaded *image);
     std::optional<json> translateObjectId(const CommandInfo *info, json &request);
 
     CommandHost &host_;
@@ -67,6 +81,9 @@ private:
     SessionCommandDates &dates_;
     FileOps files_;
     CommandBodies bodies_;
+    ImageReader imageReader_;
+    // Expires with the dispatcher: a read that ends after it is gone is dropped.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 } // namespace pictavo

@@ -3,7 +3,9 @@
 #include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
+#include "control/commands/ImageFileReply.h"
 #include "document/payload/CapturedImage.h"
+#include "editor/document/DocumentExport.h"
 
 #include <cmath>
 #include <filesystem>
@@ -50,13 +52,14 @@ json openImage(CommandContext &c) {
     if (!path || !path->is_string())
         return failureReply("load failed");
     const std::string &file = path->get_ref<const std::string &>();
-    const auto capture = CapturedImage::load(std::filesystem::path(file));
-    if (!capture)
-        return failureReply("load failed");
-    const bool hasEditable = capture->editable.has_value();
+    const CapturedImage::Loaded loaded = commandImage(c, file);
+    if (!loaded.capture)
+        return loadFailedReply(loaded.failure);
+    const CapturedImage &capture = *loaded.capture;
+    const bool hasEditable = capture.editable.has_value();
     CommandEditor *editor = c.host.debugCurrent();
     const auto inNewWindow = [&](const char *note) {
-        if (!c.host.openInNewEditor(file))
+        if (!c.host.openInNewEditor(file, capture))
             return failureReply("load failed");
         return json{{"ok", true}, {"hasEditable", hasEditable}, {"note", note}};
     };
@@ -67,7 +70,7 @@ json openImage(CommandContext &c) {
         return {{"ok", true}, {"note", "already open"}, {"hasEditable", hasEditable}};
     if (editor->hasTerminalSession())
         return inNewWindow("opened separately; the original document and terminal are preserved");
-    if (!editor->debugOpenHere(file))
+    if (!editor->debugOpenHere(file, capture))
         return failureReply("load failed");
     return {{"ok", true},
             {"note", "switched within the current window (terminal preserved)"},
@@ -89,9 +92,18 @@ json writeTo(CommandContext &c, const std::function<bool(CommandEditor &, const 
 
 json exportDocument(CommandContext &c) {
     const bool selection = A::boolean(c.request, "selection", false);
-    return writeTo(c, [selection](CommandEditor &e, const std::string &path) {
-        return e.debugExport(path, selection);
+    std::optional<QSize> reduced;
+    json reply = writeTo(c, [&](CommandEditor &e, const std::string &path) {
+        const bool written = e.debugExport(path, selection);
+        if (written && !selection)
+            reduced = e.debugExportReducedTo();
+        return written;
     });
+    if (reduced) {
+        reply["reducedTo"] = {{"width", reduced->width()}, {"height", reduced->height()}};
+        reply["message"] = DocumentExport::reducedNotice(*reduced).toStdString();
+    }
+    return reply;
 }
 
 json exportEditable(CommandContext &c) {

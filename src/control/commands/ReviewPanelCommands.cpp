@@ -3,6 +3,7 @@
 #include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
+#include "control/commands/ImageFileReply.h"
 #include "control/commands/ReviewPanel.h"
 #include "control/commands/SceneCommands.h"
 
@@ -21,7 +22,11 @@ json reviewPanel(CommandContext &c) {
     // session the bound editor's document is used as it is.
     const bool bound = !A::string(r, "sessionId", "").empty();
     if (const json *path = A::find(r, "path"); path && path->is_string() && !bound) {
-        CommandEditor *opened = c.host.presentImage(path->get<std::string>());
+        const std::string &file = path->get_ref<const std::string &>();
+        const CapturedImage::Loaded loaded = commandImage(c, file);
+        if (!loaded.capture)
+            return loadFailedReply(loaded.failure);
+        CommandEditor *opened = c.host.presentImage(file, *loaded.capture);
         if (!opened)
             return failureReply("load failed");
         c.host.setCommandTarget(opened);

@@ -111,7 +111,7 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
             reply = ReplyEncoder::encode(*refusal);
         } else if (read.tooDeep) {
             reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
-        } else if (CommandSets::isAsync(cmd)) {
+        } else if (CommandSets::isAsync(cmd) || (dispatcher_ && CommandSets::opensImageFile(cmd))) {
             reply = respondAsync(std::move(request), cmd);
         } else {
             json answer;
@@ -181,6 +181,8 @@ void ControlServer::handleAsyncRequest(json request, Completion completion) {
     } else {
         haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
     }
+    if (dispatcher_ && dispatcher_->startImageCommand(request, cmd, completion))
+        return;
     if (needsEditor(cmd) && !haveEditor) {
         completion(failureReply("no editor"));
         return;

@@ -2,9 +2,11 @@
 
 #include "document/payload/PNGSidecar.h"
 #include "document/payload/PngEncode.h"
+#include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
+#include "platform/UserFileRead.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -116,9 +118,6 @@ std::pair<std::optional<EditablePayload>, bool> document(const QByteArray &bytes
     return {std::move(payload), blank};
 }
 
-// Files larger than a QByteArray can hold cannot be images we open.
-constexpr qint64 kMaxFileBytes = std::numeric_limits<qsizetype>::max() / 2;
-
 } // namespace
 
 CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize,
@@ -130,26 +129,60 @@ CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize,
 CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize, bool isBlankCanvas)
     : CapturedImage(std::move(cgImage), pointSize, std::nullopt, std::nullopt, isBlankCanvas) {}
 
-std::optional<CapturedImage> CapturedImage::load(const std::filesystem::path &url) {
-    QFile file(QString::fromStdString(url.string()));
-    std::optional<QByteArray> bytes;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes) {
-        QByteArray all = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            bytes = std::move(all);
+CapturedImage::Loaded CapturedImage::open(const std::filesystem::path &url) {
+    const std::string ext = url.extension().string();
+    const std::string kind = ext.empty() ? ext : ext.substr(1);
+    Loaded out;
+    UserFileRead::Result file = UserFileRead::read(url, maxFileBytes);
+    if (!file.bytes) {
+        switch (file.failure) {
+        case UserFileRead::Failure::notRegularFile:
+            out.failure = LoadFailure::notRegularFile;
+            DebugLog::log("import: not a regular file ." + kind);
+            break;
+        case UserFileRead::Failure::tooLarge:
+            out.failure = LoadFailure::fileTooLarge;
+            DebugLog::log("import: file above " + std::to_string(maxFileBytes) + " bytes ." + kind);
+            break;
+        case UserFileRead::Failure::unreadable:
+            out.failure = LoadFailure::unreadable;
+            DebugLog::log("import: unreadable ." + kind);
+            break;
+        }
+        return out;
     }
-    std::string why = "unreadable";
-    std::optional<Decoded> decoded;
-    if (bytes)
-        decoded = decode(*bytes, &why);
+    std::string why;
+    std::optional<Decoded> decoded = decode(*file.bytes, &why);
     if (!decoded) {
-        const std::string ext = url.extension().string();
-        DebugLog::log("import: decode failed ." + (ext.empty() ? ext : ext.substr(1)));
-        return std::nullopt;
+        out.failure = why.rfind("image claims", 0) == 0 ? LoadFailure::tooManyPixels
+                                                        : LoadFailure::notAnImage;
+        DebugLog::log("import: decode failed ." + kind);
+        return out;
     }
-    auto [payload, blank] = document(*bytes);
-    return CapturedImage(std::move(decoded->image), decoded->pointSize, std::move(payload), url,
-                         blank);
+    auto [payload, blank] = document(*file.bytes);
+    out.capture.emplace(std::move(decoded->image), decoded->pointSize, std::move(payload), url,
+                        blank);
+    return out;
+}
+
+QString CapturedImage::failureMessage(LoadFailure failure) {
+    switch (failure) {
+    case LoadFailure::notRegularFile:
+        return LE("通常のファイルではないため開けません");
+    case LoadFailure::fileTooLarge:
+        return LE("ファイルが大きすぎるため開けません");
+    case LoadFailure::unreadable:
+        return LE("ファイルを読み取れませんでした");
+    case LoadFailure::tooManyPixels:
+        return LE("画像が大きすぎるため開けません");
+    case LoadFailure::notAnImage:
+        break;
+    }
+    return LE("画像を読み込めませんでした");
+}
+
+std::optional<CapturedImage> CapturedImage::load(const std::filesystem::path &url) {
+    return open(url).capture;
 }
 
 std::optional<CapturedImage> CapturedImage::fromPNGData(const QByteArray &bytes) {

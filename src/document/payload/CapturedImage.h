@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QImage>
 #include <QSizeF>
+#include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -27,9 +29,23 @@ struct CapturedImage {
     // Pixels laid out at `pointSize`, with nothing loaded alongside.
     CapturedImage(QImage cgImage, QSizeF pointSize, bool isBlankCanvas = false);
 
+    // The largest image file read from a path: far above any screenshot, yet a file read whole
+    // stays well inside the memory of a small machine.
+    static constexpr std::int64_t maxFileBytes = 256ll * 1024 * 1024;
+
+    // Why a file did not open, most specific first.
+    enum class LoadFailure { notRegularFile, fileTooLarge, unreadable, tooManyPixels, notAnImage };
+    struct Loaded;
+    // The one reader of image files from a user path (editor, status menu, command line,
+    // control commands, library): a regular file of at most maxFileBytes, decoded within the
+    // capture pixel limit. Blocking: callers on the main thread hand it to a worker.
+    static Loaded open(const std::filesystem::path &url);
+    // The failure's text for the user, in the interface language.
+    static QString failureMessage(LoadFailure failure);
+
     // A readable image file, with the document an editable PNG carries. The point size follows
     // the file's resolution (a 144-dpi file loads at half its pixel size). None, after one
-    // diagnostic line, when the file cannot be read or decoded or claims too many pixels.
+    // diagnostic line, when `open` fails.
     static std::optional<CapturedImage> load(const std::filesystem::path &url);
     // Image bytes (in practice PNG) with their embedded document; none when not decodable.
     static std::optional<CapturedImage> fromPNGData(const QByteArray &bytes);
@@ -46,6 +62,12 @@ struct CapturedImage {
 
     // Pixels per point across, as the capture's own export density (at least 1, whole).
     int pixelDensity() const;
+};
+
+// The outcome of CapturedImage::open: the capture, or why there is none.
+struct CapturedImage::Loaded {
+    std::optional<CapturedImage> capture;
+    LoadFailure failure = LoadFailure::unreadable; // meaningful only without a capture
 };
 
 } // namespace pictavo

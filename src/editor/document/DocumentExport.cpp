@@ -1,9 +1,12 @@
 #include "editor/document/DocumentExport.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/render/FlattenedRender.h"
 #include "document/payload/PNGSidecar.h"
 #include "document/payload/PngEncode.h"
 #include "document/payload/SidecarError.h"
+#include "foundation/Localization.h"
+#include "foundation/Toast.h"
 #include "platform/DebugLog.h"
 
 #include <QBuffer>
@@ -34,6 +37,23 @@ std::optional<QImage> saveMenuFlattened(CanvasView &canvas) {
 }
 
 } // namespace
+
+std::optional<QSize> reducedExportSize(const CanvasView &canvas) {
+    const FlattenedRender::ExportSize size = FlattenedRender::exportSize(canvas.document());
+    if (!size.reduced())
+        return std::nullopt;
+    return size.written;
+}
+
+QString reducedNotice(QSize written) {
+    return LE("画像が大きすぎるため、%@ × %@ ピクセルに縮小して書き出しました",
+              QString::number(written.width()), QString::number(written.height()));
+}
+
+void announceReduction(const CanvasView &canvas) {
+    if (const auto written = reducedExportSize(canvas))
+        Toast::show(reducedNotice(*written), 3.0);
+}
 
 QString extension(SaveFormat format) {
     switch (format) {

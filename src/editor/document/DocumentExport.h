@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,15 @@ enum class SaveFormat { editablePNG, plainPNG, jpeg, webp, pdf, svg };
 
 // The file extension a format is saved under ("png", "jpg", "webp", "pdf", "svg").
 QString extension(SaveFormat format);
+
+// The pixel size the canvas's whole-document export is written at when it is too large to
+// export at its own density (the largest size of its shape within the pixel budget); none when
+// it is written whole.
+std::optional<QSize> reducedExportSize(const CanvasView &canvas);
+// What the user is told then: that the export was made smaller, and to what size.
+QString reducedNotice(QSize written);
+// Shows reducedNotice as a toast when the canvas's export is written reduced. Main thread.
+void announceReduction(const CanvasView &canvas);
 
 // The document in one format: "svg" the canvas's SVG; "jpg"/"jpeg" JPEG at quality 90;
 // "webp" lossy WebP at quality 90; "pdf" one page of the canvas's point size showing the

@@ -2,9 +2,8 @@
 
 #include "document/library/CaptureFiles.h"
 #include "platform/MovieReader.h"
-#include "platform/PngText.h"
+#include "platform/ThumbnailRead.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,53 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The capture loader's limit: a header that claims more is refused before anything is decoded.
-bool thumbTooManyPixels(QSize size) {
-    const auto w = std::uint64_t(std::max(size.width(), 0));
-    const auto h = std::uint64_t(std::max(size.height(), 0));
-    return w > PngText::maxDimension || h > PngText::maxDimension || w * h > PngText::maxPixels;
-}
-
-QString thumbPathText(const fs::path &p) {
-    return QString::fromStdString(p.string());
-}
-
-// The image of the reader scaled down to fit maxPixel on its longer side; none when it does
-// not decode whole.
-std::optional<QImage> readScaled(QImageReader &reader, int maxPixel, QSize claimed) {
-    if (claimed.isValid() && !claimed.isEmpty()) {
-        const double scale = double(maxPixel) / double(std::max(claimed.width(), claimed.height()));
-        if (scale < 1)
-            reader.setScaledSize(QSize(std::max(1, int(std::lround(claimed.width() * scale))),
-                                       std::max(1, int(std::lround(claimed.height() * scale)))));
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return std::nullopt;
-    if (std::max(image.width(), image.height()) > maxPixel)
-        image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
 std::optional<QImage> posterImage(const fs::path &file, int maxPixel) {
     const fs::path poster =
         file.parent_path() / CaptureFiles::sidecarName(file.filename().string(), "pvposter.png");
-    std::error_code ec;
-    if (!fs::is_regular_file(poster, ec))
+    auto thumb = ThumbnailRead::read(poster, maxPixel);
+    if (!thumb)
         return std::nullopt;
-    QImageReader reader(thumbPathText(poster));
-    reader.setAllocationLimit(int(PngText::maxPixels * 4 / (1024 * 1024) + 1));
-    const QSize claimed = reader.size();
-    if (thumbTooManyPixels(claimed))
-        return std::nullopt;
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return std::nullopt;
-    const double scale = double(maxPixel) / double(std::max(image.width(), image.height()));
-    if (scale < 1)
-        return downscaleThumb(image, scale * image.height(),
-                              double(image.width()) / std::max(image.height(), 1));
-    return image;
+    // A very tall poster keeps a visible width: never narrower than one in twenty.
+    const QSize full = thumb->pixelSize;
+    const double aspect = double(full.width()) / std::max(full.height(), 1);
+    if (aspect < 0.05 && std::max(full.width(), full.height()) > maxPixel)
+        return downscaleThumb(thumb->image, thumb->image.height(), aspect);
+    return std::move(thumb->image);
 }
 
 } // namespace
@@ -130,23 +94,12 @@ std::optional<HistoryThumbnail> decodeHistoryThumbnail(const fs::path &file, int
     const std::string ext = CaptureFiles::lowerExtension(file.filename().string());
     if (CaptureFiles::isVideoExtension(ext) || ext == CaptureFiles::blankVideoProjectExtension)
         return videoHistoryThumbnail(file, maxPixel);
-    QImageReader reader(thumbPathText(file));
-    reader.setAutoTransform(true);
-    // Nothing larger than the capture limit is ever allocated, whatever the header claims.
-    reader.setAllocationLimit(int(PngText::maxPixels * 4 / (1024 * 1024) + 1));
-    if (!reader.canRead())
+    auto thumb = ThumbnailRead::read(file, maxPixel);
+    if (!thumb)
         return std::nullopt;
-    const QSize claimed = reader.size();
-    if (thumbTooManyPixels(claimed))
-        return std::nullopt;
-    const int frames = reader.imageCount();
-    std::optional<QImage> image = readScaled(reader, maxPixel, claimed);
-    if (!image)
-        return std::nullopt;
-    QSize pixelSize = claimed.isValid() && !claimed.isEmpty() ? claimed : image->size();
-    if (ext == "gif" && frames > 1)
-        *image = withPlayBadge(*image);
-    return HistoryThumbnail{std::move(*image), pixelSize};
+    if (ext == "gif" && thumb->frames > 1)
+        thumb->image = withPlayBadge(thumb->image);
+    return HistoryThumbnail{std::move(thumb->image), thumb->pixelSize};
 }
 
 } // namespace pictavo::HistoryThumbnails

@@ -88,9 +88,10 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
                         record](const QString &path) {
         if (!self)
             return;
-        if (self->document_.writeChosenFile(path.toStdString(), bytes))
+        if (self->document_.writeChosenFile(path.toStdString(), bytes)) {
             record(ExportUsage::succeeded(ext, bytes.size(), started.elapsed()));
-        else
+            DocumentExport::announceReduction(*self->canvas_);
+        } else
             record(ExportUsage::failed(ext, QStringLiteral("writeFailed")));
     };
     if (shellHooks().chooseSavePath) {

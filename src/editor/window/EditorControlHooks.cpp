@@ -62,7 +62,10 @@ bool debugExport(AnnotationEditor &editor, const std::string &path, bool selecti
         data = DocumentExport::exportData(canvas, key, true);
     else
         data = DocumentExport::exportData(canvas, QStringLiteral("png"), false);
-    return writeHookData("debugExport", path, data);
+    const bool written = writeHookData("debugExport", path, data);
+    if (written && !selectionOnly)
+        DocumentExport::announceReduction(canvas);
+    return written;
 }
 
 bool debugExportEditable(AnnotationEditor &editor, const std::string &path) {

@@ -35,7 +35,25 @@ TEST(SvgExport, EmptyDocumentIsOneFullCanvasBackdrop) {
     EXPECT_EQ(backdrop.size(), QSize(2000, 1200));
 }
 
-TEST(SvgExport, BackdropOverThePixelBudgetIsLeftOut) {
+// The pixel size of the first embedded PNG, read from its header alone.
+QSize firstEmbeddedSize(const std::string &svg) {
+    const std::size_t at = svg.find("base64,");
+    if (at == std::string::npos)
+        return {};
+    const QByteArray head =
+        QByteArray::fromBase64(QByteArray::fromStdString(svg.substr(at + 7, 32)));
+    if (head.size() < 24)
+        return {};
+    auto be32 = [&](int i) {
+        return int(quint8(head[i])) << 24 | int(quint8(head[i + 1])) << 16 |
+               int(quint8(head[i + 2])) << 8 | int(quint8(head[i + 3]));
+    };
+    return QSize(be32(16), be32(20));
+}
+
+// A canvas beyond the pixel budget at the file's density still gets its backdrop: rendered at
+// the largest size of its shape within the budget and stretched over the whole canvas.
+TEST(SvgExport, BackdropOverThePixelBudgetIsWrittenSmallerNotLeftOut) {
     QImage pixels(100, 100, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::white);
     CanvasDocument doc(CapturedImage{pixels, QSizeF(10000, 10000), false}); // 1 px per point
@@ -43,7 +61,12 @@ TEST(SvgExport, BackdropOverThePixelBudgetIsLeftOut) {
     doc.setAnnotations({at(Tool::rect, 10, 10)});
     const std::string svg = svgText(doc);
     ASSERT_FALSE(svg.empty());
-    EXPECT_EQ(svg.find("<image x=\"0\" y=\"0\" width=\"10000\""), std::string::npos);
+    EXPECT_NE(svg.find("<image x=\"0\" y=\"0\" width=\"10000\" height=\"10000\""),
+              std::string::npos);
+    const QSize backdrop = firstEmbeddedSize(svg);
+    EXPECT_EQ(backdrop.width(), backdrop.height());
+    EXPECT_LE(std::int64_t(backdrop.width()) * backdrop.height(), 80'000'000);
+    EXPECT_GT(backdrop.width(), 8900);
     EXPECT_NE(svg.find("<g transform"), std::string::npos) << "the rest is still written";
 }
 

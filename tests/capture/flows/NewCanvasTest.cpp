@@ -178,13 +178,20 @@ TEST_F(OpenCommands, FilesClipboardAndLibraryItemsOpenOrSayWhyNot) {
     const std::filesystem::path movie = dir / "clip.mp4";
     std::ofstream(movie) << "movie";
 
+    // Files are read off the main thread: the editor or the toast comes a few turns later.
     CaptureCoordinator::shared().openFile(png);
-    ASSERT_EQ(editors.size(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), std::size_t(1), 5000);
     EXPECT_EQ(editors[0].cgImage.size(), QSize(30, 20));
-    CaptureCoordinator::shared().openFile(corrupt);
     CaptureCoordinator::shared().openFile(movie); // no video editor yet
+    CaptureCoordinator::shared().openFile(corrupt);
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), std::size_t(2), 5000);
     EXPECT_EQ(editors.size(), 1u);
     EXPECT_EQ(toasts, (std::vector<QString>(2, QString::fromUtf8("画像を読み込めませんでした"))));
+    // A device or a folder is refused with its own reason, without reading it.
+    CaptureCoordinator::shared().openFile("/dev/zero");
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), std::size_t(3), 5000);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("通常のファイルではないため開けません"));
+    toasts.resize(2);
 
     QGuiApplication::clipboard()->clear();
     CaptureCoordinator::shared().openFromClipboard();

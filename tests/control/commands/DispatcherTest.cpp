@@ -2,6 +2,7 @@
 #include "FakeCommandHost.h"
 #include "canvas/automation/SelectionOps.h"
 #include "control/commands/CommandRegistry.h"
+#include "control/commands/ImageFileReply.h"
 #include "control/commands/MessageError.h"
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
@@ -96,15 +97,15 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         // The bound path itself, spelt other ways, goes through routing (to the body, which
         // finds no such file here).
         {R"({"cmd":"openImage","sessionId":"s1","path":"/work/docs/./x/../shot.png"})",
-         errorReply("load failed"),
+         loadFailedReply(CapturedImage::LoadFailure::unreadable),
          {},
          {}},
         {R"({"cmd":"openImage","sessionId":"s1","path":")" + boundPath + "\"}",
-         errorReply("load failed"),
+         loadFailedReply(CapturedImage::LoadFailure::unreadable),
          {},
          {}},
         {R"({"cmd":"openImage","sessionId":"s1","newWindow":true,"path":"/y.png"})",
-         errorReply("load failed"),
+         loadFailedReply(CapturedImage::LoadFailure::unreadable),
          {},
          {}},
         {R"({"cmd":"noSuchThing","id":7})",

@@ -2,8 +2,16 @@
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandRegistry.h"
 
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
+#include <future>
+#include <sys/stat.h>
 
 namespace pictavo::test {
 namespace {
@@ -54,8 +62,9 @@ TEST_F(DocumentCommandsTest, OpenImageRoutesByDocumentAndTerminal) {
     QTemporaryDir dir;
     const std::string file = (dir.path() + "/shot.png").toStdString();
     QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(file));
-    EXPECT_EQ(send({{"cmd", "openImage"}, {"path", dir.path().toStdString() + "/none.png"}}),
-              (json{{"ok", false}, {"error", "load failed"}}));
+    json missing = send({{"cmd", "openImage"}, {"path", dir.path().toStdString() + "/none.png"}});
+    EXPECT_EQ(missing["error"], "load failed");
+    EXPECT_EQ(missing["reason"], "unreadable");
     EXPECT_EQ(send({{"cmd", "openImage"}, {"path", 3}}),
               (json{{"ok", false}, {"error", "load failed"}}));
     // In place, then already open.
@@ -101,6 +110,95 @@ TEST_F(DocumentCommandsTest, CloseKeepsATerminalWindowAndExportsNeedAPath) {
         EXPECT_TRUE(CommandRegistry::runs(cmd)) << cmd;
         EXPECT_TRUE(CommandSets::isAsync(cmd)) << cmd;
     }
+}
+
+// A path that is no regular image file is answered at once, with why, and opens nothing: the
+// commands never wait on a FIFO or read a device to its end.
+TEST_F(DocumentCommandsTest, ImageCommandsRefuseWhatIsNoRegularImageFile) {
+    QTemporaryDir dir;
+    const std::string fifo = (dir.path() + "/pipe.png").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = (dir.path() + "/text.png").toStdString();
+    QFile f(QString::fromStdString(text));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an image");
+    f.close();
+    const struct {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {"/dev/zero", "notRegularFile"},
+        {fifo, "notRegularFile"},
+        {dir.path().toStdString(), "notRegularFile"},
+        {text, "notAnImage"},
+    };
+    for (const auto &c : cases) {
+        for (const char *cmd : {"openImage", "reviewPanel"}) {
+            const json request{{"cmd", cmd}, {"path", c.path}, {"items", {{{"x", 1}}}}};
+            const json reply = send(request);
+            EXPECT_EQ(reply["error"], "load failed") << cmd << " " << c.path;
+            EXPECT_EQ(reply["reason"], c.reason) << cmd << " " << c.path;
+            EXPECT_TRUE(reply["message"].is_string() && !reply["message"].empty());
+        }
+    }
+    EXPECT_EQ(host.editors.size(), 1u);
+}
+
+// The frame reads the file of an image command on a worker and runs the command when the read
+// ends: the main thread goes on turning meanwhile, and the reply comes with the read's image.
+TEST_F(DocumentCommandsTest, ImageCommandsReadTheirFileOffTheMainThread) {
+    QTemporaryDir dir;
+    const std::string file = (dir.path() + "/shot.png").toStdString();
+    ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(file)));
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> readsOnMain{0}, reads{0};
+    dispatcher->setImageReader([&, gate](const std::filesystem::path &p) {
+        ++reads;
+        if (Dispatch::isMainThread())
+            ++readsOnMain;
+        gate.wait(); // a slow disk
+        return CapturedImage::open(p);
+    });
+    const struct {
+        json request;
+        bool deferred; // false: answered at once (nothing to read)
+    } cases[] = {
+        {{{"cmd", "openImage"}, {"path", file}, {"newWindow", true}}, true},
+        {{{"cmd", "reviewPanel"}, {"path", file}, {"items", {{{"x", 1}, {"y", 2}}}}}, true},
+        {{{"cmd", "openImage"}}, false},
+    };
+    std::vector<std::optional<json>> replies(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const json &r = cases[i].request;
+        ASSERT_TRUE(
+            dispatcher->startImageCommand(r, r["cmd"].get<std::string>(),
+                                          [&replies, i](json reply) { replies[i] = reply; }));
+        EXPECT_EQ(replies[i].has_value(), !cases[i].deferred) << r.dump();
+    }
+    EXPECT_FALSE(dispatcher->startImageCommand(json{{"cmd", "ping"}}, "ping", [](json) {}));
+    // The main thread answers while both reads wait on the disk.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, worst = 0;
+    while (clock.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worst = std::max(worst, clock.elapsed() - last);
+        last = clock.elapsed();
+    }
+    EXPECT_LT(worst, 100);
+    EXPECT_FALSE(replies[0] || replies[1]);
+    release.set_value();
+    clock.restart();
+    while ((!replies[0] || !replies[1]) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(replies[0] && replies[1]);
+    EXPECT_EQ(reads.load(), 2);
+    EXPECT_EQ(readsOnMain.load(), 0);
+    EXPECT_EQ((*replies[0])["ok"], true);
+    EXPECT_EQ((*replies[1])["ok"], true) << replies[1]->dump();
+    EXPECT_EQ((*replies[2])["error"], "load failed");
+    EXPECT_EQ(host.editors.size(), 3u);
 }
 
 } // namespace

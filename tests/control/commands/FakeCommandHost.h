@@ -51,7 +51,7 @@ public:
     // The document commands: a terminal bound to the editor keeps it open.
     bool hasTerminalSession() override { return terminalBound; }
     void debugClose() override { ++closeCount; }
-    bool debugOpenHere(const std::string &path) override {
+    bool debugOpenHere(const std::string &path, const CapturedImage &) override {
         key = path;
         return true;
     }
@@ -112,7 +112,10 @@ public:
     }
 
     // The document commands' new windows: a fake editor on an image of that many points.
-    CommandEditor *openInNewEditor(const std::string &path) override {
+    CommandEditor *openInNewEditor(const std::string &path, const CapturedImage &) override {
+        return &open(path, 0);
+    }
+    CommandEditor *presentImage(const std::string &path, const CapturedImage &) override {
         return &open(path, 0);
     }
     CommandEditor *openTestImage(int width, int height) override {

@@ -5,14 +5,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
+#include <zlib.h>
 
 namespace pictavo {
 namespace {
@@ -106,6 +110,137 @@ TEST(HistoryThumbnail, BrokenEmptyAndOversizedFilesGiveNone) {
         EXPECT_FALSE(decodeHistoryThumbnail(p, 240));
     }
     EXPECT_FALSE(decodeHistoryThumbnail(write("text.mp4", "not a movie"), 240));
+}
+
+// The resident memory of this process in MB, from /proc.
+double residentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : 0;
+}
+
+// What a call costs: its time, and the most resident memory it added while it ran (sampled
+// every millisecond on another thread).
+struct Cost {
+    qint64 ms = 0;
+    double peakMB = 0;
+};
+template <class Work> Cost costOf(Work &&work) {
+    const double base = residentMB();
+    std::atomic<bool> done{false};
+    std::atomic<double> peak{0};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentMB() - base);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    const qint64 ms = clock.elapsed();
+    done = true;
+    sampler.join();
+    return {ms, std::max(peak.load(), residentMB() - base)};
+}
+
+QByteArray le16(int v) {
+    return QByteArray(1, char(v & 0xff)) + QByteArray(1, char((v >> 8) & 0xff));
+}
+
+QByteArray be32(quint32 v) {
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (24 - 8 * i)) & 0xff);
+    return out;
+}
+
+// A few bytes whose header claims a canvas within the capture limit yet far too large to decode
+// for a thumbnail: each is refused or read small, at once, without allocating the canvas.
+TEST(HistoryThumbnail, TinyFilesClaimingHugeCanvasesCostNeitherMemoryNorTime) {
+    QTemporaryDir dir;
+    // 23 bytes: a GIF screen and frame of 11000 x 11000 with no picture data.
+    const QByteArray gif = "GIF89a" + le16(11000) + le16(11000) + QByteArray(3, '\0') + "," +
+                           le16(0) + le16(0) + le16(11000) + le16(11000) + QByteArray(1, '\0');
+    // A 1 x 1 screen whose frame claims 11000 x 11000.
+    const QByteArray gifFrame = "GIF89a" + le16(1) + le16(1) + QByteArray(3, '\0') + "," + le16(0) +
+                                le16(0) + le16(11000) + le16(11000) + QByteArray(1, '\0');
+    // A PNG signature and header of 19000 x 19000 RGBA, then an empty IDAT.
+    QByteArray ihdr = be32(19000) + be32(19000) + QByteArray("\x08\x06\0\0\0", 5);
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray body = QByteArray(type) + data;
+        return be32(quint32(data.size())) + body +
+               be32(quint32(
+                   crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+    };
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+                           chunk("IDAT", QByteArray()) + chunk("IEND", QByteArray());
+    // A BMP of 15000 x 15000 at 32 bits with no pixels.
+    QByteArray bmp = "BM" + QByteArray(12, '\0');
+    QByteArray info(40, '\0');
+    info[0] = 40;
+    info.replace(4, 4, le16(15000) + le16(0));
+    info.replace(8, 4, le16(15000) + le16(0));
+    info[12] = 1;
+    info[14] = 32;
+    bmp += info;
+    bmp[10] = char(bmp.size());
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"screen.gif", gif}, {"frame.gif", gifFrame}, {"claim.png", png}, {"claim.bmp", bmp}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = pathIn(dir, c.name);
+        QFile f(QString::fromStdString(p.string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        std::optional<HistoryThumbnail> t;
+        const Cost cost = costOf([&] { t = decodeHistoryThumbnail(p, 240); });
+        EXPECT_LT(cost.ms, 1000);
+        EXPECT_LT(cost.peakMB, 100);
+        if (t) {
+            EXPECT_LE(std::max(t->image.width(), t->image.height()), 240);
+        }
+    }
+}
+
+// Large real pictures still get thumbnails, decoded scaled (PNG a row at a time, JPEG by its
+// decoder), never at their full size.
+TEST(HistoryThumbnail, LargePicturesAreDecodedScaledNotWhole) {
+    QTemporaryDir dir;
+    // 12000 x 2000 (96 MB at full size): red on the left half, blue on the right.
+    QImage halves(12000, 2000, QImage::Format_Indexed8);
+    halves.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < halves.height(); ++y) {
+        uchar *line = halves.scanLine(y);
+        std::fill(line, line + 6000, 0);
+        std::fill(line + 6000, line + 12000, 1);
+    }
+    const fs::path png = pathIn(dir, "wide.png");
+    ASSERT_TRUE(halves.save(QString::fromStdString(png.string())));
+    const fs::path jpg = pathIn(dir, "wide.jpg");
+    ASSERT_TRUE(halves.convertToFormat(QImage::Format_RGB32)
+                    .save(QString::fromStdString(jpg.string()), "JPEG", 90));
+    halves = QImage();
+    for (const fs::path &p : {png, jpg}) {
+        SCOPED_TRACE(p.filename().string());
+        std::optional<HistoryThumbnail> t;
+        const Cost cost = costOf([&] { t = decodeHistoryThumbnail(p, 240); });
+        ASSERT_TRUE(t);
+        EXPECT_LT(cost.peakMB, 60);
+        EXPECT_EQ(t->image.size(), QSize(240, 40));
+        EXPECT_EQ(t->pixelSize, QSize(12000, 2000));
+        const QRgb left = t->image.pixel(30, 20), right = t->image.pixel(210, 20);
+        EXPECT_GT(qRed(left), 200);
+        EXPECT_LT(qBlue(left), 60);
+        EXPECT_GT(qBlue(right), 200);
+        EXPECT_LT(qRed(right), 60);
+    }
 }
 
 TEST(HistoryThumbnail, PostersComeFirstAndNeverGetNarrowerThanAOneInTwentyAspect) {
