@@ -93,13 +93,6 @@ int main(int argc, char **argv) {
             stderr);
         return pictavo::CommandLine::usageErrorStatus;
     }
-    // The desktop hands the program's own links over (the account sign-in's callback). No
-    // sign-in runs in this build, so none of them is waited for: say so, and open no file
-    // for them.
-    for (const QString &link : request.links)
-        std::fputs(pictavo::CommandLine::unusedLinkMessage(link).toLocal8Bit().constData(), stderr);
-    if (!request.links.isEmpty() && request.files.isEmpty())
-        return 0;
     const QStringList files = request.files;
 
     // One instance per session: a second start hands its work over and ends.

@@ -13,7 +13,6 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         QStringList files;
         QStringList actionWords;
         QString option;
-        QStringList links = {};
     };
     const Case cases[] = {
         {{}, Kind::run, {}, {}, {}},
@@ -35,11 +34,13 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         // After "--" a word is a file whatever it looks like; "-" alone is a file name.
         {{"--", "--help", "-x.png"}, Kind::run, {"--help", "-x.png"}, {}, {}},
         {{"-"}, Kind::run, {"-"}, {}, {}},
-        // The desktop's handler line hands the program's own links over: never a file.
-        {{"pictavo://auth?code=x&state=y"}, Kind::run, {}, {}, {}, {"pictavo://auth?code=x&state=y"}},
-        {{"a.png", "PICTAVO:auth"}, Kind::run, {"a.png"}, {}, {}, {"PICTAVO:auth"}},
-        {{"--", "pictavo:auth"}, Kind::run, {"pictavo:auth"}, {}, {}},
-        {{"file:///tmp/a%20b.png"}, Kind::run, {"/tmp/a b.png"}, {}, {}},
+        // The desktop hands files and the program's own links over as addresses: they go to
+        // the instance as they are (the sign-in's callback reaches the cloud account there).
+        {{"file:///tmp/a%20b.png", "pictavo://auth?code=x&state=y"},
+         Kind::run,
+         {"file:///tmp/a%20b.png", "pictavo://auth?code=x&state=y"},
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         const CommandLine::Request r = CommandLine::parse(c.words);
@@ -48,7 +49,6 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         EXPECT_EQ(r.files, c.files);
         EXPECT_EQ(r.actionWords, c.actionWords);
         EXPECT_EQ(r.option, c.option);
-        EXPECT_EQ(r.links, c.links);
     }
 }
 
@@ -58,7 +58,4 @@ TEST(CommandLine, TextsNameTheProgramItsVersionAndTheOption) {
     EXPECT_TRUE(CommandLine::versionLine().contains(QRegularExpression("^Pictavo \\d+\\.\\d+")));
     EXPECT_EQ(CommandLine::unknownOptionMessage("--bogus").section('\n', 0, 0),
               "pictavo: unknown option '--bogus'");
-    // A sign-in code in the link's query is never printed.
-    EXPECT_EQ(CommandLine::unusedLinkMessage("pictavo://auth?code=secret&state=s"),
-              "pictavo: nothing waits for the link pictavo://auth\n");
 }

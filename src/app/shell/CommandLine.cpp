@@ -2,8 +2,6 @@
 
 #include "platform/SystemInfo.h"
 
-#include <QUrl>
-
 namespace pictavo::CommandLine {
 
 Request parse(const QStringList &words) {
@@ -11,15 +9,6 @@ Request parse(const QStringList &words) {
     bool optionsEnd = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
-        if (!optionsEnd && word.startsWith(QLatin1String("pictavo:"), Qt::CaseInsensitive)) {
-            request.links << word;
-            continue;
-        }
-        // The desktop hands files over as "file://" links.
-        if (!optionsEnd && word.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
-            request.files << QUrl(word).toLocalFile();
-            continue;
-        }
         if (optionsEnd || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-'))) {
             request.files << word;
             continue;
@@ -27,11 +16,11 @@ Request parse(const QStringList &words) {
         if (word == QLatin1String("--")) {
             optionsEnd = true;
         } else if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-            return {Request::Kind::help, {}, {}, {}, {}};
+            return {Request::Kind::help, {}, {}, {}};
         } else if (word == QLatin1String("--version")) {
-            return {Request::Kind::version, {}, {}, {}, {}};
+            return {Request::Kind::version, {}, {}, {}};
         } else if (word == QLatin1String("--action")) {
-            return {Request::Kind::action, {}, words.mid(i + 1), {}, {}};
+            return {Request::Kind::action, {}, words.mid(i + 1), {}};
         } else if (request.option.isEmpty()) {
             request.option = word;
         }
@@ -39,7 +28,6 @@ Request parse(const QStringList &words) {
     if (!request.option.isEmpty()) {
         request.kind = Request::Kind::unknownOption;
         request.files.clear();
-        request.links.clear();
     }
     return request;
 }
@@ -74,12 +62,6 @@ QString unknownOptionMessage(const QString &option) {
     return QStringLiteral("pictavo: unknown option '%1'\nTry 'pictavo --help' for more "
                           "information.\n")
         .arg(option);
-}
-
-QString unusedLinkMessage(const QString &link) {
-    const QUrl url(link);
-    return QStringLiteral("pictavo: nothing waits for the link %1://%2\n")
-        .arg(url.scheme(), url.host());
 }
 
 } // namespace pictavo::CommandLine

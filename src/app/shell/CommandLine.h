@@ -13,13 +13,11 @@ struct Request {
     QStringList files;       // run: the files to open, in order
     QStringList actionWords; // action: the words after "--action"
     QString option;          // unknownOption: the first word that is no option of ours
-    QStringList links;       // run: "pictavo:" links the desktop hands over (sign-in callbacks)
 };
 
 // The first of "--help" (or "-h"), "--version" and "--action" decides; else any other word that
-// starts with "-" (but "-" alone, a file name by convention) is an unknown option; else a word
-// in the program's own link scheme ("pictavo:…") is a link, a "file://" link is the file it
-// names, and every other word is a file.
+// starts with "-" (but "-" alone, a file name by convention) is an unknown option; else every
+// word is a file.
 Request parse(const QStringList &words);
 
 // Printed for "--help" and "--version" on standard output.
@@ -27,9 +25,6 @@ QString usage();
 QString versionLine();
 // Printed on standard error for an unknown option.
 QString unknownOptionMessage(const QString &option);
-// Printed on standard error for a link that nothing in this program waits for: the link's
-// scheme and place only, since its query can carry a one-time sign-in code.
-QString unusedLinkMessage(const QString &link);
 
 // The exit status of a usage error, as other command-line programs have it.
 inline constexpr int usageErrorStatus = 2;
