@@ -6,6 +6,7 @@
 #include "document/AnnotationMembers.h"
 #include "document/FieldCoding.h"
 #include "document/JsonPieces.h"
+#include "document/ValueRanges.h"
 #include "foundation/JsonReadDom.h"
 #include "imaging/ParallelBands.h"
 
@@ -381,12 +382,15 @@ template <class V, class Make> void readInto(const V &object, Make &&make) {
         const Members<V> o(object);
         Annotation &a = withConstructed(o, make);
         readRows(o, a);
+        ValueRanges::clamp(a); // sizes beyond what can be drawn, from other writers
     } else {
         // The walk assigns the four members the constructor takes as it meets them.
         Annotation &a = make(Tool{}, QPointF(), QPointF(), Color{});
         try {
-            if (readInOneWalk(object, a))
+            if (readInOneWalk(object, a)) {
+                ValueRanges::clamp(a);
                 return;
+            }
         } catch (const DecodeError &) {
             // Read again by rows: they name the key that fails first in the table's order, or
             // read a record whose malformed value was given up for a later one under its key.
@@ -394,6 +398,7 @@ template <class V, class Make> void readInto(const V &object, Make &&make) {
         const Members<V> o(object);
         a = withConstructed(o, [](auto &&...args) { return Annotation(args...); });
         readRows(o, a);
+        ValueRanges::clamp(a);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "canvas/state/CanvasDocument.h"
+#include "document/ValueRanges.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace pictavo;
 
@@ -317,4 +321,43 @@ TEST(CanvasDocumentState, SavingNotRenderingMakesTheDocumentClean) {
     EXPECT_FALSE(doc.isDirty());
     doc.framing.imageColor.brightness = 0.2;
     EXPECT_TRUE(doc.isDirty());
+}
+
+// Every write of annotations holds their sizes to what can be drawn, and refuses an annotation
+// with a value that is not a finite number, leaving the list and its revision as they were.
+TEST(CanvasDocumentState, WritesHoldSizesAndRefuseNonFiniteValues) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    CanvasDocument doc(documentCapture());
+    Annotation huge = rectAt(0);
+    huge.outlineWidth = 1e9;
+    huge.lineWidth = 1e9;
+    doc.setAnnotations({huge, rectAt(30)});
+    EXPECT_EQ(doc.annotations()[0].outlineWidth, ValueRanges::outline.ceiling());
+    EXPECT_EQ(doc.annotations()[0].lineWidth, ValueRanges::stroke.ceiling());
+    Annotation text(Tool::text, {0, 0}, {10, 10}, Color::rgba(0, 0, 0));
+    text.fontSize = 1e7;
+    doc.replaceAnnotation(1, text);
+    EXPECT_EQ(doc.annotations()[1].fontSize, ValueRanges::fontSize.ceiling());
+    text.fontSize = 40;
+    text.outline2Width = 5e6;
+    doc.appendAnnotation(text);
+    EXPECT_EQ(doc.annotations()[2].outline2Width, ValueRanges::outline.ceiling());
+
+    const std::vector<Annotation> before = doc.annotations();
+    const auto revision = doc.editRevision();
+    const std::function<void(Annotation &)> spoil[] = {
+        [&](Annotation &a) { a.outlineWidth = inf; },
+        [&](Annotation &a) { a.end.setX(nan); },
+        [&](Annotation &a) { a.rotation = nan; },
+        [&](Annotation &a) { a.animKeys = {a.makeKeyframe(0, inf)}; },
+    };
+    for (const auto &f : spoil) {
+        Annotation bad = rectAt(5);
+        f(bad);
+        doc.replaceAnnotation(0, bad);
+        doc.appendAnnotation(bad);
+        doc.setAnnotations({rectAt(1), bad});
+        EXPECT_EQ(doc.annotations(), before);
+        EXPECT_EQ(doc.editRevision(), revision);
+    }
 }

@@ -1,3 +1,4 @@
+#include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/OffscreenImage.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -468,4 +470,63 @@ TEST(CanvasScreenDraw, PassesDrawnAgainShowUnchangedAnnotationsExactlyAsTheFirst
         }
         EXPECT_GT(kept.fills.hits(), 0u) << "the third pass shows kept pixels";
     }
+}
+
+// Clip masks are looked up once per pass, not by scanning the list for every clipped
+// annotation: ten thousand clipped shapes, their mask last in the list (the longest scan),
+// render well within a second, each shape still clipped to the mask and the mask itself hidden.
+TEST(CanvasRenderer, ManyClippedShapesFindTheirMaskWithoutScanningTheList) {
+    CanvasDocument doc(capture(200, 200));
+    doc.framing = test::bareFraming();
+    constexpr int count = 10000;
+    std::vector<Annotation> list;
+    list.reserve(count + 2);
+    for (int i = 0; i < count; ++i) {
+        Annotation a = box(Tool::rect, double(i % 100) * 2, double(i / 100) * 2, 2, 2);
+        a.clipMaskUID = 7;
+        list.push_back(a);
+    }
+    Annotation inner = box(Tool::rect, 0, 0, 100, 200); // clipped by 8, itself a mask
+    inner.maskUID = 7;
+    inner.clipMaskUID = 8;
+    Annotation outer = box(Tool::rect, 0, 0, 200, 50);
+    outer.maskUID = 8;
+    list.push_back(inner);
+    list.push_back(outer);
+    doc.setAnnotations(std::move(list));
+
+    const auto begun = std::chrono::steady_clock::now();
+    const QImage image = render(doc);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(image.pixel(10, 10), kShape);  // inside both masks
+    EXPECT_EQ(image.pixel(150, 10), kCard);  // outside the first
+    EXPECT_EQ(image.pixel(10, 100), kCard);  // outside the second
+    EXPECT_EQ(image.pixel(150, 150), kCard); // the masks are not drawn by themselves
+}
+
+// A mask index answers what scanning the list answered: the first annotation with the wanted
+// identifier, whether some annotation is clipped by a mask, and each chain step as one look-up.
+TEST(ClipMaskChain, MaskIndexFindsTheFirstMaskOfAnIdentifier) {
+    Annotation first = box(Tool::rect, 0, 0, 10, 10), second = box(Tool::rect, 20, 0, 10, 10);
+    first.maskUID = second.maskUID = 3;
+    first.clipMaskUID = 4;
+    Annotation outer = box(Tool::ellipse, 0, 0, 40, 40);
+    outer.maskUID = 4;
+    Annotation user = box(Tool::rect, 5, 5, 10, 10);
+    user.clipMaskUID = 3;
+    const std::vector<Annotation> list{user, first, second, outer};
+    const ClipMaskChain::MaskIndex masks(list);
+    EXPECT_EQ(masks.mask(3), &list[1]);
+    EXPECT_EQ(masks.mask(9), nullptr);
+    EXPECT_TRUE(masks.clipsAny(3));
+    EXPECT_TRUE(masks.clipsAny(4));
+    EXPECT_FALSE(masks.clipsAny(0));
+    const std::size_t before = masks.lookups();
+    const std::vector<QPainterPath> chain = ClipMaskChain::chainPaths(user, masks);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain, ClipMaskChain::chainPaths(user, list));
+    EXPECT_EQ(chain[0].boundingRect(), QRectF(0, 0, 10, 10));
+    EXPECT_LE(masks.lookups() - before, 4u);
 }

@@ -1,6 +1,7 @@
 #include "RandomAnnotation.h"
 
 #include "document/AnnotationKeys.h"
+#include "document/ValueRanges.h"
 
 #include <type_traits>
 
@@ -176,6 +177,9 @@ Annotation randomAnnotation(std::mt19937_64 &rng) {
     });
     if (g.coin(0.3))
         a.mattingModel = g.text();
+    // Sizes within what can be drawn, as every writer of annotations keeps them (the reader
+    // brings others back into range: ValueRangesTest).
+    ValueRanges::clamp(a);
     return a;
 }
 

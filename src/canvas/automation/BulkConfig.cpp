@@ -5,6 +5,7 @@
 #include "canvas/automation/ObjectOps.h"
 #include "canvas/automation/OptionReaders.h"
 #include "document/AnimKeyframe.h"
+#include "foundation/Localization.h"
 
 #include <QString>
 #include <algorithm>
@@ -43,6 +44,8 @@ public:
             return std::nullopt;
         if (const auto n = OptionReaders::numberValue(*v))
             return accept(key, *n);
+        if (notFinite(*v))
+            return refuse<double>(key, notFiniteReason(key));
         return refuse<double>(key, v->is_number() ? boundedReason : numberReason);
     }
     std::optional<std::int64_t> integer(const char *key) {
@@ -54,7 +57,7 @@ public:
             return refuse<std::int64_t>(key, "expected an integer");
         const auto n = OptionReaders::numberValue(v);
         if (!n)
-            return refuse<std::int64_t>(key, boundedReason);
+            return refuse<std::int64_t>(key, notFinite(v) ? notFiniteReason(key) : boundedReason);
         if (*n != std::trunc(*n))
             return refuse<std::int64_t>(key, "expected an integer");
         return accept(key, static_cast<std::int64_t>(*n));
@@ -118,7 +121,16 @@ private:
         result.applied.insert(key);
         return value;
     }
-    template <class T> std::optional<T> refuse(const char *key, const char *reason) {
+    // A number no drawing can take (NaN, an infinity: a number too large for a double reads
+    // as one) is told apart from one merely out of range, in the user's language.
+    static bool notFinite(const json &v) {
+        return v.is_number_float() && !std::isfinite(v.get<double>());
+    }
+    static std::string notFiniteReason(const char *key) {
+        return LE(QStringLiteral("「%@」には有限の数値を指定してください"), QString::fromUtf8(key))
+            .toStdString();
+    }
+    template <class T> std::optional<T> refuse(const char *key, const std::string &reason) {
         result.invalid[key] = reason;
         return std::nullopt;
     }

@@ -76,22 +76,48 @@ std::optional<QPainterPath> worldPath(const Annotation &m) {
     return t.map(path);
 }
 
-std::vector<QPainterPath> chainPaths(const Annotation &a, const std::vector<Annotation> &list) {
+MaskIndex::MaskIndex(const std::vector<Annotation> &list) : list_(list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Annotation &a = list[i];
+        if (a.maskUID != 0)
+            first_.emplace(a.maskUID, i); // keeps the first of a uid given twice
+        if (a.clipMaskUID != 0)
+            clipping_.insert(a.clipMaskUID);
+    }
+}
+
+const Annotation *MaskIndex::mask(std::int64_t uid) const {
+    ++lookups_;
+    const auto it = first_.find(uid);
+    return it == first_.end() ? nullptr : &list_[it->second];
+}
+
+const QPainterPath &MaskIndex::outline(std::int64_t uid) const {
+    const auto known = outlines_.find(uid);
+    if (known != outlines_.end())
+        return known->second;
+    const Annotation *m = mask(uid);
+    QPainterPath path = m ? worldPath(*m).value_or(QPainterPath()) : QPainterPath();
+    return outlines_.emplace(uid, std::move(path)).first->second;
+}
+
+std::vector<QPainterPath> chainPaths(const Annotation &a, const MaskIndex &masks) {
     std::vector<QPainterPath> result;
     std::int64_t uid = a.clipMaskUID;
     for (int step = 0; step < maxDepth && uid != 0; ++step) {
-        const Annotation *mask = nullptr;
-        for (const Annotation &o : list)
-            if (o.maskUID == uid) {
-                mask = &o;
-                break;
-            }
+        const Annotation *mask = masks.mask(uid);
         if (!mask)
             break;
-        result.push_back(worldPath(*mask).value_or(QPainterPath()));
+        result.push_back(masks.outline(uid));
         uid = mask->clipMaskUID;
     }
     return result;
+}
+
+std::vector<QPainterPath> chainPaths(const Annotation &a, const std::vector<Annotation> &list) {
+    if (a.clipMaskUID == 0)
+        return {};
+    return chainPaths(a, MaskIndex(list));
 }
 
 void apply(QPainter &p, const std::vector<QPainterPath> &paths) {

@@ -14,8 +14,7 @@ namespace pictavo::GlyphRingField {
 
 namespace {
 
-// A field past either limit is not made: 9 bytes a pixel (coverage and two distances).
-constexpr double maxPixels = 4'000'000;
+// The cache's limit.
 constexpr std::size_t budgetBytes = 64 << 20;
 
 struct Entry {

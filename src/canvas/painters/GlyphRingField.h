@@ -20,6 +20,9 @@ namespace pictavo {
 // time, and emptied past a budget.
 namespace GlyphRingField {
 
+// A field past this many pixels is not made: 9 bytes a pixel (coverage and two distances).
+inline constexpr double maxPixels = 4'000'000;
+
 struct Field {
     QRectF rect;  // in the glyphs' points; pixel (0, 0) starts at its top-left
     double scale; // pixels per point

@@ -8,18 +8,22 @@
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
 #include "imaging/OffscreenLayer.h"
+#include "platform/DebugLog.h"
 
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace pictavo::TextDecorations {
 
 namespace {
 
 constexpr double kMaxMaskSide = 8192;
+// The lowest density a ring's mask is cut at (a text some 500,000 points across).
+constexpr double kMinMaskDensity = 1.0 / 64;
 
 QPainterPath rectPath(const QRectF &r) {
     QPainterPath path;
@@ -120,18 +124,33 @@ RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double 
 
 RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
                   double pixelsPerPoint, const QRectF &needed) {
+    double t = std::clamp(pixelsPerPoint, 1.0, 8.0);
+    // A ring wider than a mask can hold at this density is cut at a lower one and drawn softer:
+    // the vector fallback would unite a stroke that wide with the glyphs, at a cost that grows
+    // without bound with the width. Beyond the lowest density, and when its pixels cannot be
+    // had, no ring.
+    const bool reduced =
+        !(std::ceil(B.width() * t) < kMaxMaskSide && std::ceil(B.height() * t) < kMaxMaskSide);
+    if (reduced) // at most a glyph field's pixels over the whole ring
+        t = std::min((kMaxMaskSide - 2) / std::max(B.width(), B.height()),
+                     0.9 * std::sqrt(GlyphRingField::maxPixels / (B.width() * B.height())));
     // The fallback clip keeps the glyph interiors too. Only made without a mask: the union of
     // the stroked glyphs with the glyphs costs more than the whole mask.
     const auto withFallback = [&] {
         RingMask out;
         out.rect = B;
+        if (reduced) {
+            DebugLog::log("TextDecorations: a text outline of " + std::to_string(W) +
+                          " pt around " + std::to_string(B.width()) + "x" +
+                          std::to_string(B.height()) + " pt is beyond the pixel budget; not drawn");
+            return out;
+        }
         QPainterPath inside = G;
         inside.setFillRule(Qt::WindingFill);
         out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
         return out;
     };
-    const double t = std::clamp(pixelsPerPoint, 1.0, 8.0);
-    if (!(std::ceil(B.width() * t) < kMaxMaskSide && std::ceil(B.height() * t) < kMaxMaskSide))
+    if (reduced && !(t >= kMinMaskDensity))
         return withFallback();
     // Cut from the glyphs' distance field, which a width change reuses.
     if (const auto field = GlyphRingField::forGlyphs(G, W, t)) {
@@ -143,6 +162,10 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
         out.rect = m.rect;
         return out;
     }
+    // Stroking a ring past the mask's side costs minutes for a long text: a reduced ring comes
+    // from the glyphs' field or not at all.
+    if (reduced)
+        return withFallback();
     RingMask stroked = strokedRingMask(G, W, innerW, u, B, t);
     return stroked.mask.isNull() ? withFallback() : stroked;
 }

@@ -40,8 +40,10 @@ void paintTextOutline2Flat(QPainter &p, const Annotation &a, const QRectF &rect,
 // `rect` at `pixelsPerPoint` (clamped to 1...8). The mask is cut from the glyphs' distance field
 // (GlyphRingField), so another width of the same glyphs reuses the field; its `rect` is the
 // area its pixels span, on the field's pixel grid. A mask that would be 8192 pixels or more on a
-// side is not made: `mask` stays null and `fallback` is the clip to use instead (the glyphs
-// stroked at twice the outer width, interiors included); with a mask, `fallback` is empty.
+// side is cut at the lower density that keeps it below that (drawn softer), or, past the lowest
+// density, not made at all (nothing is drawn then). When a mask's pixels cannot be had at the
+// asked density, `mask` stays null and `fallback` is the clip to use instead (the glyphs stroked
+// at twice the outer width, interiors included); with a mask, `fallback` is empty.
 struct RingMask {
     QImage mask; // Format_Alpha8
     QRectF rect;

@@ -38,6 +38,44 @@ namespace pictavo {
 
 namespace {
 
+// The clip masks of the list a pass draws, indexed on the first look-up within the pass: each
+// clipped annotation finds its masks by identifier instead of scanning the list. One per
+// drawAnnotations call on the drawing thread (the bands of a repaint draw on threads of their
+// own); a nested pass over the same list (the pictures below) uses the outer one's.
+class PassMasks {
+public:
+    explicit PassMasks(const std::vector<Annotation> &list) : list_(list), outer_(current) {
+        if (!outer_ || &outer_->list_ != &list)
+            current = this;
+    }
+    ~PassMasks() {
+        if (current == this)
+            current = outer_;
+    }
+    PassMasks(const PassMasks &) = delete;
+    PassMasks &operator=(const PassMasks &) = delete;
+
+    // The index of `list` for the pass drawing it; a drawing outside any pass indexes the list
+    // for the one call.
+    static const ClipMaskChain::MaskIndex &of(const std::vector<Annotation> &list) {
+        if (current && &current->list_ == &list) {
+            if (!current->index_)
+                current->index_.emplace(list);
+            return *current->index_;
+        }
+        thread_local std::optional<ClipMaskChain::MaskIndex> alone;
+        alone.reset();
+        return alone.emplace(list);
+    }
+
+private:
+    static thread_local PassMasks *current;
+    const std::vector<Annotation> &list_;
+    PassMasks *outer_;
+    std::optional<ClipMaskChain::MaskIndex> index_;
+};
+thread_local PassMasks *PassMasks::current = nullptr;
+
 // Device pixels of the largest knockout group layer kept between the steps of a drag (16 MB).
 constexpr long long maxKeptKnockoutPixels = 4'000'000;
 
@@ -356,6 +394,7 @@ bool CanvasRenderer::isKnockoutMember(std::size_t j) const {
 void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper,
                                      bool includeInProgress) {
     const auto &list = doc_.annotations();
+    const PassMasks masks(list);
     std::size_t e = std::min(list.size(), upper);
     if (view_.gpuFrontSplit && !options_.isExporting)
         e = std::min<std::size_t>(e, std::size_t(std::max<std::int64_t>(*view_.gpuFrontSplit, 0)));
@@ -595,11 +634,11 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
     if (doc_.videoTime && !visibleAt(stored, doc_.videoTime))
         return;
     // The mask shape of another annotation shows only through that one's clip.
-    if (stored.maskUID != 0 && std::any_of(list.begin(), list.end(), [&](const Annotation &o) {
-            return o.clipMaskUID == stored.maskUID;
-        }))
+    if (stored.maskUID != 0 && PassMasks::of(list).clipsAny(stored.maskUID))
         return;
-    const std::vector<QPainterPath> clips = ClipMaskChain::chainPaths(stored, list);
+    const std::vector<QPainterPath> clips =
+        stored.clipMaskUID != 0 ? ClipMaskChain::chainPaths(stored, PassMasks::of(list))
+                                : std::vector<QPainterPath>();
     drawnIndices_.push_back(index);
     p.save();
     ClipMaskChain::apply(p, clips);

@@ -1,11 +1,14 @@
 #include "canvas/state/CanvasDocument.h"
 
 #include "canvas/layout/CardLayout.h"
+#include "document/ValueRanges.h"
+#include "platform/DebugLog.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,7 +29,28 @@ void CanvasDocument::setCardOriginalBasePNG(std::optional<QByteArray> png) {
 
 // --- Annotations
 
+namespace {
+
+// Brings `a` into the value ranges; false, with a diagnostic, when a value of it is not finite.
+bool admit(Annotation &a, const char *write) {
+    if (const auto key = ValueRanges::firstNonFinite(a)) {
+        DebugLog::log(std::string("CanvasDocument: ") + write + " refused: \"" + std::string(*key) +
+                      "\" is not a finite number");
+        return false;
+    }
+    ValueRanges::clamp(a);
+    return true;
+}
+
+} // namespace
+
+// Every write of annotations holds their sizes to ValueRanges and refuses an annotation holding a
+// value that is not a finite number (which no drawing or saving could take): the list is then
+// left as it was and the refusal logged.
 void CanvasDocument::setAnnotations(std::vector<Annotation> annotations) {
+    for (Annotation &a : annotations)
+        if (!admit(a, "setAnnotations"))
+            return;
     const std::size_t oldCount = annotations_.size();
     annotations_ = std::move(annotations);
     // Nothing of a whole new list is known to equal the shared copies: equality of annotations
@@ -36,7 +60,7 @@ void CanvasDocument::setAnnotations(std::vector<Annotation> annotations) {
 }
 
 void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation) {
-    if (index >= annotations_.size())
+    if (index >= annotations_.size() || !admit(annotation, "replaceAnnotation"))
         return;
     annotations_[index] = std::move(annotation);
     unshare(index);
@@ -44,6 +68,8 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
 }
 
 void CanvasDocument::appendAnnotation(Annotation annotation) {
+    if (!admit(annotation, "appendAnnotation"))
+        return;
     const std::size_t oldCount = annotations_.size();
     annotations_.push_back(std::move(annotation));
     entries_.emplace_back();

@@ -93,6 +93,10 @@ Polygon Stroke::arcBetween(Vec2 c, Vec2 u, Vec2 v) {
         return {c + u, c + v};
     const double a0 = angleOf(u);
     const double s = wrapPi(angleOf(v) - a0);
+    // A width or a point beyond any double's reach gives no turn to step through: the two ends
+    // stand for the arc rather than a step count no integer holds.
+    if (!std::isfinite(r) || !std::isfinite(s))
+        return {c + u, c + v};
     const int m = std::max(static_cast<int>(std::abs(s) / 0.4) + 1, 1);
     Polygon out;
     out.reserve(m + 1);

@@ -175,6 +175,23 @@ constexpr Row kRows[] = {
         .pl = "Nie można umieścić — powstałoby odwołanie cykliczne",
         .tr = "Yerleştirilemiyor — döngüsel bir başvuru oluşur",
     },
+    // %@: the key of a control request whose number is not finite (NaN or an infinity).
+    {
+        .ja = "「%@」には有限の数値を指定してください",
+        .en = "“%@” needs a finite number",
+        .ko = "“%@”에는 유한한 숫자를 지정해야 합니다",
+        .zhHans = "“%@”需要一个有限的数值",
+        .zhHant = "「%@」需要一個有限的數值",
+        .de = "„%@“ braucht eine endliche Zahl",
+        .fr = "« %@ » demande un nombre fini",
+        .es = "«%@» necesita un número finito",
+        .ptBR = "“%@” precisa de um número finito",
+        .ru = "Для «%@» нужно конечное число",
+        .it = "“%@” richiede un numero finito",
+        .nl = "‘%@’ vraagt een eindig getal",
+        .pl = "„%@” wymaga liczby skończonej",
+        .tr = "“%@” için sonlu bir sayı gerekir",
+    },
     // %@: the dropped file's name.
     {
         .ja = "「%@」はこの作品自身、またはこの作品を含む作品です。"

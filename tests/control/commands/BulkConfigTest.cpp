@@ -2,9 +2,12 @@
 #include "FakeCommandHost.h"
 #include "control/commands/ReplyDecorations.h"
 #include "document/AnimKeyframe.h"
+#include "document/ValueRanges.h"
+#include "foundation/Localization.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace pictavo {
 namespace {
@@ -109,6 +112,31 @@ TEST_F(BulkConfigTest, ValuesTakeTheirClampsAndForms) {
         {Tool::object, {{"iconStrokeWidth", -1}}, iconWidth, 0},
         {Tool::rect, {{"x", 100}}, [](const Annotation &x) { return x.end.x(); }, 150},
         {Tool::rect, {{"x", 100}, {"w", 20}}, [](const Annotation &x) { return x.end.x(); }, 120},
+        // Sizes beyond what can be drawn are held to their ranges.
+        {Tool::text,
+         {{"outlineWidth", 1e9}},
+         [](const Annotation &x) { return x.outlineWidth; },
+         ValueRanges::outline.ceiling()},
+        {Tool::text,
+         {{"outline2Width", 10000}},
+         [](const Annotation &x) { return x.outline2Width; },
+         ValueRanges::outline.ceiling()},
+        {Tool::rect,
+         {{"lineWidth", 1e9}},
+         [](const Annotation &x) { return x.lineWidth; },
+         ValueRanges::stroke.ceiling()},
+        {Tool::text,
+         {{"fontSize", 1e9}},
+         [](const Annotation &x) { return x.fontSize; },
+         ValueRanges::fontSize.ceiling()},
+        {Tool::counter,
+         {{"counterScale", 5e5}},
+         [](const Annotation &x) { return x.counterScale; },
+         ValueRanges::counterSize.ceiling()},
+        {Tool::text,
+         {{"boxPadX", 1e8}},
+         [](const Annotation &x) { return x.textBoxPadX; },
+         ValueRanges::boxPad.ceiling()},
     };
     for (const Case &c : cases) {
         make(c.tool);
@@ -175,6 +203,40 @@ TEST_F(BulkConfigTest, IgnoredKeysSortedAndAttachedWithoutTheCommandsOwn) {
     const ConfigApplyResult bad = apply({{"filled", 1}});
     EXPECT_EQ(ReplyDecorations::attachAudit({{"ok", true}}, bad, {})["invalidKeys"],
               (json{{"filled", "expected a boolean"}}));
+}
+
+// A number that is not finite is refused with a reason in the user's language that names the
+// key; the annotation keeps its value.
+TEST_F(BulkConfigTest, NonFiniteNumbersAreRefusedNamingTheKey) {
+    struct Language {
+        explicit Language(AppLanguage l) : saved(L10n::shared().language()) {
+            L10n::shared().setLanguage(l);
+        }
+        ~Language() { L10n::shared().setLanguage(saved); }
+        AppLanguage saved;
+    };
+    // The wire's parser refuses 1e400; a request made in the program can still hold one.
+    const json opts = {{"outlineWidth", std::numeric_limits<double>::infinity()}};
+    ASSERT_TRUE(std::isinf(opts["outlineWidth"].get<double>()));
+    struct Case {
+        AppLanguage language;
+        const char *outlineReason;
+    } cases[] = {
+        {AppLanguage::en, "\u201CoutlineWidth\u201D needs a finite number"},
+        {AppLanguage::ja, "\u300CoutlineWidth\u300D\u306B\u306F\u6709\u9650\u306E\u6570\u5024"
+                          "\u3092\u6307\u5B9A\u3057\u3066\u304F\u3060\u3055\u3044"},
+    };
+    for (const Case &c : cases) {
+        const Language language(c.language);
+        make(Tool::text).outlineWidth = 3;
+        json config = opts;
+        config["textAlign"] = std::numeric_limits<double>::quiet_NaN();
+        const ConfigApplyResult r = apply(config);
+        EXPECT_EQ(r.invalid.at("outlineWidth"), c.outlineReason);
+        EXPECT_NE(r.invalid.at("textAlign").find("textAlign"), std::string::npos);
+        EXPECT_FALSE(r.applied.count("outlineWidth"));
+        EXPECT_EQ(a().outlineWidth, 3);
+    }
 }
 
 TEST_F(BulkConfigTest, BadIndexChangesNothing) {

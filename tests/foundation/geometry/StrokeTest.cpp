@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace pictavo;
@@ -127,6 +128,20 @@ TEST(StrokeTest, ArcAndFanResolution) {
     EXPECT_EQ(Stroke::arcBetween({0, 0}, {0.005, 0}, {0, 5}).size(), 2u);
     EXPECT_EQ(Stroke::capFan({0, 0}, 10, {0, 1}, {1, 0}).size(), 9u);
     EXPECT_TRUE(Stroke::capFan({0, 0}, 0.01, {0, 1}, {1, 0}).empty());
+}
+
+TEST(StrokeTest, ArcBetweenNonFiniteEndsGivesTheTwoEnds) {
+    // A join of a width beyond any double (or of no number at all) has no turn to step through:
+    // the arc is its two ends, never a step count made from NaN.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        Vec2 from, to;
+    } cases[] = {
+        {{inf, 0}, {0, 5}}, {{-inf, inf}, {0, 5}}, {{nan, 0}, {0, 5}}, {{5, 0}, {nan, nan}}};
+    for (const Case &c : cases) {
+        const Polygon arc = Stroke::arcBetween({1, 2}, c.from, c.to);
+        ASSERT_EQ(arc.size(), 2u) << c.from.x << "," << c.to.y;
+    }
 }
 
 TEST(StrokeTest, HugeHalfWidthsKeepCapsBounded) {

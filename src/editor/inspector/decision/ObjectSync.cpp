@@ -2,6 +2,7 @@
 
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "canvas/painters/MagnifierPainter.h"
+#include "document/ValueRanges.h"
 #include "document/paint/GradientSpecOps.h"
 #include "editor/inspector/decision/ContextualRows.h"
 #include "editor/inspector/decision/ShadowControls.h"
@@ -113,15 +114,26 @@ ControlPlan sliderMaxima(QSizeF canvas, double scale) {
     ControlPlan c;
     const double cs = scale <= 0.01 ? 0.01 : scale;
     const double s = std::min(canvas.width(), canvas.height()) / cs;
-    static const std::tuple<const char *, double, double> table[] = {
-        {"strokeLS", 0.15, 24},      {"widthStartLS", 0.15, 40},  {"widthEndLS", 0.15, 60},
-        {"outlineLS", 0.08, 20},     {"outline2LS", 0.08, 20},    {"waveLS", 0.08, 40},
-        {"pointRadiusLS", 0.08, 40}, {"boxPadLS", 0.08, 40},      {"fontSizeLS", 1, 1000},
-        {"boxRadiusLS", 0.1, 60},    {"shadowSpreadLS", 0.1, 60}, {"shadowDistanceLS", 0.5, 200},
-        {"shadowBlurLS", 0.25, 100}, {"patternScaleLS", 0.1, 80}, {"htDotLS", 0.1, 40}};
-    for (const auto &[name, factor, least] : table)
-        c.maxima.insert_or_assign(
-            name, ControlPlan::SliderMax{std::max(std::round(s * factor), least), true});
+    // The annotation's own lengths grow as their ranges say; the shadow's below by the same rule.
+    namespace R = ValueRanges;
+    static const std::pair<const char *, R::Range> table[] = {
+        {"strokeLS", R::stroke},
+        {"widthStartLS", R::widthStart},
+        {"widthEndLS", R::widthEnd},
+        {"outlineLS", R::outline},
+        {"outline2LS", R::outline},
+        {"waveLS", R::wave},
+        {"pointRadiusLS", R::pointRadius},
+        {"boxPadLS", R::boxPad},
+        {"fontSizeLS", R::fontSize},
+        {"boxRadiusLS", R::boxRadius},
+        {"shadowSpreadLS", R::Range{0, 60, 0.1}},
+        {"shadowDistanceLS", R::Range{0, 200, 0.5}},
+        {"shadowBlurLS", R::Range{0, 100, 0.25}},
+        {"patternScaleLS", R::patternScale},
+        {"htDotLS", R::halftoneDot}};
+    for (const auto &[name, range] : table)
+        c.maxima.insert_or_assign(name, ControlPlan::SliderMax{range.sliderMaximum(s), true});
     return c;
 }
 
