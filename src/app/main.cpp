@@ -139,6 +139,9 @@ int main(int argc, char **argv) {
             },
     });
     bus.setApplicationInterface(&application);
+    // The token file exists before the bus name does: `pictavo --action` reads it as soon as the
+    // instance it started owns the name.
+    pictavo::ControlAuth::shared().token();
     if (!bus.registerOn(QDBusConnection::sessionBus()))
         std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
                     "diagnostic log)\n");

@@ -59,8 +59,11 @@ double clamped(const Field &f, double v) {
     return f.range.clamp(v);
 }
 
+// Counts are held below their ceiling only: a count under the floor (a star of two points, a
+// polygon of one side) draws as the shape's own minimum, and the shape commands fill such
+// values in when the shape is chosen, so they are kept as the document holds them.
 std::int64_t clampedCount(std::int64_t n, const Range &r) {
-    return std::clamp<std::int64_t>(n, std::int64_t(r.floor), std::int64_t(r.ceiling()));
+    return std::clamp<std::int64_t>(n, 0, std::int64_t(r.ceiling()));
 }
 
 bool finite(double v) {

@@ -145,19 +145,20 @@ TEST_F(ShortcutsBusTest, GdbusCallsReachTheActions) {
         {"OpenLatestCapture",
          {},
          1,
-         "GDBus.Error:com.zantrel.Pictavo.Error: 保存先フォルダにキャプチャがありません",
+         "GDBus.Error:com.zantrel.Pictavo.Error: There are no captures in the save folder",
          std::nullopt},
         {"RunControlCommand",
          {"ping", "[1]"},
          1,
-         "GDBus.Error:com.zantrel.Pictavo.Error: 引数が JSON オブジェクトではありません: [1]",
+         "GDBus.Error:com.zantrel.Pictavo.Error: The arguments are not a JSON object: [1]",
          std::nullopt},
         {"CaptureArea",
          {},
          1,
-         "com.zantrel.Pictavo.Error: この版の Pictavo では画面キャプチャをまだ使えません",
+         "com.zantrel.Pictavo.Error: Screen capture is not available yet in this build of Pictavo",
          std::nullopt},
     };
+    // The errors speak the interface language (English here).
     for (const Case &c : cases) {
         requests.clear();
         const Outcome o = gdbusCall(bus.address(), c.method, c.args);
@@ -183,7 +184,7 @@ TEST_F(ShortcutsBusTest, CommandLineActionCallsTheRunningInstance) {
          "{\"echo\":{\"a\":2,\"cmd\":\"ping\"},\"ok\":true}\n",
          ""},
         {{"--action", "AddText", "--text", "hello", "--y", "7"}, 0, "5\n", ""},
-        {{"--action", "OpenLatestCapture"}, 1, "", "保存先フォルダにキャプチャがありません\n"},
+        {{"--action", "OpenLatestCapture"}, 1, "", "There are no captures in the save folder\n"},
         {{"--action", "Nope"}, 2, "", "pictavo --action: unknown action Nope\n"},
     };
     for (const Case &c : cases) {

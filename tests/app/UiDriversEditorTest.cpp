@@ -169,7 +169,9 @@ TEST_F(UiDriversEditor, ProbedRectanglesAreWhereTheGrabShowsTheViews) {
     EXPECT_GT(changed.width() * changed.height(), probed.width() * probed.height() / 4);
 
     EXPECT_EQ(send({{"cmd", "viewProbe"}, {"name", "window"}}),
-              (json{{"ok", false}, {"view", "window"}}));
+              (json{{"ok", false},
+                    {"view", "window"},
+                    {"error", "no view named window in the editor's window"}}));
     const json seg = send({{"cmd", "segProbe"}});
     EXPECT_EQ(seg["ok"], true);
     EXPECT_EQ(seg["tab"], 0);

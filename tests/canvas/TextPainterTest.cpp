@@ -398,10 +398,12 @@ TEST(TextDecorations, RingMaskBands) {
         const int v = at(c.x, 30);
         EXPECT_EQ(v > 128, c.ring) << c.name << " " << v;
     }
-    // Too many pixels: no mask, the stroked glyphs as the clip.
+    // Too many pixels at the asked density: the mask is cut at a lower one, within the budget
+    // (no stroked glyphs needed as the clip).
     const auto huge = TextDecorations::ringMask(G, 4, 0, 0, QRectF(0, 0, 1100, 60), 8);
-    EXPECT_TRUE(huge.mask.isNull());
-    EXPECT_TRUE(huge.fallback.contains(QPointF(30, 30)));
+    ASSERT_FALSE(huge.mask.isNull());
+    EXPECT_TRUE(huge.fallback.isEmpty());
+    EXPECT_LE(huge.mask.width(), 8192);
 }
 
 // The ring cut from the glyphs' distance field against the glyphs stroked at the same widths

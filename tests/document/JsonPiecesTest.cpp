@@ -71,8 +71,9 @@ TEST(JsonPieces, CutsFallBetweenTheListsObjects) {
             EXPECT_EQ(text[cuts[i]], ',');
             EXPECT_EQ(text[cuts[i] - 1], '}');
             EXPECT_EQ(text.compare(cuts[i] + 1, 7, R"({"tool")"), 0);
-            if (i)
+            if (i) {
                 EXPECT_LT(cuts[i - 1], cuts[i]);
+            }
         }
         // Each cut is between two whole annotations: the text before it holds whole elements.
         for (const std::size_t c : cuts)
@@ -183,8 +184,9 @@ TEST(JsonPieces, ReadingInPiecesGivesWhatReadingWholeGives) {
             SCOPED_TRACE(pieces);
             bool used = false;
             EXPECT_EQ(outcome(c.text, pieces, &used), whole);
-            if (c.inPieces)
+            if (c.inPieces) {
                 EXPECT_TRUE(used);
+            }
         }
     }
     // The first failing element is named by its place in the whole list.

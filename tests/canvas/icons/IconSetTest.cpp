@@ -262,8 +262,9 @@ TEST_F(EmojiSetDownload, OnlyTheAddressSettingStartsADownload) {
         const std::size_t before = gets();
         IconSet *set = Icons::emoji();
         EXPECT_EQ(gets(), c.getsAfter);
-        if (gets() == before)
+        if (gets() == before) {
             EXPECT_FALSE(set) << "no download, no emoji";
+        }
     }
     Defaults::standard().remove("emojiSetAddress");
 }

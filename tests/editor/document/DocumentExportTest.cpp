@@ -175,17 +175,21 @@ TEST_F(SaveMenuExport, SelectionExportsKeepTheCanvasSizeAndOnlyTheSelection) {
     }
 }
 
-TEST_F(SaveMenuExport, AnEditablePngThatCannotCarryItsDocumentIsNoExport) {
+TEST_F(SaveMenuExport, ANumberNoDocumentFileCanHoldNeverReachesTheEditablePng) {
     frame();
-    // A number that no document file can hold: the embed fails, and no plain PNG passes for an
-    // editable one.
+    // A number that no document file can hold is refused where annotations are made, so the
+    // editable PNG always carries the document it shows.
+    canvas->document().setAnnotations({test::arrowAt({10, 10}, {60, 40})});
     Annotation broken = test::arrowAt({10, 10}, {60, 40});
     broken.end = QPointF(std::numeric_limits<double>::infinity(), 40);
     canvas->document().setAnnotations({broken});
-    ASSERT_TRUE(canvas->exportRep()) << "the picture itself renders";
-    ASSERT_TRUE(DocumentExport::exportData(*canvas, SaveFormat::plainPNG));
-    EXPECT_FALSE(DocumentExport::exportEditablePNG(*canvas));
-    EXPECT_FALSE(DocumentExport::exportData(*canvas, SaveFormat::editablePNG));
+    ASSERT_EQ(canvas->document().annotations().size(), 1u);
+    EXPECT_TRUE(std::isfinite(canvas->document().annotations()[0].end.x()));
+    const auto bytes = DocumentExport::exportEditablePNG(*canvas);
+    ASSERT_TRUE(bytes);
+    const auto carried = PNGSidecar::extract(*bytes);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->annotations.size(), 1u);
 }
 
 } // namespace

@@ -226,7 +226,8 @@ TEST(FramingPresetMenu, OnlyTheDeleteItemIsDrawnRedAndHoveredItTakesTheHighlight
 }
 
 TEST(FramingPresetSheet, ProposesAFreeNameSavesUnderAFreeNameAndSelectsTheCard) {
-    PresetFixture f({"B", "マイプリセット"});
+    // The proposal is the name in the interface language; a preset of that name takes it.
+    PresetFixture f({"B", LE("マイプリセット")});
     QWidget &window = f.window;
     window.resize(800, 600);
     window.show();

@@ -8,7 +8,8 @@ with the project's decoder, to the same bytes.
     check.py CODEC_TOOL VENV_DIR
 
 The bindings come from the Python package index into VENV_DIR (created when missing). When no
-package can be installed (no network, no venv module) the check is skipped with exit code 77.
+package can be installed (no network, no venv module) the check says "SKIPPED: " and why, the
+test suite's mark of a skip, and exits 0.
 """
 import os
 import random
@@ -16,13 +17,12 @@ import socket
 import subprocess
 import sys
 
-SKIP = 77
 PACKAGES = ("lzfse", "pyliblzfse")
 
 
 def skip(why):
-    print("skipped: " + why)
-    sys.exit(SKIP)
+    print("SKIPPED: " + why)
+    sys.exit(0)
 
 
 def venv_python(venv):
