@@ -21,6 +21,18 @@ std::vector<xcb_window_t> windowIds(const std::string &value) {
     return ids;
 }
 
+// The EWMH client lists are the window manager's, and it leaves them on the root when it exits:
+// they are trusted only while a manager runs, which EWMH shows by a check window on the root
+// that names itself.
+bool windowManagerRuns(xcb_connection_t *c, xcb_window_t root) {
+    const xcb_atom_t check = x11::atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = windowIds(x11::property(c, root, check, XCB_ATOM_WINDOW));
+    if (onRoot.empty())
+        return false;
+    const auto onItself = windowIds(x11::property(c, onRoot.front(), check, XCB_ATOM_WINDOW));
+    return !onItself.empty() && onItself.front() == onRoot.front();
+}
+
 } // namespace
 
 std::optional<std::vector<Window>> onScreen(std::string *error) {
@@ -33,6 +45,8 @@ std::optional<std::vector<Window>> onScreen(std::string *error) {
     // Bottom to top.
     std::vector<xcb_window_t> stack;
     for (const char *name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        if (!windowManagerRuns(c, root))
+            break;
         stack = windowIds(x11::property(c, root, x11::atom(c, name), XCB_ATOM_WINDOW));
         if (!stack.empty())
             break;

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <cstring>
 
 using namespace pictavo;
 
@@ -151,6 +154,50 @@ TEST(CaptureEngineX11, CursorLandsAtTheHotSpot) {
     EXPECT_EQ(pointerTogether->position, QPoint(500, 500));
     EXPECT_EQ(pointerTogether->hotSpot, cursor->hotSpot);
     EXPECT_EQ(pointerTogether->image, cursor->image);
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+} // namespace
+
+// A window manager that exits leaves its client lists on the root: they no longer name the
+// windows on the screen, and a window opened since is still found.
+TEST(CaptureEngineX11, ListsOfAWindowManagerThatIsGoneAreNotTrusted) {
+    REQUIRE_X11();
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t stacking = internAtom(c, "_NET_CLIENT_LIST_STACKING");
+    const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t gone = 0x3fffff0; // no window of this server
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, stacking, XCB_ATOM_WINDOW, 32, 1, &gone);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, check, XCB_ATOM_WINDOW, 32, 1, &gone);
+    xcb_flush(c);
+    test::PatternWindow window(QRect(640, 120, 120, 90), test::testPattern({120, 90}, 5), false);
+    const CaptureWindow *found = nullptr;
+    ShareableContent content;
+    for (int waited = 0; !found && waited <= 5000; waited += 100) {
+        if (waited)
+            QTest::qWait(100);
+        CaptureEngine::setContentSourceForTesting({});
+        content = CaptureEngine::content();
+        for (const auto &w : content.windows)
+            if (w.windowID == window.id())
+                found = &w;
+    }
+    xcb_delete_property(c, root, stacking);
+    xcb_delete_property(c, root, check);
+    xcb_flush(c);
+    xcb_disconnect(c);
+    EXPECT_NE(found, nullptr);
 }
 
 // Without a compositor a covered window shows what covers it, and the result says so.
