@@ -57,7 +57,7 @@ bool filterExpressible(const ShadowSpec &s) {
 class Exporter {
 public:
     Exporter(CanvasDocument &document, const CanvasViewState &view, const PainterSet &painters)
-        : doc_(document), list_(document.annotations()),
+        : doc_(document), list_(document.annotations()), masks_(list_),
           renderer_(document, view, caches_, painters), layout_(document.layout()),
           content_(document.effectiveContentRect()), p_(document.image().pixelDensity()) {
         // The exporting rules, and the pictures below that auto-contrast text measures.
@@ -205,11 +205,9 @@ private:
             a.tool == Tool::pen)
             return;
         // The mask shape of another annotation shows only through that one's clip.
-        if (a.maskUID != 0 && std::any_of(list_.begin(), list_.end(), [&](const Annotation &o) {
-                return o.clipMaskUID == a.maskUID;
-            }))
+        if (masks_.clipsAny(a.maskUID))
             return;
-        const std::vector<QPainterPath> chain = ClipMaskChain::chainPaths(a, list_);
+        const std::vector<QPainterPath> chain = ClipMaskChain::chainPaths(a, masks_);
         if (std::any_of(chain.begin(), chain.end(),
                         [](const QPainterPath &p) { return p.isEmpty(); }))
             return;
@@ -346,6 +344,9 @@ private:
 
     CanvasDocument &doc_;
     const std::vector<Annotation> &list_;
+    // The masks looked up by identifier, built once: a scan of the list per annotation made
+    // documents of many clipped shapes take minutes.
+    ClipMaskChain::MaskIndex masks_;
     RenderCaches caches_; // an export never shares the widget's caches
     CanvasRenderer renderer_;
     BelowSource *below_ = nullptr;

@@ -238,3 +238,23 @@ TEST(SvgExport, PatchOutsideTheCanvasLeavesAnEmptyEntry) {
     ASSERT_EQ(body.size(), 4u);
     EXPECT_EQ(body[2], "");
 }
+
+// Masks are looked up by identifier once per export: every one of many clipped shapes is still
+// written inside its mask's clip, and the mask is not drawn on its own.
+TEST(SvgExport, ManyClippedShapesAreEachWrittenInTheirMask) {
+    CanvasDocument doc = svgDocument(200, 200);
+    constexpr int count = 2000;
+    std::vector<Annotation> list;
+    list.reserve(count + 1);
+    for (int i = 0; i < count; ++i) {
+        Annotation a = at(Tool::rect, double(i % 50) * 4, double(i / 50) * 4, 2, 2);
+        a.clipMaskUID = 7;
+        list.push_back(a);
+    }
+    Annotation mask = at(Tool::rect, 0, 0, 100, 100);
+    mask.maskUID = 7;
+    list.push_back(mask);
+    doc.setAnnotations(std::move(list));
+    const std::string svg = svgText(doc);
+    EXPECT_EQ(countOf(svg, "clip-path=\"url("), count);
+}
