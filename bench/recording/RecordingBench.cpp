@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -219,6 +220,69 @@ void BM_GifFfmpegPalette(benchmark::State &state) {
     state.counters["bytes"] = double(QFileInfo(gif).size());
 }
 
+// Seven seconds of a still terminal whose caret blinks twice a second, recorded at 30 fps: what
+// a GIF of a short terminal session mostly holds.
+std::filesystem::path stillTerminalMovie(const QTemporaryDir &dir) {
+    const std::filesystem::path path = dir.filePath("still-terminal.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.fps = 30;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    QImage screen(1280, 720, QImage::Format_RGB32);
+    screen.fill(QColor(30, 30, 36));
+    {
+        QPainter p(&screen);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(15);
+        p.setFont(font);
+        for (int line = 0; line < 38; ++line) {
+            p.setPen(line % 5 == 0 ? QColor(120, 200, 120) : QColor(220, 220, 220));
+            p.drawText(10, 20 + line * 18,
+                       QStringLiteral("drwxr-xr-x  2 user user  4096 Dec 15 21:%1 folder-%2  "
+                                      "-rw-r--r--  1 user user %3 notes.txt")
+                           .arg(10 + line)
+                           .arg(line)
+                           .arg(1000 + line * 37));
+        }
+    }
+    for (int i = 0; i < 210; ++i) {
+        QImage frame = screen;
+        if ((i / 15) % 2 == 0)
+            QPainter(&frame).fillRect(10, 20 + 38 * 18 - 14, 9, 17, QColor(220, 220, 220));
+        writer->writeFrame(frame, i, &error);
+    }
+    writer->finish(&error);
+    return path;
+}
+
+void BM_GifStillTerminalOurs(benchmark::State &state) {
+    QTemporaryDir dir;
+    const auto movie = stillTerminalMovie(dir);
+    const std::filesystem::path gif = dir.filePath("ours.gif").toStdString();
+    for (auto _ : state)
+        GIFExporter::convert(movie, gif, 30, 1280);
+    state.counters["bytes"] = double(std::filesystem::file_size(gif));
+}
+
+// The same frames as ffmpeg writes them, then gifsicle's strongest optimisation of that file.
+void BM_GifStillTerminalGifsicleO3(benchmark::State &state) {
+    QTemporaryDir dir;
+    const auto movie = stillTerminalMovie(dir);
+    const QString plain = dir.filePath("plain.gif"), optimised = dir.filePath("optimised.gif");
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-i", QString::fromStdString(movie.string()),
+                                "-vf", "fps=30", "-loop", "0", plain});
+        ffmpeg.waitForFinished(600000);
+        QProcess gifsicle;
+        gifsicle.start("gifsicle", {"-O3", plain, "-o", optimised});
+        gifsicle.waitForFinished(600000);
+    }
+    state.counters["bytes"] = double(QFileInfo(optimised).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_RecordOurs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -226,6 +290,11 @@ BENCHMARK(BM_RecordPainterAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 BENCHMARK(BM_RecordFfmpegX11grab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_GifOurs)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifFfmpegPalette)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifStillTerminalOurs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifStillTerminalGifsicleO3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
