@@ -106,8 +106,12 @@ def main(export_folder):
     check(ask({"cmd": "ping", "token": token}) == {"ok": True}, "ping with the token")
     opened = ask({"cmd": "openTest", "token": token})
     check(opened.get("ok") is True, f"an editor opens with the token: {opened}")
-    time.sleep(1)
-    exported = ask({"cmd": "export", "path": "hostile-check.png", "token": token})
+    # The editor may take a while to open on a loaded machine: ask until it answers.
+    for _ in range(60):
+        exported = ask({"cmd": "export", "path": "hostile-check.png", "token": token})
+        if exported.get("ok") is True:
+            break
+        time.sleep(0.25)
     check(exported.get("ok") is True and
           os.path.exists(os.path.join(export_folder, "hostile-check.png")),
           f"a relative export path lands in the export folder: {exported}")

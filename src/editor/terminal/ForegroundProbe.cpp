@@ -12,11 +12,17 @@ namespace pictavo::ForegroundProbe {
 
 namespace {
 
+// A process may end between the open and the read: the read then fails with "No such
+// process", which the stream reports by throwing. An ended process has nothing to say.
 std::string foregroundReadProcFile(int pid, const char *name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
     if (!in)
         return {};
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 std::string foregroundLower(std::string s) {
