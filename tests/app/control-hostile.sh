@@ -22,10 +22,10 @@ trap cleanup EXIT
 for _ in $(seq 50); do [ -s "$bus_out" ] && break; sleep 0.1; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$bus_out")"
 
-platform=offscreen
-[ -n "${DISPLAY:-}" ] && platform=xcb
+# Offscreen even where a display is set: the suite's shared X server belongs to the tests that
+# hold its lock, and an editor window opened here would take their keyboard focus.
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
-    -u PICTAVO_CONTROL_AUTH HOME="$home" PICTAVO_CONTROL_PORT=0 QT_QPA_PLATFORM="$platform" \
+    -u PICTAVO_CONTROL_AUTH HOME="$home" PICTAVO_CONTROL_PORT=0 QT_QPA_PLATFORM=offscreen \
     "$program" >"$home/out" 2>&1 &
 runner=$!
 port=""
