@@ -9,7 +9,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pictavo {
@@ -42,6 +44,12 @@ struct MovieReader::Impl {
     double decodedTime = -1; // of `frame`, when `haveFrame`
     bool haveFrame = false;
     std::vector<uint8_t> scaled;
+    // When reads give up (AVERROR_EXIT); max() when there is no time limit.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+
+    static int pastDeadline(void *opaque) {
+        return std::chrono::steady_clock::now() > static_cast<const Impl *>(opaque)->deadline;
+    }
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -77,6 +85,8 @@ struct MovieReader::Impl {
             if (r != AVERROR(EAGAIN))
                 return movieReaderFail(error, "cannot decode: " + movieReaderAvError(r));
             r = av_read_frame(format, packet);
+            if (r == AVERROR_EXIT || pastDeadline(this))
+                return movieReaderFail(error, "reading the movie took too long");
             if (r < 0) {
                 avcodec_send_packet(codec, nullptr); // drain what the decoder holds
                 continue;
@@ -107,16 +117,39 @@ MovieReader::MovieReader() : d(std::make_unique<Impl>()) {}
 MovieReader::~MovieReader() = default;
 
 std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path,
-                                               std::string *error) {
-    std::unique_ptr<MovieReader> m(new MovieReader);
-    Impl &i = *m->d;
-    int r = avformat_open_input(&i.format, path.c_str(), nullptr, nullptr);
-    if (r < 0) {
-        movieReaderFail(error, "cannot open the movie: " + movieReaderAvError(r));
+                                               std::string *error, const Limits &limits) {
+    // A pipe would block the opening thread until a writer comes; a device may never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        movieReaderFail(error, "cannot open the movie: " + movieReaderAvError(AVERROR(errno)));
         return nullptr;
     }
-    if ((r = avformat_find_stream_info(i.format, nullptr)) < 0) {
-        movieReaderFail(error, "cannot read the movie: " + movieReaderAvError(r));
+    if (!S_ISREG(st.st_mode)) {
+        movieReaderFail(error, "cannot open the movie: it is not a regular file");
+        return nullptr;
+    }
+    std::unique_ptr<MovieReader> m(new MovieReader);
+    Impl &i = *m->d;
+    if (limits.seconds > 0)
+        i.deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(limits.seconds));
+    i.format = avformat_alloc_context();
+    if (!i.format) {
+        movieReaderFail(error, "no memory for the movie");
+        return nullptr;
+    }
+    i.format->interrupt_callback = {&Impl::pastDeadline, &i};
+    int r = avformat_open_input(&i.format, path.c_str(), nullptr, nullptr);
+    if (r < 0) {
+        movieReaderFail(error, r == AVERROR_EXIT ? std::string("reading the movie took too long")
+                                                 : "cannot open the movie: " + movieReaderAvError(r));
+        return nullptr;
+    }
+    if ((r = avformat_find_stream_info(i.format, nullptr)) < 0 || Impl::pastDeadline(&i)) {
+        movieReaderFail(error, r >= 0 || r == AVERROR_EXIT
+                                   ? std::string("reading the movie took too long")
+                                   : "cannot read the movie: " + movieReaderAvError(r));
         return nullptr;
     }
     const AVCodec *decoder = nullptr;
@@ -134,12 +167,26 @@ std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path
         return nullptr;
     }
     avcodec_parameters_to_context(i.codec, i.format->streams[i.stream]->codecpar);
+    if (limits.maxPixels > 0) {
+        if (std::int64_t(i.codec->width) * i.codec->height > limits.maxPixels) {
+            movieReaderFail(error, "the movie's pictures are larger than can be read here");
+            return nullptr;
+        }
+        // The stream's header may understate what its pictures declare: the decoder refuses
+        // any picture past the limit before allocating it.
+        i.codec->max_pixels = limits.maxPixels;
+    }
     if ((r = avcodec_open2(i.codec, decoder, nullptr)) < 0 || i.codec->width <= 0 ||
         i.codec->height <= 0) {
         movieReaderFail(error, "cannot open the decoder: " + movieReaderAvError(r));
         return nullptr;
     }
     return m;
+}
+
+std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path,
+                                               std::string *error) {
+    return open(path, error, Limits{});
 }
 
 double MovieReader::duration() const {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,7 +15,18 @@ namespace pictavo {
 // One thread at a time.
 class MovieReader {
 public:
-    // Null with `error` set when the file cannot be opened or holds no video stream.
+    // Bounds for files nobody vouches for (a library thumbnail of whatever lies in the folder).
+    struct Limits {
+        // Time for opening and for every read after it, from the call to `open`; 0: none.
+        double seconds = 0;
+        // Largest picture (width × height) the decoder takes; 0: FFmpeg's own limit.
+        std::int64_t maxPixels = 0;
+    };
+
+    // Null with `error` set when the file cannot be opened, is not a regular file (a pipe or a
+    // device would block or never end) or holds no video stream within `limits`.
+    static std::unique_ptr<MovieReader> open(const std::filesystem::path &path, std::string *error,
+                                             const Limits &limits);
     static std::unique_ptr<MovieReader> open(const std::filesystem::path &path, std::string *error);
     ~MovieReader();
 

@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -193,6 +197,51 @@ TEST(MovieReader, ATruncatedMovieOrNoMovieIsRefusedWithAReason) {
     }
     std::ofstream(dir.filePath("text.mov").toStdString()) << "not a movie";
     EXPECT_FALSE(MovieReader::open(dir.filePath("text.mov").toStdString(), &error));
+}
+
+// Files nobody vouches for: a pipe named like a movie blocked the reading thread until some
+// writer came; the picture and time bounds refuse before the decoder spends either.
+TEST(MovieReader, PipesOversizedPicturesAndSpentTimeAreRefusedAtOnce) {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe.mov").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] {
+        std::string error;
+        const bool opened = MovieReader::open(fifo, &error) != nullptr;
+        return std::make_pair(opened, error);
+    });
+    if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the blocked open go before failing, so the test ends.
+        const int w = ::open(fifo.c_str(), O_WRONLY);
+        ::close(w);
+        FAIL() << "opening a pipe blocked";
+    }
+    const auto [opened, why] = opening.get();
+    EXPECT_FALSE(opened);
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+
+    const auto path = writeColourMovie(QDir(dir.path()), {64, 48}, 30, 30);
+    struct Case {
+        MovieReader::Limits limits;
+        const char *refusal; // nullptr: opens and reads
+    };
+    const Case cases[] = {
+        {{0, 64 * 48}, nullptr},
+        {{0, 64 * 48 - 1}, "larger than can be read"},
+        {{30, 0}, nullptr},
+        {{1e-9, 0}, "took too long"},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        auto movie = MovieReader::open(path, &error, c.limits);
+        if (!c.refusal) {
+            ASSERT_TRUE(movie) << error;
+            EXPECT_TRUE(movie->frameAt(0.5, 0, &error)) << error;
+        } else {
+            EXPECT_FALSE(movie);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
 }
 
 // A movie of a few frames whose sample table was damaged (found by fuzzing the library

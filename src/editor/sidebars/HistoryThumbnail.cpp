@@ -78,7 +78,8 @@ std::optional<HistoryThumbnail> videoHistoryThumbnail(const fs::path &file, int 
     std::optional<QImage> image = posterImage(file, maxPixel);
     if (!image) {
         std::string error;
-        if (auto movie = MovieReader::open(file, &error))
+        // Whatever lies in the library folder gets a few seconds and at most an 8K picture.
+        if (auto movie = MovieReader::open(file, &error, {3.0, std::int64_t(8192) * 8192}))
             image = movie->frameAt(0.2, maxPixel, &error);
     }
     if (!image || image->isNull())
