@@ -5,6 +5,7 @@
 #include "editor/terminal/TerminalPane.h"
 
 #include "EventuallyTrue.h"
+#include "MainThreadLateness.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/LocalProcess.h"
@@ -47,10 +48,8 @@ bool paneXRun(const QString &program, const QStringList &args, const QByteArray 
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
-TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs the X server";
-    QTemporaryDir dir;
+// A pane hook set with bash in `dir` and no notifications.
+TerminalPane::Hooks paneXHooks(const QTemporaryDir &dir) {
     TerminalPane::Hooks hooks = TerminalPane::Hooks::defaults();
     const std::filesystem::path workspace = dir.path().toStdString();
     hooks.prepareWorkspace = [workspace] { return std::optional(workspace); };
@@ -59,7 +58,20 @@ TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
         return std::string_view(name) == "SHELL" ? "/bin/bash" : real(name);
     };
     hooks.notificationsEnabled = [] { return false; };
-    TerminalPane pane(nullptr, hooks);
+    return hooks;
+}
+
+QString paneXGallery() {
+    return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+               ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+               : QDir::tempPath();
+}
+
+TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X server";
+    QTemporaryDir dir;
+    TerminalPane pane(nullptr, paneXHooks(dir));
     pane.setWindowTitle("pictavo-terminal-pane-x");
     pane.resize(720, 420);
     pane.setContext(QStringLiteral("a.png"), false, true);
@@ -97,10 +109,48 @@ TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
         << paneXScreen(pane);
     ASSERT_TRUE(paneXRun("xdotool", {"key", "ctrl+c"}));
 
-    const QString gallery = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                                : QDir::tempPath();
-    EXPECT_TRUE(pane.grab().save(gallery + "/terminal-pane-shell.png"));
+    EXPECT_TRUE(pane.grab().save(paneXGallery() + "/terminal-pane-shell.png"));
+    pane.shutdown();
+}
+
+// A program in the pane that prints twenty Sixel pictures of 10,000 × 9,996 pixels: the window
+// keeps repainting and answering (its main thread never kept 100 ms from a 5 ms timer, time spent
+// waiting for a processor on a busy machine aside), and the text after the pictures shows.
+TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X server";
+    QTemporaryDir dir;
+    std::string picture = "\x1bPq#0;2;100;0;0#1;2;0;0;100";
+    for (int y = 0; y + 6 <= 10000; y += 6)
+        picture += "#0!5000~#1!5000~-";
+    picture += "\x1b\\";
+    QFile stream(dir.filePath("pictures.six"));
+    ASSERT_TRUE(stream.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20; ++i)
+        stream.write(picture.data(), qint64(picture.size()));
+    stream.write("\nafter-the-pictures\n");
+    stream.close();
+
+    TerminalPane pane(nullptr, paneXHooks(dir));
+    pane.setWindowTitle("pictavo-terminal-pane-pictures");
+    pane.resize(720, 420);
+    pane.setContext(QStringLiteral("a.png"), false, true);
+    pane.show();
+    ASSERT_EVENTUALLY(pane.terminalView()->binding().process().running(), 5000);
+    test::eventuallyTrue([] { return false; }, 700); // the prompt
+
+    test::MainThreadLateness answering;
+    answering.start();
+    const std::string command = "cat pictures.six\r";
+    pane.terminalView()->binding().sendInput(
+        std::span(reinterpret_cast<const std::uint8_t *>(command.data()), command.size()));
+    const bool shown = test::eventuallyTrue(
+        [&] { return paneXScreen(pane).find("\nafter-the-pictures") != std::string::npos; },
+        120000);
+    answering.stop();
+    EXPECT_TRUE(shown) << paneXScreen(pane);
+    EXPECT_LT(answering.worstMs(), 100) << "the window was kept from answering this long (ms)";
+    EXPECT_TRUE(pane.grab().save(paneXGallery() + "/terminal-pane-pictures.png"));
     pane.shutdown();
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/view/ImagePlacer.h"
 
 #include "EventuallyTrue.h"
+#include "MainThreadLateness.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -221,15 +222,6 @@ TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
     }
 }
 
-// How long this thread has waited, runnable, for a processor: the part of its lateness a busy
-// machine causes, not the program.
-std::chrono::nanoseconds runQueueDelay() {
-    std::ifstream in("/proc/thread-self/schedstat");
-    long long running = 0, waiting = 0;
-    in >> running >> waiting;
-    return std::chrono::nanoseconds(waiting);
-}
-
 // Twenty Sixel pictures of 10,000 × 9,996 pixels, then text: the pictures are decoded at no
 // more than the view's width, off the main thread, so the main thread, repainting every few
 // milliseconds (a snapshot under the host lock, as a frame takes), is never kept waiting 100 ms
@@ -247,24 +239,13 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     std::atomic<bool> done{false};
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    constexpr auto period = std::chrono::milliseconds(5);
-    Clock::duration worst{};
-    auto last = Clock::now();
-    auto lastDelay = runQueueDelay();
-    QTimer repaint;
-    repaint.setInterval(period);
     Clock::duration lockWait{};
-    QObject::connect(&repaint, &QTimer::timeout, [&] {
+    pictavo::test::MainThreadLateness repaint(std::chrono::milliseconds(5), [&] {
         const auto asked = Clock::now();
         locked([&] {
             lockWait = std::max(lockWait, Clock::now() - asked);
             binding->host().takeRenderSnapshotLocked(terminal(), true, nullptr, 1);
         });
-        const auto now = Clock::now();
-        const auto delay = runQueueDelay();
-        worst = std::max(worst, now - last - period - (delay - lastDelay));
-        last = now;
-        lastDelay = delay;
     });
     repaint.start();
     binding->host().submitBytes(std::vector<std::uint8_t>(stream.begin(), stream.end()),
@@ -275,8 +256,7 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     ASSERT_TRUE(done.load()) << "still parsing after a minute";
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count(), 100)
         << "a repaint waited this long for the host lock (ms)";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(worst).count(), 100)
-        << "the main thread was kept waiting this long (ms)";
+    EXPECT_LT(repaint.worstMs(), 100) << "the main thread was kept waiting this long (ms)";
     const std::string screen = locked([&] {
         Terminal &t = terminal();
         return t.translateBufferLineToString(
