@@ -179,11 +179,13 @@ TEST(PointerCreation, CounterAppearsAtThePressAndNumbersItself) {
     EXPECT_EQ(cv.doc.annotations()[1].number, 2);
 }
 
-TEST(PointerCreation, TextDragOpensTheEditorWithTheDraggedHeightAsFontSize) {
+// A drag sizes the text by its height; a click (a press moved no more than 3 points) opens the
+// editor at the press with the new text's own size, as users of every drawing program expect.
+TEST(PointerCreation, TextDragOrClickOpensTheEditorAtThePress) {
     struct Case {
         QPointF to;
         double fontSize;
-    } cases[] = {{{90, 80}, 30}, {{90, 55}, 8}};
+    } cases[] = {{{90, 80}, 30}, {{90, 55}, 8}, {{50, 50}, 24}, {{52, 53}, 24}};
     for (const Case &c : cases) {
         PointerCanvas cv;
         cv.pointer.tool = Tool::text;

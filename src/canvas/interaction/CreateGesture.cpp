@@ -132,6 +132,9 @@ void CreateGesture::release(const PointerEvent &e) {
         return;
     }
     if (a.tool != Tool::object && !(std::abs(d.x()) > 3 || std::abs(d.y()) > 3)) {
+        // A click with the text tool places a text there, in the size a new text takes.
+        if (a.tool == Tool::text)
+            TextGesture(p_).askForEntryAt(s);
         p_.redraw();
         return;
     }

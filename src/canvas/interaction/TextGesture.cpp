@@ -36,6 +36,14 @@ void TextGesture::askForEntry(const QRectF &box) {
     p_.beginTextEntry({box.topLeft(), spec.fontSize, std::move(spec)});
 }
 
+void TextGesture::askForEntryAt(QPointF point) {
+    if (!p_.beginTextEntry)
+        return;
+    Annotation spec = defaultSpec(p_);
+    const double size = spec.fontSize;
+    p_.beginTextEntry({point, size, std::move(spec)});
+}
+
 void TextGesture::openCalloutEntry(std::size_t index) {
     if (p_.beginCalloutTextEntry)
         p_.beginCalloutTextEntry(index);

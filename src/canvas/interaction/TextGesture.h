@@ -21,6 +21,8 @@ public:
     bool openOnDoubleClick(const HitTester &hits, QPointF p, bool skipVideoClips);
     // The text tool's drag over `box` is released.
     void askForEntry(const QRectF &box);
+    // The text tool's click at `point`: the new text's own size.
+    void askForEntryAt(QPointF point);
     // A callout was just added at `index`.
     void openCalloutEntry(std::size_t index);
     // The text a new text box starts from (PointerController::defaultTextSpec).
