@@ -111,6 +111,9 @@ bool quantize(const QImage &rgbx, const QRect &rect, Take take, Palette &p,
         return paletteFail(error, "no memory for a palette");
     liq_set_speed(attr.get(), 8);
     liq_set_max_colors(attr.get(), 255);
+    // Stop adding colours once the picture is drawn well enough: the entries a screen's
+    // anti-aliasing would take otherwise change little that shows and cost much in the LZW code.
+    liq_set_quality(attr.get(), 0, 75);
     std::unique_ptr<liq_image, LiqDeleter> image(
         liq_image_create_rgba(attr.get(), rgba.data(), int(w), int(h), 0));
     liq_result *raw = nullptr;

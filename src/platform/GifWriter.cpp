@@ -21,10 +21,10 @@ bool gifWriterFail(std::string *error, const std::string &text) {
 }
 
 // A pixel counts as unchanged while each channel stays this close to the value it had when it
-// was last written. Decoded movies wobble by a level or two between frames (most at key frames);
+// was last written. Decoded movies wobble by a few levels between frames (most at key frames);
 // writing those wobbles would cost whole frames of noise for nothing a viewer can see, and
 // comparing with the last written value (not the last frame) keeps slow drifts from piling up.
-constexpr int kUnchangedTolerance = 2;
+constexpr int kUnchangedTolerance = 4;
 
 bool nearlyEqual(std::uint32_t a, std::uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8) {

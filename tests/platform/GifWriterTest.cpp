@@ -192,7 +192,7 @@ TEST(GifWriterFrames, EachFrameDecodesToThePictureThatWasWritten) {
              return f;
          },
          // Levels within the unchanged tolerance are not written, but never drift further.
-         2, 9},
+         4, 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

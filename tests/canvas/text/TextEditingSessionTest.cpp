@@ -19,7 +19,7 @@ Annotation calloutAt(QPointF at, const QString &text) {
 
 using Editing = test::TextCanvas;
 
-TEST(TextEditingSession, TextToolDragOpensAndCommitsAtTheDraggedHeight) {
+TEST(TextEditingSession, TextToolDragOpensAtTheDraggedHeightAndAClickAtTheNewTextsSize) {
     struct Case {
         const char *name;
         QPointF to;
@@ -29,7 +29,9 @@ TEST(TextEditingSession, TextToolDragOpensAndCommitsAtTheDraggedHeight) {
         double committedSize;
     };
     const Case cases[] = {
-        {"three points each way open nothing", {13, 13}, 1, false, 0, 0},
+        {"a move of three points each way is a click: the new text's own size", {13, 13}, 1,
+         true, 24, 24},
+        {"a click at half scale", {10, 10}, 0.5, true, 12, 24},
         {"a flat box commits at the floor of 8", {60, 12}, 1, true, 8, 8},
         {"a 30-point box", {110, 40}, 1, true, 30, 30},
         {"half scale opens at half and commits as drawn", {110, 40}, 0.5, true, 15, 30},

@@ -152,15 +152,17 @@ TEST(TerminalPane, AnExitedShellIsFollowedByANewOneAfterASecond) {
     const int first = paneShellPid(pane);
     // A long-lived shell: the next restart waits the plain second.
     std::this_thread::sleep_for(std::chrono::milliseconds(5100));
-    pane.terminalView()->insertText(QStringLiteral("exit\r"));
-    ASSERT_EVENTUALLY(pane.isRestarting(), 5000);
+    // Timed from before the exit: the restart's second starts after it, however late this
+    // thread sees it (a coarse timer may fire up to 5 % early).
     QElapsedTimer since;
     since.start();
+    pane.terminalView()->insertText(QStringLiteral("exit\r"));
+    ASSERT_EVENTUALLY(pane.isRestarting(), 5000);
     pane.processTerminated(); // a second report in the same second changes nothing
     EXPECT_EQ(pane.pendingRestartDelay(), 1.0);
     ASSERT_EVENTUALLY(paneShellPid(pane) > 0 && paneShellPid(pane) != first, 3000);
     EXPECT_GE(since.elapsed(), 950);
-    EXPECT_LE(since.elapsed(), 1500);
+    EXPECT_LE(since.elapsed(), 2500);
     EXPECT_EQ(pane.sessionID(), id);
     const std::string notice =
         "[" + LE(QStringLiteral("シェルが終了しました — 再起動します")).toStdString() + "]";
