@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace pictavo::test {
 
@@ -40,6 +41,17 @@ public:
 
     long long worstMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(worst_).count();
+    }
+
+    // Whether more threads wanted a processor over the last minute than one and a half times the
+    // machine has: there, a lock holder waits for a processor while holding its lock, and
+    // lateness says more about the machine than about the program.
+    static bool machineOversubscribed() {
+        std::ifstream in("/proc/loadavg");
+        double oneMinute = 0;
+        in >> oneMinute;
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        return oneMinute > 1.5 * cpus;
     }
 
     // How long this thread has waited, runnable, for a processor so far.

@@ -149,9 +149,11 @@ TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
         120000);
     answering.stop();
     EXPECT_TRUE(shown) << paneXScreen(pane);
-    EXPECT_LT(answering.worstMs(), 100) << "the window was kept from answering this long (ms)";
     EXPECT_TRUE(pane.grab().save(paneXGallery() + "/terminal-pane-pictures.png"));
     pane.shutdown();
+    if (answering.worstMs() >= 100 && test::MainThreadLateness::machineOversubscribed())
+        GTEST_SKIP() << "the machine is too busy to time: " << answering.worstMs() << " ms";
+    EXPECT_LT(answering.worstMs(), 100) << "the window was kept from answering this long (ms)";
 }
 
 } // namespace

@@ -254,9 +254,6 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     repaint.stop();
     ASSERT_TRUE(done.load()) << "still parsing after a minute";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count(), 100)
-        << "a repaint waited this long for the host lock (ms)";
-    EXPECT_LT(repaint.worstMs(), 100) << "the main thread was kept waiting this long (ms)";
     const std::string screen = locked([&] {
         Terminal &t = terminal();
         return t.translateBufferLineToString(
@@ -268,6 +265,13 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(placed.back().second->pixelWidth(), 640);
     EXPECT_EQ(placed.back().second->image().pixelColor(10, 8), QColor(Qt::red));
+    const auto lockWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count();
+    if ((lockWaitMs >= 100 || repaint.worstMs() >= 100) &&
+        pictavo::test::MainThreadLateness::machineOversubscribed())
+        GTEST_SKIP() << "the machine is too busy to time: lock " << lockWaitMs << " ms, thread "
+                     << repaint.worstMs() << " ms";
+    EXPECT_LT(lockWaitMs, 100) << "a repaint waited this long for the host lock (ms)";
+    EXPECT_LT(repaint.worstMs(), 100) << "the main thread was kept waiting this long (ms)";
 }
 
 // An encoded picture far wider than the view is decoded straight to the view's width (never at
