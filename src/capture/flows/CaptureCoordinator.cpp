@@ -147,14 +147,19 @@ void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
 void CaptureCoordinator::captureFullscreen() {
     if (session_ || CaptureFlowHooks::recording())
         return;
+    // The program is not in its own picture: its windows go for the settle time (the desktop
+    // repaints what they covered) and come back once the screen is read.
+    ownWindows_.hide({});
     coordinatorLater(fullscreenSettleMs, [this] {
         QElapsedTimer clock;
         clock.start();
         try {
             CapturedImage capture = engine_.captureDisplayUnderMouse();
+            ownWindows_.restore();
             recordCapture("screen", true, std::nullopt, clock.elapsed());
             handle(capture);
         } catch (const std::exception &e) {
+            ownWindows_.restore();
             DebugLog::log(std::string("capture: full-screen capture failed — ") + e.what());
             CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
             recordCapture("screen", false, "capture_failed", std::nullopt);
@@ -202,14 +207,23 @@ std::optional<CursorOverlay> CaptureCoordinator::cursorNow() {
 
 void CaptureCoordinator::snapWindow(const CaptureWindow &window,
                                     const std::optional<CursorOverlay> &cursor, Landed landed) {
+    // The program's other windows (a card over the chosen window) go for the grab; the chosen
+    // window stays when it is one of the program's own.
+    std::vector<QWidget *> chosen;
+    for (QWidget *w : OwnWindows::visible())
+        if (w->internalWinId() && std::uint32_t(w->internalWinId()) == window.windowID)
+            chosen.push_back(w);
+    ownWindows_.hide(chosen);
     coordinatorLater(settleMs, [this, window, cursor, landed] {
         QElapsedTimer clock;
         clock.start();
         try {
             CapturedImage capture = engine_.captureWindow(window, cursor);
+            ownWindows_.restore();
             recordCapture("window", true, std::nullopt, clock.elapsed());
             handle(capture, landed);
         } catch (const std::exception &e) {
+            ownWindows_.restore();
             DebugLog::log(std::string("capture: window capture failed — ") + e.what());
             CaptureFlowHooks::showToast(LE(QStringLiteral("ウィンドウのキャプチャに失敗しました")),
                                         2.0);

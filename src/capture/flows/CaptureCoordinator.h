@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureEngine.h"
+#include "capture/flows/OwnWindows.h"
 #include "capture/flows/SelectionSession.h"
 
 #include <QRectF>
@@ -133,6 +134,8 @@ private:
     SelectionSession *session_ = nullptr;
     std::optional<QRectF> lastAreaRect_;
     Engine engine_;
+    // The program's own windows, hidden from a full-screen or window capture until it is taken.
+    OwnWindows::HiddenWhileCapturing ownWindows_;
 };
 
 } // namespace pictavo

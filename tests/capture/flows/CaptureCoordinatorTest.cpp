@@ -239,6 +239,44 @@ TEST_F(CoordinatorFlows, FullScreenIsRecordedAsScreenAndItsFailureToasts) {
     EXPECT_EQ(toasts.back(), QString::fromUtf8("キャプチャに失敗しました"));
 }
 
+// The program's own windows (a card, an editor) are not in a full-screen or window capture:
+// they are hidden while the screen is read and shown again after; a window capture of one of
+// them keeps that one.
+TEST_F(CoordinatorFlows, OwnWindowsAreHiddenWhileTheScreenIsReadAndComeBack) {
+    QWidget card, editor;
+    card.setWindowTitle("card");
+    editor.setWindowTitle("editor");
+    card.show();
+    editor.show();
+    std::vector<std::pair<bool, bool>> seen; // card, editor visible at the grab
+    CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
+    engine.captureDisplayUnderMouse = [&]() -> CapturedImage {
+        seen.push_back({card.isVisible(), editor.isVisible()});
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return CapturedImage(image, QSizeF(40, 30));
+    };
+    engine.captureWindow = [&](const CaptureWindow &, const std::optional<CursorOverlay> &) {
+        seen.push_back({card.isVisible(), editor.isVisible()});
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return CapturedImage(image, QSizeF(40, 30));
+    };
+    coordinator().setEngine(engine);
+
+    coordinator().captureFullscreen();
+    FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+    coordinator().captureWindowNow(CaptureWindow{std::uint32_t(editor.winId()), {}, {}, {}, 0,
+                                                 false},
+                                   {});
+    FLOWS_WAIT((cards.size()) == (size_t(2)), 5000);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(false, false)) << "a full-screen capture";
+    EXPECT_EQ(seen[1], std::make_pair(false, true)) << "a window capture of the editor";
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_TRUE(editor.isVisible());
+}
+
 TEST_F(CoordinatorFlows, TimerCountsDownASecondApartThenCaptures) {
     struct Case {
         int seconds;
