@@ -1,5 +1,6 @@
 #include "panels/QuickAccessOverlay.h"
 
+#include "document/library/CaptureFiles.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -19,11 +20,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -278,7 +281,19 @@ void QuickAccessOverlay::perform(Action action) {
     switch (action) {
     case Action::annotate:
     case Action::open:
-        // Animated GIFs and movies open as stills until the editor has its video mode.
+        // A recording's card shows the movie's first picture: the movie itself opens in the
+        // desktop's player until the editor plays movies (an editor would save the picture).
+        if (image_.sourceURL && CaptureFiles::isVideoExtension(CaptureFiles::lowerExtension(
+                                    image_.sourceURL->filename().string()))) {
+            if (hooks.openWithDesktop)
+                hooks.openWithDesktop(*image_.sourceURL);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(
+                    QString::fromStdString(image_.sourceURL->string())));
+            dismiss(true, true);
+            break;
+        }
+        // Animated GIFs open as stills until the editor has its video mode.
         if (hooks.presentCapture)
             hooks.presentCapture(upToDate());
         else

@@ -121,7 +121,7 @@ TEST_F(StatusItemTest, RecordingDisablesCapturesShowsStopAndTheElapsedTime) {
         EXPECT_FALSE(item->action(c)->isEnabled()) << int(c);
     EXPECT_TRUE(item->action(Command::toggleRecord)->isEnabled());
     EXPECT_TRUE(item->action(Command::newBlankCanvas)->isEnabled());
-    EXPECT_EQ(item->action(Command::toggleRecord)->text().toStdString(), "録画を停止");
+    EXPECT_EQ(item->action(Command::toggleRecord)->text().toStdString(), "録画を停止 — 0:00");
     EXPECT_TRUE(item->showsStopIcon());
     EXPECT_NE(item->iconImage(), plain);
     EXPECT_EQ(item->toolTip().toStdString(), " 0:00");
@@ -129,6 +129,7 @@ TEST_F(StatusItemTest, RecordingDisablesCapturesShowsStopAndTheElapsedTime) {
     for (int i = 0; i < 30 && item->toolTip() != QStringLiteral(" 1:05"); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50), QThread::msleep(50);
     EXPECT_EQ(item->toolTip().toStdString(), " 1:05");
+    EXPECT_EQ(item->action(Command::toggleRecord)->text().toStdString(), "録画を停止 — 1:05");
 
     recording = false;
     item->recordingStateChanged();

@@ -449,7 +449,13 @@ void StatusItem::updateRecordClock() {
     if (!recordStart_)
         return;
     const long long seconds = recordStart_->secsTo(hooks_.now());
-    tray_.setToolTip(StatusMenuModel::recordingClock(seconds));
+    const QString clock = StatusMenuModel::recordingClock(seconds);
+    tray_.setToolTip(clock);
+    // A tray has no room for text beside its icon: the menu's stop item carries the time.
+    if (QAction *r = action(Command::toggleRecord)) {
+        r->setData(L10n::shared().string("menu.recordStop") + QStringLiteral(" \u2014") + clock);
+        showItemTitle(r, Command::toggleRecord);
+    }
 }
 
 } // namespace pictavo

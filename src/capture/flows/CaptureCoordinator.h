@@ -128,6 +128,8 @@ private:
     void finishGif(const std::filesystem::path &movURL, const std::filesystem::path &gifURL,
                    const std::optional<std::string> &conversionError, long long startedMs);
     void afterRecordingActions(const std::filesystem::path &url);
+    // What a finished recording's card shows: a GIF's picture, a movie's first picture.
+    static std::optional<CapturedImage> recordingCard(const std::filesystem::path &url);
     void recordExport(const std::string &format, bool ok, const std::optional<std::string> &reason,
                       std::optional<long long> ms);
 

@@ -3,6 +3,7 @@
 #include "capture/flows/CaptureFlowHooks.h"
 #include "capture/recording/Recorder.h"
 #include "capture/recording/RecordingFrameRate.h"
+#include "document/library/CaptureFiles.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Error.h"
@@ -11,6 +12,7 @@
 #include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/MovieReader.h"
 #include "platform/NotificationCenter.h"
 #include "video/GIFExporter.h"
 
@@ -148,8 +150,23 @@ void CaptureCoordinator::afterRecordingActions(const std::filesystem::path &url)
     if (settings.bool_(SettingsKeys::revealFolderAfterCapture) && hooks.revealInFileManager)
         hooks.revealInFileManager(url);
     if (settings.bool_(SettingsKeys::showOverlayAfterCapture) && hooks.showQuickAccess)
-        if (const std::optional<CapturedImage> capture = CapturedImage::load(url))
+        if (const std::optional<CapturedImage> capture = recordingCard(url))
             hooks.showQuickAccess(*capture);
+}
+
+std::optional<CapturedImage> CaptureCoordinator::recordingCard(const std::filesystem::path &url) {
+    if (!CaptureFiles::isVideoExtension(CaptureFiles::lowerExtension(url.filename().string())))
+        return CapturedImage::load(url); // a GIF is a picture file
+    // A movie shows its first picture, the card keeping the movie as its file.
+    std::string error;
+    std::unique_ptr<MovieReader> movie = MovieReader::open(url, &error);
+    std::optional<QImage> first = movie ? movie->frameAt(0, 0, &error) : std::nullopt;
+    if (!first || first->isNull()) {
+        DebugLog::log("recording: no picture for the card of " + url.string() + " — " + error);
+        return std::nullopt;
+    }
+    const QSizeF points(first->size());
+    return CapturedImage(std::move(*first), points, std::nullopt, url, false);
 }
 
 } // namespace pictavo

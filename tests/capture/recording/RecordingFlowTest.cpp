@@ -35,7 +35,10 @@ protected:
             if (n == "export.result")
                 exports.push_back(p);
         };
-        hooks.showQuickAccess = [this](const CapturedImage &) { ++cards; };
+        hooks.showQuickAccess = [this](const CapturedImage &c) {
+            ++cards;
+            lastCard = c;
+        };
         Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
         Settings::shared().setBool(SettingsKeys::openEditorAfterCapture.key, false);
         std::filesystem::create_directories(ImageSaver::directory());
@@ -84,6 +87,7 @@ protected:
     std::vector<QString> toasts;
     std::vector<nlohmann::json> exports;
     int cards = 0;
+    std::optional<CapturedImage> lastCard;
 };
 
 } // namespace
@@ -99,8 +103,17 @@ TEST_F(RecordingFlow, AMovieMovesIntoTheLibraryWithItsToastAndAnEventWithoutMs) 
     EXPECT_EQ(toasts[0], QStringLiteral("録画を保存しました"));
     ASSERT_EQ(exports.size(), 1u);
     EXPECT_EQ(exports[0], (nlohmann::json{{"format", "mov"}, {"ok", true}}));
-    // A movie is no picture: the card has nothing to show, and nothing says so.
-    EXPECT_EQ(cards, 0);
+    // The card shows the movie's first picture and keeps the movie as its file.
+    ASSERT_EQ(cards, 1);
+    ASSERT_TRUE(lastCard);
+    EXPECT_EQ(lastCard->cgImage.size(), QSize(320, 180));
+    const QColor first = lastCard->cgImage.pixelColor(160, 90);
+    const QColor expected = QColor::fromHsv(0, 180, 230);
+    EXPECT_NEAR(first.red(), expected.red(), 12);
+    EXPECT_NEAR(first.green(), expected.green(), 12);
+    ASSERT_TRUE(lastCard->sourceURL);
+    EXPECT_EQ(lastCard->sourceURL->extension(), ".mov");
+    EXPECT_TRUE(std::filesystem::exists(*lastCard->sourceURL));
 }
 
 TEST_F(RecordingFlow, AGifIsMadeAtTheStoredRateAndWidthFiledAndTheMovieRemoved) {
