@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QWidget>
+#include <fstream>
 #include <sys/stat.h>
 
 using namespace pictavo;
@@ -147,6 +148,27 @@ TEST_F(QuickAccessOverlayTest, OpeningAClickedCardUsesTheEditedFile) {
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(qaCentreColour(presented[0].cgImage), QColor(Qt::green));
     EXPECT_EQ(presented[0].sourceURL, file);
+}
+
+// A recording's card shows the movie's first picture; opening it plays the movie in the
+// desktop's player and never hands the picture to an editor that would save it as the movie.
+TEST_F(QuickAccessOverlayTest, ARecordingsCardOpensTheMovieWithTheDesktop) {
+    const fs::path movie = folder / "recording.mov";
+    std::ofstream(movie) << "movie bytes";
+    std::vector<fs::path> opened;
+    QuickAccessOverlayHooks::shared().openWithDesktop = [&](const fs::path &p) {
+        opened.push_back(p);
+    };
+    QImage first(64, 48, QImage::Format_RGB32);
+    first.fill(Qt::blue);
+    for (Action action : {Action::open, Action::annotate}) {
+        QuickAccessOverlay *card = QuickAccessOverlay::show(
+            CapturedImage(first, QSizeF(64, 48), std::nullopt, movie, false));
+        card->perform(action);
+        EXPECT_FALSE(qaInStack(card));
+    }
+    EXPECT_EQ(opened, (std::vector<fs::path>{movie, movie}));
+    EXPECT_TRUE(presented.empty());
 }
 
 TEST_F(QuickAccessOverlayTest, SaveAs) {
