@@ -133,7 +133,7 @@ void IslandBridge::start() {
 void IslandBridge::tick() {
     if (isConnected()) {
         // A host that has taken nothing for a while is not coming back to read.
-        if (!output_.empty() && sentBytes_ == sentAtLastTick_)
+        if (waiting_ > 0 && sentBytes_ == sentAtLastTick_)
             ++stalledTicks_;
         else
             stalledTicks_ = 0;
@@ -272,43 +272,53 @@ void IslandBridge::sendDismissed() {
 void IslandBridge::send(const WidgetMessage &message) {
     if (!isConnected())
         return;
-    const std::optional<std::string> line = WidgetProtocol::line(message);
+    std::optional<std::string> line = WidgetProtocol::line(message);
     if (!line)
         return; // a message JSON cannot hold is dropped; the connection stays
-    if (!output_.empty()) {
-        output_ += *line;
-    } else {
-        const long taken = IslandSocket::sendSome(fd_, *line);
+    waiting_ += line->size();
+    // Each line waits whole in its own block: a queue that grows by copying itself into ever
+    // larger blocks would stall the thread on the copies.
+    output_.push_back(std::move(*line));
+    if (output_.size() == 1)
+        flush();
+    if (isConnected() && waiting_ > maxWaitingBytes)
+        disconnect("the host lets more than 1 MiB wait");
+}
+
+void IslandBridge::flush() {
+    while (isConnected() && !output_.empty()) {
+        const std::string_view rest = std::string_view(output_.front()).substr(frontSent_);
+        const long taken = IslandSocket::sendSome(fd_, rest);
         if (taken < 0) {
             disconnect("");
             return;
         }
         sentBytes_ += std::uint64_t(taken);
-        output_.assign(*line, std::size_t(taken));
+        waiting_ -= std::size_t(taken);
+        if (std::size_t(taken) < rest.size()) {
+            frontSent_ += std::size_t(taken);
+            break; // the socket is full: the rest goes when it is writable
+        }
+        output_.pop_front();
+        frontSent_ = 0;
     }
-    if (output_.size() > maxWaitingBytes) {
-        disconnect("the host lets more than 1 MiB wait");
-        return;
-    }
-    writer_->setEnabled(!output_.empty());
-}
-
-void IslandBridge::flush() {
-    if (!isConnected())
-        return;
-    const long taken = IslandSocket::sendSome(fd_, output_);
-    if (taken < 0) {
-        disconnect("");
-        return;
-    }
-    sentBytes_ += std::uint64_t(taken);
-    output_.erase(0, std::size_t(taken));
-    writer_->setEnabled(!output_.empty());
+    if (writer_)
+        writer_->setEnabled(!output_.empty());
 }
 
 void IslandBridge::readAvailable() {
     // A few reads per wake-up, so that a host that writes without pause cannot hold the main
     // thread; the notifier wakes again for the rest.
+    // A command may open a window that runs an event loop of its own: no read starts inside
+    // this one, or the lines of the next chunk would overtake the rest of this chunk's.
+    reader_->setEnabled(false);
+    struct Resume {
+        IslandBridge &bridge;
+        ~Resume() {
+            if (bridge.isConnected() && bridge.reader_)
+                bridge.reader_->setEnabled(true);
+        }
+    } resume{*this};
     char chunk[readBytes];
     for (int reads = 0; reads < 16 && isConnected(); ++reads) {
         const long n = IslandSocket::readSome(fd_, chunk, sizeof chunk);
@@ -431,7 +441,9 @@ void IslandBridge::disconnect(std::string_view why) {
         ::close(fd_);
     fd_ = -1;
     framer_.clear();
-    std::string().swap(output_);
+    output_.clear();
+    frontSent_ = 0;
+    waiting_ = 0;
     stalledTicks_ = 0;
     panel_->hide();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -97,7 +98,7 @@ public:
 
     bool isConnected() const { return fd_ >= 0; }
     const std::optional<AppLanguage> &hostLanguage() const { return hostLang_; }
-    std::size_t waitingBytes() const { return output_.size(); }
+    std::size_t waitingBytes() const { return waiting_; }
     // $XDG_DATA_HOME/Lumbra/bridge.sock, read afresh.
     static std::filesystem::path socketPath();
 
@@ -129,7 +130,9 @@ private:
     std::unique_ptr<QSocketNotifier> writer_;
     std::unique_ptr<QTimer> timer_;
     WidgetLineFramer framer_;
-    std::string output_; // bytes the socket has not taken yet
+    std::deque<std::string> output_; // lines the socket has not taken (whole) yet
+    std::size_t frontSent_ = 0;      // of the first of them
+    std::size_t waiting_ = 0;        // bytes in all of them
     std::uint64_t sentBytes_ = 0;
     std::uint64_t sentAtLastTick_ = 0;
     int stalledTicks_ = 0;

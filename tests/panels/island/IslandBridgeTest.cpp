@@ -1,3 +1,4 @@
+#include "EventuallyTrue.h"
 #include "FakeIslandHost.h"
 
 #include "TestEnvironment.h"
@@ -359,6 +360,25 @@ TEST_F(IslandBridgeTest, LinesInAnyPiecesAreHandledOnceInOrder) {
                                                "captureOCR", "scrollCapture"}));
 }
 
+// A command whose window runs an event loop of its own (a dialog) does not let the next chunk's
+// lines overtake the rest of the current one.
+TEST_F(IslandBridgeTest, ACommandRunningAnEventLoopKeepsTheOrder) {
+    FakeIslandHost host(IslandBridge::socketPath());
+    IslandBridge::Hooks h = hooks();
+    h.coordinator.captureWindow = [&] {
+        calls.push_back("captureWindow");
+        host.send(command(R"("actionId":"captureOCR")"));
+        test::eventuallyTrue([] { return false; }, 100);
+    };
+    start(std::move(h));
+    ASSERT_TRUE(host.accept());
+    ASSERT_TRUE(host.nextLine());
+    sendAndSettle(host, command(R"("actionId":"captureWindow")") +
+                            command(R"("actionId":"captureArea")"));
+    ASSERT_EVENTUALLY(calls.size() == 3, 2000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"captureWindow", "captureArea", "captureOCR"}));
+}
+
 // Lines that are no message, or nest without end, are dropped and the next one is carried out;
 // an endless line drops the host.
 TEST_F(IslandBridgeTest, HostileLinesAreRefusedWithoutHarm) {
@@ -413,40 +433,45 @@ TEST_F(IslandBridgeTest, ATooLongPathIsNotConnected) {
 }
 
 // A host that stops reading never stalls the main thread: what it does not take waits, and the
-// bridge lets go of it when too much waits or nothing has moved for five ticks (30 s), then
-// connects afresh.
+// bridge lets go of it when more than 1 MiB waits (here the recorder's changes declare again and
+// again between ticks) or nothing has moved for five ticks (30 s), then connects afresh.
 TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram) {
-    for (const bool hugeItems : {true, false}) {
-        SCOPED_TRACE(hugeItems ? "more than 1 MiB waiting" : "nothing taken for five ticks");
+    for (const bool recorderBusy : {true, false}) {
+        SCOPED_TRACE(recorderBusy ? "more than 1 MiB waiting" : "nothing taken for five ticks");
         recent.clear();
-        if (hugeItems)
+        if (recorderBusy)
             for (int i = 0; i < 12; ++i)
-                recent.push_back("/" + std::string(8000, char('a' + i)) + ".png");
+                recent.push_back("/" + std::string(2500, char('a' + i)) + ".png");
         FakeIslandHost host(IslandBridge::socketPath());
         start(hooks());
         ASSERT_TRUE(host.accept());
         qint64 longestNs = 0;
-        int ticks = 0;
+        int steps = 0;
         int ticksWhileWaiting = 0;
         std::size_t mostWaiting = 0;
         int next = -1;
-        while (next < 0 && ticks < 5000) {
+        while (next < 0 && steps < 5000) {
             QElapsedTimer clock;
             clock.start();
-            tick();
+            const bool ticking = !recorderBusy || steps % 10 == 9;
+            if (ticking)
+                tick();
+            else
+                NotificationCenter::shared().post(Recorder::stateDidChange);
             QCoreApplication::processEvents();
             longestNs = std::max(longestNs, clock.nsecsElapsed());
-            ++ticks;
+            ++steps;
             mostWaiting = std::max(mostWaiting, bridge->waitingBytes());
-            if (bridge->waitingBytes() > 0)
+            if (ticking && bridge->waitingBytes() > 0)
                 ++ticksWhileWaiting;
             next = host.acceptNow();
         }
-        ASSERT_GE(next, 0) << "never dropped after " << ticks << " ticks";
+        ASSERT_GE(next, 0) << "never dropped after " << steps << " steps";
         ::close(next);
         EXPECT_LT(longestNs, 16'000'000);
-        if (hugeItems) {
-            EXPECT_GT(mostWaiting, 700'000u);
+        if (recorderBusy) {
+            EXPECT_GT(mostWaiting, 900'000u);
+            EXPECT_LT(ticksWhileWaiting, IslandBridge::stalledTicksLimit);
         } else {
             EXPECT_LT(mostWaiting, std::size_t(IslandBridge::maxWaitingBytes));
             EXPECT_LE(ticksWhileWaiting, IslandBridge::stalledTicksLimit + 1);
