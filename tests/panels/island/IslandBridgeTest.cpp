@@ -145,7 +145,13 @@ TEST_F(IslandBridgeTest, TheHostIsFoundOnTheTickAfterItsSocketAppears) {
     const fs::path library = Settings::shared().exportDirectory();
     fs::create_directories(library);
     const auto now = fs::file_time_type::clock::now();
-    std::vector<fs::path> shots;
+    struct Shots : std::vector<fs::path> {
+        ~Shots() {
+            std::error_code ec;
+            for (const fs::path &shot : *this)
+                fs::remove(shot, ec);
+        }
+    } shots;
     for (int i = 0; i < 14; ++i) {
         shots.push_back(library / ("island-shot-" + std::to_string(i) + ".png"));
         std::ofstream(shots.back()) << "png";
@@ -179,8 +185,6 @@ TEST_F(IslandBridgeTest, TheHostIsFoundOnTheTickAfterItsSocketAppears) {
                     "and ([.actions[].id] | length) == 9 and (.items | all(.id == .path))'",
                     *line),
               0);
-    for (const fs::path &shot : shots)
-        fs::remove(shot);
 }
 
 TEST_F(IslandBridgeTest, AnEmptyLibraryDeclaresAnEmptyListAndTheIconOnce) {
@@ -414,7 +418,10 @@ TEST_F(IslandBridgeTest, ASocketOfAnotherUserIsNotConnected) {
 
 // A path longer than the address holds is not cut to fit: the cut path names another socket.
 TEST_F(IslandBridgeTest, ATooLongPathIsNotConnected) {
-    const std::string saved = std::getenv("XDG_DATA_HOME");
+    struct RestoreData {
+        const std::string saved = std::getenv("XDG_DATA_HOME");
+        ~RestoreData() { ::setenv("XDG_DATA_HOME", saved.c_str(), 1); }
+    } restore;
     const fs::path prefix = test::tempHome() / "data-";
     const std::size_t folderLength = 115 - std::string("/Lumbra/bridge.sock").size();
     const fs::path data = prefix.string() + std::string(folderLength - prefix.string().size(), 'd');
@@ -429,7 +436,6 @@ TEST_F(IslandBridgeTest, ATooLongPathIsNotConnected) {
     EXPECT_FALSE(bridge->isConnected());
     EXPECT_FALSE(host.clientWaits(50));
     EXPECT_FALSE(decoy.clientWaits(0));
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 // A host that stops reading never stalls the main thread: what it does not take waits, and the
