@@ -18,6 +18,7 @@
 #include "panels/HUDModifierTap.h"
 #include "panels/HotKeyCenter.h"
 #include "panels/RadialMenu.h"
+#include "panels/island/IslandBridge.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "settings/SettingsHooks.h"
@@ -111,6 +112,7 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
     };
     s[LaunchStepId::toolTipDelay] = [] { QApplication::setStyle(new ToolTipDelayStyle()); };
     s[LaunchStepId::applicationActions] = [] { ApplicationShortcuts::install(); };
+    s[LaunchStepId::islandBridge] = [] { IslandBridge::shared().start(); };
     s[LaunchStepId::historyAutoPrune] = [] { HistoryStore::startAutoPrune(); };
     s[LaunchStepId::crashReporter] = [] { AppServices::startCrashReporter(); };
     s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };

@@ -3,6 +3,7 @@
 #include "app/onboarding/OnboardingController.h"
 #include "app/shell/CloudCallback.h"
 #include "app/shell/ShellActions.h"
+#include "app/status/MenuBarIcon.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Settings.h"
@@ -11,6 +12,7 @@
 #include "panels/PinnedWindow.h"
 #include "panels/QuickAccessOverlay.h"
 #include "panels/QuickAccessOverlayHooks.h"
+#include "panels/island/IslandBridge.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/Workspace.h"
@@ -124,6 +126,14 @@ void installHooks() {
         return recording && recording();
     };
     HotKeyCenterActions::install(std::move(effects));
+
+    // The notch host's "settings.open", and the tray's camera as the tab's icon: white, for the
+    // black of the notch.
+    IslandBridge::Hooks &island = IslandBridge::shared().hooks();
+    island.openSettings = [] { SettingsWindow::shared().show(); };
+    island.tabIcon = [] {
+        return MenuBarIcon::image(IslandBridge::tabIconSide / MenuBarIcon::side, Qt::white, false);
+    };
 }
 
 } // namespace pictavo::ShellWiring

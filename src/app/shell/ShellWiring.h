@@ -6,7 +6,8 @@ class OnboardingController;
 
 // Installs, once at start-up on the main thread, what the lower layers reach through their hook
 // structs: the quick-access card's editor, file manager and toast; the editor's card after
-// Done and its activation-policy decision; the shortcut actions and the HUD's tiles.
+// Done and its activation-policy decision; the shortcut actions and the HUD's tiles; the island
+// bridge's settings window and tab icon.
 namespace ShellWiring {
 
 void installHooks();

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""The started program beside a stand-in for the notch host: the host listens on
+$XDG_DATA_HOME/Lumbra/bridge.sock before the program starts, and the program must connect and
+declare itself ("widget.state") within 7 s of its start; it then follows the host's language and
+takes a command, and says nothing about the bridge on its output.
+Usage: island_host.py PICTAVO   (needs an X display; a private session bus is started)"""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def fail(message, out=""):
+    print("FAIL " + message)
+    if out:
+        print(out)
+    return 1
+
+
+def read_line(conn, buffered, deadline):
+    while b"\n" not in buffered[0]:
+        conn.settimeout(max(0.05, deadline - time.monotonic()))
+        try:
+            chunk = conn.recv(65536)
+        except socket.timeout:
+            return None
+        if not chunk:
+            return None
+        buffered[0] += chunk
+    line, _, rest = buffered[0].partition(b"\n")
+    buffered[0] = rest
+    return json.loads(line)
+
+
+def main():
+    program = sys.argv[1]
+    if not os.environ.get("DISPLAY"):
+        print("SKIPPED: no X display")
+        return 0
+    home = tempfile.mkdtemp(prefix="pictavo-notch-host-")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    runner = None
+    try:
+        bus_address = bus.stdout.readline().strip()
+        folder = os.path.join(home, ".local", "share", "Lumbra")
+        os.makedirs(folder)
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(os.path.join(folder, "bridge.sock"))
+        listener.listen(1)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("XDG_") and k != "PICTAVO_CONTROL_PORT"}
+        env.update(HOME=home, DBUS_SESSION_BUS_ADDRESS=bus_address, PICTAVO_CONTROL_PORT="0")
+        out_path = os.path.join(home, "out")
+        with open(out_path, "w") as out:
+            started = time.monotonic()
+            runner = subprocess.Popen([program], env=env, stdout=out, stderr=subprocess.STDOUT)
+        listener.settimeout(7)
+        try:
+            conn, _ = listener.accept()
+        except socket.timeout:
+            return fail("no connection within 7 s", open(out_path).read())
+        buffered = [b""]
+        state = read_line(conn, buffered, started + 7)
+        if state is None:
+            return fail("no declaration within 7 s of the start", open(out_path).read())
+        print("declared after %.1f s" % (time.monotonic() - started))
+        ids = [a["id"] for a in state.get("actions", [])]
+        if state.get("type") != "widget.state" or len(ids) != 9 or state.get("locked") is not False:
+            return fail("unexpected declaration %s" % json.dumps(state)[:400])
+        if not isinstance(state.get("items"), list) or "icon" not in state.get("tab", {}):
+            return fail("items or icon missing: %s" % json.dumps(state)[:400])
+
+        conn.sendall(b'{"v":1,"type":"widget.hostinfo","app":"jp.example.lumbra","lang":"ja"}\n')
+        japanese = read_line(conn, buffered, time.monotonic() + 5)
+        if japanese is None or japanese["actions"][0]["title"] != "範囲をキャプチャ":
+            return fail("no Japanese declaration after the host's language: %r" % (japanese,))
+        # Hostile and harmless lines: the program keeps the connection and keeps running.
+        conn.sendall(b"[" * 100000 + b"\n" + b"not json\n" +
+                     b'{"v":1,"type":"widget.command","app":"x","actionId":"tab.hide"}\n')
+        conn.sendall(b'{"v":1,"type":"widget.hostinfo","app":"jp.example.lumbra"}\n')
+        english = read_line(conn, buffered, time.monotonic() + 5)
+        if english is None or english["actions"][0]["title"] == "範囲をキャプチャ":
+            return fail("no declaration back in the program's language: %r" % (english,))
+        if runner.poll() is not None:
+            return fail("the program ended", open(out_path).read())
+        out = open(out_path).read()
+        if "island:" in out or "bridge.sock" in out:
+            return fail("the program spoke of the bridge", out)
+        print("ok   the program declared itself, followed the language and kept running")
+        return 0
+    finally:
+        if runner is not None and runner.poll() is None:
+            runner.send_signal(signal.SIGTERM)
+            try:
+                runner.wait(10)
+            except subprocess.TimeoutExpired:
+                runner.kill()
+                runner.wait()
+        bus.kill()
+        bus.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
