@@ -33,7 +33,7 @@ const std::vector<Entry> &catalog() {
         Entry vision;
         vision.id = "vision";
         vision.name = "標準 (高速・DL不要)";
-        vision.license = "Vision(OS内蔵)";
+        vision.license = "OpenCV (Apache-2.0)"; // the built-in mask runs on OpenCV alone
         vision.isVision = true;
         return std::vector<Entry>{
             vision,
