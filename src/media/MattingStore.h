@@ -117,7 +117,8 @@ std::optional<std::filesystem::path> ensureModel(const std::string &id,
 // ---- Loading and inference
 
 // The model file a cached entry loads from: the ".onnx" itself, or the manifest's model in a
-// package folder. None when not cached or the manifest is unusable.
+// package folder. None when not cached or the manifest is unusable. OpenCV reads the ONNX file
+// as it is, so no compiled form of a model is made or kept beside it.
 std::optional<std::filesystem::path> modelFile(const std::string &id);
 
 // "mattingAneFailedModels": models whose OpenCL load failed once; they load on CPU for good.
