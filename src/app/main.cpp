@@ -6,6 +6,7 @@
 #include "app/ActionClient.h"
 #include "app/CaptureWiring.h"
 #include "app/ControlWiring.h"
+#include "app/MediaWiring.h"
 #include "app/ShortcutsBus.h"
 #include "app/onboarding/TesterModeIcon.h"
 #include "app/shell/AppLaunch.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv) {
 
     pictavo::ShellWiring::installHooks();
     pictavo::CaptureWiring::installCaptureFlowHooks();
+    pictavo::MediaWiring::installHooks();
     pictavo::CaptureActions::install();
     pictavo::SettingsWindow::installHooks();
     pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();

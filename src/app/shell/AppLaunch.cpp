@@ -15,6 +15,7 @@
 #include "document/library/HistoryStore.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "media/MattingStore.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/HotKeyCenter.h"
 #include "panels/RadialMenu.h"
@@ -111,6 +112,7 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
         qApp->installEventFilter(new KeyDebugFilter(qApp));
     };
     s[LaunchStepId::toolTipDelay] = [] { QApplication::setStyle(new ToolTipDelayStyle()); };
+    s[LaunchStepId::mattingWarmUp] = [] { MattingStore::warmUsedModelsInBackground(); };
     s[LaunchStepId::applicationActions] = [] { ApplicationShortcuts::install(); };
     s[LaunchStepId::islandBridge] = [] { IslandBridge::shared().start(); };
     s[LaunchStepId::historyAutoPrune] = [] { HistoryStore::startAutoPrune(); };

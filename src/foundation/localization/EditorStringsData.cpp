@@ -597,6 +597,240 @@ constexpr Row kRows[] = {
         .pl = "Rozpoznawanie tekstu nie powiodło się",
         .tr = "Metin tanıma başarısız oldu",
     },
+    // The matting models: the catalogue's display names, in the matting submenu and the model list.
+    {
+        .ja = "標準 (高速・DL不要)",
+        .en = "Standard (fast, no download)",
+        .ko = "표준 (빠름·다운로드 불필요)",
+        .zhHans = "标准（快速·无需下载）",
+        .zhHant = "標準（快速·無需下載）",
+        .de = "Standard (schnell, ohne Download)",
+        .fr = "Standard (rapide, sans téléchargement)",
+        .es = "Estándar (rápido, sin descarga)",
+        .ptBR = "Padrão (rápido, sem download)",
+        .ru = "Стандартная (быстро, без загрузки)",
+        .it = "Standard (veloce, senza download)",
+        .nl = "Standaard (snel, geen download)",
+        .pl = "Standardowy (szybki, bez pobierania)",
+        .tr = "Standart (hızlı, indirme yok)",
+    },
+    {
+        .ja = "万能・軽量",
+        .en = "All-round, light",
+        .ko = "범용·경량",
+        .zhHans = "通用·轻量",
+        .zhHant = "通用·輕量",
+        .de = "Vielseitig, leicht",
+        .fr = "Polyvalent, léger",
+        .es = "Versátil, ligero",
+        .ptBR = "Versátil, leve",
+        .ru = "Универсальная, лёгкая",
+        .it = "Versatile, leggero",
+        .nl = "Veelzijdig, licht",
+        .pl = "Uniwersalny, lekki",
+        .tr = "Çok yönlü, hafif",
+    },
+    {
+        .ja = "高品質 (髪・細部)",
+        .en = "High quality (hair, detail)",
+        .ko = "고품질 (머리카락·세부)",
+        .zhHans = "高品质（头发·细节）",
+        .zhHant = "高品質（頭髮·細節）",
+        .de = "Hohe Qualität (Haare, Details)",
+        .fr = "Haute qualité (cheveux, détails)",
+        .es = "Alta calidad (cabello, detalles)",
+        .ptBR = "Alta qualidade (cabelo, detalhes)",
+        .ru = "Высокое качество (волосы, детали)",
+        .it = "Alta qualità (capelli, dettagli)",
+        .nl = "Hoge kwaliteit (haar, details)",
+        .pl = "Wysoka jakość (włosy, detale)",
+        .tr = "Yüksek kalite (saç, ayrıntı)",
+    },
+    {
+        .ja = "最高品質 (髪) — 大型・初回に時間",
+        .en = "Best quality (hair) — large, slow the first time",
+        .ko = "최고 품질 (머리카락) — 대용량·첫 실행에 시간 소요",
+        .zhHans = "最高品质（头发）— 体积大·首次耗时",
+        .zhHant = "最高品質（頭髮）— 體積大·首次耗時",
+        .de = "Beste Qualität (Haare) — groß, beim ersten Mal langsam",
+        .fr = "Qualité maximale (cheveux) — volumineux, lent la première fois",
+        .es = "Máxima calidad (cabello) — grande, lento la primera vez",
+        .ptBR = "Qualidade máxima (cabelo) — grande, lento na primeira vez",
+        .ru = "Наилучшее качество (волосы) — большая, первый запуск долгий",
+        .it = "Qualità massima (capelli) — grande, lento la prima volta",
+        .nl = "Beste kwaliteit (haar) — groot, eerste keer traag",
+        .pl = "Najwyższa jakość (włosy) — duży, pierwsze użycie trwa dłużej",
+        .tr = "En yüksek kalite (saç) — büyük, ilk seferde yavaş",
+    },
+    {
+        .ja = "人物 (軽量)",
+        .en = "People (light)",
+        .ko = "인물 (경량)",
+        .zhHans = "人物（轻量）",
+        .zhHant = "人物（輕量）",
+        .de = "Personen (leicht)",
+        .fr = "Personnes (léger)",
+        .es = "Personas (ligero)",
+        .ptBR = "Pessoas (leve)",
+        .ru = "Люди (лёгкая)",
+        .it = "Persone (leggero)",
+        .nl = "Personen (licht)",
+        .pl = "Osoby (lekki)",
+        .tr = "Kişiler (hafif)",
+    },
+    {
+        .ja = "イラスト・アニメ",
+        .en = "Illustration, anime",
+        .ko = "일러스트·애니메",
+        .zhHans = "插画·动漫",
+        .zhHant = "插畫·動漫",
+        .de = "Illustration, Anime",
+        .fr = "Illustration, anime",
+        .es = "Ilustración, anime",
+        .ptBR = "Ilustração, anime",
+        .ru = "Иллюстрации, аниме",
+        .it = "Illustrazione, anime",
+        .nl = "Illustratie, anime",
+        .pl = "Ilustracje, anime",
+        .tr = "İllüstrasyon, anime",
+    },
+    {
+        .ja = "人物・最高品質 — 大型・初回に時間",
+        .en = "People, best quality — large, slow the first time",
+        .ko = "인물·최고 품질 — 대용량·첫 실행에 시간 소요",
+        .zhHans = "人物·最高品质 — 体积大·首次耗时",
+        .zhHant = "人物·最高品質 — 體積大·首次耗時",
+        .de = "Personen, beste Qualität — groß, beim ersten Mal langsam",
+        .fr = "Personnes, qualité maximale — volumineux, lent la première fois",
+        .es = "Personas, máxima calidad — grande, lento la primera vez",
+        .ptBR = "Pessoas, qualidade máxima — grande, lento na primeira vez",
+        .ru = "Люди, наилучшее качество — большая, первый запуск долгий",
+        .it = "Persone, qualità massima — grande, lento la prima volta",
+        .nl = "Personen, beste kwaliteit — groot, eerste keer traag",
+        .pl = "Osoby, najwyższa jakość — duży, pierwsze użycie trwa dłużej",
+        .tr = "Kişiler, en yüksek kalite — büyük, ilk seferde yavaş",
+    },
+    // The matting models: why a model could not be downloaded or installed.
+    {
+        .ja = "モデルの配布サーバーが設定されていません",
+        .en = "No model server is set",
+        .ko = "모델 배포 서버가 설정되지 않았습니다",
+        .zhHans = "未设置模型服务器",
+        .zhHant = "未設定模型伺服器",
+        .de = "Es ist kein Modellserver eingestellt",
+        .fr = "Aucun serveur de modèles n’est défini",
+        .es = "No hay ningún servidor de modelos configurado",
+        .ptBR = "Nenhum servidor de modelos está definido",
+        .ru = "Сервер моделей не задан",
+        .it = "Nessun server dei modelli impostato",
+        .nl = "Er is geen modelserver ingesteld",
+        .pl = "Nie ustawiono serwera modeli",
+        .tr = "Model sunucusu ayarlanmamış",
+    },
+    {
+        .ja =
+            "モデルの配布サーバーのアドレスは使えません (https か、このコンピュータへの http のみ)",
+        .en = "The model server address cannot be used (https only, or http to this computer)",
+        .ko = "모델 배포 서버 주소를 사용할 수 없습니다 (https 또는 이 컴퓨터로의 http만)",
+        .zhHans = "无法使用该模型服务器地址（仅限 https，或指向本机的 http）",
+        .zhHant = "無法使用該模型伺服器位址（僅限 https，或指向本機的 http）",
+        .de = "Die Adresse des Modellservers ist nicht verwendbar (nur https oder http zu diesem "
+              "Computer)",
+        .fr = "L’adresse du serveur de modèles est inutilisable (https uniquement, ou http vers "
+              "cet ordinateur)",
+        .es = "No se puede usar la dirección del servidor de modelos (solo https, o http a este "
+              "equipo)",
+        .ptBR = "Não é possível usar o endereço do servidor de modelos (apenas https, ou http para "
+                "este computador)",
+        .ru =
+            "Адрес сервера моделей нельзя использовать (только https или http к этому компьютеру)",
+        .it = "L’indirizzo del server dei modelli non è utilizzabile (solo https, o http verso "
+              "questo computer)",
+        .nl = "Het adres van de modelserver is niet bruikbaar (alleen https, of http naar deze "
+              "computer)",
+        .pl = "Nie można użyć adresu serwera modeli (tylko https lub http do tego komputera)",
+        .tr = "Model sunucusu adresi kullanılamıyor (yalnızca https veya bu bilgisayara http)",
+    },
+    {
+        .ja = "モデルをダウンロードできませんでした",
+        .en = "The model could not be downloaded",
+        .ko = "모델을 다운로드할 수 없습니다",
+        .zhHans = "无法下载模型",
+        .zhHant = "無法下載模型",
+        .de = "Das Modell konnte nicht heruntergeladen werden",
+        .fr = "Impossible de télécharger le modèle",
+        .es = "No se pudo descargar el modelo",
+        .ptBR = "Não foi possível baixar o modelo",
+        .ru = "Не удалось загрузить модель",
+        .it = "Impossibile scaricare il modello",
+        .nl = "Het model kon niet worden gedownload",
+        .pl = "Nie można pobrać modelu",
+        .tr = "Model indirilemedi",
+    },
+    {
+        .ja = "ダウンロードしたモデルは壊れているか、ONNX モデルではありません",
+        .en = "The downloaded model is damaged or is not an ONNX model",
+        .ko = "다운로드한 모델이 손상되었거나 ONNX 모델이 아닙니다",
+        .zhHans = "下载的模型已损坏或不是 ONNX 模型",
+        .zhHant = "下載的模型已損壞或不是 ONNX 模型",
+        .de = "Das heruntergeladene Modell ist beschädigt oder kein ONNX-Modell",
+        .fr = "Le modèle téléchargé est endommagé ou n’est pas un modèle ONNX",
+        .es = "El modelo descargado está dañado o no es un modelo ONNX",
+        .ptBR = "O modelo baixado está danificado ou não é um modelo ONNX",
+        .ru = "Загруженная модель повреждена или не является моделью ONNX",
+        .it = "Il modello scaricato è danneggiato o non è un modello ONNX",
+        .nl = "Het gedownloade model is beschadigd of geen ONNX-model",
+        .pl = "Pobrany model jest uszkodzony lub nie jest modelem ONNX",
+        .tr = "İndirilen model bozuk ya da bir ONNX modeli değil",
+    },
+    {
+        .ja = "ダウンロードしたモデルが大きすぎます",
+        .en = "The downloaded model is too large",
+        .ko = "다운로드한 모델이 너무 큽니다",
+        .zhHans = "下载的模型过大",
+        .zhHant = "下載的模型過大",
+        .de = "Das heruntergeladene Modell ist zu groß",
+        .fr = "Le modèle téléchargé est trop volumineux",
+        .es = "El modelo descargado es demasiado grande",
+        .ptBR = "O modelo baixado é grande demais",
+        .ru = "Загруженная модель слишком велика",
+        .it = "Il modello scaricato è troppo grande",
+        .nl = "Het gedownloade model is te groot",
+        .pl = "Pobrany model jest za duży",
+        .tr = "İndirilen model çok büyük",
+    },
+    {
+        .ja = "モデルのアーカイブに安全でない項目があります",
+        .en = "The model archive contains unsafe entries",
+        .ko = "모델 아카이브에 안전하지 않은 항목이 있습니다",
+        .zhHans = "模型压缩包中含有不安全的条目",
+        .zhHant = "模型壓縮檔中含有不安全的項目",
+        .de = "Das Modellarchiv enthält unsichere Einträge",
+        .fr = "L’archive du modèle contient des éléments dangereux",
+        .es = "El archivo del modelo contiene entradas no seguras",
+        .ptBR = "O arquivo do modelo contém itens inseguros",
+        .ru = "Архив модели содержит небезопасные элементы",
+        .it = "L’archivio del modello contiene voci non sicure",
+        .nl = "Het modelarchief bevat onveilige items",
+        .pl = "Archiwum modelu zawiera niebezpieczne elementy",
+        .tr = "Model arşivinde güvenli olmayan öğeler var",
+    },
+    {
+        .ja = "モデルを保存できませんでした",
+        .en = "The model could not be saved",
+        .ko = "모델을 저장할 수 없습니다",
+        .zhHans = "无法保存模型",
+        .zhHant = "無法儲存模型",
+        .de = "Das Modell konnte nicht gespeichert werden",
+        .fr = "Impossible d’enregistrer le modèle",
+        .es = "No se pudo guardar el modelo",
+        .ptBR = "Não foi possível salvar o modelo",
+        .ru = "Не удалось сохранить модель",
+        .it = "Impossibile salvare il modello",
+        .nl = "Het model kon niet worden bewaard",
+        .pl = "Nie można zapisać modelu",
+        .tr = "Model kaydedilemedi",
+    },
     // The scrolling capture.
     {
         .ja = "スクロールキャプチャにはアクセシビリティの許可が必要です (許可後に再実行)",
@@ -604,12 +838,18 @@ constexpr Row kRows[] = {
         .ko = "스크롤 캡처에는 입력 제어 권한이 필요합니다 (허용 후 다시 실행)",
         .zhHans = "滚动截图需要输入控制权限（允许后请重试）",
         .zhHant = "捲動擷取需要輸入控制權限（允許後請重試）",
-        .de = "Scroll-Aufnahme braucht die Erlaubnis zur Eingabesteuerung (danach erneut versuchen)",
-        .fr = "La capture défilante nécessite l’autorisation de contrôler la saisie (réessayez ensuite)",
-        .es = "La captura con desplazamiento necesita permiso para controlar la entrada (vuelve a intentarlo después)",
-        .ptBR = "A captura com rolagem precisa de permissão para controlar a entrada (tente de novo depois)",
-        .ru = "Для прокручиваемого снимка нужно разрешение на управление вводом (повторите после этого)",
-        .it = "L’acquisizione a scorrimento richiede il permesso di controllare l’input (riprova dopo)",
+        .de =
+            "Scroll-Aufnahme braucht die Erlaubnis zur Eingabesteuerung (danach erneut versuchen)",
+        .fr = "La capture défilante nécessite l’autorisation de contrôler la saisie (réessayez "
+              "ensuite)",
+        .es = "La captura con desplazamiento necesita permiso para controlar la entrada (vuelve a "
+              "intentarlo después)",
+        .ptBR = "A captura com rolagem precisa de permissão para controlar a entrada (tente de "
+                "novo depois)",
+        .ru = "Для прокручиваемого снимка нужно разрешение на управление вводом (повторите после "
+              "этого)",
+        .it = "L’acquisizione a scorrimento richiede il permesso di controllare l’input (riprova "
+              "dopo)",
         .nl = "Scrollopname heeft toestemming nodig om invoer te sturen (probeer daarna opnieuw)",
         .pl = "Zrzut przewijany wymaga zgody na sterowanie wejściem (spróbuj ponownie potem)",
         .tr = "Kaydırmalı yakalama giriş denetimi izni gerektirir (izinden sonra yeniden deneyin)",
@@ -3519,7 +3759,8 @@ constexpr Row kRows[] = {
         .tr = "Menü çubuğu simgesiyle veya bir kısayolla yakalayın.\nNot ekleyin, çerçeveleyin ve "
               "paylaşın — hepsi tek yerde.",
     },
-    // Editor window: the kind of an object annotation, and the inspector's title of the framing panel.
+    // Editor window: the kind of an object annotation, and the inspector's title of the framing
+    // panel.
     {
         .ja = "動画",
         .en = "Video",
@@ -3975,20 +4216,34 @@ constexpr Row kRows[] = {
     },
     // Editor window: the question asked before the document of an open editor is replaced.
     {
-        .ja = "「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。",
-        .en = "“Keep Editing” keeps it open in the background without saving. You can return any time from the “Working” badge in the sidebar.",
-        .ko = "‘편집 유지’는 저장하지 않고 백그라운드에서 열어 둡니다. 사이드바의 ‘작업 중’ 배지에서 언제든지 돌아올 수 있습니다.",
-        .zhHans = "“保留编辑”会在不存储的情况下于后台保持打开。你可以随时从边栏的“进行中”标记返回。",
-        .zhHant = "「保留編輯」會在不儲存的情況下於背景保持開啟。你可以隨時從側邊欄的「進行中」標記返回。",
-        .de = "„Bearbeitung behalten“ lässt das Dokument ungesichert im Hintergrund geöffnet. Über das Abzeichen „In Arbeit“ in der Seitenleiste kehrst du jederzeit zurück.",
-        .fr = "« Garder les modifications » le laisse ouvert en arrière-plan sans l’enregistrer. Revenez-y à tout moment depuis le badge « En cours » de la barre latérale.",
-        .es = "«Conservar edición» lo mantiene abierto en segundo plano sin guardar. Puedes volver en cualquier momento desde la insignia «En curso» de la barra lateral.",
-        .ptBR = "“Manter edição” o mantém aberto em segundo plano sem salvar. Você pode voltar a qualquer momento pelo selo “Em andamento” da barra lateral.",
-        .ru = "«Продолжить правку» оставляет документ открытым в фоне без сохранения. Вернуться можно в любой момент через значок «В работе» на боковой панели.",
-        .it = "«Mantieni modifiche» lo lascia aperto in background senza salvare. Puoi tornarci in qualsiasi momento dal badge «In corso» nella barra laterale.",
-        .nl = "‘Bewerking behouden’ houdt het zonder bewaren op de achtergrond open. Je kunt altijd terugkeren via het label ‘Bezig’ in de navigatiekolom.",
-        .pl = "„Zachowaj edycję” pozostawia dokument otwarty w tle bez zapisywania. Możesz wrócić w każdej chwili przez plakietkę „W toku” na pasku bocznym.",
-        .tr = "“Düzenlemeyi koru” kaydetmeden arka planda açık tutar. Kenar çubuğundaki “Üzerinde çalışılıyor” rozetinden istediğin zaman dönebilirsin.",
+        .ja = "「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからい"
+              "つでも戻れます。",
+        .en = "“Keep Editing” keeps it open in the background without saving. You can return any "
+              "time from the “Working” badge in the sidebar.",
+        .ko = "‘편집 유지’는 저장하지 않고 백그라운드에서 열어 둡니다. 사이드바의 ‘작업 중’ "
+              "배지에서 언제든지 돌아올 수 있습니다.",
+        .zhHans =
+            "“保留编辑”会在不存储的情况下于后台保持打开。你可以随时从边栏的“进行中”标记返回。",
+        .zhHant = "「保留編輯」會在不儲存的情況下於背景保持開啟。你可以隨時從側邊欄的「進行中」標記"
+                  "返回。",
+        .de = "„Bearbeitung behalten“ lässt das Dokument ungesichert im Hintergrund geöffnet. Über "
+              "das Abzeichen „In Arbeit“ in der Seitenleiste kehrst du jederzeit zurück.",
+        .fr = "« Garder les modifications » le laisse ouvert en arrière-plan sans l’enregistrer. "
+              "Revenez-y à tout moment depuis le badge « En cours » de la barre latérale.",
+        .es = "«Conservar edición» lo mantiene abierto en segundo plano sin guardar. Puedes volver "
+              "en cualquier momento desde la insignia «En curso» de la barra lateral.",
+        .ptBR = "“Manter edição” o mantém aberto em segundo plano sem salvar. Você pode voltar a "
+                "qualquer momento pelo selo “Em andamento” da barra lateral.",
+        .ru = "«Продолжить правку» оставляет документ открытым в фоне без сохранения. Вернуться "
+              "можно в любой момент через значок «В работе» на боковой панели.",
+        .it = "«Mantieni modifiche» lo lascia aperto in background senza salvare. Puoi tornarci in "
+              "qualsiasi momento dal badge «In corso» nella barra laterale.",
+        .nl = "‘Bewerking behouden’ houdt het zonder bewaren op de achtergrond open. Je kunt "
+              "altijd terugkeren via het label ‘Bezig’ in de navigatiekolom.",
+        .pl = "„Zachowaj edycję” pozostawia dokument otwarty w tle bez zapisywania. Możesz wrócić "
+              "w każdej chwili przez plakietkę „W toku” na pasku bocznym.",
+        .tr = "“Düzenlemeyi koru” kaydetmeden arka planda açık tutar. Kenar çubuğundaki “Üzerinde "
+              "çalışılıyor” rozetinden istediğin zaman dönebilirsin.",
     },
     {
         .ja = "編集を保持",
@@ -5279,19 +5534,29 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "拡大鏡=真下を拡大 / スコープ=ターゲット枠の内容を別モニターに拡大表示",
-        .en = "Magnifier = enlarges what lies below it / Scope = shows the target frame’s content enlarged in a separate view",
+        .en = "Magnifier = enlarges what lies below it / Scope = shows the target frame’s content "
+              "enlarged in a separate view",
         .ko = "돋보기 = 바로 아래를 확대 / 스코프 = 대상 틀의 내용을 별도 화면에 확대 표시",
         .zhHans = "放大镜 = 放大正下方 / 瞄准镜 = 在单独的视窗中放大显示目标框的内容",
         .zhHant = "放大鏡 = 放大正下方 / 瞄準鏡 = 在獨立的視窗中放大顯示目標框的內容",
-        .de = "Lupe = vergrößert, was darunter liegt / Zielfernrohr = zeigt den Inhalt des Zielrahmens vergrößert in einer eigenen Ansicht",
-        .fr = "Loupe = agrandit ce qui est dessous / Viseur = affiche le contenu du cadre cible agrandi dans une vue séparée",
-        .es = "Lupa = amplía lo que hay debajo / Visor = muestra ampliado el contenido del marco objetivo en una vista aparte",
-        .ptBR = "Lupa = amplia o que está embaixo / Mira = mostra ampliado o conteúdo do quadro-alvo numa vista separada",
-        .ru = "Лупа = увеличивает то, что под ней / Прицел = показывает содержимое целевой рамки увеличенным в отдельном окне",
-        .it = "Lente = ingrandisce ciò che sta sotto / Mirino = mostra ingrandito il contenuto della cornice bersaglio in una vista separata",
-        .nl = "Loep = vergroot wat eronder ligt / Vizier = toont de inhoud van het doelkader vergroot in een apart venster",
-        .pl = "Lupa = powiększa to, co pod nią / Celownik = pokazuje powiększoną zawartość ramki docelowej w osobnym widoku",
-        .tr = "Büyüteç = hemen altını büyütür / Dürbün = hedef çerçevenin içeriğini ayrı bir görünümde büyütür",
+        .de = "Lupe = vergrößert, was darunter liegt / Zielfernrohr = zeigt den Inhalt des "
+              "Zielrahmens vergrößert in einer eigenen Ansicht",
+        .fr = "Loupe = agrandit ce qui est dessous / Viseur = affiche le contenu du cadre cible "
+              "agrandi dans une vue séparée",
+        .es = "Lupa = amplía lo que hay debajo / Visor = muestra ampliado el contenido del marco "
+              "objetivo en una vista aparte",
+        .ptBR = "Lupa = amplia o que está embaixo / Mira = mostra ampliado o conteúdo do "
+                "quadro-alvo numa vista separada",
+        .ru = "Лупа = увеличивает то, что под ней / Прицел = показывает содержимое целевой рамки "
+              "увеличенным в отдельном окне",
+        .it = "Lente = ingrandisce ciò che sta sotto / Mirino = mostra ingrandito il contenuto "
+              "della cornice bersaglio in una vista separata",
+        .nl = "Loep = vergroot wat eronder ligt / Vizier = toont de inhoud van het doelkader "
+              "vergroot in een apart venster",
+        .pl = "Lupa = powiększa to, co pod nią / Celownik = pokazuje powiększoną zawartość ramki "
+              "docelowej w osobnym widoku",
+        .tr = "Büyüteç = hemen altını büyütür / Dürbün = hedef çerçevenin içeriğini ayrı bir "
+              "görünümde büyütür",
     },
     {
         .ja = "文字を縦に組む (右→左)",
@@ -5311,35 +5576,55 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に",
-        .en = "How close to the text colour (brightness + hue) a background may be and still be inverted. Higher = more eagerly",
+        .en = "How close to the text colour (brightness + hue) a background may be and still be "
+              "inverted. Higher = more eagerly",
         .ko = "글자 색에 얼마나 가까운(밝기 + 색상) 배경까지 반전할지. 높을수록 적극적으로",
         .zhHans = "与文字颜色多接近（亮度 + 色相）的背景也会被反转。越高越积极",
         .zhHant = "與文字顏色多接近（亮度 + 色相）的背景也會被反轉。越高越積極",
-        .de = "Wie nah (Helligkeit + Farbton) ein Hintergrund der Textfarbe sein darf, um noch umgekehrt zu werden. Höher = eifriger",
-        .fr = "Jusqu’à quelle proximité de la couleur du texte (luminosité + teinte) un fond est inversé. Plus haut = plus volontiers",
-        .es = "Hasta qué proximidad al color del texto (brillo + tono) se invierte un fondo. Más alto = con más facilidad",
-        .ptBR = "Até que proximidade da cor do texto (brilho + matiz) um fundo é invertido. Mais alto = com mais facilidade",
-        .ru = "Насколько близкий к цвету текста (яркость + оттенок) фон ещё инвертируется. Выше = охотнее",
-        .it = "Fino a quale vicinanza al colore del testo (luminosità + tonalità) uno sfondo viene invertito. Più alto = più facilmente",
-        .nl = "Hoe dicht (helderheid + tint) een achtergrond bij de tekstkleur mag liggen om nog te worden omgekeerd. Hoger = gretiger",
-        .pl = "Jak bliskie kolorowi tekstu (jasność + odcień) tło jest jeszcze odwracane. Wyżej = chętniej",
-        .tr = "Metin rengine ne kadar yakın (parlaklık + ton) bir arka planın da tersine çevrileceği. Yüksek = daha istekli",
+        .de = "Wie nah (Helligkeit + Farbton) ein Hintergrund der Textfarbe sein darf, um noch "
+              "umgekehrt zu werden. Höher = eifriger",
+        .fr = "Jusqu’à quelle proximité de la couleur du texte (luminosité + teinte) un fond est "
+              "inversé. Plus haut = plus volontiers",
+        .es = "Hasta qué proximidad al color del texto (brillo + tono) se invierte un fondo. Más "
+              "alto = con más facilidad",
+        .ptBR = "Até que proximidade da cor do texto (brilho + matiz) um fundo é invertido. Mais "
+                "alto = com mais facilidade",
+        .ru = "Насколько близкий к цвету текста (яркость + оттенок) фон ещё инвертируется. Выше = "
+              "охотнее",
+        .it = "Fino a quale vicinanza al colore del testo (luminosità + tonalità) uno sfondo viene "
+              "invertito. Più alto = più facilmente",
+        .nl = "Hoe dicht (helderheid + tint) een achtergrond bij de tekstkleur mag liggen om nog "
+              "te worden omgekeerd. Hoger = gretiger",
+        .pl = "Jak bliskie kolorowi tekstu (jasność + odcień) tło jest jeszcze odwracane. Wyżej = "
+              "chętniej",
+        .tr = "Metin rengine ne kadar yakın (parlaklık + ton) bir arka planın da tersine "
+              "çevrileceği. Yüksek = daha istekli",
     },
     {
         .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。",
-        .en = "Inverts only the background areas close to the text colour (brightness + hue); areas of another hue are kept.",
+        .en = "Inverts only the background areas close to the text colour (brightness + hue); "
+              "areas of another hue are kept.",
         .ko = "글자 색에 가까운(밝기 + 색상) 배경 영역만 반전. 색상이 다르면 유지.",
         .zhHans = "仅反转与文字颜色接近（亮度 + 色相）的背景区域。色相不同则保留。",
         .zhHant = "僅反轉與文字顏色接近（亮度 + 色相）的背景區域。色相不同則保留。",
-        .de = "Kehrt nur Hintergrundbereiche nahe der Textfarbe um (Helligkeit + Farbton); Bereiche anderen Farbtons bleiben.",
-        .fr = "N’inverse que les zones du fond proches de la couleur du texte (luminosité + teinte) ; les zones d’une autre teinte sont conservées.",
-        .es = "Invierte solo las zonas del fondo cercanas al color del texto (brillo + tono); las de otro tono se conservan.",
-        .ptBR = "Inverte apenas as áreas do fundo próximas da cor do texto (brilho + matiz); as de outro matiz são mantidas.",
-        .ru = "Инвертирует только области фона, близкие к цвету текста (яркость + оттенок); области другого оттенка сохраняются.",
-        .it = "Inverte solo le zone dello sfondo vicine al colore del testo (luminosità + tonalità); quelle di un’altra tonalità restano.",
-        .nl = "Keert alleen achtergrondgebieden om die dicht bij de tekstkleur liggen (helderheid + tint); gebieden met een andere tint blijven.",
-        .pl = "Odwraca tylko obszary tła bliskie kolorowi tekstu (jasność + odcień); obszary innego odcienia zostają.",
-        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını tersine çevirir; başka tondaki alanlar korunur.",
+        .de = "Kehrt nur Hintergrundbereiche nahe der Textfarbe um (Helligkeit + Farbton); "
+              "Bereiche anderen Farbtons bleiben.",
+        .fr = "N’inverse que les zones du fond proches de la couleur du texte (luminosité + "
+              "teinte) ; les zones d’une autre teinte sont conservées.",
+        .es = "Invierte solo las zonas del fondo cercanas al color del texto (brillo + tono); las "
+              "de otro tono se conservan.",
+        .ptBR = "Inverte apenas as áreas do fundo próximas da cor do texto (brilho + matiz); as de "
+                "outro matiz são mantidas.",
+        .ru = "Инвертирует только области фона, близкие к цвету текста (яркость + оттенок); "
+              "области другого оттенка сохраняются.",
+        .it = "Inverte solo le zone dello sfondo vicine al colore del testo (luminosità + "
+              "tonalità); quelle di un’altra tonalità restano.",
+        .nl = "Keert alleen achtergrondgebieden om die dicht bij de tekstkleur liggen (helderheid "
+              "+ tint); gebieden met een andere tint blijven.",
+        .pl = "Odwraca tylko obszary tła bliskie kolorowi tekstu (jasność + odcień); obszary "
+              "innego odcienia zostają.",
+        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını tersine "
+              "çevirir; başka tondaki alanlar korunur.",
     },
     {
         .ja = "明度 %@",
@@ -5411,8 +5696,10 @@ constexpr Row kRows[] = {
         .ko = "바로 아래 오브젝트를 자신의 모양으로 도려내 밑바탕을 보이기",
         .zhHans = "用自身形状挖空正下方的对象，露出底层",
         .zhHant = "用自身形狀挖空正下方的物件，露出底層",
-        .de = "Schneidet die eigene Form aus dem Objekt direkt darunter und zeigt, was dahinter liegt",
-        .fr = "Découpe sa propre forme dans l’objet juste en dessous et montre ce qu’il y a derrière",
+        .de = "Schneidet die eigene Form aus dem Objekt direkt darunter und zeigt, was dahinter "
+              "liegt",
+        .fr =
+            "Découpe sa propre forme dans l’objet juste en dessous et montre ce qu’il y a derrière",
         .es = "Recorta su propia forma en el objeto justo debajo y muestra lo que hay detrás",
         .ptBR = "Recorta a própria forma no objeto logo abaixo e mostra o que está por trás",
         .ru = "Вырезает свою форму из объекта прямо под ним, открывая то, что внизу",
@@ -5827,13 +6114,15 @@ constexpr Row kRows[] = {
         .ko = "콘텐츠가 가장자리에서 잘립니다(그쪽에는 여백을 추가할 수 없음)",
         .zhHans = "内容在边缘被裁切（该侧无法添加边距）",
         .zhHant = "內容在邊緣被裁切（該側無法加入邊距）",
-        .de = "Der Inhalt wird an einem Rand abgeschnitten (dort kann kein Rand hinzugefügt werden)",
+        .de =
+            "Der Inhalt wird an einem Rand abgeschnitten (dort kann kein Rand hinzugefügt werden)",
         .fr = "Le contenu est coupé sur un bord (impossible d’ajouter une marge de ce côté)",
         .es = "El contenido queda cortado en un borde (no se puede añadir margen en ese lado)",
         .ptBR = "O conteúdo está cortado em uma borda (não é possível adicionar margem desse lado)",
         .ru = "Содержимое обрезано у края (с этой стороны нельзя добавить поле)",
         .it = "Il contenuto è tagliato su un bordo (su quel lato non si può aggiungere margine)",
-        .nl = "De inhoud wordt aan een rand afgesneden (aan die kant kan geen marge worden toegevoegd)",
+        .nl = "De inhoud wordt aan een rand afgesneden (aan die kant kan geen marge worden "
+              "toegevoegd)",
         .pl = "Treść jest ucięta przy krawędzi (z tej strony nie można dodać marginesu)",
         .tr = "İçerik bir kenarda kesiliyor (o tarafa kenar boşluğu eklenemez)",
     },
@@ -5854,7 +6143,8 @@ constexpr Row kRows[] = {
         .pl = "Czeka na dane",
         .tr = "Girdi bekleniyor",
     },
-    // Terminal pane: the tooltip of a terminal shown in the editor of another file; %@ is that file.
+    // Terminal pane: the tooltip of a terminal shown in the editor of another file; %@ is that
+    // file.
     {
         .ja = "別のファイル (%@) のターミナルです。入力はそちらの作業に届きます",
         .en = "This terminal belongs to another file (%@). Input goes to that work",
@@ -8791,52 +9081,114 @@ constexpr Row kRows[] = {
         .tr = "Her zaman",
     },
     {
-        .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。感度: 低=元色を残す / 高=積極反転(白/黒自動)",
-        .en = "Inverts only background areas close to the text color (brightness + hue); other hues are kept. Sensitivity: low keeps the original colors, high inverts eagerly (white/black automatically)",
-        .ko = "문자색과 색이 가까운(밝기+색상) 배경 영역만 반전합니다. 색상이 다르면 유지합니다. 감도: 낮음=원래 색 유지 / 높음=적극 반전(흰색/검은색 자동)",
-        .zhHans = "只反转与文字颜色相近（亮度+色相）的背景区域，色相不同则保留。灵敏度：低=保留原色 / 高=积极反转（自动白/黑）",
-        .zhHant = "只反轉與文字顏色相近（亮度+色相）的背景區域，色相不同則保留。靈敏度：低=保留原色 / 高=積極反轉（自動白／黑）",
-        .de = "Kehrt nur Hintergrundbereiche um, deren Farbe der Textfarbe nahekommt (Helligkeit + Farbton); andere Farbtöne bleiben. Empfindlichkeit: niedrig = Originalfarben bleiben / hoch = stärker umkehren (Weiß/Schwarz automatisch)",
-        .fr = "N’inverse que les zones de fond proches de la couleur du texte (luminosité + teinte) ; les autres teintes sont conservées. Sensibilité : faible = garde les couleurs d’origine / élevée = inverse davantage (blanc/noir auto)",
-        .es = "Invierte solo las zonas de fondo de color cercano al del texto (brillo + tono); los demás tonos se conservan. Sensibilidad: baja = conserva los colores originales / alta = invierte más (blanco/negro automático)",
-        .ptBR = "Inverte só as áreas de fundo com cor próxima à do texto (brilho + matiz); os demais matizes são mantidos. Sensibilidade: baixa = mantém as cores originais / alta = inverte mais (branco/preto automático)",
-        .ru = "Инвертирует только области фона, близкие по цвету к тексту (яркость + тон); другие тона сохраняются. Чувствительность: низкая — исходные цвета остаются / высокая — активная инверсия (белый/чёрный автоматически)",
-        .it = "Inverte solo le aree di sfondo di colore vicino al testo (luminosità + tinta); le altre tinte restano. Sensibilità: bassa = mantiene i colori originali / alta = inverte di più (bianco/nero automatico)",
-        .nl = "Keert alleen achtergrondgebieden om waarvan de kleur dicht bij de tekstkleur ligt (helderheid + tint); andere tinten blijven. Gevoeligheid: laag = originele kleuren blijven / hoog = sterker omkeren (wit/zwart automatisch)",
-        .pl = "Odwraca tylko obszary tła o kolorze zbliżonym do koloru tekstu (jasność + odcień); inne odcienie pozostają. Czułość: niska = zachowuje oryginalne kolory / wysoka = mocniej odwraca (biały/czarny automatycznie)",
-        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını ters çevirir; farklı tonlar korunur. Hassasiyet: düşük = özgün renkleri korur / yüksek = daha güçlü ters çevirir (beyaz/siyah otomatik)",
+        .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。感度: "
+              "低=元色を残す / 高=積極反転(白/黒自動)",
+        .en = "Inverts only background areas close to the text color (brightness + hue); other "
+              "hues are kept. Sensitivity: low keeps the original colors, high inverts eagerly "
+              "(white/black automatically)",
+        .ko = "문자색과 색이 가까운(밝기+색상) 배경 영역만 반전합니다. 색상이 다르면 유지합니다. "
+              "감도: 낮음=원래 색 유지 / 높음=적극 반전(흰색/검은색 자동)",
+        .zhHans = "只反转与文字颜色相近（亮度+色相）的背景区域，色相不同则保留。灵敏度：低="
+                  "保留原色 / 高=积极反转（自动白/黑）",
+        .zhHant = "只反轉與文字顏色相近（亮度+色相）的背景區域，色相不同則保留。靈敏度：低="
+                  "保留原色 / 高=積極反轉（自動白／黑）",
+        .de = "Kehrt nur Hintergrundbereiche um, deren Farbe der Textfarbe nahekommt (Helligkeit + "
+              "Farbton); andere Farbtöne bleiben. Empfindlichkeit: niedrig = Originalfarben "
+              "bleiben / hoch = stärker umkehren (Weiß/Schwarz automatisch)",
+        .fr = "N’inverse que les zones de fond proches de la couleur du texte (luminosité + "
+              "teinte) ; les autres teintes sont conservées. Sensibilité : faible = garde les "
+              "couleurs d’origine / élevée = inverse davantage (blanc/noir auto)",
+        .es = "Invierte solo las zonas de fondo de color cercano al del texto (brillo + tono); los "
+              "demás tonos se conservan. Sensibilidad: baja = conserva los colores originales / "
+              "alta = invierte más (blanco/negro automático)",
+        .ptBR = "Inverte só as áreas de fundo com cor próxima à do texto (brilho + matiz); os "
+                "demais matizes são mantidos. Sensibilidade: baixa = mantém as cores originais / "
+                "alta = inverte mais (branco/preto automático)",
+        .ru = "Инвертирует только области фона, близкие по цвету к тексту (яркость + тон); другие "
+              "тона сохраняются. Чувствительность: низкая — исходные цвета остаются / высокая — "
+              "активная инверсия (белый/чёрный автоматически)",
+        .it = "Inverte solo le aree di sfondo di colore vicino al testo (luminosità + tinta); le "
+              "altre tinte restano. Sensibilità: bassa = mantiene i colori originali / alta = "
+              "inverte di più (bianco/nero automatico)",
+        .nl = "Keert alleen achtergrondgebieden om waarvan de kleur dicht bij de tekstkleur ligt "
+              "(helderheid + tint); andere tinten blijven. Gevoeligheid: laag = originele kleuren "
+              "blijven / hoog = sterker omkeren (wit/zwart automatisch)",
+        .pl = "Odwraca tylko obszary tła o kolorze zbliżonym do koloru tekstu (jasność + odcień); "
+              "inne odcienie pozostają. Czułość: niska = zachowuje oryginalne kolory / wysoka = "
+              "mocniej odwraca (biały/czarny automatycznie)",
+        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını ters çevirir; "
+              "farklı tonlar korunur. Hassasiyet: düşük = özgün renkleri korur / yüksek = daha "
+              "güçlü ters çevirir (beyaz/siyah otomatik)",
     },
     {
-        .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に反転。100超=無彩色文字でより明るい/暗いグレーまで反転",
-        .en = "How close to the text color (brightness + hue) a background must be to be inverted. Higher inverts more; above 100, gray text also inverts lighter or darker grays",
-        .ko = "문자색과 얼마나 가까운(밝기+색상) 배경까지 반전할지 정합니다. 높을수록 적극적으로 반전. 100 초과=무채색 문자에서 더 밝은/어두운 회색까지 반전",
-        .zhHans = "与文字颜色多接近（亮度+色相）的背景会被反转。越高反转越积极。超过 100 时，无彩色文字会反转到更亮/更暗的灰色",
-        .zhHant = "與文字顏色多接近（亮度+色相）的背景會被反轉。越高反轉越積極。超過 100 時，無彩色文字會反轉到更亮／更暗的灰色",
-        .de = "Wie nah ein Hintergrund der Textfarbe kommen muss (Helligkeit + Farbton), um umgekehrt zu werden. Höher = stärker; über 100 kehrt grauer Text auch hellere/dunklere Grautöne um",
-        .fr = "Proximité avec la couleur du texte (luminosité + teinte) à partir de laquelle un fond est inversé. Plus haut = inverse davantage ; au-delà de 100, un texte gris inverse aussi des gris plus clairs ou plus foncés",
-        .es = "Cuánto debe acercarse un fondo al color del texto (brillo + tono) para invertirse. Más alto = invierte más; por encima de 100, el texto gris invierte también grises más claros u oscuros",
-        .ptBR = "Quão próximo da cor do texto (brilho + matiz) um fundo precisa estar para ser invertido. Mais alto = inverte mais; acima de 100, texto cinza inverte também cinzas mais claros ou escuros",
-        .ru = "Насколько близким к цвету текста (яркость + тон) должен быть фон, чтобы инвертироваться. Выше — активнее; выше 100 серый текст инвертирует и более светлые/тёмные серые",
-        .it = "Quanto uno sfondo deve essere vicino al colore del testo (luminosità + tinta) per essere invertito. Più alto = inverte di più; oltre 100 il testo grigio inverte anche grigi più chiari o più scuri",
-        .nl = "Hoe dicht een achtergrond bij de tekstkleur (helderheid + tint) moet liggen om te worden omgekeerd. Hoger = sterker; boven 100 keert grijze tekst ook lichtere/donkerdere grijstinten om",
-        .pl = "Jak bliski kolorowi tekstu (jasność + odcień) musi być kolor tła, by został odwrócony. Wyżej = mocniej; powyżej 100 szary tekst odwraca też jaśniejsze/ciemniejsze szarości",
-        .tr = "Bir arka planın ters çevrilmesi için metin rengine (parlaklık + ton) ne kadar yakın olması gerektiği. Yüksek = daha güçlü; 100’ün üstünde gri metin daha açık/koyu grileri de ters çevirir",
+        .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に反転。100超="
+              "無彩色文字でより明るい/暗いグレーまで反転",
+        .en = "How close to the text color (brightness + hue) a background must be to be inverted. "
+              "Higher inverts more; above 100, gray text also inverts lighter or darker grays",
+        .ko = "문자색과 얼마나 가까운(밝기+색상) 배경까지 반전할지 정합니다. 높을수록 적극적으로 "
+              "반전. 100 초과=무채색 문자에서 더 밝은/어두운 회색까지 반전",
+        .zhHans = "与文字颜色多接近（亮度+色相）的背景会被反转。越高反转越积极。超过 100 "
+                  "时，无彩色文字会反转到更亮/更暗的灰色",
+        .zhHant = "與文字顏色多接近（亮度+色相）的背景會被反轉。越高反轉越積極。超過 100 "
+                  "時，無彩色文字會反轉到更亮／更暗的灰色",
+        .de = "Wie nah ein Hintergrund der Textfarbe kommen muss (Helligkeit + Farbton), um "
+              "umgekehrt zu werden. Höher = stärker; über 100 kehrt grauer Text auch "
+              "hellere/dunklere Grautöne um",
+        .fr = "Proximité avec la couleur du texte (luminosité + teinte) à partir de laquelle un "
+              "fond est inversé. Plus haut = inverse davantage ; au-delà de 100, un texte gris "
+              "inverse aussi des gris plus clairs ou plus foncés",
+        .es = "Cuánto debe acercarse un fondo al color del texto (brillo + tono) para invertirse. "
+              "Más alto = invierte más; por encima de 100, el texto gris invierte también grises "
+              "más claros u oscuros",
+        .ptBR = "Quão próximo da cor do texto (brilho + matiz) um fundo precisa estar para ser "
+                "invertido. Mais alto = inverte mais; acima de 100, texto cinza inverte também "
+                "cinzas mais claros ou escuros",
+        .ru = "Насколько близким к цвету текста (яркость + тон) должен быть фон, чтобы "
+              "инвертироваться. Выше — активнее; выше 100 серый текст инвертирует и более "
+              "светлые/тёмные серые",
+        .it = "Quanto uno sfondo deve essere vicino al colore del testo (luminosità + tinta) per "
+              "essere invertito. Più alto = inverte di più; oltre 100 il testo grigio inverte "
+              "anche grigi più chiari o più scuri",
+        .nl = "Hoe dicht een achtergrond bij de tekstkleur (helderheid + tint) moet liggen om te "
+              "worden omgekeerd. Hoger = sterker; boven 100 keert grijze tekst ook "
+              "lichtere/donkerdere grijstinten om",
+        .pl = "Jak bliski kolorowi tekstu (jasność + odcień) musi być kolor tła, by został "
+              "odwrócony. Wyżej = mocniej; powyżej 100 szary tekst odwraca też "
+              "jaśniejsze/ciemniejsze szarości",
+        .tr = "Bir arka planın ters çevrilmesi için metin rengine (parlaklık + ton) ne kadar yakın "
+              "olması gerektiği. Yüksek = daha güçlü; 100’ün üstünde gri metin daha açık/koyu "
+              "grileri de ters çevirir",
     },
     {
-        .ja = "背景を平滑化してノイズ/テクスチャの細かい汚れ(スペックル)をまとめる。輪郭(服の際等)は保つ。0=平滑化なし(1px単位)",
-        .en = "Smooths the background so that noise and fine texture specks merge; edges (such as a sleeve’s outline) are kept. 0 = no smoothing (per pixel)",
-        .ko = "배경을 매끄럽게 하여 노이즈/텍스처의 잔얼룩(스페클)을 묶습니다. 윤곽(옷의 가장자리 등)은 유지합니다. 0=매끄럽게 하지 않음(1px 단위)",
-        .zhHans = "平滑背景，把噪点/纹理的细小斑点合并。保留轮廓（如衣服边缘）。0=不平滑（以 1px 为单位）",
-        .zhHant = "平滑背景，把雜訊／紋理的細小斑點合併。保留輪廓（如衣服邊緣）。0=不平滑（以 1px 為單位）",
-        .de = "Glättet den Hintergrund, sodass Rauschen und feine Texturflecken verschmelzen; Kanten (etwa an Kleidung) bleiben erhalten. 0 = keine Glättung (pixelgenau)",
-        .fr = "Lisse le fond pour fondre le bruit et les petites taches de texture ; les contours (bord d’un vêtement, etc.) sont conservés. 0 = aucun lissage (au pixel près)",
-        .es = "Suaviza el fondo para unir el ruido y las pequeñas manchas de textura; se conservan los bordes (como el de la ropa). 0 = sin suavizado (por píxel)",
-        .ptBR = "Suaviza o fundo para juntar ruído e pequenas manchas de textura; as bordas (como a de uma roupa) são mantidas. 0 = sem suavização (por pixel)",
-        .ru = "Сглаживает фон, объединяя шум и мелкие пятна текстуры; контуры (например, край одежды) сохраняются. 0 — без сглаживания (попиксельно)",
-        .it = "Leviga lo sfondo per unire rumore e piccole macchie della texture; i contorni (come il bordo di un abito) restano. 0 = nessuna levigatura (per pixel)",
-        .nl = "Vlakt de achtergrond af zodat ruis en kleine textuurvlekjes samensmelten; randen (zoals van kleding) blijven behouden. 0 = geen afvlakking (per pixel)",
-        .pl = "Wygładza tło, łącząc szum i drobne plamki tekstury; krawędzie (np. ubrania) zostają zachowane. 0 = bez wygładzania (co 1 px)",
-        .tr = "Arka planı yumuşatarak gürültüyü ve küçük doku lekelerini birleştirir; kenarlar (ör. giysi kenarı) korunur. 0 = yumuşatma yok (piksel bazında)",
+        .ja = "背景を平滑化してノイズ/"
+              "テクスチャの細かい汚れ(スペックル)をまとめる。輪郭(服の際等)は保つ。0=平滑化なし("
+              "1px単位)",
+        .en = "Smooths the background so that noise and fine texture specks merge; edges (such as "
+              "a sleeve’s outline) are kept. 0 = no smoothing (per pixel)",
+        .ko = "배경을 매끄럽게 하여 노이즈/텍스처의 잔얼룩(스페클)을 묶습니다. 윤곽(옷의 가장자리 "
+              "등)은 유지합니다. 0=매끄럽게 하지 않음(1px 단위)",
+        .zhHans = "平滑背景，把噪点/纹理的细小斑点合并。保留轮廓（如衣服边缘）。0=不平滑（以 1px "
+                  "为单位）",
+        .zhHant = "平滑背景，把雜訊／紋理的細小斑點合併。保留輪廓（如衣服邊緣）。0=不平滑（以 1px "
+                  "為單位）",
+        .de = "Glättet den Hintergrund, sodass Rauschen und feine Texturflecken verschmelzen; "
+              "Kanten (etwa an Kleidung) bleiben erhalten. 0 = keine Glättung (pixelgenau)",
+        .fr = "Lisse le fond pour fondre le bruit et les petites taches de texture ; les contours "
+              "(bord d’un vêtement, etc.) sont conservés. 0 = aucun lissage (au pixel près)",
+        .es = "Suaviza el fondo para unir el ruido y las pequeñas manchas de textura; se conservan "
+              "los bordes (como el de la ropa). 0 = sin suavizado (por píxel)",
+        .ptBR = "Suaviza o fundo para juntar ruído e pequenas manchas de textura; as bordas (como "
+                "a de uma roupa) são mantidas. 0 = sem suavização (por pixel)",
+        .ru = "Сглаживает фон, объединяя шум и мелкие пятна текстуры; контуры (например, край "
+              "одежды) сохраняются. 0 — без сглаживания (попиксельно)",
+        .it = "Leviga lo sfondo per unire rumore e piccole macchie della texture; i contorni (come "
+              "il bordo di un abito) restano. 0 = nessuna levigatura (per pixel)",
+        .nl = "Vlakt de achtergrond af zodat ruis en kleine textuurvlekjes samensmelten; randen "
+              "(zoals van kleding) blijven behouden. 0 = geen afvlakking (per pixel)",
+        .pl = "Wygładza tło, łącząc szum i drobne plamki tekstury; krawędzie (np. ubrania) zostają "
+              "zachowane. 0 = bez wygładzania (co 1 px)",
+        .tr = "Arka planı yumuşatarak gürültüyü ve küçük doku lekelerini birleştirir; kenarlar "
+              "(ör. giysi kenarı) korunur. 0 = yumuşatma yok (piksel bazında)",
     },
     {
         .ja = "色差",
@@ -9242,21 +9594,32 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "◆=値のスナップショット、バー=つなぎ方。カスタムはカーブの制御点で調整できます。",
-        .en = "◆ = a snapshot of the values, bar = how they connect. Adjust Custom with the curve’s control points.",
+        .en = "◆ = a snapshot of the values, bar = how they connect. Adjust Custom with the "
+              "curve’s control points.",
         .ko = "◆=값의 스냅숏, 막대=연결 방식. 사용자 지정은 커브의 제어점으로 조정할 수 있습니다.",
         .zhHans = "◆=数值快照，条=衔接方式。自定义可通过曲线的控制点调整。",
         .zhHant = "◆=數值快照，條=銜接方式。自訂可透過曲線的控制點調整。",
-        .de = "◆ = Momentaufnahme der Werte, Balken = Übergang. „Eigene“ lässt sich über die Kontrollpunkte der Kurve anpassen.",
-        .fr = "◆ = instantané des valeurs, barre = transition. « Personnalisé » se règle avec les points de contrôle de la courbe.",
-        .es = "◆ = instantánea de los valores, barra = transición. «Personalizado» se ajusta con los puntos de control de la curva.",
-        .ptBR = "◆ = instantâneo dos valores, barra = transição. “Personalizado” é ajustado pelos pontos de controle da curva.",
-        .ru = "◆ — снимок значений, полоса — переход. «Своё» настраивается контрольными точками кривой.",
-        .it = "◆ = istantanea dei valori, barra = transizione. “Personalizzato” si regola con i punti di controllo della curva.",
-        .nl = "◆ = momentopname van de waarden, balk = overgang. ‘Aangepast’ stel je in met de controlepunten van de curve.",
-        .pl = "◆ = migawka wartości, pasek = przejście. „Własne” dostosujesz punktami kontrolnymi krzywej.",
-        .tr = "◆ = değerlerin anlık görüntüsü, çubuk = geçiş. “Özel” eğrinin kontrol noktalarıyla ayarlanır.",
+        .de = "◆ = Momentaufnahme der Werte, Balken = Übergang. „Eigene“ lässt sich über die "
+              "Kontrollpunkte der Kurve anpassen.",
+        .fr = "◆ = instantané des valeurs, barre = transition. « Personnalisé » se règle avec les "
+              "points de contrôle de la courbe.",
+        .es = "◆ = instantánea de los valores, barra = transición. «Personalizado» se ajusta con "
+              "los puntos de control de la curva.",
+        .ptBR = "◆ = instantâneo dos valores, barra = transição. “Personalizado” é ajustado pelos "
+                "pontos de controle da curva.",
+        .ru = "◆ — снимок значений, полоса — переход. «Своё» настраивается контрольными точками "
+              "кривой.",
+        .it = "◆ = istantanea dei valori, barra = transizione. “Personalizzato” si regola con i "
+              "punti di controllo della curva.",
+        .nl = "◆ = momentopname van de waarden, balk = overgang. ‘Aangepast’ stel je in met de "
+              "controlepunten van de curve.",
+        .pl = "◆ = migawka wartości, pasek = przejście. „Własne” dostosujesz punktami kontrolnymi "
+              "krzywej.",
+        .tr = "◆ = değerlerin anlık görüntüsü, çubuk = geçiş. “Özel” eğrinin kontrol noktalarıyla "
+              "ayarlanır.",
     },
-    // Annotation rows: the tooltips of the mosaic styles, counter and callout shapes, number styles and magnifier kinds.
+    // Annotation rows: the tooltips of the mosaic styles, counter and callout shapes, number styles
+    // and magnifier kinds.
     {
         .ja = "モザイク(四角)",
         .en = "Mosaic (squares)",
@@ -9465,7 +9828,8 @@ constexpr Row kRows[] = {
         .pl = "Celownik (powiększenie na innym monitorze)",
         .tr = "Dürbün (başka bir ekranda büyütülmüş)",
     },
-    // Annotation rows: the titles of chips and rows shown for callouts, scopes, connectors, images and motion.
+    // Annotation rows: the titles of chips and rows shown for callouts, scopes, connectors, images
+    // and motion.
     {
         .ja = "プレート",
         .en = "Body",
@@ -10928,7 +11292,8 @@ constexpr Row kRows[] = {
         .ko = "“%@”이(가) 저장 위치에서 삭제됩니다. 되돌릴 수 없습니다.",
         .zhHans = "“%@”将从存储位置删除。此操作无法撤销。",
         .zhHant = "「%@」將從儲存位置刪除。此操作無法還原。",
-        .de = "„%@“ wird von seinem Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
+        .de =
+            "„%@“ wird von seinem Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
         .fr = "« %@ » sera supprimé de son emplacement. Cette action est irréversible.",
         .es = "“%@” se eliminará de su ubicación. No se puede deshacer.",
         .ptBR = "“%@” será apagado do seu local. Não é possível desfazer.",
@@ -10945,14 +11310,19 @@ constexpr Row kRows[] = {
         .ko = "선택한 항목 %d개가 저장 위치에서 삭제됩니다. 되돌릴 수 없습니다.",
         .zhHans = "将从存储位置删除所选的 %d 项。此操作无法撤销。",
         .zhHant = "將從儲存位置刪除所選的 %d 項。此操作無法還原。",
-        .de = "Die %d ausgewählten Objekte werden vom Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
-        .fr = "Les %d éléments sélectionnés seront supprimés de leur emplacement. Cette action est irréversible.",
+        .de = "Die %d ausgewählten Objekte werden vom Speicherort gelöscht. Dies kann nicht "
+              "rückgängig gemacht werden.",
+        .fr = "Les %d éléments sélectionnés seront supprimés de leur emplacement. Cette action est "
+              "irréversible.",
         .es = "Se eliminarán de su ubicación los %d elementos seleccionados. No se puede deshacer.",
         .ptBR = "Os %d itens selecionados serão apagados do local. Não é possível desfazer.",
         .ru = "Выбранные объекты (%d) будут удалены из хранилища. Это нельзя отменить.",
-        .it = "I %d elementi selezionati verranno eliminati dalla posizione. L’operazione non può essere annullata.",
-        .nl = "De %d geselecteerde items worden van de locatie verwijderd. Dit kan niet ongedaan worden gemaakt.",
-        .pl = "Wybrane elementy (%d) zostaną usunięte z lokalizacji. Tej operacji nie można cofnąć.",
+        .it = "I %d elementi selezionati verranno eliminati dalla posizione. L’operazione non può "
+              "essere annullata.",
+        .nl = "De %d geselecteerde items worden van de locatie verwijderd. Dit kan niet ongedaan "
+              "worden gemaakt.",
+        .pl =
+            "Wybrane elementy (%d) zostaną usunięte z lokalizacji. Tej operacji nie można cofnąć.",
         .tr = "Seçilen %d öğe konumundan silinecek. Bu işlem geri alınamaz.",
     },
     // New-folder sheet: inside the browsed folder (its path).
@@ -11383,20 +11753,32 @@ constexpr Row kRows[] = {
         .tr = "Pictavo Cloud’a giriş yapmalısın",
     },
     {
-        .ja = "アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB まで利用できます。",
-        .en = "Uploading and sharing links need a Zantrel account. The free plan includes up to 1 GB.",
-        .ko = "업로드와 링크 공유에는 Zantrel 계정이 필요합니다. 무료 플랜은 1GB까지 사용할 수 있습니다.",
+        .ja = "アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB "
+              "まで利用できます。",
+        .en = "Uploading and sharing links need a Zantrel account. The free plan includes up to 1 "
+              "GB.",
+        .ko = "업로드와 링크 공유에는 Zantrel 계정이 필요합니다. 무료 플랜은 1GB까지 사용할 수 "
+              "있습니다.",
         .zhHans = "上传和共享链接需要 Zantrel 账户。免费方案最多可使用 1GB。",
         .zhHant = "上傳和分享連結需要 Zantrel 帳號。免費方案最多可使用 1GB。",
-        .de = "Hochladen und Link-Freigabe erfordern ein Zantrel-Konto. Der kostenlose Tarif umfasst bis zu 1 GB.",
-        .fr = "Le téléversement et le partage de liens nécessitent un compte Zantrel. L’offre gratuite inclut jusqu’à 1 Go.",
-        .es = "Para subir archivos y compartir enlaces necesitas una cuenta de Zantrel. El plan gratuito incluye hasta 1 GB.",
-        .ptBR = "Para enviar arquivos e compartilhar links é preciso uma conta Zantrel. O plano gratuito inclui até 1 GB.",
-        .ru = "Для загрузки и обмена ссылками нужна учётная запись Zantrel. Бесплатный тариф включает до 1 ГБ.",
-        .it = "Per caricare e condividere link serve un account Zantrel. Il piano gratuito include fino a 1 GB.",
-        .nl = "Voor uploaden en links delen is een Zantrel-account nodig. Het gratis abonnement biedt tot 1 GB.",
-        .pl = "Przesyłanie i udostępnianie linków wymaga konta Zantrel. Darmowy plan obejmuje do 1 GB.",
-        .tr = "Yükleme ve bağlantı paylaşımı için bir Zantrel hesabı gerekir. Ücretsiz plan 1 GB’a kadar içerir.",
+        .de = "Hochladen und Link-Freigabe erfordern ein Zantrel-Konto. Der kostenlose Tarif "
+              "umfasst bis zu 1 GB.",
+        .fr = "Le téléversement et le partage de liens nécessitent un compte Zantrel. L’offre "
+              "gratuite inclut jusqu’à 1 Go.",
+        .es = "Para subir archivos y compartir enlaces necesitas una cuenta de Zantrel. El plan "
+              "gratuito incluye hasta 1 GB.",
+        .ptBR = "Para enviar arquivos e compartilhar links é preciso uma conta Zantrel. O plano "
+                "gratuito inclui até 1 GB.",
+        .ru = "Для загрузки и обмена ссылками нужна учётная запись Zantrel. Бесплатный тариф "
+              "включает до 1 ГБ.",
+        .it = "Per caricare e condividere link serve un account Zantrel. Il piano gratuito include "
+              "fino a 1 GB.",
+        .nl = "Voor uploaden en links delen is een Zantrel-account nodig. Het gratis abonnement "
+              "biedt tot 1 GB.",
+        .pl = "Przesyłanie i udostępnianie linków wymaga konta Zantrel. Darmowy plan obejmuje do 1 "
+              "GB.",
+        .tr = "Yükleme ve bağlantı paylaşımı için bir Zantrel hesabı gerekir. Ücretsiz plan 1 GB’a "
+              "kadar içerir.",
     },
     // Shortcuts action: the save folder holds no capture to edit.
     {
@@ -11704,15 +12086,22 @@ constexpr Row kRows[] = {
         .ko = "지시선 (G) — 클릭하여 꼭짓점 추가, 더블 클릭/Enter로 확정",
         .zhHans = "引线 (G) — 单击添加顶点，双击或按 Enter 完成",
         .zhHant = "引線 (G) — 按一下加入頂點，按兩下或按 Enter 完成",
-        .de = "Hinweislinie (G) – Klick fügt einen Punkt hinzu, Doppelklick oder Eingabetaste beendet",
-        .fr = "Ligne de rappel (G) — cliquez pour ajouter un point, double-cliquez ou appuyez sur Entrée pour terminer",
+        .de = "Hinweislinie (G) – Klick fügt einen Punkt hinzu, Doppelklick oder Eingabetaste "
+              "beendet",
+        .fr = "Ligne de rappel (G) — cliquez pour ajouter un point, double-cliquez ou appuyez sur "
+              "Entrée pour terminer",
         .es = "Línea guía (G): haz clic para añadir un punto; doble clic o Intro para terminar",
-        .ptBR = "Linha de chamada (G) — clique para adicionar um ponto; clique duplo ou Enter para concluir",
+        .ptBR = "Linha de chamada (G) — clique para adicionar um ponto; clique duplo ou Enter para "
+                "concluir",
         .ru = "Выноска (G) — щелчок добавляет точку, двойной щелчок или Enter завершает",
-        .it = "Linea di richiamo (G): fai clic per aggiungere un punto, doppio clic o Invio per terminare",
-        .nl = "Verwijslijn (G) — klik om een punt toe te voegen, dubbelklik of Enter om af te ronden",
-        .pl = "Linia odnośnika (G) — kliknij, aby dodać punkt; dwukrotne kliknięcie lub Enter kończy",
-        .tr = "Açıklama çizgisi (G) — nokta eklemek için tıklayın, bitirmek için çift tıklayın veya Enter’a basın",
+        .it = "Linea di richiamo (G): fai clic per aggiungere un punto, doppio clic o Invio per "
+              "terminare",
+        .nl =
+            "Verwijslijn (G) — klik om een punt toe te voegen, dubbelklik of Enter om af te ronden",
+        .pl =
+            "Linia odnośnika (G) — kliknij, aby dodać punkt; dwukrotne kliknięcie lub Enter kończy",
+        .tr = "Açıklama çizgisi (G) — nokta eklemek için tıklayın, bitirmek için çift tıklayın "
+              "veya Enter’a basın",
     },
     {
         .ja = "ペン (P)",

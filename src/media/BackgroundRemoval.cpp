@@ -1,0 +1,173 @@
+#include "media/BackgroundRemoval.h"
+
+#include "foundation/ImproveReporter.h"
+#include "imaging/SaliencyMap.h"
+#include "media/MattingStore.h"
+#include "media/PngRoundTrip.h"
+#include "platform/DebugLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <opencv2/imgproc.hpp>
+
+namespace pictavo::BackgroundRemoval {
+
+namespace {
+
+double coverageOf(const cv::Mat &binary) {
+    return binary.empty() ? 0.0 : double(cv::countNonZero(binary)) / double(binary.total());
+}
+
+bool plausibleCoverage(double c) {
+    return c >= minCoverage && c <= maxCoverage;
+}
+
+void removalRecord(bool ok, std::chrono::steady_clock::time_point start,
+                   const std::string &bucket) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    const Hooks &h = hooks();
+    if (h.record)
+        h.record("matte.result", QVariantMap{{"ok", ok},
+                                             {"ms", qlonglong(ms)},
+                                             {"sizeBucket", QString::fromStdString(bucket)}});
+}
+
+void removalLog(const std::string &line) {
+    const Hooks &h = hooks();
+    if (h.log)
+        h.log(line);
+}
+
+// `operation` is "bg-removal" or "subject-removal".
+std::optional<QImage> removal(const QImage &image, bool invert, const char *operation) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string bucket = sizeBucket(image.width(), image.height());
+    const std::optional<QImage> mask = subjectMask(image);
+    if (!mask) {
+        removalLog(std::string("matte: ") + operation + " found no subject (" +
+                   std::to_string(image.width()) + "x" + std::to_string(image.height()) + "px)");
+        removalRecord(false, start, bucket);
+        return std::nullopt;
+    }
+    std::optional<QImage> cut = MattingStore::composite(image, *mask, invert);
+    removalRecord(cut.has_value(), start, bucket);
+    return cut;
+}
+
+} // namespace
+
+Hooks &hooks() {
+    static Hooks h{
+        [](const std::string &event, const QVariantMap &properties) {
+            ImproveReporter::shared().record(event, properties);
+        },
+        [](const std::string &line) { DebugLog::log(line); },
+    };
+    return h;
+}
+
+std::string sizeBucket(int width, int height) {
+    const int longer = std::max(width, height);
+    if (longer < 720)
+        return "s";
+    if (longer < 1440)
+        return "m";
+    if (longer < 2880)
+        return "l";
+    return "xl";
+}
+
+std::optional<QImage> subjectMask(const QImage &image) {
+    if (image.isNull() || image.width() < 8 || image.height() < 8)
+        return std::nullopt;
+    const SaliencyMap::Mask salient = SaliencyMap::subjectMask(image);
+    if (salient.width < 1 || salient.height < 1)
+        return std::nullopt;
+    try {
+        cv::Mat seed(salient.height, salient.width, CV_32F,
+                     const_cast<float *>(salient.values.data()));
+        cv::Mat seedBinary = seed > 0.5f;
+        if (!plausibleCoverage(coverageOf(seedBinary)))
+            return std::nullopt;
+
+        QImage work = image.convertToFormat(QImage::Format_RGB888);
+        const int longer = std::max(work.width(), work.height());
+        if (longer > workSide)
+            work = work.scaled(std::max(1, work.width() * workSide / longer),
+                               std::max(1, work.height() * workSide / longer),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const cv::Mat rgb(work.height(), work.width(), CV_8UC3,
+                          const_cast<uchar *>(work.constBits()), std::size_t(work.bytesPerLine()));
+        cv::Mat bgr;
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+        // A picture without contrast has no subject, and GrabCut's graph cut over it does not
+        // end in any useful time (every edge weighs the same).
+        cv::Scalar mean, deviation;
+        cv::meanStdDev(bgr, mean, deviation);
+        if (std::max({deviation[0], deviation[1], deviation[2]}) < minContrast)
+            return std::nullopt;
+
+        cv::Mat seedAtWork;
+        cv::resize(seedBinary, seedAtWork, bgr.size(), 0, 0, cv::INTER_NEAREST);
+        cv::Mat gc(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+        gc.setTo(cv::GC_PR_FGD, seedAtWork);
+        // The border band is sure background: it gives GrabCut its background colours.
+        const int band = std::max(2, int(std::lround(0.02 * std::min(bgr.cols, bgr.rows))));
+        gc.rowRange(0, band).setTo(cv::GC_BGD);
+        gc.rowRange(bgr.rows - band, bgr.rows).setTo(cv::GC_BGD);
+        gc.colRange(0, band).setTo(cv::GC_BGD);
+        gc.colRange(bgr.cols - band, bgr.cols).setTo(cv::GC_BGD);
+        cv::Mat background, foreground;
+        cv::grabCut(bgr, gc, cv::Rect(), background, foreground, grabCutIterations,
+                    cv::GC_INIT_WITH_MASK);
+        cv::Mat fg = (gc == cv::GC_FGD) | (gc == cv::GC_PR_FGD);
+        if (!plausibleCoverage(coverageOf(fg)))
+            return std::nullopt;
+
+        cv::Mat full;
+        cv::resize(fg, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
+        cv::GaussianBlur(full, full, cv::Size(0, 0), featherSigma, featherSigma,
+                         cv::BORDER_REPLICATE);
+        QImage mask(full.cols, full.rows, QImage::Format_Grayscale8);
+        if (mask.isNull())
+            return std::nullopt;
+        for (int y = 0; y < full.rows; ++y)
+            std::copy_n(full.ptr<uchar>(y), full.cols, mask.scanLine(y));
+        return mask;
+    } catch (const cv::Exception &e) {
+        removalLog(std::string("matte: subject mask failed: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> removeBackground(const QImage &image) {
+    return removal(image, false, "bg-removal");
+}
+
+std::optional<QImage> removeSubject(const QImage &image) {
+    return removal(image, true, "subject-removal");
+}
+
+std::optional<QByteArray> removeBackground(const QByteArray &imageData) {
+    return throughPng(imageData, [](const QImage &i) { return removeBackground(i); });
+}
+
+std::optional<QByteArray> removeSubject(const QByteArray &imageData) {
+    return throughPng(imageData, [](const QImage &i) { return removeSubject(i); });
+}
+
+std::vector<QRect> faceRects(const QImage &image, const FaceDetector::Detect &detect) {
+    std::vector<QRect> faces = detect ? detect(image) : std::vector<QRect>{};
+    std::stable_sort(faces.begin(), faces.end(), [](const QRect &a, const QRect &b) {
+        return qint64(a.width()) * a.height() > qint64(b.width()) * b.height();
+    });
+    return faces;
+}
+
+std::vector<QRect> faceRects(const QImage &image) {
+    return faceRects(image, &FaceDetector::detect);
+}
+
+} // namespace pictavo::BackgroundRemoval

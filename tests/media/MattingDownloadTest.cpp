@@ -1,0 +1,242 @@
+#include "MattingTestSupport.h"
+
+#include "foundation/Localization.h"
+#include "media/MattingStore.h"
+#include "media/ModelArchive.h"
+#include "media/ModelFileCheck.h"
+#include "platform/Defaults.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace pictavo;
+using namespace pictavo::mattingtest;
+
+namespace {
+
+class MattingDownload : public ::testing::Test {
+public:
+    void SetUp() override {
+        resetMattingState();
+        ASSERT_TRUE(server.running());
+        Defaults::standard().setString(MattingStore::serverKey, server.base());
+        packages = test::tempHome() / "model-packages";
+        if (!fs::exists(packages / "good.zip")) {
+            ASSERT_EQ(
+                runPython({QString::fromStdString((fixtures() / "make_model_packages.py").string()),
+                           QString::fromStdString(tinyModel().string()),
+                           QString::fromStdString(packages.string())}),
+                0);
+        }
+    }
+    void TearDown() override { resetMattingState(); }
+
+    // The cache folder's entries (hidden working files included).
+    std::set<std::string> cacheListing() const {
+        std::set<std::string> names;
+        for (const auto &e : fs::directory_iterator(*MattingStore::cacheDir()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    // `zip` cut into `parts` pieces served as models/birefnet.zip.001, .002, ….
+    void servePackage(const std::string &zip, int parts) {
+        const std::string bytes = fileBytes(packages / zip);
+        const std::size_t piece = (bytes.size() + std::size_t(parts) - 1) / std::size_t(parts);
+        for (int n = 0; n < parts; ++n) {
+            char name[64];
+            std::snprintf(name, sizeof name, "models/birefnet.zip.%03d", n + 1);
+            server.put(name, bytes.substr(std::size_t(n) * piece, piece));
+        }
+    }
+
+    ModelServer server;
+    fs::path packages;
+};
+
+} // namespace
+
+TEST_F(MattingDownload, ASingleModelIsCachedAndASecondCallSendsNoRequest) {
+    server.put("models/u2net.onnx", fileBytes(tinyModel()));
+    std::vector<double> progress;
+    const auto first = MattingStore::ensureModel("u2net", [&](double f) { progress.push_back(f); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, *MattingStore::cacheDir() / "u2net.onnx");
+    EXPECT_EQ(fileBytes(*first), fileBytes(tinyModel()));
+    EXPECT_TRUE(MattingStore::isReady("u2net"));
+    EXPECT_EQ(cacheListing(), (std::set<std::string>{"u2net.onnx"}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    const auto second = MattingStore::ensureModel("u2net");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/models/u2net.onnx"}));
+}
+
+TEST_F(MattingDownload, PackagePartsAreJoinedInOrderUnpackedAndReady) {
+    servePackage("good.zip", 3); // .004 answers 404
+    std::vector<double> progress;
+    const auto model =
+        MattingStore::ensureModel("birefnet", [&](double f) { progress.push_back(f); });
+    ASSERT_TRUE(model);
+    EXPECT_EQ(*model, *MattingStore::cacheDir() / "birefnet");
+    EXPECT_EQ(server.requests(),
+              (std::vector<std::string>{"/models/birefnet.zip.001", "/models/birefnet.zip.002",
+                                        "/models/birefnet.zip.003", "/models/birefnet.zip.004"}));
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1.0), 3);
+    EXPECT_EQ(cacheListing(), (std::set<std::string>{"birefnet"}));
+    const auto file = MattingStore::modelFile("birefnet");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(fileBytes(*file), fileBytes(tinyModel()));
+}
+
+TEST_F(MattingDownload, FailuresLeaveNothingReadyAndTheCacheAsItWas) {
+    struct Case {
+        const char *name;
+        const char *id;
+        std::function<void(MattingDownload &)> serve;
+        const char *text; // the Japanese key of the user's text
+    };
+    const std::string model = fileBytes(tinyModel());
+    const Case cases[] = {
+        {"no part 1", "birefnet", [](MattingDownload &) {}, "モデルをダウンロードできませんでした"},
+        {"404 with a body", "u2net",
+         [](MattingDownload &t) {
+             t.server.setRules({{"/models/u2net.onnx",
+                                 {{"status", 404}, {"body", "<html>No such model</html>"}}}});
+         },
+         "モデルをダウンロードできませんでした"},
+        {"empty 200", "u2net", [](MattingDownload &t) { t.server.put("models/u2net.onnx", ""); },
+         "モデルをダウンロードできませんでした"},
+        {"500 at part 2", "birefnet",
+         [](MattingDownload &t) {
+             t.servePackage("good.zip", 3);
+             t.server.setRules({{"/models/birefnet.zip.002", {{"status", 500}}}});
+         },
+         "モデルをダウンロードできませんでした"},
+        {"reset at part 2", "birefnet",
+         [](MattingDownload &t) {
+             t.servePackage("good.zip", 3);
+             t.server.setRules({{"/models/birefnet.zip.002", {{"reset", true}}}});
+         },
+         "モデルをダウンロードできませんでした"},
+        {"an HTML page with 200", "u2net",
+         [](MattingDownload &t) {
+             t.server.put("models/u2net.onnx", "<!doctype html><title>Sign in</title>");
+         },
+         "ダウンロードしたモデルは壊れているか、ONNX モデルではありません"},
+        {"truncated model", "u2net",
+         [model](MattingDownload &t) {
+             t.server.put("models/u2net.onnx", model.substr(0, model.size() - 40));
+         },
+         "ダウンロードしたモデルは壊れているか、ONNX モデルではありません"},
+        {"too large", "u2net",
+         [model](MattingDownload &t) {
+             t.server.put("models/u2net.onnx", model);
+             MattingStore::downloadSettings().maxBytes = model.size() - 1;
+         },
+         "ダウンロードしたモデルが大きすぎます"},
+        {"package too large unpacked", "birefnet",
+         [](MattingDownload &t) {
+             t.servePackage("good.zip", 1);
+             MattingStore::downloadSettings().maxUnpacked = 200;
+         },
+         "ダウンロードしたモデルが大きすぎます"},
+        {"wrong manifest checksum", "birefnet",
+         [](MattingDownload &t) { t.servePackage("badsum.zip", 2); },
+         "ダウンロードしたモデルは壊れているか、ONNX モデルではありません"},
+        {"no manifest", "birefnet", [](MattingDownload &t) { t.servePackage("nomanifest.zip", 1); },
+         "ダウンロードしたモデルは壊れているか、ONNX モデルではありません"},
+        {"../x entry", "birefnet", [](MattingDownload &t) { t.servePackage("dotdot.zip", 2); },
+         "モデルのアーカイブに安全でない項目があります"},
+        {"/abs entry", "birefnet", [](MattingDownload &t) { t.servePackage("absolute.zip", 2); },
+         "モデルのアーカイブに安全でない項目があります"},
+        {"symlink entry", "birefnet", [](MattingDownload &t) { t.servePackage("symlink.zip", 2); },
+         "モデルのアーカイブに安全でない項目があります"},
+    };
+    const fs::path outside = MattingStore::cacheDir()->parent_path();
+    for (const Case &c : cases) {
+        resetMattingState();
+        Defaults::standard().setString(MattingStore::serverKey, server.base());
+        std::error_code ec;
+        fs::remove_all(server.root(), ec);
+        server.setRules(nlohmann::json::object());
+        c.serve(*this);
+        const MattingStore::EnsureResult r = MattingStore::ensureModelChecked(c.id);
+        EXPECT_FALSE(r.model) << c.name;
+        EXPECT_EQ(r.error, LE(QString::fromUtf8(c.text))) << c.name;
+        EXPECT_FALSE(MattingStore::isReady(c.id)) << c.name;
+        EXPECT_EQ(cacheListing(), std::set<std::string>{}) << c.name;
+        EXPECT_FALSE(fs::exists(outside / "x")) << c.name;
+        EXPECT_FALSE(fs::exists("/abs")) << c.name;
+    }
+}
+
+TEST_F(MattingDownload, AServerSlowerThanTheWaitGivesNothing) {
+    server.put("models/u2net.onnx", fileBytes(tinyModel()));
+    server.setRules({{"/models/u2net.onnx", {{"stall", 3}}}});
+    MattingStore::downloadSettings().waitSeconds = 0.5;
+    EXPECT_FALSE(MattingStore::ensureModel("u2net"));
+    EXPECT_EQ(cacheListing(), std::set<std::string>{});
+}
+
+TEST_F(MattingDownload, NothingIsFetchedWithoutAnAllowedServer) {
+    server.put("models/u2net.onnx", fileBytes(tinyModel()));
+    struct Case {
+        std::string server;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"", "モデルの配布サーバーが設定されていません"},
+        {"http://example.org",
+         "モデルの配布サーバーのアドレスは使えません (https か、このコンピュータへの http のみ)"},
+    };
+    for (const Case &c : cases) {
+        Defaults::standard().setString(MattingStore::serverKey, c.server);
+        const MattingStore::EnsureResult r = MattingStore::ensureModelChecked("u2net");
+        EXPECT_FALSE(r.model) << c.server;
+        EXPECT_EQ(r.error, LE(QString::fromUtf8(c.text))) << c.server;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MattingDownload, TwoCallsForOneModelTakeTurnsAndFetchOnce) {
+    server.put("models/u2net.onnx", fileBytes(tinyModel()));
+    server.setRules({{"/models/u2net.onnx", {{"stall", 0.5}}}});
+    std::optional<fs::path> a, b;
+    std::thread first([&] { a = MattingStore::ensureModel("u2net"); });
+    std::thread second([&] { b = MattingStore::ensureModel("u2net"); });
+    first.join();
+    second.join();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ModelFileCheck, OnlyAWholeOnnxModelPasses) {
+    const std::string model = fileBytes(tinyModel());
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool onnx;
+    };
+    const Case cases[] = {
+        {"the model", model, true},
+        {"truncated by one byte", model.substr(0, model.size() - 1), false},
+        {"trailing junk", model + std::string(1, '\0'), false},
+        {"HTML", "<html><body>error</body></html>", false},
+        {"empty", "", false},
+        {"a zip", "PK\x03\x04 not a model", false},
+    };
+    const fs::path file = test::tempHome() / "sniff.onnx";
+    for (const Case &c : cases) {
+        writeBytes(file, c.bytes);
+        EXPECT_EQ(ModelFileCheck::looksLikeOnnx(file), c.onnx) << c.name;
+    }
+    writeBytes(file, "abc");
+    EXPECT_EQ(ModelFileCheck::sha256(file),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
