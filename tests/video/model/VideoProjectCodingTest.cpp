@@ -85,7 +85,7 @@ const std::vector<std::string> kProjectKeys = {
     "baseHidden"};
 
 // Runs a tool over a file; its standard output, or the error text with "FAILED".
-QString runTool(const QString &program, const QStringList &args) {
+QString projectTool(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -102,19 +102,19 @@ QString writeText(const QTemporaryDir &dir, const QString &name, const std::stri
 
 // The keys of the top-level object as jq reads them from the file, in file order.
 std::vector<std::string> jqKeys(const QString &file, const QString &filter = "keys_unsorted") {
-    const QString out = runTool("jq", {"-c", filter, file});
+    const QString out = projectTool("jq", {"-c", filter, file});
     const json keys = json::parse(out.toStdString(), nullptr, false);
     return keys.is_array() ? keys.get<std::vector<std::string>>() : std::vector<std::string>{};
 }
 
 // Empty when the file satisfies the schema written from the file format's tables.
 QString schemaErrors(const QString &file) {
-    const QString out =
-        runTool("python3",
-                {"-c",
-                 "import json,sys,jsonschema\n"
-                 "jsonschema.validate(json.load(open(sys.argv[2])),json.load(open(sys.argv[1])))\n",
-                 PICTAVO_VIDEO_TEST_DIR "/model/video-project.schema.json", file});
+    const QString out = projectTool(
+        "python3",
+        {"-c",
+         "import json,sys,jsonschema\n"
+         "jsonschema.validate(json.load(open(sys.argv[2])),json.load(open(sys.argv[1])))\n",
+         PICTAVO_VIDEO_TEST_DIR "/model/video-project.schema.json", file});
     return out.startsWith("FAILED") ? out : QString();
 }
 
@@ -154,7 +154,8 @@ TEST(VideoProjectCoding, FullProjectWritesEveryKeyInFileOrderAndReadsBackTheSame
                                         "rowH", "linkGroup"}));
     EXPECT_EQ(jqKeys(file, ".transitions[0] | keys_unsorted"),
               (std::vector<std::string>{"boundary", "type", "duration"}));
-    EXPECT_EQ(runTool("jq", {"-c", ".transitions | map(.type)", file}), "[\"wipeUp\",\"rotate\"]");
+    EXPECT_EQ(projectTool("jq", {"-c", ".transitions | map(.type)", file}),
+              "[\"wipeUp\",\"rotate\"]");
     EXPECT_EQ(schemaErrors(file), QString());
 
     const VideoProject back = VideoProject::fromJsonText(text);
