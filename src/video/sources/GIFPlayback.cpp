@@ -92,8 +92,8 @@ void clearRect(QImage &screen, const GifImageDesc &desc) {
     }
 }
 
-// The number of frames of the GIF and its logical screen, read through the blocks without
-// decoding a pixel; none when it is no GIF.
+// The number of frames of the GIF and its logical screen (a screen of no size takes the first
+// frame's extent), read through the blocks without decoding a pixel; none when it is no GIF.
 struct Outline {
     std::size_t frames = 0;
     QSize screen;
@@ -147,8 +147,12 @@ std::optional<Outline> outline(const QByteArray &bytes) {
     return out;
 }
 
-void refused(const std::filesystem::path &url, const char *why) {
-    DebugLog::log(std::string("video: GIF refused (") + why + "): " + url.filename().string());
+void refused(std::string name, const char *why) {
+    // A file name may hold a line break: the entry stays one line.
+    for (char &c : name)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    DebugLog::log(std::string("video: GIF refused (") + why + "): " + name);
 }
 
 } // namespace
@@ -170,31 +174,41 @@ std::unique_ptr<GIFPlayback> GIFPlayback::make(const std::filesystem::path &url)
     const auto file = UserFileRead::read(url, maxFileBytes);
     if (!file.bytes)
         return nullptr;
+    return fromData(*file.bytes, url.filename().string());
+}
+
+std::unique_ptr<GIFPlayback> GIFPlayback::fromData(const QByteArray &bytes,
+                                                   const std::string &url) {
     // Every frame is kept decoded: a GIF whose frames would pass the budget is refused before
     // a pixel is decoded.
-    const auto shape = outline(*file.bytes);
+    const auto shape = outline(bytes);
     if (!shape || shape->frames == 0)
         return nullptr;
     if (shape->frames > maxFrames) {
         refused(url, "too many frames");
         return nullptr;
     }
+    // The frames and the screen they are composed on.
     if (std::int64_t(shape->screen.width()) * shape->screen.height() * 4 *
-            std::int64_t(shape->frames) >
+            std::int64_t(shape->frames + 1) >
         maxPixelBytes) {
         refused(url, "more than 1 GiB of pixels");
         return nullptr;
     }
-    MemoryInput input{&*file.bytes};
+    MemoryInput input{&bytes};
     int error = 0;
     std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&input, readMemory, &error));
     if (!gif)
         return nullptr;
 
     std::unique_ptr<GIFPlayback> out(new GIFPlayback);
-    QImage screen;
+    QImage screen(shape->screen, QImage::Format_ARGB32_Premultiplied);
+    if (screen.isNull())
+        return nullptr;
+    screen.fill(Qt::transparent);
+    out->size_ = screen.size();
     std::vector<GifPixelType> raster;
-    std::int64_t pixelBytes = 0;
+    std::int64_t pixelBytes = std::int64_t(screen.width()) * screen.height() * 4;
     Control control;
     double clock = 0;
     bool ended = false;
@@ -229,23 +243,6 @@ std::unique_ptr<GIFPlayback> GIFPlayback::make(const std::filesystem::path &url)
                 break;
             }
             const GifImageDesc &desc = gif->Image;
-            if (screen.isNull()) {
-                // A screen of no size takes the first frame's extent.
-                int w = gif->SWidth, h = gif->SHeight;
-                if (w <= 0 || h <= 0) {
-                    w = std::max(desc.Left + desc.Width, 1);
-                    h = std::max(desc.Top + desc.Height, 1);
-                }
-                if (std::int64_t(w) * h * 4 > maxPixelBytes) {
-                    refused(url, "more than 1 GiB of pixels");
-                    return nullptr;
-                }
-                screen = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-                if (screen.isNull())
-                    return nullptr;
-                screen.fill(Qt::transparent);
-                out->size_ = screen.size();
-            }
             const std::int64_t frameBytes = std::int64_t(screen.width()) * screen.height() * 4;
             if (std::int64_t(desc.Width) * desc.Height > maxPixelBytes ||
                 pixelBytes + frameBytes > maxPixelBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pictavo {
@@ -16,8 +18,9 @@ namespace pictavo {
 // Immutable after make(); readable from any thread.
 class GIFPlayback {
 public:
-    // Refused, as an unreadable file is: composed frames above this many bytes of pixels (every
-    // frame is kept decoded), or more frames than maxFrames.
+    // Refused, as an unreadable file is: composed frames (with the screen they are composed on)
+    // above this many bytes of pixels, since every frame is kept decoded; or more frames than
+    // maxFrames.
     static constexpr std::int64_t maxPixelBytes = std::int64_t(1) << 30;
     static constexpr std::size_t maxFrames = 100000;
     static constexpr std::int64_t maxFileBytes = std::int64_t(256) << 20;
@@ -26,6 +29,8 @@ public:
     // large (with a line in the diagnostic log). A frame that does not decode (a file cut short)
     // ends the animation before it.
     static std::unique_ptr<GIFPlayback> make(const std::filesystem::path &url);
+    // The same of a file's bytes; `name` goes into the diagnostic log.
+    static std::unique_ptr<GIFPlayback> fromData(const QByteArray &bytes, const std::string &name);
 
     // Premultiplied ARGB images of the logical screen, in file order; at least one.
     const std::vector<QImage> &frames() const { return frames_; }

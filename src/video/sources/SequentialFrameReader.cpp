@@ -70,6 +70,19 @@ bool fullRange(const AVFrame *f) {
     }
 }
 
+void premultiply(AVFrame *bgra) {
+    for (int y = 0; y < bgra->height; ++y) {
+        uint8_t *p = bgra->data[0] + std::size_t(y) * bgra->linesize[0];
+        for (int x = 0; x < bgra->width; ++x, p += 4) {
+            const unsigned a = p[3];
+            if (a == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t((p[c] * a + 127) / 255);
+        }
+    }
+}
+
 bool isYUV(AVPixelFormat format) {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
@@ -183,6 +196,10 @@ struct SequentialFrameReader::Impl {
         const int strides[4] = {stride, 0, 0, 0};
         if (sws_scale(scaler, src->data, src->linesize, 0, src->height, planes, strides) <= 0)
             return nullptr;
+        // The scaler keeps a source's alpha straight; the images are premultiplied.
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(srcFormat);
+        if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA))
+            premultiply(out.get());
         return out;
     }
 };
@@ -193,6 +210,10 @@ SequentialFrameReader::~SequentialFrameReader() = default;
 std::unique_ptr<SequentialFrameReader> SequentialFrameReader::make(const std::filesystem::path &url,
                                                                    double from, double to) {
     if (!std::isfinite(from) || !std::isfinite(to))
+        return nullptr;
+    // Only a regular file: opening a FIFO or a device would wait on it or read without end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(url, ec))
         return nullptr;
     std::unique_ptr<SequentialFrameReader> reader(new SequentialFrameReader);
     Impl &i = *reader->d;
@@ -239,7 +260,8 @@ std::unique_ptr<SequentialFrameReader> SequentialFrameReader::make(const std::fi
 
 std::optional<QImage> SequentialFrameReader::frame(double t) {
     Impl &i = *d;
-    const double horizon = t + tolerance;
+    // A time that is no number reads nothing further.
+    const double horizon = std::isnan(t) ? -INFINITY : t + tolerance;
     while (!i.finished) {
         if (i.pending) {
             if (horizon >= i.pending->pts) {

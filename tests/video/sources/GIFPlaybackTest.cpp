@@ -165,7 +165,7 @@ TEST(GIFPlayback, RefusesWhatCannotBeShownAndKeepsWhatDecodedOfAShortFile) {
     } large[] = {
         {"screen.gif", tinyGif(65535, 65535, 1)},
         {"frame.gif", tinyGif(0, 0, 1, 65535, 65535)},
-        {"many.gif", tinyGif(4096, 4096, 17)}, // 17 × 64 MiB
+        {"many.gif", tinyGif(4096, 4096, 16)}, // 16 × 64 MiB and the screen
     };
     for (const auto &c : large) {
         EXPECT_FALSE(GIFPlayback::make(writeFile(dir, c.name, c.bytes))) << c.name;
@@ -175,8 +175,8 @@ TEST(GIFPlayback, RefusesWhatCannotBeShownAndKeepsWhatDecodedOfAShortFile) {
                   std::string::npos)
             << c.name;
     }
-    // Sixteen such frames fit.
-    EXPECT_TRUE(GIFPlayback::make(writeFile(dir, "fits.gif", tinyGif(64, 64, 16))));
+    // Fifteen such frames fit (shown on a smaller screen, to keep the test light).
+    EXPECT_TRUE(GIFPlayback::make(writeFile(dir, "fits.gif", tinyGif(64, 64, 15))));
 
     // A file cut inside its third frame keeps the first two.
     std::string cut = tinyGif(2, 2, 3);

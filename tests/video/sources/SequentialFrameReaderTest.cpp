@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace pictavo;
 using pictavo::test::mediaFixture;
@@ -159,6 +160,31 @@ TEST(SequentialFrameReader, NoReaderForWhatHoldsNoPictures) {
     EXPECT_FALSE(SequentialFrameReader::make(movie, 0, inf));
     EXPECT_FALSE(SequentialFrameReader::make(movie, -inf, 1));
     EXPECT_TRUE(SequentialFrameReader::make(movie, 0, 1));
+    // A FIFO is not opened: reading it would wait for a writer.
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe.mp4").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(SequentialFrameReader::make(fifo, 0, 1));
+}
+
+TEST(SequentialFrameReader, TimeThatIsNoNumberReadsNothing) {
+    auto reader = SequentialFrameReader::make(mediaFixture("untagged.mp4"), 0, 1);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->frame(std::numeric_limits<double>::quiet_NaN()).has_value());
+    ASSERT_TRUE(reader->frame(0.1).has_value());
+    EXPECT_NEAR(*reader->shownTime(), 0.1, 1e-6);
+}
+
+TEST(SequentialFrameReader, TransparentMovieGivesPremultipliedPixels) {
+    auto reader = SequentialFrameReader::make(mediaFixture("alpha.mov"), 0, 1);
+    ASSERT_TRUE(reader);
+    const auto image = reader->frame(0);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb p = reinterpret_cast<const QRgb *>(image->constScanLine(10))[10];
+    EXPECT_NEAR(qAlpha(p), 128, 1);
+    EXPECT_NEAR(qRed(p), 128, 1); // straight red 255 would be no premultiplied pixel
+    EXPECT_EQ(qGreen(p), 0);
 }
 
 TEST(SequentialFrameReader, ImagesCarryTheMoviesColourSpace) {

@@ -4,6 +4,7 @@
 #   untagged.mp4  the same picture with no colour tags, 320x240, 1 s
 #   rotated.mp4   bt709.mp4 copied with a display matrix turning it 90 degrees
 #   sine.m4a      one second of sound, no picture
+#   alpha.mov     64x64 half-transparent red (PNG frames with alpha), 1 s
 #   gif-<dispose>.gif  ImageMagick GIFs of five frames with delays 0, 1, 2, 5 and 7 cs: a red
 #                 screen, then smaller frames with transparent holes, under one disposal method
 # ImageMagick's own binary, not a wrapper that may stand before it on PATH.
@@ -19,6 +20,8 @@ $ff -f lavfi -i testsrc2=size=320x240:rate=30:duration=1 -c:v libx264 -preset ul
     -pix_fmt yuv420p "$out/untagged.mp4"
 $ff -i "$out/bt709.mp4" -c copy -metadata:s:v:0 rotate=90 "$out/rotated.mp4"
 $ff -f lavfi -i sine=frequency=440:duration=1 -c:a aac "$out/sine.m4a"
+$ff -f lavfi -i "color=c=red@0.5:size=64x64:rate=10:duration=1,format=rgba" -c:v png \
+    "$out/alpha.mov"
 for dispose in None Background Previous; do
     "$im" -dispose "$dispose" \
         -delay 0 -size 40x30 xc:red \
