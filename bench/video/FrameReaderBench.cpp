@@ -50,12 +50,13 @@ double ffmpegSeconds() {
 
 void BM_SequentialFrameReaderZeroCopy(benchmark::State &state) {
     const int frames = benchSeconds() * 30;
+    const std::string path = movie().toStdString(); // made before the clock starts
     double ours = 0, theirs = 0;
     long long read = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto reader = SequentialFrameReader::make(movie().toStdString(), 0, benchSeconds());
+        auto reader = SequentialFrameReader::make(path, 0, benchSeconds());
         if (!reader) {
             state.SkipWithError("no reader");
             return;

@@ -4,11 +4,14 @@
 #include "platform/MovieFrameTime.h"
 #include "video/sources/FrameImage.h"
 
+#include <QSize>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
 #include <libavutil/macros.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -70,6 +73,27 @@ bool fullRange(const AVFrame *f) {
     }
 }
 
+// A converter of w × h frames of `format` to BGRA of the same size that works on as many
+// threads as there are processors (a 1080p frame is too much work for one at 30 fps).
+SwsContext *makeScaler(int w, int h, AVPixelFormat format) {
+    SwsContext *c = sws_alloc_context();
+    if (!c)
+        return nullptr;
+    av_opt_set_int(c, "srcw", w, 0);
+    av_opt_set_int(c, "srch", h, 0);
+    av_opt_set_int(c, "src_format", format, 0);
+    av_opt_set_int(c, "dstw", w, 0);
+    av_opt_set_int(c, "dsth", h, 0);
+    av_opt_set_int(c, "dst_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(c, "threads", 0, 0);
+    if (sws_init_context(c, nullptr, nullptr) < 0) {
+        sws_freeContext(c);
+        return nullptr;
+    }
+    return c;
+}
+
 void premultiply(AVFrame *bgra) {
     for (int y = 0; y < bgra->height; ++y) {
         uint8_t *p = bgra->data[0] + std::size_t(y) * bgra->linesize[0];
@@ -94,7 +118,9 @@ struct SequentialFrameReader::Impl {
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
     AVPacket *packet = nullptr;
-    SwsContext *scaler = nullptr;
+    SwsContext *scaler = nullptr; // for frames of scalerSize and scalerFormat
+    QSize scalerSize;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     AVBufferPool *pool = nullptr; // BGRA buffers of poolBytes each
     std::size_t poolBytes = 0;
     int stream = -1;
@@ -181,9 +207,12 @@ struct SequentialFrameReader::Impl {
         out->color_range = AVCOL_RANGE_JPEG;
         out->pts = src->pts;
 
-        scaler = sws_getCachedContext(scaler, src->width, src->height, srcFormat, src->width,
-                                      src->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
-                                      nullptr);
+        if (!scaler || scalerSize != QSize(src->width, src->height) || scalerFormat != srcFormat) {
+            sws_freeContext(scaler);
+            scaler = makeScaler(src->width, src->height, srcFormat);
+            scalerSize = QSize(src->width, src->height);
+            scalerFormat = srcFormat;
+        }
         if (!scaler)
             return nullptr;
         if (isYUV(srcFormat)) {
