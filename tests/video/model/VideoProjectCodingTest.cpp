@@ -3,6 +3,7 @@
 // field, and the reader's defaults, refusals and the one tolerance (an unknown transition).
 #include "video/model/VideoProject.h"
 
+#include "ProjectSchema.h"
 #include "foundation/DecodeError.h"
 #include "foundation/EncodeError.h"
 #include "platform/DebugLog.h"
@@ -107,17 +108,6 @@ std::vector<std::string> jqKeys(const QString &file, const QString &filter = "ke
     return keys.is_array() ? keys.get<std::vector<std::string>>() : std::vector<std::string>{};
 }
 
-// Empty when the file satisfies the schema written from the file format's tables.
-QString schemaErrors(const QString &file) {
-    const QString out = projectTool(
-        "python3",
-        {"-c",
-         "import json,sys,jsonschema\n"
-         "jsonschema.validate(json.load(open(sys.argv[2])),json.load(open(sys.argv[1])))\n",
-         PICTAVO_VIDEO_TEST_DIR "/model/video-project.schema.json", file});
-    return out.startsWith("FAILED") ? out : QString();
-}
-
 } // namespace
 
 TEST(VideoProjectCoding, NeutralProjectWritesOnlyItsAnnotationsAndTrim) {
@@ -127,7 +117,7 @@ TEST(VideoProjectCoding, NeutralProjectWritesOnlyItsAnnotationsAndTrim) {
     p.baseVolume = 1;
     const QString file = writeText(dir, "neutral.json", p.toJsonText());
     EXPECT_EQ(jqKeys(file), (std::vector<std::string>{"annotations", "trimIn", "trimOut"}));
-    EXPECT_EQ(schemaErrors(file), QString());
+    EXPECT_EQ(test::projectSchemaErrors(file), QString());
     // Reading it back restores the neutral values.
     const VideoProject back = VideoProject::fromJsonText(p.toJsonText());
     EXPECT_EQ(back.masterVolume, 1);
@@ -156,7 +146,7 @@ TEST(VideoProjectCoding, FullProjectWritesEveryKeyInFileOrderAndReadsBackTheSame
               (std::vector<std::string>{"boundary", "type", "duration"}));
     EXPECT_EQ(projectTool("jq", {"-c", ".transitions | map(.type)", file}),
               "[\"wipeUp\",\"rotate\"]");
-    EXPECT_EQ(schemaErrors(file), QString());
+    EXPECT_EQ(test::projectSchemaErrors(file), QString());
 
     const VideoProject back = VideoProject::fromJsonText(text);
     ASSERT_EQ(back.annotations.size(), p.annotations.size());

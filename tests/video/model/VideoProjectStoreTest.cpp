@@ -2,6 +2,7 @@
 // to missing, damaged and hostile files.
 #include "video/model/VideoProjectStore.h"
 
+#include "ProjectSchema.h"
 #include "ReadOnlyFolder.h"
 #include "foundation/DecodeError.h"
 #include "platform/DebugLog.h"
@@ -73,6 +74,7 @@ TEST(VideoProjectStore, SaveWritesTheHiddenSidecarAndLoadReadsTheSameEdit) {
     ASSERT_TRUE(VideoProjectStore::save(p, movie));
     const fs::path sidecar = movie.parent_path() / ".clip.mov.pvproj";
     EXPECT_EQ(fileText(sidecar), p.toJsonText()); // compact, nothing else
+    EXPECT_EQ(test::projectSchemaErrors(QString::fromStdString(sidecar.string())), QString());
     const auto back = VideoProjectStore::load(movie);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->toJsonText(), p.toJsonText());
@@ -84,6 +86,7 @@ TEST(VideoProjectStore, SaveWritesTheHiddenSidecarAndLoadReadsTheSameEdit) {
     b.blankBase = {640, 360, 3, 0, 1, 0, 1};
     ASSERT_TRUE(VideoProjectStore::save(b, blank));
     EXPECT_FALSE(fs::exists(movie.parent_path() / ".Blank.PVVPROJ.pvproj"));
+    EXPECT_EQ(test::projectSchemaErrors(QString::fromStdString(blank.string())), QString());
     const auto blankBack = VideoProjectStore::load(blank);
     ASSERT_TRUE(blankBack.has_value());
     EXPECT_TRUE(blankBack->isBlank());

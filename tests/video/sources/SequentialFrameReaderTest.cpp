@@ -106,6 +106,12 @@ TEST(SequentialFrameReader, ReadsForwardFromAStartTimeToPastTheEndOfItsRange) {
     ASSERT_TRUE(later->frame(10).has_value());
     EXPECT_NEAR(*later->shownTime(), 2.7, 1e-6);
 
+    // A range of no length still reads 0.55 s: the frames up to 1.55 s.
+    auto instant = SequentialFrameReader::make(movie, 1, 1);
+    ASSERT_TRUE(instant);
+    ASSERT_TRUE(instant->frame(10).has_value());
+    EXPECT_NEAR(*instant->shownTime(), 46 / 30.0, 1e-6);
+
     // A negative start reads from 0.
     auto early = SequentialFrameReader::make(movie, -3, 2);
     ASSERT_TRUE(early);
