@@ -16,7 +16,8 @@ public:
     static constexpr qsizetype byteCount =
         qsizetype(dimension) * dimension * dimension * entryFloats * sizeof(float);
 
-    // `data` must hold byteCount bytes (VideoTrack::curveCubeData).
+    // `data` must hold byteCount bytes (VideoTrack::curveCubeData); data of another size gives
+    // a cube of zeros.
     explicit CurveCube(QByteArray data);
 
     const QByteArray &data() const { return data_; }
