@@ -1,5 +1,7 @@
 #include "platform/MovieReader.h"
 
+#include "platform/MovieFrameTime.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -59,15 +61,7 @@ struct MovieReader::Impl {
         avformat_close_input(&format);
     }
 
-    double timeOf(const AVFrame *f) const {
-        const std::int64_t pts =
-            f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-        if (pts == AV_NOPTS_VALUE)
-            return 0;
-        const AVStream *s = format->streams[stream];
-        const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
-        return double(pts - start) * av_q2d(s->time_base);
-    }
+    double timeOf(const AVFrame *f) const { return movieFrameSeconds(format->streams[stream], f); }
 
     // The next decoded picture into `frame`; false at the end of the stream or on an error.
     bool next(std::string *error) {
@@ -204,6 +198,18 @@ QSize MovieReader::size() const {
 
 bool MovieReader::hasAudio() const {
     return d->audio;
+}
+
+QTransform MovieReader::preferredTransform() const {
+    std::size_t size = 0;
+    const auto *m = reinterpret_cast<const std::int32_t *>(
+        av_stream_get_side_data(d->format->streams[d->stream], AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (!m || size < 9 * sizeof(std::int32_t))
+        return {};
+    // The matrix [a b u; c d v; x y w] maps (x, y) to (a x + c y + x0, b x + d y + y0); its
+    // a, b, c, d, x0, y0 are 16.16 fixed point.
+    const auto fixed = [](std::int32_t v) { return double(v) / 65536.0; };
+    return QTransform(fixed(m[0]), fixed(m[1]), fixed(m[3]), fixed(m[4]), fixed(m[6]), fixed(m[7]));
 }
 
 QSize MovieReader::fitted(QSize source, int maxSide) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QTransform>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     double duration() const;
     QSize size() const;
     bool hasAudio() const;
+    // The transform the movie's pictures are to be shown with (its display matrix, such as a
+    // phone's rotation; translation in pixels); the identity when it names none.
+    QTransform preferredTransform() const;
 
     // The first picture shown at or after `seconds` (the last one when the movie ends before),
     // scaled down to fit `maxSide` × `maxSide` keeping its aspect (0: full size), as RGB32.

@@ -1,0 +1,12 @@
+#include "../FuzzHome.h"
+#include "VideoFuzz.h"
+
+// Refused GIFs are logged under the XDG folders: keep them away from the real user's files.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    pictavo::fuzz::isolateHome("pictavo-gif-playback-fuzz");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    return pictavo::fuzz::loadGif(data, size);
+}
