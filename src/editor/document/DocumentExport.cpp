@@ -8,15 +8,15 @@
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "platform/DebugLog.h"
+#include "platform/JpegEncoder.h"
+#include "platform/WebPEncoder.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
 #include <set>
-#include <webp/encode.h>
 
 namespace pictavo::DocumentExport {
 
@@ -73,48 +73,20 @@ QString extension(SaveFormat format) {
 }
 
 std::optional<QByteArray> encodeJPEG(const QImage &image) {
-    // JPEG has no alpha: transparent parts go onto white instead of black.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.setDotsPerMeterX(image.dotsPerMeterX());
-    flat.setDotsPerMeterY(image.dotsPerMeterY());
-    flat.fill(Qt::white);
-    {
-        QPainter p(&flat);
-        QImage source = image;
-        source.setDevicePixelRatio(1);
-        p.drawImage(0, 0, source);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(kSaveMenuQuality);
-    if (!writer.write(flat) || bytes.isEmpty()) {
-        DebugLog::log("export: JPEG encoding failed: " + writer.errorString().toStdString());
-        return std::nullopt;
-    }
+    // Baseline 4:2:0, what every reader takes; transparent parts come out on white.
+    std::string error;
+    std::optional<QByteArray> bytes =
+        JpegEncoder::encode(image, {kSaveMenuQuality, JpegEncoder::Chroma::quarter, false}, &error);
+    if (!bytes)
+        DebugLog::log("export: JPEG encoding failed: " + error);
     return bytes;
 }
 
 std::optional<QByteArray> encodeWebP(const QImage &image) {
-    // The format's own limit on either side.
-    if (image.isNull() || image.width() > WEBP_MAX_DIMENSION ||
-        image.height() > WEBP_MAX_DIMENSION) {
-        DebugLog::log("export: the image is too large for WebP");
-        return std::nullopt;
-    }
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    std::uint8_t *out = nullptr;
-    const std::size_t size =
-        WebPEncodeRGBA(rgba.constBits(), rgba.width(), rgba.height(), int(rgba.bytesPerLine()),
-                       float(kSaveMenuQuality), &out);
-    if (size == 0 || !out) {
-        DebugLog::log("export: WebP encoding failed");
-        WebPFree(out);
-        return std::nullopt;
-    }
-    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
-    WebPFree(out);
+    std::string error;
+    std::optional<QByteArray> bytes = WebPEncoder::encode(image, float(kSaveMenuQuality), &error);
+    if (!bytes)
+        DebugLog::log("export: WebP encoding failed: " + error);
     return bytes;
 }
 

@@ -17,10 +17,10 @@ std::vector<RenderCell> cellsOf(const std::u32string &text) {
     return cells;
 }
 
-using ColumnSpan = std::pair<std::int64_t, std::int64_t>;
+using PaintedSpan = std::pair<std::int64_t, std::int64_t>;
 
-ColumnSpan columnsOf(PaintedRowCells::Columns c) {
-    return c.empty() ? ColumnSpan(0, -1) : ColumnSpan(c.first, c.last);
+PaintedSpan columnsOf(PaintedRowCells::Columns c) {
+    return c.empty() ? PaintedSpan(0, -1) : PaintedSpan(c.first, c.last);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ TEST(PaintedRowCells, ChangedColumnsFollowWhatWasPainted) {
         std::u32string before;
         QRegion painted; // painted while the row held `before`
         std::u32string after;
-        ColumnSpan changed;
+        PaintedSpan changed;
         std::u32string markOnThird = {}; // combining marks added to the third cell after
     };
     const Case cases[] = {
@@ -56,7 +56,7 @@ TEST(PaintedRowCells, ChangedColumnsFollowWhatWasPainted) {
     for (const Case &c : cases) {
         PaintedRowCells memory;
         // The first sight of the row: all of it is to be painted.
-        EXPECT_EQ(columnsOf(memory.changed(2, cellsOf(c.before))), ColumnSpan(0, 9)) << c.name;
+        EXPECT_EQ(columnsOf(memory.changed(2, cellsOf(c.before))), PaintedSpan(0, 9)) << c.name;
         memory.painted(c.painted, cell, cellsOf(c.before));
         auto after = cellsOf(c.after);
         after[2].character += c.markOnThird;
@@ -72,7 +72,7 @@ TEST(PaintedRowCells, APartPaintWithOtherCellsLeavesTheColumnUnknown) {
     // A caret's old cell, painted over half of column 1 while that cell held another character:
     // the column shows a mix until painted whole, even once the cell is back to what it was.
     memory.painted(QRect(15, 0, 5, 20), cell, cellsOf(U"aXcd"));
-    EXPECT_EQ(columnsOf(memory.changed(0, cellsOf(U"abcd"))), ColumnSpan(1, 1));
+    EXPECT_EQ(columnsOf(memory.changed(0, cellsOf(U"abcd"))), PaintedSpan(1, 1));
     // The same part paint with the cell unchanged leaves it known.
     memory.painted(QRect(0, 0, 40, 20), cell, cellsOf(U"abcd"));
     memory.painted(QRect(15, 0, 5, 20), cell, cellsOf(U"abcd"));
@@ -84,11 +84,11 @@ TEST(PaintedRowCells, AnotherRowOrWidthOrForgettingStartsOver) {
     PaintedRowCells memory;
     memory.changed(1, cellsOf(U"abcd"));
     memory.painted(QRect(0, 20, 40, 20), cell, cellsOf(U"abcd"));
-    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcd"))), ColumnSpan(0, 3)) << "another row";
+    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcd"))), PaintedSpan(0, 3)) << "another row";
     memory.painted(QRect(0, 60, 40, 20), cell, cellsOf(U"abcd"));
-    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcdef"))), ColumnSpan(0, 5)) << "resized";
+    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcdef"))), PaintedSpan(0, 5)) << "resized";
     memory.painted(QRect(0, 60, 60, 20), cell, cellsOf(U"abcdef"));
     memory.forget();
     EXPECT_FALSE(memory.row().has_value());
-    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcdef"))), ColumnSpan(0, 5)) << "forgotten";
+    EXPECT_EQ(columnsOf(memory.changed(3, cellsOf(U"abcdef"))), PaintedSpan(0, 5)) << "forgotten";
 }

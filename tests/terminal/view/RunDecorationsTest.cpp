@@ -1,5 +1,7 @@
 #include "terminal/view/draw/RunDecorations.h"
 
+#include "terminal/view/draw/BoxDrawingRenderer.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -124,6 +126,64 @@ TEST(RunDecorations, BoxItemOfTwoColumnsAtScaleTwo) {
     }
     EXPECT_EQ(widest, 29); // round(2 × 7.3 × 2) = round(29.2)
     EXPECT_EQ(RunDecorations::boxBaseThickness(2, thinFont), 3); // round(2 × 1 × 1.35)
+}
+
+TEST(RunDecorations, BoxDrawingsFilledInDevicePixelsEqualTheCellByCellDrawing) {
+    // Every box-drawing and powerline code point in a row, in colours opaque and translucent,
+    // drawn by the row call (lines and dashes straight into device pixels) and cell by cell
+    // through the renderer, as the row was drawn before: the same pixels at each scale, cell
+    // width, row offset and device offset.
+    std::vector<CustomGlyphItem> items;
+    std::int64_t column = 0;
+    for (char32_t cp = 0x2500; cp <= 0x257F; ++cp)
+        items.push_back(
+            {column++, 1, cp, cp % 3 ? QColor(230, 230, 230) : QColor(90, 200, 40, 140)});
+    for (char32_t cp = 0xE0B0; cp <= 0xE0B7; ++cp)
+        items.push_back({column++, 1, cp, QColor(240, 120, 0)});
+    items.push_back({column, 2, 0x2550, QColor(Qt::white)}); // two columns wide
+    int compared = 0;
+    for (const double scale : {1.0, 1.25, 2.0, 3.0})
+        for (const double cellWidth : {7.0, 7.3, 8.83203125})
+            for (const QPointF origin : {QPointF(0, 0), QPointF(0, 17.5), QPointF(3.25, 34)})
+                for (const int deviceOffset : {0, 5}) {
+                    SCOPED_TRACE(::testing::Message() << scale << " " << cellWidth << " "
+                                                      << origin.y() << " +" << deviceOffset);
+                    const QSizeF cell(cellWidth, 17);
+                    auto draw = [&](bool row) {
+                        QImage image(int(std::ceil(cellWidth * 140 * scale)) + 20,
+                                     int(std::ceil(60 * scale)) + 10,
+                                     QImage::Format_ARGB32_Premultiplied);
+                        image.fill(QColor(20, 20, 60));
+                        image.setDevicePixelRatio(scale);
+                        QPainter p(&image);
+                        p.translate(deviceOffset / scale, deviceOffset / scale);
+                        if (row) {
+                            RunDecorations::drawBoxDrawings(p, items, origin, cell, scale,
+                                                            thinFont);
+                            return image;
+                        }
+                        p.setRenderHint(QPainter::Antialiasing, false);
+                        const int base = RunDecorations::boxBaseThickness(scale, thinFont);
+                        const long heightPx = std::max(std::lround(scale * cell.height()), 1L);
+                        const double top = double(std::lround(scale * origin.y())) / scale;
+                        for (const CustomGlyphItem &item : items) {
+                            const long left =
+                                std::lround(scale * (origin.x() + cellWidth * double(item.column)));
+                            const long right = std::lround(
+                                scale *
+                                (origin.x() + cellWidth * double(item.column + item.columnWidth)));
+                            BoxDrawingRenderer::draw(
+                                item.codePoint, p, QPointF(double(left) / scale, top),
+                                QSizeF(double(std::max(right - left, 1L)) / scale,
+                                       double(heightPx) / scale),
+                                scale, item.foreground, base);
+                        }
+                        return image;
+                    };
+                    ASSERT_EQ(draw(true), draw(false));
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 4 * 3 * 3 * 2);
 }
 
 } // namespace

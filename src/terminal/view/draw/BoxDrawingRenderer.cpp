@@ -16,7 +16,7 @@ long roundAway(double v) {
     return std::lround(v);
 }
 
-// One call's drawing surface: the painter is in the cell's pixel space.
+// One call's drawing surface: the painter is in pixels, the cell's top-left corner at `at`.
 struct Canvas {
     QPainter &p;
     int W = 1;
@@ -24,6 +24,7 @@ struct Canvas {
     int minThickness = 1;
     double scale = 1;
     QColor color;
+    QPoint at;
 
     // Fills the pixel box x0..x1 × y0..y1 clamped to the cell.
     void box(int x0, int y0, int x1, int y1) const {
@@ -33,7 +34,7 @@ struct Canvas {
         y1 = std::clamp(y1, 0, H);
         if (x1 <= x0 || y1 <= y0)
             return;
-        p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), color);
+        p.fillRect(QRect(at.x() + x0, at.y() + y0, x1 - x0, y1 - y0), color);
     }
     void hline(int x1, int x2, int y, int thickness) const { box(x1, y, x2, y + thickness); }
     void vline(int y1, int y2, int x, int thickness) const { box(x, y1, x + thickness, y2); }
@@ -254,37 +255,62 @@ void powerlineChar(char32_t codePoint, int lightThickness, const Canvas &c) {
 
 } // namespace
 
+bool BoxDrawingRenderer::boxesOnly(char32_t cp) {
+    return BoxLineArms::of(cp) || (cp >= 0x2504 && cp <= 0x250B) || (cp >= 0x254C && cp <= 0x254F);
+}
+
 bool BoxDrawingRenderer::handles(char32_t cp) {
     return (cp >= 0x2500 && cp <= 0x257F) || (cp >= 0xE0B0 && cp <= 0xE0B7);
 }
 
-void BoxDrawingRenderer::draw(char32_t cp, QPainter &painter, QPointF cellOrigin, QSizeF cellSize,
-                              double scale, const QColor &color, int baseThicknessPx) {
-    if (!handles(cp) || scale <= 0)
-        return;
+namespace {
+
+// Sizes of one cell's drawing in pixels: the cell, the least line thickness, the light and heavy
+// line thicknesses.
+struct CellPixels {
+    int W, H, m, L, K;
+};
+
+CellPixels cellPixels(QSizeF cellSize, double scale, int baseThicknessPx) {
     const int W = int(std::max(1L, roundAway(cellSize.width() * scale)));
     const int H = int(std::max(1L, roundAway(cellSize.height() * scale)));
     const int m = int(std::max(1L, roundAway(scale)));
     const int L = std::max(baseThicknessPx, m);
-    const int K = 2 * L;
+    return {W, H, m, L, 2 * L};
+}
 
-    painter.save();
-    painter.translate(cellOrigin);
-    painter.scale(1 / scale, 1 / scale);
-    painter.setPen(Qt::NoPen);
-    const Canvas c{painter, W, H, m, scale, color};
-
+void drawBoxes(char32_t cp, const Canvas &c, const CellPixels &px, int baseThicknessPx) {
     if (auto arms = BoxLineArms::of(cp)) {
         linesChar(*arms, c, baseThicknessPx);
     } else if (cp >= 0x2504 && cp <= 0x250B) {
         const bool horizontal = ((cp - 0x2504) / 2) % 2 == 0;
         const int count = cp < 0x2508 ? 3 : 4;
-        const int thickness = (cp % 2 == 0) ? L : K;
-        dashes(horizontal, count, thickness, std::max(4, L), c, baseThicknessPx);
+        const int thickness = (cp % 2 == 0) ? px.L : px.K;
+        dashes(horizontal, count, thickness, std::max(4, px.L), c, baseThicknessPx);
     } else if (cp >= 0x254C && cp <= 0x254F) {
         const bool horizontal = cp <= 0x254D;
-        const int thickness = (cp == 0x254C || cp == 0x254E) ? L : K;
-        dashes(horizontal, 2, thickness, cp == 0x254C ? L : K, c, baseThicknessPx);
+        const int thickness = (cp == 0x254C || cp == 0x254E) ? px.L : px.K;
+        dashes(horizontal, 2, thickness, cp == 0x254C ? px.L : px.K, c, baseThicknessPx);
+    }
+}
+
+} // namespace
+
+void BoxDrawingRenderer::draw(char32_t cp, QPainter &painter, QPointF cellOrigin, QSizeF cellSize,
+                              double scale, const QColor &color, int baseThicknessPx) {
+    if (!handles(cp) || scale <= 0)
+        return;
+    const CellPixels px = cellPixels(cellSize, scale, baseThicknessPx);
+    const int W = px.W, H = px.H, L = px.L;
+
+    painter.save();
+    painter.translate(cellOrigin);
+    painter.scale(1 / scale, 1 / scale);
+    painter.setPen(Qt::NoPen);
+    const Canvas c{painter, W, H, px.m, scale, color, QPoint()};
+
+    if (BoxDrawingRenderer::boxesOnly(cp)) {
+        drawBoxes(cp, c, px, baseThicknessPx);
     } else if (cp >= 0x256D && cp <= 0x2570) {
         static constexpr int corners[] = {3, 2, 0, 1};
         arc(corners[cp - 0x256D], L, c);
@@ -297,6 +323,17 @@ void BoxDrawingRenderer::draw(char32_t cp, QPainter &painter, QPointF cellOrigin
         powerlineChar(cp, L, c);
     }
     painter.restore();
+}
+
+bool BoxDrawingRenderer::drawInPixels(char32_t cp, QPainter &painter, QPoint cellTopLeft,
+                                      QSizeF cellSize, double scale, const QColor &color,
+                                      int baseThicknessPx) {
+    if (!BoxDrawingRenderer::boxesOnly(cp) || scale <= 0)
+        return false;
+    const CellPixels px = cellPixels(cellSize, scale, baseThicknessPx);
+    drawBoxes(cp, Canvas{painter, px.W, px.H, px.m, scale, color, cellTopLeft}, px,
+              baseThicknessPx);
+    return true;
 }
 
 } // namespace pictavo::term

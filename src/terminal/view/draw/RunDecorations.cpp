@@ -204,7 +204,37 @@ void RunDecorations::drawBoxDrawings(QPainter &painter, const std::vector<Custom
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int base = boxBaseThickness(scale, normalFont);
     const long heightPx = std::max(std::lround(scale * cell.height()), 1L);
-    const double top = double(std::lround(scale * rowOrigin.y())) / scale;
+    const long topPx = std::lround(scale * rowOrigin.y());
+    const double top = double(topPx) / scale;
+    // Where the transform is `scale` on whole device pixels, lines and dashes are filled in
+    // device pixels directly: the same boxes without a transform set up for every cell.
+    const QTransform world = painter.worldTransform();
+    const QTransform device = painter.deviceTransform();
+    bool onPixels = device.type() <= QTransform::TxScale && device.m11() == scale &&
+                    device.m22() == scale && device.dx() == std::round(device.dx()) &&
+                    device.dy() == std::round(device.dy());
+    const QPoint shift(int(device.dx()), int(device.dy())); // the row's device offset
+    bool inPixels = false;
+    // True when the painter's coordinates are now exactly the device's pixels.
+    auto toPixels = [&] {
+        if (inPixels)
+            return true;
+        painter.setWorldTransform(device.inverted() * world);
+        const QTransform aligned = painter.deviceTransform();
+        inPixels =
+            aligned.type() <= QTransform::TxTranslate && aligned.dx() == 0 && aligned.dy() == 0;
+        if (!inPixels) {
+            painter.setWorldTransform(world);
+            onPixels = false;
+        }
+        return inPixels;
+    };
+    auto toPoints = [&] {
+        if (!inPixels)
+            return;
+        painter.setWorldTransform(world);
+        inPixels = false;
+    };
     for (const CustomGlyphItem &item : items) {
         const long leftPx =
             std::lround(scale * (rowOrigin.x() + cell.width() * double(item.column)));
@@ -213,9 +243,16 @@ void RunDecorations::drawBoxDrawings(QPainter &painter, const std::vector<Custom
         const long widthPx = std::max(rightPx - leftPx, 1L);
         QColor color = item.foreground;
         color.setAlphaF(std::clamp(color.alphaF(), 0.0f, 1.0f));
+        const QSizeF size(double(widthPx) / scale, double(heightPx) / scale);
+        if (onPixels && BoxDrawingRenderer::boxesOnly(item.codePoint) && toPixels()) {
+            BoxDrawingRenderer::drawInPixels(item.codePoint, painter,
+                                             shift + QPoint(int(leftPx), int(topPx)), size, scale,
+                                             color, base);
+            continue;
+        }
+        toPoints();
         BoxDrawingRenderer::draw(item.codePoint, painter, QPointF(double(leftPx) / scale, top),
-                                 QSizeF(double(widthPx) / scale, double(heightPx) / scale), scale,
-                                 color, base);
+                                 size, scale, color, base);
     }
     painter.restore();
 }

@@ -7,6 +7,7 @@
 #include "terminal/view/ImagePlacer.h"
 #include "terminal/view/RowBuilder.h"
 #include "terminal/view/draw/AsciiShaping.h"
+#include "terminal/view/draw/RowBackgroundFills.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -26,17 +27,6 @@ struct SegmentRun {
     std::int64_t start = 0; // first column
     std::int64_t end = 0;   // column after the last slot
 };
-
-void fillColor(QPainter &painter, const QRectF &rect, const QColor &color, bool replace) {
-    if (!replace) {
-        painter.fillRect(rect, color);
-        return;
-    }
-    const auto mode = painter.compositionMode();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect, color);
-    painter.setCompositionMode(mode);
-}
 
 } // namespace
 
@@ -151,7 +141,7 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
     }
     newPicturesLeft_ = newPicturesPerRedraw;
     painter.save();
-    fillColor(painter, dirty, Qt::transparent, true);
+    RowBackgroundFills::fillRect(painter, dirty, Qt::transparent, true);
 
     const std::int64_t firstRow = source.top + std::int64_t(dirty.top() / ch);
     const std::int64_t lastRow = source.top + std::int64_t(dirty.bottom() / ch);
@@ -253,6 +243,7 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double cw = cell_.width(), ch = cell_.height();
     const bool replace = nativeBackground.alphaF() < 1;
+    RowBackgroundFills fills(painter, rowTop, ch, replace);
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
@@ -277,9 +268,10 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
                         nativeBackground);
                 }
             }
-            fillColor(painter, rect, color, replace);
+            fills.add(rect.left(), rect.width(), color);
         }
     }
+    fills.flush();
     painter.restore();
 }
 

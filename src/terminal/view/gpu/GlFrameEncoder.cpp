@@ -2,6 +2,7 @@
 
 #include "terminal/view/gpu/GlCellPipelines.h"
 #include "terminal/view/gpu/GlImageTextures.h"
+#include "terminal/view/gpu/RowQuadGeometry.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -25,7 +26,15 @@ void GlFrameEncoder::draw(const FrameDrawData &frame, PixelSpan band, QSize draw
                     clear.blueF() * clear.alphaF(), clear.alphaF());
     gl.glClear(GL_COLOR_BUFFER_BIT);
     const QSizeF size(drawable);
-    const RowDrawData l = frame.layers(band);
+    RowDrawData l = frame.layers(band);
+    // A background of the clear colour, opaque, writes what the clear wrote: most of a screen
+    // of text, whose pixels are then not filled twice.
+    float cleared[4];
+    storeColor(clear, cleared);
+    if (cleared[3] == 1)
+        std::erase_if(l.backgroundCells, [&](const ColorCell &c) {
+            return std::equal(std::begin(c.color), std::end(c.color), std::begin(cleared));
+        });
     // An opaque background replaces what is under it whether blended or not: unblended, the
     // rasteriser writes it without reading the target first.
     const bool opaque = std::all_of(l.backgroundCells.begin(), l.backgroundCells.end(),
