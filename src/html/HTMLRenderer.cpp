@@ -1,0 +1,226 @@
+#include "html/HTMLRenderer.h"
+
+#include "html/HTMLPageDocument.h"
+#include "html/HTMLPageScripts.h"
+#include "html/HTMLRenderSize.h"
+#include "platform/AtomicFile.h"
+#include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
+#include "platform/WebRenderer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QUuid>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+QString tempFile(const QString &prefix, const QString &suffix) {
+    return QDir(QDir::tempPath())
+        .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
+}
+
+// Page files outlive their page by a minute: long enough for anything the engine still reads.
+constexpr double pageFileLifeSeconds = 60;
+// Settling pauses before a snapshot: after the fonts, and after a resize.
+constexpr int fontSettleMs = 80, resizeSettleMs = 60;
+constexpr double defaultHeight = 200;
+
+QSize viewSize(double widthCSS, double heightCSS, double scale) {
+    return QSize(int(std::ceil(widthCSS * scale)), int(std::ceil(heightCSS * scale)));
+}
+
+} // namespace
+
+HTMLRenderer &HTMLRenderer::shared() {
+    static HTMLRenderer renderer;
+    return renderer;
+}
+
+HTMLRenderer::HTMLRenderer() = default;
+
+HTMLRenderer::~HTMLRenderer() = default;
+
+void HTMLRenderer::abortCurrent(const Fail &fail) {
+    if (!abort_)
+        return;
+    auto abort = std::move(abort_);
+    abort_ = nullptr;
+    DebugLog::log("html: " + fail.m.toStdString());
+    abort(fail);
+}
+
+std::function<bool()> HTMLRenderer::guardStep() {
+    const quint64 step = ++loadGeneration_;
+    const quint64 page = pageGeneration_;
+    QTimer::singleShot(timeoutMs_, &timers_, [this, step, page] {
+        if (step != loadGeneration_ || page != pageGeneration_)
+            return;
+        ++loadGeneration_;
+        abortCurrent(Fail(QString::fromUtf8(Fail::loadTimedOut)));
+    });
+    // True once, for the completion of this very step of this very page.
+    return [this, step, page] {
+        if (step != loadGeneration_ || page != pageGeneration_)
+            return false;
+        ++loadGeneration_;
+        return true;
+    };
+}
+
+void HTMLRenderer::removeLater(const QString &path) {
+    Dispatch::onMainAfter(pageFileLifeSeconds,
+                          [path] { Dispatch::background([path] { QFile::remove(path); }); });
+}
+
+void HTMLRenderer::teardown() {
+    ++pageGeneration_;
+    if (!webView_)
+        return;
+    webView_.reset();
+    if (onTrace)
+        onTrace("teardown");
+}
+
+void HTMLRenderer::pause(int ms, std::function<void()> then) {
+    const quint64 page = pageGeneration_;
+    QTimer::singleShot(ms, &timers_, [this, page, then = std::move(then)] {
+        if (page == pageGeneration_)
+            then();
+    });
+}
+
+void HTMLRenderer::runScript(const QString &body,
+                             std::function<void(std::optional<nlohmann::json>)> done) {
+    if (!webView_)
+        return;
+    auto current = guardStep();
+    webView_->run(body, [current, done = std::move(done)](std::optional<nlohmann::json> value) {
+        if (current())
+            done(std::move(value));
+    });
+}
+
+void HTMLRenderer::snapshot(Completion<QImage> done) {
+    if (!webView_)
+        return;
+    auto current = guardStep();
+    webView_->snapshot([current, done = std::move(done)](QImage image) {
+        if (!current())
+            return;
+        if (image.isNull())
+            done(Fail(QStringLiteral("HTML snapshot failed")));
+        else
+            done(std::move(image));
+    });
+}
+
+void HTMLRenderer::prepare(const QString &html, double width, std::optional<double> height,
+                           double scale, Completion<Prepared> done) {
+    teardown();
+    if (onTrace)
+        onTrace("prepare");
+    const quint64 page = ++pageGeneration_;
+    webView_ = std::make_unique<WebRenderer>();
+    webView_->onProcessEnded = [this, page](const QString &) {
+        if (page == pageGeneration_)
+            abortCurrent(Fail(QString::fromUtf8(Fail::processEnded)));
+    };
+    webView_->resize(viewSize(width, height.value_or(defaultHeight), scale));
+    webView_->setZoom(scale);
+
+    const QString path = tempFile(QStringLiteral("pv-html-"), QStringLiteral(".html"));
+    std::string error;
+    if (!writeFileAtomically(path.toStdString(), HTMLPageDocument::make(html).toStdString(),
+                             &error)) {
+        done(Fail(QString::fromStdString(error)));
+        return;
+    }
+    // However the preparation ends, its page file goes a minute later.
+    auto end = [this, path, done = std::move(done)](Result<Prepared> result) {
+        removeLater(path);
+        done(std::move(result));
+    };
+    auto current = guardStep();
+    webView_->load(QUrl::fromLocalFile(path), [=, this](std::optional<QString> loadError) {
+        if (!current())
+            return;
+        if (loadError) {
+            end(Fail(*loadError));
+            return;
+        }
+        // The engine may reset the zoom when a page is loaded.
+        webView_->setZoom(scale);
+        runScript(HTMLPageScripts::body(QStringLiteral("font")), [=, this](auto) {
+            pause(fontSettleMs, [=, this] {
+                if (height) {
+                    end(Prepared{webView_.get(), *height});
+                    return;
+                }
+                runScript(HTMLPageScripts::body(QStringLiteral("height")), [=, this](auto value) {
+                    double measured = defaultHeight;
+                    if (value && value->is_number() && std::isfinite(value->template get<double>()))
+                        measured = std::max(1.0, value->template get<double>());
+                    const auto size = HTMLRenderSize::check(width, scale);
+                    if (!size || !size->fits(measured)) {
+                        end(Fail(QString::fromUtf8(Fail::tooLarge)));
+                        return;
+                    }
+                    webView_->resize(viewSize(width, measured, scale));
+                    runScript(HTMLPageScripts::body(QStringLiteral("layout")), [=, this](auto) {
+                        pause(resizeSettleMs, [=, this] {
+                            end(Prepared{webView_.get(), measured});
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
+void HTMLRenderer::render(const QString &html, double width, double scale,
+                          Completion<Rendered> done) {
+    const auto size = HTMLRenderSize::check(width, scale);
+    if (!size || html.size() > HTMLRenderSize::maxHTMLLength) {
+        const Fail fail(QString::fromUtf8(size ? Fail::tooLarge : Fail::badSize));
+        Dispatch::onMain([fail, done = std::move(done)] { done(fail); });
+        return;
+    }
+    operation<Rendered>(std::move(done), [this, html, size = *size](Completion<Rendered> finish) {
+        prepare(html, size.width, std::nullopt, size.scale, [=, this](Result<Prepared> prepared) {
+            if (const Fail *fail = std::get_if<Fail>(&prepared)) {
+                finish(*fail);
+                return;
+            }
+            const double height = std::get<Prepared>(prepared).height;
+            snapshot([=, this](Result<QImage> image) {
+                if (const Fail *fail = std::get_if<Fail>(&image)) {
+                    finish(*fail);
+                    return;
+                }
+                teardown();
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                if (!std::get<QImage>(image).save(&buffer, "PNG") || png.isEmpty()) {
+                    finish(Fail(QString::fromUtf8(Fail::pngFailed)));
+                    return;
+                }
+                const QString path = tempFile(QStringLiteral("pv-html-"), QStringLiteral(".png"));
+                std::string error;
+                if (!writeFileAtomically(path.toStdString(),
+                                         std::string_view(png.constData(), png.size()), &error)) {
+                    finish(Fail(QString::fromStdString(error)));
+                    return;
+                }
+                finish(Rendered{QUrl::fromLocalFile(path), size.width, height});
+            });
+        });
+    });
+}
+
+} // namespace pictavo
