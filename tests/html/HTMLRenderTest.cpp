@@ -10,18 +10,7 @@ namespace pictavo {
 using test::awaitHTML;
 using test::failText;
 
-namespace {
-
-HTMLRenderer::Result<HTMLRenderer::Rendered> renderNow(const QString &html, double width,
-                                                       double scale) {
-    auto r = awaitHTML<HTMLRenderer::Rendered>(
-        [&](auto done) { HTMLRenderer::shared().render(html, width, scale, std::move(done)); });
-    if (!r)
-        return HTMLRenderer::Fail(QStringLiteral("test: no completion"));
-    return *r;
-}
-
-} // namespace
+using test::renderNow;
 
 TEST(HTMLRender, FragmentBecomesTransparentPngOfItsMeasuredHeight) {
     const auto r = renderNow(QStringLiteral("<div style=\"margin-left:20px;width:40px;height:30px;"
