@@ -14,6 +14,9 @@ QString body(const QString &name) {
     QString text;
     if (file.open(QIODevice::ReadOnly))
         text = QString::fromUtf8(file.readAll());
+    // The scripts that walk the page share the helpers of "common".
+    if (!text.isEmpty() && (name == QLatin1String("parts") || name == QLatin1String("scene")))
+        text = body(QStringLiteral("common")) + QLatin1Char('\n') + text;
     cache.insert(name, text);
     return text;
 }

@@ -11,7 +11,8 @@ namespace pictavo {
 namespace HTMLPageScripts {
 
 // The body of the named script ("font", "height", "layout", "pad", "parts", "isolate", "freeze",
-// "scene"); empty when there is no such script.
+// "scene"), with the helpers of "common" in front where it uses them; empty when there is no
+// such script.
 QString body(const QString &name);
 
 // The body with its argument bound in front of it.

@@ -19,15 +19,8 @@ namespace pictavo {
 
 namespace {
 
-QString tempFile(const QString &prefix, const QString &suffix) {
-    return QDir(QDir::tempPath())
-        .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
-}
-
 // Page files outlive their page by a minute: long enough for anything the engine still reads.
 constexpr double pageFileLifeSeconds = 60;
-// Settling pauses before a snapshot: after the fonts, and after a resize.
-constexpr int fontSettleMs = 80, resizeSettleMs = 60;
 constexpr double defaultHeight = 200;
 
 QSize viewSize(double widthCSS, double heightCSS, double scale) {
@@ -35,6 +28,30 @@ QSize viewSize(double widthCSS, double heightCSS, double scale) {
 }
 
 } // namespace
+
+QString HTMLRenderer::tempFile(const QString &prefix, const QString &suffix) {
+    return QDir(QDir::tempPath())
+        .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
+}
+
+QByteArray HTMLRenderer::encodePng(const QImage &image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+HTMLRenderer::Result<QUrl> HTMLRenderer::writeTemp(const QString &prefix, const QString &suffix,
+                                                   const QByteArray &bytes) {
+    const QString path = tempFile(prefix, suffix);
+    std::string error;
+    if (!writeFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()),
+                             &error))
+        return Fail(QString::fromStdString(error));
+    return QUrl::fromLocalFile(path);
+}
 
 HTMLRenderer &HTMLRenderer::shared() {
     static HTMLRenderer renderer;
@@ -124,29 +141,29 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
     teardown();
     if (onTrace)
         onTrace("prepare");
-    const quint64 page = ++pageGeneration_;
+    const quint64 generation = ++pageGeneration_;
     webView_ = std::make_unique<WebRenderer>();
-    webView_->onProcessEnded = [this, page](const QString &) {
-        if (page == pageGeneration_)
+    webView_->onProcessEnded = [this, generation](const QString &) {
+        if (generation == pageGeneration_)
             abortCurrent(Fail(QString::fromUtf8(Fail::processEnded)));
     };
     webView_->resize(viewSize(width, height.value_or(defaultHeight), scale));
     webView_->setZoom(scale);
 
-    const QString path = tempFile(QStringLiteral("pv-html-"), QStringLiteral(".html"));
-    std::string error;
-    if (!writeFileAtomically(path.toStdString(), HTMLPageDocument::make(html).toStdString(),
-                             &error)) {
-        done(Fail(QString::fromStdString(error)));
+    const Result<QUrl> page = writeTemp(QStringLiteral("pv-html-"), QStringLiteral(".html"),
+                                        HTMLPageDocument::make(html).toUtf8());
+    if (const Fail *fail = std::get_if<Fail>(&page)) {
+        done(*fail);
         return;
     }
+    const QString path = std::get<QUrl>(page).toLocalFile();
     // However the preparation ends, its page file goes a minute later.
     auto end = [this, path, done = std::move(done)](Result<Prepared> result) {
         removeLater(path);
         done(std::move(result));
     };
     auto current = guardStep();
-    webView_->load(QUrl::fromLocalFile(path), [=, this](std::optional<QString> loadError) {
+    webView_->load(std::get<QUrl>(page), [=, this](std::optional<QString> loadError) {
         if (!current())
             return;
         if (loadError) {
@@ -203,21 +220,18 @@ void HTMLRenderer::render(const QString &html, double width, double scale,
                     return;
                 }
                 teardown();
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                if (!std::get<QImage>(image).save(&buffer, "PNG") || png.isEmpty()) {
+                const QByteArray png = encodePng(std::get<QImage>(image));
+                if (png.isEmpty()) {
                     finish(Fail(QString::fromUtf8(Fail::pngFailed)));
                     return;
                 }
-                const QString path = tempFile(QStringLiteral("pv-html-"), QStringLiteral(".png"));
-                std::string error;
-                if (!writeFileAtomically(path.toStdString(),
-                                         std::string_view(png.constData(), png.size()), &error)) {
-                    finish(Fail(QString::fromStdString(error)));
+                const Result<QUrl> url =
+                    writeTemp(QStringLiteral("pv-html-"), QStringLiteral(".png"), png);
+                if (const Fail *fail = std::get_if<Fail>(&url)) {
+                    finish(*fail);
                     return;
                 }
-                finish(Rendered{QUrl::fromLocalFile(path), size.width, height});
+                finish(Rendered{std::get<QUrl>(url), size.width, height});
             });
         });
     });

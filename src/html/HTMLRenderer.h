@@ -102,6 +102,31 @@ private:
     std::function<bool()> guardStep();
     void removeLater(const QString &path);
 
+    // Settling pauses before a snapshot: after the fonts, after a resize, after a piece is shown
+    // alone.
+    static constexpr int fontSettleMs = 80, resizeSettleMs = 60, isolateSettleMs = 40;
+
+    // One record of the parts script that can make a piece.
+    struct PartRecord {
+        QString html;
+        double x = 0, y = 0, w = 0, h = 0;
+        nlohmann::json text;
+    };
+    // The records of the parts script that can make a piece (HTML and a box more than a pixel
+    // wide and high), each with its index in the script's list.
+    static std::vector<std::pair<int, PartRecord>> partRecords(const nlohmann::json &list);
+    // Makes the pieces of `records` from `next` on, one snapshot per picture piece.
+    void cutParts(std::vector<std::pair<int, PartRecord>> records, std::size_t next, double width,
+                  std::vector<Part> parts, Completion<std::vector<Part>> finish);
+
+    // "<prefix><UUID><suffix>" in the temporary folder.
+    static QString tempFile(const QString &prefix, const QString &suffix);
+    // The PNG of an image, empty when it cannot be encoded.
+    static QByteArray encodePng(const QImage &image);
+    // Writes a new temporary file atomically: its address, or the file system's error.
+    static Result<QUrl> writeTemp(const QString &prefix, const QString &suffix,
+                                  const QByteArray &bytes);
+
     std::unique_ptr<WebRenderer> webView_;
     // Counts pages and steps: a completion or time-out of an earlier one finds it changed.
     quint64 loadGeneration_ = 0;
