@@ -9,6 +9,7 @@
 #include "platform/WebRenderer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -58,9 +59,23 @@ HTMLRenderer &HTMLRenderer::shared() {
     return renderer;
 }
 
-HTMLRenderer::HTMLRenderer() = default;
+HTMLRenderer::HTMLRenderer() {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &timers_, [this] { shutdown(); });
+}
 
-HTMLRenderer::~HTMLRenderer() = default;
+HTMLRenderer::~HTMLRenderer() {
+    // After the application object a view cannot be destroyed safely; the process is ending.
+    if (!QCoreApplication::instance()) {
+        (void)webView_.release();
+        (void)spare_.release();
+    }
+}
+
+void HTMLRenderer::shutdown() {
+    teardown();
+    spare_.reset();
+}
 
 void HTMLRenderer::abortCurrent(const Fail &fail) {
     if (!abort_)
@@ -87,6 +102,10 @@ std::function<bool()> HTMLRenderer::guardStep() {
         ++loadGeneration_;
         return true;
     };
+}
+
+void HTMLRenderer::failLater(const Fail &fail, std::function<void(const Fail &)> done) {
+    Dispatch::onMain([fail, done = std::move(done)] { done(fail); });
 }
 
 void HTMLRenderer::removeLater(const QString &path) {
@@ -142,7 +161,9 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
     if (onTrace)
         onTrace("prepare");
     const quint64 generation = ++pageGeneration_;
-    webView_ = std::make_unique<WebRenderer>();
+    webView_ = spare_ ? std::move(spare_) : std::make_unique<WebRenderer>();
+    spare_ = std::make_unique<WebRenderer>();
+    spare_->load(QUrl(QStringLiteral("about:blank")), [](std::optional<QString>) {});
     webView_->onProcessEnded = [this, generation](const QString &) {
         if (generation == pageGeneration_)
             abortCurrent(Fail(QString::fromUtf8(Fail::processEnded)));
@@ -201,12 +222,9 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
 
 void HTMLRenderer::render(const QString &html, double width, double scale,
                           Completion<Rendered> done) {
-    const auto size = HTMLRenderSize::check(width, scale);
-    if (!size || html.size() > HTMLRenderSize::maxHTMLLength) {
-        const Fail fail(QString::fromUtf8(size ? Fail::tooLarge : Fail::badSize));
-        Dispatch::onMain([fail, done = std::move(done)] { done(fail); });
+    const auto size = admit(html, width, scale, 0, done);
+    if (!size)
         return;
-    }
     operation<Rendered>(std::move(done), [this, html, size = *size](Completion<Rendered> finish) {
         prepare(html, size.width, std::nullopt, size.scale, [=, this](Result<Prepared> prepared) {
             if (const Fail *fail = std::get_if<Fail>(&prepared)) {

@@ -3,6 +3,7 @@
 #include "canvas/automation/HTMLTextSpec.h"
 #include "html/HTMLRenderFail.h"
 #include "html/HTMLRenderPart.h"
+#include "html/HTMLRenderSize.h"
 #include "html/RenderGate.h"
 
 #include <QImage>
@@ -83,6 +84,10 @@ public:
     void pause(int ms, std::function<void()> then);
     void teardown();
 
+    // Releases the page and the spare view. Pages must go before the application object: the
+    // renderer does so when the application quits, tests when they end.
+    void shutdown();
+
     RenderGate &gate() { return gate_; }
     WebRenderer *view() const { return webView_.get(); }
     void setTimeout(int ms) { timeoutMs_ = ms; }
@@ -95,12 +100,19 @@ private:
     // process finishes the current operation with its Fail.
     template <class T>
     void operation(Completion<T> done, std::function<void(Completion<T> finish)> body);
+    // The size to render at, or nothing after posting the Fail for a bad size or an HTML text
+    // that is too long to `done`.
+    template <class T>
+    static std::optional<HTMLRenderSize> admit(const QString &html, double width, double scale,
+                                               double extraWidth, Completion<T> &done);
     // Fails the operation in progress, if any.
     void abortCurrent(const Fail &fail);
     // A step of the current page that the engine completes: its completion is called only while
     // the page is current and the step has not timed out.
     std::function<bool()> guardStep();
     void removeLater(const QString &path);
+    // Calls `done` with `fail` on a later turn of the main loop.
+    static void failLater(const Fail &fail, std::function<void(const Fail &)> done);
 
     // Settling pauses before a snapshot: after the fonts, after a resize, after a piece is shown
     // alone.
@@ -128,6 +140,9 @@ private:
                                   const QByteArray &bytes);
 
     std::unique_ptr<WebRenderer> webView_;
+    // The view of the next page, made while the current one is in use: a new view's render
+    // process takes a few hundred milliseconds to start.
+    std::unique_ptr<WebRenderer> spare_;
     // Counts pages and steps: a completion or time-out of an earlier one finds it changed.
     quint64 loadGeneration_ = 0;
     quint64 pageGeneration_ = 0;
@@ -136,6 +151,17 @@ private:
     int timeoutMs_ = defaultTimeoutMs;
     QObject timers_; // owns the pending time-outs and pauses
 };
+
+template <class T>
+std::optional<HTMLRenderSize> HTMLRenderer::admit(const QString &html, double width, double scale,
+                                                  double extraWidth, Completion<T> &done) {
+    const auto size = HTMLRenderSize::check(width, scale, extraWidth);
+    if (size && html.size() <= HTMLRenderSize::maxHTMLLength)
+        return size;
+    failLater(Fail(QString::fromUtf8(size ? Fail::tooLarge : Fail::badSize)),
+              [done = std::move(done)](const Fail &fail) { done(fail); });
+    return std::nullopt;
+}
 
 template <class T>
 void HTMLRenderer::operation(Completion<T> done, std::function<void(Completion<T>)> body) {

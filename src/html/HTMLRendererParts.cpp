@@ -34,12 +34,9 @@ HTMLRenderer::partRecords(const nlohmann::json &list) {
 
 void HTMLRenderer::renderParts(const QString &html, double width, double scale,
                                Completion<std::vector<Part>> done) {
-    const auto size = HTMLRenderSize::check(width, scale, 2 * partsMargin);
-    if (!size || html.size() > HTMLRenderSize::maxHTMLLength) {
-        const Fail fail(QString::fromUtf8(size ? Fail::tooLarge : Fail::badSize));
-        Dispatch::onMain([fail, done = std::move(done)] { done(fail); });
+    const auto size = admit(html, width, scale, 2 * partsMargin, done);
+    if (!size)
         return;
-    }
     using Parts = std::vector<Part>;
     operation<Parts>(std::move(done), [this, html, size = *size](Completion<Parts> finish) {
         prepare(html, size.width, std::nullopt, size.scale, [=, this](Result<Prepared> prepared) {
