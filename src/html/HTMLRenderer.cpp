@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
 #include <cmath>
@@ -30,9 +31,14 @@ QSize viewSize(double widthCSS, double heightCSS, double scale) {
 
 } // namespace
 
-QString HTMLRenderer::tempFile(const QString &prefix, const QString &suffix) {
-    return QDir(QDir::tempPath())
-        .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
+std::optional<QString> HTMLRenderer::tempFile(const QString &prefix, const QString &suffix) {
+    // Qt answers an empty path for a temporary folder that does not exist (TMPDIR naming a
+    // missing folder), which would put the files in the working folder instead.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    return QDir(folder).filePath(
+        prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
 }
 
 QByteArray HTMLRenderer::encodePng(const QImage &image) {
@@ -46,12 +52,14 @@ QByteArray HTMLRenderer::encodePng(const QImage &image) {
 
 HTMLRenderer::Result<QUrl> HTMLRenderer::writeTemp(const QString &prefix, const QString &suffix,
                                                    const QByteArray &bytes) {
-    const QString path = tempFile(prefix, suffix);
+    const std::optional<QString> path = tempFile(prefix, suffix);
+    if (!path)
+        return Fail(QStringLiteral("no temporary folder (TMPDIR names no folder)"));
     std::string error;
-    if (!writeFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()),
+    if (!writeFileAtomically(path->toStdString(), std::string_view(bytes.constData(), bytes.size()),
                              &error))
         return Fail(QString::fromStdString(error));
-    return QUrl::fromLocalFile(path);
+    return QUrl::fromLocalFile(*path);
 }
 
 HTMLRenderer &HTMLRenderer::shared() {
@@ -75,6 +83,10 @@ HTMLRenderer::~HTMLRenderer() {
 void HTMLRenderer::shutdown() {
     teardown();
     spare_.reset();
+    // No page is left to read them.
+    for (const QString &path : std::as_const(pageFiles_))
+        QFile::remove(path);
+    pageFiles_.clear();
 }
 
 void HTMLRenderer::abortCurrent(const Fail &fail) {
@@ -109,8 +121,11 @@ void HTMLRenderer::failLater(const Fail &fail, std::function<void(const Fail &)>
 }
 
 void HTMLRenderer::removeLater(const QString &path) {
-    Dispatch::onMainAfter(pageFileLifeSeconds,
-                          [path] { Dispatch::background([path] { QFile::remove(path); }); });
+    pageFiles_.insert(path);
+    QTimer::singleShot(int(pageFileLifeSeconds * 1000), &timers_, [this, path] {
+        if (pageFiles_.remove(path))
+            Dispatch::background([path] { QFile::remove(path); });
+    });
 }
 
 void HTMLRenderer::teardown() {

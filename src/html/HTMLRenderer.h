@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -84,8 +85,9 @@ public:
     void pause(int ms, std::function<void()> then);
     void teardown();
 
-    // Releases the page and the spare view. Pages must go before the application object: the
-    // renderer does so when the application quits, tests when they end.
+    // Releases the page and the spare view, and removes the page files still waiting. Pages
+    // must go before the application object: the renderer does so when the application quits,
+    // tests when they end.
     void shutdown();
 
     RenderGate &gate() { return gate_; }
@@ -131,8 +133,8 @@ private:
     void cutParts(std::vector<std::pair<int, PartRecord>> records, std::size_t next, double width,
                   std::vector<Part> parts, Completion<std::vector<Part>> finish);
 
-    // "<prefix><UUID><suffix>" in the temporary folder.
-    static QString tempFile(const QString &prefix, const QString &suffix);
+    // "<prefix><UUID><suffix>" in the temporary folder; nothing when there is no such folder.
+    static std::optional<QString> tempFile(const QString &prefix, const QString &suffix);
     // The PNG of an image, empty when it cannot be encoded.
     static QByteArray encodePng(const QImage &image);
     // Writes a new temporary file atomically: its address, or the file system's error.
@@ -148,6 +150,8 @@ private:
     quint64 pageGeneration_ = 0;
     std::function<void(const Fail &)> abort_;
     RenderGate gate_;
+    // Page files waiting for their removal.
+    QSet<QString> pageFiles_;
     int timeoutMs_ = defaultTimeoutMs;
     QObject timers_; // owns the pending time-outs and pauses
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <csignal>
@@ -77,7 +78,9 @@ TEST(HTMLRenderGate, FailuresReleaseTheGateOnceAndTheNextRenderWorks) {
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTmp);
-    EXPECT_NE(failText(*first), QString());
+    EXPECT_EQ(failText(*first), QStringLiteral("no temporary folder (TMPDIR names no folder)"));
+    EXPECT_TRUE(QDir().entryList({QStringLiteral("pv-html-*")}).isEmpty())
+        << "written to the working folder";
     test::spinEvents(0.2);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(HTMLRenderer::shared().gate().busy());
