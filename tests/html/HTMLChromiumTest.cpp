@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <tuple>
 
 namespace pictavo {
 
@@ -90,6 +92,79 @@ double psnr(const QImage &a, const QImage &b) {
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// The JSON Chromium's page left in <pre id="result">.
+nlohmann::json pageResult(const QByteArray &dom) {
+    const QByteArray open = "<pre id=\"result\">";
+    const qsizetype start = dom.indexOf(open);
+    EXPECT_GE(start, 0) << dom.right(500).data();
+    if (start < 0)
+        return {};
+    const qsizetype from = start + open.size();
+    // The text of an element: Chromium escaped &, < and >.
+    QString text = QString::fromUtf8(dom.mid(from, dom.indexOf("</pre>", from) - from));
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return nlohmann::json::parse(text.toStdString(), nullptr, false);
+}
+
+// A page of frames, one per page in `pages` (name, HTML, height), each `width` wide.
+QString framesPage(const std::vector<std::tuple<QString, QString, double>> &pages, double width,
+                   const QString &script = {}) {
+    QString html = QStringLiteral("<!doctype html><html><head><style>html,body{margin:0;"
+                                  "background:transparent}</style></head><body>");
+    for (const auto &[name, fragment, height] : pages)
+        html += QStringLiteral("<iframe data-name=\"%1\" style=\"display:block;border:0;"
+                               "width:%2px;height:%3px\" srcdoc=\"%4\"></iframe>")
+                    .arg(name)
+                    .arg(width)
+                    .arg(height)
+                    .arg(attribute(HTMLPageDocument::make(fragment)));
+    if (!script.isEmpty())
+        html += QStringLiteral("<script>") + script + QStringLiteral("</script>");
+    return html + QStringLiteral("</body></html>");
+}
+
+// A page script that runs the given page scripts, one after the other, in every frame (in the
+// frame's own realm), and leaves the last one's results by frame name in <pre id="result">.
+QString runInFrames(const QStringList &bodies) {
+    QString calls;
+    for (const QString &body : bodies)
+        calls += QStringLiteral("r = await f.contentWindow.eval('(async () => {' + %1 + "
+                                "'})()');")
+                     .arg(scriptString(body));
+    return QStringLiteral("addEventListener('load', async () => { const out = {};"
+                          "for (const f of document.querySelectorAll('iframe')) { let r;"
+                          "await f.contentWindow.document.fonts.ready; %1"
+                          "out[f.dataset.name] = r; }"
+                          "const pre = document.createElement('pre'); pre.id = 'result';"
+                          "pre.textContent = JSON.stringify(out); document.body.append(pre);"
+                          "});")
+        .arg(calls);
+}
+
+// Where two JSON values differ (numbers by more than 0.01), or "" when they agree.
+std::string difference(const nlohmann::json &a, const nlohmann::json &b, const std::string &at) {
+    if (a.is_number() && b.is_number())
+        return std::abs(a.get<double>() - b.get<double>()) <= 0.01
+                   ? ""
+                   : at + ": " + a.dump() + " vs " + b.dump();
+    if (a.type() != b.type() || (a.is_primitive() && a != b) || a.size() != b.size())
+        return at + ": " + a.dump().substr(0, 200) + " vs " + b.dump().substr(0, 200);
+    if (a.is_array())
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (auto d = difference(a[i], b[i], at + "/" + std::to_string(i)); !d.empty())
+                return d;
+    if (a.is_object())
+        for (const auto &[key, value] : a.items()) {
+            if (!b.contains(key))
+                return at + "/" + key + ": missing";
+            if (auto d = difference(value, b[key], at + "/" + key); !d.empty())
+                return d;
+        }
+    return "";
+}
+
 } // namespace
 
 // Six pages rendered here and by Chromium at the same width: the same height, and pictures that
@@ -126,21 +201,14 @@ TEST(HTMLChromium, RendersAgreeWithChromiumInHeightAndPicture) {
     ASSERT_EQ(pages.size(), 6u);
 
     // One browser run for all pages: each in a frame of its own, stacked.
-    QString frames, heightScript = HTMLPageScripts::body(QStringLiteral("height"));
+    std::vector<std::tuple<QString, QString, double>> framed;
     int total = 0;
     for (const Rendered &page : pages) {
-        frames += QStringLiteral("<iframe data-name=\"%1\" style=\"display:block;border:0;"
-                                 "width:%2px;height:%3px\" srcdoc=\"%4\"></iframe>")
-                      .arg(page.name)
-                      .arg(pageWidth)
-                      .arg(page.height)
-                      .arg(attribute(HTMLPageDocument::make(page.html)));
+        framed.emplace_back(page.name, page.html, page.height);
         total += int(page.height);
     }
-    const QString head = QStringLiteral("<!doctype html><html><head><style>html,body{margin:0;"
-                                        "background:transparent}</style></head><body>");
     const auto shot =
-        chromium(dir, head + frames + QStringLiteral("</body></html>"),
+        chromium(dir, framesPage(framed, pageWidth),
                  {QStringLiteral("--default-background-color=00000000"),
                   QStringLiteral("--window-size=%1,%2").arg(pageWidth).arg(total),
                   QStringLiteral("--screenshot=") + dir.filePath(QStringLiteral("shot.png"))});
@@ -148,26 +216,13 @@ TEST(HTMLChromium, RendersAgreeWithChromiumInHeightAndPicture) {
     const QImage all(dir.filePath(QStringLiteral("shot.png")));
     ASSERT_EQ(all.size(), QSize(int(pageWidth), total));
 
-    const auto dom = chromium(
-        dir,
-        head + frames +
-            QStringLiteral("<script>addEventListener('load', async () => { const out = {};"
-                           "for (const f of document.querySelectorAll('iframe')) {"
-                           "await f.contentWindow.document.fonts.ready;"
-                           "out[f.dataset.name] = await f.contentWindow.eval('(async () => {' + "
-                           "%1 + '})()'); }"
-                           "const pre = document.createElement('pre'); pre.id = 'result';"
-                           "pre.textContent = JSON.stringify(out); document.body.append(pre);"
-                           "});</script></body></html>")
-                .arg(scriptString(heightScript)),
-        {QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom")});
+    const auto dom =
+        chromium(dir,
+                 framesPage(framed, pageWidth,
+                            runInFrames({HTMLPageScripts::body(QStringLiteral("height"))})),
+                 {QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom")});
     ASSERT_TRUE(dom);
-    const QByteArray text = *dom;
-    const qsizetype start = text.indexOf("<pre id=\"result\">");
-    ASSERT_GE(start, 0) << text.right(500).data();
-    const qsizetype from = start + int(strlen("<pre id=\"result\">"));
-    const nlohmann::json heights =
-        nlohmann::json::parse(text.mid(from, text.indexOf("</pre>", from) - from).toStdString());
+    const nlohmann::json heights = pageResult(*dom);
 
     int top = 0;
     for (const Rendered &page : pages) {
@@ -183,6 +238,43 @@ TEST(HTMLChromium, RendersAgreeWithChromiumInHeightAndPicture) {
                 painted = qAlpha(theirs.pixel(x, y)) > 0;
         EXPECT_TRUE(painted);
         top += int(page.height);
+    }
+}
+
+} // namespace pictavo
+
+namespace pictavo {
+
+// The scene script run by Chromium on the convertible pages gives the dictionary it gives here.
+TEST(HTMLChromium, SceneScriptReadsTheSamePagesAlikeInChromium) {
+    QTemporaryDir dir;
+    std::vector<std::tuple<QString, QString, double>> framed;
+    std::map<std::string, nlohmann::json> ours;
+    for (const QString &name :
+         QDir(QStringLiteral(HTML_FIXTURES "/scenes"))
+             .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+        const QString html = fixtureText(QStringLiteral("scenes/") + name);
+        const auto r = test::awaitHTML<nlohmann::json>([&](auto done) {
+            HTMLRenderer::shared().extractScene(html, pageWidth, 1, std::move(done));
+        });
+        ASSERT_TRUE(r);
+        ASSERT_EQ(failText(*r), QString()) << name.toStdString();
+        ours[name.toStdString()] = std::get<nlohmann::json>(*r);
+        framed.emplace_back(name, html, 300);
+    }
+    ASSERT_GE(ours.size(), 6u);
+    const auto dom = chromium(
+        dir,
+        framesPage(framed, pageWidth,
+                   runInFrames({HTMLPageScripts::body("freeze"), HTMLPageScripts::body("scene")})),
+        {QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom")});
+    ASSERT_TRUE(dom);
+    const nlohmann::json theirs = pageResult(*dom);
+    for (const auto &[name, scene] : ours) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(theirs.contains(name));
+        EXPECT_EQ(difference(scene, theirs[name], ""), "");
+        EXPECT_EQ(difference(theirs[name], scene, ""), "");
     }
 }
 
