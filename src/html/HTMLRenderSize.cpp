@@ -14,6 +14,14 @@ std::optional<HTMLRenderSize> HTMLRenderSize::check(double width, double scale, 
     return size;
 }
 
+double HTMLRenderSize::measuredHeight(const std::optional<nlohmann::json> &value,
+                                      double otherwise) {
+    if (!value || !value->is_number())
+        return otherwise;
+    const double v = value->get<double>();
+    return std::isfinite(v) ? std::max(1.0, v) : otherwise;
+}
+
 bool HTMLRenderSize::fits(double heightCSS, double extraWidth) const {
     const double w = std::ceil((width + extraWidth) * scale);
     const double h = std::ceil(heightCSS * scale);

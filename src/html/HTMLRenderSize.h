@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace pictavo {
@@ -25,6 +26,10 @@ struct HTMLRenderSize {
     // below 1 or above maxWidthCSS, or the view (`extraWidth` CSS px wider) would be wider than
     // maxSidePx.
     static std::optional<HTMLRenderSize> check(double width, double scale, double extraWidth = 0);
+
+    // A page height a script measured: its number raised to at least 1 CSS px, or `otherwise`
+    // when the script gave no finite number.
+    static double measuredHeight(const std::optional<nlohmann::json> &value, double otherwise);
 
     // Whether a view of this width (plus `extraWidth`) and `heightCSS` fits the pixel bounds.
     bool fits(double heightCSS, double extraWidth = 0) const;

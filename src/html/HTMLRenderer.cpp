@@ -215,9 +215,7 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
                     return;
                 }
                 runScript(HTMLPageScripts::body(QStringLiteral("height")), [=, this](auto value) {
-                    double measured = defaultHeight;
-                    if (value && value->is_number() && std::isfinite(value->template get<double>()))
-                        measured = std::max(1.0, value->template get<double>());
+                    const double measured = HTMLRenderSize::measuredHeight(value, defaultHeight);
                     const auto size = HTMLRenderSize::check(width, scale);
                     if (!size || !size->fits(measured)) {
                         end(Fail(QString::fromUtf8(Fail::tooLarge)));

@@ -45,9 +45,7 @@ void HTMLRenderer::renderParts(const QString &html, double width, double scale,
                 return;
             }
             runScript(HTMLPageScripts::body(QStringLiteral("pad")), [=, this](auto padded) {
-                double height = 1;
-                if (padded && padded->is_number() && std::isfinite(padded->template get<double>()))
-                    height = std::max(1.0, padded->template get<double>());
+                const double height = HTMLRenderSize::measuredHeight(padded, 1);
                 if (!size.fits(height, 2 * partsMargin)) {
                     finish(Fail(QString::fromUtf8(Fail::tooLarge)));
                     return;

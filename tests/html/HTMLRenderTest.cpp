@@ -1,8 +1,10 @@
 #include "HTMLAwait.h"
+#include "html/HTMLRenderSize.h"
 #include "html/HTMLRenderer.h"
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -27,7 +29,27 @@ TEST(HTMLRender, FragmentBecomesTransparentPngOfItsMeasuredHeight) {
     EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(png.pixel(190, 30)), 0);
     EXPECT_EQ(png.pixelColor(80, 30).rgba(), qRgba(0, 255, 0, 255));
+    // An outside reader sees RGBA, 8 bits a channel.
+    QProcess pngcheck;
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), rendered.url.toLocalFile()});
+    ASSERT_TRUE(pngcheck.waitForFinished(20000));
+    EXPECT_EQ(pngcheck.exitCode(), 0);
+    EXPECT_TRUE(pngcheck.readAllStandardOutput().contains("32-bit RGB+alpha"));
     QFile::remove(rendered.url.toLocalFile());
+}
+
+TEST(HTMLRender, MeasuredHeightsAreAtLeastOnePixelAndDefaultWithoutANumber) {
+    struct Case {
+        std::optional<nlohmann::json> value;
+        double expected;
+    };
+    const Case cases[] = {
+        {nlohmann::json(37.5), 37.5}, {nlohmann::json(0), 1},         {nlohmann::json(-4), 1},
+        {nlohmann::json("12"), 200},  {nlohmann::json(nullptr), 200}, {std::nullopt, 200},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HTMLRenderSize::measuredHeight(c.value, 200), c.expected)
+            << (c.value ? c.value->dump() : "nothing");
 }
 
 } // namespace pictavo
