@@ -209,6 +209,8 @@ void WebRenderer::setZoom(double zoom) {
 }
 
 void WebRenderer::load(const QUrl &url, std::function<void(std::optional<QString>)> done) {
+    // A navigation starts a render process afresh, also after one ended.
+    processEnded_ = false;
     loadDone_ = std::move(done);
     page_->load(url);
 }
