@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -144,7 +145,7 @@ WebRenderer::WebRenderer() {
     view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->setPage(page_.get());
     view_->move(-20000, -20000);
-    view_->resize(200, 200);
+    resize(QSize(200, 200));
     view_->show();
 
     settleTimer_.setInterval(settleStepMs);
@@ -197,11 +198,11 @@ void WebRenderer::failPending(const QString &why) {
 }
 
 void WebRenderer::resize(QSize size) {
-    view_->resize(size);
+    view_->resize(size + QSize(0, tokenStripPx));
 }
 
 QSize WebRenderer::size() const {
-    return view_->size();
+    return view_->size() - QSize(0, tokenStripPx);
 }
 
 void WebRenderer::setZoom(double zoom) {
@@ -233,17 +234,32 @@ void WebRenderer::run(const QString &body,
 }
 
 void WebRenderer::snapshot(std::function<void(QImage)> done) {
-    // A frame the page painted reaches the view a little later than the page's own frame
-    // callbacks: after the paint token, grab until two grabs agree (a page that keeps moving is
-    // taken as it is after a short while).
-    run(QStringLiteral("await new Promise(r => requestAnimationFrame(() => "
-                       "requestAnimationFrame(r))); return true;"),
-        [this, done = std::move(done)](std::optional<nlohmann::json>) mutable {
-            settleDone_ = std::move(done);
-            settleLast_ = grabView();
-            settleClock_.start();
-            settleTimer_.start();
-        });
+    // A frame the page painted reaches the view some time after the page's own frame callbacks,
+    // and under load a grab can show an older frame for a long while. So the page paints a
+    // token colour, new for every snapshot, into the strip below the picture, and the view is
+    // grabbed until the strip shows it: every change the page made before is then shown too.
+    const quint32 token = ++snapshots_;
+    settleToken_ = qRgb(int(token & 0xff), int((token >> 8) & 0xff), 0x5a);
+    const QString script =
+        QStringLiteral(
+            "let s = document.getElementById('__pvtoken');"
+            "if (!s) { s = document.createElement('pv-token'); s.id = '__pvtoken';"
+            "document.documentElement.appendChild(s); }"
+            "s.setAttribute('style', 'all:initial !important; display:block !important;"
+            "position:fixed !important; left:0 !important; bottom:0 !important;"
+            "width:' + (%1 / devicePixelRatio) + 'px !important; height:' + (%1 / "
+            "devicePixelRatio) + 'px !important; z-index:2147483647 !important;"
+            "visibility:visible !important; opacity:1 !important; background:%2 !important');"
+            "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
+            "return true;")
+            .arg(tokenStripPx)
+            .arg(QColor(settleToken_).name());
+    run(script, [this, done = std::move(done)](std::optional<nlohmann::json>) mutable {
+        settleDone_ = std::move(done);
+        settleClock_.start();
+        settleTimer_.start();
+        settleStep();
+    });
 }
 
 QImage WebRenderer::grabView() const {
@@ -251,19 +267,23 @@ QImage WebRenderer::grabView() const {
 }
 
 void WebRenderer::settleStep() {
-    QImage now = grabView();
-    if (now == settleLast_ || settleClock_.elapsed() > settleLimitMs) {
-        settleTimer_.stop();
-        settleLast_ = QImage();
-        auto done = std::move(settleDone_);
-        settleDone_ = nullptr;
-        if (done)
-            QMetaObject::invokeMethod(
-                this, [done = std::move(done), now = std::move(now)] { done(now); },
-                Qt::QueuedConnection);
+    if (!settleDone_)
         return;
-    }
-    settleLast_ = std::move(now);
+    const QImage now = grabView();
+    const QPoint probe(0, now.height() - tokenStripPx / 2);
+    const bool shown = now.rect().contains(probe) && now.pixel(probe) == settleToken_;
+    if (!shown && settleClock_.elapsed() <= settleLimitMs)
+        return;
+    if (!shown)
+        DebugLog::log("web: the snapshot's paint token never showed; grabbed as it is");
+    settleTimer_.stop();
+    auto finish = std::move(settleDone_);
+    settleDone_ = nullptr;
+    // The picture without the token strip.
+    QImage picture = now.copy(0, 0, now.width(), std::max(0, now.height() - tokenStripPx));
+    QMetaObject::invokeMethod(
+        this, [finish = std::move(finish), picture = std::move(picture)] { finish(picture); },
+        Qt::QueuedConnection);
 }
 
 qint64 WebRenderer::renderProcessPid() const {

@@ -38,7 +38,8 @@ public:
     WebRenderer(const WebRenderer &) = delete;
     WebRenderer &operator=(const WebRenderer &) = delete;
 
-    // The view's size in device-independent pixels; the page lays out at size / zoom CSS px.
+    // The picture's size in device-independent pixels; the page lays out at size / zoom CSS px.
+    // (The view is a few pixels taller: snapshots read their paint token there.)
     void resize(QSize size);
     QSize size() const;
     void setZoom(double zoom);
@@ -51,8 +52,8 @@ public:
     // value when the script threw, its value cannot be written as JSON, or the page ended.
     void run(const QString &body, std::function<void(std::optional<nlohmann::json>)> done);
 
-    // Waits until the page has painted two animation frames, then grabs the whole view
-    // (ARGB32 premultiplied). A null image when the page ended before.
+    // Grabs the whole view (ARGB32 premultiplied) once it shows every change the page made
+    // before the call. Nothing is called when the page ends before.
     void snapshot(std::function<void(QImage)> done);
 
     // The pid of the page's render process (0 when none), for diagnostics and tests.
@@ -68,7 +69,10 @@ public:
     static void prepareProcess();
 
 private:
-    static constexpr int settleStepMs = 20, settleLimitMs = 400;
+    // How often a snapshot grabs while waiting for its paint token, and how long at most.
+    static constexpr int settleStepMs = 10, settleLimitMs = 3000;
+    // Device pixels below the picture where a snapshot's paint token shows.
+    static constexpr int tokenStripPx = 4;
 
     void failPending(const QString &why);
     QImage grabView() const;
@@ -80,7 +84,8 @@ private:
     bool processEnded_ = false;
     // The snapshot waiting for the view to settle.
     std::function<void(QImage)> settleDone_;
-    QImage settleLast_;
+    QRgb settleToken_ = 0;
+    quint32 snapshots_ = 0;
     QElapsedTimer settleClock_;
     QTimer settleTimer_;
 };
