@@ -214,20 +214,24 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
                     end(Prepared{webView_.get(), *height});
                     return;
                 }
-                runScript(HTMLPageScripts::body(QStringLiteral("height")), [=, this](auto value) {
-                    const double measured = HTMLRenderSize::measuredHeight(value, defaultHeight);
-                    const auto size = HTMLRenderSize::check(width, scale);
-                    if (!size || !size->fits(measured)) {
-                        end(Fail(QString::fromUtf8(Fail::tooLarge)));
-                        return;
-                    }
-                    webView_->resize(viewSize(width, measured, scale));
-                    runScript(HTMLPageScripts::body(QStringLiteral("layout")), [=, this](auto) {
-                        pause(resizeSettleMs, [=, this] {
-                            end(Prepared{webView_.get(), measured});
-                        });
-                    });
-                });
+                runScript(HTMLPageScripts::withArgument(QStringLiteral("height"),
+                                                        height.value_or(defaultHeight)),
+                          [=, this](auto value) {
+                              const double measured =
+                                  HTMLRenderSize::measuredHeight(value, defaultHeight);
+                              const auto size = HTMLRenderSize::check(width, scale);
+                              if (!size || !size->fits(measured)) {
+                                  end(Fail(QString::fromUtf8(Fail::tooLarge)));
+                                  return;
+                              }
+                              webView_->resize(viewSize(width, measured, scale));
+                              runScript(HTMLPageScripts::body(QStringLiteral("layout")),
+                                        [=, this](auto) {
+                                            pause(resizeSettleMs, [=, this] {
+                                                end(Prepared{webView_.get(), measured});
+                                            });
+                                        });
+                          });
             });
         });
     });

@@ -38,6 +38,21 @@ TEST(HTMLRender, FragmentBecomesTransparentPngOfItsMeasuredHeight) {
     QFile::remove(rendered.url.toLocalFile());
 }
 
+// A whole document is measured by its scroll heights: one that fits in the first view is as high
+// as that view (200), a longer one as long as its content.
+TEST(HTMLRender, WholeDocumentsMeasureTheirScrollHeights) {
+    for (const auto &[body, expected] : {std::pair{50, 200}, std::pair{333, 333}}) {
+        const auto r = renderNow(
+            QStringLiteral("<html><body style=\"margin:0\"><div style=\"height:%1px\"></div>"
+                           "</body></html>")
+                .arg(body),
+            80, 2);
+        ASSERT_EQ(failText(r), QString());
+        EXPECT_EQ(std::get<HTMLRenderer::Rendered>(r).height, expected) << body;
+        test::removeRendered(r);
+    }
+}
+
 TEST(HTMLRender, MeasuredHeightsAreAtLeastOnePixelAndDefaultWithoutANumber) {
     struct Case {
         std::optional<nlohmann::json> value;
