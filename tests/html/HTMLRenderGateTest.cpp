@@ -90,6 +90,12 @@ TEST(HTMLRenderGate, FailuresReleaseTheGateOnceAndTheNextRenderWorks) {
     const auto hung = renderNow(QStringLiteral("<p>a</p><script>while (true) {}</script>"));
     EXPECT_EQ(failText(hung), QStringLiteral("HTML のロードがタイムアウトしました"));
     EXPECT_FALSE(HTMLRenderer::shared().gate().busy());
+    // One that loads, then never lets a script of ours run.
+    const auto stuck = renderNow(QStringLiteral(
+        "<p>a</p><script>addEventListener('load', () => setTimeout(() => { while (true) {} }));"
+        "</script>"));
+    EXPECT_EQ(failText(stuck), QStringLiteral("HTML のロードがタイムアウトしました"));
+    EXPECT_FALSE(HTMLRenderer::shared().gate().busy());
     HTMLRenderer::shared().setTimeout(HTMLRenderer::defaultTimeoutMs);
 
     const auto after = renderNow(QStringLiteral("<div style=\"height:7px\"></div>"));
