@@ -1,0 +1,3 @@
+// Forces style and layout.
+document.body.offsetHeight;
+return true;
