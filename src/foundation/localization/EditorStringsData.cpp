@@ -152,7 +152,8 @@ constexpr Row kRows[] = {
         .fr = "L’image était trop grande : elle a été exportée réduite à %@ × %@ pixels",
         .es = "La imagen era demasiado grande y se exportó reducida a %@ × %@ píxeles",
         .ptBR = "A imagem era grande demais e foi exportada reduzida para %@ × %@ pixels",
-        .ru = "Изображение было слишком большим, поэтому экспортировано уменьшенным до %@ × %@ пикселей",
+        .ru = "Изображение было слишком большим, поэтому экспортировано уменьшенным до %@ × %@ "
+              "пикселей",
         .it = "L’immagine era troppo grande ed è stata esportata ridotta a %@ × %@ pixel",
         .nl = "De afbeelding was te groot en is verkleind geëxporteerd naar %@ × %@ pixels",
         .pl = "Obraz był za duży, więc wyeksportowano go zmniejszony do %@ × %@ pikseli",
@@ -604,12 +605,18 @@ constexpr Row kRows[] = {
         .ko = "스크롤 캡처에는 입력 제어 권한이 필요합니다 (허용 후 다시 실행)",
         .zhHans = "滚动截图需要输入控制权限（允许后请重试）",
         .zhHant = "捲動擷取需要輸入控制權限（允許後請重試）",
-        .de = "Scroll-Aufnahme braucht die Erlaubnis zur Eingabesteuerung (danach erneut versuchen)",
-        .fr = "La capture défilante nécessite l’autorisation de contrôler la saisie (réessayez ensuite)",
-        .es = "La captura con desplazamiento necesita permiso para controlar la entrada (vuelve a intentarlo después)",
-        .ptBR = "A captura com rolagem precisa de permissão para controlar a entrada (tente de novo depois)",
-        .ru = "Для прокручиваемого снимка нужно разрешение на управление вводом (повторите после этого)",
-        .it = "L’acquisizione a scorrimento richiede il permesso di controllare l’input (riprova dopo)",
+        .de =
+            "Scroll-Aufnahme braucht die Erlaubnis zur Eingabesteuerung (danach erneut versuchen)",
+        .fr = "La capture défilante nécessite l’autorisation de contrôler la saisie (réessayez "
+              "ensuite)",
+        .es = "La captura con desplazamiento necesita permiso para controlar la entrada (vuelve a "
+              "intentarlo después)",
+        .ptBR = "A captura com rolagem precisa de permissão para controlar a entrada (tente de "
+                "novo depois)",
+        .ru = "Для прокручиваемого снимка нужно разрешение на управление вводом (повторите после "
+              "этого)",
+        .it = "L’acquisizione a scorrimento richiede il permesso di controllare l’input (riprova "
+              "dopo)",
         .nl = "Scrollopname heeft toestemming nodig om invoer te sturen (probeer daarna opnieuw)",
         .pl = "Zrzut przewijany wymaga zgody na sterowanie wejściem (spróbuj ponownie potem)",
         .tr = "Kaydırmalı yakalama giriş denetimi izni gerektirir (izinden sonra yeniden deneyin)",
@@ -3370,6 +3377,216 @@ constexpr Row kRows[] = {
         .pl = "Funkcje chmury nie są jeszcze dostępne w tej wersji",
         .tr = "Bulut özellikleri bu sürümde henüz kullanılamıyor",
     },
+    // Settings, Account tab and every cloud action: no cloud address is set, so nothing connects.
+    {
+        .ja = "クラウドサービスが設定されていません。アカウントタブでアドレスを入力してください。",
+        .en = "No cloud service is set up. Enter its address in the Account tab.",
+        .ko = "클라우드 서비스가 설정되지 않았습니다. 계정 탭에서 주소를 입력하세요.",
+        .zhHans = "尚未设置云服务。请在“账户”标签页中输入其地址。",
+        .zhHant = "尚未設定雲端服務。請在「帳號」分頁中輸入其位址。",
+        .de = "Es ist kein Cloud-Dienst eingerichtet. Gib seine Adresse im Tab „Konto“ ein.",
+        .fr = "Aucun service cloud n’est configuré. Saisissez son adresse dans l’onglet Compte.",
+        .es = "No hay ningún servicio en la nube configurado. Introduce su dirección en la pestaña "
+              "Cuenta.",
+        .ptBR = "Nenhum serviço de nuvem está configurado. Digite o endereço na aba Conta.",
+        .ru = "Облачный сервис не настроен. Введите его адрес на вкладке «Аккаунт».",
+        .it =
+            "Nessun servizio cloud è configurato. Inserisci il suo indirizzo nella scheda Account.",
+        .nl = "Er is geen clouddienst ingesteld. Vul het adres in op het tabblad Account.",
+        .pl = "Nie skonfigurowano usługi w chmurze. Wpisz jej adres na karcie Konto.",
+        .tr = "Bulut hizmeti ayarlanmadı. Adresini Hesap sekmesine girin.",
+    },
+    // Settings, Account tab and every cloud action: the cloud address is not an https address.
+    {
+        .ja = "クラウドサービスのアドレスは https:// で始まる必要があります。",
+        .en = "The cloud service address must start with https://.",
+        .ko = "클라우드 서비스 주소는 https://로 시작해야 합니다.",
+        .zhHans = "云服务地址必须以 https:// 开头。",
+        .zhHant = "雲端服務位址必須以 https:// 開頭。",
+        .de = "Die Adresse des Cloud-Dienstes muss mit https:// beginnen.",
+        .fr = "L’adresse du service cloud doit commencer par https://.",
+        .es = "La dirección del servicio en la nube debe empezar por https://.",
+        .ptBR = "O endereço do serviço de nuvem deve começar com https://.",
+        .ru = "Адрес облачного сервиса должен начинаться с https://.",
+        .it = "L’indirizzo del servizio cloud deve iniziare con https://.",
+        .nl = "Het adres van de clouddienst moet met https:// beginnen.",
+        .pl = "Adres usługi w chmurze musi zaczynać się od https://.",
+        .tr = "Bulut hizmeti adresi https:// ile başlamalıdır.",
+    },
+    // Cloud actions: a request could not be written (nothing was sent).
+    {
+        .ja = "クラウドへの要求を作成できませんでした。",
+        .en = "The request to the cloud could not be prepared.",
+        .ko = "클라우드 요청을 준비할 수 없습니다.",
+        .zhHans = "无法准备发往云端的请求。",
+        .zhHant = "無法準備傳送到雲端的要求。",
+        .de = "Die Anfrage an die Cloud konnte nicht erstellt werden.",
+        .fr = "La requête vers le cloud n’a pas pu être préparée.",
+        .es = "No se pudo preparar la solicitud a la nube.",
+        .ptBR = "Não foi possível preparar a solicitação para a nuvem.",
+        .ru = "Не удалось подготовить запрос к облаку.",
+        .it = "Impossibile preparare la richiesta al cloud.",
+        .nl = "Het verzoek aan de cloud kon niet worden opgesteld.",
+        .pl = "Nie udało się przygotować żądania do chmury.",
+        .tr = "Buluta istek hazırlanamadı.",
+    },
+    // Cloud actions: no answer from the cloud service (offline, refused, timed out).
+    {
+        .ja = "クラウドサービスに接続できませんでした。",
+        .en = "Could not connect to the cloud service.",
+        .ko = "클라우드 서비스에 연결할 수 없습니다.",
+        .zhHans = "无法连接到云服务。",
+        .zhHant = "無法連線到雲端服務。",
+        .de = "Keine Verbindung zum Cloud-Dienst möglich.",
+        .fr = "Impossible de se connecter au service cloud.",
+        .es = "No se pudo conectar con el servicio en la nube.",
+        .ptBR = "Não foi possível conectar ao serviço de nuvem.",
+        .ru = "Не удалось подключиться к облачному сервису.",
+        .it = "Impossibile connettersi al servizio cloud.",
+        .nl = "Kan geen verbinding maken met de clouddienst.",
+        .pl = "Nie można połączyć się z usługą w chmurze.",
+        .tr = "Bulut hizmetine bağlanılamadı.",
+    },
+    // Cloud actions: the service no longer accepts the stored sign-in.
+    {
+        .ja = "サインインの有効期限が切れました。もう一度サインインしてください。",
+        .en = "Your sign-in has expired. Please sign in again.",
+        .ko = "로그인이 만료되었습니다. 다시 로그인하세요.",
+        .zhHans = "登录已过期。请重新登录。",
+        .zhHant = "登入已過期。請重新登入。",
+        .de = "Deine Anmeldung ist abgelaufen. Bitte melde dich erneut an.",
+        .fr = "Votre connexion a expiré. Veuillez vous reconnecter.",
+        .es = "Tu sesión ha caducado. Vuelve a iniciar sesión.",
+        .ptBR = "Sua sessão expirou. Entre novamente.",
+        .ru = "Срок входа истёк. Войдите снова.",
+        .it = "L’accesso è scaduto. Accedi di nuovo.",
+        .nl = "Je aanmelding is verlopen. Meld je opnieuw aan.",
+        .pl = "Logowanie wygasło. Zaloguj się ponownie.",
+        .tr = "Oturumunuzun süresi doldu. Lütfen yeniden giriş yapın.",
+    },
+    // Cloud actions: the service answered with an error status (%d: the HTTP status).
+    {
+        .ja = "クラウドサービスがエラーを返しました (%d)。",
+        .en = "The cloud service answered with an error (%d).",
+        .ko = "클라우드 서비스가 오류를 반환했습니다(%d).",
+        .zhHans = "云服务返回了错误（%d）。",
+        .zhHant = "雲端服務傳回了錯誤（%d）。",
+        .de = "Der Cloud-Dienst hat mit einem Fehler geantwortet (%d).",
+        .fr = "Le service cloud a répondu par une erreur (%d).",
+        .es = "El servicio en la nube respondió con un error (%d).",
+        .ptBR = "O serviço de nuvem respondeu com um erro (%d).",
+        .ru = "Облачный сервис вернул ошибку (%d).",
+        .it = "Il servizio cloud ha risposto con un errore (%d).",
+        .nl = "De clouddienst antwoordde met een fout (%d).",
+        .pl = "Usługa w chmurze zwróciła błąd (%d).",
+        .tr = "Bulut hizmeti bir hatayla yanıt verdi (%d).",
+    },
+    // Settings, Account tab: the sign-in could not start (no secure random bytes).
+    {
+        .ja = "サインインを開始できませんでした。",
+        .en = "Sign-in could not be started.",
+        .ko = "로그인을 시작할 수 없습니다.",
+        .zhHans = "无法开始登录。",
+        .zhHant = "無法開始登入。",
+        .de = "Die Anmeldung konnte nicht gestartet werden.",
+        .fr = "La connexion n’a pas pu démarrer.",
+        .es = "No se pudo iniciar el inicio de sesión.",
+        .ptBR = "Não foi possível iniciar o login.",
+        .ru = "Не удалось начать вход.",
+        .it = "Impossibile avviare l’accesso.",
+        .nl = "Aanmelden kon niet worden gestart.",
+        .pl = "Nie udało się rozpocząć logowania.",
+        .tr = "Giriş başlatılamadı.",
+    },
+    // Settings, Account tab: no browser opened the sign-in page.
+    {
+        .ja = "ブラウザを開けませんでした。",
+        .en = "The browser could not be opened.",
+        .ko = "브라우저를 열 수 없습니다.",
+        .zhHans = "无法打开浏览器。",
+        .zhHant = "無法開啟瀏覽器。",
+        .de = "Der Browser konnte nicht geöffnet werden.",
+        .fr = "Le navigateur n’a pas pu être ouvert.",
+        .es = "No se pudo abrir el navegador.",
+        .ptBR = "Não foi possível abrir o navegador.",
+        .ru = "Не удалось открыть браузер.",
+        .it = "Impossibile aprire il browser.",
+        .nl = "De browser kon niet worden geopend.",
+        .pl = "Nie udało się otworzyć przeglądarki.",
+        .tr = "Tarayıcı açılamadı.",
+    },
+    // Settings, Account tab: the service gave no token for the returned sign-in.
+    {
+        .ja = "サインインできませんでした。",
+        .en = "Sign-in failed.",
+        .ko = "로그인하지 못했습니다.",
+        .zhHans = "登录失败。",
+        .zhHant = "登入失敗。",
+        .de = "Die Anmeldung ist fehlgeschlagen.",
+        .fr = "La connexion a échoué.",
+        .es = "No se pudo iniciar sesión.",
+        .ptBR = "Não foi possível entrar.",
+        .ru = "Не удалось войти.",
+        .it = "Accesso non riuscito.",
+        .nl = "Aanmelden is mislukt.",
+        .pl = "Logowanie nie powiodło się.",
+        .tr = "Giriş yapılamadı.",
+    },
+    // Settings, Account tab: the token could not be kept in the desktop's keyring (locked, say).
+    {
+        .ja = "サインイン情報をキーリングに保存できませんでした。",
+        .en = "The sign-in could not be stored in the keyring.",
+        .ko = "로그인 정보를 키링에 저장할 수 없습니다.",
+        .zhHans = "无法将登录信息保存到密钥环。",
+        .zhHant = "無法將登入資訊儲存到金鑰圈。",
+        .de = "Die Anmeldung konnte nicht im Schlüsselbund gespeichert werden.",
+        .fr = "La connexion n’a pas pu être enregistrée dans le trousseau.",
+        .es = "No se pudo guardar el inicio de sesión en el llavero.",
+        .ptBR = "Não foi possível guardar o login no chaveiro.",
+        .ru = "Не удалось сохранить данные входа в связке ключей.",
+        .it = "Impossibile salvare l’accesso nel portachiavi.",
+        .nl = "De aanmelding kon niet in de sleutelhanger worden bewaard.",
+        .pl = "Nie udało się zapisać logowania w pęku kluczy.",
+        .tr = "Giriş bilgileri anahtarlığa kaydedilemedi.",
+    },
+    // Settings, Account tab: title of the row with the cloud service's address.
+    {
+        .ja = "クラウドサービスのアドレス",
+        .en = "Cloud service address",
+        .ko = "클라우드 서비스 주소",
+        .zhHans = "云服务地址",
+        .zhHant = "雲端服務位址",
+        .de = "Adresse des Cloud-Dienstes",
+        .fr = "Adresse du service cloud",
+        .es = "Dirección del servicio en la nube",
+        .ptBR = "Endereço do serviço de nuvem",
+        .ru = "Адрес облачного сервиса",
+        .it = "Indirizzo del servizio cloud",
+        .nl = "Adres van de clouddienst",
+        .pl = "Adres usługi w chmurze",
+        .tr = "Bulut hizmeti adresi",
+    },
+    // Settings, Account tab: subtitle of the cloud address row (the reports use the same address).
+    {
+        .ja = "サインイン、設定の同期、レポートはこのアドレスにだけ送られます。",
+        .en = "Sign-in, settings sync and reports go to this address only.",
+        .ko = "로그인, 설정 동기화, 보고서는 이 주소로만 전송됩니다.",
+        .zhHans = "登录、设置同步和报告只会发送到此地址。",
+        .zhHant = "登入、設定同步和報告只會傳送到此位址。",
+        .de = "Anmeldung, Einstellungsabgleich und Berichte gehen nur an diese Adresse.",
+        .fr = "La connexion, la synchronisation des réglages et les rapports ne vont qu’à cette "
+              "adresse.",
+        .es = "El inicio de sesión, la sincronización de ajustes y los informes solo van a esta "
+              "dirección.",
+        .ptBR =
+            "O login, a sincronização de ajustes e os relatórios vão somente para este endereço.",
+        .ru = "Вход, синхронизация настроек и отчёты отправляются только на этот адрес.",
+        .it = "Accesso, sincronizzazione delle impostazioni e rapporti vanno solo a questo "
+              "indirizzo.",
+        .nl = "Aanmelden, synchronisatie van instellingen en rapporten gaan alleen naar dit adres.",
+        .pl = "Logowanie, synchronizacja ustawień i raporty trafiają tylko pod ten adres.",
+        .tr = "Giriş, ayar eşitleme ve raporlar yalnızca bu adrese gönderilir.",
+    },
     // Onboarding: the welcome page's title.
     {
         .ja = "Pictavo へようこそ",
@@ -3519,7 +3736,8 @@ constexpr Row kRows[] = {
         .tr = "Menü çubuğu simgesiyle veya bir kısayolla yakalayın.\nNot ekleyin, çerçeveleyin ve "
               "paylaşın — hepsi tek yerde.",
     },
-    // Editor window: the kind of an object annotation, and the inspector's title of the framing panel.
+    // Editor window: the kind of an object annotation, and the inspector's title of the framing
+    // panel.
     {
         .ja = "動画",
         .en = "Video",
@@ -3975,20 +4193,34 @@ constexpr Row kRows[] = {
     },
     // Editor window: the question asked before the document of an open editor is replaced.
     {
-        .ja = "「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。",
-        .en = "“Keep Editing” keeps it open in the background without saving. You can return any time from the “Working” badge in the sidebar.",
-        .ko = "‘편집 유지’는 저장하지 않고 백그라운드에서 열어 둡니다. 사이드바의 ‘작업 중’ 배지에서 언제든지 돌아올 수 있습니다.",
-        .zhHans = "“保留编辑”会在不存储的情况下于后台保持打开。你可以随时从边栏的“进行中”标记返回。",
-        .zhHant = "「保留編輯」會在不儲存的情況下於背景保持開啟。你可以隨時從側邊欄的「進行中」標記返回。",
-        .de = "„Bearbeitung behalten“ lässt das Dokument ungesichert im Hintergrund geöffnet. Über das Abzeichen „In Arbeit“ in der Seitenleiste kehrst du jederzeit zurück.",
-        .fr = "« Garder les modifications » le laisse ouvert en arrière-plan sans l’enregistrer. Revenez-y à tout moment depuis le badge « En cours » de la barre latérale.",
-        .es = "«Conservar edición» lo mantiene abierto en segundo plano sin guardar. Puedes volver en cualquier momento desde la insignia «En curso» de la barra lateral.",
-        .ptBR = "“Manter edição” o mantém aberto em segundo plano sem salvar. Você pode voltar a qualquer momento pelo selo “Em andamento” da barra lateral.",
-        .ru = "«Продолжить правку» оставляет документ открытым в фоне без сохранения. Вернуться можно в любой момент через значок «В работе» на боковой панели.",
-        .it = "«Mantieni modifiche» lo lascia aperto in background senza salvare. Puoi tornarci in qualsiasi momento dal badge «In corso» nella barra laterale.",
-        .nl = "‘Bewerking behouden’ houdt het zonder bewaren op de achtergrond open. Je kunt altijd terugkeren via het label ‘Bezig’ in de navigatiekolom.",
-        .pl = "„Zachowaj edycję” pozostawia dokument otwarty w tle bez zapisywania. Możesz wrócić w każdej chwili przez plakietkę „W toku” na pasku bocznym.",
-        .tr = "“Düzenlemeyi koru” kaydetmeden arka planda açık tutar. Kenar çubuğundaki “Üzerinde çalışılıyor” rozetinden istediğin zaman dönebilirsin.",
+        .ja = "「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからい"
+              "つでも戻れます。",
+        .en = "“Keep Editing” keeps it open in the background without saving. You can return any "
+              "time from the “Working” badge in the sidebar.",
+        .ko = "‘편집 유지’는 저장하지 않고 백그라운드에서 열어 둡니다. 사이드바의 ‘작업 중’ "
+              "배지에서 언제든지 돌아올 수 있습니다.",
+        .zhHans =
+            "“保留编辑”会在不存储的情况下于后台保持打开。你可以随时从边栏的“进行中”标记返回。",
+        .zhHant = "「保留編輯」會在不儲存的情況下於背景保持開啟。你可以隨時從側邊欄的「進行中」標記"
+                  "返回。",
+        .de = "„Bearbeitung behalten“ lässt das Dokument ungesichert im Hintergrund geöffnet. Über "
+              "das Abzeichen „In Arbeit“ in der Seitenleiste kehrst du jederzeit zurück.",
+        .fr = "« Garder les modifications » le laisse ouvert en arrière-plan sans l’enregistrer. "
+              "Revenez-y à tout moment depuis le badge « En cours » de la barre latérale.",
+        .es = "«Conservar edición» lo mantiene abierto en segundo plano sin guardar. Puedes volver "
+              "en cualquier momento desde la insignia «En curso» de la barra lateral.",
+        .ptBR = "“Manter edição” o mantém aberto em segundo plano sem salvar. Você pode voltar a "
+                "qualquer momento pelo selo “Em andamento” da barra lateral.",
+        .ru = "«Продолжить правку» оставляет документ открытым в фоне без сохранения. Вернуться "
+              "можно в любой момент через значок «В работе» на боковой панели.",
+        .it = "«Mantieni modifiche» lo lascia aperto in background senza salvare. Puoi tornarci in "
+              "qualsiasi momento dal badge «In corso» nella barra laterale.",
+        .nl = "‘Bewerking behouden’ houdt het zonder bewaren op de achtergrond open. Je kunt "
+              "altijd terugkeren via het label ‘Bezig’ in de navigatiekolom.",
+        .pl = "„Zachowaj edycję” pozostawia dokument otwarty w tle bez zapisywania. Możesz wrócić "
+              "w każdej chwili przez plakietkę „W toku” na pasku bocznym.",
+        .tr = "“Düzenlemeyi koru” kaydetmeden arka planda açık tutar. Kenar çubuğundaki “Üzerinde "
+              "çalışılıyor” rozetinden istediğin zaman dönebilirsin.",
     },
     {
         .ja = "編集を保持",
@@ -5279,19 +5511,29 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "拡大鏡=真下を拡大 / スコープ=ターゲット枠の内容を別モニターに拡大表示",
-        .en = "Magnifier = enlarges what lies below it / Scope = shows the target frame’s content enlarged in a separate view",
+        .en = "Magnifier = enlarges what lies below it / Scope = shows the target frame’s content "
+              "enlarged in a separate view",
         .ko = "돋보기 = 바로 아래를 확대 / 스코프 = 대상 틀의 내용을 별도 화면에 확대 표시",
         .zhHans = "放大镜 = 放大正下方 / 瞄准镜 = 在单独的视窗中放大显示目标框的内容",
         .zhHant = "放大鏡 = 放大正下方 / 瞄準鏡 = 在獨立的視窗中放大顯示目標框的內容",
-        .de = "Lupe = vergrößert, was darunter liegt / Zielfernrohr = zeigt den Inhalt des Zielrahmens vergrößert in einer eigenen Ansicht",
-        .fr = "Loupe = agrandit ce qui est dessous / Viseur = affiche le contenu du cadre cible agrandi dans une vue séparée",
-        .es = "Lupa = amplía lo que hay debajo / Visor = muestra ampliado el contenido del marco objetivo en una vista aparte",
-        .ptBR = "Lupa = amplia o que está embaixo / Mira = mostra ampliado o conteúdo do quadro-alvo numa vista separada",
-        .ru = "Лупа = увеличивает то, что под ней / Прицел = показывает содержимое целевой рамки увеличенным в отдельном окне",
-        .it = "Lente = ingrandisce ciò che sta sotto / Mirino = mostra ingrandito il contenuto della cornice bersaglio in una vista separata",
-        .nl = "Loep = vergroot wat eronder ligt / Vizier = toont de inhoud van het doelkader vergroot in een apart venster",
-        .pl = "Lupa = powiększa to, co pod nią / Celownik = pokazuje powiększoną zawartość ramki docelowej w osobnym widoku",
-        .tr = "Büyüteç = hemen altını büyütür / Dürbün = hedef çerçevenin içeriğini ayrı bir görünümde büyütür",
+        .de = "Lupe = vergrößert, was darunter liegt / Zielfernrohr = zeigt den Inhalt des "
+              "Zielrahmens vergrößert in einer eigenen Ansicht",
+        .fr = "Loupe = agrandit ce qui est dessous / Viseur = affiche le contenu du cadre cible "
+              "agrandi dans une vue séparée",
+        .es = "Lupa = amplía lo que hay debajo / Visor = muestra ampliado el contenido del marco "
+              "objetivo en una vista aparte",
+        .ptBR = "Lupa = amplia o que está embaixo / Mira = mostra ampliado o conteúdo do "
+                "quadro-alvo numa vista separada",
+        .ru = "Лупа = увеличивает то, что под ней / Прицел = показывает содержимое целевой рамки "
+              "увеличенным в отдельном окне",
+        .it = "Lente = ingrandisce ciò che sta sotto / Mirino = mostra ingrandito il contenuto "
+              "della cornice bersaglio in una vista separata",
+        .nl = "Loep = vergroot wat eronder ligt / Vizier = toont de inhoud van het doelkader "
+              "vergroot in een apart venster",
+        .pl = "Lupa = powiększa to, co pod nią / Celownik = pokazuje powiększoną zawartość ramki "
+              "docelowej w osobnym widoku",
+        .tr = "Büyüteç = hemen altını büyütür / Dürbün = hedef çerçevenin içeriğini ayrı bir "
+              "görünümde büyütür",
     },
     {
         .ja = "文字を縦に組む (右→左)",
@@ -5311,35 +5553,55 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に",
-        .en = "How close to the text colour (brightness + hue) a background may be and still be inverted. Higher = more eagerly",
+        .en = "How close to the text colour (brightness + hue) a background may be and still be "
+              "inverted. Higher = more eagerly",
         .ko = "글자 색에 얼마나 가까운(밝기 + 색상) 배경까지 반전할지. 높을수록 적극적으로",
         .zhHans = "与文字颜色多接近（亮度 + 色相）的背景也会被反转。越高越积极",
         .zhHant = "與文字顏色多接近（亮度 + 色相）的背景也會被反轉。越高越積極",
-        .de = "Wie nah (Helligkeit + Farbton) ein Hintergrund der Textfarbe sein darf, um noch umgekehrt zu werden. Höher = eifriger",
-        .fr = "Jusqu’à quelle proximité de la couleur du texte (luminosité + teinte) un fond est inversé. Plus haut = plus volontiers",
-        .es = "Hasta qué proximidad al color del texto (brillo + tono) se invierte un fondo. Más alto = con más facilidad",
-        .ptBR = "Até que proximidade da cor do texto (brilho + matiz) um fundo é invertido. Mais alto = com mais facilidade",
-        .ru = "Насколько близкий к цвету текста (яркость + оттенок) фон ещё инвертируется. Выше = охотнее",
-        .it = "Fino a quale vicinanza al colore del testo (luminosità + tonalità) uno sfondo viene invertito. Più alto = più facilmente",
-        .nl = "Hoe dicht (helderheid + tint) een achtergrond bij de tekstkleur mag liggen om nog te worden omgekeerd. Hoger = gretiger",
-        .pl = "Jak bliskie kolorowi tekstu (jasność + odcień) tło jest jeszcze odwracane. Wyżej = chętniej",
-        .tr = "Metin rengine ne kadar yakın (parlaklık + ton) bir arka planın da tersine çevrileceği. Yüksek = daha istekli",
+        .de = "Wie nah (Helligkeit + Farbton) ein Hintergrund der Textfarbe sein darf, um noch "
+              "umgekehrt zu werden. Höher = eifriger",
+        .fr = "Jusqu’à quelle proximité de la couleur du texte (luminosité + teinte) un fond est "
+              "inversé. Plus haut = plus volontiers",
+        .es = "Hasta qué proximidad al color del texto (brillo + tono) se invierte un fondo. Más "
+              "alto = con más facilidad",
+        .ptBR = "Até que proximidade da cor do texto (brilho + matiz) um fundo é invertido. Mais "
+                "alto = com mais facilidade",
+        .ru = "Насколько близкий к цвету текста (яркость + оттенок) фон ещё инвертируется. Выше = "
+              "охотнее",
+        .it = "Fino a quale vicinanza al colore del testo (luminosità + tonalità) uno sfondo viene "
+              "invertito. Più alto = più facilmente",
+        .nl = "Hoe dicht (helderheid + tint) een achtergrond bij de tekstkleur mag liggen om nog "
+              "te worden omgekeerd. Hoger = gretiger",
+        .pl = "Jak bliskie kolorowi tekstu (jasność + odcień) tło jest jeszcze odwracane. Wyżej = "
+              "chętniej",
+        .tr = "Metin rengine ne kadar yakın (parlaklık + ton) bir arka planın da tersine "
+              "çevrileceği. Yüksek = daha istekli",
     },
     {
         .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。",
-        .en = "Inverts only the background areas close to the text colour (brightness + hue); areas of another hue are kept.",
+        .en = "Inverts only the background areas close to the text colour (brightness + hue); "
+              "areas of another hue are kept.",
         .ko = "글자 색에 가까운(밝기 + 색상) 배경 영역만 반전. 색상이 다르면 유지.",
         .zhHans = "仅反转与文字颜色接近（亮度 + 色相）的背景区域。色相不同则保留。",
         .zhHant = "僅反轉與文字顏色接近（亮度 + 色相）的背景區域。色相不同則保留。",
-        .de = "Kehrt nur Hintergrundbereiche nahe der Textfarbe um (Helligkeit + Farbton); Bereiche anderen Farbtons bleiben.",
-        .fr = "N’inverse que les zones du fond proches de la couleur du texte (luminosité + teinte) ; les zones d’une autre teinte sont conservées.",
-        .es = "Invierte solo las zonas del fondo cercanas al color del texto (brillo + tono); las de otro tono se conservan.",
-        .ptBR = "Inverte apenas as áreas do fundo próximas da cor do texto (brilho + matiz); as de outro matiz são mantidas.",
-        .ru = "Инвертирует только области фона, близкие к цвету текста (яркость + оттенок); области другого оттенка сохраняются.",
-        .it = "Inverte solo le zone dello sfondo vicine al colore del testo (luminosità + tonalità); quelle di un’altra tonalità restano.",
-        .nl = "Keert alleen achtergrondgebieden om die dicht bij de tekstkleur liggen (helderheid + tint); gebieden met een andere tint blijven.",
-        .pl = "Odwraca tylko obszary tła bliskie kolorowi tekstu (jasność + odcień); obszary innego odcienia zostają.",
-        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını tersine çevirir; başka tondaki alanlar korunur.",
+        .de = "Kehrt nur Hintergrundbereiche nahe der Textfarbe um (Helligkeit + Farbton); "
+              "Bereiche anderen Farbtons bleiben.",
+        .fr = "N’inverse que les zones du fond proches de la couleur du texte (luminosité + "
+              "teinte) ; les zones d’une autre teinte sont conservées.",
+        .es = "Invierte solo las zonas del fondo cercanas al color del texto (brillo + tono); las "
+              "de otro tono se conservan.",
+        .ptBR = "Inverte apenas as áreas do fundo próximas da cor do texto (brilho + matiz); as de "
+                "outro matiz são mantidas.",
+        .ru = "Инвертирует только области фона, близкие к цвету текста (яркость + оттенок); "
+              "области другого оттенка сохраняются.",
+        .it = "Inverte solo le zone dello sfondo vicine al colore del testo (luminosità + "
+              "tonalità); quelle di un’altra tonalità restano.",
+        .nl = "Keert alleen achtergrondgebieden om die dicht bij de tekstkleur liggen (helderheid "
+              "+ tint); gebieden met een andere tint blijven.",
+        .pl = "Odwraca tylko obszary tła bliskie kolorowi tekstu (jasność + odcień); obszary "
+              "innego odcienia zostają.",
+        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını tersine "
+              "çevirir; başka tondaki alanlar korunur.",
     },
     {
         .ja = "明度 %@",
@@ -5411,8 +5673,10 @@ constexpr Row kRows[] = {
         .ko = "바로 아래 오브젝트를 자신의 모양으로 도려내 밑바탕을 보이기",
         .zhHans = "用自身形状挖空正下方的对象，露出底层",
         .zhHant = "用自身形狀挖空正下方的物件，露出底層",
-        .de = "Schneidet die eigene Form aus dem Objekt direkt darunter und zeigt, was dahinter liegt",
-        .fr = "Découpe sa propre forme dans l’objet juste en dessous et montre ce qu’il y a derrière",
+        .de = "Schneidet die eigene Form aus dem Objekt direkt darunter und zeigt, was dahinter "
+              "liegt",
+        .fr =
+            "Découpe sa propre forme dans l’objet juste en dessous et montre ce qu’il y a derrière",
         .es = "Recorta su propia forma en el objeto justo debajo y muestra lo que hay detrás",
         .ptBR = "Recorta a própria forma no objeto logo abaixo e mostra o que está por trás",
         .ru = "Вырезает свою форму из объекта прямо под ним, открывая то, что внизу",
@@ -5827,13 +6091,15 @@ constexpr Row kRows[] = {
         .ko = "콘텐츠가 가장자리에서 잘립니다(그쪽에는 여백을 추가할 수 없음)",
         .zhHans = "内容在边缘被裁切（该侧无法添加边距）",
         .zhHant = "內容在邊緣被裁切（該側無法加入邊距）",
-        .de = "Der Inhalt wird an einem Rand abgeschnitten (dort kann kein Rand hinzugefügt werden)",
+        .de =
+            "Der Inhalt wird an einem Rand abgeschnitten (dort kann kein Rand hinzugefügt werden)",
         .fr = "Le contenu est coupé sur un bord (impossible d’ajouter une marge de ce côté)",
         .es = "El contenido queda cortado en un borde (no se puede añadir margen en ese lado)",
         .ptBR = "O conteúdo está cortado em uma borda (não é possível adicionar margem desse lado)",
         .ru = "Содержимое обрезано у края (с этой стороны нельзя добавить поле)",
         .it = "Il contenuto è tagliato su un bordo (su quel lato non si può aggiungere margine)",
-        .nl = "De inhoud wordt aan een rand afgesneden (aan die kant kan geen marge worden toegevoegd)",
+        .nl = "De inhoud wordt aan een rand afgesneden (aan die kant kan geen marge worden "
+              "toegevoegd)",
         .pl = "Treść jest ucięta przy krawędzi (z tej strony nie można dodać marginesu)",
         .tr = "İçerik bir kenarda kesiliyor (o tarafa kenar boşluğu eklenemez)",
     },
@@ -5854,7 +6120,8 @@ constexpr Row kRows[] = {
         .pl = "Czeka na dane",
         .tr = "Girdi bekleniyor",
     },
-    // Terminal pane: the tooltip of a terminal shown in the editor of another file; %@ is that file.
+    // Terminal pane: the tooltip of a terminal shown in the editor of another file; %@ is that
+    // file.
     {
         .ja = "別のファイル (%@) のターミナルです。入力はそちらの作業に届きます",
         .en = "This terminal belongs to another file (%@). Input goes to that work",
@@ -8791,52 +9058,114 @@ constexpr Row kRows[] = {
         .tr = "Her zaman",
     },
     {
-        .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。感度: 低=元色を残す / 高=積極反転(白/黒自動)",
-        .en = "Inverts only background areas close to the text color (brightness + hue); other hues are kept. Sensitivity: low keeps the original colors, high inverts eagerly (white/black automatically)",
-        .ko = "문자색과 색이 가까운(밝기+색상) 배경 영역만 반전합니다. 색상이 다르면 유지합니다. 감도: 낮음=원래 색 유지 / 높음=적극 반전(흰색/검은색 자동)",
-        .zhHans = "只反转与文字颜色相近（亮度+色相）的背景区域，色相不同则保留。灵敏度：低=保留原色 / 高=积极反转（自动白/黑）",
-        .zhHant = "只反轉與文字顏色相近（亮度+色相）的背景區域，色相不同則保留。靈敏度：低=保留原色 / 高=積極反轉（自動白／黑）",
-        .de = "Kehrt nur Hintergrundbereiche um, deren Farbe der Textfarbe nahekommt (Helligkeit + Farbton); andere Farbtöne bleiben. Empfindlichkeit: niedrig = Originalfarben bleiben / hoch = stärker umkehren (Weiß/Schwarz automatisch)",
-        .fr = "N’inverse que les zones de fond proches de la couleur du texte (luminosité + teinte) ; les autres teintes sont conservées. Sensibilité : faible = garde les couleurs d’origine / élevée = inverse davantage (blanc/noir auto)",
-        .es = "Invierte solo las zonas de fondo de color cercano al del texto (brillo + tono); los demás tonos se conservan. Sensibilidad: baja = conserva los colores originales / alta = invierte más (blanco/negro automático)",
-        .ptBR = "Inverte só as áreas de fundo com cor próxima à do texto (brilho + matiz); os demais matizes são mantidos. Sensibilidade: baixa = mantém as cores originais / alta = inverte mais (branco/preto automático)",
-        .ru = "Инвертирует только области фона, близкие по цвету к тексту (яркость + тон); другие тона сохраняются. Чувствительность: низкая — исходные цвета остаются / высокая — активная инверсия (белый/чёрный автоматически)",
-        .it = "Inverte solo le aree di sfondo di colore vicino al testo (luminosità + tinta); le altre tinte restano. Sensibilità: bassa = mantiene i colori originali / alta = inverte di più (bianco/nero automatico)",
-        .nl = "Keert alleen achtergrondgebieden om waarvan de kleur dicht bij de tekstkleur ligt (helderheid + tint); andere tinten blijven. Gevoeligheid: laag = originele kleuren blijven / hoog = sterker omkeren (wit/zwart automatisch)",
-        .pl = "Odwraca tylko obszary tła o kolorze zbliżonym do koloru tekstu (jasność + odcień); inne odcienie pozostają. Czułość: niska = zachowuje oryginalne kolory / wysoka = mocniej odwraca (biały/czarny automatycznie)",
-        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını ters çevirir; farklı tonlar korunur. Hassasiyet: düşük = özgün renkleri korur / yüksek = daha güçlü ters çevirir (beyaz/siyah otomatik)",
+        .ja = "文字色に色が近い(明るさ+色相)背景の領域だけ反転。色相が違えば保持。感度: "
+              "低=元色を残す / 高=積極反転(白/黒自動)",
+        .en = "Inverts only background areas close to the text color (brightness + hue); other "
+              "hues are kept. Sensitivity: low keeps the original colors, high inverts eagerly "
+              "(white/black automatically)",
+        .ko = "문자색과 색이 가까운(밝기+색상) 배경 영역만 반전합니다. 색상이 다르면 유지합니다. "
+              "감도: 낮음=원래 색 유지 / 높음=적극 반전(흰색/검은색 자동)",
+        .zhHans = "只反转与文字颜色相近（亮度+色相）的背景区域，色相不同则保留。灵敏度：低="
+                  "保留原色 / 高=积极反转（自动白/黑）",
+        .zhHant = "只反轉與文字顏色相近（亮度+色相）的背景區域，色相不同則保留。靈敏度：低="
+                  "保留原色 / 高=積極反轉（自動白／黑）",
+        .de = "Kehrt nur Hintergrundbereiche um, deren Farbe der Textfarbe nahekommt (Helligkeit + "
+              "Farbton); andere Farbtöne bleiben. Empfindlichkeit: niedrig = Originalfarben "
+              "bleiben / hoch = stärker umkehren (Weiß/Schwarz automatisch)",
+        .fr = "N’inverse que les zones de fond proches de la couleur du texte (luminosité + "
+              "teinte) ; les autres teintes sont conservées. Sensibilité : faible = garde les "
+              "couleurs d’origine / élevée = inverse davantage (blanc/noir auto)",
+        .es = "Invierte solo las zonas de fondo de color cercano al del texto (brillo + tono); los "
+              "demás tonos se conservan. Sensibilidad: baja = conserva los colores originales / "
+              "alta = invierte más (blanco/negro automático)",
+        .ptBR = "Inverte só as áreas de fundo com cor próxima à do texto (brilho + matiz); os "
+                "demais matizes são mantidos. Sensibilidade: baixa = mantém as cores originais / "
+                "alta = inverte mais (branco/preto automático)",
+        .ru = "Инвертирует только области фона, близкие по цвету к тексту (яркость + тон); другие "
+              "тона сохраняются. Чувствительность: низкая — исходные цвета остаются / высокая — "
+              "активная инверсия (белый/чёрный автоматически)",
+        .it = "Inverte solo le aree di sfondo di colore vicino al testo (luminosità + tinta); le "
+              "altre tinte restano. Sensibilità: bassa = mantiene i colori originali / alta = "
+              "inverte di più (bianco/nero automatico)",
+        .nl = "Keert alleen achtergrondgebieden om waarvan de kleur dicht bij de tekstkleur ligt "
+              "(helderheid + tint); andere tinten blijven. Gevoeligheid: laag = originele kleuren "
+              "blijven / hoog = sterker omkeren (wit/zwart automatisch)",
+        .pl = "Odwraca tylko obszary tła o kolorze zbliżonym do koloru tekstu (jasność + odcień); "
+              "inne odcienie pozostają. Czułość: niska = zachowuje oryginalne kolory / wysoka = "
+              "mocniej odwraca (biały/czarny automatycznie)",
+        .tr = "Yalnızca metin rengine yakın (parlaklık + ton) arka plan alanlarını ters çevirir; "
+              "farklı tonlar korunur. Hassasiyet: düşük = özgün renkleri korur / yüksek = daha "
+              "güçlü ters çevirir (beyaz/siyah otomatik)",
     },
     {
-        .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に反転。100超=無彩色文字でより明るい/暗いグレーまで反転",
-        .en = "How close to the text color (brightness + hue) a background must be to be inverted. Higher inverts more; above 100, gray text also inverts lighter or darker grays",
-        .ko = "문자색과 얼마나 가까운(밝기+색상) 배경까지 반전할지 정합니다. 높을수록 적극적으로 반전. 100 초과=무채색 문자에서 더 밝은/어두운 회색까지 반전",
-        .zhHans = "与文字颜色多接近（亮度+色相）的背景会被反转。越高反转越积极。超过 100 时，无彩色文字会反转到更亮/更暗的灰色",
-        .zhHant = "與文字顏色多接近（亮度+色相）的背景會被反轉。越高反轉越積極。超過 100 時，無彩色文字會反轉到更亮／更暗的灰色",
-        .de = "Wie nah ein Hintergrund der Textfarbe kommen muss (Helligkeit + Farbton), um umgekehrt zu werden. Höher = stärker; über 100 kehrt grauer Text auch hellere/dunklere Grautöne um",
-        .fr = "Proximité avec la couleur du texte (luminosité + teinte) à partir de laquelle un fond est inversé. Plus haut = inverse davantage ; au-delà de 100, un texte gris inverse aussi des gris plus clairs ou plus foncés",
-        .es = "Cuánto debe acercarse un fondo al color del texto (brillo + tono) para invertirse. Más alto = invierte más; por encima de 100, el texto gris invierte también grises más claros u oscuros",
-        .ptBR = "Quão próximo da cor do texto (brilho + matiz) um fundo precisa estar para ser invertido. Mais alto = inverte mais; acima de 100, texto cinza inverte também cinzas mais claros ou escuros",
-        .ru = "Насколько близким к цвету текста (яркость + тон) должен быть фон, чтобы инвертироваться. Выше — активнее; выше 100 серый текст инвертирует и более светлые/тёмные серые",
-        .it = "Quanto uno sfondo deve essere vicino al colore del testo (luminosità + tinta) per essere invertito. Più alto = inverte di più; oltre 100 il testo grigio inverte anche grigi più chiari o più scuri",
-        .nl = "Hoe dicht een achtergrond bij de tekstkleur (helderheid + tint) moet liggen om te worden omgekeerd. Hoger = sterker; boven 100 keert grijze tekst ook lichtere/donkerdere grijstinten om",
-        .pl = "Jak bliski kolorowi tekstu (jasność + odcień) musi być kolor tła, by został odwrócony. Wyżej = mocniej; powyżej 100 szary tekst odwraca też jaśniejsze/ciemniejsze szarości",
-        .tr = "Bir arka planın ters çevrilmesi için metin rengine (parlaklık + ton) ne kadar yakın olması gerektiği. Yüksek = daha güçlü; 100’ün üstünde gri metin daha açık/koyu grileri de ters çevirir",
+        .ja = "文字色にどれだけ色が近い(明るさ+色相)背景まで反転するか。高い=積極的に反転。100超="
+              "無彩色文字でより明るい/暗いグレーまで反転",
+        .en = "How close to the text color (brightness + hue) a background must be to be inverted. "
+              "Higher inverts more; above 100, gray text also inverts lighter or darker grays",
+        .ko = "문자색과 얼마나 가까운(밝기+색상) 배경까지 반전할지 정합니다. 높을수록 적극적으로 "
+              "반전. 100 초과=무채색 문자에서 더 밝은/어두운 회색까지 반전",
+        .zhHans = "与文字颜色多接近（亮度+色相）的背景会被反转。越高反转越积极。超过 100 "
+                  "时，无彩色文字会反转到更亮/更暗的灰色",
+        .zhHant = "與文字顏色多接近（亮度+色相）的背景會被反轉。越高反轉越積極。超過 100 "
+                  "時，無彩色文字會反轉到更亮／更暗的灰色",
+        .de = "Wie nah ein Hintergrund der Textfarbe kommen muss (Helligkeit + Farbton), um "
+              "umgekehrt zu werden. Höher = stärker; über 100 kehrt grauer Text auch "
+              "hellere/dunklere Grautöne um",
+        .fr = "Proximité avec la couleur du texte (luminosité + teinte) à partir de laquelle un "
+              "fond est inversé. Plus haut = inverse davantage ; au-delà de 100, un texte gris "
+              "inverse aussi des gris plus clairs ou plus foncés",
+        .es = "Cuánto debe acercarse un fondo al color del texto (brillo + tono) para invertirse. "
+              "Más alto = invierte más; por encima de 100, el texto gris invierte también grises "
+              "más claros u oscuros",
+        .ptBR = "Quão próximo da cor do texto (brilho + matiz) um fundo precisa estar para ser "
+                "invertido. Mais alto = inverte mais; acima de 100, texto cinza inverte também "
+                "cinzas mais claros ou escuros",
+        .ru = "Насколько близким к цвету текста (яркость + тон) должен быть фон, чтобы "
+              "инвертироваться. Выше — активнее; выше 100 серый текст инвертирует и более "
+              "светлые/тёмные серые",
+        .it = "Quanto uno sfondo deve essere vicino al colore del testo (luminosità + tinta) per "
+              "essere invertito. Più alto = inverte di più; oltre 100 il testo grigio inverte "
+              "anche grigi più chiari o più scuri",
+        .nl = "Hoe dicht een achtergrond bij de tekstkleur (helderheid + tint) moet liggen om te "
+              "worden omgekeerd. Hoger = sterker; boven 100 keert grijze tekst ook "
+              "lichtere/donkerdere grijstinten om",
+        .pl = "Jak bliski kolorowi tekstu (jasność + odcień) musi być kolor tła, by został "
+              "odwrócony. Wyżej = mocniej; powyżej 100 szary tekst odwraca też "
+              "jaśniejsze/ciemniejsze szarości",
+        .tr = "Bir arka planın ters çevrilmesi için metin rengine (parlaklık + ton) ne kadar yakın "
+              "olması gerektiği. Yüksek = daha güçlü; 100’ün üstünde gri metin daha açık/koyu "
+              "grileri de ters çevirir",
     },
     {
-        .ja = "背景を平滑化してノイズ/テクスチャの細かい汚れ(スペックル)をまとめる。輪郭(服の際等)は保つ。0=平滑化なし(1px単位)",
-        .en = "Smooths the background so that noise and fine texture specks merge; edges (such as a sleeve’s outline) are kept. 0 = no smoothing (per pixel)",
-        .ko = "배경을 매끄럽게 하여 노이즈/텍스처의 잔얼룩(스페클)을 묶습니다. 윤곽(옷의 가장자리 등)은 유지합니다. 0=매끄럽게 하지 않음(1px 단위)",
-        .zhHans = "平滑背景，把噪点/纹理的细小斑点合并。保留轮廓（如衣服边缘）。0=不平滑（以 1px 为单位）",
-        .zhHant = "平滑背景，把雜訊／紋理的細小斑點合併。保留輪廓（如衣服邊緣）。0=不平滑（以 1px 為單位）",
-        .de = "Glättet den Hintergrund, sodass Rauschen und feine Texturflecken verschmelzen; Kanten (etwa an Kleidung) bleiben erhalten. 0 = keine Glättung (pixelgenau)",
-        .fr = "Lisse le fond pour fondre le bruit et les petites taches de texture ; les contours (bord d’un vêtement, etc.) sont conservés. 0 = aucun lissage (au pixel près)",
-        .es = "Suaviza el fondo para unir el ruido y las pequeñas manchas de textura; se conservan los bordes (como el de la ropa). 0 = sin suavizado (por píxel)",
-        .ptBR = "Suaviza o fundo para juntar ruído e pequenas manchas de textura; as bordas (como a de uma roupa) são mantidas. 0 = sem suavização (por pixel)",
-        .ru = "Сглаживает фон, объединяя шум и мелкие пятна текстуры; контуры (например, край одежды) сохраняются. 0 — без сглаживания (попиксельно)",
-        .it = "Leviga lo sfondo per unire rumore e piccole macchie della texture; i contorni (come il bordo di un abito) restano. 0 = nessuna levigatura (per pixel)",
-        .nl = "Vlakt de achtergrond af zodat ruis en kleine textuurvlekjes samensmelten; randen (zoals van kleding) blijven behouden. 0 = geen afvlakking (per pixel)",
-        .pl = "Wygładza tło, łącząc szum i drobne plamki tekstury; krawędzie (np. ubrania) zostają zachowane. 0 = bez wygładzania (co 1 px)",
-        .tr = "Arka planı yumuşatarak gürültüyü ve küçük doku lekelerini birleştirir; kenarlar (ör. giysi kenarı) korunur. 0 = yumuşatma yok (piksel bazında)",
+        .ja = "背景を平滑化してノイズ/"
+              "テクスチャの細かい汚れ(スペックル)をまとめる。輪郭(服の際等)は保つ。0=平滑化なし("
+              "1px単位)",
+        .en = "Smooths the background so that noise and fine texture specks merge; edges (such as "
+              "a sleeve’s outline) are kept. 0 = no smoothing (per pixel)",
+        .ko = "배경을 매끄럽게 하여 노이즈/텍스처의 잔얼룩(스페클)을 묶습니다. 윤곽(옷의 가장자리 "
+              "등)은 유지합니다. 0=매끄럽게 하지 않음(1px 단위)",
+        .zhHans = "平滑背景，把噪点/纹理的细小斑点合并。保留轮廓（如衣服边缘）。0=不平滑（以 1px "
+                  "为单位）",
+        .zhHant = "平滑背景，把雜訊／紋理的細小斑點合併。保留輪廓（如衣服邊緣）。0=不平滑（以 1px "
+                  "為單位）",
+        .de = "Glättet den Hintergrund, sodass Rauschen und feine Texturflecken verschmelzen; "
+              "Kanten (etwa an Kleidung) bleiben erhalten. 0 = keine Glättung (pixelgenau)",
+        .fr = "Lisse le fond pour fondre le bruit et les petites taches de texture ; les contours "
+              "(bord d’un vêtement, etc.) sont conservés. 0 = aucun lissage (au pixel près)",
+        .es = "Suaviza el fondo para unir el ruido y las pequeñas manchas de textura; se conservan "
+              "los bordes (como el de la ropa). 0 = sin suavizado (por píxel)",
+        .ptBR = "Suaviza o fundo para juntar ruído e pequenas manchas de textura; as bordas (como "
+                "a de uma roupa) são mantidas. 0 = sem suavização (por pixel)",
+        .ru = "Сглаживает фон, объединяя шум и мелкие пятна текстуры; контуры (например, край "
+              "одежды) сохраняются. 0 — без сглаживания (попиксельно)",
+        .it = "Leviga lo sfondo per unire rumore e piccole macchie della texture; i contorni (come "
+              "il bordo di un abito) restano. 0 = nessuna levigatura (per pixel)",
+        .nl = "Vlakt de achtergrond af zodat ruis en kleine textuurvlekjes samensmelten; randen "
+              "(zoals van kleding) blijven behouden. 0 = geen afvlakking (per pixel)",
+        .pl = "Wygładza tło, łącząc szum i drobne plamki tekstury; krawędzie (np. ubrania) zostają "
+              "zachowane. 0 = bez wygładzania (co 1 px)",
+        .tr = "Arka planı yumuşatarak gürültüyü ve küçük doku lekelerini birleştirir; kenarlar "
+              "(ör. giysi kenarı) korunur. 0 = yumuşatma yok (piksel bazında)",
     },
     {
         .ja = "色差",
@@ -9242,21 +9571,32 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "◆=値のスナップショット、バー=つなぎ方。カスタムはカーブの制御点で調整できます。",
-        .en = "◆ = a snapshot of the values, bar = how they connect. Adjust Custom with the curve’s control points.",
+        .en = "◆ = a snapshot of the values, bar = how they connect. Adjust Custom with the "
+              "curve’s control points.",
         .ko = "◆=값의 스냅숏, 막대=연결 방식. 사용자 지정은 커브의 제어점으로 조정할 수 있습니다.",
         .zhHans = "◆=数值快照，条=衔接方式。自定义可通过曲线的控制点调整。",
         .zhHant = "◆=數值快照，條=銜接方式。自訂可透過曲線的控制點調整。",
-        .de = "◆ = Momentaufnahme der Werte, Balken = Übergang. „Eigene“ lässt sich über die Kontrollpunkte der Kurve anpassen.",
-        .fr = "◆ = instantané des valeurs, barre = transition. « Personnalisé » se règle avec les points de contrôle de la courbe.",
-        .es = "◆ = instantánea de los valores, barra = transición. «Personalizado» se ajusta con los puntos de control de la curva.",
-        .ptBR = "◆ = instantâneo dos valores, barra = transição. “Personalizado” é ajustado pelos pontos de controle da curva.",
-        .ru = "◆ — снимок значений, полоса — переход. «Своё» настраивается контрольными точками кривой.",
-        .it = "◆ = istantanea dei valori, barra = transizione. “Personalizzato” si regola con i punti di controllo della curva.",
-        .nl = "◆ = momentopname van de waarden, balk = overgang. ‘Aangepast’ stel je in met de controlepunten van de curve.",
-        .pl = "◆ = migawka wartości, pasek = przejście. „Własne” dostosujesz punktami kontrolnymi krzywej.",
-        .tr = "◆ = değerlerin anlık görüntüsü, çubuk = geçiş. “Özel” eğrinin kontrol noktalarıyla ayarlanır.",
+        .de = "◆ = Momentaufnahme der Werte, Balken = Übergang. „Eigene“ lässt sich über die "
+              "Kontrollpunkte der Kurve anpassen.",
+        .fr = "◆ = instantané des valeurs, barre = transition. « Personnalisé » se règle avec les "
+              "points de contrôle de la courbe.",
+        .es = "◆ = instantánea de los valores, barra = transición. «Personalizado» se ajusta con "
+              "los puntos de control de la curva.",
+        .ptBR = "◆ = instantâneo dos valores, barra = transição. “Personalizado” é ajustado pelos "
+                "pontos de controle da curva.",
+        .ru = "◆ — снимок значений, полоса — переход. «Своё» настраивается контрольными точками "
+              "кривой.",
+        .it = "◆ = istantanea dei valori, barra = transizione. “Personalizzato” si regola con i "
+              "punti di controllo della curva.",
+        .nl = "◆ = momentopname van de waarden, balk = overgang. ‘Aangepast’ stel je in met de "
+              "controlepunten van de curve.",
+        .pl = "◆ = migawka wartości, pasek = przejście. „Własne” dostosujesz punktami kontrolnymi "
+              "krzywej.",
+        .tr = "◆ = değerlerin anlık görüntüsü, çubuk = geçiş. “Özel” eğrinin kontrol noktalarıyla "
+              "ayarlanır.",
     },
-    // Annotation rows: the tooltips of the mosaic styles, counter and callout shapes, number styles and magnifier kinds.
+    // Annotation rows: the tooltips of the mosaic styles, counter and callout shapes, number styles
+    // and magnifier kinds.
     {
         .ja = "モザイク(四角)",
         .en = "Mosaic (squares)",
@@ -9465,7 +9805,8 @@ constexpr Row kRows[] = {
         .pl = "Celownik (powiększenie na innym monitorze)",
         .tr = "Dürbün (başka bir ekranda büyütülmüş)",
     },
-    // Annotation rows: the titles of chips and rows shown for callouts, scopes, connectors, images and motion.
+    // Annotation rows: the titles of chips and rows shown for callouts, scopes, connectors, images
+    // and motion.
     {
         .ja = "プレート",
         .en = "Body",
@@ -10928,7 +11269,8 @@ constexpr Row kRows[] = {
         .ko = "“%@”이(가) 저장 위치에서 삭제됩니다. 되돌릴 수 없습니다.",
         .zhHans = "“%@”将从存储位置删除。此操作无法撤销。",
         .zhHant = "「%@」將從儲存位置刪除。此操作無法還原。",
-        .de = "„%@“ wird von seinem Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
+        .de =
+            "„%@“ wird von seinem Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
         .fr = "« %@ » sera supprimé de son emplacement. Cette action est irréversible.",
         .es = "“%@” se eliminará de su ubicación. No se puede deshacer.",
         .ptBR = "“%@” será apagado do seu local. Não é possível desfazer.",
@@ -10945,14 +11287,19 @@ constexpr Row kRows[] = {
         .ko = "선택한 항목 %d개가 저장 위치에서 삭제됩니다. 되돌릴 수 없습니다.",
         .zhHans = "将从存储位置删除所选的 %d 项。此操作无法撤销。",
         .zhHant = "將從儲存位置刪除所選的 %d 項。此操作無法還原。",
-        .de = "Die %d ausgewählten Objekte werden vom Speicherort gelöscht. Dies kann nicht rückgängig gemacht werden.",
-        .fr = "Les %d éléments sélectionnés seront supprimés de leur emplacement. Cette action est irréversible.",
+        .de = "Die %d ausgewählten Objekte werden vom Speicherort gelöscht. Dies kann nicht "
+              "rückgängig gemacht werden.",
+        .fr = "Les %d éléments sélectionnés seront supprimés de leur emplacement. Cette action est "
+              "irréversible.",
         .es = "Se eliminarán de su ubicación los %d elementos seleccionados. No se puede deshacer.",
         .ptBR = "Os %d itens selecionados serão apagados do local. Não é possível desfazer.",
         .ru = "Выбранные объекты (%d) будут удалены из хранилища. Это нельзя отменить.",
-        .it = "I %d elementi selezionati verranno eliminati dalla posizione. L’operazione non può essere annullata.",
-        .nl = "De %d geselecteerde items worden van de locatie verwijderd. Dit kan niet ongedaan worden gemaakt.",
-        .pl = "Wybrane elementy (%d) zostaną usunięte z lokalizacji. Tej operacji nie można cofnąć.",
+        .it = "I %d elementi selezionati verranno eliminati dalla posizione. L’operazione non può "
+              "essere annullata.",
+        .nl = "De %d geselecteerde items worden van de locatie verwijderd. Dit kan niet ongedaan "
+              "worden gemaakt.",
+        .pl =
+            "Wybrane elementy (%d) zostaną usunięte z lokalizacji. Tej operacji nie można cofnąć.",
         .tr = "Seçilen %d öğe konumundan silinecek. Bu işlem geri alınamaz.",
     },
     // New-folder sheet: inside the browsed folder (its path).
@@ -11383,20 +11730,32 @@ constexpr Row kRows[] = {
         .tr = "Pictavo Cloud’a giriş yapmalısın",
     },
     {
-        .ja = "アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB まで利用できます。",
-        .en = "Uploading and sharing links need a Zantrel account. The free plan includes up to 1 GB.",
-        .ko = "업로드와 링크 공유에는 Zantrel 계정이 필요합니다. 무료 플랜은 1GB까지 사용할 수 있습니다.",
+        .ja = "アップロードとリンク共有には Zantrel アカウントが必要です。無料プランでは 1GB "
+              "まで利用できます。",
+        .en = "Uploading and sharing links need a Zantrel account. The free plan includes up to 1 "
+              "GB.",
+        .ko = "업로드와 링크 공유에는 Zantrel 계정이 필요합니다. 무료 플랜은 1GB까지 사용할 수 "
+              "있습니다.",
         .zhHans = "上传和共享链接需要 Zantrel 账户。免费方案最多可使用 1GB。",
         .zhHant = "上傳和分享連結需要 Zantrel 帳號。免費方案最多可使用 1GB。",
-        .de = "Hochladen und Link-Freigabe erfordern ein Zantrel-Konto. Der kostenlose Tarif umfasst bis zu 1 GB.",
-        .fr = "Le téléversement et le partage de liens nécessitent un compte Zantrel. L’offre gratuite inclut jusqu’à 1 Go.",
-        .es = "Para subir archivos y compartir enlaces necesitas una cuenta de Zantrel. El plan gratuito incluye hasta 1 GB.",
-        .ptBR = "Para enviar arquivos e compartilhar links é preciso uma conta Zantrel. O plano gratuito inclui até 1 GB.",
-        .ru = "Для загрузки и обмена ссылками нужна учётная запись Zantrel. Бесплатный тариф включает до 1 ГБ.",
-        .it = "Per caricare e condividere link serve un account Zantrel. Il piano gratuito include fino a 1 GB.",
-        .nl = "Voor uploaden en links delen is een Zantrel-account nodig. Het gratis abonnement biedt tot 1 GB.",
-        .pl = "Przesyłanie i udostępnianie linków wymaga konta Zantrel. Darmowy plan obejmuje do 1 GB.",
-        .tr = "Yükleme ve bağlantı paylaşımı için bir Zantrel hesabı gerekir. Ücretsiz plan 1 GB’a kadar içerir.",
+        .de = "Hochladen und Link-Freigabe erfordern ein Zantrel-Konto. Der kostenlose Tarif "
+              "umfasst bis zu 1 GB.",
+        .fr = "Le téléversement et le partage de liens nécessitent un compte Zantrel. L’offre "
+              "gratuite inclut jusqu’à 1 Go.",
+        .es = "Para subir archivos y compartir enlaces necesitas una cuenta de Zantrel. El plan "
+              "gratuito incluye hasta 1 GB.",
+        .ptBR = "Para enviar arquivos e compartilhar links é preciso uma conta Zantrel. O plano "
+                "gratuito inclui até 1 GB.",
+        .ru = "Для загрузки и обмена ссылками нужна учётная запись Zantrel. Бесплатный тариф "
+              "включает до 1 ГБ.",
+        .it = "Per caricare e condividere link serve un account Zantrel. Il piano gratuito include "
+              "fino a 1 GB.",
+        .nl = "Voor uploaden en links delen is een Zantrel-account nodig. Het gratis abonnement "
+              "biedt tot 1 GB.",
+        .pl = "Przesyłanie i udostępnianie linków wymaga konta Zantrel. Darmowy plan obejmuje do 1 "
+              "GB.",
+        .tr = "Yükleme ve bağlantı paylaşımı için bir Zantrel hesabı gerekir. Ücretsiz plan 1 GB’a "
+              "kadar içerir.",
     },
     // Shortcuts action: the save folder holds no capture to edit.
     {
@@ -11704,15 +12063,22 @@ constexpr Row kRows[] = {
         .ko = "지시선 (G) — 클릭하여 꼭짓점 추가, 더블 클릭/Enter로 확정",
         .zhHans = "引线 (G) — 单击添加顶点，双击或按 Enter 完成",
         .zhHant = "引線 (G) — 按一下加入頂點，按兩下或按 Enter 完成",
-        .de = "Hinweislinie (G) – Klick fügt einen Punkt hinzu, Doppelklick oder Eingabetaste beendet",
-        .fr = "Ligne de rappel (G) — cliquez pour ajouter un point, double-cliquez ou appuyez sur Entrée pour terminer",
+        .de = "Hinweislinie (G) – Klick fügt einen Punkt hinzu, Doppelklick oder Eingabetaste "
+              "beendet",
+        .fr = "Ligne de rappel (G) — cliquez pour ajouter un point, double-cliquez ou appuyez sur "
+              "Entrée pour terminer",
         .es = "Línea guía (G): haz clic para añadir un punto; doble clic o Intro para terminar",
-        .ptBR = "Linha de chamada (G) — clique para adicionar um ponto; clique duplo ou Enter para concluir",
+        .ptBR = "Linha de chamada (G) — clique para adicionar um ponto; clique duplo ou Enter para "
+                "concluir",
         .ru = "Выноска (G) — щелчок добавляет точку, двойной щелчок или Enter завершает",
-        .it = "Linea di richiamo (G): fai clic per aggiungere un punto, doppio clic o Invio per terminare",
-        .nl = "Verwijslijn (G) — klik om een punt toe te voegen, dubbelklik of Enter om af te ronden",
-        .pl = "Linia odnośnika (G) — kliknij, aby dodać punkt; dwukrotne kliknięcie lub Enter kończy",
-        .tr = "Açıklama çizgisi (G) — nokta eklemek için tıklayın, bitirmek için çift tıklayın veya Enter’a basın",
+        .it = "Linea di richiamo (G): fai clic per aggiungere un punto, doppio clic o Invio per "
+              "terminare",
+        .nl =
+            "Verwijslijn (G) — klik om een punt toe te voegen, dubbelklik of Enter om af te ronden",
+        .pl =
+            "Linia odnośnika (G) — kliknij, aby dodać punkt; dwukrotne kliknięcie lub Enter kończy",
+        .tr = "Açıklama çizgisi (G) — nokta eklemek için tıklayın, bitirmek için çift tıklayın "
+              "veya Enter’a basın",
     },
     {
         .ja = "ペン (P)",
