@@ -63,6 +63,9 @@ TEST(SignInCallback, OnlyTheAuthHostAsSentWithACodeAndAStateIsRead) {
         {"pictavo://auth?code=c1", nullptr, nullptr},
         {"pictavo://auth", nullptr, nullptr},
         {"pictavo://auth?code=%FF&state=s1", nullptr, nullptr},
+        {"pictavo://auth?foo=1&code=abc&bar&state=xyz", "abc", "xyz"},
+        {"pictavo://auth?code=abc&state=&state=t", nullptr, nullptr}, // the first state counts
+        {"pictavo://auth?code=abc&state", nullptr, nullptr},
         {"", nullptr, nullptr},
     };
     for (const auto &c : cases) {

@@ -3360,23 +3360,6 @@ constexpr Row kRows[] = {
         .pl = "Powiadomienie pulpitu Linux, gdy AI czeka na dane lub skończyło pracę",
         .tr = "YZ girdi beklediğinde veya işini bitirdiğinde Linux masaüstü bildirimi alın",
     },
-    // Settings, Account tab: why signing in is not offered (the build has no cloud service).
-    {
-        .ja = "クラウド機能はこのビルドではまだ使えません",
-        .en = "Cloud features are not available in this build yet",
-        .ko = "이 빌드에서는 아직 클라우드 기능을 사용할 수 없습니다",
-        .zhHans = "此版本尚不支持云功能",
-        .zhHant = "此版本尚不支援雲端功能",
-        .de = "Cloud-Funktionen sind in diesem Build noch nicht verfügbar",
-        .fr = "Les fonctions cloud ne sont pas encore disponibles dans cette version",
-        .es = "Las funciones en la nube aún no están disponibles en esta versión",
-        .ptBR = "Os recursos de nuvem ainda não estão disponíveis nesta versão",
-        .ru = "Облачные функции в этой сборке пока недоступны",
-        .it = "Le funzioni cloud non sono ancora disponibili in questa versione",
-        .nl = "Cloudfuncties zijn in deze build nog niet beschikbaar",
-        .pl = "Funkcje chmury nie są jeszcze dostępne w tej wersji",
-        .tr = "Bulut özellikleri bu sürümde henüz kullanılamıyor",
-    },
     // Settings, Account tab and every cloud action: no cloud address is set, so nothing connects.
     {
         .ja = "クラウドサービスが設定されていません。アカウントタブでアドレスを入力してください。",
