@@ -6,6 +6,9 @@
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 
+// The item-path calls (search by attributes, secret by path) are in the unstable part.
+#define SECRET_WITH_UNSTABLE 1
+#define SECRET_API_SUBJECT_TO_CHANGE 1
 #include <libsecret/secret.h>
 
 #include <cerrno>
@@ -151,20 +154,34 @@ GList *searchItems(std::string_view name, bool loadSecrets, bool all) {
     return items;
 }
 
+// Two round trips: the search by attributes, then the secret of the first unlocked item (no
+// item objects are made, and locked items are never unlocked: that would prompt).
 std::optional<std::string> keyringGet(std::string_view name) {
-    GList *items = searchItems(name, true, false);
+    GHashTable *attributes = itemAttributes(name);
+    gchar **unlocked = nullptr;
+    gchar **locked = nullptr;
+    GError *error = nullptr;
+    const bool found = secret_service_search_for_dbus_paths_sync(
+        keychainService, keychainSchema(), attributes, nullptr, &unlocked, &locked, &error);
+    g_hash_table_unref(attributes);
     std::optional<std::string> out;
-    for (GList *l = items; l && !out; l = l->next) {
-        SecretValue *value = secret_item_get_secret(SECRET_ITEM(l->data));
-        if (!value)
-            continue; // a locked item
-        gsize length = 0;
-        const gchar *bytes = secret_value_get(value, &length);
-        if (bytes)
-            out = std::string(bytes, length);
-        secret_value_unref(value);
+    if (!found && error)
+        DebugLog::log("keychain: the keyring search failed: " + takeError(error));
+    if (found && unlocked && unlocked[0]) {
+        SecretValue *value = secret_service_get_secret_for_dbus_path_sync(
+            keychainService, unlocked[0], nullptr, &error);
+        if (value) {
+            gsize length = 0;
+            const gchar *bytes = secret_value_get(value, &length);
+            if (bytes)
+                out = std::string(bytes, length);
+            secret_value_unref(value);
+        } else if (error) {
+            DebugLog::log("keychain: the keyring gave no secret: " + takeError(error));
+        }
     }
-    g_list_free_full(items, g_object_unref);
+    g_strfreev(unlocked);
+    g_strfreev(locked);
     return out;
 }
 
