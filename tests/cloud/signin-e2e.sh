@@ -30,7 +30,11 @@ python3 "$FAKE" --tls "$E2E/tls" --state "$E2E/cloud" >"$E2E/port" 2>"$E2E/fake.
 fakepid=$!
 runner=""
 cleanup() {
-  [ -n "$runner" ] && kill "$runner" 2>/dev/null && wait "$runner" 2>/dev/null
+  if [ -n "$runner" ]; then
+    kill -INT "$runner" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$runner" 2>/dev/null
+  fi
   kill "$fakepid" 2>/dev/null
 }
 trap cleanup EXIT
