@@ -42,6 +42,10 @@ CloudAccount::CloudAccount(CloudClient &client, Hooks hooks)
     state_ = keyringState();
 }
 
+CloudAccount::~CloudAccount() {
+    *alive_ = false;
+}
+
 bool CloudAccount::hasToken() const {
     return Keychain::get(tokenItem).has_value();
 }
@@ -111,29 +115,33 @@ bool CloudAccount::handleCallback(std::string_view address) {
 
 void CloudAccount::exchange(std::string code, std::string verifier) {
     const nlohmann::json body = {{"code", code}, {"verifier", verifier}, {"deviceId", deviceID()}};
-    client_.send("POST", "app/token", std::nullopt, body, [this](CloudReply reply) {
-        auto token = reply.object.find("token");
-        if (!reply.ok() || token == reply.object.end() || !token->is_string()) {
-            // A token still stored keeps working: say what the keyring says, not "signed out".
-            problem_ =
-                reply.ok() ? LE(QStringLiteral("サインインできませんでした。")) : reply.describe();
-            publishKeyringState();
-            return;
-        }
-        const QString email = AccountInfo::text(reply.object, "email", QString());
-        const QString tier = AccountInfo::text(reply.object, "tier", QStringLiteral("free"));
-        const bool stored = Keychain::set(token->get<std::string>(), tokenItem) &&
-                            Keychain::set(email.toStdString(), emailItem) &&
-                            Keychain::set(tier.toStdString(), tierItem);
-        if (!stored) {
-            problem_ = LE(QStringLiteral("サインイン情報をキーリングに保存できませんでした。"));
-            publishKeyringState();
-            return;
-        }
-        problem_.clear();
-        setState({true, email, tier});
-        refresh();
-    });
+    client_.send(
+        "POST", "app/token", std::nullopt, body,
+        [this, alive = std::weak_ptr<bool>(alive_)](CloudReply reply) {
+            if (alive.expired())
+                return;
+            auto token = reply.object.find("token");
+            if (!reply.ok() || token == reply.object.end() || !token->is_string()) {
+                // A token still stored keeps working: say what the keyring says, not "signed out".
+                problem_ = reply.ok() ? LE(QStringLiteral("サインインできませんでした。"))
+                                      : reply.describe();
+                publishKeyringState();
+                return;
+            }
+            const QString email = AccountInfo::text(reply.object, "email", QString());
+            const QString tier = AccountInfo::text(reply.object, "tier", QStringLiteral("free"));
+            const bool stored = Keychain::set(token->get<std::string>(), tokenItem) &&
+                                Keychain::set(email.toStdString(), emailItem) &&
+                                Keychain::set(tier.toStdString(), tierItem);
+            if (!stored) {
+                problem_ = LE(QStringLiteral("サインイン情報をキーリングに保存できませんでした。"));
+                publishKeyringState();
+                return;
+            }
+            problem_.clear();
+            setState({true, email, tier});
+            refresh();
+        });
 }
 
 void CloudAccount::refresh(std::function<void()> done) {
@@ -144,7 +152,10 @@ void CloudAccount::refresh(std::function<void()> done) {
         return;
     }
     client_.send("GET", "me", token, std::nullopt,
-                 [this, token = *token, done = std::move(done)](CloudReply reply) {
+                 [this, alive = std::weak_ptr<bool>(alive_), token = *token,
+                  done = std::move(done)](CloudReply reply) {
+                     if (alive.expired())
+                         return;
                      // An answer for a token that is no longer stored (signed out, or signed in
                      // anew meanwhile) says nothing about the account now.
                      if (Keychain::get(tokenItem) != token) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,7 @@ public:
 
     static CloudAccount &shared();
     CloudAccount(CloudClient &client, Hooks hooks);
+    ~CloudAccount();
     CloudAccount(const CloudAccount &) = delete;
     CloudAccount &operator=(const CloudAccount &) = delete;
 
@@ -102,6 +104,8 @@ private:
     QString problem_;
     std::vector<std::pair<Token, Observer>> observers_;
     Token nextToken_ = 1;
+    // Answers that arrive after the account is gone are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace pictavo
