@@ -5,6 +5,7 @@
 // in the running instance and ends.
 #include "app/ActionClient.h"
 #include "app/CaptureWiring.h"
+#include "app/CloudWiring.h"
 #include "app/ControlWiring.h"
 #include "app/MediaWiring.h"
 #include "app/ShortcutsBus.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv) {
         return new pictavo::TesterModeIcon(size, pictavo::TesterMode::shared(), parent);
     };
     settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
+    pictavo::CloudWiring::installHooks();
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
@@ -136,8 +138,8 @@ int main(int argc, char **argv) {
                 pictavo::ShellCommands::openFile(std::filesystem::path(file.toStdString()));
             },
         .openURL =
-            [](const QUrl &url) {
-                return pictavo::CloudCallback::handle(url, pictavo::CloudCallback::hooks());
+            [](const QString &address) {
+                return pictavo::CloudCallback::handle(address, pictavo::CloudCallback::hooks());
             },
     });
     bus.setApplicationInterface(&application);
@@ -161,6 +163,6 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
 
     if (!files.isEmpty())
-        application.open(pictavo::InstanceHandoff::urlsOf(files, QDir::currentPath()));
+        application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
     return QApplication::exec();
 }

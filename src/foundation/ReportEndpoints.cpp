@@ -1,7 +1,11 @@
 #include "foundation/ReportEndpoints.h"
 
 #include "foundation/SettingsKeys.h"
+#include "platform/DebugLog.h"
 #include "platform/Defaults.h"
+
+#include <QRegularExpression>
+#include <cstdlib>
 
 #include <QUrl>
 #include <QUuid>
@@ -31,12 +35,45 @@ std::string normalizedBase(const std::string &text) {
     return trimmed.toStdString();
 }
 
+std::string strictOrigin(const std::string &text) {
+    static const QRegularExpression origin(QStringLiteral(
+        "^https://([A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*|\\[[0-9A-Fa-f:.]+\\])(:([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch m = origin.match(QString::fromStdString(text));
+    if (!m.hasMatch())
+        return {};
+    if (m.capturedLength(4) > 0) {
+        const int port = m.captured(4).toInt();
+        if (port < 1 || port > 65535)
+            return {};
+    }
+    return text;
+}
+
+namespace {
+// PICTAVO_CLOUD_ORIGIN, read once; a value of another form is reported and ignored.
+const std::string &environmentOrigin() {
+    static const std::string origin = [] {
+        const char *text = std::getenv("PICTAVO_CLOUD_ORIGIN");
+        if (!text || !*text)
+            return std::string();
+        std::string strict = strictOrigin(text);
+        if (strict.empty())
+            DebugLog::log("reports: PICTAVO_CLOUD_ORIGIN is not of the form https://host[:port]; "
+                          "ignored");
+        return strict;
+    }();
+    return origin;
+}
+} // namespace
+
 std::string base() {
     {
         std::lock_guard lock(reportBaseMutex);
         if (!reportBaseOverride.empty())
             return reportBaseOverride;
     }
+    if (!environmentOrigin().empty())
+        return environmentOrigin();
     return normalizedBase(
         Defaults::standard().string(SettingsKeys::reportServerAddress).value_or(""));
 }

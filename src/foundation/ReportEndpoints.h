@@ -10,9 +10,12 @@ namespace pictavo {
 // empty, nothing is sent, and the reports stay on this computer.
 namespace ReportEndpoints {
 
-// The base address in use: a test's override, else the setting, without a trailing slash;
-// empty when neither names an http or https address.
+// The base address in use: a test's override, else PICTAVO_CLOUD_ORIGIN (read once, when it is
+// exactly https://host[:port]), else the setting, without a trailing slash; empty when none
+// names an http or https address. The cloud service uses the same base.
 std::string base();
+// `text` when it is exactly "https://host" or "https://host:port" (port 1 to 65535), else empty.
+std::string strictOrigin(const std::string &text);
 // Points every endpoint at another base (the tests' local stub server); empty restores the
 // setting.
 void overrideBase(const std::string &base);

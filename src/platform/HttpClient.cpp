@@ -1,8 +1,10 @@
 #include "platform/HttpClient.h"
 
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <curl/curl.h>
 #include <deque>
@@ -89,11 +91,25 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         long(std::max(1.0, t.request.timeoutSeconds * 1000.0)));
+        if (t.request.timeoutSeconds > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                             long(std::max(1.0, t.request.timeoutSeconds * 1000.0)));
+        if (t.request.idleSeconds > 0) {
+            // Less than a byte a second for that long ends it: a stalled server, not a slow link.
+            const long idle = std::max(1L, long(std::lround(t.request.idleSeconds)));
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idle);
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idle);
+        }
+        if (!t.request.caFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, t.request.caFile.c_str());
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        }
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, httpClientWriteBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
@@ -200,6 +216,16 @@ void HttpClient::start(HttpRequest request, Completion completion) {
     t->request = std::move(request);
     t->completion = std::move(completion);
     worker_->enqueue(std::move(t));
+}
+
+void HttpClient::startOnMain(HttpRequest request, Completion completion) {
+    start(std::move(request), [completion = std::move(completion)](HttpResponse r) mutable {
+        if (!completion)
+            return;
+        Dispatch::onMain([completion = std::move(completion), r = std::move(r)]() mutable {
+            completion(std::move(r));
+        });
+    });
 }
 
 HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {

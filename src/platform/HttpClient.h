@@ -14,7 +14,17 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The whole transfer's limit; 0 or less: none (an upload of any size may take its time).
     double timeoutSeconds = 60;
+    // Ends the transfer when nothing has moved for this long (whole seconds, at least 1); 0: no
+    // such limit. Connecting counts as well.
+    double idleSeconds = 0;
+    // Whether a 3xx answer is followed (up to 5 hops, http and https only). When not, the 3xx
+    // itself is the answer.
+    bool followRedirects = true;
+    // A PEM file of the certificates the server's must chain to, in place of the system's; empty:
+    // the system's. Verification is never switched off.
+    std::string caFile;
     // A response body larger than this ends the transfer as failed, so a hostile or broken
     // server cannot make us allocate without bound.
     std::size_t maxResponseBytes = 64u << 20;
@@ -42,6 +52,9 @@ public:
     // Starts the request and returns at once. `completion` (may be empty) runs exactly once, on
     // the worker thread: callers hop to their own queue from there.
     void start(HttpRequest request, Completion completion);
+
+    // Starts the request and returns at once; `completion` runs exactly once, on the main thread.
+    void startOnMain(HttpRequest request, Completion completion);
 
     // Starts the request and waits for its answer for at most `waitSeconds`; an answer that
     // comes later is dropped and a status-0 response with the error "wait ended" is returned.

@@ -1,5 +1,6 @@
 #include "platform/Workspace.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -86,6 +87,14 @@ bool revealInFileManager(const std::vector<fs::path> &files) {
     sd_bus_message_unref(call);
     sd_bus_flush_close_unref(bus);
     return r >= 0;
+}
+
+bool openURL(const std::string &address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace pictavo::Workspace

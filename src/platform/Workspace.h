@@ -24,4 +24,8 @@ bool revealInFileManager(const std::filesystem::path &file);
 // The files selected together in one file manager window.
 bool revealInFileManager(const std::vector<std::filesystem::path> &files);
 
+// Opens a web address in the user's browser (xdg-open and the desktop's handlers). Only http and
+// https addresses are opened; false when the address is of another kind or nothing opened it.
+bool openURL(const std::string &address);
+
 } // namespace pictavo::Workspace

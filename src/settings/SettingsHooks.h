@@ -20,7 +20,7 @@ struct SettingsHooks {
     std::function<QWidget *(int size, QWidget *parent)> testerModeIcon;
     // Opens the cloud history window.
     std::function<void()> openCloudHistory;
-    // The cloud account; none means signed out without a token.
+    // The cloud account the Account tab shows; empty or none: the process's own.
     std::function<CloudAccount *()> cloudAccount;
 
     static SettingsHooks &shared();

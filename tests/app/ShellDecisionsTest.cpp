@@ -31,13 +31,19 @@ TEST(OpenEditorDecisionTest, FrontEditorElseNewestCaptureElseBlankCanvas) {
 }
 
 TEST(InstanceHandoffTest, ArgumentsBecomeAbsoluteFileAddressesInOrder) {
-    const auto urls = InstanceHandoff::urlsOf(
-        {"a.png", "", "../x/b c.png", "/abs/c.png", "https://example.com/d.png"}, "/home/u/pics");
+    const auto addresses =
+        InstanceHandoff::addressesOf({"a.png", "", "../x/b c.png", "/abs/c.png",
+                                      "https://example.com/d.png", "pictavo://AUTH?code=1"},
+                                     "/home/u/pics");
     std::vector<std::string> got;
-    for (const QUrl &u : urls)
-        got.push_back(u.isLocalFile() ? u.toLocalFile().toStdString() : u.toString().toStdString());
-    EXPECT_EQ(got, (std::vector<std::string>{"/home/u/pics/a.png", "/home/u/x/b c.png",
-                                             "/abs/c.png", "https://example.com/d.png"}));
+    for (const QString &a : addresses) {
+        const QUrl u(a);
+        got.push_back(u.isLocalFile() ? u.toLocalFile().toStdString() : a.toStdString());
+    }
+    // An address passes as it was typed: the sign-in callback's host is compared as sent.
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"/home/u/pics/a.png", "/home/u/x/b c.png", "/abs/c.png",
+                                        "https://example.com/d.png", "pictavo://AUTH?code=1"}));
 }
 
 // Files open in order; an address nobody takes is dropped; an empty list is a bare start.
@@ -47,15 +53,16 @@ TEST(InstanceHandoffTest, OpenSendsFilesToTheOpenerAndDropsRefusedAddresses) {
         .activate = [&] { events.push_back("activate"); },
         .openFile = [&](const QString &f) { events.push_back("file " + f.toStdString()); },
         .openURL =
-            [&](const QUrl &u) {
-                events.push_back("url " + u.scheme().toStdString());
+            [&](const QString &address) {
+                events.push_back("url " + address.toStdString());
                 return false;
             },
     });
-    app.open({QUrl::fromLocalFile("/a.png"), QUrl("pictavo://cb"), QUrl::fromLocalFile("/b.png")});
+    app.open({QUrl::fromLocalFile("/a.png").toString(), "pictavo://cb",
+              QUrl::fromLocalFile("/b.png").toString()});
     app.open({});
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"file /a.png", "url pictavo", "file /b.png", "activate"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"file /a.png", "url pictavo://cb", "file /b.png",
+                                                "activate"}));
 }
 
 TEST(ExceptionLogTest, RecordNamesTypeTextAndStack) {

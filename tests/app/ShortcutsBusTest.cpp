@@ -250,8 +250,8 @@ TEST_F(ShortcutsBusTest, SecondStartHandsItsWorkToTheRunningInstance) {
         .activate = [&] { ++activations; },
         .openFile = [&](const QString &file) { opened.push_back(file.toStdString()); },
         .openURL =
-            [&](const QUrl &url) {
-                addresses.push_back(url.toString().toStdString());
+            [&](const QString &address) {
+                addresses.push_back(address.toStdString());
                 return false;
             },
     });
@@ -259,13 +259,13 @@ TEST_F(ShortcutsBusTest, SecondStartHandsItsWorkToTheRunningInstance) {
 
     const Outcome files = runProgram(QStringLiteral(PICTAVO_PROGRAM),
                                      {QStringLiteral("a.png"), QStringLiteral("sub/../b.png"),
-                                      QStringLiteral("pictavo://auth?code=1")},
+                                      QStringLiteral("pictavo://AUTH?code=1")},
                                      bus.address());
     EXPECT_EQ(files.status, 0) << files.out << files.err;
     EXPECT_NE(files.out.find("handed over to the running instance"), std::string::npos);
     const std::string cwd = QDir::currentPath().toStdString();
     EXPECT_EQ(opened, (std::vector<std::string>{cwd + "/a.png", cwd + "/b.png"}));
-    EXPECT_EQ(addresses, (std::vector<std::string>{"pictavo://auth?code=1"}));
+    EXPECT_EQ(addresses, (std::vector<std::string>{"pictavo://AUTH?code=1"}));
     EXPECT_EQ(activations, 0);
 
     const Outcome bare = runProgram(QStringLiteral(PICTAVO_PROGRAM), {}, bus.address());

@@ -1,13 +1,15 @@
 #include "ReadOnlyFolder.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudClient.h"
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
+#include "platform/Keychain.h"
 #include "platform/LoginItem.h"
-#include "settings/CloudAccount.h"
 #include "settings/ScreenPermission.h"
 #include "settings/SettingsHooks.h"
 #include "settings/blocks/SettingsSwitch.h"
@@ -204,23 +206,38 @@ TEST(ScreenshotsTabTest, SevenDaysTrashesOldTopLevelCapturesOnly) {
     EXPECT_TRUE(fs::exists(folder / "sub" / oldName));
 }
 
-// A cloud account whose answers the test sets; usage requests wait until answered.
-class FakeCloudAccount : public CloudAccount {
-public:
-    State st;
-    bool token = true;
-    std::function<void(std::optional<AiUsageInfo>)> pending;
-    int fetches = 0;
-    State state() const override { return st; }
-    std::optional<TeamInfo> team() const override { return std::nullopt; }
-    bool hasToken() const override { return token; }
-    bool canSignIn() const override { return true; }
-    void signIn() override {}
-    void signOut() override {}
-    void fetchAiUsage(std::function<void(std::optional<AiUsageInfo>)> done) override {
-        ++fetches;
-        pending = std::move(done);
+// The real account over a transport whose answers the test gives; usage requests wait until
+// answered. The token lives in the private keyring file of the test home.
+struct ScriptedCloud {
+    std::vector<std::pair<HttpRequest, std::function<void(HttpResponse)>>> pending;
+    CloudClient client{[this](HttpRequest r, std::function<void(HttpResponse)> done) {
+        pending.emplace_back(std::move(r), std::move(done));
+    }};
+    CloudAccount account{client, {}};
+    ScriptedCloud() {
+        Keychain::useStore(Keychain::Store::file);
+        ReportEndpoints::overrideBase("https://cloud.invalid");
+        SettingsHooks::shared().cloudAccount = [this] { return &account; };
     }
+    ~ScriptedCloud() {
+        SettingsHooks::shared().cloudAccount = nullptr;
+        ReportEndpoints::overrideBase("");
+        Keychain::remove(CloudAccount::tokenItem);
+    }
+    int usageRequests() const {
+        int n = 0;
+        for (const auto &[r, done] : all)
+            n += r.url.ends_with("/api/ai/usage");
+        return n;
+    }
+    // Answers the oldest pending request.
+    void answer(long status, const std::string &body) {
+        auto [request, done] = std::move(pending.front());
+        all.emplace_back(request, nullptr);
+        pending.erase(pending.begin());
+        done(HttpResponse{status, body, {}});
+    }
+    std::vector<std::pair<HttpRequest, std::function<void(HttpResponse)>>> all;
 };
 
 QStringList tabTexts(QWidget *w) {
@@ -233,46 +250,103 @@ QStringList tabTexts(QWidget *w) {
 
 TEST(AccountTabTest, UsageLoadsFailsAndLoadsAgainOnTheNextVisit) {
     L10n::shared().setLanguage(AppLanguage::en);
-    FakeCloudAccount fake;
-    SettingsHooks::shared().cloudAccount = [&] { return &fake; };
+    ScriptedCloud cloud;
+    Keychain::set("tok", CloudAccount::tokenItem);
     {
         AccountTab tab;
         EXPECT_EQ(tab.usageState(), "loading");
         EXPECT_TRUE(tabTexts(&tab).contains("Loading…"));
-        ASSERT_TRUE(fake.pending);
-        fake.pending(std::nullopt);
+        ASSERT_EQ(cloud.pending.size(), 1u);
+        EXPECT_TRUE(cloud.pending[0].first.url.ends_with("/api/ai/usage"));
+        cloud.answer(500, "");
         test::settingsSpin();
         EXPECT_EQ(tab.usageState(), "unavailable");
         EXPECT_TRUE(tabTexts(&tab).contains("Usage is unavailable right now"));
     }
     {
         AccountTab again;
-        EXPECT_EQ(fake.fetches, 2);
+        ASSERT_EQ(cloud.pending.size(), 1u);
         EXPECT_TRUE(tabTexts(&again).contains("Loading…"));
-        fake.pending(CloudAccount::AiUsageInfo{8, 10, 5, 1000, std::nullopt});
+        cloud.answer(200,
+                     R"({"image":{"used":8,"limit":10,"costMicros":5,"costLimitMicros":1000}})");
         test::settingsSpin();
         const QStringList texts = tabTexts(&again);
         EXPECT_TRUE(texts.contains("8 / 10"));
         EXPECT_TRUE(texts.contains("1%"));
     }
-    // Without a token only the account row and the footer show, and nothing is fetched.
-    fake.token = false;
+    // Without a token only the account row, the address and the footer show; nothing is fetched.
+    Keychain::remove(CloudAccount::tokenItem);
     {
         AccountTab none;
-        EXPECT_EQ(fake.fetches, 2);
+        EXPECT_TRUE(cloud.pending.empty());
         EXPECT_FALSE(tabTexts(&none).contains("AI Usage"));
         EXPECT_TRUE(tabTexts(&none).contains("Not signed in"));
     }
+}
+
+// Signed in: the e-mail, the upload and history rows, the usage meters and the team; the tab
+// follows the account's publications.
+TEST(AccountTabTest, TheSignedInViewFollowsTheAccount) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    ScriptedCloud cloud;
+    Keychain::set("tok", CloudAccount::tokenItem);
+    Keychain::set("ada@example.com", CloudAccount::emailItem);
+    CloudAccount account(cloud.client, {});
+    SettingsHooks::shared().cloudAccount = [&] { return &account; };
+    AccountTab tab;
+    tab.resize(560, 640);
+    EXPECT_TRUE(tabTexts(&tab).contains("ada@example.com"));
+    EXPECT_TRUE(tabTexts(&tab).contains("Auto-upload after capture"));
+    cloud.answer(
+        200, R"({"image":{"used":3,"limit":10,"costMicros":1500000,"costLimitMicros":1000000}})");
+    test::settingsSpin();
+    account.refresh();
+    ASSERT_EQ(cloud.pending.size(), 1u);
+    cloud.answer(
+        200,
+        R"({"email":"ada@example.com","tier":"pro","team":{"id":"t","name":"Lab","role":"owner","memberCount":4}})");
+    test::settingsSpin();
+    const QStringList texts = tabTexts(&tab);
+    EXPECT_TRUE(texts.contains("3 / 10"));
+    EXPECT_TRUE(texts.contains("150%"));
+    EXPECT_TRUE(texts.contains("Team: Lab"));
+    EXPECT_TRUE(texts.contains("Owner · 4 members"));
+    tab.show();
+    test::settingsSpin();
+    tab.grab().save(QString::fromStdString((test::tempHome() / "account-signed-in.png").string()));
+    if (const char *keep = std::getenv("PICTAVO_KEEP_GRABS"))
+        tab.grab().save(QString::fromUtf8(keep) + "/account-signed-in.png");
+    account.signOut();
+    test::settingsSpin();
+    EXPECT_TRUE(tabTexts(&tab).contains("Not signed in"));
+    EXPECT_FALSE(tabTexts(&tab).contains("AI Usage"));
     SettingsHooks::shared().cloudAccount = nullptr;
 }
 
-TEST(AccountTabTest, WithoutTheCloudTheAccountIsSignedOutAndSignInIsOff) {
+TEST(AccountTabTest, WithoutACloudAddressTheTabSaysSoAndSignInIsOff) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    ReportEndpoints::overrideBase("");
+    test::settingsResetDefaults();
     SettingsHooks::shared().cloudAccount = nullptr;
     AccountTab tab;
     auto *signIn = tab.findChild<QWidget *>("signIn");
     ASSERT_TRUE(signIn);
     EXPECT_FALSE(signIn->isEnabled());
+    EXPECT_TRUE(tabTexts(&tab).contains(
+        "No cloud service is set up. Enter its address in the Account tab."));
     EXPECT_FALSE(tabTexts(&tab).contains(L10n::shared().string("acct.aiUsage")));
+    // An address typed in the tab is the cloud's (and the reports') at once.
+    auto *field = tab.findChild<QLineEdit *>("cloudAddress");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "http://cloud.example.com");
+    test::settingsSpin();
+    EXPECT_TRUE(tabTexts(&tab).contains("The cloud service address must start with https://."));
+    field->clear();
+    QTest::keyClicks(field, "https://cloud.example.com");
+    test::settingsSpin();
+    EXPECT_TRUE(tab.findChild<QWidget *>("signIn")->isEnabled());
+    EXPECT_EQ(ReportEndpoints::base(), "https://cloud.example.com");
+    Settings::shared().defaults().remove("reportServerAddress");
 }
 
 TEST(PermissionsTabTest, RequestFlowOnAFakedPermission) {

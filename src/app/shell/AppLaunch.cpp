@@ -1,6 +1,7 @@
 #include "app/shell/AppLaunch.h"
 
 #include "app/AppServices.h"
+#include "app/CloudWiring.h"
 #include "app/ControlWiring.h"
 #include "app/onboarding/OnboardingController.h"
 #include "app/shell/ApplicationShortcuts.h"
@@ -119,6 +120,8 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
     s[LaunchStepId::crashReporter] = [] { AppServices::startCrashReporter(); };
     s[LaunchStepId::usageReporter] = [&settings] { AppServices::startUsageReporter(settings); };
     s[LaunchStepId::testerMode] = [] { AppServices::startTesterMode(); };
+    s[LaunchStepId::cloudAccount] = [] { CloudWiring::startAccount(); };
+    s[LaunchStepId::cloudSync] = [] { CloudWiring::startSync(); };
     s[LaunchStepId::statusItem] = [] {
         // Goes before the application object does: its menu is a widget.
         auto *item = new StatusItem();

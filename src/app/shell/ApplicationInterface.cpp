@@ -42,11 +42,9 @@ bool ApplicationInterface::handleMessage(const QDBusMessage &message,
         return true;
     }
     if (member == QLatin1String("Open") && signature == QLatin1String("asa{sv}")) {
-        QList<QUrl> urls;
-        for (const QString &s : message.arguments().at(0).toStringList())
-            urls.push_back(QUrl(s));
+        const QStringList addresses = message.arguments().at(0).toStringList();
         connection.send(message.createReply());
-        open(urls);
+        open(addresses);
         return true;
     }
     if (member == QLatin1String("ActivateAction")) {
@@ -71,12 +69,13 @@ void ApplicationInterface::activate() {
         DebugLog::log("app: a second start asked for the editor; nothing is installed to open it");
 }
 
-void ApplicationInterface::open(const QList<QUrl> &urls) {
-    if (urls.isEmpty()) {
+void ApplicationInterface::open(const QStringList &addresses) {
+    if (addresses.isEmpty()) {
         activate();
         return;
     }
-    for (const QUrl &url : urls) {
+    for (const QString &address : addresses) {
+        const QUrl url(address);
         if (url.isLocalFile()) {
             if (hooks_.openFile)
                 hooks_.openFile(url.toLocalFile());
@@ -85,7 +84,7 @@ void ApplicationInterface::open(const QList<QUrl> &urls) {
                               url.toLocalFile().toStdString());
             continue;
         }
-        if (!hooks_.openURL || !hooks_.openURL(url))
+        if (!hooks_.openURL || !hooks_.openURL(address))
             DebugLog::log("app: an address handed over was not taken; dropped (scheme " +
                           url.scheme().toStdString() + ")");
     }
@@ -93,19 +92,20 @@ void ApplicationInterface::open(const QList<QUrl> &urls) {
 
 namespace InstanceHandoff {
 
-QList<QUrl> urlsOf(const QStringList &arguments, const QString &workingDirectory) {
-    QList<QUrl> urls;
+QStringList addressesOf(const QStringList &arguments, const QString &workingDirectory) {
+    QStringList addresses;
     const QDir base(workingDirectory);
     for (const QString &argument : arguments) {
         if (argument.isEmpty())
             continue;
         if (argument.contains(QLatin1String("://"))) {
-            urls.push_back(QUrl(argument));
+            addresses.push_back(argument);
             continue;
         }
-        urls.push_back(QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(argument))));
+        addresses.push_back(QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(argument)))
+                                .toString(QUrl::FullyEncoded));
     }
-    return urls;
+    return addresses;
 }
 
 bool handOff(QDBusConnection connection, const QString &serviceName, const QString &objectPath,
@@ -115,17 +115,14 @@ bool handOff(QDBusConnection connection, const QString &serviceName, const QStri
     const QDBusReply<bool> owned = connection.interface()->isServiceRegistered(serviceName);
     if (!owned.isValid() || !owned.value())
         return false;
-    const QList<QUrl> urls = urlsOf(arguments, QDir::currentPath());
+    const QStringList uris = addressesOf(arguments, QDir::currentPath());
     QDBusMessage call;
-    if (urls.isEmpty()) {
+    if (uris.isEmpty()) {
         call = QDBusMessage::createMethodCall(serviceName, objectPath,
                                               QLatin1String(ApplicationInterface::interfaceName),
                                               QStringLiteral("Activate"));
         call << QVariant::fromValue(QVariantMap());
     } else {
-        QStringList uris;
-        for (const QUrl &url : urls)
-            uris << url.toString(QUrl::FullyEncoded);
         call = QDBusMessage::createMethodCall(serviceName, objectPath,
                                               QLatin1String(ApplicationInterface::interfaceName),
                                               QStringLiteral("Open"));

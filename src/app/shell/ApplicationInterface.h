@@ -19,8 +19,8 @@ public:
     struct Hooks {
         std::function<void()> activate;
         std::function<void(const QString &localFile)> openFile;
-        // Answers whether the address was taken.
-        std::function<bool(const QUrl &url)> openURL;
+        // Answers whether the address (its text as it was sent) was taken.
+        std::function<bool(const QString &address)> openURL;
     };
 
     explicit ApplicationInterface(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -31,7 +31,8 @@ public:
 
     // Carries the calls out (also used by the bus handler).
     void activate();
-    void open(const QList<QUrl> &urls);
+    // Addresses as text: file addresses open as files, others go to `openURL` unchanged.
+    void open(const QStringList &addresses);
 
 private:
     Hooks hooks_;
@@ -40,8 +41,8 @@ private:
 namespace InstanceHandoff {
 
 // The file arguments of a start as absolute file addresses, resolved against `workingDirectory`;
-// an argument that already is an address (scheme://) passes unchanged.
-QList<QUrl> urlsOf(const QStringList &arguments, const QString &workingDirectory);
+// an argument that already is an address (scheme://) passes unchanged, letter case included.
+QStringList addressesOf(const QStringList &arguments, const QString &workingDirectory);
 
 // When another instance owns `serviceName` on `connection`, hands it `arguments` (Open, or
 // Activate when there are none) and answers true: this start should end with status 0.

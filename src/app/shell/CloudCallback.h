@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 #include <functional>
-#include <optional>
 
 namespace pictavo {
 
@@ -17,9 +15,10 @@ namespace CloudCallback {
 inline constexpr const char *scheme = "pictavo";
 
 struct Hooks {
-    // The cloud account's check and code exchange: true when the address is the callback of
-    // the sign-in under way. Installed by the cloud layer; until then callbacks are dropped.
-    std::function<bool(const QUrl &address)> handleCallback;
+    // The cloud account's check and code exchange: true when the address (the text as it was
+    // sent) is the callback of the sign-in under way. Until it is installed callbacks are
+    // dropped.
+    std::function<bool(const QString &address)> handleCallback;
     // Selects the settings window's account tab and shows the window.
     std::function<void()> showAccountTab;
 };
@@ -29,18 +28,9 @@ Hooks &hooks();
 
 // Hands `address` to the cloud account and answers whether it was taken. An address that is not
 // valid and absolute, or of another scheme, never reaches the account (any program can hand
-// the running instance an address). Each drop writes one diagnostic line.
-bool handle(const QUrl &address, const Hooks &hooks);
-
-// What a sign-in callback carries, read without the cloud: the host "auth", then the value of
-// the first "code" item and of the first "state" item, percent-decoded. None when the host
-// differs, an item is missing, or its value is missing or empty (an empty code cannot be
-// exchanged). The cloud account compares the state with its pending sign-in.
-struct SignInFields {
-    QString code;
-    QString state;
-};
-std::optional<SignInFields> signInFields(const QUrl &address);
+// the running instance an address). The account gets the text unchanged: it compares the host
+// as sent. Each drop writes one diagnostic line.
+bool handle(const QString &address, const Hooks &hooks);
 
 } // namespace CloudCallback
 } // namespace pictavo

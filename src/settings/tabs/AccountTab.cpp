@@ -1,8 +1,11 @@
 #include "settings/tabs/AccountTab.h"
 
+#include "cloud/CloudConfig.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
+#include "platform/Workspace.h"
 #include "settings/SettingsHooks.h"
 #include "settings/blocks/FooterNote.h"
 #include "settings/blocks/SettingsCard.h"
@@ -11,13 +14,13 @@
 #include "settings/blocks/SettingsSwitch.h"
 #include "settings/logic/UsageMeter.h"
 
-#include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -26,8 +29,6 @@ namespace pictavo {
 namespace {
 
 using SettingsStyle::text;
-
-constexpr const char *accountBaseAddress = "https://pictavo.app";
 
 // The 6-high capsule track with its coloured fill.
 class UsageBar : public QWidget {
@@ -87,22 +88,52 @@ QWidget *meterRow(const QString &title, const UsageMeter::Meter &m, QWidget *par
 }
 
 void openAccountPage() {
-    QUrl url(QString::fromLatin1(accountBaseAddress));
-    url.setPath(url.path() + QStringLiteral("/account"));
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    if (CloudConfig::availability() == CloudConfig::Availability::ready)
+        Workspace::openURL(CloudConfig::pageURL("account"));
 }
 
 } // namespace
 
 AccountTab::AccountTab(QWidget *parent) : SettingsPage(14, parent) {
-    account().onChange = [this] { render(); };
+    observed_ = &account();
+    std::weak_ptr<bool> alive = alive_;
+    observation_ = observed_->observe([this, alive](CloudAccount::Change) {
+        if (!alive.expired())
+            render();
+    });
     render();
+    // The service's address: the one the reports use as well. Kept outside the rebuilt body so
+    // that typing in it keeps its focus; each edit shows at once whether signing in can start.
+    auto *addressCard = new SettingsCard(this);
+    auto *address = boundField(
+        [] {
+            return QString::fromStdString(Settings::shared()
+                                              .defaults()
+                                              .string(SettingsKeys::reportServerAddress)
+                                              .value_or(""));
+        },
+        [this, alive](const QString &t) {
+            Settings::shared().setString(SettingsKeys::reportServerAddress,
+                                         t.trimmed().toStdString());
+            QTimer::singleShot(0, this, [this, alive] {
+                if (!alive.expired())
+                    render();
+            });
+        },
+        230, text("priv.reportAddressPlaceholder"));
+    address->setObjectName(QStringLiteral("cloudAddress"));
+    addressCard->addRow(new SettingsRow(
+        LE(QStringLiteral("クラウドサービスのアドレス")),
+        LE(QStringLiteral("サインイン、設定の同期、レポートはこのアドレスにだけ送られます。")),
+        address));
+    column()->insertWidget(1, addressCard);
+    column()->insertWidget(2, new FooterNote(text("acct.footer"), this));
 }
 
 AccountTab::~AccountTab() {
     *alive_ = false;
-    account().onChange = nullptr;
+    if (observed_)
+        observed_->unobserve(observation_);
 }
 
 CloudAccount &AccountTab::account() {
@@ -110,9 +141,7 @@ CloudAccount &AccountTab::account() {
     if (hooks.cloudAccount)
         if (CloudAccount *a = hooks.cloudAccount())
             return *a;
-    if (!fallback_)
-        fallback_ = std::make_unique<SignedOutAccount>();
-    return *fallback_;
+    return CloudAccount::shared();
 }
 
 QString AccountTab::usageState() const {
@@ -155,6 +184,9 @@ void AccountTab::render() {
 
     auto *accountCard = new SettingsCard(body_);
     const CloudAccount::State state = acct.state();
+    // Why signing in cannot start, or what went wrong last: said plainly under the account.
+    const QString unavailable = CloudConfig::unavailableText();
+    const QString problem = !unavailable.isEmpty() ? unavailable : acct.problem();
     if (state.signedIn) {
         auto *out = new PVPillButton(text("acct.signOut"), false, [this] { account().signOut(); });
         out->setFixedHeight(30);
@@ -163,19 +195,27 @@ void AccountTab::render() {
     } else {
         auto *in = new PVPillButton(text("acct.signIn"), false, [this] { account().signIn(); });
         in->setFixedHeight(30);
-        in->setEnabled(acct.canSignIn());
-        if (!acct.canSignIn()) {
-            // Without the cloud service the button stays, dimmed, and says why.
+        const bool canSignIn = unavailable.isEmpty();
+        in->setEnabled(canSignIn);
+        if (!canSignIn) {
+            // Without a cloud address the button stays, dimmed, and the row says why.
             auto *dim = new QGraphicsOpacityEffect(in);
             dim->setOpacity(0.45);
             in->setGraphicsEffect(dim);
-            in->setToolTip(LE("クラウド機能はこのビルドではまだ使えません"));
+            in->setToolTip(unavailable);
         }
         in->setObjectName(QStringLiteral("signIn"));
         accountCard->addRow(
             new SettingsRow(text("acct.notSignedIn"), text("acct.notSignedInSub"), in));
     }
     col->addWidget(accountCard);
+    if (!problem.isEmpty()) {
+        auto *line =
+            accountLabel(problem, 11, QFont::Normal, SettingsStyle::secondary(this), body_);
+        line->setObjectName(QStringLiteral("accountProblem"));
+        line->setContentsMargins(4, 0, 4, 0);
+        col->addWidget(line);
+    }
 
     if (token) {
         auto *upload = new SettingsCard(body_);
@@ -210,7 +250,6 @@ void AccountTab::render() {
         }
         col->addWidget(teamCard);
     }
-    col->addWidget(new FooterNote(text("acct.footer"), body_));
     column()->insertWidget(0, body_);
     if (column()->count() == 1)
         column()->addStretch(1);

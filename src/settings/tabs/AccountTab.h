@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/CloudAccount.h"
+#include "cloud/CloudAccount.h"
 #include "settings/blocks/SettingsPage.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ public:
     explicit AccountTab(QWidget *parent = nullptr);
     ~AccountTab() override;
 
-    // The account shown (the installed one, else a signed-out account).
+    // The account shown: the installed one, else the process's.
     CloudAccount &account();
     std::optional<CloudAccount::AiUsageInfo> aiUsage() const { return aiUsage_; }
     bool aiUsageFailed() const { return aiUsageFailed_; }
@@ -29,7 +29,8 @@ private:
     void fetchUsage();
     QWidget *usageCard();
 
-    std::unique_ptr<CloudAccount> fallback_;
+    CloudAccount *observed_ = nullptr;
+    CloudAccount::Token observation_ = 0;
     std::optional<CloudAccount::AiUsageInfo> aiUsage_;
     bool aiUsageFailed_ = false;
     bool fetched_ = false;

@@ -1,0 +1,46 @@
+#include "app/CloudWiring.h"
+
+#include "app/shell/CloudCallback.h"
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudSync.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
+#include "foundation/ImproveReporter.h"
+#include "foundation/Toast.h"
+#include "panels/HotKeyCenter.h"
+#include "platform/Keychain.h"
+#include "settings/SettingsBridge.h"
+#include "settings/SettingsHooks.h"
+
+#include <QObject>
+
+namespace pictavo::CloudWiring {
+
+void installHooks() {
+    CloudCallback::hooks().handleCallback = [](const QString &address) {
+        return CloudAccount::shared().handleCallback(address.toStdString());
+    };
+    CloudSignInPrompt::hooks().startSignIn = [] {
+        const QString why = CloudAccount::shared().signIn();
+        if (!why.isEmpty())
+            Toast::show(why, 4);
+    };
+    ImproveReporter::shared().setTokenProvider(
+        [] { return Keychain::get(CloudAccount::tokenItem); });
+    SettingsHooks::shared().cloudAccount = [] { return &CloudAccount::shared(); };
+    CloudSync::Hooks &sync = CloudSync::shared().hooks();
+    sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
+    sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };
+    sync.clearImproveQueue = [] { ImproveReporter::shared().clearQueue(); };
+}
+
+void startAccount() {
+    CloudAccount::shared().start();
+}
+
+void startSync() {
+    QObject::connect(&SettingsBridge::shared(), &SettingsBridge::changed,
+                     [] { CloudSync::shared().schedulePush(); });
+    CloudSync::shared().start();
+}
+
+} // namespace pictavo::CloudWiring

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class QProcess;
+
+namespace pictavo::test {
+
+// fake_cloud.py on 127.0.0.1 over TLS (a throwaway CA the cloud's requests trust through
+// PICTAVO_CLOUD_CA_FILE, set for the whole test process). Nothing here touches the network.
+class FakeCloud {
+public:
+    FakeCloud();
+    ~FakeCloud();
+
+    bool running() const { return port_ > 0; }
+    std::string origin() const; // https://127.0.0.1:<port>
+    // Points the cloud (and the reports) at this fake.
+    void useAsOrigin() const;
+    // Replaces config.json (see the script).
+    void configure(const nlohmann::json &config);
+    std::vector<nlohmann::json> requests() const;
+    std::vector<nlohmann::json> requests(const std::string &path) const;
+    void stop();
+
+    // The CA file of every fake of this process.
+    static std::filesystem::path caFile();
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+// Runs the Qt event loop until `done` or `seconds` passed; answers `done()`.
+bool spinUntil(const std::function<bool()> &done, double seconds = 10);
+
+} // namespace pictavo::test

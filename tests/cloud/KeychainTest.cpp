@@ -1,0 +1,110 @@
+#include "platform/Keychain.h"
+#include "TestEnvironment.h"
+#include "platform/Defaults.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace pictavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class KeychainFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Keychain::useStore(Keychain::Store::file);
+        std::error_code ec;
+        fs::remove(Keychain::filePath(), ec);
+    }
+};
+
+TEST_F(KeychainFileTest, ItemsAreSetReplacedAndRemovedInAPrivateFile) {
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    ASSERT_TRUE(Keychain::set("first", "cloudToken"));
+    ASSERT_TRUE(Keychain::set("a@b.c", "cloudEmail"));
+    EXPECT_EQ(Keychain::get("cloudToken"), "first");
+    ASSERT_TRUE(Keychain::set("second", "cloudToken"));
+    EXPECT_EQ(Keychain::get("cloudToken"), "second");
+    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
+    ASSERT_TRUE(Keychain::set(std::string(), "cloudTier"));
+    EXPECT_EQ(Keychain::get("cloudTier"), ""); // the empty value is a value
+    ASSERT_TRUE(Keychain::set(std::nullopt, "cloudTier"));
+    EXPECT_EQ(Keychain::get("cloudTier"), std::nullopt);
+    Keychain::remove("cloudToken");
+    Keychain::remove("cloudToken"); // a missing item is no error
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(Keychain::filePath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A file widened by someone else is made private again on the next read.
+    fs::permissions(Keychain::filePath(), fs::perms(0644));
+    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
+    ASSERT_EQ(::lstat(Keychain::filePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(KeychainFileTest, ALinkInThePlaceOfTheFileIsNotFollowed) {
+    const fs::path elsewhere = test::tempHome() / "planted.json";
+    std::ofstream(elsewhere) << R"({"cloudToken":"planted"})";
+    fs::create_directories(Keychain::filePath().parent_path());
+    fs::create_symlink(elsewhere, Keychain::filePath());
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    ASSERT_TRUE(Keychain::set("mine", "cloudToken"));
+    EXPECT_FALSE(fs::is_symlink(Keychain::filePath()));
+    EXPECT_EQ(fileText(elsewhere), R"({"cloudToken":"planted"})");
+    EXPECT_EQ(Keychain::get("cloudToken"), "mine");
+}
+
+TEST_F(KeychainFileTest, TextThatIsNoUtf8IsNotStoredAndABrokenFileReadsEmpty) {
+    EXPECT_FALSE(Keychain::set(std::string("\xff\xfe"), "cloudToken"));
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    // A file that is no JSON object reads as empty, and the next write replaces it whole.
+    fs::create_directories(Keychain::filePath().parent_path());
+    std::ofstream(Keychain::filePath()) << "{\"cloudToken\":\"\xff\"}";
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    ASSERT_TRUE(Keychain::set("ok", "cloudEmail"));
+    EXPECT_EQ(Keychain::get("cloudEmail"), "ok");
+}
+
+TEST_F(KeychainFileTest, TheTokenNeverReachesTheDefaultsFile) {
+    ASSERT_TRUE(Keychain::set("tok-NEVER-IN-DEFAULTS", "cloudToken"));
+    Defaults::standard().setBool("keychainProbe", true);
+    EXPECT_EQ(fileText(Defaults::standard().file()).find("NEVER-IN-DEFAULTS"), std::string::npos);
+    Defaults::standard().remove("keychainProbe");
+}
+
+// With no session bus the items go to the file without waiting for anything.
+TEST(KeychainStore, WithoutASessionBusTheFileIsUsed) {
+    const char *saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string restore = saved ? saved : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Keychain::useStore(Keychain::Store::undecided);
+    EXPECT_EQ(Keychain::store(), Keychain::Store::file);
+    // A bus that is not there answers no better.
+    setenv("DBUS_SESSION_BUS_ADDRESS",
+           ("unix:path=" + (test::tempHome() / "no-bus").string()).c_str(), 1);
+    Keychain::useStore(Keychain::Store::undecided);
+    EXPECT_EQ(Keychain::store(), Keychain::Store::file);
+    if (saved)
+        setenv("DBUS_SESSION_BUS_ADDRESS", restore.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Keychain::useStore(Keychain::Store::file);
+}
+
+} // namespace
+} // namespace pictavo
