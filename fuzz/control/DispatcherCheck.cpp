@@ -77,7 +77,7 @@ std::string checkDispatcherLine(std::string_view line) {
         return "a refusal without a reason: " + reply.dump();
     if (h.host.target)
         return "command target left set";
-    if (CanvasDocument::mcpDrivenChange)
+    if (doc.mcpDrivenChange)
         return "control-change flag left set";
     if (!reply["ok"].get<bool>() &&
         (doc.editRevision() != revision || doc.selection() != selection ||

@@ -64,7 +64,7 @@ void setStrokeWidth(SelectionStyle &s, Pen pen, double width) {
     CanvasDocument &doc = s.document();
     bool capped = false;
     if (!doc.selection().empty()) {
-        if (!CanvasDocument::coalescingEdit)
+        if (!doc.coalescingEdit)
             doc.recordUndo();
         for (std::size_t at : penSettersValidSelection(doc)) {
             Annotation a = doc.annotations()[at];
@@ -113,7 +113,7 @@ void setTextSize(SelectionStyle &s, Pen pen, double size) {
     if (texts.empty())
         return;
     // A slider drag records its step when it begins; each of its values must not add one.
-    if (!CanvasDocument::coalescingEdit)
+    if (!doc.coalescingEdit)
         doc.recordUndo();
     const double scale = session ? session->scale() : std::max(doc.layout().contentScale, 0.05);
     for (std::size_t at : texts) {

@@ -32,7 +32,7 @@ void SelectionStyle::change(const std::function<void(NextAnnotationStyle &)> &wr
 
 void SelectionStyle::apply(bool syncCounterGroup, const Mutation &mutation) {
     if (!doc_.selection().empty()) {
-        if (!CanvasDocument::coalescingEdit)
+        if (!doc_.coalescingEdit)
             doc_.recordUndo();
         // The lowest selected counter of each group, as it is after its change.
         std::map<std::int64_t, Annotation> representatives;

@@ -14,9 +14,6 @@
 
 namespace pictavo {
 
-bool CanvasDocument::mcpDrivenChange = false;
-bool CanvasDocument::coalescingEdit = false;
-
 CanvasDocument::CanvasDocument(CapturedImage image) : image_(std::move(image)) {}
 
 void CanvasDocument::setCardOriginalBasePNG(std::optional<QByteArray> png) {

@@ -25,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -353,10 +354,8 @@ void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, 
                 cv->recordUndo();
                 self->bgMeshRecorded_ = true;
             }
-            const bool coalescing = CanvasDocument::coalescingEdit;
-            CanvasDocument::coalescingEdit = true;
+            const QScopedValueRollback coalescing(cv->document().coalescingEdit, true);
             self->objectMeshApply(*cv, target, spec, std::nullopt);
-            CanvasDocument::coalescingEdit = coalescing;
             return;
         }
         // Everything done in one opening of the editor is one undo step.

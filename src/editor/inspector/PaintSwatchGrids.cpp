@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <array>
 
@@ -186,10 +187,10 @@ void pick(CanvasView &c, const std::function<void(SelectionStyle &)> &change) {
     const bool selected = !c.document().selection().empty();
     if (selected)
         c.recordUndo();
-    const bool coalescing = CanvasDocument::coalescingEdit;
-    CanvasDocument::coalescingEdit = true;
-    change(c.styles());
-    CanvasDocument::coalescingEdit = coalescing;
+    {
+        const QScopedValueRollback coalescing(c.document().coalescingEdit, true);
+        change(c.styles());
+    }
     if (selected)
         c.discardUndoIfUnchanged();
 }

@@ -64,10 +64,10 @@ TEST(SelectionStyle, ASliderDragCoalescesIntoTheStepItRecordedFirst) {
     canvas.set(rects(3), {0, 1});
     const auto before = canvas.doc.annotations();
     canvas.doc.recordUndo(); // the drag's own step, as the inspector records it
-    CanvasDocument::coalescingEdit = true;
+    canvas.doc.coalescingEdit = true;
     for (int i = 1; i <= 30; ++i)
         StrokeSetters::setOpacity(canvas.styles, i / 30.0);
-    CanvasDocument::coalescingEdit = false;
+    canvas.doc.coalescingEdit = false;
 
     EXPECT_EQ(canvas.doc.undoStack.size(), 1u);
     EXPECT_EQ(canvas.at(1).opacity, 1.0);

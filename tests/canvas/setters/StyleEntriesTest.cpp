@@ -220,9 +220,9 @@ TEST_P(StyleEntryRows, ADragInProgressRecordsNoFurtherStep) {
     const EntryCase &c = GetParam();
     EntryCanvas canvas;
     canvas.set({anno(c.tool)}, {0});
-    CanvasDocument::coalescingEdit = true;
+    canvas.doc.coalescingEdit = true;
     canvas.slide(c.control, c.slider);
-    CanvasDocument::coalescingEdit = false;
+    canvas.doc.coalescingEdit = false;
     EXPECT_EQ(canvas.undoDepth(), 0u);
     EXPECT_TRUE(close(c.field(canvas.at(0)), c.expected));
 }
@@ -261,10 +261,10 @@ TEST(StyleEntryDrag, FiftyValuesOfOneDragAreOneUndoStep) {
         const double before = r.field(canvas.at(0));
         // The slider's press records the step and opens the bracket; its release closes it.
         canvas.doc.recordUndo();
-        CanvasDocument::coalescingEdit = true;
+        canvas.doc.coalescingEdit = true;
         for (int i = 1; i <= 50; ++i)
             canvas.slide(r.control, 1 + i * 0.5);
-        CanvasDocument::coalescingEdit = false;
+        canvas.doc.coalescingEdit = false;
         EXPECT_EQ(canvas.undoDepth(), 1u) << r.control;
         EXPECT_NE(r.field(canvas.at(0)), before) << r.control;
         canvas.doc.undo();
