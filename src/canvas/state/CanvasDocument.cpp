@@ -64,6 +64,15 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
     annotationsChanged(annotations_.size());
 }
 
+void CanvasDocument::replaceAnnotationSyncingKeyframes(std::size_t index, Annotation annotation) {
+    if (index >= annotations_.size())
+        return;
+    if (!admit(annotation, "replaceAnnotation"))
+        annotation = annotations_[index];
+    annotation.syncStaticParamsToKeyframes();
+    replaceAnnotation(index, std::move(annotation));
+}
+
 void CanvasDocument::appendAnnotation(Annotation annotation) {
     if (!admit(annotation, "appendAnnotation"))
         return;

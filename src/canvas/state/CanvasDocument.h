@@ -44,6 +44,10 @@ public:
     const std::vector<Annotation> &annotations() const { return annotations_; }
     void setAnnotations(std::vector<Annotation> annotations);
     void replaceAnnotation(std::size_t index, Annotation annotation);
+    // A style change's store: as replaceAnnotation, and the annotation's keyframes then follow
+    // every parameter that is not animated (as held to the value ranges). One store, one
+    // onEdited. When the annotation is refused, the stored one is brought in step instead.
+    void replaceAnnotationSyncingKeyframes(std::size_t index, Annotation annotation);
     // Adds one annotation at the top without copying the others.
     void appendAnnotation(Annotation annotation);
     // The annotations as a list that shares its entries: undo snapshots hold it, so each

@@ -42,7 +42,7 @@ TEST(SelectionStyle, VisitsValidIndicesInAscendingOrderUnderOneUndoStep) {
     EXPECT_EQ(canvas.doc.annotations(), rects(6));
 }
 
-TEST(SelectionStyle, EachVisitedIndexStoresTwiceAndKeepsStaticKeyframesInStep) {
+TEST(SelectionStyle, EachVisitedIndexStoresOnceAndKeepsStaticKeyframesInStep) {
     StyleCanvas canvas;
     Annotation animated = anno(Tool::rect);
     animated.animKeys.resize(2);
@@ -53,8 +53,8 @@ TEST(SelectionStyle, EachVisitedIndexStoresTwiceAndKeepsStaticKeyframesInStep) {
 
     canvas.styles.apply(true, [](Annotation &a) { a.lineWidth = 7; });
 
-    EXPECT_EQ(canvas.edits, 4);
-    EXPECT_EQ(canvas.doc.objectShadowRev(), rev + 4);
+    EXPECT_EQ(canvas.edits, 2);
+    EXPECT_EQ(canvas.doc.objectShadowRev(), rev + 2);
     for (const AnimKeyframe &k : canvas.at(0).animKeys)
         EXPECT_EQ(k.params.at("lineWidth"), 7);
 }
