@@ -2,9 +2,9 @@
 
 #include "FakeCommandHost.h"
 #include "canvas/automation/SelectionOps.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QApplication>
 #include <cmath>
