@@ -9,11 +9,11 @@
 #include "document/library/FrameSourceProvider.h"
 #include "document/paint/MeshGradients.h"
 #include "document/paint/MeshStore.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/SwatchBuilders.h"
 #include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/swatches/FramingSwatchButton.h"
 
 #include <QPainter>
 #include <QPointer>
