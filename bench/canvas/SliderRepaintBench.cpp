@@ -53,7 +53,7 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
     double strokeWidth = 3, textSize = 24;
     StyleEntries::Targets targets{view.styles(), text, {color, strokeWidth, textSize}};
     view.document().recordUndo(); // the drag's press
-    CanvasDocument::coalescingEdit = true;
+    view.document().coalescingEdit = true;
     const std::int64_t drawnBefore = view.annotationsDrawn();
     const std::uint64_t leftBefore = view.chrome()->paintsLeftToCanvas();
     std::vector<double> ms;
@@ -75,7 +75,7 @@ void runSliderRepaint(benchmark::State &state, const char *control, double from,
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double cpuMs = processCpuMs() - cpuBefore;
-    CanvasDocument::coalescingEdit = false;
+    view.document().coalescingEdit = false;
     bench::reportMeanAndP95(state, ms);
     state.counters["cpu_ms_per_step"] = cpuMs / double(std::max<std::size_t>(ms.size(), 1));
     state.counters["drawn_per_step"] =

@@ -58,7 +58,7 @@ void runSlider(benchmark::State &state, const char *control, double from, double
                bool redraw = true) {
     SliderFixture f;
     f.doc.recordUndo(); // the drag's press
-    CanvasDocument::coalescingEdit = true;
+    f.doc.coalescingEdit = true;
     std::vector<double> times;
     int step = 0;
     for (auto _ : state) {
@@ -69,7 +69,7 @@ void runSlider(benchmark::State &state, const char *control, double from, double
             bench::drawAt2x(f.doc, f.caches, f.painters);
         times.push_back(sliderMillisSince(t0));
     }
-    CanvasDocument::coalescingEdit = false;
+    f.doc.coalescingEdit = false;
     sliderReport(state, times);
 }
 

@@ -4,7 +4,7 @@
 // process with a Qt event loop on the main thread, so every request takes its real hop to the
 // main thread.
 #include "LoopbackClient.h"
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 

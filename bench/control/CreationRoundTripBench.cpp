@@ -4,7 +4,7 @@
 // "delete", so the document stays at 1,000 annotations. Budget: p95 within 16 ms (one frame).
 #include "BenchCanvasHost.h"
 #include "LoopbackClient.h"
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 

@@ -8,9 +8,9 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "control/commands/CommandHost.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -5,10 +5,10 @@
 // most of them, beside BudouX's phrase parser in node over the same texts (goal: at most 1.0x
 // its time); BudouX comes from npm ("npm install budoux" and NODE_PATH).
 #include "BenchCanvasHost.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/JapaneseWrap.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 #include "foundation/localization/EditorStringsData.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // - annoSummary of 1,000 annotations (budget 50 ms) beside the document's own JSON encoding of
 //   the same annotations (Annotation::toJson), the cheapest full description of each.
 #include "BenchCanvasHost.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

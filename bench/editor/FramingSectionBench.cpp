@@ -8,7 +8,7 @@
 #include "canvas/CanvasView.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "platform/Defaults.h"
 
 #include <QApplication>

@@ -7,15 +7,15 @@
 //   xvfb-run -a ./bench_history_thumbnail --benchmark_repetitions=3
 // PICTAVO_BENCH_THUMB_FILES sets the library size.
 
+#include "VipsThumbnailPeer.h"
 #include "canvas/CanvasView.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "editor/sidebars/HistoryThumbnail.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "platform/Defaults.h"
 #include "platform/GifWriter.h"
-#include "VipsThumbnailPeer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // one reply line: one JSON object with a boolean "ok" and one line feed, at its end. Runs with
 // no application object, so the main-thread hops run inline.
 #include "FuzzHome.h"
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "control/server/LineFramer.h"

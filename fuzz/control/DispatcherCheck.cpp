@@ -2,9 +2,9 @@
 
 #include "FakeCommandHost.h"
 #include "canvas/automation/SelectionOps.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QApplication>
 #include <cmath>
@@ -77,7 +77,7 @@ std::string checkDispatcherLine(std::string_view line) {
         return "a refusal without a reason: " + reply.dump();
     if (h.host.target)
         return "command target left set";
-    if (CanvasDocument::mcpDrivenChange)
+    if (doc.mcpDrivenChange)
         return "control-change flag left set";
     if (!reply["ok"].get<bool>() &&
         (doc.editRevision() != revision || doc.selection() != selection ||

@@ -1,8 +1,8 @@
 #include "app/CaptureWiring.h"
 
 #include "app/shell/ShellActions.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
-#include "capture/flows/CaptureFlowHooks.h"
 #include "capture/flows/OwnWindows.h"
 #include "capture/recording/Recorder.h"
 #include "editor/window/AnnotationEditor.h"

@@ -3,8 +3,8 @@
 // capture, while the tray icon stays in the tray throughout.
 #include "app/CaptureWiring.h"
 #include "app/status/StatusItem.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
-#include "capture/flows/CaptureFlowHooks.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 

@@ -307,9 +307,9 @@ TEST(CanvasDocumentState, NewAnnotationsInVideoModeGetATimeWindow) {
     EXPECT_EQ(a[3].animTIn, 4.0);
     EXPECT_EQ(a[3].animTOut, 6.0);
 
-    CanvasDocument::mcpDrivenChange = true;
+    doc.mcpDrivenChange = true;
     doc.setAnnotations({rectAt(0), rectAt(1), windowed, rectAt(3), rectAt(4)});
-    CanvasDocument::mcpDrivenChange = false;
+    doc.mcpDrivenChange = false;
     EXPECT_EQ(doc.annotations()[4].animTOut, -1);
 }
 

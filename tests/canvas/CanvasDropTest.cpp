@@ -136,9 +136,9 @@ TEST_F(DropFixture, CyclesAreRefusedAndChainsReadEachFileOnce) {
     EXPECT_EQ(alerts.size(), 2u);
 
     // Driven by the control server: refused without an alert.
-    CanvasDocument::mcpDrivenChange = true;
+    doc.mcpDrivenChange = true;
     EXPECT_FALSE(drop.handleDroppedURL(a, {10, 10}));
-    CanvasDocument::mcpDrivenChange = false;
+    doc.mcpDrivenChange = false;
     EXPECT_EQ(alerts.size(), 2u);
 
     // A <-> B without the document: taken, each file read once.

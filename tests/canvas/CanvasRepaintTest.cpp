@@ -163,17 +163,18 @@ int repaintShownAgainstFull(CanvasView &view) {
 // A slider drag on the canvas: values go through the slider table to the setters as a drag in
 // progress, one undo step (the press) for the whole drag.
 struct SliderDrag {
+    CanvasDocument &doc;
     TextModel text;
     Color color = Color::rgba(0, 0, 0);
     double strokeWidth = 3, textSize = 24;
     StyleEntries::Targets targets;
     explicit SliderDrag(CanvasView &view)
-        : text(view.document(), view.textEditor().session(), view.pointer().style),
+        : doc(view.document()), text(doc, view.textEditor().session(), view.pointer().style),
           targets{view.styles(), text, {color, strokeWidth, textSize}} {
-        view.document().recordUndo();
-        CanvasDocument::coalescingEdit = true;
+        doc.recordUndo();
+        doc.coalescingEdit = true;
     }
-    ~SliderDrag() { CanvasDocument::coalescingEdit = false; }
+    ~SliderDrag() { doc.coalescingEdit = false; }
     SliderDrag(const SliderDrag &) = delete;
     SliderDrag &operator=(const SliderDrag &) = delete;
     void move(const char *control, double value) { StyleEntries::run(targets, control, value); }

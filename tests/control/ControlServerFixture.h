@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 

@@ -115,7 +115,7 @@ TEST(AnnotationInspector, OneDragIsOneUndoStep) {
     f.drag("mosaicStrengthLS", 0, 100);
     EXPECT_EQ(f.doc().undoStack.size(), 1u);
     EXPECT_NEAR(f.doc().annotations()[1].blurPixelScale, 90, 1e-9);
-    EXPECT_FALSE(CanvasDocument::coalescingEdit);
+    EXPECT_FALSE(f.doc().coalescingEdit);
 
     // Nothing selected: no step, the next blur's scale changes.
     f.doc().undoStack.clear();

@@ -78,7 +78,7 @@ TEST(FontMenuPreview, HoveringThenClosingWithoutAChoiceRestoresAndLeavesNoStep) 
     EXPECT_EQ(b.at(0).fontFamily, QStringLiteral("__mono__"));
     b.preview.didClose(FontMenuPreview::Menu::family);
     EXPECT_EQ(b.at(0).fontFamily, QStringLiteral("__mono__"));
-    EXPECT_FALSE(CanvasDocument::coalescingEdit);
+    EXPECT_FALSE(b.doc().coalescingEdit);
     EXPECT_TRUE(b.doc().undoStack.empty());
 }
 

@@ -11,7 +11,7 @@
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/inspector/IV2.h"

@@ -36,7 +36,7 @@ TEST(StyleControlBinding, OneSliderDragIsOneUndoStep) {
         for (int i = 1; i <= 50; ++i)
             slider.core().onChange(r.lower + (r.upper - r.lower) * i / 60.0);
         slider.core().onEnd();
-        EXPECT_FALSE(CanvasDocument::coalescingEdit);
+        EXPECT_FALSE(doc.coalescingEdit);
         EXPECT_EQ(doc.undoStack.size(), 1u) << r.control;
         EXPECT_NE(doc.annotations(), before) << r.control;
         EXPECT_EQ(focus, 50) << r.control;

@@ -70,7 +70,7 @@ bool CanvasDrop::handleDroppedURL(const std::filesystem::path &file, QPointF at)
     if (SmartObjectRefs::wouldCreateCycle(file, document)) {
         debugLastDropRejectedCycle = true;
         DebugLog::log("drop: refused, the file would contain the document");
-        if (!CanvasDocument::mcpDrivenChange)
+        if (!insertion_.document().mcpDrivenChange)
             alertCycle(QString::fromStdString(file.filename().string()));
         return false;
     }

@@ -81,6 +81,8 @@ public:
     // Redraws the canvas after an insertion.
     std::function<void()> onRedraw;
 
+    // The document the objects go into.
+    CanvasDocument &document() const { return doc_; }
     // The centre, each coordinate kept within the document.
     QPointF visibleCenter() const;
     QSizeF documentSize() const;

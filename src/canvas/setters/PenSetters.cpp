@@ -30,15 +30,6 @@ std::vector<std::size_t> penSettersValidSelection(const CanvasDocument &doc) {
     return out;
 }
 
-// Stores a changed annotation, then once more with its static parameters copied to its
-// keyframes, as every style change does.
-void penSettersStore(CanvasDocument &doc, std::size_t at, Annotation changed) {
-    doc.replaceAnnotation(at, std::move(changed));
-    Annotation synced = doc.annotations()[at];
-    synced.syncStaticParamsToKeyframes();
-    doc.replaceAnnotation(at, std::move(synced));
-}
-
 // The widest a scoped magnifier's connector may be: the short side of its lens and, unless it is
 // tapered, of its monitor; never below 2. A monitor of 5 points or less on a side stands in
 // for the one the canvas would place beside the lens.
@@ -61,29 +52,23 @@ void setStrokeWidth(SelectionStyle &s, Pen pen, double width) {
     if (SelectionStyle::rejects({width}))
         return;
     pen.strokeWidth = width;
-    CanvasDocument &doc = s.document();
+    // The pen's width is the next annotation's: the text being typed keeps its own.
+    const bool nothingSelected = s.nothingSelected();
     bool capped = false;
-    if (!doc.selection().empty()) {
-        if (!CanvasDocument::coalescingEdit)
-            doc.recordUndo();
-        for (std::size_t at : penSettersValidSelection(doc)) {
-            Annotation a = doc.annotations()[at];
-            if (a.tool == Tool::text)
-                continue;
-            const double cap = a.tool == Tool::magnifier && a.magScope
-                                   ? penSettersMagnifierCap(a)
-                                   : std::numeric_limits<double>::infinity();
-            a.lineWidth = std::min(width, cap);
-            if (a.lineWidth < width - 0.01)
-                capped = true;
-            penSettersStore(doc, at, std::move(a));
-        }
-    }
-    s.requestRedisplay();
+    SelectionStyle::Reach reach{false, false,
+                                [](const Annotation &a) { return a.tool != Tool::text; }};
+    s.apply(reach, [width, &capped](Annotation &a) {
+        const double cap = a.tool == Tool::magnifier && a.magScope
+                               ? penSettersMagnifierCap(a)
+                               : std::numeric_limits<double>::infinity();
+        a.lineWidth = std::min(width, cap);
+        if (a.lineWidth < width - 0.01)
+            capped = true;
+    });
+    if (nothingSelected)
+        s.requestRedisplay();
     if (capped && s.onStyleLiveUpdate)
         s.onStyleLiveUpdate();
-    if (doc.onAnnotationEdited)
-        doc.onAnnotationEdited();
 }
 
 void setTextSize(SelectionStyle &s, Pen pen, double size) {
@@ -104,24 +89,17 @@ void setTextSize(SelectionStyle &s, Pen pen, double size) {
             session->hooks.refitCallout();
     }
     CanvasDocument &doc = s.document();
-    std::vector<std::size_t> texts;
-    for (std::size_t at : penSettersValidSelection(doc)) {
-        const Tool t = doc.annotations()[at].tool;
-        if (t == Tool::text || t == Tool::callout)
-            texts.push_back(at);
-    }
-    if (texts.empty())
+    const auto bearsText = [](const Annotation &a) {
+        return a.tool == Tool::text || a.tool == Tool::callout;
+    };
+    const std::vector<std::size_t> selected = penSettersValidSelection(doc);
+    if (std::none_of(selected.begin(), selected.end(),
+                     [&](std::size_t at) { return bearsText(doc.annotations()[at]); }))
         return;
-    // A slider drag records its step when it begins; each of its values must not add one.
-    if (!CanvasDocument::coalescingEdit)
-        doc.recordUndo();
+    // The text being typed took the size above, in screen points.
     const double scale = session ? session->scale() : std::max(doc.layout().contentScale, 0.05);
-    for (std::size_t at : texts) {
-        Annotation a = doc.annotations()[at];
-        a.fontSize = v / scale;
-        penSettersStore(doc, at, std::move(a));
-    }
-    s.requestRedisplay();
+    s.apply(SelectionStyle::Reach{false, false, bearsText},
+            [size = v / scale](Annotation &a) { a.fontSize = size; });
 }
 
 void applyColor(SelectionStyle &s, Pen pen, const Color &color) {

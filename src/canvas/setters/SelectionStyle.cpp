@@ -30,9 +30,9 @@ void SelectionStyle::change(const std::function<void(NextAnnotationStyle &)> &wr
     apply(syncCounterGroup, mutation);
 }
 
-void SelectionStyle::apply(bool syncCounterGroup, const Mutation &mutation) {
+void SelectionStyle::apply(const Reach &reach, const Mutation &mutation) {
     if (!doc_.selection().empty()) {
-        if (!CanvasDocument::coalescingEdit)
+        if (!doc_.coalescingEdit)
             doc_.recordUndo();
         // The lowest selected counter of each group, as it is after its change.
         std::map<std::int64_t, Annotation> representatives;
@@ -42,21 +42,20 @@ void SelectionStyle::apply(bool syncCounterGroup, const Mutation &mutation) {
             if (i < 0 || std::size_t(i) >= doc_.annotations().size())
                 continue;
             const auto at = std::size_t(i);
+            if (reach.only && !reach.only(doc_.annotations()[at]))
+                continue;
             Annotation changed = doc_.annotations()[at];
             mutation(changed);
-            doc_.replaceAnnotation(at, std::move(changed));
-            // A second store: keyframes follow every parameter that is not animated.
-            Annotation synced = doc_.annotations()[at];
-            synced.syncStaticParamsToKeyframes();
-            doc_.replaceAnnotation(at, std::move(synced));
+            doc_.replaceAnnotationSyncingKeyframes(at, std::move(changed));
             const Annotation &now = doc_.annotations()[at];
-            if (syncCounterGroup && now.tool == Tool::counter)
+            if (reach.syncCounterGroup && now.tool == Tool::counter)
                 representatives.try_emplace(now.counterGroup, now);
         }
         for (const auto &[group, representative] : representatives)
             CounterGroupStyle::sync(doc_, representative);
         requestRedisplay();
-    } else if (session_ && session_->editor() != TextEditingSession::Editor::none) {
+    } else if (reach.typedText && session_ &&
+               session_->editor() != TextEditingSession::Editor::none) {
         mutation(session_->editingSpec);
         if (session_->mainOpen() && session_->hooks.reconfigureMain)
             session_->hooks.reconfigureMain();

@@ -34,10 +34,25 @@ public:
     // The capture's size in document points (where a scope monitor may go).
     QSizeF documentSize() const;
 
-    // Applies `mutation` to the selection (or to the text being typed when nothing is selected);
-    // with `syncCounterGroup`, each counter group of a selected counter then takes the look of its
-    // lowest selected member. Calls the document's onAnnotationEdited at the end, always.
-    void apply(bool syncCounterGroup, const Mutation &mutation);
+    // Which annotations a change reaches.
+    struct Reach {
+        // Each counter group of a selected counter then takes the look of its lowest selected
+        // member.
+        bool syncCounterGroup = true;
+        // With nothing selected, the text being typed in place takes the change.
+        bool typedText = true;
+        // The selected annotations the change is for (every one when empty); the others are
+        // neither changed nor stored.
+        std::function<bool(const Annotation &)> only = {};
+    };
+
+    // Applies `mutation` to the selection (or to the text being typed when nothing is selected):
+    // each annotation it reaches is stored once, its keyframes in step. Calls the document's
+    // onAnnotationEdited at the end, always.
+    void apply(const Reach &reach, const Mutation &mutation);
+    void apply(bool syncCounterGroup, const Mutation &mutation) {
+        apply(Reach{syncCounterGroup}, mutation);
+    }
 
     // A setter's two halves: with nothing selected `writeDefault` changes the next annotation's
     // style first; then `mutation` goes through apply().

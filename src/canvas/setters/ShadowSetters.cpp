@@ -156,7 +156,7 @@ void setGlobalLight(SelectionStyle &s, std::optional<bool> enabled, std::optiona
     if ((angleDeg && !std::isfinite(*angleDeg)) || (distance && !std::isfinite(*distance)))
         return;
     CanvasDocument &document = s.document();
-    if (!CanvasDocument::coalescingEdit)
+    if (!document.coalescingEdit)
         document.recordUndo();
     GlobalLight &light = document.framing.globalLight;
     if (enabled)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace pictavo::StyleEntries {
 
@@ -296,10 +297,16 @@ const std::vector<Entry> &table() {
 }
 
 const Entry *entryForControl(std::string_view control) {
-    for (const Entry &e : table())
-        if (std::find(e.controls.begin(), e.controls.end(), control) != e.controls.end())
-            return &e;
-    return nullptr;
+    // Every slider step looks its row up: by key, not by a walk over the rows.
+    static const std::unordered_map<std::string_view, const Entry *> byControl = [] {
+        std::unordered_map<std::string_view, const Entry *> index;
+        for (const Entry &e : table())
+            for (std::string_view c : e.controls)
+                index.try_emplace(c, &e);
+        return index;
+    }();
+    const auto found = byControl.find(control);
+    return found == byControl.end() ? nullptr : found->second;
 }
 
 std::optional<FollowUp> run(Targets &targets, std::string_view control, double sliderValue) {

@@ -123,7 +123,7 @@ void rotateSelectionRigid(SelectionStyle &s, double degrees) {
         bounds = bounds ? bounds->united(b) : b;
     }
     const QPointF pivot = bounds->center();
-    if (!CanvasDocument::coalescingEdit)
+    if (!doc.coalescingEdit)
         doc.recordUndo();
     for (std::size_t i : selected)
         doc.replaceAnnotation(

@@ -14,9 +14,6 @@
 
 namespace pictavo {
 
-bool CanvasDocument::mcpDrivenChange = false;
-bool CanvasDocument::coalescingEdit = false;
-
 CanvasDocument::CanvasDocument(CapturedImage image) : image_(std::move(image)) {}
 
 void CanvasDocument::setCardOriginalBasePNG(std::optional<QByteArray> png) {
@@ -65,6 +62,15 @@ void CanvasDocument::replaceAnnotation(std::size_t index, Annotation annotation)
     annotations_[index] = std::move(annotation);
     unshare(index);
     annotationsChanged(annotations_.size());
+}
+
+void CanvasDocument::replaceAnnotationSyncingKeyframes(std::size_t index, Annotation annotation) {
+    if (index >= annotations_.size())
+        return;
+    if (!admit(annotation, "replaceAnnotation"))
+        annotation = annotations_[index];
+    annotation.syncStaticParamsToKeyframes();
+    replaceAnnotation(index, std::move(annotation));
 }
 
 void CanvasDocument::appendAnnotation(Annotation annotation) {

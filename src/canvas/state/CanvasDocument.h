@@ -44,6 +44,10 @@ public:
     const std::vector<Annotation> &annotations() const { return annotations_; }
     void setAnnotations(std::vector<Annotation> annotations);
     void replaceAnnotation(std::size_t index, Annotation annotation);
+    // A style change's store: as replaceAnnotation, and the annotation's keyframes then follow
+    // every parameter that is not animated (as held to the value ranges). One store, one
+    // onEdited. When the annotation is refused, the stored one is brought in step instead.
+    void replaceAnnotationSyncingKeyframes(std::size_t index, Annotation annotation);
     // Adds one annotation at the top without copying the others.
     void appendAnnotation(Annotation annotation);
     // The annotations as a list that shares its entries: undo snapshots hold it, so each
@@ -113,11 +117,13 @@ public:
     // once video mode sets it, unbounded before.
     double keyframeClipDuration = std::numeric_limits<double>::max();
     bool stampingVideo() const { return stampingVideo_; }
-    // Set around edits that the control server makes itself: they get no time window.
-    static bool mcpDrivenChange;
-    // Set while an inspector gesture (a slider drag, a font preview) coalesces its edits: the
-    // gesture recorded one undo step when it began, and style changes record none meanwhile.
-    static bool coalescingEdit;
+    // Set around edits that the control server makes to this document: they get no time window.
+    // A flag of the document, not of the process: another canvas's edits meanwhile are a user's.
+    bool mcpDrivenChange = false;
+    // Set while an inspector gesture (a slider drag, a font preview) coalesces its edits on this
+    // document: the gesture recorded one undo step when it began, and style changes record none
+    // meanwhile. Another document's changes keep recording theirs.
+    bool coalescingEdit = false;
     // The annotation at `index` as shown at the video time; a clear blank one out of range.
     Annotation displayAnnotation(std::int64_t index) const;
     // Gives annotations added after `prevCount` the window videoTime ... + default duration.

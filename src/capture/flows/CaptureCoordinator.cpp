@@ -1,6 +1,6 @@
 #include "capture/flows/CaptureCoordinator.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureUsageEvent.h"
 #include "capture/flows/PostCapturePipeline.h"
 #include "foundation/Error.h"

@@ -2,7 +2,7 @@
 // the clipboard's image and library items.
 #include "capture/flows/CaptureCoordinator.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/NewCanvasDialog.h"
 #include "capture/flows/NewCanvasValues.h"
 #include "document/library/HistoryStore.h"

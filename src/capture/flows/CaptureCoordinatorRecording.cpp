@@ -1,6 +1,6 @@
 #include "capture/flows/CaptureCoordinator.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/recording/Recorder.h"
 #include "capture/recording/RecordingFrameRate.h"
 #include "document/library/CaptureFiles.h"

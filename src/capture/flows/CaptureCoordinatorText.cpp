@@ -2,7 +2,7 @@
 // or the content under it scrolled and stitched.
 #include "capture/flows/CaptureCoordinator.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/RecognizedTextMessage.h"
 #include "capture/flows/ScrollCapture.h"
 #include "foundation/Localization.h"

@@ -2,7 +2,7 @@
 // the screen first, or count down before capturing.
 #include "capture/flows/CaptureCoordinator.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/SelectionGeometry.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"

@@ -1,6 +1,6 @@
 #include "capture/flows/PostCapturePipeline.h"
 
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Localization.h"

@@ -1,8 +1,8 @@
 #include "capture/flows/ScrollCapture.h"
 
 #include "capture/CaptureEngine.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
-#include "capture/flows/CaptureFlowHooks.h"
 #include "capture/flows/ScrollStitcher.h"
 #include "foundation/Localization.h"
 #include "foundation/geometry/Geometry.h"

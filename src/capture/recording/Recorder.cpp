@@ -2,7 +2,7 @@
 
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureError.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/recording/ClickHighlighter.h"
 #include "capture/recording/KeystrokeHUD.h"
 #include "capture/recording/MainThreadHandOver.h"

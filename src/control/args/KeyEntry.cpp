@@ -2,8 +2,8 @@
 
 #include "control/args/ArgReaders.h"
 #include "control/args/JsonDescribe.h"
+#include "control/args/MessageError.h"
 #include "control/args/ParseEase.h"
-#include "control/commands/MessageError.h"
 
 namespace pictavo {
 

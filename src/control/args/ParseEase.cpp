@@ -2,7 +2,7 @@
 
 #include "control/args/ArgReaders.h"
 #include "control/args/JsonDescribe.h"
-#include "control/commands/MessageError.h"
+#include "control/args/MessageError.h"
 
 #include <QString>
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
+#include "control/args/MessageError.h"
 #include "control/args/PathArgs.h"
 #include "control/args/RequestLine.h"
 #include "control/catalogue/CommandNames.h"
@@ -19,7 +20,6 @@
 #include "control/commands/InspectorDriverCommands.h"
 #include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/KeyframeCommands.h"
-#include "control/commands/MessageError.h"
 #include "control/commands/ObjectCommands.h"
 #include "control/commands/ReviewCommands.h"
 #include "control/commands/ReviewPanelCommands.h"
@@ -39,6 +39,7 @@
 #include "platform/Dispatch.h"
 
 #include <QDir>
+#include <QPointer>
 #include <cmath>
 
 namespace pictavo {
@@ -86,21 +87,34 @@ std::string standardisedPath(const std::string &path) {
     return QDir::cleanPath(absolute).toStdString();
 }
 
-// Resets the per-request state on every way out of a request.
+// The per-request state: the command target, and the mark on the addressed editor's document
+// that its changes are the control server's. Both are reset on every way out of a request; no
+// other document is marked, so a user's edits in another window meanwhile stay a user's.
 class RequestScope {
 public:
-    explicit RequestScope(CommandHost &host) : host_(host) {
-        CanvasDocument::mcpDrivenChange = true;
-    }
+    explicit RequestScope(CommandHost &host) : host_(host) {}
     ~RequestScope() {
         host_.setCommandTarget(nullptr);
-        CanvasDocument::mcpDrivenChange = false;
+        if (canvas_)
+            canvas_->document().mcpDrivenChange = wasMarked_;
     }
     RequestScope(const RequestScope &) = delete;
     RequestScope &operator=(const RequestScope &) = delete;
 
+    // Marks the document of the editor the request addresses now.
+    void markTarget() {
+        CommandEditor *editor = host_.debugCurrent();
+        if (!editor)
+            return;
+        canvas_ = &editor->canvas();
+        wasMarked_ = canvas_->document().mcpDrivenChange;
+        canvas_->document().mcpDrivenChange = true;
+    }
+
 private:
     CommandHost &host_;
+    QPointer<CanvasView> canvas_; // the canvas may close during the request
+    bool wasMarked_ = false;
 };
 
 } // namespace
@@ -216,12 +230,15 @@ json Dispatcher::handleRequest(json request, const CapturedImage::Loaded *image)
     const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
     resolvePathArguments(request, cmd);
     host_.setCommandTarget(nullptr);
-    if (auto refusal = terminalRoutingError(host_, request, cmd)) {
-        CanvasDocument::mcpDrivenChange = false;
+    if (auto refusal = terminalRoutingError(host_, request, cmd))
         return std::move(*refusal);
-    }
     RequestScope scope(host_);
     try {
+        if (const auto session = sessionOf(request)) {
+            dates_.touch(*session);
+            host_.setCommandTarget(host_.editorForTerminalSession(*session));
+        }
+        scope.markTarget();
         return run(cmd, request, image);
     } catch (const MessageError &error) {
         return failureReply(error.message);
@@ -234,10 +251,6 @@ json Dispatcher::handleRequest(json request, const CapturedImage::Loaded *image)
 }
 
 json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage::Loaded *image) {
-    if (const auto session = sessionOf(request)) {
-        dates_.touch(*session);
-        host_.setCommandTarget(host_.editorForTerminalSession(*session));
-    }
     const CommandInfo *info = CommandRegistry::find(cmd);
     // A command this build lacks answers so before it could select or look anything up.
     if (info && !info->needs.empty())

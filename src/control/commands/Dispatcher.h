@@ -18,8 +18,8 @@ struct CommandInfo;
 // name, refuses what a terminal session may not do, binds the session's editor as the command
 // target, turns an object "id" into an "index", selects what a selection setter names, runs the
 // command's body and answers unknown names. The command target and the control-change flag of
-// the canvas hold for exactly one request: they are reset on every way out, also when a body
-// throws. Main thread only.
+// the target editor's document hold for exactly one request: they are reset on every way out,
+// also when a body throws. Main thread only.
 class Dispatcher {
 public:
     using json = nlohmann::json;

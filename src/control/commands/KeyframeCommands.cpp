@@ -8,9 +8,9 @@
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
+#include "control/args/MessageError.h"
 #include "control/args/ParseEase.h"
 #include "control/commands/CommandHost.h"
-#include "control/commands/MessageError.h"
 #include "control/commands/ReplyDecorations.h"
 
 namespace pictavo::KeyframeCommands {

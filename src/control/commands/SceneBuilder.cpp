@@ -9,9 +9,9 @@
 #include "control/args/ArgTables.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/KeyEntry.h"
+#include "control/args/MessageError.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/CreationCommands.h"
-#include "control/commands/MessageError.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "control/commands/SessionCommandDates.h"
 
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 
 namespace pictavo {
 

@@ -8,16 +8,16 @@
 #include "document/paint/MeshStore.h"
 #include "editor/framing/FramingColor.h"
 #include "editor/framing/FramingFills.h"
-#include "editor/framing/FramingSwatchButton.h"
+#include "editor/inspector/SwatchBuilders.h"
 #include "foundation/Localization.h"
 #include "kit/color/gradient/GradientPickerController.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"
 #include "kit/color/swatches/ColorWellRow.h"
 #include "kit/color/swatches/SwatchColorControl.h"
 #include "kit/inspector/IV2Seg.h"
-#include "editor/inspector/SwatchBuilders.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/slider/LabeledSlider.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/tabs/TabPanelContainer.h"
@@ -25,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -353,10 +354,8 @@ void FramingInspector::presentMeshEditor(std::optional<long long> editingIndex, 
                 cv->recordUndo();
                 self->bgMeshRecorded_ = true;
             }
-            const bool coalescing = CanvasDocument::coalescingEdit;
-            CanvasDocument::coalescingEdit = true;
+            const QScopedValueRollback coalescing(cv->document().coalescingEdit, true);
             self->objectMeshApply(*cv, target, spec, std::nullopt);
-            CanvasDocument::coalescingEdit = coalescing;
             return;
         }
         // Everything done in one opening of the editor is one undo step.

@@ -4,7 +4,7 @@
 #include "editor/framing/FramingColorWell.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "editor/framing/FramingSliders.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/color/gradient/GradientPickerController.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"

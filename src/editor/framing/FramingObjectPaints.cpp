@@ -10,11 +10,11 @@
 #include "canvas/setters/StrokeSetters.h"
 #include "document/paint/MeshGradients.h"
 #include "document/paint/MeshStore.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/PaintSwatchGrids.h"
 #include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/swatches/FramingSwatchButton.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -7,7 +7,6 @@
 #include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
 #include "editor/framing/FramingFills.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/SwatchBuilders.h"
@@ -15,6 +14,7 @@
 #include "kit/pills/DeleteBadge.h"
 #include "kit/pills/HoverDeleteView.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetBar.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/presets/PresetCardView.h"
 

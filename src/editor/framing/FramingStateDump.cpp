@@ -3,7 +3,7 @@
 #include "editor/framing/FramingInspector.h"
 
 #include "editor/inspector/decision/BackgroundSync.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2StackLayout.h"
 #include "kit/slider/LabeledSlider.h"

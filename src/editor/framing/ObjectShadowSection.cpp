@@ -6,6 +6,7 @@
 #include "editor/framing/FramingColorWell.h"
 #include "editor/framing/FramingShadowMenus.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/SliderGesture.h"
 #include "foundation/Localization.h"
 #include "kit/accordion/AccordionBody.h"
 #include "kit/accordion/AccordionHeaderView.h"
@@ -46,15 +47,9 @@ LabeledSlider *objLS(AnnotationInspector &in, const char *field, const char *tit
     s->setValue(lower < 0 && upper > 0 ? 0 : lower);
     QPointer<AnnotationInspector> weak(&in);
     SliderCore &core = s->core();
-    core.onBegin = [weak] {
-        CanvasView *c = weak ? weak->canvas() : nullptr;
-        if (!c)
-            return;
-        if (!c->document().selection().empty())
-            c->recordUndo();
-        CanvasDocument::coalescingEdit = true;
-    };
-    core.onEnd = [] { CanvasDocument::coalescingEdit = false; };
+    SliderGesture::install(
+        core, [weak] { return weak ? weak->canvas() : nullptr; },
+        SliderGesture::Step::withSelection);
     core.onChange = [weak, apply](double v) {
         if (!weak)
             return;

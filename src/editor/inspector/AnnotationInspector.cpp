@@ -17,6 +17,7 @@
 #include "editor/inspector/InspectorIcons.h"
 #include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/PresetSheets.h"
+#include "editor/inspector/SliderGesture.h"
 #include "editor/inspector/StyleControlBinding.h"
 #include "editor/inspector/StylePresetGrids.h"
 #include "foundation/Localization.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -379,15 +381,10 @@ const ColorComponent *componentFor(std::string_view field) {
     return nullptr;
 }
 
-// The colour panels' press: one undo step whatever the selection, then the drag coalesces.
-std::function<void()> colourBegin(QPointer<AnnotationInspector> self) {
-    return [self] {
-        CanvasView *c = self ? self->canvas() : nullptr;
-        if (!c)
-            return;
-        c->recordUndo();
-        CanvasDocument::coalescingEdit = true;
-    };
+// The colour panels' drag: one undo step whatever the selection, then the drag coalesces.
+void colourGesture(SliderCore &core, QPointer<AnnotationInspector> self) {
+    SliderGesture::install(
+        core, [self] { return self ? self->canvas() : nullptr; }, SliderGesture::Step::always);
 }
 
 } // namespace
@@ -395,8 +392,7 @@ std::function<void()> colourBegin(QPointer<AnnotationInspector> self) {
 void AnnotationInspector::wireDocumentColor(LabeledSlider *s, std::string field) {
     QPointer<AnnotationInspector> self(this);
     const ColorComponent *component = componentFor(field);
-    s->core().onBegin = colourBegin(self);
-    s->core().onEnd = [] { CanvasDocument::coalescingEdit = false; };
+    colourGesture(s->core(), self);
     s->core().onChange = [self, component](double v) {
         CanvasView *c = self ? self->canvas() : nullptr;
         if (!c || !component || !std::isfinite(v))
@@ -412,21 +408,18 @@ void AnnotationInspector::wireDocumentColor(LabeledSlider *s, std::string field)
 void AnnotationInspector::wireClipColor(LabeledSlider *s, std::string field) {
     QPointer<AnnotationInspector> self(this);
     const ColorComponent *component = componentFor(field);
-    s->core().onBegin = colourBegin(self);
-    s->core().onEnd = [] { CanvasDocument::coalescingEdit = false; };
+    colourGesture(s->core(), self);
     s->core().onChange = [self, component](double v) {
         CanvasView *c = self ? self->canvas() : nullptr;
         if (!c || !component || !std::isfinite(v))
             return;
         const double value = std::clamp(v / 100, component->lower, component->upper);
         // Only video clips carry a clip colour; the press recorded the undo step.
-        const bool was = CanvasDocument::coalescingEdit;
-        CanvasDocument::coalescingEdit = true;
+        const QScopedValueRollback coalescing(c->document().coalescingEdit, true);
         c->styles().apply(false, [component, value](Annotation &a) {
             if (!a.videoObjectPath.isEmpty())
                 a.*(component->clip) = value;
         });
-        CanvasDocument::coalescingEdit = was;
         if (self->hooks_.refreshEditedMark)
             self->hooks_.refreshEditedMark();
     };

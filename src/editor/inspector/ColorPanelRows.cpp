@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace pictavo::InspectorBuild {
 
@@ -131,13 +132,11 @@ void colourPanels(AnnotationInspector &in) {
             if (!c)
                 return;
             c->recordUndo();
-            const bool was = CanvasDocument::coalescingEdit;
-            CanvasDocument::coalescingEdit = true;
+            const QScopedValueRollback coalescing(c->document().coalescingEdit, true);
             c->styles().apply(false, [](Annotation &a) {
                 if (!a.videoObjectPath.isEmpty())
                     a.clipColorCurve.clear();
             });
-            CanvasDocument::coalescingEdit = was;
         });
     auto *clipCurve = in.rows().as<ToneCurveView>("clipToneCurve");
     clipCurve->model().onBegin = undoStep;
@@ -147,13 +146,11 @@ void colourPanels(AnnotationInspector &in) {
             return;
         const auto lists = curvePointLists(points);
         const auto stored = curveIsIdentity(lists) ? std::vector<std::vector<double>>{} : lists;
-        const bool was = CanvasDocument::coalescingEdit;
-        CanvasDocument::coalescingEdit = true;
+        const QScopedValueRollback coalescing(c->document().coalescingEdit, true);
         c->styles().apply(false, [&stored](Annotation &a) {
             if (!a.videoObjectPath.isEmpty())
                 a.clipColorCurve = stored;
         });
-        CanvasDocument::coalescingEdit = was;
     };
     clipCurve->model().onCommit = edited;
     clip.tabs->onSelect = [container = QPointer(clip.container)](int i) {

@@ -63,7 +63,7 @@ void FontMenuPreview::willOpen() {
     if (recorded_)
         doc.recordUndo();
     // Every preview until the menu closes belongs to the step just recorded.
-    CanvasDocument::coalescingEdit = true;
+    doc.coalescingEdit = true;
 }
 
 std::optional<QString> FontMenuPreview::familyForTag(int tag) const {
@@ -115,7 +115,7 @@ void FontMenuPreview::didClose(Menu menu) {
         else
             setWeight(original.weight);
     }
-    CanvasDocument::coalescingEdit = false;
+    canvas_.document().coalescingEdit = false;
     // A visit that ended where it began leaves no step behind.
     if (recorded_)
         canvas_.document().discardUndoIfUnchanged();

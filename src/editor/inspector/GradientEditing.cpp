@@ -8,6 +8,8 @@
 #include "document/paint/GradientStore.h"
 #include "document/presets/NextAnnotationStyle.h"
 
+#include <QScopedValueRollback>
+
 namespace pictavo {
 
 namespace {
@@ -84,8 +86,7 @@ void GradientEditing::change(CanvasView &canvas, const std::vector<GradientStop>
             canvas.recordUndo();
     }
     // The session's undo step is taken: the setters record none of their own.
-    const bool wasCoalescing = CanvasDocument::coalescingEdit;
-    CanvasDocument::coalescingEdit = true;
+    const QScopedValueRollback coalescing(canvas.document().coalescingEdit, true);
     switch (paint_) {
     case Paint::fill:
         FillSetters::setFillGradientStops(s, stops);
@@ -100,7 +101,6 @@ void GradientEditing::change(CanvasView &canvas, const std::vector<GradientStop>
         OutlineSetters::setOutline2GradientStops(s, stops);
         break;
     }
-    CanvasDocument::coalescingEdit = wasCoalescing;
 }
 
 void GradientEditing::save(const std::vector<GradientStop> &stops) const {

@@ -1,6 +1,5 @@
 #include "editor/inspector/InspectorPlanApply.h"
 
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/InspectorIcons.h"
 #include "editor/inspector/InspectorRowRegistry.h"
 #include "foundation/Localization.h"
@@ -15,6 +14,7 @@
 #include "kit/rows/InspectorColorWell.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/slider/LabeledSlider.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/InspectorTabBar.h"
 

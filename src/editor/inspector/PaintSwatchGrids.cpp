@@ -9,14 +9,15 @@
 #include "document/library/FrameSourceProvider.h"
 #include "document/paint/MeshGradients.h"
 #include "document/paint/MeshStore.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/SwatchBuilders.h"
 #include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/swatches/FramingSwatchButton.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <array>
 
@@ -186,10 +187,10 @@ void pick(CanvasView &c, const std::function<void(SelectionStyle &)> &change) {
     const bool selected = !c.document().selection().empty();
     if (selected)
         c.recordUndo();
-    const bool coalescing = CanvasDocument::coalescingEdit;
-    CanvasDocument::coalescingEdit = true;
-    change(c.styles());
-    CanvasDocument::coalescingEdit = coalescing;
+    {
+        const QScopedValueRollback coalescing(c.document().coalescingEdit, true);
+        change(c.styles());
+    }
     if (selected)
         c.discardUndoIfUnchanged();
 }

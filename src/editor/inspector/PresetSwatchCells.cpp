@@ -1,9 +1,9 @@
 #include "editor/inspector/PresetSwatchCells.h"
 
-#include "editor/framing/FramingSwatchButton.h"
 #include "foundation/Localization.h"
 #include "kit/pills/DeleteBadge.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QPainter>

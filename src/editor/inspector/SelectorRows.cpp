@@ -1,8 +1,8 @@
 #include "editor/inspector/InspectorBuilders.h"
 
 #include "editor/inspector/FontMenus.h"
-#include "editor/window/EditorButtons.h"
 #include "kit/choosers/BubbleTabPanel.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/pills/PillToggleButton.h"
 #include "kit/pills/PulldownPill.h"

@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/setters/SelectionStyle.h"
+#include "editor/inspector/SliderGesture.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
 
@@ -32,15 +33,7 @@ void bindSlider(LabeledSlider *slider, CanvasView &canvas, std::string_view cont
 void bindSlider(LabeledSlider *slider, std::function<CanvasView *()> canvas,
                 std::string_view control, FollowUps followUps) {
     SliderCore &core = slider->core();
-    core.onBegin = [canvas] {
-        CanvasView *view = canvas ? canvas() : nullptr;
-        if (!view)
-            return;
-        if (!view->document().selection().empty())
-            view->recordUndo();
-        CanvasDocument::coalescingEdit = true;
-    };
-    core.onEnd = [] { CanvasDocument::coalescingEdit = false; };
+    SliderGesture::install(core, canvas, SliderGesture::Step::withSelection);
     core.onChange = [canvas, name = std::string(control), followUps](double v) {
         CanvasView *view = canvas ? canvas() : nullptr;
         if (!view)

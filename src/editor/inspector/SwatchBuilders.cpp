@@ -3,10 +3,10 @@
 #include "canvas/CanvasView.h"
 #include "document/library/FrameSourceProvider.h"
 #include "editor/framing/FramingInspector.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "foundation/Localization.h"
 #include "kit/pills/DeleteBadge.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "editor/inspector/InspectorBuilders.h"
 
-#include "editor/window/EditorButtons.h"
 #include "kit/choosers/BubbleTabPanel.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/rows/InspectorColorWell.h"

@@ -6,11 +6,11 @@
 #include "editor/sidebars/SidebarFrame.h"
 
 #include "document/payload/DraftMark.h"
+#include "editor/state/EditorClock.h"
+#include "editor/terminal/TerminalSessions.h"
 #include "editor/window/AnnotationEditor.h"
-#include "editor/window/EditorClock.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorTerminal.h"
-#include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "kit/rows/HistoryRubberBandView.h"

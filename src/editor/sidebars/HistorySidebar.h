@@ -2,7 +2,7 @@
 
 #include "document/library/HistoryStore.h"
 #include "editor/sidebars/HistoryThumbnail.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "kit/rows/HistoryThumbButton.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 
 #include <QString>
 #include <functional>

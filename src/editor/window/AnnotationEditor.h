@@ -2,8 +2,8 @@
 
 #include "document/payload/CapturedImage.h"
 #include "editor/document/EditorDocument.h"
+#include "editor/state/EditorState.h"
 #include "editor/window/CloseDecision.h"
-#include "editor/window/EditorState.h"
 #include "editor/window/RegisteredEditor.h"
 #include "editor/wiring/EditorWiringHooks.h"
 #include "editor/wiring/ZoomSteps.h"

@@ -8,11 +8,11 @@
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/TerminalPane.h"
-#include "editor/window/EditorButtons.h"
 #include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/wiring/SidePanels.h"
 #include "foundation/Settings.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/shell/EditorShellView.h"
 #include "platform/Defaults.h"
 

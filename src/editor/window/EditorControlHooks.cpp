@@ -17,6 +17,7 @@
 
 #include <QLayout>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <filesystem>
 
@@ -175,10 +176,7 @@ int applyImport(CanvasView &canvas, std::vector<Annotation> annotations, bool re
     CanvasDocument &doc = canvas.document();
     canvas.recordUndo();
     // Imported items keep the display interval the file gives them, not one at the playhead.
-    struct McpScope {
-        McpScope() { CanvasDocument::mcpDrivenChange = true; }
-        ~McpScope() { CanvasDocument::mcpDrivenChange = false; }
-    } scope;
+    const QScopedValueRollback controlDriven(doc.mcpDrivenChange, true);
     std::vector<Annotation> list;
     if (replace) {
         for (const Annotation &a : doc.annotations())

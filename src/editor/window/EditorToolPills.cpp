@@ -1,8 +1,8 @@
 #include "editor/window/EditorToolPills.h"
 
 #include "editor/inspector/ToolSwitching.h"
-#include "editor/window/EditorButtons.h"
 #include "foundation/Localization.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/hosting/FillView.h"
 #include "kit/pills/HoverPill.h"
 #include "kit/theme/EditorTheme.h"

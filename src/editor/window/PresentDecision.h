@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/terminal/TerminalSessions.h"
 #include "editor/window/EditorRegistry.h"
-#include "editor/window/TerminalSessions.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "editor/wiring/ScrollerFade.h"
 
-#include "editor/window/EditorClock.h"
+#include "editor/state/EditorClock.h"
 #include "kit/hosting/BlendScroller.h"
 
 #include <QAbstractScrollArea>

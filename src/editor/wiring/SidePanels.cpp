@@ -1,6 +1,6 @@
 #include "editor/wiring/SidePanels.h"
 
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "editor/wiring/PanelRules.h"
 #include "kit/pills/PanelResizeGrip.h"
 #include "kit/shell/EditorShellView.h"

@@ -83,10 +83,10 @@ TEST(TextSize, ADragIsOneUndoStepAndUndoGivesTheOldSizeBack) {
     PenCanvas c;
     c.set({textAnnotation("a", {10, 10}, 20)}, {0});
     c.doc.recordUndo(); // the slider's drag begins
-    CanvasDocument::coalescingEdit = true;
+    c.doc.coalescingEdit = true;
     for (int v = 21; v <= 70; ++v)
         PenSetters::setTextSize(c.styles, c.pen(), v);
-    CanvasDocument::coalescingEdit = false;
+    c.doc.coalescingEdit = false;
     EXPECT_EQ(c.undoDepth(), 1u);
     EXPECT_DOUBLE_EQ(c.at(0).fontSize, 70);
     c.doc.undo();

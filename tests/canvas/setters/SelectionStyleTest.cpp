@@ -42,7 +42,7 @@ TEST(SelectionStyle, VisitsValidIndicesInAscendingOrderUnderOneUndoStep) {
     EXPECT_EQ(canvas.doc.annotations(), rects(6));
 }
 
-TEST(SelectionStyle, EachVisitedIndexStoresTwiceAndKeepsStaticKeyframesInStep) {
+TEST(SelectionStyle, EachVisitedIndexStoresOnceAndKeepsStaticKeyframesInStep) {
     StyleCanvas canvas;
     Annotation animated = anno(Tool::rect);
     animated.animKeys.resize(2);
@@ -53,8 +53,8 @@ TEST(SelectionStyle, EachVisitedIndexStoresTwiceAndKeepsStaticKeyframesInStep) {
 
     canvas.styles.apply(true, [](Annotation &a) { a.lineWidth = 7; });
 
-    EXPECT_EQ(canvas.edits, 4);
-    EXPECT_EQ(canvas.doc.objectShadowRev(), rev + 4);
+    EXPECT_EQ(canvas.edits, 2);
+    EXPECT_EQ(canvas.doc.objectShadowRev(), rev + 2);
     for (const AnimKeyframe &k : canvas.at(0).animKeys)
         EXPECT_EQ(k.params.at("lineWidth"), 7);
 }
@@ -64,10 +64,10 @@ TEST(SelectionStyle, ASliderDragCoalescesIntoTheStepItRecordedFirst) {
     canvas.set(rects(3), {0, 1});
     const auto before = canvas.doc.annotations();
     canvas.doc.recordUndo(); // the drag's own step, as the inspector records it
-    CanvasDocument::coalescingEdit = true;
+    canvas.doc.coalescingEdit = true;
     for (int i = 1; i <= 30; ++i)
         StrokeSetters::setOpacity(canvas.styles, i / 30.0);
-    CanvasDocument::coalescingEdit = false;
+    canvas.doc.coalescingEdit = false;
 
     EXPECT_EQ(canvas.doc.undoStack.size(), 1u);
     EXPECT_EQ(canvas.at(1).opacity, 1.0);

@@ -220,9 +220,9 @@ TEST_P(StyleEntryRows, ADragInProgressRecordsNoFurtherStep) {
     const EntryCase &c = GetParam();
     EntryCanvas canvas;
     canvas.set({anno(c.tool)}, {0});
-    CanvasDocument::coalescingEdit = true;
+    canvas.doc.coalescingEdit = true;
     canvas.slide(c.control, c.slider);
-    CanvasDocument::coalescingEdit = false;
+    canvas.doc.coalescingEdit = false;
     EXPECT_EQ(canvas.undoDepth(), 0u);
     EXPECT_TRUE(close(c.field(canvas.at(0)), c.expected));
 }
@@ -261,10 +261,10 @@ TEST(StyleEntryDrag, FiftyValuesOfOneDragAreOneUndoStep) {
         const double before = r.field(canvas.at(0));
         // The slider's press records the step and opens the bracket; its release closes it.
         canvas.doc.recordUndo();
-        CanvasDocument::coalescingEdit = true;
+        canvas.doc.coalescingEdit = true;
         for (int i = 1; i <= 50; ++i)
             canvas.slide(r.control, 1 + i * 0.5);
-        CanvasDocument::coalescingEdit = false;
+        canvas.doc.coalescingEdit = false;
         EXPECT_EQ(canvas.undoDepth(), 1u) << r.control;
         EXPECT_NE(r.field(canvas.at(0)), before) << r.control;
         canvas.doc.undo();
@@ -273,3 +273,41 @@ TEST(StyleEntryDrag, FiftyValuesOfOneDragAreOneUndoStep) {
 }
 
 } // namespace
+
+// A slider step stores each selected annotation once and tells the inspector once: on 1 of
+// 1,000 annotations it replaces that one alone, whichever family of setter the row runs (the
+// pen's width and text size, the selection styles).
+TEST(StyleEntryCounts, AStepStoresEachSelectedAnnotationOnceAndTellsTheInspectorOnce) {
+    struct Row {
+        const char *control;
+        double slider;
+        Tool tool;
+    } rows[] = {{"strokeLS", 7, Tool::rect},          {"fontSizeLS", 30, Tool::text},
+                {"objOpacityLS", 40, Tool::ellipse},  {"outlineLS", 3, Tool::rect},
+                {"mosaicStrengthLS", 60, Tool::blur}, {"starPointsLS", 7, Tool::star}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.control);
+        EntryCanvas canvas;
+        const Annotation one = r.tool == Tool::text ? textAnnotation("a") : anno(r.tool);
+        canvas.set(std::vector<Annotation>(1000, one), {500});
+        const auto before = canvas.doc.sharedEntries(0, 1000);
+        canvas.inspectorRefreshes = 0;
+        canvas.slide(r.control, r.slider);
+        EXPECT_EQ(canvas.edits, 1);
+        EXPECT_EQ(canvas.inspectorRefreshes, 1);
+        const auto after = canvas.doc.sharedEntries(0, 1000);
+        std::vector<std::size_t> stored;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                stored.push_back(i);
+        EXPECT_EQ(stored, std::vector<std::size_t>{500});
+
+        // Three selected: three stores, still one word to the inspector.
+        canvas.doc.setSelection({10, 20, 30});
+        canvas.edits = 0;
+        canvas.inspectorRefreshes = 0;
+        canvas.slide(r.control, r.slider + 1);
+        EXPECT_EQ(canvas.edits, 3);
+        EXPECT_EQ(canvas.inspectorRefreshes, 1);
+    }
+}

@@ -772,7 +772,7 @@ TEST_P(StyleSettersWithATest, LeaveOtherToolsUnchangedYetCountTheEdit) {
 
     EXPECT_EQ(canvas.at(0), before) << c.name;
     EXPECT_EQ(canvas.doc.undoStack.size(), 1u) << c.name;
-    EXPECT_EQ(canvas.edits, 2) << c.name;
+    EXPECT_EQ(canvas.edits, 1) << c.name; // one store, its keyframes in step
     EXPECT_EQ(canvas.inspectorRefreshes, 1) << c.name;
 }
 

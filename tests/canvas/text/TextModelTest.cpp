@@ -154,10 +154,10 @@ TEST(TextModel, CoalescedGesturesRecordNoStepsOfTheirOwn) {
     Model m;
     m.set({modelText("a")}, {0});
     m.doc.recordUndo(); // the font menu's one step, taken when hovering began
-    CanvasDocument::coalescingEdit = true;
+    m.doc.coalescingEdit = true;
     for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
         m.model.setFontFamily(QString::fromLatin1(family));
-    CanvasDocument::coalescingEdit = false;
+    m.doc.coalescingEdit = false;
     EXPECT_EQ(m.doc.undoStack.size(), 1u);
     EXPECT_EQ(m.doc.annotations()[0].fontFamily, QStringLiteral("DejaVu Sans Mono"));
     m.model.setFontFamily(std::nullopt);

@@ -4,7 +4,7 @@
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "capture/CaptureError.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 

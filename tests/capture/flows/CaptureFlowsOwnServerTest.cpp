@@ -4,7 +4,7 @@
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "../X11TestSupport.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/OverlayWindow.h"
 #include "capture/flows/SelectionView.h"
 #include "foundation/Settings.h"

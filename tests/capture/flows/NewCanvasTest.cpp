@@ -5,7 +5,7 @@
 #include "capture/flows/NewCanvasValues.h"
 
 #include "../../kit/SourceLanguage.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "document/library/ImageSaver.h"
 
 #include <QApplication>

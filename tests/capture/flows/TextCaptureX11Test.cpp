@@ -5,7 +5,7 @@
 #include "../../kit/SourceLanguage.h"
 #include "../../support/XdotoolDrag.h"
 #include "../X11TestSupport.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/flows/OverlayWindow.h"
 #include "foundation/Settings.h"
 

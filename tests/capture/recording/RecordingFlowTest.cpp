@@ -6,7 +6,7 @@
 #include "../../kit/SourceLanguage.h"
 #include "EventuallyTrue.h"
 #include "ReadOnlyFolder.h"
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 #include "capture/recording/Recorder.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Settings.h"

@@ -1,6 +1,6 @@
 #include "control/args/KeyEntry.h"
+#include "control/args/MessageError.h"
 #include "control/args/ParseEase.h"
-#include "control/commands/MessageError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
 #include "canvas/layout/CardLayout.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FakeCommandHost.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <gtest/gtest.h>
 #include <optional>

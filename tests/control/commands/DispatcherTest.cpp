@@ -1,13 +1,15 @@
 #include "control/commands/Dispatcher.h"
 #include "FakeCommandHost.h"
 #include "canvas/automation/SelectionOps.h"
+#include "control/args/MessageError.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/ImageFileReply.h"
-#include "control/commands/MessageError.h"
 #include "control/commands/ReplyDecorations.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
+#include "editor/inspector/StyleControlBinding.h"
 #include "foundation/Settings.h"
+#include "kit/slider/LabeledSlider.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -146,7 +148,8 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
             EXPECT_EQ(reply, c.reply);
         }
         EXPECT_EQ(host.target, nullptr);
-        EXPECT_FALSE(CanvasDocument::mcpDrivenChange);
+        EXPECT_FALSE(recent->view.document().mcpDrivenChange);
+        EXPECT_FALSE(bound->view.document().mcpDrivenChange);
         EXPECT_EQ(SelectionOps::debugSelectionIndices(recent->view), c.selectedRecent);
         EXPECT_EQ(SelectionOps::debugSelectionIndices(bound->view), c.selectedBound);
         EXPECT_EQ(recent->view.document().editRevision(), revision);
@@ -278,14 +281,57 @@ TEST_F(DispatcherTest, EscapingFailuresBecomeRepliesAndResetTheRequestState) {
     for (const Case &c : cases) {
         dispatcher->setBody("ping", [&](CommandContext &context) -> json {
             EXPECT_EQ(context.host.debugCurrent(), bound);
-            EXPECT_TRUE(CanvasDocument::mcpDrivenChange);
+            // Only the addressed editor's document is the control server's.
+            EXPECT_TRUE(bound->view.document().mcpDrivenChange);
+            EXPECT_FALSE(recent->view.document().mcpDrivenChange);
             c.failure();
             return {{"ok", true}};
         });
         EXPECT_EQ(send(R"({"cmd":"ping","sessionId":"s1"})"), c.reply);
         EXPECT_EQ(host.target, nullptr);
-        EXPECT_FALSE(CanvasDocument::mcpDrivenChange);
+        EXPECT_FALSE(bound->view.document().mcpDrivenChange);
     }
+}
+
+// Two windows in one process: a slider drag holds back the undo steps of its own document only,
+// and a request marks only the document it addresses, so neither sees the other's gesture.
+TEST_F(DispatcherTest, ADragInOneWindowAndARequestInAnotherKeepToTheirOwnDocuments) {
+    CanvasDocument &dragged = bound->view.document();
+    CanvasDocument &requested = recent->view.document();
+    dragged.setSelection({0});
+    LabeledSlider slider(QStringLiteral("opacity"), 0, 100, 244);
+    StyleControlBinding::bindSlider(&slider, bound->view, "objOpacityLS", {});
+    slider.core().onBegin();
+    slider.core().onChange(40);
+    ASSERT_EQ(dragged.undoStack.size(), 1u);
+
+    // Mid-drag, a request changes the other window: that change is a step of its own.
+    EXPECT_EQ(send(R"({"cmd":"setOpacity","index":1,"v":0.5})")["ok"], true);
+    EXPECT_EQ(requested.undoStack.size(), 1u);
+    EXPECT_EQ(requested.annotations()[1].opacity, 0.5);
+    requested.undo();
+    EXPECT_EQ(requested.annotations()[1].opacity, 1.0);
+
+    // The drag goes on and ends as the one step it recorded at its press.
+    slider.core().onChange(60);
+    slider.core().onEnd();
+    EXPECT_EQ(dragged.undoStack.size(), 1u);
+    EXPECT_FALSE(dragged.coalescingEdit);
+    EXPECT_NEAR(dragged.annotations()[0].opacity, 0.6, 1e-9);
+
+    // During a request on one window, the user's new annotation in the other (in video mode)
+    // still gets its time window at the playhead; the request's own additions get none.
+    dragged.videoTime = 2.0;
+    requested.videoTime = 2.0;
+    const Annotation rect(Tool::rect, {0, 0}, {5, 5}, Color::rgba(0, 0, 1));
+    dispatcher->setBody("ping", [&](CommandContext &) -> json {
+        dragged.appendAnnotation(rect);
+        requested.appendAnnotation(rect);
+        return {{"ok", true}};
+    });
+    EXPECT_EQ(send(R"({"cmd":"ping"})"), (json{{"ok", true}}));
+    EXPECT_EQ(dragged.annotations().back().animTIn, 2.0);
+    EXPECT_EQ(requested.annotations().back().animTIn, rect.animTIn);
 }
 
 TEST(SessionCommandDates, WritesDropEntriesOlderThanTheBusyWindow) {

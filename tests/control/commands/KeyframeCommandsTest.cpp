@@ -1,9 +1,9 @@
 #include "control/commands/KeyframeCommands.h"
 #include "FakeCommandHost.h"
+#include "control/args/MessageError.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
-#include "control/commands/MessageError.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FakeCommandHost.h"
 #include "canvas/automation/ObjectOps.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "control/commands/ReviewPanel.h"
 #include "SceneEditorFake.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "SceneEditorFake.h"
 #include "canvas/automation/CreationOps.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "FakeCommandHost.h"
 #include "control/catalogue/CommandManifest.h"
 #include "control/catalogue/CommandSets.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 #include "document/library/HistoryStore.h"
 #include "platform/NotificationCenter.h"
 

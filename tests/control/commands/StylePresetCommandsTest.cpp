@@ -1,7 +1,7 @@
 #include "FakeCommandHost.h"
+#include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
-#include "control/server/CommandLog.h"
 #include "document/presets/ShapeStyleStore.h"
 #include "platform/Defaults.h"
 

@@ -4,7 +4,7 @@
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 #include "platform/Defaults.h"
 
 #include <QMenu>

@@ -5,7 +5,6 @@
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/paint/MeshStore.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/FontMenus.h"
 #include "editor/inspector/InspectorModeController.h"
@@ -14,6 +13,7 @@
 #include "kit/accordion/AccordionHeaderView.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/slider/LabeledSlider.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "platform/Defaults.h"
 
 #include <QAction>

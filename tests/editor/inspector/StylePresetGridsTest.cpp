@@ -1,13 +1,13 @@
+#include "editor/inspector/StylePresetGrids.h"
 #include "../EditorTestSupport.h"
 #include "canvas/CanvasView.h"
 #include "document/presets/AnnoPresetStore.h"
 #include "document/presets/LineStyleStore.h"
 #include "document/presets/ShapeStyleStore.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/PresetSwatchCells.h"
 #include "editor/inspector/StylePresetControl.h"
-#include "editor/inspector/StylePresetGrids.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "platform/Defaults.h"
 
 #include <QDir>

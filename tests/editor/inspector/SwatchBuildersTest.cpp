@@ -1,9 +1,9 @@
 #include "editor/inspector/SwatchBuilders.h"
 #include "../EditorTestSupport.h"
 #include "canvas/CanvasView.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "foundation/Localization.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/swatches/FramingSwatchButton.h"
 
 #include <QToolButton>
 #include <gtest/gtest.h>

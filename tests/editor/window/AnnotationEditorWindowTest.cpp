@@ -4,9 +4,9 @@
 #include "document/payload/DraftMark.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/window/CaptureHistory.h"
-#include "editor/window/EditorButtons.h"
 #include "editor/window/EditorToolPills.h"
 #include "foundation/Toast.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/pills/HoverPill.h"
 #include "kit/pills/PulldownPill.h"
 

@@ -1,7 +1,7 @@
 #include "../../support/XdotoolDrag.h"
 #include "EditorWindowFixture.h"
-#include "editor/window/EditorButtons.h"
 #include "editor/window/EditorToolPills.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/pills/HoverPill.h"
 
 #include "EventuallyTrue.h"

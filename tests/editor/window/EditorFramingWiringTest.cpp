@@ -4,9 +4,9 @@
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
 #include "editor/framing/FramingInspector.h"
-#include "editor/framing/FramingSwatchButton.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "kit/accordion/AccordionBody.h"
+#include "kit/swatches/FramingSwatchButton.h"
 #include "kit/tabs/FramingFillTabs.h"
 #include "kit/tabs/TabPanelContainer.h"
 

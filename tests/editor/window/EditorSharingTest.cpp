@@ -1,7 +1,7 @@
 #include "editor/window/EditorSharing.h"
 #include "EditorWindowFixture.h"
 #include "document/payload/PNGSidecar.h"
-#include "editor/window/EditorButtons.h"
+#include "kit/controls/EditorButtons.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "canvas/CanvasView.h"
+#include "editor/terminal/TerminalSessions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
-#include "editor/window/TerminalSessions.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "kit/hosting/EditorKeyWindow.h"

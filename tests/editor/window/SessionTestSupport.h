@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/window/EditorClock.h"
+#include "editor/state/EditorClock.h"
+#include "editor/terminal/TerminalSessions.h"
 #include "editor/window/EditorTerminal.h"
-#include "editor/window/TerminalSessions.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #include "EditorWindowFixture.h"
 
 #include "editor/inspector/ToolSwitching.h"
-#include "editor/window/EditorButtons.h"
 #include "editor/window/EditorToolPills.h"
+#include "kit/controls/EditorButtons.h"
 #include "kit/pills/HoverPill.h"
 
 #include "editor/inspector/AnnotationInspector.h"

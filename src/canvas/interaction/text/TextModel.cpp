@@ -49,7 +49,7 @@ void TextModel::applyTextModel(const Edit &edit) {
         if (i >= 0 && std::size_t(i) < list.size() && bearsText(list[std::size_t(i)].tool))
             targets.push_back(std::size_t(i));
     if (!targets.empty()) {
-        if (!CanvasDocument::coalescingEdit)
+        if (!doc_.coalescingEdit)
             doc_.recordUndo();
         std::vector<Annotation> next = list;
         std::map<std::int64_t, Annotation> groups; // group -> its first edited counter

@@ -1,7 +1,7 @@
 #include "editor/inspector/decision/InspectorMode.h"
 
-#include "editor/window/EditorLabels.h"
-#include "editor/window/EditorToolTables.h"
+#include "editor/state/EditorLabels.h"
+#include "editor/state/EditorToolTables.h"
 #include "foundation/Localization.h"
 
 namespace pictavo::InspectorMode {

@@ -1,4 +1,4 @@
-#include "editor/window/TerminalSessions.h"
+#include "editor/terminal/TerminalSessions.h"
 
 #include "foundation/Localization.h"
 

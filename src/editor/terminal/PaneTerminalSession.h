@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/window/TerminalSessions.h"
+#include "editor/terminal/TerminalSessions.h"
 
 #include <QPointer>
 

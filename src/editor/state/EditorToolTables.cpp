@@ -1,4 +1,4 @@
-#include "editor/window/EditorToolTables.h"
+#include "editor/state/EditorToolTables.h"
 
 #include "document/presets/NextAnnotationStyle.h"
 #include "foundation/Localization.h"

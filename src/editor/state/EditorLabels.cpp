@@ -1,6 +1,6 @@
-#include "editor/window/EditorLabels.h"
+#include "editor/state/EditorLabels.h"
 
-#include "editor/window/EditorToolTables.h"
+#include "editor/state/EditorToolTables.h"
 #include "foundation/Localization.h"
 
 namespace pictavo::EditorLabels {

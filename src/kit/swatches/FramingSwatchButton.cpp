@@ -1,4 +1,4 @@
-#include "editor/framing/FramingSwatchButton.h"
+#include "kit/swatches/FramingSwatchButton.h"
 
 #include "kit/theme/EditorTheme.h"
 

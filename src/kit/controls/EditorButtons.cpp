@@ -1,4 +1,4 @@
-#include "editor/window/EditorButtons.h"
+#include "kit/controls/EditorButtons.h"
 
 #include "document/Tool.h"
 #include "foundation/Localization.h"

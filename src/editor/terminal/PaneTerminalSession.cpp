@@ -1,4 +1,4 @@
-#include "editor/window/PaneTerminalSession.h"
+#include "editor/terminal/PaneTerminalSession.h"
 
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/TerminalPane.h"

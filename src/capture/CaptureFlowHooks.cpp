@@ -1,4 +1,4 @@
-#include "capture/flows/CaptureFlowHooks.h"
+#include "capture/CaptureFlowHooks.h"
 
 #include "foundation/Toast.h"
 

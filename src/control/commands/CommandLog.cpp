@@ -1,4 +1,4 @@
-#include "control/server/CommandLog.h"
+#include "control/commands/CommandLog.h"
 
 #include <algorithm>
 

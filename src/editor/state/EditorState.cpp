@@ -1,4 +1,4 @@
-#include "editor/window/EditorState.h"
+#include "editor/state/EditorState.h"
 
 #include "editor/inspector/ToolSwitching.h"
 #include "platform/Defaults.h"

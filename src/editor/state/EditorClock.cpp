@@ -1,4 +1,4 @@
-#include "editor/window/EditorClock.h"
+#include "editor/state/EditorClock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
