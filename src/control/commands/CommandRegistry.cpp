@@ -1,5 +1,6 @@
 #include "control/commands/CommandRegistry.h"
 
+#include "canvas/automation/ReviewLintAudit.h"
 #include "control/catalogue/CommandSets.h"
 
 #include <unordered_map>
@@ -445,9 +446,20 @@ const CommandInfo *find(std::string_view name) {
     return it == index.end() ? nullptr : it->second;
 }
 
+bool lacking(const CommandInfo &info) {
+    if (info.needs.empty())
+        return false;
+    const auto &media = ReviewLint::backgroundRemoval();
+    if (info.name == "faceRect")
+        return !media.faceRects;
+    if (info.name == "subjectRect")
+        return !media.removeBackground;
+    return true;
+}
+
 bool runs(std::string_view name) {
     const CommandInfo *info = find(name);
-    return info && info->needs.empty();
+    return info && !lacking(*info);
 }
 
 nlohmann::json notAvailable(const CommandInfo &info) {

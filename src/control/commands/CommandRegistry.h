@@ -51,6 +51,9 @@ const std::vector<CommandInfo> &all();
 // The entry of an exact (case-sensitive) name, or null.
 const CommandInfo *find(std::string_view name);
 bool runs(std::string_view name);
+// Whether the command cannot run now: what it needs is not in this build, or (faces and the
+// subject) the media services have not installed their detection in this process.
+bool lacking(const CommandInfo &info);
 // {"ok": false, "code": "not_available", "error": "<cmd> is not available in this build: it
 // needs <what>"}.
 nlohmann::json notAvailable(const CommandInfo &info);

@@ -253,7 +253,7 @@ json Dispatcher::handleRequest(json request, const CapturedImage::Loaded *image)
 json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage::Loaded *image) {
     const CommandInfo *info = CommandRegistry::find(cmd);
     // A command this build lacks answers so before it could select or look anything up.
-    if (info && !info->needs.empty())
+    if (info && CommandRegistry::lacking(*info))
         return CommandRegistry::notAvailable(*info);
     if (auto refusal = translateObjectId(info, request))
         return std::move(*refusal);

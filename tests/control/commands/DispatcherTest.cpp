@@ -1,5 +1,6 @@
 #include "control/commands/Dispatcher.h"
 #include "FakeCommandHost.h"
+#include "canvas/automation/ReviewLintAudit.h"
 #include "canvas/automation/SelectionOps.h"
 #include "control/args/MessageError.h"
 #include "control/commands/CommandLog.h"
@@ -220,6 +221,27 @@ TEST_F(DispatcherTest, SessionBindsItsEditorForOneRequestAndRecordsTheDate) {
     EXPECT_EQ(reply, (json{{"ok", true}}));
     EXPECT_EQ(SelectionOps::debugSelectionIndices(bound->view), Indices{1});
     EXPECT_EQ(SelectionOps::debugSelectionIndices(recent->view), Indices{});
+}
+
+// Faces and the subject run once the media services installed their detection, and say what
+// they need until then; the manifest agrees with the dispatcher both ways.
+TEST_F(DispatcherTest, FacesAndTheSubjectRunOnceTheMediaServicesAreThere) {
+    auto &media = ReviewLint::backgroundRemoval();
+    const ReviewLint::BackgroundRemovalHook saved = media;
+    media = {};
+    EXPECT_EQ(send(R"({"cmd":"faceRect"})")["code"], "not_available");
+    EXPECT_EQ(send(R"({"cmd":"subjectRect"})")["code"], "not_available");
+    EXPECT_FALSE(CommandRegistry::runs("faceRect"));
+    media.faceRects = [](const QImage &) { return std::vector<QRect>{QRect(4, 6, 20, 22)}; };
+    media.removeBackground = [](const QImage &image) -> std::optional<QImage> { return image; };
+    EXPECT_TRUE(CommandRegistry::runs("faceRect"));
+    EXPECT_TRUE(CommandRegistry::runs("subjectRect"));
+    const json faces = send(R"({"cmd":"faceRect"})");
+    EXPECT_EQ(faces["ok"], true) << faces.dump();
+    EXPECT_FALSE(faces.contains("code")) << faces.dump();
+    const json subject = send(R"({"cmd":"subjectRect"})");
+    EXPECT_FALSE(subject.contains("code")) << subject.dump();
+    media = saved;
 }
 
 TEST_F(DispatcherTest, ObjectIdLooksUpTheIndexAndDeletedIdsAreNotFound) {
