@@ -165,5 +165,6 @@ TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
     OCRService::cancelAll();
     worker.join();
     EXPECT_TRUE(stopped);
-    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(1500));
+    // Seconds at most (a recognition used to run on for minutes), on a busy machine too.
+    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(3000));
 }

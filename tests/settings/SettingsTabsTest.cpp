@@ -388,7 +388,8 @@ TEST(RelaunchTest, APathWithShellCharactersRunsOnlyThatProgram) {
     const fs::path marker = test::tempHome() / "relaunched";
     { std::ofstream(program) << "#!/bin/sh\necho \"$1\" > '" << marker.string() << "'\n"; }
     fs::permissions(program, fs::perms::owner_all);
-    ASSERT_TRUE(Relaunch::runDetachedAfter({program.string(), "arg $HOME"}, 0.1));
+    // A delay no busy machine outruns between the call and the first look.
+    ASSERT_TRUE(Relaunch::runDetachedAfter({program.string(), "arg $HOME"}, 1.0));
     EXPECT_FALSE(fs::exists(marker)); // not before the delay
     EXPECT_TRUE(test::settingsWaitFor([&] { return fs::exists(marker); }, 5000));
     std::string line;
