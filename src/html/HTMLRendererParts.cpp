@@ -89,7 +89,9 @@ void HTMLRenderer::cutParts(std::vector<std::pair<int, PartRecord>> records, std
             finish(std::move(parts));
         return;
     }
-    const auto [index, record] = records[next];
+    // Copies, not structured bindings: clang 14 cannot capture bindings in the lambdas below.
+    const auto index = records[next].first;
+    const auto record = records[next].second;
     runScript(HTMLPageScripts::withArgument(QStringLiteral("isolate"), index), [=, this](auto) {
         pause(isolateSettleMs, [=, this]() mutable {
             snapshot([=, this](Result<QImage> shot) mutable {
