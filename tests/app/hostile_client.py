@@ -194,14 +194,14 @@ def main(export_folder):
     for phase, ms in worst["by"].items():
         print(f"  worst ping {ms:.1f} ms during {phase}")
     check(worst["missed"] == 0, f"every neighbour ping answered ({worst['missed']} missed)")
-    # Far below the seconds without answers that one burst used to cost; on a machine busy with
-    # builds the worst measured was under 300 ms.
+    # Far below the seconds without answers that one burst used to cost: the test runs alone,
+    # where the worst measured was 10-60 ms.
     load = float(open("/proc/loadavg").read().split()[0])
-    if worst["ms"] >= 500 and load > 1.5 * (os.cpu_count() or 1):
+    if worst["ms"] >= 100 and load > 1.5 * (os.cpu_count() or 1):
         print(f"skip the neighbour's pings took {worst['ms']:.1f} ms on a machine too busy to "
               f"time (load {load:.1f})")
     else:
-        check(worst["ms"] < 500, f"the neighbour's pings took at most {worst['ms']:.1f} ms")
+        check(worst["ms"] < 100, f"the neighbour's pings took at most {worst['ms']:.1f} ms")
     check(peak < 200, f"the process stayed under 200 MB (peak {peak} MiB)")
 
 
