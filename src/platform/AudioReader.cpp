@@ -19,6 +19,7 @@ namespace pictavo {
 namespace {
 
 const double bothSpeakers[2] = {1, 1}; // left and right from the one channel
+constexpr double preRoll = 0.1;        // seconds decoded before a seek's target
 
 } // namespace
 
@@ -184,8 +185,12 @@ bool AudioReader::seek(double seconds) {
     Impl &i = *d;
     const AVStream *s = i.format->streams[i.stream];
     const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+    // Lossy codecs build each frame on the one before (AAC's overlapped transform, Opus's
+    // pre-roll): the first frame out of a flushed decoder is not the sound. Decoding starts a
+    // little before the target and what comes before it is dropped.
+    const double from = std::max(t - preRoll, 0.0);
     const std::int64_t target =
-        av_rescale_q(std::int64_t(std::llround(t * sampleRate)), {1, sampleRate}, s->time_base) +
+        av_rescale_q(std::int64_t(std::llround(from * sampleRate)), {1, sampleRate}, s->time_base) +
         start;
     av_seek_frame(i.format, i.stream, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(i.codec);

@@ -15,7 +15,8 @@ namespace {
 
 // Files made by ffmpeg once per test process: a 2 s mono ramp at 44.1 kHz whose value is a
 // quarter of its time (ramp.wav), a 1 s movie with AAC sound (movie.mp4) and one without
-// (silent.mp4).
+// (silent.mp4), and the ramp in AAC (ramp.m4a: a lossy codec with priming samples and
+// packets that depend on the one before).
 std::filesystem::path audioFixture(const char *name) {
     static QTemporaryDir dir;
     static const bool made = [] {
@@ -26,6 +27,7 @@ std::filesystem::path audioFixture(const char *name) {
              "sine=f=1000:d=1:r=44100", "-c:v", "libx264", "-c:a", "aac", "-shortest",
              d + "movie.mp4"},
             {"-f", "lavfi", "-i", "testsrc2=d=1:s=64x48:r=30", "-c:v", "libx264", d + "silent.mp4"},
+            {"-i", d + "ramp.wav", "-c:a", "aac", "-b:a", "192k", d + "ramp.m4a"},
         };
         for (const QStringList &args : runs) {
             QProcess p;
@@ -101,6 +103,21 @@ TEST(AudioReader, SeeksToTheSample) {
     EXPECT_EQ(r->read(sample, 1), 0u) << "past the end";
     EXPECT_FALSE(r->seek(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_DOUBLE_EQ(r->position(), 5) << "a refused seek changes nothing";
+}
+
+TEST(AudioReader, SeeksToTheSampleOfALossyCodec) {
+    auto r = AudioReader::open(audioFixture("ramp.m4a"));
+    ASSERT_NE(r, nullptr);
+    for (const double to : {1.25, 0.3, 1.7, 0.0213, 1.0}) {
+        ASSERT_TRUE(r->seek(to));
+        float first[2 * 480];
+        ASSERT_EQ(r->read(first, 480), 480u) << to;
+        // The mean of 10 ms beside the ramp's mean there: off by a packet would be 5 ms off.
+        double sum = 0;
+        for (int i = 0; i < 480; ++i)
+            sum += first[2 * i];
+        EXPECT_NEAR(sum / 480, (to + 0.005) / 4, 0.0005) << to;
+    }
 }
 
 TEST(AudioReader, RefusesFilesWithoutSound) {
