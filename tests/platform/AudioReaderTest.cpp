@@ -2,6 +2,7 @@
 // the files refused.
 #include "platform/AudioReader.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
@@ -125,4 +126,30 @@ TEST(AudioReader, RefusesFilesWithoutSound) {
     EXPECT_EQ(AudioReader::open(audioFixture("missing.wav")), nullptr);
     EXPECT_EQ(AudioReader::open(audioFixture("")), nullptr) << "a folder";
     EXPECT_EQ(AudioReader::open("/dev/zero"), nullptr) << "a device";
+}
+
+TEST(AudioReader, CutShortFilesEndEarlyWithoutHarm) {
+    QTemporaryDir dir;
+    for (const char *name : {"ramp.wav", "ramp.m4a", "movie.mp4"}) {
+        QFile whole(QString::fromStdString(audioFixture(name).string()));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = whole.readAll();
+        for (const qsizetype keep : {qsizetype(0), qsizetype(64), bytes.size() / 3}) {
+            const QString cut = dir.filePath(QString("%1-%2").arg(keep).arg(name));
+            QFile out(cut);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes.left(keep));
+            out.close();
+            auto r = AudioReader::open(cut.toStdString());
+            if (!r)
+                continue; // refused: nothing to play
+            std::vector<float> buffer(2 * 4096);
+            std::size_t total = 0;
+            while (const std::size_t n = r->read(buffer.data(), 4096))
+                total += n;
+            EXPECT_LE(total, std::size_t(3 * AudioReader::sampleRate)) << name << " " << keep;
+            EXPECT_TRUE(r->seek(0.5));
+            r->read(buffer.data(), 4096);
+        }
+    }
 }
