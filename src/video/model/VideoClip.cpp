@@ -1,6 +1,7 @@
 #include "video/model/VideoClip.h"
 
 #include "video/model/ProjectCoding.h"
+#include "video/model/RemovedRanges.h"
 
 #include <algorithm>
 
@@ -9,25 +10,23 @@ namespace pictavo {
 using projectcoding::OJson;
 
 std::vector<std::pair<double, double>> VideoClip::keptSegments() const {
-    std::vector<std::pair<double, double>> cuts;
-    for (const auto &r : removedRanges) {
-        if (r.size() != 2)
-            continue;
-        const double start = std::max(std::min(r[0], r[1]), trimIn);
-        const double end = std::min(std::max(r[0], r[1]), trimOut);
-        if (end > start)
-            cuts.emplace_back(start, end);
-    }
-    std::sort(cuts.begin(), cuts.end());
+    // Gaps below a microsecond are rounding, not footage.
+    constexpr double epsilon = 0.000001;
     std::vector<std::pair<double, double>> kept;
-    double from = trimIn;
-    for (const auto &[start, end] : cuts) {
-        if (start > from)
-            kept.emplace_back(from, start);
-        from = std::max(from, end);
+    double cursor = trimIn;
+    for (const auto &[a, b] : removedranges::merged(removedranges::pairs(removedRanges))) {
+        const double start = std::max(a, trimIn);
+        const double end = std::min(b, trimOut);
+        if (end <= start)
+            continue;
+        if (start > cursor + epsilon)
+            kept.emplace_back(cursor, start);
+        cursor = std::max(cursor, end);
     }
-    if (trimOut > from)
-        kept.emplace_back(from, trimOut);
+    if (trimOut > cursor + epsilon)
+        kept.emplace_back(cursor, trimOut);
+    if (kept.empty())
+        kept.emplace_back(trimIn, std::max(trimOut, trimIn + 0.01));
     return kept;
 }
 

@@ -23,8 +23,9 @@ struct VideoClip {
     bool isStill() const { return freeze.has_value(); }
 
     // The source segments between trimIn and trimOut that survive the removed ranges, ascending
-    // by start. Only ranges of exactly two numbers count, clipped to the trim; a segment of no
-    // length is left out.
+    // by start. Only ranges of exactly two numbers count, clipped to the trim; a segment of a
+    // microsecond or less is left out. Never empty: a clip whose ranges cover all of its trim
+    // keeps the whole trim, and an empty trim keeps 0.01 s.
     std::vector<std::pair<double, double>> keptSegments() const;
 
     // "trimIn" and "trimOut" always, the rest only when they differ from the defaults (freeze

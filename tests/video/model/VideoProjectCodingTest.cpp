@@ -335,7 +335,12 @@ TEST(VideoProjectCoding, KeptSegmentsSkipTheRemovedRangesInsideTheTrim) {
         {0, 10, {{6, 7}, {2, 3}}, {{0, 2}, {3, 6}, {7, 10}}},
         // Clipped to the trim, overlapping ranges merged, short entries ignored.
         {2, 8, {{0, 3}, {7, 12}, {4, 5}, {4.5, 6}, {1}, {1, 2, 3}}, {{3, 4}, {6, 7}}},
-        {0, 4, {{0, 4}}, {}},
+        // Never empty: all removed keeps the trim, an empty trim keeps 0.01 s.
+        {0, 4, {{0, 4}}, {{0, 4}}},
+        {0, 1, {{0.25, 0.5}}, {{0, 0.25}, {0.5, 1}}},
+        {2, 2, {}, {{2, 2.01}}},
+        // A sliver of a microsecond or less is rounding, not a segment.
+        {0, 1, {{0.0000005, 0.5}}, {{0.5, 1}}},
     };
     for (const auto &c : cases) {
         VideoClip clip;
