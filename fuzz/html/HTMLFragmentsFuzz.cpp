@@ -32,6 +32,10 @@ bool await(const std::function<void(pictavo::HTMLRenderer::Completion<T>)> &star
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     pictavo::fuzz::isolateHome("pictavo-html-fragments-fuzz");
     static QApplication app(*argc, *argv);
+    // A finished run ends here: the renderer's page views cannot be closed from exit handlers,
+    // where Qt's accessibility statics are already gone (the program closes them when it quits).
+    pictavo::HTMLRenderer::shared();
+    std::atexit([] { std::_Exit(0); });
     return 0;
 }
 
