@@ -4,6 +4,9 @@
 
 #include "../kit/SourceLanguage.h"
 #include "QuickAccessFixture.h"
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudConfig.h"
+#include "platform/Keychain.h"
 #include "ReadOnlyFolder.h"
 
 #include <QClipboard>
@@ -303,12 +306,37 @@ TEST_F(QuickAccessOverlayTest, ADropClosesTheCardAndACancelledDragBringsItBack) 
     EXPECT_FALSE(qaInStack(card));
 }
 
-TEST_F(QuickAccessOverlayTest, UploadWaitsForTheCloudAccount) {
-    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::red));
-    EXPECT_FALSE(card->view()->button(4)->isEnabled());
+TEST_F(QuickAccessOverlayTest, UploadAsksToSignInNeedsAFileAndLosesNothingOnFailure) {
+    Keychain::useStore(Keychain::Store::file);
+    Keychain::remove(CloudAccount::tokenItem);
+    int asked = 0;
+    QuickAccessOverlayHooks::shared().askCloudSignIn = [&] { ++asked; };
+    const auto file = folder / "up.png";
+    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::red, {64, 48}, file));
+    EXPECT_TRUE(card->view()->button(4)->isEnabled());
+
+    // Signed out: the question, and the card stays for the upload after signing in.
     card->perform(Action::upload);
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(qaInStack(card));
     EXPECT_TRUE(toasts.empty());
+
+    // Signed in, but no cloud address is set: nothing leaves, the card and its file stay.
+    Keychain::set(std::string("tok"), CloudAccount::tokenItem);
+    const auto before = std::filesystem::file_size(file);
+    card->perform(Action::upload);
+    ASSERT_TRUE(qaWaitFor([&] { return !toasts.empty(); }, 10000));
+    EXPECT_EQ(toasts.back(), CloudConfig::unavailableText());
+    EXPECT_TRUE(qaInStack(card));
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    EXPECT_EQ(asked, 1);
+
+    // A capture held only in memory has nothing to upload.
+    QuickAccessOverlay *held = QuickAccessOverlay::show(qaCapture(Qt::blue));
+    held->perform(Action::upload);
+    EXPECT_EQ(toasts.back(), "保存に失敗しました");
+    EXPECT_TRUE(qaInStack(held));
+    Keychain::remove(CloudAccount::tokenItem);
 }
 
 } // namespace
