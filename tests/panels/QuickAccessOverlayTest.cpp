@@ -6,10 +6,13 @@
 #include "QuickAccessFixture.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudConfig.h"
+#include "foundation/ReportEndpoints.h"
 #include "platform/Keychain.h"
 #include "ReadOnlyFolder.h"
 
 #include <QClipboard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QCryptographicHash>
 #include <QDrag>
 #include <QFile>
@@ -336,6 +339,42 @@ TEST_F(QuickAccessOverlayTest, UploadAsksToSignInNeedsAFileAndLosesNothingOnFail
     held->perform(Action::upload);
     EXPECT_EQ(toasts.back(), "保存に失敗しました");
     EXPECT_TRUE(qaInStack(held));
+    Keychain::remove(CloudAccount::tokenItem);
+}
+
+TEST_F(QuickAccessOverlayTest, ACardWithAnUploadRunningStartsNoSecond) {
+    // A service that takes connections and never answers, so the first upload stays under way.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held.push_back(socket);
+    });
+    ReportEndpoints::overrideBase("https://127.0.0.1:" + std::to_string(silent.serverPort()));
+    Keychain::useStore(Keychain::Store::file);
+    Keychain::set(std::string("tok"), CloudAccount::tokenItem);
+
+    QuickAccessOverlay *card =
+        QuickAccessOverlay::show(qaCapture(Qt::red, {64, 48}, folder / "once.png"));
+    card->perform(Action::upload);
+    ASSERT_TRUE(qaWaitFor([&] { return !held.empty(); }, 10000));
+    card->perform(Action::upload);
+    QTest::qWait(500);
+    EXPECT_EQ(held.size(), 1u);
+
+    // The service goes away: the failure is shown, the card stays, and a retry may start.
+    for (QTcpSocket *socket : held)
+        socket->abort();
+    ASSERT_TRUE(qaWaitFor([&] { return !toasts.empty(); }, 10000));
+    EXPECT_TRUE(qaInStack(card));
+    card->perform(Action::upload);
+    EXPECT_TRUE(qaWaitFor([&] { return held.size() == 2u; }, 10000));
+    for (QTcpSocket *socket : held)
+        socket->abort();
+    silent.close();
+    qaWaitFor([&] { return toasts.size() >= 2u; }, 10000);
+    ReportEndpoints::overrideBase("");
     Keychain::remove(CloudAccount::tokenItem);
 }
 
