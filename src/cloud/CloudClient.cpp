@@ -131,12 +131,11 @@ void CloudClient::transfer(HttpRequest request, std::function<void(HttpResponse)
     // The method and address are kept for the log line, never the body (an upload's bytes are
     // handed on without a copy).
     std::string method = request.method, url = request.url;
-    transport_(std::move(request),
-               [method, url, done = std::move(done)](HttpResponse response) {
-                   logTransfer(method, url, response);
-                   if (done)
-                       done(std::move(response));
-               });
+    transport_(std::move(request), [method, url, done = std::move(done)](HttpResponse response) {
+        logTransfer(method, url, response);
+        if (done)
+            done(std::move(response));
+    });
 }
 
 HttpResponse CloudClient::transferBlocking(HttpRequest request) {

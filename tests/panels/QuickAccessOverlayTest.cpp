@@ -4,21 +4,21 @@
 
 #include "../kit/SourceLanguage.h"
 #include "QuickAccessFixture.h"
+#include "ReadOnlyFolder.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudConfig.h"
 #include "foundation/ReportEndpoints.h"
 #include "platform/Keychain.h"
-#include "ReadOnlyFolder.h"
 
 #include <QClipboard>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QCryptographicHash>
 #include <QDrag>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWidget>
 #include <fstream>
 #include <sys/stat.h>
