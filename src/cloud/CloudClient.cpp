@@ -117,6 +117,34 @@ void CloudClient::logOutcome(const std::string &method, const std::string &path,
     DebugLog::log(line);
 }
 
+void CloudClient::logTransfer(const std::string &method, std::string path,
+                              const HttpResponse &response) {
+    // The path only: a query may carry a folder name, which stays out of the log.
+    const std::string api = CloudConfig::apiURL("");
+    if (path.rfind(api, 0) == 0)
+        path.erase(0, api.size());
+    path = path.substr(0, path.find('?'));
+    logOutcome(method, path, readResponse(response));
+}
+
+void CloudClient::transfer(HttpRequest request, std::function<void(HttpResponse)> done) {
+    // The method and address are kept for the log line, never the body (an upload's bytes are
+    // handed on without a copy).
+    std::string method = request.method, url = request.url;
+    transport_(std::move(request), [method, url, done = std::move(done)](HttpResponse response) {
+        logTransfer(method, url, response);
+        if (done)
+            done(std::move(response));
+    });
+}
+
+HttpResponse CloudClient::transferBlocking(HttpRequest request) {
+    std::string method = request.method, url = request.url;
+    HttpResponse response = HttpClient::shared().perform(std::move(request), 24 * 3600.0);
+    logTransfer(method, url, response);
+    return response;
+}
+
 void CloudClient::send(const std::string &method, const std::string &path,
                        const std::optional<std::string> &token,
                        const std::optional<nlohmann::json> &body, Done done) {

@@ -39,6 +39,13 @@ public:
                             const std::optional<std::string> &token,
                             const std::optional<nlohmann::json> &body);
 
+    // A request made by makeRequest and completed by the caller (a raw body, more headers), with
+    // the whole answer back: for calls that read the bodies of failure statuses. `done` runs
+    // once, on the main thread.
+    void transfer(HttpRequest request, std::function<void(HttpResponse)> done);
+    // The same, waiting for the answer: for worker threads only.
+    HttpResponse transferBlocking(HttpRequest request);
+
     // The request as sent, or the reply that says why none can be (not configured, a body
     // that is no JSON).
     static std::variant<HttpRequest, CloudReply>
@@ -55,6 +62,8 @@ public:
 private:
     static void logOutcome(const std::string &method, const std::string &path,
                            const CloudReply &reply);
+    static void logTransfer(const std::string &method, std::string path,
+                            const HttpResponse &response);
 
     Transport transport_;
     double idleSeconds_ = idleLimitSeconds;

@@ -1,5 +1,7 @@
 #include "panels/QuickAccessOverlay.h"
 
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudFiles.h"
 #include "document/library/CaptureFiles.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Localization.h"
@@ -17,6 +19,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/DebugLog.h"
+#include "platform/Keychain.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -61,8 +64,6 @@ void qaToast(const QString &message, double seconds) {
     else
         Toast::show(message, seconds);
 }
-
-constexpr int kQaUploadTag = 4;
 
 } // namespace
 
@@ -111,10 +112,6 @@ QuickAccessOverlay::QuickAccessOverlay(const CapturedImage &image)
     panel_->setObjectName(QStringLiteral("QuickAccessCard"));
     panel_->resize(size_.toSize());
     view_ = new HoverThumbnailView(size_.toSize(), image_.cgImage, panel_.get());
-    // Uploading needs a cloud account, which this build does not have yet.
-    if (QAPanelButton *upload = view_->button(kQaUploadTag))
-        upload->setEnabled(false);
-
     QPointer<QuickAccessOverlay> self(this);
     view_->onAction = [self](Action action) {
         if (self)
@@ -318,12 +315,50 @@ void QuickAccessOverlay::perform(Action action) {
         share();
         break;
     case Action::upload:
-        DebugLog::log("quick access: upload asked for, but there is no cloud account yet");
+        upload();
         break;
     case Action::close:
         dismiss(true, true);
         break;
     }
+}
+
+void QuickAccessOverlay::upload() {
+    if (uploading_)
+        return;
+    std::error_code ec;
+    if (!image_.sourceURL || !fs::is_regular_file(*image_.sourceURL, ec)) {
+        DebugLog::log("quick access: upload: the capture has no file on disk");
+        qaToast(QStringLiteral("保存に失敗しました"), 2);
+        return;
+    }
+    if (!Keychain::get(CloudAccount::tokenItem)) {
+        // The card stays for the upload after signing in.
+        if (const auto &ask = QuickAccessOverlayHooks::shared().askCloudSignIn)
+            ask();
+        else
+            DebugLog::log("quick access: upload needs a cloud account; no sign-in hook installed");
+        return;
+    }
+    uploading_ = true;
+    QPointer<QuickAccessOverlay> self(this);
+    CloudFiles::uploadFile(
+        *image_.sourceURL, std::nullopt, CloudFiles::Space::personal,
+        [self](CloudFiles::Result<CloudFile> result) {
+            if (!self)
+                return;
+            self->uploading_ = false;
+            if (const auto *error = std::get_if<CloudFiles::UploadError>(&result)) {
+                // The card and its file stay: the user can try again.
+                DebugLog::log(std::string("quick access: upload failed: ") + error->what());
+                qaToast(error->localizedDescription(), 2);
+                return;
+            }
+            const CloudFile &file = std::get<CloudFile>(result);
+            Clipboard::copyText(QString::fromStdString(file.url));
+            qaToast(QStringLiteral("クラウドへアップロードしました — リンクをコピー"), 2);
+            self->dismiss(true, true);
+        });
 }
 
 void QuickAccessOverlay::saveAs() {

@@ -70,6 +70,7 @@ private:
     void saveAs();
     void finishSaveAs(const std::filesystem::path &dest);
     void share();
+    void upload();
     void playExit();
     void animateContent(QPointF from, int durationMs, bool fade);
 
@@ -80,6 +81,8 @@ private:
     std::optional<std::filesystem::path> tempFileURL_;
     QPointer<QVariantAnimation> contentAnimation_;
     bool inStack_ = false;
+    // An upload is under way: a second press starts none.
+    bool uploading_ = false;
 };
 
 } // namespace pictavo

@@ -28,6 +28,10 @@ struct QuickAccessOverlayHooks {
                        std::function<void(std::optional<std::filesystem::path>)> done)>
         chooseSaveTarget;
 
+    // Asks the user to sign in to the cloud (an upload without an account); missing: a
+    // diagnostic line and nothing else.
+    std::function<void()> askCloudSignIn;
+
     static QuickAccessOverlayHooks &shared();
 };
 

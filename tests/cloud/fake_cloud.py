@@ -11,6 +11,10 @@ The service keeps its accounts in memory: the sign-in page answers 302 to
 pictavo://auth?code=…&state=…, "app/token" checks the verifier against the page's challenge (S256)
 and hands out a token, "me", "ai/usage" and "sync/pictavo" need it, "app/logout" forgets it.
 A PUT of "sync/pictavo" whose "baseVersion" is not the stored version is refused with 409.
+The file library ("cloud/upload", "cloud/files", "cloud/folders") keeps files and folders per
+space; an upload past "storage" {"used", "limit"} of config.json is refused with 413 storage_full.
+A logged body longer than 64 KiB is replaced by its length and SHA-256 ("bodyLength",
+"bodySha256", given for every body).
 
 <state>/config.json, read for every request, overrides answers per path:
   {"account": {"email": "a@b.c", "tier": "pro", "team": {...}},
@@ -34,7 +38,7 @@ import subprocess
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit, quote
+from urllib.parse import parse_qs, urlsplit, quote, unquote
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--tls", required=True)
@@ -70,6 +74,7 @@ used = {}
 pending = {}      # code -> challenge
 tokens = {}       # token -> account facts
 sync_store = {"version": 0, "blob": None}
+library = {"files": [], "folders": {"personal": [], "team": []}, "serial": 0}
 
 
 def config():
@@ -155,7 +160,74 @@ class Handler(BaseHTTPRequestHandler):
             sync_store["version"] += 1
             sync_store["blob"] = req.get("blob")
             return 200, {"version": sync_store["version"]}, []
+        if path.startswith("/api/cloud/"):
+            return self.files(path, query, body, cfg, acct)
         return 404, {"error": "no such path"}, []
+
+    def files(self, path, query, body, cfg, acct):
+        storage = cfg.get("storage", {})
+        limit = int(storage.get("limit", 5 * 1024 ** 3))
+        base = int(storage.get("used", 0))
+        used = lambda: base + sum(f["size"] for f in library["files"])
+        origin = "https://%s:%d" % self.server.server_address[:2]
+        if path == "/api/cloud/upload" and self.command == "POST":
+            if used() + len(body) > limit:
+                return 413, {"error": "storage_full", "used": used(), "limit": limit}, []
+            library["serial"] += 1
+            fid = "f%d" % library["serial"]
+            folder = self.headers.get("X-Folder")
+            entry = {"id": fid, "url": origin + "/s/" + fid,
+                     "name": unquote(self.headers.get("X-File-Name", "")),
+                     "size": len(body), "contentType": self.headers.get("Content-Type", ""),
+                     "folder": unquote(folder) if folder is not None else None,
+                     "createdAt": int(time.time() * 1000), "visibility": "public", "mine": True,
+                     "space": "team" if self.headers.get("X-Team") == "1" else "personal",
+                     "sha256": hashlib.sha256(body).hexdigest()}
+            library["files"].append(entry)
+            return 201, {"id": fid, "url": entry["url"], "size": len(body)}, []
+        if path == "/api/cloud/files" and self.command == "GET":
+            space = query.get("space", ["personal"])[0]
+            if space == "team" and not acct.get("team"):
+                return 403, {"error": "no team"}, []
+            files = [{k: v for k, v in f.items() if k not in ("space", "sha256")}
+                     for f in library["files"] if f["space"] == space]
+            return 200, {"files": files, "folders": library["folders"][space],
+                         "used": used(), "limit": limit}, []
+        if path == "/api/cloud/folders":
+            if self.command == "POST":
+                req = json.loads(body or b"{}")
+                library["folders"][req.get("space", "personal")].append(req["path"])
+                return 201, {}, []
+            if self.command == "DELETE":
+                space = query.get("space", ["personal"])[0]
+                folder = query.get("path", [""])[0]
+                if folder not in library["folders"][space]:
+                    return 404, {}, []
+                library["folders"][space].remove(folder)
+                library["files"] = [f for f in library["files"]
+                                    if not (f["space"] == space and f["folder"] == folder)]
+                return 200, {}, []
+        parts = path[len("/api/cloud/files/"):].split("/") if path.startswith(
+            "/api/cloud/files/") else []
+        entry = next((f for f in library["files"] if parts and f["id"] == parts[0]), None)
+        if entry is None:
+            return 404, {"error": "no such file"}, []
+        if len(parts) == 2 and parts[1] == "thumb" and self.command == "POST":
+            entry["thumbSha256"] = hashlib.sha256(body).hexdigest()
+            return 200, {}, []
+        if self.command == "PATCH":
+            req = json.loads(body or b"{}")
+            for key in ("folder", "visibility"):
+                if key in req:
+                    entry[key] = req[key]
+            return 200, {}, []
+        if self.command == "PUT":
+            entry.update(size=len(body), sha256=hashlib.sha256(body).hexdigest())
+            return 200, {"url": entry["url"], "size": len(body)}, []
+        if self.command == "DELETE":
+            library["files"].remove(entry)
+            return 200, {}, []
+        return 405, {}, []
 
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -170,7 +242,9 @@ class Handler(BaseHTTPRequestHandler):
             status, payload, extra = self.service(path, query, body)
             record = {"method": self.command, "path": path, "query": parts.query,
                       "headers": {k: v for k, v in self.headers.items()},
-                      "body": body.decode("utf-8", "replace"), "time": time.time()}
+                      "body": body.decode("utf-8", "replace") if len(body) <= 65536 else "",
+                      "bodyLength": len(body), "bodySha256": hashlib.sha256(body).hexdigest(),
+                      "time": time.time()}
             for name, value in extra:
                 if name == "Location":
                     record["location"] = value

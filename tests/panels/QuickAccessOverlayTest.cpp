@@ -5,6 +5,10 @@
 #include "../kit/SourceLanguage.h"
 #include "QuickAccessFixture.h"
 #include "ReadOnlyFolder.h"
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudConfig.h"
+#include "foundation/ReportEndpoints.h"
+#include "platform/Keychain.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -13,6 +17,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWidget>
 #include <fstream>
 #include <sys/stat.h>
@@ -303,12 +309,73 @@ TEST_F(QuickAccessOverlayTest, ADropClosesTheCardAndACancelledDragBringsItBack) 
     EXPECT_FALSE(qaInStack(card));
 }
 
-TEST_F(QuickAccessOverlayTest, UploadWaitsForTheCloudAccount) {
-    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::red));
-    EXPECT_FALSE(card->view()->button(4)->isEnabled());
+TEST_F(QuickAccessOverlayTest, UploadAsksToSignInNeedsAFileAndLosesNothingOnFailure) {
+    Keychain::useStore(Keychain::Store::file);
+    Keychain::remove(CloudAccount::tokenItem);
+    int asked = 0;
+    QuickAccessOverlayHooks::shared().askCloudSignIn = [&] { ++asked; };
+    const auto file = folder / "up.png";
+    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::red, {64, 48}, file));
+    EXPECT_TRUE(card->view()->button(4)->isEnabled());
+
+    // Signed out: the question, and the card stays for the upload after signing in.
     card->perform(Action::upload);
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(qaInStack(card));
     EXPECT_TRUE(toasts.empty());
+
+    // Signed in, but no cloud address is set: nothing leaves, the card and its file stay.
+    Keychain::set(std::string("tok"), CloudAccount::tokenItem);
+    const auto before = std::filesystem::file_size(file);
+    card->perform(Action::upload);
+    ASSERT_TRUE(qaWaitFor([&] { return !toasts.empty(); }, 10000));
+    EXPECT_EQ(toasts.back(), CloudConfig::unavailableText());
+    EXPECT_TRUE(qaInStack(card));
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    EXPECT_EQ(asked, 1);
+
+    // A capture held only in memory has nothing to upload.
+    QuickAccessOverlay *held = QuickAccessOverlay::show(qaCapture(Qt::blue));
+    held->perform(Action::upload);
+    EXPECT_EQ(toasts.back(), "保存に失敗しました");
+    EXPECT_TRUE(qaInStack(held));
+    Keychain::remove(CloudAccount::tokenItem);
+}
+
+TEST_F(QuickAccessOverlayTest, ACardWithAnUploadRunningStartsNoSecond) {
+    // A service that takes connections and never answers, so the first upload stays under way.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held.push_back(socket);
+    });
+    ReportEndpoints::overrideBase("https://127.0.0.1:" + std::to_string(silent.serverPort()));
+    Keychain::useStore(Keychain::Store::file);
+    Keychain::set(std::string("tok"), CloudAccount::tokenItem);
+
+    QuickAccessOverlay *card =
+        QuickAccessOverlay::show(qaCapture(Qt::red, {64, 48}, folder / "once.png"));
+    card->perform(Action::upload);
+    ASSERT_TRUE(qaWaitFor([&] { return !held.empty(); }, 10000));
+    card->perform(Action::upload);
+    QTest::qWait(500);
+    EXPECT_EQ(held.size(), 1u);
+
+    // The service goes away: the failure is shown, the card stays, and a retry may start.
+    for (QTcpSocket *socket : held)
+        socket->abort();
+    ASSERT_TRUE(qaWaitFor([&] { return !toasts.empty(); }, 10000));
+    EXPECT_TRUE(qaInStack(card));
+    card->perform(Action::upload);
+    EXPECT_TRUE(qaWaitFor([&] { return held.size() == 2u; }, 10000));
+    for (QTcpSocket *socket : held)
+        socket->abort();
+    silent.close();
+    qaWaitFor([&] { return toasts.size() >= 2u; }, 10000);
+    ReportEndpoints::overrideBase("");
+    Keychain::remove(CloudAccount::tokenItem);
 }
 
 } // namespace

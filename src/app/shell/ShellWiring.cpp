@@ -4,6 +4,7 @@
 #include "app/shell/CloudCallback.h"
 #include "app/shell/ShellActions.h"
 #include "app/status/MenuBarIcon.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Settings.h"
@@ -79,6 +80,7 @@ void installHooks() {
         revealInFileManagerFromShell(file);
     };
     card.toast = [](const QString &message, double seconds) { Toast::show(message, seconds); };
+    card.askCloudSignIn = [] { CloudSignInPrompt::promptCloudSignIn(); };
 
     AnnotationEditor::ShellHooks &editor = AnnotationEditor::shellHooks();
     editor.showQuickAccess = [](const CapturedImage &capture) {
