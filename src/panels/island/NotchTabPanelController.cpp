@@ -11,7 +11,8 @@
 
 namespace pictavo {
 
-NotchTabPanelController::NotchTabPanelController() = default;
+NotchTabPanelController::NotchTabPanelController(NotchTabContentView::Hooks hooks)
+    : hooks_(std::move(hooks)) {}
 
 NotchTabPanelController::~NotchTabPanelController() {
     teardown();
@@ -28,7 +29,7 @@ void NotchTabPanelController::ensurePanel() {
     panel_ = std::make_unique<NotchTabPanel>();
     auto *layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(panel_.get());
+    content_ = new NotchTabContentView(*this, hooks_, panel_.get());
     layout->addWidget(content_);
     // The fade works on the content's own pixels, so it needs no compositing manager.
     fade_ = new QGraphicsOpacityEffect(content_);
@@ -50,6 +51,8 @@ void NotchTabPanelController::show(const QRectF &frame) {
     panel_->raise();
     panel_->activateWindow();
     showing_ = true;
+    content_->refresh();
+    content_->syncRecordingState();
     installEscapeFilter();
     installResignObserver();
     installScreenObserver();
@@ -101,6 +104,8 @@ void NotchTabPanelController::orderOut() {
 }
 
 void NotchTabPanelController::teardown() {
+    if (content_)
+        content_->stopRecordTimer();
     if (escapeFilter_ && qApp)
         qApp->removeEventFilter(this);
     escapeFilter_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/island/IslandPanel.h"
+#include "panels/island/NotchTabContentView.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -24,7 +25,8 @@ class NotchTabPanelController : public QObject, public IslandPanel {
 public:
     static constexpr int fadeMs = 150;
 
-    NotchTabPanelController();
+    explicit NotchTabPanelController(
+        NotchTabContentView::Hooks hooks = NotchTabContentView::Hooks::live());
     ~NotchTabPanelController() override;
 
     // The program's panel, made on first use.
@@ -44,7 +46,7 @@ public:
 
     // The window, once shown; none before.
     NotchTabPanel *panel() const { return panel_.get(); }
-    QWidget *content() const { return content_; }
+    NotchTabContentView *content() const { return content_; }
     bool escapeFilterInstalled() const { return escapeFilter_; }
     bool resignObserverInstalled() const { return bool(resignObserver_); }
     std::size_t screenObserverCount() const { return screenObservers_.size(); }
@@ -62,7 +64,8 @@ private:
     void fadeIn();
 
     std::unique_ptr<NotchTabPanel> panel_;
-    QWidget *content_ = nullptr;
+    NotchTabContentView::Hooks hooks_;
+    NotchTabContentView *content_ = nullptr;
     QGraphicsOpacityEffect *fade_ = nullptr;
     QPropertyAnimation *fadeAnimation_ = nullptr;
     bool escapeFilter_ = false;
