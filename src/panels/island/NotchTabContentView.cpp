@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,8 +36,9 @@ QString colorStyle(const QColor &c) {
     return QStringLiteral("color: %1; background: transparent;").arg(c.name(QColor::HexArgb));
 }
 
-// The file URL, and for a still the picture as well.
-void copyToClipboard(const std::filesystem::path &file) {
+} // namespace
+
+void NotchTabContentView::copyToClipboard(const std::filesystem::path &file) {
     auto *mime = new QMimeData();
     const QString path = QString::fromStdString(file.string());
     mime->setUrls({QUrl::fromLocalFile(path)});
@@ -50,8 +52,6 @@ void copyToClipboard(const std::filesystem::path &file) {
     QGuiApplication::clipboard()->setMimeData(mime);
     Toast::show(LE(QStringLiteral("クリップボードにコピーしました")));
 }
-
-} // namespace
 
 NotchTabContentView::Hooks NotchTabContentView::Hooks::live() {
     Hooks h;
@@ -163,6 +163,13 @@ void NotchTabContentView::build() {
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A thin, dim scroller that suits the black card.
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     list_ = new QWidget();
     list_->setAttribute(Qt::WA_TranslucentBackground);
     list_->setStyleSheet(QStringLiteral("background: transparent;"));

@@ -54,6 +54,8 @@ public:
     // "~/Desktop · 3 items": a leading home folder reads "~".
     static QString folderLine(const std::filesystem::path &folder,
                               const std::filesystem::path &home, int count);
+    // The file's URL on the clipboard, and for a still its picture as well; then a toast.
+    static void copyToClipboard(const std::filesystem::path &file);
     // "1:15"; minutes are not capped ("60:00").
     static QString elapsedText(qint64 seconds);
 

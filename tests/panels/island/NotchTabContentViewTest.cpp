@@ -403,5 +403,65 @@ TEST(NotchThumb, AMoveOfExactlyFivePixelsIsNoDrag) {
     EXPECT_TRUE(NotchThumbView::startsDrag(QPointF(10, 10), QPointF(15.1, 10)));
 }
 
+// A two-second movie of ffmpeg's test pattern; empty when ffmpeg is missing.
+fs::path notchMovie(const fs::path &file) {
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 "
+        "-t 2 -pix_fmt yuv420p '" +
+        file.string() + "'";
+    return std::system(command.c_str()) == 0 ? file : fs::path();
+}
+
+TEST(NotchThumb, AMovieShowsItsPosterElseItsFrameBothBadged) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path plain = notchMovie(root / "plain.mp4");
+    const fs::path posted = notchMovie(root / "posted.mov");
+    if (plain.empty() || posted.empty())
+        GTEST_SKIP() << "no ffmpeg";
+    QImage poster(200, 100, QImage::Format_RGB32);
+    poster.fill(QColor(0, 200, 0));
+    poster.save(QString::fromStdString((root / ".posted.mov.pvposter.png").string()));
+
+    const auto frame = NotchThumb::image(plain, NotchThumb::rowPixels);
+    const auto withPoster = NotchThumb::image(posted, NotchThumb::rowPixels);
+    ASSERT_TRUE(frame && withPoster);
+    frame->save(notchGrabPath("movie-frame"));
+    withPoster->save(notchGrabPath("movie-poster"));
+    EXPECT_EQ(frame->size(), QSize(120, 90));
+    EXPECT_EQ(withPoster->size(), QSize(120, 60));
+    // The poster's green at the edge; the play triangle's white at the centre of both.
+    EXPECT_EQ(QColor(withPoster->pixel(2, 2)), QColor(0, 200, 0));
+    for (const QImage &image : {*frame, *withPoster})
+        EXPECT_GT(qGray(image.pixel(image.width() / 2, image.height() / 2)), 220);
+}
+
+TEST(NotchTabContentCopy, APictureIsCopiedAsFileAndImageAMovieAsFileOnly) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path png = root / "shot.png";
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(QString::fromStdString(png.string()));
+    const fs::path movie = root / "clip.mp4";
+    std::FILE *f = std::fopen(movie.c_str(), "wb");
+    std::fputs("not really a movie", f);
+    std::fclose(f);
+
+    NotchTabContentView::copyToClipboard(png);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), png.string());
+    ASSERT_TRUE(mime->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(40, 30));
+
+    NotchTabContentView::copyToClipboard(movie);
+    mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), movie.string());
+    EXPECT_FALSE(mime->hasImage());
+}
+
 } // namespace
 } // namespace pictavo
