@@ -173,6 +173,26 @@ TEST_F(NotchTabContent, OneCaptureHasNoRowsAndNoneSaysSo) {
     EXPECT_EQ(empty.content().footerLabel()->text(), QString("~/Desktop · 0 items"));
 }
 
+TEST_F(NotchTabContent, ACaptureSavedWhileHiddenShowsAtTheNextShowNotBefore) {
+    NotchLibrary library;
+    library.addCaptures(2);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    // Saved while shown: the rows follow at once.
+    library.files.insert(library.files.begin(), library.files.back());
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows().size(), 2u);
+
+    tab.controller.hide();
+    library.files.insert(library.files.begin(), library.files.back());
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows().size(), 2u);
+    tab.controller.show(notchFrame);
+    EXPECT_EQ(tab.content().rows().size(), 3u);
+}
+
 TEST_F(NotchTabContent, TheFolderLineShortensOnlyALeadingHomeFolder) {
     struct Case {
         const char *folder;
