@@ -75,8 +75,9 @@ NotchTabContentView::NotchTabContentView(NotchTabPanelController &controller, Ho
     QPointer<NotchTabContentView> self(this);
     historyObserver_ = NotificationCenter::shared().addObserver(
         HistoryStore::didChange, [self](const Notification &) {
-            // A change while hidden is picked up at the next show.
-            if (self && self->controller_.isShowing())
+            // A change while hidden is picked up at the next show. Nor during a drag out: the
+            // rows would be replaced under the thumbnail whose drag is still running.
+            if (self && self->controller_.isShowing() && !self->controller_.isDragInProgress())
                 self->refresh();
         });
     recorderObserver_ = NotificationCenter::shared().addObserver(Recorder::stateDidChange,

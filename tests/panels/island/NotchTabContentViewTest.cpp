@@ -184,6 +184,14 @@ TEST_F(NotchTabContent, ACaptureSavedWhileHiddenShowsAtTheNextShowNotBefore) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tab.content().rows().size(), 2u);
 
+    // Not under a running drag: its row must outlive it.
+    const NotchHistoryRow *dragged = tab.content().rows()[0];
+    tab.controller.dragBegan();
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows()[0], dragged);
+    tab.controller.dragEnded(false);
+
     tab.controller.hide();
     library.files.insert(library.files.begin(), library.files.back());
     NotificationCenter::shared().post(HistoryStore::didChange);
