@@ -51,7 +51,9 @@ void NotchTabPanelController::show(const QRectF &frame) {
     panel_->raise();
     panel_->activateWindow();
     showing_ = true;
-    content_->refresh();
+    // Under a running drag the rows stay: the dragging thumbnail must outlive its drag.
+    if (!dragInProgress_)
+        content_->refresh();
     content_->syncRecordingState();
     installEscapeFilter();
     installResignObserver();

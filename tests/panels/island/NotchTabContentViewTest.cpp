@@ -190,6 +190,8 @@ TEST_F(NotchTabContent, ACaptureSavedWhileHiddenShowsAtTheNextShowNotBefore) {
     NotificationCenter::shared().post(HistoryStore::didChange);
     QCoreApplication::processEvents();
     EXPECT_EQ(tab.content().rows()[0], dragged);
+    tab.controller.show(notchFrame);
+    EXPECT_EQ(tab.content().rows()[0], dragged);
     tab.controller.dragEnded(false);
 
     tab.controller.hide();
