@@ -14,6 +14,7 @@
 #include "panels/QuickAccessOverlay.h"
 #include "panels/QuickAccessOverlayHooks.h"
 #include "panels/island/IslandBridge.h"
+#include "panels/island/NotchTabPanelController.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/Workspace.h"
@@ -136,6 +137,7 @@ void installHooks() {
     island.tabIcon = [] {
         return MenuBarIcon::image(IslandBridge::tabIconSide / MenuBarIcon::side, Qt::white, false);
     };
+    IslandBridge::shared().setPanel(NotchTabPanelController::shared());
 }
 
 } // namespace pictavo::ShellWiring

@@ -2,7 +2,9 @@
 """The started program beside a stand-in for the notch host: the host listens on
 $XDG_DATA_HOME/Lumbra/bridge.sock before the program starts, and the program must connect and
 declare itself ("widget.state") within 7 s of its start; it then follows the host's language and
-takes a command, and says nothing about the bridge on its output.
+takes a command, and says nothing about the bridge on its output. Its notch tab shows at the
+frame the host names, Escape closes it with exactly one "widget.tabDismissed", and a hide from the
+host closes it without one.
 Usage: island_host.py PICTAVO   (needs an X display; a private session bus is started)"""
 import json
 import os
@@ -35,6 +37,41 @@ def read_line(conn, buffered, deadline):
     line, _, rest = buffered[0].partition(b"\n")
     buffered[0] = rest
     return json.loads(line)
+
+
+def tab_frame():
+    """The notch tab's frame as xwininfo sees it; None while it is not mapped."""
+    info = subprocess.run(["xwininfo", "-name", "Pictavo notch tab"], capture_output=True,
+                          text=True).stdout
+    if "IsViewable" not in info:
+        return None
+    field = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        field[key] = value.strip()
+    return [int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
+            int(field["Width"]), int(field["Height"])]
+
+
+def wait_for(predicate, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return predicate()
+
+
+def dismissals(conn, buffered, seconds):
+    """How many "widget.tabDismissed" lines arrive within the seconds (declarations skipped)."""
+    count = 0
+    deadline = time.monotonic() + seconds
+    while True:
+        message = read_line(conn, buffered, deadline)
+        if message is None:
+            return count
+        if message.get("type") == "widget.tabDismissed":
+            count += 1
 
 
 def main():
@@ -87,6 +124,27 @@ def main():
         english = read_line(conn, buffered, time.monotonic() + 5)
         if english is None or english["actions"][0]["title"] == "範囲をキャプチャ":
             return fail("no declaration back in the program's language: %r" % (english,))
+        show = b'{"v":1,"type":"widget.command","app":"x","actionId":"tab.show","rect":[200,0,640,420]}\n'
+        conn.sendall(show)
+        if not wait_for(lambda: tab_frame() == [200, 0, 640, 420], 5):
+            return fail("no notch tab at [200, 0, 640, 420]: %r" % (tab_frame(),))
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        if not wait_for(lambda: tab_frame() is None, 3):
+            return fail("Escape left the notch tab open")
+        told = dismissals(conn, buffered, 1.5)
+        if told != 1:
+            return fail("%d dismissals after Escape, not one" % told)
+        conn.sendall(show)
+        if not wait_for(lambda: tab_frame() == [200, 0, 640, 420], 5):
+            return fail("the notch tab did not show again")
+        conn.sendall(b'{"v":1,"type":"widget.command","app":"x","actionId":"tab.hide"}\n')
+        if not wait_for(lambda: tab_frame() is None, 3):
+            return fail("tab.hide left the notch tab open")
+        told = dismissals(conn, buffered, 1.5)
+        if told != 0:
+            return fail("%d dismissals after the host's hide" % told)
+        print("ok   the notch tab showed at the host's frame, Escape closed it and told the host")
         if runner.poll() is not None:
             return fail("the program ended", open(out_path).read())
         out = open(out_path).read()

@@ -1,0 +1,135 @@
+#include "panels/island/NotchHistoryRow.h"
+
+#include "foundation/Localization.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/theme/EditorTheme.h"
+#include "panels/island/NotchThumb.h"
+#include "panels/island/NotchThumbView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <system_error>
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+namespace pictavo {
+
+namespace {
+
+QString relativeAge(std::chrono::system_clock::time_point mtime,
+                    std::chrono::system_clock::time_point now) {
+    const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+    if (U_FAILURE(status))
+        locale = icu::Locale::getEnglish();
+    status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_SHORT,
+                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status))
+        return {};
+    const double seconds = std::chrono::duration<double>(mtime - now).count();
+    // The largest unit that is at least one whole, as "3 hr. ago" rather than "10,800 sec. ago".
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[] = {{31536000, UDAT_REL_UNIT_YEAR}, {2592000, UDAT_REL_UNIT_MONTH},
+                                     {604800, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+                                     {3600, UDAT_REL_UNIT_HOUR},     {60, UDAT_REL_UNIT_MINUTE},
+                                     {1, UDAT_REL_UNIT_SECOND}};
+    Unit chosen = units[6];
+    for (const Unit &u : units)
+        if (std::abs(seconds) >= u.seconds) {
+            chosen = u;
+            break;
+        }
+    icu::UnicodeString out;
+    formatter.formatNumeric(std::trunc(seconds / chosen.seconds), chosen.unit, out, status);
+    if (U_FAILURE(status))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(out.getBuffer()), out.length());
+}
+
+} // namespace
+
+QString NotchHistoryRow::byteCount(std::uintmax_t bytes) {
+    if (bytes < 1000)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    static constexpr const char *units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1000;
+    int unit = 0;
+    while (value >= 999.5 && unit < 3) {
+        value /= 1000;
+        ++unit;
+    }
+    const int decimals = unit == 0 || value >= 10 ? 0 : 1;
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'f', decimals), units[unit]);
+}
+
+QString NotchHistoryRow::meta(const std::filesystem::path &file,
+                              std::chrono::system_clock::time_point mtime,
+                              std::chrono::system_clock::time_point now) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec)
+        size = 0;
+    const QString prefix = NotchThumb::isMovie(file) ? QStringLiteral("▶ ") : QString();
+    return prefix + byteCount(size) + QStringLiteral(" · ") + relativeAge(mtime, now);
+}
+
+NotchHistoryRow::NotchHistoryRow(const std::filesystem::path &file,
+                                 std::chrono::system_clock::time_point mtime,
+                                 NotchTabPanelController &controller, const FileAction &onOpen,
+                                 const FileAction &onCopy, QWidget *parent)
+    : QWidget(parent) {
+    setFixedHeight(rowHeight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 0, 8, 0);
+    layout->setSpacing(10);
+
+    thumb_ = new NotchThumbView(false, controller, this);
+    thumb_->setFixedSize(66, 42);
+    thumb_->setFile(
+        file, NotchThumb::image(file, NotchThumb::rowPixels).value_or(NotchThumb::placeholder()));
+    thumb_->onClick = onOpen;
+    layout->addWidget(thumb_, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    name_ = new QLabel(this);
+    name_->setFont(EditorTheme::font(12, QFont::Medium));
+    name_->setStyleSheet(
+        QStringLiteral("color: %1").arg(EditorTheme::text().name(QColor::HexArgb)));
+    const QString fileName = QString::fromStdString(file.filename().string());
+    name_->setText(name_->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220));
+    name_->setToolTip(fileName);
+    meta_ = new QLabel(meta(file, mtime, std::chrono::system_clock::now()), this);
+    meta_->setFont(EditorTheme::mono());
+    meta_->setStyleSheet(
+        QStringLiteral("color: %1").arg(EditorTheme::textFaint().name(QColor::HexArgb)));
+    texts->addStretch(1);
+    texts->addWidget(name_);
+    texts->addWidget(meta_);
+    texts->addStretch(1);
+    layout->addLayout(texts, 1);
+
+    copy_ = new QToolButton(this);
+    copy_->setAutoRaise(true);
+    copy_->setFixedSize(22, 22);
+    copy_->setIcon(KitIcons::icon(QStringLiteral("doc.on.doc"), 12, EditorTheme::textDim()));
+    copy_->setAccessibleName(LE(QStringLiteral("コピー")));
+    copy_->setToolTip(L10n::shared().string("general.copyToClipboard"));
+    copy_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    // The button keeps its own file: a copy after any number of refreshes copies this row's file.
+    QObject::connect(copy_, &QToolButton::clicked, copy_, [onCopy, file] {
+        if (onCopy)
+            onCopy(file);
+    });
+    layout->addWidget(copy_, 0, Qt::AlignVCenter);
+}
+
+} // namespace pictavo

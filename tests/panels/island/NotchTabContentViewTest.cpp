@@ -1,0 +1,497 @@
+#include "panels/island/NotchTabContentView.h"
+#include "foundation/Localization.h"
+#include "panels/island/NotchActionButton.h"
+#include "panels/island/NotchHistoryRow.h"
+#include "panels/island/NotchTabPanel.h"
+#include "panels/island/NotchTabPanelController.h"
+#include "panels/island/NotchThumb.h"
+#include "panels/island/NotchThumbView.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::system_clock;
+
+const QRectF notchFrame(200, 0, 640, 420);
+
+// Where the tests leave their pictures for the eye.
+QString notchGrabPath(const QString &name) {
+    const QString dir = QStringLiteral("/tmp/pictavo-notch-tab");
+    QDir().mkpath(dir);
+    return dir + "/" + name + ".png";
+}
+
+QImage notchGradient(int w, int h, QColor from, QColor to) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::white);
+    p.setFont(QFont("DejaVu Sans", h / 6));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1×%2").arg(w).arg(h));
+    return image;
+}
+
+// A library in a temporary folder and the content's hooks over it.
+struct NotchLibrary {
+    QTemporaryDir dir;
+    std::vector<HistoryStore::DatedFile> files;
+    int toggles = 0;
+    int areaCaptures = 0;
+    QElapsedTimer sinceClose;
+    qint64 areaDelayMs = -1;
+    bool recording = false;
+    std::optional<QDateTime> startedAt;
+    std::vector<fs::path> opened;
+    std::vector<fs::path> copied;
+
+    fs::path root() const { return dir.path().toStdString(); }
+
+    fs::path addPNG(const std::string &name, QImage image, int ageSeconds) {
+        const fs::path file = root() / name;
+        image.save(QString::fromStdString(file.string()));
+        files.push_back({file, Clock::now() - std::chrono::seconds(ageSeconds)});
+        return file;
+    }
+    void addCaptures(int n) {
+        const QColor colours[] = {QColor(220, 90, 60), QColor(60, 120, 220), QColor(70, 170, 110),
+                                  QColor(180, 80, 200)};
+        for (int i = 0; i < n; ++i)
+            addPNG("Capture " + std::to_string(i + 1) + ".png",
+                   notchGradient(i % 3 == 2 ? 400 : 1280, i % 3 == 2 ? 800 : 800, colours[i % 4],
+                                 colours[(i + 1) % 4]),
+                   60 * (i + 1) * (i + 1));
+    }
+
+    NotchTabContentView::Hooks hooks() {
+        NotchTabContentView::Hooks h;
+        h.recent = [this](int limit) {
+            return std::vector<HistoryStore::DatedFile>(
+                files.begin(), files.begin() + std::min<std::size_t>(files.size(), limit));
+        };
+        h.totalCount = [this] { return int(files.size()); };
+        h.exportDirectory = [] { return fs::path(QDir::homePath().toStdString()) / "Desktop"; };
+        h.isRecording = [this] { return recording; };
+        h.recordingStartedAt = [this] { return startedAt; };
+        h.coordinator.toggleRecording = [this](bool) { ++toggles; };
+        h.coordinator.captureArea = [this] {
+            ++areaCaptures;
+            areaDelayMs = sinceClose.elapsed();
+        };
+        h.coordinator.openHistoryItem = [this](const fs::path &f) { opened.push_back(f); };
+        h.copyFile = [this](const fs::path &f) { copied.push_back(f); };
+        return h;
+    }
+};
+
+struct NotchTab {
+    NotchLibrary &library;
+    NotchTabPanelController controller;
+    int dismissed = 0;
+    explicit NotchTab(NotchLibrary &l) : library(l), controller(l.hooks()) {
+        controller.onDismissed = [this] {
+            ++dismissed;
+            library.sinceClose.start();
+        };
+    }
+    NotchTabContentView &content() { return *controller.content(); }
+    void showAndGrab(const QString &name) {
+        controller.show(notchFrame);
+        QTest::qWait(NotchTabPanelController::fadeMs + 100);
+        controller.panel()->grab().save(notchGrabPath(name));
+    }
+};
+
+class NotchTabContent : public ::testing::Test {
+protected:
+    void SetUp() override { L10n::shared().setLanguage(AppLanguage::en); }
+};
+
+TEST_F(NotchTabContent, EightCapturesShowTheLatestLargeAndTheNextSixAsRows) {
+    NotchLibrary library;
+    library.addCaptures(8);
+    NotchTab tab(library);
+    tab.showAndGrab("eight");
+    NotchTabContentView &c = tab.content();
+    EXPECT_TRUE(c.hero()->isVisible());
+    EXPECT_FALSE(c.heroEmpty()->isVisible());
+    EXPECT_EQ(c.hero()->file(), library.files[0].url);
+    EXPECT_EQ(c.hero()->width(), NotchTabContentView::heroWidth);
+    const auto rows = c.rows();
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->thumb()->file(), library.files[i + 1].url);
+        EXPECT_EQ(rows[i]->height(), NotchHistoryRow::rowHeight);
+        EXPECT_EQ(rows[i]->thumb()->size(), QSize(66, 42));
+    }
+    EXPECT_EQ(rows[0]->nameLabel()->text(), QString("Capture 2.png"));
+    EXPECT_EQ(c.footerLabel()->text(), QString("~/Desktop · 8 items"));
+    ASSERT_EQ(c.barButtons().size(), 4u);
+    EXPECT_EQ(c.barButtons()[0]->text().trimmed(), QString("Capture Area"));
+    EXPECT_EQ(c.recordButton()->text().trimmed(), QString("Record Screen"));
+    EXPECT_EQ(c.folderButton()->text().trimmed(), QString("Open Folder"));
+
+    // The card: black inside, its lower corners cut round (transparent), its top corners square.
+    const QImage shot = tab.controller.panel()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(320, 200)).rgb() & 0xFFFFFF, 0u);
+    EXPECT_EQ(qAlpha(shot.pixel(1, shot.height() - 2)), 0);
+    EXPECT_EQ(qAlpha(shot.pixel(shot.width() - 2, shot.height() - 2)), 0);
+    EXPECT_EQ(qAlpha(shot.pixel(1, 1)), 255);
+}
+
+TEST_F(NotchTabContent, OneCaptureHasNoRowsAndNoneSaysSo) {
+    NotchLibrary one;
+    one.addCaptures(1);
+    NotchTab tab(one);
+    tab.showAndGrab("one");
+    EXPECT_TRUE(tab.content().hero()->isVisible());
+    EXPECT_TRUE(tab.content().rows().empty());
+
+    NotchLibrary none;
+    NotchTab empty(none);
+    empty.showAndGrab("none");
+    EXPECT_FALSE(empty.content().hero()->isVisible());
+    EXPECT_TRUE(empty.content().heroEmpty()->isVisible());
+    EXPECT_EQ(empty.content().heroEmpty()->text(), QString("No captures yet"));
+    EXPECT_EQ(empty.content().footerLabel()->text(), QString("~/Desktop · 0 items"));
+}
+
+TEST_F(NotchTabContent, ACaptureSavedWhileHiddenShowsAtTheNextShowNotBefore) {
+    NotchLibrary library;
+    library.addCaptures(2);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    // Saved while shown: the rows follow at once.
+    library.files.insert(library.files.begin(), library.files.back());
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows().size(), 2u);
+
+    // Not under a running drag: its row must outlive it.
+    const NotchHistoryRow *dragged = tab.content().rows()[0];
+    tab.controller.dragBegan();
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows()[0], dragged);
+    tab.controller.show(notchFrame);
+    EXPECT_EQ(tab.content().rows()[0], dragged);
+    tab.controller.dragEnded(false);
+
+    tab.controller.hide();
+    library.files.insert(library.files.begin(), library.files.back());
+    NotificationCenter::shared().post(HistoryStore::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.content().rows().size(), 2u);
+    tab.controller.show(notchFrame);
+    EXPECT_EQ(tab.content().rows().size(), 3u);
+}
+
+TEST_F(NotchTabContent, TheFolderLineShortensOnlyALeadingHomeFolder) {
+    struct Case {
+        const char *folder;
+        const char *home;
+        const char *line;
+    } cases[] = {
+        {"/home/a/Desktop", "/home/a", "~/Desktop · 3 items"},
+        {"/home/a", "/home/a", "~ · 3 items"},
+        {"/home/a/Desktop", "/home/a/", "~/Desktop · 3 items"},
+        // The home folder's name as the start of another folder's, or in the middle: kept.
+        {"/home/ab/x", "/home/a", "/home/ab/x · 3 items"},
+        {"/srv/home/a/x", "/home/a", "/srv/home/a/x · 3 items"},
+        {"/mnt/captures", "/home/a", "/mnt/captures · 3 items"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NotchTabContentView::folderLine(c.folder, c.home, 3), QString(c.line))
+            << c.folder;
+}
+
+TEST_F(NotchTabContent, ElapsedTimeReadsMinutesAndSeconds) {
+    EXPECT_EQ(NotchTabContentView::elapsedText(75), QString("1:15"));
+    EXPECT_EQ(NotchTabContentView::elapsedText(125), QString("2:05"));
+    EXPECT_EQ(NotchTabContentView::elapsedText(3600), QString("60:00"));
+    EXPECT_EQ(NotchTabContentView::elapsedText(0), QString("0:00"));
+}
+
+TEST_F(NotchTabContent, TheRecordButtonStopsAtOnceAndFollowsTheRecorder) {
+    NotchLibrary library;
+    library.addCaptures(3);
+    library.recording = true;
+    library.startedAt = QDateTime::currentDateTimeUtc().addSecs(-75);
+    NotchTab tab(library);
+    tab.showAndGrab("recording");
+    NotchTabContentView &c = tab.content();
+    EXPECT_EQ(c.recordButton()->text().trimmed(), QString("Stop Recording"));
+    EXPECT_TRUE(c.timerLabel()->isVisible());
+    EXPECT_EQ(c.timerLabel()->text(), QString("1:15"));
+    EXPECT_TRUE(c.recordTimerRunning());
+
+    QTest::mouseClick(c.recordButton(), Qt::LeftButton);
+    EXPECT_EQ(library.toggles, 1);
+    EXPECT_TRUE(tab.controller.isShowing());
+    EXPECT_EQ(tab.dismissed, 0);
+    // The recorder reports the stop.
+    library.recording = false;
+    c.syncRecordingState();
+    EXPECT_EQ(c.recordButton()->text().trimmed(), QString("Record Screen"));
+    EXPECT_FALSE(c.timerLabel()->isVisible());
+    EXPECT_FALSE(c.recordTimerRunning());
+
+    // A teardown stops the timer of a running recording.
+    library.recording = true;
+    c.syncRecordingState();
+    EXPECT_TRUE(c.recordTimerRunning());
+    tab.controller.hide();
+    EXPECT_FALSE(c.recordTimerRunning());
+}
+
+TEST_F(NotchTabContent, CaptureAreaClosesTellsTheHostAndStartsAfterTheDelay) {
+    NotchLibrary library;
+    library.addCaptures(2);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    QTest::mouseClick(tab.content().barButtons()[0], Qt::LeftButton);
+    EXPECT_FALSE(tab.controller.isShowing());
+    EXPECT_EQ(tab.dismissed, 1);
+    EXPECT_EQ(library.areaCaptures, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(library.areaCaptures, 1, 2000);
+    EXPECT_GE(library.areaDelayMs, NotchTabContentView::captureDelayMs - 20);
+    EXPECT_LT(library.areaDelayMs, NotchTabContentView::captureDelayMs + 400);
+}
+
+TEST_F(NotchTabContent, AClickOnARowOpensItsFileAndClosesThePanel) {
+    NotchLibrary library;
+    library.addCaptures(3);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    NotchThumbView *thumb = tab.content().rows()[1]->thumb();
+    QTest::mouseClick(thumb, Qt::LeftButton);
+    ASSERT_EQ(library.opened.size(), 1u);
+    EXPECT_EQ(library.opened[0], library.files[2].url);
+    EXPECT_EQ(tab.dismissed, 1);
+}
+
+TEST_F(NotchTabContent, ACopyButtonCopiesItsOwnFileAfterRefreshes) {
+    NotchLibrary library;
+    library.addCaptures(4);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    QToolButton *copy = tab.content().rows()[2]->copyButton();
+    const fs::path own = library.files[3].url;
+    for (int i = 0; i < 3; ++i) {
+        tab.content().refresh();
+        QCoreApplication::processEvents();
+    }
+    // The old row is gone from the list; its successor in the same place copies the same file.
+    QTest::mouseClick(tab.content().rows()[2]->copyButton(), Qt::LeftButton);
+    ASSERT_EQ(library.copied.size(), 1u);
+    EXPECT_EQ(library.copied[0], own);
+    (void)copy;
+}
+
+// Thumbnails.
+
+fs::path notchWriteGif(const fs::path &file, int frames) {
+    // Qt writes no GIF; two frames are made by hand with the smallest valid encoder output.
+    std::string data = "GIF89a";
+    auto u16 = [&](int v) {
+        data.push_back(char(v & 0xFF));
+        data.push_back(char(v >> 8));
+    };
+    u16(16);
+    u16(16);
+    data += std::string("\xF0\x00\x00", 3);
+    data += std::string("\xFF\xFF\xFF\x00\x00\x00", 6); // palette: white, black
+    if (frames > 1) {
+        data +=
+            std::string("\x21\xFF\x0B", 3) + "NETSCAPE2.0" + std::string("\x03\x01\x00\x00\x00", 5);
+    }
+    for (int f = 0; f < frames; ++f) {
+        data += std::string("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);
+        data += ",";
+        u16(0);
+        u16(0);
+        u16(16);
+        u16(16);
+        data.push_back('\0');
+        // LZW minimum code size 2; clear, then 256 pixels of index 0 as a run of literal codes.
+        data.push_back('\x02');
+        std::vector<unsigned char> bits;
+        std::uint32_t acc = 0;
+        int nbits = 0;
+        auto put = [&](int code, int size) {
+            acc |= std::uint32_t(code) << nbits;
+            nbits += size;
+            while (nbits >= 8) {
+                bits.push_back(acc & 0xFF);
+                acc >>= 8;
+                nbits -= 8;
+            }
+        };
+        // Clear (4) before every literal keeps the code size at 3 bits.
+        for (int i = 0; i < 256; ++i) {
+            put(4, 3);
+            put(f % 2, 3);
+        }
+        put(5, 3); // end of information
+        if (nbits)
+            bits.push_back(acc & 0xFF);
+        for (std::size_t i = 0; i < bits.size(); i += 255) {
+            const std::size_t n = std::min<std::size_t>(255, bits.size() - i);
+            data.push_back(char(n));
+            data.append(reinterpret_cast<const char *>(bits.data() + i), n);
+        }
+        data.push_back('\0');
+    }
+    data.push_back(';');
+    FILE *out = std::fopen(file.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), out);
+    std::fclose(out);
+    return file;
+}
+
+TEST(NotchThumb, AnAnimatedGIFIsBadgedAStillOneIsNot) {
+    QTemporaryDir dir;
+    const fs::path still = notchWriteGif(fs::path(dir.path().toStdString()) / "still.gif", 1);
+    const fs::path moving = notchWriteGif(fs::path(dir.path().toStdString()) / "moving.gif", 2);
+    const auto a = NotchThumb::image(still, NotchThumb::rowPixels);
+    const auto b = NotchThumb::image(moving, NotchThumb::rowPixels);
+    ASSERT_TRUE(a && b);
+    a->save(notchGrabPath("gif-still"));
+    b->save(notchGrabPath("gif-animated"));
+    // The still GIF is white throughout; the badge's dark disc darkens the centre.
+    EXPECT_GT(qGray(a->pixel(a->width() / 2 - 3, a->height() / 2)), 200);
+    EXPECT_LT(qGray(b->pixel(b->width() / 2 - b->width() / 7, b->height() / 2)), 200);
+}
+
+TEST(NotchThumb, APortraitPictureFitsInsideTheRowThumbnail) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "portrait.png";
+    QImage portrait(400, 800, QImage::Format_RGB32);
+    portrait.fill(Qt::red);
+    portrait.save(QString::fromStdString(file.string()));
+    const auto thumb = NotchThumb::image(file, NotchThumb::rowPixels);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->size(), QSize(60, 120));
+    NotchTabPanelController controller;
+    NotchThumbView view(false, controller);
+    view.resize(66, 42);
+    view.setFile(file, *thumb);
+    const QImage shot = view.grab().toImage();
+    shot.save(notchGrabPath("portrait-row-thumb"));
+    // Fitted, not cropped: 21 × 42 of red in the middle, nothing of it at the sides.
+    const auto red = [&](int x) {
+        return qRed(shot.pixel(x, 21)) - qGreen(shot.pixel(x, 21)) > 150;
+    };
+    EXPECT_TRUE(red(33));
+    EXPECT_TRUE(red(25));
+    EXPECT_FALSE(red(19));
+    EXPECT_FALSE(red(3));
+    EXPECT_FALSE(red(62));
+}
+
+TEST(NotchThumb, AMovieMetaLineStartsWithThePlaySignAPictureDoesNot) {
+    QTemporaryDir dir;
+    const fs::path movie = fs::path(dir.path().toStdString()) / "clip.MP4";
+    const fs::path png = fs::path(dir.path().toStdString()) / "shot.png";
+    std::FILE *f = std::fopen(movie.c_str(), "wb");
+    std::fwrite(std::string(12345, 'x').data(), 1, 12345, f);
+    std::fclose(f);
+    f = std::fopen(png.c_str(), "wb");
+    std::fwrite(std::string(512, 'x').data(), 1, 512, f);
+    std::fclose(f);
+    L10n::shared().setLanguage(AppLanguage::en);
+    const auto now = Clock::now();
+    EXPECT_EQ(NotchHistoryRow::meta(movie, now - std::chrono::minutes(3), now),
+              QString("▶ 12 KB · 3 min. ago"));
+    EXPECT_EQ(NotchHistoryRow::meta(png, now - std::chrono::hours(2), now),
+              QString("512 bytes · 2 hr. ago"));
+    EXPECT_EQ(NotchHistoryRow::meta(png.parent_path() / "gone.png", now, now).left(7),
+              QString("0 bytes"));
+    EXPECT_EQ(NotchHistoryRow::byteCount(3'400'000), QString("3.4 MB"));
+}
+
+TEST(NotchThumb, AMoveOfExactlyFivePixelsIsNoDrag) {
+    EXPECT_FALSE(NotchThumbView::startsDrag(QPointF(10, 10), QPointF(15, 10)));
+    EXPECT_FALSE(NotchThumbView::startsDrag(QPointF(10, 10), QPointF(13, 14)));
+    EXPECT_TRUE(NotchThumbView::startsDrag(QPointF(10, 10), QPointF(15.1, 10)));
+}
+
+// A two-second movie of ffmpeg's test pattern; empty when ffmpeg is missing.
+fs::path notchMovie(const fs::path &file) {
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 "
+        "-t 2 -pix_fmt yuv420p '" +
+        file.string() + "'";
+    return std::system(command.c_str()) == 0 ? file : fs::path();
+}
+
+TEST(NotchThumb, AMovieShowsItsPosterElseItsFrameBothBadged) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path plain = notchMovie(root / "plain.mp4");
+    const fs::path posted = notchMovie(root / "posted.mov");
+    if (plain.empty() || posted.empty())
+        GTEST_SKIP() << "no ffmpeg";
+    QImage poster(200, 100, QImage::Format_RGB32);
+    poster.fill(QColor(0, 200, 0));
+    poster.save(QString::fromStdString((root / ".posted.mov.pvposter.png").string()));
+
+    const auto frame = NotchThumb::image(plain, NotchThumb::rowPixels);
+    const auto withPoster = NotchThumb::image(posted, NotchThumb::rowPixels);
+    ASSERT_TRUE(frame && withPoster);
+    frame->save(notchGrabPath("movie-frame"));
+    withPoster->save(notchGrabPath("movie-poster"));
+    EXPECT_EQ(frame->size(), QSize(120, 90));
+    EXPECT_EQ(withPoster->size(), QSize(120, 60));
+    // The poster's green at the edge; the play triangle's white at the centre of both.
+    EXPECT_EQ(QColor(withPoster->pixel(2, 2)), QColor(0, 200, 0));
+    for (const QImage &image : {*frame, *withPoster})
+        EXPECT_GT(qGray(image.pixel(image.width() / 2, image.height() / 2)), 220);
+}
+
+TEST(NotchTabContentCopy, APictureIsCopiedAsFileAndImageAMovieAsFileOnly) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path png = root / "shot.png";
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(QString::fromStdString(png.string()));
+    const fs::path movie = root / "clip.mp4";
+    std::FILE *f = std::fopen(movie.c_str(), "wb");
+    std::fputs("not really a movie", f);
+    std::fclose(f);
+
+    NotchTabContentView::copyToClipboard(png);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), png.string());
+    ASSERT_TRUE(mime->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(40, 30));
+
+    NotchTabContentView::copyToClipboard(movie);
+    mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), movie.string());
+    EXPECT_FALSE(mime->hasImage());
+}
+
+} // namespace
+} // namespace pictavo

@@ -1,0 +1,157 @@
+#include "panels/island/NotchTabContentView.h"
+#include "panels/island/NotchTabPanel.h"
+#include "panels/island/NotchTabPanelController.h"
+
+#include "XdotoolDrag.h"
+#include "panels/island/NotchThumbView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace pictavo {
+namespace {
+
+QString notchX(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The panel's frame as another X client sees it; empty when no such window is mapped.
+QRect notchWindowFrame() {
+    const QString info = notchX(QStringLiteral("xwininfo"),
+                                {QStringLiteral("-name"), QString::fromUtf8(NotchTabPanel::title)});
+    const auto field = [&](const char *name) {
+        const QRegularExpression re(QString::fromUtf8(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    if (!info.contains(QStringLiteral("IsViewable")))
+        return {};
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+TEST(NotchTabX, ShownAtTheHostsFrameAndClosedByEscapeOrAClickElsewhere) {
+    if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    NotchTabContentView::Hooks hooks;
+    hooks.recent = [](int) { return std::vector<HistoryStore::DatedFile>{}; };
+    NotchTabPanelController controller(hooks);
+    int dismissed = 0;
+    controller.onDismissed = [&] { ++dismissed; };
+
+    controller.show(QRectF(200, 0, 640, 420));
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    notchX(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    EXPECT_EQ(dismissed, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(), 3000);
+
+    // The host's hide: gone, nothing told.
+    controller.show(QRectF(200, 0, 640, 420));
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
+    controller.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(), 3000);
+    EXPECT_EQ(dismissed, 1);
+
+    // Another window takes the keyboard: the panel closes and tells the host once.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("notch other"));
+    other.setGeometry(900, 500, 200, 150);
+    other.show();
+    QTest::qWaitForWindowExposed(&other);
+    controller.show(QRectF(200, 0, 640, 420));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    other.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    EXPECT_EQ(dismissed, 2);
+}
+
+// Another program's window that takes dropped files.
+class NotchDropTarget : public QWidget {
+public:
+    QList<QUrl> dropped;
+    NotchDropTarget() {
+        setAcceptDrops(true);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(900, 300, 300, 300);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override {
+        if (e->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override { e->acceptProposedAction(); }
+    void dropEvent(QDropEvent *e) override {
+        dropped = e->mimeData()->urls();
+        e->acceptProposedAction();
+    }
+};
+
+TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
+    if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.path().toStdString() + "/latest.png";
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(QString::fromStdString(file.string()));
+    NotchTabContentView::Hooks hooks;
+    hooks.recent = [&](int) {
+        return std::vector<HistoryStore::DatedFile>{{file, std::chrono::system_clock::now()}};
+    };
+    int opened = 0;
+    hooks.coordinator.openHistoryItem = [&](const std::filesystem::path &) { ++opened; };
+    NotchTabPanelController controller(hooks);
+    int dismissed = 0;
+    controller.onDismissed = [&] { ++dismissed; };
+    NotchDropTarget target;
+    target.show();
+    QTest::qWaitForWindowExposed(&target);
+    controller.show(QRectF(0, 0, 640, 420));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    QTest::qWait(300);
+    NotchThumbView *hero = controller.content()->hero();
+    const QPoint from = hero->mapToGlobal(hero->rect().center());
+
+    // Escape in mid-air cancels the drag: the panel stays, nothing opens, nothing dropped.
+    QStringList cancel = test::xdotoolDragArgs(from, QPoint(500, 600), 8, "0.3");
+    cancel.insert(cancel.size() - 2, QStringLiteral("key"));
+    cancel.insert(cancel.size() - 2, QStringLiteral("Escape"));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 8000);
+    QTest::qWait(300);
+    EXPECT_TRUE(target.dropped.isEmpty());
+    EXPECT_FALSE(controller.isDragInProgress());
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(controller.isShowing());
+    EXPECT_EQ(dismissed, 0);
+
+    // A drop on the other window: it gets the file, the panel closes and tells the host.
+    xdotool.start(QStringLiteral("xdotool"),
+                  test::xdotoolDragArgs(from, target.geometry().center(), 12, "0.4"));
+    QTRY_VERIFY_WITH_TIMEOUT(!target.dropped.isEmpty(), 8000);
+    ASSERT_EQ(target.dropped.size(), 1);
+    EXPECT_EQ(target.dropped[0].toLocalFile().toStdString(), file.string());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(opened, 0);
+    xdotool.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace pictavo
