@@ -141,6 +141,8 @@ TEST(StatusItemX11, CtrlQInTheOpenMenuQuits) {
             waitInTray(100);
         }
     }
+    // A busy machine may take longer than the pause above to deliver the chord.
+    waitInTrayUntil([&] { return !performed.empty(); }, 3000);
     EXPECT_EQ(performed, std::vector<StatusMenuModel::Command>{StatusMenuModel::Command::quit});
     EXPECT_FALSE(item.menu()->isVisible());
 }
