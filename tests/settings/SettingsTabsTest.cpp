@@ -12,6 +12,7 @@
 #include "platform/LoginItem.h"
 #include "settings/ScreenPermission.h"
 #include "settings/SettingsHooks.h"
+#include "settings/blocks/SettingsPage.h"
 #include "settings/blocks/SettingsSwitch.h"
 #include "settings/logic/Relaunch.h"
 #include "settings/tabs/AboutTab.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStandardPaths>
 #include <cstring>
 #include <filesystem>
@@ -557,6 +559,48 @@ TEST(GeneralTabTest, ARefusedLoginItemSaysWhy) {
                     panel->text().size() > int(strlen("Failed to change login item: "));
     EXPECT_TRUE(told);
     EXPECT_FALSE(sw->isChecked());
+}
+
+} // namespace
+} // namespace pictavo
+
+namespace pictavo {
+namespace {
+
+// A page that rebuilds part of itself (as the Account tab does when the account changes): the
+// switches and fields that went are neither re-read (they were, through dangling pointers, and
+// the program crashed) nor kept, and refreshers added while the page refreshes are safe.
+TEST(SettingsPageRefresh, ControlsThatWentAreNotReadAndARebuildDuringARefreshIsSafe) {
+    SettingsPage page;
+    bool value = false;
+    int rebuilds = 0;
+    QPointer<QWidget> body;
+    std::function<void()> rebuild = [&] {
+        delete body;
+        body = new QWidget(&page);
+        ++rebuilds;
+        for (int i = 0; i < 40; ++i) {
+            page.boundSwitch([&] { return value; }, [&](bool on) { value = on; })
+                ->setParent(body);
+            page.boundField([] { return QStringLiteral("x"); }, [](const QString &) {}, 100, {})
+                ->setParent(body);
+        }
+    };
+    rebuild();
+    page.addRefresher([&] {
+        if (rebuilds < 5)
+            rebuild();
+    });
+    for (int i = 0; i < 6; ++i) {
+        value = !value;
+        page.refreshAll();
+    }
+    EXPECT_EQ(rebuilds, 5);
+    const auto switches = body->findChildren<SettingsSwitch *>();
+    ASSERT_EQ(switches.size(), 40);
+    page.refreshAll();
+    for (SettingsSwitch *s : switches)
+        EXPECT_EQ(s->isChecked(), value);
 }
 
 } // namespace

@@ -23,12 +23,20 @@ void SettingsPage::add(QWidget *w) {
 }
 
 void SettingsPage::refreshAll() {
-    for (const auto &r : refreshers_)
-        r();
+    std::erase_if(refreshers_, [](const Refresher &r) { return r.bound && !r.control; });
+    // A refresher may rebuild part of the page, adding refreshers: the list read is a copy.
+    const std::vector<Refresher> now = refreshers_;
+    for (const Refresher &r : now)
+        if (!r.bound || r.control)
+            r.run();
 }
 
 void SettingsPage::addRefresher(std::function<void()> refresher) {
-    refreshers_.push_back(std::move(refresher));
+    refreshers_.push_back({false, nullptr, std::move(refresher)});
+}
+
+void SettingsPage::addRefresher(QObject *control, std::function<void()> refresher) {
+    refreshers_.push_back({true, control, std::move(refresher)});
 }
 
 void SettingsPage::writeThroughBridge(const std::function<void()> &setter) {
@@ -41,7 +49,7 @@ SettingsSwitch *SettingsPage::boundSwitch(std::function<bool()> get,
     sw->setChecked(get());
     connect(sw, &QAbstractButton::clicked, sw,
             [set](bool on) { writeThroughBridge([&] { set(on); }); });
-    addRefresher([sw, get] {
+    addRefresher(sw, [sw, get] {
         const QSignalBlocker block(sw);
         sw->setChecked(get());
     });
@@ -67,7 +75,7 @@ QLineEdit *SettingsPage::boundField(std::function<QString()> get,
     field->setText(get());
     connect(field, &QLineEdit::textEdited, field,
             [set](const QString &text) { writeThroughBridge([&] { set(text); }); });
-    addRefresher([field, get] {
+    addRefresher(field, [field, get] {
         if (field->hasFocus())
             return;
         const QString now = get();

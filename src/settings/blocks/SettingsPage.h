@@ -2,6 +2,7 @@
 
 #include "kit/settings/SettingsPills.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -30,6 +31,9 @@ public:
     // Re-reads every bound control.
     void refreshAll();
     void addRefresher(std::function<void()> refresher);
+    // A refresher that goes with `control`: a page may rebuild part of itself (the Account tab
+    // when the account changes), and a control that went is neither re-read nor kept.
+    void addRefresher(QObject *control, std::function<void()> refresher);
 
     // A switch bound through the bridge: a click writes, announcing the change first.
     SettingsSwitch *boundSwitch(std::function<bool()> get, std::function<void(bool)> set);
@@ -53,7 +57,7 @@ public:
         auto *d =
             new PVDropdown<T>(std::move(options), std::move(get), wrapWrite(std::move(set)), this);
         fitDropdown(d, width);
-        addRefresher([d, width] {
+        addRefresher(d, [d, width] {
             d->refresh();
             fitDropdown(d, width);
         });
@@ -67,7 +71,12 @@ private:
     static void writeThroughBridge(const std::function<void()> &setter);
 
     QVBoxLayout *column_;
-    std::vector<std::function<void()>> refreshers_;
+    struct Refresher {
+        bool bound = false;       // goes with `control`
+        QPointer<QObject> control;
+        std::function<void()> run;
+    };
+    std::vector<Refresher> refreshers_;
 };
 
 } // namespace pictavo
