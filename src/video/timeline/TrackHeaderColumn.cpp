@@ -1,0 +1,424 @@
+#include "video/timeline/TrackHeaderColumn.h"
+
+#include "foundation/Localization.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/theme/EditorTheme.h"
+#include "video/timeline/TLTheme.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+constexpr double kNameSize = 10.5;
+
+struct IconInfo {
+    QString name;
+    QColor colour;
+};
+
+IconInfo iconInfo(const TrackHeaderRow &row) {
+    if (row.isAudio)
+        return {"waveform", row.inSet ? TLTheme::audioIconBlue() : TLTheme::bgmGreenWave()};
+    switch (row.kind) {
+    case 0:
+        return {"film", TLTheme::brandText()};
+    case 1:
+        return {"arrow.up.right", TLTheme::annPurpleIcon()};
+    case 2:
+        return {"text.bubble", TLTheme::annPurpleIcon()};
+    default:
+        return {"square.on.circle", TLTheme::annPurpleIcon()};
+    }
+}
+
+// Text whose top-left corner is at `topLeft`, as a one-line label places it.
+void drawTextAt(QPainter &p, QPointF topLeft, const QString &text) {
+    const QFontMetricsF fm(p.font());
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+}
+
+} // namespace
+
+TrackHeaderColumn::TrackHeaderColumn(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    followScrollArea();
+}
+
+TrackHeaderColumn::~TrackHeaderColumn() {
+    QObject::disconnect(scrollObserver_);
+}
+
+void TrackHeaderColumn::setRows(std::vector<HRow> rows) {
+    layout_ = TrackHeaderLayout(std::move(rows));
+    update();
+    updateGeometry();
+}
+
+QSize TrackHeaderColumn::sizeHint() const {
+    return {200, int(std::ceil(layout_.contentH() + 8))};
+}
+
+std::optional<QRectF> TrackHeaderColumn::anchorRect(bool isAudio, int index) const {
+    return layout_.anchorRect(isAudio, index, width());
+}
+
+double TrackHeaderColumn::headerTop() const {
+    return scrollArea_ ? scrollArea_->verticalScrollBar()->value() : 0;
+}
+
+// --- Drawing ---
+
+void TrackHeaderColumn::paintEvent(QPaintEvent *e) {
+    QPainter p(this);
+    const QRectF dirty = e->rect();
+    p.fillRect(dirty, TLTheme::sideBg());
+    p.fillRect(QRectF(width() - 1, 0, 1, height()), TLTheme::hairline());
+
+    const double cardW = width() - TrackHeaderLayout::cardInset;
+    for (const auto &[first, end] : layout_.cards()) {
+        const double top = layout_.rowY()[first];
+        const double bottom = layout_.rowBottom(end - 1);
+        if (QRectF(0, top - 2, cardW, bottom - top + 4).intersects(dirty))
+            drawCard(p, first, end);
+    }
+
+    const double top = headerTop();
+    p.fillRect(QRectF(0, top, width() - 1, TrackHeaderLayout::bandHeight), TLTheme::sideBg());
+    p.setFont(EditorTheme::font(8));
+    p.setPen(TLTheme::textTertiary());
+    drawTextAt(p, QPointF(18, top + 11), LE(QStringLiteral("トラック")));
+
+    if (hdrag_)
+        drawDragFeedback(p);
+}
+
+void TrackHeaderColumn::drawCard(QPainter &p, int first, int end) const {
+    const double top = layout_.rowY()[first];
+    const double bottom = layout_.rowBottom(end - 1);
+    const QRectF card(0, top, width() - TrackHeaderLayout::cardInset, bottom - top);
+    const TrackHeaderRow &head = rows()[first];
+    if (head.selected) {
+        p.fillRect(card, TLTheme::withAlpha(TLTheme::brand(), 0.035));
+        p.fillRect(QRectF(card.left(), card.top(), 2, card.height()), TLTheme::brandText());
+    }
+    for (int i = first; i < end; ++i) {
+        const double y = layout_.rowY()[i];
+        drawLine(p, i, QRectF(0, y, width(), rows()[i].rowH), head.selected, i == first);
+        p.fillRect(QRectF(0, y + rows()[i].rowH, width(), 0.5), TLTheme::hairlineSoft());
+    }
+    if (head.reorderable) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TLTheme::withAlpha(TLTheme::textTertiary(), 0.35));
+        const double mid = card.center().y();
+        for (double dy : {-3.0, 0.0, 3.0})
+            p.drawEllipse(QRectF(5, mid + dy, 1.5, 1.5));
+        p.restore();
+    }
+}
+
+void TrackHeaderColumn::drawLine(QPainter &p, int i, const QRectF &r, bool cardSelected,
+                                 bool firstOfCard) const {
+    const TrackHeaderRow &row = rows()[i];
+    const double side = firstOfCard && r.height() >= 36 ? 13 : 11;
+    const QRectF icon(r.left() + 25, r.center().y() - side / 2, side, side);
+    const IconInfo info = iconInfo(row);
+    const QPixmap image = tintedSymbol(info.name, side - 2, icon.size(), info.colour);
+    if (!image.isNull())
+        p.drawPixmap(icon.topLeft(), image);
+
+    const double nameX = icon.left() + side + 6;
+    const double avail = r.right() - nameX - 44;
+    const QFont nameFont = EditorTheme::font(kNameSize, QFont::Medium);
+    QColor colour;
+    if (cardSelected)
+        colour = row.isAudio ? QColor::fromRgbF(232 / 255.f, 242 / 255.f, 1, 1) : QColor(Qt::white);
+    else
+        colour = row.isAudio ? TLTheme::textSecondary() : TLTheme::textPrimary();
+    const bool twoLines = !row.detail.isEmpty() && r.height() >= 36;
+    const double nameTop = r.center().y() - kNameSize / 2 - (twoLines ? 8 : 2);
+    if (twoLines) {
+        const QFont detailFont = EditorTheme::font(8.5);
+        p.setFont(detailFont);
+        p.setPen(TLTheme::textTertiary());
+        const QRectF box(nameX, r.center().y() + 3, std::max(avail, 0.0), 12);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop,
+                   QFontMetricsF(detailFont).elidedText(row.detail, Qt::ElideRight, box.width()));
+    }
+    p.setFont(nameFont);
+    p.setPen(colour);
+    const QFontMetricsF fm(nameFont);
+    if (fm.horizontalAdvance(row.label) > avail) {
+        const QRectF box(nameX, nameTop, std::max(avail, 0.0), kNameSize + 6);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop,
+                   fm.elidedText(row.label, Qt::ElideRight, box.width()));
+    } else {
+        drawTextAt(p, QPointF(nameX, nameTop), row.label);
+    }
+
+    for (const LineBadge &badge : TrackHeaderLayout::lineBadges(row))
+        drawBadge(p, badge, TrackHeaderLayout::badgeRect(r, badge.slot));
+}
+
+void TrackHeaderColumn::drawBadge(QPainter &p, const LineBadge &badge, const QRectF &square) const {
+    if (badge.kind == "M" || badge.kind == "S") {
+        const bool mute = badge.kind == "M";
+        if (badge.on) {
+            QPainterPath path;
+            path.addRoundedRect(square, 3, 3);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(path, mute ? TLTheme::badgeMutedOn() : TLTheme::brand());
+            p.restore();
+        }
+        p.setFont(EditorTheme::font(9, badge.on ? QFont::Bold : QFont::DemiBold));
+        p.setPen(badge.on ? (mute ? TLTheme::panelBg() : QColor(Qt::white)) : TLTheme::badgeText());
+        drawTextAt(p, square.topLeft() + QPointF(4, 1.5), badge.kind);
+        return;
+    }
+    const QColor bright = QColor::fromRgbF(1, 1, 1, 0.85f);
+    QRectF box;
+    QString name;
+    QColor colour;
+    if (badge.kind == "lock") {
+        box = square.adjusted(2, 2, -2, -2);
+        name = badge.on ? "lock.fill" : "lock";
+        colour = badge.on ? bright : TLTheme::lockIcon();
+    } else {
+        box = square.adjusted(1.5, 2, -1.5, -2);
+        name = badge.on ? "eye" : "eye.slash";
+        colour = badge.on ? TLTheme::eyeIcon() : bright;
+    }
+    const QPixmap image = tintedSymbol(name, 9, box.size(), colour);
+    if (!image.isNull())
+        p.drawPixmap(box.topLeft(), image);
+}
+
+void TrackHeaderColumn::drawDragFeedback(QPainter &p) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (reorderDragY_ && *hdrag_ >= 0 && *hdrag_ < layout_.count()) {
+        const TrackHeaderRow &row = rows()[*hdrag_];
+        const double y = *reorderDragY_;
+        const QRectF ghost(2, y - row.rowH / 2, width() - 8, row.rowH);
+        QPainterPath fill;
+        fill.addRoundedRect(ghost, 6, 6);
+        p.fillPath(fill, TLTheme::withAlpha(TLTheme::brand(), 0.14));
+        p.setPen(QPen(TLTheme::withAlpha(TLTheme::brand(), 0.6), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ghost.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.setFont(EditorTheme::font(kNameSize));
+        p.setPen(QColor::fromRgbF(1, 1, 1, 0.8f));
+        drawTextAt(p, QPointF(22, y - 6), row.label.left(18));
+    }
+    if (reorderTo_) {
+        const double y = layout_.dropLineY(*reorderTo_);
+        p.setPen(QPen(TLTheme::brand(), 2));
+        p.drawLine(QPointF(0, y), QPointF(width(), y));
+    }
+    p.restore();
+}
+
+QPixmap TrackHeaderColumn::tintedSymbol(const QString &name, double pointSize, QSizeF size,
+                                        const QColor &colour) {
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5")
+                            .arg(name)
+                            .arg(pointSize)
+                            .arg(int(size.width()))
+                            .arg(int(size.height()))
+                            .arg(colour.name(QColor::HexArgb));
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    constexpr double scale = 2;
+    const QPixmap symbol = KitIcons::symbol(name, pointSize, colour, scale);
+    if (symbol.isNull())
+        return {};
+    QPixmap out(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+    out.fill(Qt::transparent);
+    out.setDevicePixelRatio(scale);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF s = symbol.deviceIndependentSize();
+        p.drawPixmap(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2),
+                     symbol);
+    }
+    cache.insert(key, out);
+    return out;
+}
+
+// --- Mouse ---
+
+void TrackHeaderColumn::mousePressEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton)
+        press(e->position());
+}
+
+// The second press of a double-click has already been handled as a press (it selected the row
+// again); the double-click itself only opens the rename field.
+void TrackHeaderColumn::mouseDoubleClickEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    const std::optional<int> hit = layout_.rowAt(e->position().y());
+    if (!hit || layout_.badgeHit(*hit, e->position(), width()) || !rows()[*hit].renamable)
+        return;
+    hdrag_.reset();
+    reorderTo_.reset();
+    reorderDragY_.reset();
+    update();
+    beginRename(*hit);
+}
+
+void TrackHeaderColumn::press(QPointF pos) {
+    commitRename();
+    const std::optional<int> hit = layout_.rowAt(pos.y());
+    if (!hit)
+        return;
+    const int i = *hit;
+    const TrackHeaderRow row = rows()[i];
+    if (const auto badge = layout_.badgeHit(i, pos, width())) {
+        if (badge->kind == "S") {
+            if (onToggleSolo)
+                onToggleSolo(row.index);
+        } else if (badge->kind == "M") {
+            if (onToggleMute)
+                onToggleMute(row.index);
+        } else if (badge->kind == "lock") {
+            if (onToggleLock)
+                onToggleLock(row.isAudio, row.index);
+        } else if (onToggleHidden) {
+            onToggleHidden(row.isAudio, row.index);
+        }
+        return;
+    }
+    if (onSelectRow)
+        onSelectRow(row.isAudio, row.index);
+    // The callback may have replaced the rows.
+    if (i >= layout_.count() || pos.x() > TrackHeaderLayout::gripW)
+        return;
+    const int dragged = layout_.dragRowFor(i);
+    if (rows()[dragged].reorderable) {
+        hdrag_ = dragged;
+        reorderTo_ = dragged;
+        update();
+    }
+}
+
+void TrackHeaderColumn::mouseMoveEvent(QMouseEvent *e) {
+    if (!hdrag_)
+        return;
+    const double y = e->position().y();
+    reorderTo_ = layout_.insertionIndex(y);
+    reorderDragY_ = y;
+    update();
+}
+
+void TrackHeaderColumn::mouseReleaseEvent(QMouseEvent *) {
+    if (hdrag_ && reorderTo_) {
+        const auto positions = layout_.reorderPositions(*hdrag_, *reorderTo_);
+        hdrag_.reset();
+        reorderTo_.reset();
+        reorderDragY_.reset();
+        update();
+        if (positions && onReorder)
+            onReorder(positions->first, positions->second);
+        return;
+    }
+    hdrag_.reset();
+    reorderTo_.reset();
+    reorderDragY_.reset();
+    update();
+}
+
+// --- Renaming ---
+
+void TrackHeaderColumn::beginRename(int i) {
+    const TrackHeaderRow &row = rows()[i];
+    auto *field = new QLineEdit(row.label, this);
+    field->setGeometry(QRectF(36, layout_.rowY()[i] + row.rowH / 2 - 9, width() - 82, 18).toRect());
+    field->setFont(EditorTheme::font(kNameSize));
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // A rounded dark field, without a focus ring, over the row it renames.
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 5px; padding: 0 3px; }")
+            .arg(EditorTheme::field().name(), EditorTheme::text().name(),
+                 EditorTheme::hair().name(QColor::HexArgb)));
+    renameField_ = field;
+    renameIsAudio_ = row.isAudio;
+    renameIndex_ = row.index;
+    // Return and a move of the focus elsewhere both end editing, and both commit.
+    connect(field, &QLineEdit::editingFinished, this, [this, field] {
+        if (renameField_ == field)
+            commitRename();
+    });
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+void TrackHeaderColumn::commitRename() {
+    QLineEdit *field = renameField_;
+    if (!field)
+        return;
+    // Taken first, so that a second end-of-editing notice finds nothing to commit.
+    renameField_ = nullptr;
+    field->disconnect(this);
+    const QString text = field->text();
+    // Committed to the row the field was opened on, and only while that row still exists: the
+    // rows may have been replaced while the field was open.
+    const auto &all = rows();
+    const bool exists = std::any_of(all.begin(), all.end(), [this](const TrackHeaderRow &r) {
+        return r.isAudio == renameIsAudio_ && r.index == renameIndex_;
+    });
+    field->hide();
+    field->deleteLater();
+    if (exists && onRename)
+        onRename(renameIsAudio_, renameIndex_, text);
+}
+
+// --- Following the scroll area ---
+
+bool TrackHeaderColumn::event(QEvent *e) {
+    if (e->type() == QEvent::ParentChange)
+        followScrollArea();
+    return QWidget::event(e);
+}
+
+void TrackHeaderColumn::followScrollArea() {
+    QObject::disconnect(scrollObserver_);
+    scrollArea_ = nullptr;
+    // The column is the scroll area's widget: its parent is the area's viewport.
+    QWidget *viewport = parentWidget();
+    auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (!area)
+        return;
+    scrollArea_ = area;
+    lastHeaderTop_ = headerTop();
+    scrollObserver_ = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                              [this](int top) { scrolled(top); });
+}
+
+void TrackHeaderColumn::scrolled(int top) {
+    if (top == lastHeaderTop_)
+        return;
+    const int band = int(TrackHeaderLayout::bandHeight);
+    update(QRect(0, int(std::floor(lastHeaderTop_)), width(), band));
+    update(QRect(0, top, width(), band));
+    lastHeaderTop_ = top;
+}
+
+} // namespace pictavo
