@@ -64,6 +64,23 @@ void BM_HeaderColumnRepaint(benchmark::State &state) {
 }
 BENCHMARK(BM_HeaderColumnRepaint)->Unit(benchmark::kMillisecond);
 
+// The column's own painting of all 200 rows into an image, without the window's backing store.
+void BM_HeaderColumnPaint(benchmark::State &state) {
+    TrackHeaderColumn column;
+    column.setRows(headerRows(200));
+    column.resize(220, column.sizeHint().height());
+    QImage img(column.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        column.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_HeaderColumnPaint)->Unit(benchmark::kMillisecond);
+
 void BM_PlainQtListRepaintPeer(benchmark::State &state) {
     QListWidget list;
     const QIcon icon(QPixmap(13, 13));

@@ -1,9 +1,10 @@
 #include "video/timeline/TrackHeaderColumn.h"
 
 #include "foundation/Localization.h"
-#include "kit/icons/KitIcons.h"
 #include "kit/theme/EditorTheme.h"
+#include "video/timeline/BandFill.h"
 #include "video/timeline/TLTheme.h"
+#include "video/timeline/TrackHeaderLine.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -20,26 +21,24 @@ namespace pictavo {
 
 namespace {
 
-constexpr double kNameSize = 10.5;
+constexpr double kNameSize = TrackHeaderLine::nameSize;
 
-struct IconInfo {
-    QString name;
-    QColor colour;
-};
-
-IconInfo iconInfo(const TrackHeaderRow &row) {
-    if (row.isAudio)
-        return {"waveform", row.inSet ? TLTheme::audioIconBlue() : TLTheme::bgmGreenWave()};
-    switch (row.kind) {
-    case 0:
-        return {"film", TLTheme::brandText()};
-    case 1:
-        return {"arrow.up.right", TLTheme::annPurpleIcon()};
-    case 2:
-        return {"text.bubble", TLTheme::annPurpleIcon()};
-    default:
-        return {"square.on.circle", TLTheme::annPurpleIcon()};
-    }
+// The grip: three 1.5-point dots 3 points apart, drawn once.
+const QPixmap &gripDots() {
+    static const QPixmap dots = [] {
+        constexpr double scale = 2;
+        QPixmap pm(int(1.5 * scale), int(7.5 * scale));
+        pm.fill(Qt::transparent);
+        pm.setDevicePixelRatio(scale);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TLTheme::withAlpha(TLTheme::textTertiary(), 0.35));
+        for (double y : {0.0, 3.0, 6.0})
+            p.drawEllipse(QRectF(0, y, 1.5, 1.5));
+        return pm;
+    }();
+    return dots;
 }
 
 // Text whose top-left corner is at `topLeft`, as a one-line label places it.
@@ -61,6 +60,7 @@ TrackHeaderColumn::~TrackHeaderColumn() {
 
 void TrackHeaderColumn::setRows(std::vector<HRow> rows) {
     layout_ = TrackHeaderLayout(std::move(rows));
+    lines_.clear();
     update();
     updateGeometry();
 }
@@ -82,8 +82,8 @@ double TrackHeaderColumn::headerTop() const {
 void TrackHeaderColumn::paintEvent(QPaintEvent *e) {
     QPainter p(this);
     const QRectF dirty = e->rect();
-    p.fillRect(dirty, TLTheme::sideBg());
-    p.fillRect(QRectF(width() - 1, 0, 1, height()), TLTheme::hairline());
+    fillInBands(p, dirty, TLTheme::sideBg());
+    fillInBands(p, QRectF(width() - 1, dirty.top(), 1, dirty.height()), TLTheme::hairline());
 
     const double cardW = width() - TrackHeaderLayout::cardInset;
     for (const auto &[first, end] : layout_.cards()) {
@@ -109,101 +109,23 @@ void TrackHeaderColumn::drawCard(QPainter &p, int first, int end) const {
     const QRectF card(0, top, width() - TrackHeaderLayout::cardInset, bottom - top);
     const TrackHeaderRow &head = rows()[first];
     if (head.selected) {
-        p.fillRect(card, TLTheme::withAlpha(TLTheme::brand(), 0.035));
-        p.fillRect(QRectF(card.left(), card.top(), 2, card.height()), TLTheme::brandText());
+        fillInBands(p, card, TLTheme::withAlpha(TLTheme::brand(), 0.035));
+        fillInBands(p, QRectF(card.left(), card.top(), 2, card.height()), TLTheme::brandText());
     }
     for (int i = first; i < end; ++i) {
+        const TrackHeaderRow &row = rows()[i];
         const double y = layout_.rowY()[i];
-        drawLine(p, i, QRectF(0, y, width(), rows()[i].rowH), head.selected, i == first);
-        p.fillRect(QRectF(0, y + rows()[i].rowH, width(), 0.5), TLTheme::hairlineSoft());
+        QColor name;
+        if (head.selected)
+            name =
+                row.isAudio ? QColor::fromRgbF(232 / 255.f, 242 / 255.f, 1, 1) : QColor(Qt::white);
+        else
+            name = row.isAudio ? TLTheme::textSecondary() : TLTheme::textPrimary();
+        lines()[i].draw(p, QPointF(0, y), name);
+        p.fillRect(QRectF(0, y + row.rowH, width(), 0.5), TLTheme::hairlineSoft());
     }
-    if (head.reorderable) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TLTheme::withAlpha(TLTheme::textTertiary(), 0.35));
-        const double mid = card.center().y();
-        for (double dy : {-3.0, 0.0, 3.0})
-            p.drawEllipse(QRectF(5, mid + dy, 1.5, 1.5));
-        p.restore();
-    }
-}
-
-void TrackHeaderColumn::drawLine(QPainter &p, int i, const QRectF &r, bool cardSelected,
-                                 bool firstOfCard) const {
-    const TrackHeaderRow &row = rows()[i];
-    const double side = firstOfCard && r.height() >= 36 ? 13 : 11;
-    const QRectF icon(r.left() + 25, r.center().y() - side / 2, side, side);
-    const IconInfo info = iconInfo(row);
-    const QPixmap image = tintedSymbol(info.name, side - 2, icon.size(), info.colour);
-    if (!image.isNull())
-        p.drawPixmap(icon.topLeft(), image);
-
-    const double nameX = icon.left() + side + 6;
-    const double avail = r.right() - nameX - 44;
-    const QFont nameFont = EditorTheme::font(kNameSize, QFont::Medium);
-    QColor colour;
-    if (cardSelected)
-        colour = row.isAudio ? QColor::fromRgbF(232 / 255.f, 242 / 255.f, 1, 1) : QColor(Qt::white);
-    else
-        colour = row.isAudio ? TLTheme::textSecondary() : TLTheme::textPrimary();
-    const bool twoLines = !row.detail.isEmpty() && r.height() >= 36;
-    const double nameTop = r.center().y() - kNameSize / 2 - (twoLines ? 8 : 2);
-    if (twoLines) {
-        const QFont detailFont = EditorTheme::font(8.5);
-        p.setFont(detailFont);
-        p.setPen(TLTheme::textTertiary());
-        const QRectF box(nameX, r.center().y() + 3, std::max(avail, 0.0), 12);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop,
-                   QFontMetricsF(detailFont).elidedText(row.detail, Qt::ElideRight, box.width()));
-    }
-    p.setFont(nameFont);
-    p.setPen(colour);
-    const QFontMetricsF fm(nameFont);
-    if (fm.horizontalAdvance(row.label) > avail) {
-        const QRectF box(nameX, nameTop, std::max(avail, 0.0), kNameSize + 6);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop,
-                   fm.elidedText(row.label, Qt::ElideRight, box.width()));
-    } else {
-        drawTextAt(p, QPointF(nameX, nameTop), row.label);
-    }
-
-    for (const LineBadge &badge : TrackHeaderLayout::lineBadges(row))
-        drawBadge(p, badge, TrackHeaderLayout::badgeRect(r, badge.slot));
-}
-
-void TrackHeaderColumn::drawBadge(QPainter &p, const LineBadge &badge, const QRectF &square) const {
-    if (badge.kind == "M" || badge.kind == "S") {
-        const bool mute = badge.kind == "M";
-        if (badge.on) {
-            QPainterPath path;
-            path.addRoundedRect(square, 3, 3);
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(path, mute ? TLTheme::badgeMutedOn() : TLTheme::brand());
-            p.restore();
-        }
-        p.setFont(EditorTheme::font(9, badge.on ? QFont::Bold : QFont::DemiBold));
-        p.setPen(badge.on ? (mute ? TLTheme::panelBg() : QColor(Qt::white)) : TLTheme::badgeText());
-        drawTextAt(p, square.topLeft() + QPointF(4, 1.5), badge.kind);
-        return;
-    }
-    const QColor bright = QColor::fromRgbF(1, 1, 1, 0.85f);
-    QRectF box;
-    QString name;
-    QColor colour;
-    if (badge.kind == "lock") {
-        box = square.adjusted(2, 2, -2, -2);
-        name = badge.on ? "lock.fill" : "lock";
-        colour = badge.on ? bright : TLTheme::lockIcon();
-    } else {
-        box = square.adjusted(1.5, 2, -1.5, -2);
-        name = badge.on ? "eye" : "eye.slash";
-        colour = badge.on ? TLTheme::eyeIcon() : bright;
-    }
-    const QPixmap image = tintedSymbol(name, 9, box.size(), colour);
-    if (!image.isNull())
-        p.drawPixmap(box.topLeft(), image);
+    if (head.reorderable)
+        p.drawPixmap(QPointF(5, card.center().y() - 3), gripDots());
 }
 
 void TrackHeaderColumn::drawDragFeedback(QPainter &p) const {
@@ -233,56 +155,36 @@ void TrackHeaderColumn::drawDragFeedback(QPainter &p) const {
 
 QPixmap TrackHeaderColumn::tintedSymbol(const QString &name, double pointSize, QSizeF size,
                                         const QColor &colour) {
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3x%4|%5")
-                            .arg(name)
-                            .arg(pointSize)
-                            .arg(int(size.width()))
-                            .arg(int(size.height()))
-                            .arg(colour.name(QColor::HexArgb));
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    constexpr double scale = 2;
-    const QPixmap symbol = KitIcons::symbol(name, pointSize, colour, scale);
-    if (symbol.isNull())
-        return {};
-    QPixmap out(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
-    out.fill(Qt::transparent);
-    out.setDevicePixelRatio(scale);
-    {
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF s = symbol.deviceIndependentSize();
-        p.drawPixmap(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2),
-                     symbol);
+    return TrackHeaderLine::tintedSymbol(name, pointSize, size, colour);
+}
+
+const std::vector<TrackHeaderLine> &TrackHeaderColumn::lines() const {
+    if (linesWidth_ != width() || lines_.size() != rows().size()) {
+        lines_.clear();
+        lines_.reserve(rows().size());
+        for (const auto &[first, end] : layout_.cards())
+            for (int i = first; i < end; ++i)
+                lines_.emplace_back(rows()[i], width(), i == first);
+        linesWidth_ = width();
     }
-    cache.insert(key, out);
-    return out;
+    return lines_;
 }
 
 // --- Mouse ---
 
 void TrackHeaderColumn::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
-        press(e->position());
+        press(e->position(), 1);
 }
 
-// The second press of a double-click has already been handled as a press (it selected the row
-// again); the double-click itself only opens the rename field.
+// Qt delivers the second press of a double-click as this event alone, so it is that press: it
+// selects (or toggles a badge) again, and on a row that can be renamed opens the field.
 void TrackHeaderColumn::mouseDoubleClickEvent(QMouseEvent *e) {
-    if (e->button() != Qt::LeftButton)
-        return;
-    const std::optional<int> hit = layout_.rowAt(e->position().y());
-    if (!hit || layout_.badgeHit(*hit, e->position(), width()) || !rows()[*hit].renamable)
-        return;
-    hdrag_.reset();
-    reorderTo_.reset();
-    reorderDragY_.reset();
-    update();
-    beginRename(*hit);
+    if (e->button() == Qt::LeftButton)
+        press(e->position(), 2);
 }
 
-void TrackHeaderColumn::press(QPointF pos) {
+void TrackHeaderColumn::press(QPointF pos, int clickCount) {
     commitRename();
     const std::optional<int> hit = layout_.rowAt(pos.y());
     if (!hit)
@@ -307,7 +209,13 @@ void TrackHeaderColumn::press(QPointF pos) {
     if (onSelectRow)
         onSelectRow(row.isAudio, row.index);
     // The callback may have replaced the rows.
-    if (i >= layout_.count() || pos.x() > TrackHeaderLayout::gripW)
+    if (i >= layout_.count())
+        return;
+    if (clickCount == 2 && rows()[i].renamable) {
+        beginRename(i);
+        return;
+    }
+    if (pos.x() > TrackHeaderLayout::gripW)
         return;
     const int dragged = layout_.dragRowFor(i);
     if (rows()[dragged].reorderable) {

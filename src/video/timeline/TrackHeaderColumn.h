@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/timeline/TrackHeaderLayout.h"
+#include "video/timeline/TrackHeaderLine.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -65,10 +66,10 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    void press(QPointF p);
+    void press(QPointF p, int clickCount);
     void drawCard(QPainter &p, int first, int end) const;
-    void drawLine(QPainter &p, int i, const QRectF &r, bool cardSelected, bool firstOfCard) const;
-    void drawBadge(QPainter &p, const LineBadge &badge, const QRectF &square) const;
+    // The rows' drawings, made again after a change of rows or width.
+    const std::vector<TrackHeaderLine> &lines() const;
     void drawDragFeedback(QPainter &p) const;
     void beginRename(int i);
     void commitRename();
@@ -76,6 +77,8 @@ private:
     void scrolled(int top);
 
     TrackHeaderLayout layout_;
+    mutable std::vector<TrackHeaderLine> lines_;
+    mutable int linesWidth_ = -1;
     QPointer<QScrollArea> scrollArea_;
     QMetaObject::Connection scrollObserver_;
     double lastHeaderTop_ = 0;

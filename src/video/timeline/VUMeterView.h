@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace pictavo {
@@ -27,8 +28,14 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void makeFaces(QSizeF size, double scale) const;
+
     double level_ = 0;
     double peakHold_ = 0;
+    mutable QImage lit_;
+    mutable QImage dark_;
+    mutable QSizeF facesSize_;
+    mutable double facesScale_ = 0;
 };
 
 } // namespace pictavo

@@ -47,10 +47,10 @@ protected:
         send(QEvent::MouseButtonPress, p);
         send(QEvent::MouseButtonRelease, p);
     }
-    // The events Qt delivers for a double-click: the second press comes before the double-click.
+    // The events Qt delivers for a double-click on X: the second press comes as the
+    // double-click alone (TimelineChromeX shows it on the real server).
     void doubleClick(QPointF p) {
         click(p);
-        send(QEvent::MouseButtonPress, p);
         send(QEvent::MouseButtonDblClick, p);
         send(QEvent::MouseButtonRelease, p);
     }
