@@ -23,24 +23,6 @@ namespace {
 
 constexpr double kNameSize = TrackHeaderLine::nameSize;
 
-// The grip: three 1.5-point dots 3 points apart, drawn once.
-const QPixmap &gripDots() {
-    static const QPixmap dots = [] {
-        constexpr double scale = 2;
-        QPixmap pm(int(1.5 * scale), int(7.5 * scale));
-        pm.fill(Qt::transparent);
-        pm.setDevicePixelRatio(scale);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TLTheme::withAlpha(TLTheme::textTertiary(), 0.35));
-        for (double y : {0.0, 3.0, 6.0})
-            p.drawEllipse(QRectF(0, y, 1.5, 1.5));
-        return pm;
-    }();
-    return dots;
-}
-
 // Text whose top-left corner is at `topLeft`, as a one-line label places it.
 void drawTextAt(QPainter &p, QPointF topLeft, const QString &text) {
     const QFontMetricsF fm(p.font());
@@ -125,7 +107,7 @@ void TrackHeaderColumn::drawCard(QPainter &p, int first, int end) const {
         p.fillRect(QRectF(0, y + row.rowH, width(), 0.5), TLTheme::hairlineSoft());
     }
     if (head.reorderable)
-        p.drawPixmap(QPointF(5, card.center().y() - 3), gripDots());
+        p.drawPixmap(QPointF(5, card.center().y() - 3), TrackHeaderLine::gripDots());
 }
 
 void TrackHeaderColumn::drawDragFeedback(QPainter &p) const {

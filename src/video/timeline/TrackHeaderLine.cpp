@@ -62,19 +62,26 @@ const QStaticText *badgeLetter(const QString &kind, bool on) {
     return &letters[(kind == "S" ? 2 : 0) + (on ? 1 : 0)];
 }
 
+// A small image `size` points large at twice the pixels, drawn once by `draw`.
+template <typename Draw> QPixmap pointImage(QSizeF size, Draw draw) {
+    constexpr double scale = 2;
+    QPixmap pm((size * scale).toSize());
+    pm.fill(Qt::transparent);
+    pm.setDevicePixelRatio(scale);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return pm;
+}
+
 // The filled rounded square under an "M" or "S" badge that is on, drawn once per colour.
 const QPixmap &badgeFill(bool mute) {
     static const auto make = [](const QColor &colour) {
-        constexpr double scale = 2;
-        QPixmap pm(int(15 * scale), int(15 * scale));
-        pm.fill(Qt::transparent);
-        pm.setDevicePixelRatio(scale);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, 15, 15), 3, 3);
-        p.fillPath(path, colour);
-        return pm;
+        return pointImage(QSizeF(15, 15), [&](QPainter &p) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(0, 0, 15, 15), 3, 3);
+            p.fillPath(path, colour);
+        });
     };
     static const QPixmap muteFill = make(TLTheme::badgeMutedOn());
     static const QPixmap soloFill = make(TLTheme::brand());
@@ -155,6 +162,16 @@ void TrackHeaderLine::draw(QPainter &p, QPointF at, const QColor &nameColour) co
         p.setPen(b.on ? (b.mute ? TLTheme::panelBg() : QColor(Qt::white)) : TLTheme::badgeText());
         p.drawStaticText(square.topLeft() + QPointF(4, 1.5), *b.letter);
     }
+}
+
+const QPixmap &TrackHeaderLine::gripDots() {
+    static const QPixmap dots = pointImage(QSizeF(1.5, 7.5), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(TLTheme::withAlpha(TLTheme::textTertiary(), 0.35));
+        for (double y : {0.0, 3.0, 6.0})
+            p.drawEllipse(QRectF(0, y, 1.5, 1.5));
+    });
+    return dots;
 }
 
 QPixmap TrackHeaderLine::tintedSymbol(const QString &name, double pointSize, QSizeF size,

@@ -26,6 +26,9 @@ public:
     QString shownName() const { return name_.text(); }
     bool twoLines() const { return hasDetail_; }
 
+    // A card's grip: three 1.5-point dots 3 points apart, drawn once.
+    static const QPixmap &gripDots();
+
     // The named symbol drawn in one colour at `pointSize` in an image of `size` points (twice the
     // pixels), kept for the life of the process under name|size|WxH|colour; a null pixmap for an
     // unknown name.

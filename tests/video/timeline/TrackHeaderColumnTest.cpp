@@ -1,7 +1,9 @@
 #include "video/timeline/TrackHeaderColumn.h"
 #include "TimelineTestSupport.h"
 #include "foundation/Localization.h"
+#include "kit/theme/EditorTheme.h"
 #include "video/timeline/TLTheme.h"
+#include "video/timeline/TrackHeaderLine.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -240,6 +242,41 @@ TEST_F(HeaderColumn, TheBandStaysOnTopOfTheVisibleAreaWhileRowsScrollUnderIt) {
     const QImage whole = renderWidget(col);
     EXPECT_TRUE(sameRgb(whole.pixelColor(0, 305), TLTheme::sideBg(), 0));
     EXPECT_EQ(col->anchorRect(false, 7), QRectF(0, col->layout().rowY()[7], 194, 40));
+}
+
+} // namespace
+} // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+TEST(TrackHeaderLine, NamesAreTruncatedAtTheTailAndTheSecondLineNeedsATallRow) {
+    const double width = 200;
+    struct Case {
+        const char *label;
+        const char *detail;
+        double rowH;
+        bool elided, twoLines;
+    } cases[] = {
+        {"Arrow", "0:12.00", 44, false, true},
+        {"Arrow", "0:12.00", 35, false, false}, // too low for two lines
+        {"Arrow", "", 44, false, false},
+        {"Screen recording 2026-12-16 at 10.42.07", "", 30, true, false},
+    };
+    for (const Case &c : cases) {
+        auto row = headerRow(false, 1, c.label, c.rowH);
+        row.detail = c.detail;
+        const TrackHeaderLine line(row, width, true);
+        EXPECT_EQ(line.twoLines(), c.twoLines) << c.label << " " << c.rowH;
+        EXPECT_EQ(line.shownName() != c.label, c.elided) << c.label;
+        if (c.elided) {
+            EXPECT_TRUE(line.shownName().endsWith(QChar(0x2026)));
+            // Icon at 25, 11 or 13 wide, 6 to the name, 44 kept for the badges.
+            const double avail = width - (25 + 11 + 6) - 44;
+            const QFontMetricsF fm(EditorTheme::font(TrackHeaderLine::nameSize, QFont::Medium));
+            EXPECT_LE(fm.horizontalAdvance(line.shownName()), avail);
+        }
+    }
 }
 
 } // namespace
