@@ -1,6 +1,10 @@
 #include "TimelineTestSupport.h"
 #include "XdotoolDrag.h"
+#include "kit/icons/KitIcons.h"
 #include "video/timeline/MixerChannelView.h"
+#include "video/timeline/TLHoverButton.h"
+#include "video/timeline/TLSliderCell.h"
+#include "video/timeline/TLTheme.h"
 #include "video/timeline/TrackHeaderColumn.h"
 #include "video/timeline/VUMeterView.h"
 #include "video/timeline/VideoMinimapView.h"
@@ -10,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSlider>
 #include <numeric>
 
 namespace pictavo::test {
@@ -206,6 +211,38 @@ TEST_F(TimelineChromeX, ViewsGrabbedOnTheRealServer) {
     movie->meterR()->setPeakHold(0.5);
     showAt(&mixer, QPoint(300, 40));
     save(&mixer, "timeline-mixer.png");
+
+    // A tool bar: plain, permanently highlighted and disabled hover buttons and a thin slider.
+    QWidget bar;
+    bar.setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, TLTheme::toolbarBg());
+    bar.setPalette(pal);
+    auto *tools = new QHBoxLayout(&bar);
+    tools->setContentsMargins(8, 4, 8, 4);
+    std::vector<TLHoverButton *> buttons;
+    for (const char *symbol : {"film", "waveform", "eye", "lock"}) {
+        auto *b = new TLHoverButton;
+        b->setIcon(KitIcons::icon(symbol, 14, TLTheme::textSecondary()));
+        b->setIconSize(QSize(14, 14));
+        b->setFixedSize(28, 24);
+        tools->addWidget(b);
+        buttons.push_back(b);
+    }
+    buttons[1]->setPersistentBg(TLTheme::withAlpha(TLTheme::brand(), 0.3));
+    buttons[3]->setEnabled(false);
+    auto *slider = new QSlider(Qt::Horizontal);
+    TLSliderLook::install(slider, new TLSliderCell);
+    slider->setRange(0, 100);
+    slider->setValue(35);
+    slider->setFixedWidth(120);
+    tools->addWidget(slider);
+    bar.resize(300, 32);
+    showAt(&bar, QPoint(40, 420));
+    // Hovering the first button lights it.
+    ASSERT_TRUE(xdotool(moveTo(buttons[0]->mapToGlobal(QPoint(14, 12)))));
+    settle();
+    EXPECT_TRUE(buttons[0]->hovering());
+    save(&bar, "timeline-toolbar.png");
 }
 
 } // namespace
