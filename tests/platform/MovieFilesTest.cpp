@@ -78,6 +78,28 @@ TEST(MovieWriter, OddSidesAreRecordedEvenAndTheMovieIsH264InQuickTime) {
     EXPECT_EQ(movieFilesRun("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, true), "");
 }
 
+TEST(MovieWriter, ProResKeepsOddSides) {
+    // 4:4:4 has no chroma pairs to fill, so a decoration movie is exactly the canvas's size.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("odd.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = 203;
+    o.height = 115;
+    o.codec = MovieWriter::Codec::prores4444;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_EQ(writer->width(), 203);
+    EXPECT_EQ(writer->height(), 115);
+    QImage frame(203, 115, QImage::Format_ARGB32);
+    frame.fill(QColor(0, 128, 255, 200));
+    ASSERT_TRUE(writer->writeFrame(frame, 0, &error)) << error;
+    ASSERT_TRUE(writer->finish(&error)) << error;
+    const QString file = QString::fromStdString(path);
+    EXPECT_EQ(ffprobeEntry(file, "v:0", "stream=width,height"), "203\n115");
+    EXPECT_EQ(movieFilesRun("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, true), "");
+}
+
 TEST(MovieWriter, EvenSidesTable) {
     const struct {
         int in, out;
