@@ -13,6 +13,7 @@
 //   ./bench_image_encoders [--benchmark_filter=Jpeg]
 #include "editor/ScreenshotPicture.h"
 #include "shared/InterleavedRounds.h"
+#include "shared/PamFile.h"
 
 #include "platform/JpegEncoder.h"
 #include "platform/WebPEncoder.h"
@@ -59,18 +60,9 @@ void writePeerFiles(const QImage &image, const QString &ppm, const QString &pam)
     white.fill(Qt::white);
     QPainter(&white).drawImage(0, 0, image);
     white.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM");
-    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
     QFile f(pam);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\n"
-                           "ENDHDR\n")
-                .arg(straight.width())
-                .arg(straight.height())
-                .toLatin1());
-    for (int y = 0; y < straight.height(); ++y)
-        f.write(reinterpret_cast<const char *>(straight.constScanLine(y)),
-                qint64(straight.width()) * 4);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(pictavo::bench::pamFile(image));
 }
 
 struct Inputs {
@@ -92,18 +84,6 @@ Inputs &inputs(bool card) {
 
 double fileSize(const std::string &path) {
     return double(QFile(QString::fromStdString(path)).size());
-}
-
-void runRounds(benchmark::State &state, InterleavedRounds &rounds) {
-    std::string error;
-    for (auto _ : state) {
-        if (!rounds.round(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(rounds.lastOurs());
-    }
-    rounds.report(state);
 }
 
 // range(0): 1 = the card with transparent margins.
@@ -134,7 +114,7 @@ void BM_Jpeg(benchmark::State &state) {
         error = "Qt's JPEG writer failed";
         return writer.write(flat);
     });
-    runRounds(state, rounds);
+    rounds.run(state);
     state.counters["bytes"] = double(ours.size());
     state.counters["cjpeg_bytes"] = fileSize(out);
     state.counters["qt_before_bytes"] = double(before.size());
@@ -172,7 +152,7 @@ void BM_WebP(benchmark::State &state) {
         error = "WebPEncodeRGBA failed";
         return size > 0;
     });
-    runRounds(state, rounds);
+    rounds.run(state);
     state.counters["bytes"] = double(ours.size());
     state.counters["cwebp_bytes"] = fileSize(out);
     state.counters["one_call_before_bytes"] = double(before.size());

@@ -47,6 +47,20 @@ public:
         return true;
     }
 
+    // One round per iteration of `state`, timed by our time (manual time), then the report;
+    // a failed round stops the benchmark with its error.
+    void run(benchmark::State &state) {
+        std::string error;
+        for (auto _ : state) {
+            if (!round(error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            state.SetIterationTime(lastOurs());
+        }
+        report(state);
+    }
+
     // Our time in the last round, in seconds.
     double lastOurs() const { return contenders_.front().seconds.back(); }
 

@@ -6,11 +6,13 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <vector>
 
@@ -30,10 +32,11 @@ bool movieWriterFail(std::string *error, const std::string &text) {
     return false;
 }
 
-// The BGRA to yuv420p converter of a picture size. Its work is split into slices over as many
-// threads as there are processors: on one thread, converting a 1080p frame took a third of the
-// time a frame may take at 30 fps, and the encoder thread fell behind on a busy machine.
-SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
+// The BGRA to movie format converter of a picture size. Its work is split into slices over as
+// many threads as there are processors: on one thread, converting a 1080p frame took a third of
+// the time a frame may take at 30 fps, and the encoder thread fell behind on a busy machine.
+SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                              AVPixelFormat dstFormat) {
     SwsContext *s = sws_alloc_context();
     if (!s)
         return nullptr;
@@ -42,7 +45,7 @@ SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dst
     av_opt_set_int(s, "src_format", AV_PIX_FMT_BGRA, 0);
     av_opt_set_int(s, "dstw", dstWidth, 0);
     av_opt_set_int(s, "dsth", dstHeight, 0);
-    av_opt_set_int(s, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(s, "dst_format", dstFormat, 0);
     av_opt_set_int(s, "sws_flags", SWS_BILINEAR, 0);
     av_opt_set_int(s, "threads", 0, 0);
     if (sws_init_context(s, nullptr, nullptr) < 0) {
@@ -53,6 +56,20 @@ SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dst
 }
 
 void movieWriterKeepPixels(void *, std::uint8_t *) {}
+
+// The pixels the converter reads as BGRA. H.264 takes the picture as it is: premultiplied
+// colours are what it shows over black. ProRes 4444 stores straight alpha, so premultiplied
+// pixels are made straight first; left as they are, every half-transparent edge would decode
+// darker than it was drawn.
+QImage movieWriterSource(const QImage &image, MovieWriter::Codec codec) {
+    const QImage::Format f = image.format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32)
+        return image;
+    if (codec == MovieWriter::Codec::h264 && f == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(codec == MovieWriter::Codec::h264 ? QImage::Format_RGB32
+                                                                   : QImage::Format_ARGB32);
+}
 
 } // namespace
 
@@ -69,6 +86,8 @@ struct MovieWriter::Impl {
     AVPacket *packet = nullptr;
     SwsContext *scaler = nullptr;
     int scalerWidth = 0, scalerHeight = 0;
+    MovieWriter::Codec codec = MovieWriter::Codec::h264;
+    AVRational frameDuration{1, 30}; // seconds, the video time base
     std::int64_t lastIndex = -1;
     std::int64_t frames = 0;
     std::vector<float> pendingAudio; // interleaved, less than one encoder frame
@@ -111,6 +130,9 @@ struct MovieWriter::Impl {
         }
     }
 
+    // Converts and encodes one picture at `pts` (frame durations).
+    bool writePicture(const QImage &image, std::int64_t pts, std::string *error);
+
     bool encodeAudioFrame(const float *interleaved, int count, std::string *error) {
         if (av_frame_make_writable(audioFrame) < 0)
             return movieWriterFail(error, "no memory for a sound frame");
@@ -140,8 +162,17 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
     av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<MovieWriter> w(new MovieWriter);
     Impl &m = *w->d;
-    const int fps = std::clamp(o.fps, 1, 240);
-    const int width = evenSide(o.width), height = evenSide(o.height);
+    // The rate as a reduced fraction, 1 to 240 frames a second.
+    int fpsNum = 0, fpsDen = 0;
+    av_reduce(&fpsNum, &fpsDen, std::max(1, o.fps), std::max(1, o.fpsBase), 1 << 30);
+    if (fpsNum > 240 * std::int64_t(fpsDen))
+        fpsNum = 240, fpsDen = 1;
+    if (fpsNum < fpsDen)
+        fpsNum = 1, fpsDen = 1;
+    m.codec = o.codec;
+    const bool prores = o.codec == Codec::prores4444;
+    const int width = prores ? o.width : evenSide(o.width);
+    const int height = prores ? o.height : evenSide(o.height);
     if (o.width < 1 || o.height < 1 || width > 16384 || height > 16384) {
         movieWriterFail(error, "no movie can have that size");
         return nullptr;
@@ -151,15 +182,21 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
         movieWriterFail(error, "the QuickTime muxer is missing: " + movieWriterAvError(r));
         return nullptr;
     }
-    const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
-    if (!h264)
-        h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!h264) {
-        movieWriterFail(error, "no H.264 encoder is installed");
+    const AVCodec *encoder = nullptr;
+    if (prores) {
+        encoder = avcodec_find_encoder_by_name("prores_ks");
+    } else {
+        encoder = avcodec_find_encoder_by_name("libx264");
+        if (!encoder)
+            encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+    }
+    const std::string codecName = prores ? "ProRes 4444" : "H.264";
+    if (!encoder) {
+        movieWriterFail(error, "no " + codecName + " encoder is installed");
         return nullptr;
     }
     m.videoStream = avformat_new_stream(m.format, nullptr);
-    m.video = avcodec_alloc_context3(h264);
+    m.video = avcodec_alloc_context3(encoder);
     m.packet = av_packet_alloc();
     m.videoFrame = av_frame_alloc();
     m.sourceFrame = av_frame_alloc();
@@ -167,29 +204,36 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
         movieWriterFail(error, "no memory for the encoder");
         return nullptr;
     }
+    const AVPixelFormat pixelFormat = prores ? AV_PIX_FMT_YUVA444P10LE : AV_PIX_FMT_YUV420P;
+    m.frameDuration = AVRational{fpsDen, fpsNum};
     m.video->width = width;
     m.video->height = height;
-    m.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    m.video->time_base = AVRational{1, fps};
-    m.video->framerate = AVRational{fps, 1};
-    m.video->gop_size = fps * 2;
-    m.video->max_b_frames = 0;
-    // As many encoder threads as x264 finds processors for (its own rule). libavcodec's default
-    // is one, and a single thread cannot encode a 1080p screen at 30 fps on a busy machine:
-    // frames waited for it and were dropped.
+    m.video->pix_fmt = pixelFormat;
+    m.video->time_base = m.frameDuration;
+    m.video->framerate = AVRational{fpsNum, fpsDen};
+    // As many encoder threads as the encoder finds processors for (its own rule). libavcodec's
+    // default is one, and a single thread cannot encode a 1080p screen at 30 fps on a busy
+    // machine: frames waited for it and were dropped.
     m.video->thread_count = 0;
     if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
         m.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(m.video->priv_data, "preset", o.preset.c_str(), 0);
-    av_opt_set(m.video->priv_data, "crf", std::to_string(o.crf).c_str(), 0);
-    if ((r = avcodec_open2(m.video, h264, nullptr)) < 0) {
-        movieWriterFail(error, "cannot open the H.264 encoder: " + movieWriterAvError(r));
+    if (prores) {
+        av_opt_set(m.video->priv_data, "profile", "4444", 0);
+    } else {
+        m.video->gop_size = std::max(1, int(2 * std::int64_t(fpsNum) / fpsDen));
+        m.video->max_b_frames = 0;
+        av_opt_set(m.video->priv_data, "preset", o.preset.c_str(), 0);
+        av_opt_set(m.video->priv_data, "crf", std::to_string(o.crf).c_str(), 0);
+    }
+    if ((r = avcodec_open2(m.video, encoder, nullptr)) < 0) {
+        movieWriterFail(error,
+                        "cannot open the " + codecName + " encoder: " + movieWriterAvError(r));
         return nullptr;
     }
     avcodec_parameters_from_context(m.videoStream->codecpar, m.video);
     m.videoStream->time_base = m.video->time_base;
-    m.videoStream->avg_frame_rate = AVRational{fps, 1};
-    m.videoFrame->format = AV_PIX_FMT_YUV420P;
+    m.videoStream->avg_frame_rate = AVRational{fpsNum, fpsDen};
+    m.videoFrame->format = pixelFormat;
     m.videoFrame->width = width;
     m.videoFrame->height = height;
     if (av_frame_get_buffer(m.videoFrame, 0) < 0) {
@@ -244,30 +288,42 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
 
 bool MovieWriter::writeFrame(const QImage &image, std::int64_t frameIndex, std::string *error) {
     std::lock_guard lock(d->mutex);
-    if (d->finished)
+    return d->writePicture(image, frameIndex, error);
+}
+
+bool MovieWriter::writeFrame(const QImage &image, Time time, std::string *error) {
+    if (time.scale <= 0 || time.scale > INT_MAX)
+        return movieWriterFail(error, "a presentation time needs a positive scale");
+    std::lock_guard lock(d->mutex);
+    const std::int64_t pts = av_rescale_q_rnd(time.value, AVRational{1, int(time.scale)},
+                                              d->frameDuration, AV_ROUND_NEAR_INF);
+    return d->writePicture(image, pts, error);
+}
+
+bool MovieWriter::Impl::writePicture(const QImage &image, std::int64_t pts, std::string *error) {
+    if (finished)
         return movieWriterFail(error, "the movie is already finished");
-    if (frameIndex <= d->lastIndex)
+    if (pts <= lastIndex)
         return false;
     if (image.isNull())
         return movieWriterFail(error, "no picture");
-    QImage source = image;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32 &&
-        source.format() != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(QImage::Format_RGB32);
-    if (!d->scaler || d->scalerWidth != source.width() || d->scalerHeight != source.height()) {
-        sws_freeContext(d->scaler);
-        d->scaler =
-            movieWriterScaler(source.width(), source.height(), d->video->width, d->video->height);
-        d->scalerWidth = source.width();
-        d->scalerHeight = source.height();
-        if (!d->scaler)
+    const QImage source = movieWriterSource(image, codec);
+    if (source.isNull())
+        return movieWriterFail(error, "cannot convert the picture");
+    if (!scaler || scalerWidth != source.width() || scalerHeight != source.height()) {
+        sws_freeContext(scaler);
+        scaler = movieWriterScaler(source.width(), source.height(), video->width, video->height,
+                                   video->pix_fmt);
+        scalerWidth = source.width();
+        scalerHeight = source.height();
+        if (!scaler)
             return movieWriterFail(error, "cannot convert the picture");
     }
-    if (av_frame_make_writable(d->videoFrame) < 0)
+    if (av_frame_make_writable(videoFrame) < 0)
         return movieWriterFail(error, "no memory for a picture");
     // The picture is lent to the converter as a frame whose buffer frees nothing (a frame
     // without a buffer would be copied first); the converter lets it go before it returns.
-    AVFrame *in = d->sourceFrame;
+    AVFrame *in = sourceFrame;
     in->format = AV_PIX_FMT_BGRA;
     in->width = source.width();
     in->height = source.height();
@@ -275,15 +331,15 @@ bool MovieWriter::writeFrame(const QImage &image, std::int64_t frameIndex, std::
     in->linesize[0] = int(source.bytesPerLine());
     in->buf[0] = av_buffer_create(in->data[0], std::size_t(source.sizeInBytes()),
                                   movieWriterKeepPixels, nullptr, AV_BUFFER_FLAG_READONLY);
-    const int converted = in->buf[0] ? sws_scale_frame(d->scaler, d->videoFrame, in) : -1;
+    const int converted = in->buf[0] ? sws_scale_frame(scaler, videoFrame, in) : -1;
     av_frame_unref(in);
     if (converted < 0)
         return movieWriterFail(error, "cannot convert the picture");
-    d->videoFrame->pts = frameIndex;
-    if (!d->encode(d->video, d->videoStream, d->videoFrame, error))
+    videoFrame->pts = pts;
+    if (!encode(video, videoStream, videoFrame, error))
         return false;
-    d->lastIndex = frameIndex;
-    ++d->frames;
+    lastIndex = pts;
+    ++frames;
     return true;
 }
 

@@ -8,22 +8,38 @@
 
 namespace pictavo {
 
-// Writes an H.264 QuickTime movie (libx264 through libavcodec, yuv420p), with an optional AAC
-// sound track. Frames come in any size and are scaled to the movie's, whose sides are made even
-// (4:2:0 needs them so). Video frames and sound may arrive from two threads: every call holds
-// the writer's lock. The file is complete only after `finish()` wrote the trailer.
+// Writes a QuickTime movie with an optional AAC sound track. The picture is H.264 (libx264
+// through libavcodec, yuv420p) or ProRes 4444 with alpha (prores_ks, yuva444p10le). Frames come
+// in any size and are scaled to the movie's; H.264 sides are made even (4:2:0 needs them so).
+// Video frames and sound may arrive from two threads: every call holds the writer's lock. The
+// file is complete only after `finish()` wrote the trailer.
 class MovieWriter {
 public:
+    enum class Codec {
+        h264,       // opaque; premultiplied pictures show as over black
+        prores4444, // keeps alpha, stored straight (not premultiplied)
+    };
+
     struct Options {
-        int width = 0;  // made even, at least 2
-        int height = 0; // made even, at least 2
+        int width = 0;  // H.264: made even, at least 2
+        int height = 0; // H.264: made even, at least 2
+        // The frame rate is fps / fpsBase frames a second: 30000 / 1001 for 29.97. At most 240.
         int fps = 30;
+        int fpsBase = 1;
+        Codec codec = Codec::h264;
         bool audio = false;
         int sampleRate = 48000;
         int channels = 2;
         // x264's speed preset; "veryfast" keeps up with a 1080p screen at 30 fps on one core.
         std::string preset = "veryfast";
         int crf = 23;
+    };
+
+    // A presentation time of value / scale seconds: n / fps for frame n is exact at any rate,
+    // where a fixed grid of 1/600 s would space 7 or 29.97 frames a second unevenly.
+    struct Time {
+        std::int64_t value = 0;
+        std::int64_t scale = 1;
     };
 
     // The movie at `path` (any file there is replaced); null with `error` set on failure.
@@ -34,6 +50,9 @@ public:
     // One picture at `frameIndex` (1 / fps units). An index at or before the last written one
     // is dropped (false without error): the caller grabbed twice within one frame.
     bool writeFrame(const QImage &image, std::int64_t frameIndex, std::string *error);
+    // One picture at a presentation time, put on the nearest frame of the movie's rate; dropped
+    // as above when that frame is at or before the last written one.
+    bool writeFrame(const QImage &image, Time time, std::string *error);
     // Interleaved float samples in -1...1, `frames` of them per channel, appended after the last.
     bool writeAudio(const float *samples, int frames, std::string *error);
     // Flushes both encoders and writes the trailer. Nothing can be written afterwards.

@@ -85,6 +85,20 @@ inline QImage fromPam(const QByteArray &pam) {
     return image;
 }
 
+// A PAM file of the picture's straight RGBA rows: what cwebp reads with transparency.
+inline QByteArray toPam(const QImage &image) {
+    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray pam = QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\n"
+                                    "TUPLTYPE RGB_ALPHA\nENDHDR\n")
+                         .arg(straight.width())
+                         .arg(straight.height())
+                         .toLatin1();
+    for (int y = 0; y < straight.height(); ++y)
+        pam.append(reinterpret_cast<const char *>(straight.constScanLine(y)),
+                   qsizetype(straight.width()) * 4);
+    return pam;
+}
+
 // djpeg's reading of a JPEG file; null when djpeg refused it.
 inline QImage djpeg(const QByteArray &jpeg) {
     const auto ppm = runReader("djpeg", {"-pnm", "-outfile", "{out}", "{in}"}, jpeg);

@@ -5,15 +5,16 @@
 #include "platform/MovieReader.h"
 #include "platform/MovieWriter.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
 #include <fcntl.h>
+#include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <fstream>
-#include <gtest/gtest.h>
 
 using namespace pictavo;
 
@@ -74,6 +75,28 @@ TEST(MovieWriter, OddSidesAreRecordedEvenAndTheMovieIsH264InQuickTime) {
     EXPECT_NEAR(ffprobeEntry(file, "v:0", "stream=duration").toDouble(), 3.0, 0.05);
     EXPECT_EQ(ffprobeEntry(file, "v:0", "stream=r_frame_rate"), "30/1");
     // A full decode reports nothing.
+    EXPECT_EQ(movieFilesRun("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, true), "");
+}
+
+TEST(MovieWriter, ProResKeepsOddSides) {
+    // 4:4:4 has no chroma pairs to fill, so a decoration movie is exactly the canvas's size.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("odd.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = 203;
+    o.height = 115;
+    o.codec = MovieWriter::Codec::prores4444;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_EQ(writer->width(), 203);
+    EXPECT_EQ(writer->height(), 115);
+    QImage frame(203, 115, QImage::Format_ARGB32);
+    frame.fill(QColor(0, 128, 255, 200));
+    ASSERT_TRUE(writer->writeFrame(frame, 0, &error)) << error;
+    ASSERT_TRUE(writer->finish(&error)) << error;
+    const QString file = QString::fromStdString(path);
+    EXPECT_EQ(ffprobeEntry(file, "v:0", "stream=width,height"), "203\n115");
     EXPECT_EQ(movieFilesRun("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, true), "");
 }
 
@@ -143,6 +166,132 @@ TEST(MovieWriter, SoundTrackIsAacAndAsLongAsThePicture) {
     const auto at = volume.indexOf("mean_volume: ");
     ASSERT_GE(at, 0) << volume.toStdString();
     EXPECT_GT(volume.mid(at + 13).section(' ', 0, 0).toDouble(), -12.0);
+}
+
+// The first frame of a movie decoded by ffmpeg as raw bytes, through `filter` into `pixelFormat`.
+QByteArray movieFilesFirstFrame(const QString &file, const QString &filter,
+                                const QString &pixelFormat) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", file, "-frames:v", "1", "-vf", filter, "-f", "rawvideo",
+                       "-pix_fmt", pixelFormat, "-"});
+    if (!p.waitForFinished(60000))
+        return {};
+    return p.readAllStandardOutput();
+}
+
+TEST(MovieWriter, ProResKeepsStraightAlphaForTheDecorationMovies) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("deco.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.codec = MovieWriter::Codec::prores4444;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    ASSERT_TRUE(writer) << error;
+    // A half-transparent red square on nothing, premultiplied as the canvas renders it.
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter(&frame).fillRect(400, 200, 300, 300, QColor(255, 0, 0, 128));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(writer->writeFrame(frame, MovieWriter::Time{i, 30}, &error)) << error;
+    ASSERT_TRUE(writer->finish(&error)) << error;
+    EXPECT_EQ(writer->width(), 1280);
+
+    const QString file = QString::fromStdString(path);
+    // ProRes stores alpha in up to 16 bits; its decoder reports it as 12.
+    EXPECT_EQ(ffprobeEntry(file, "v:0", "stream=codec_name,profile,width,height,pix_fmt"),
+              "prores\n4444\n1280\n720\nyuva444p12le");
+    EXPECT_EQ(movieFilesRun("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                        "-show_entries", "stream=nb_read_frames", "-of",
+                                        "default=nw=1:nk=1", file})
+                  .trimmed(),
+              "30");
+    EXPECT_NEAR(ffprobeEntry(file, "v:0", "stream=duration").toDouble(), 1.0, 1e-6);
+
+    const QByteArray alpha = movieFilesFirstFrame(file, "alphaextract", "gray");
+    ASSERT_EQ(alpha.size(), 1280 * 720);
+    const auto alphaAt = [&](int x, int y) { return int(std::uint8_t(alpha[y * 1280 + x])); };
+    EXPECT_NEAR(alphaAt(550, 350), 128, 2) << "inside the square";
+    EXPECT_NEAR(alphaAt(401, 201), 128, 2) << "its corner";
+    EXPECT_EQ(alphaAt(100, 100), 0) << "outside";
+    EXPECT_EQ(alphaAt(1000, 600), 0);
+    // Straight colour: full red under half alpha, not the premultiplied half red.
+    const QByteArray rgba = movieFilesFirstFrame(file, "null", "rgba");
+    ASSERT_EQ(rgba.size(), 1280 * 720 * 4);
+    const auto *inside =
+        reinterpret_cast<const std::uint8_t *>(rgba.constData()) + (350 * 1280 + 550) * 4;
+    EXPECT_NEAR(inside[0], 255, 3);
+    EXPECT_NEAR(inside[1], 0, 3);
+    EXPECT_NEAR(inside[2], 0, 3);
+    EXPECT_NEAR(inside[3], 128, 2);
+}
+
+TEST(MovieWriter, PresentationTimesAreExactFramesOfAnyRate) {
+    struct Case {
+        int fps, fpsBase, frames;
+    };
+    const Case cases[] = {{30, 1, 45}, {30000, 1001, 301}, {7, 1, 20}, {24000, 1001, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + "/" + std::to_string(c.fpsBase));
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("times.mov").toStdString();
+        MovieWriter::Options o;
+        o.width = o.height = 32;
+        o.fps = c.fps;
+        o.fpsBase = c.fpsBase;
+        std::string error;
+        auto writer = MovieWriter::open(path, o, &error);
+        ASSERT_TRUE(writer) << error;
+        QImage frame(32, 32, QImage::Format_RGB32);
+        frame.fill(Qt::darkCyan);
+        // Frame n at n / rate seconds: n × fpsBase / fps.
+        for (int n = 0; n < c.frames; ++n)
+            ASSERT_TRUE(writer->writeFrame(
+                frame, MovieWriter::Time{std::int64_t(n) * c.fpsBase, c.fps}, &error))
+                << error;
+        ASSERT_TRUE(writer->finish(&error)) << error;
+        const QString file = QString::fromStdString(path);
+        const QStringList base = ffprobeEntry(file, "v:0", "stream=time_base").split('/');
+        ASSERT_EQ(base.size(), 2);
+        const std::int64_t num = base[0].toLongLong(), den = base[1].toLongLong();
+        const QStringList pts =
+            ffprobeEntry(file, "v:0", "packet=pts").split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(pts.size(), c.frames);
+        for (int n = 0; n < c.frames; ++n) // pts × num / den == n × fpsBase / fps, exactly
+            ASSERT_EQ(pts[n].toLongLong() * num * c.fps, std::int64_t(n) * c.fpsBase * den)
+                << "frame " << n;
+        if (c.fps == 30000) {
+            EXPECT_EQ(ffprobeEntry(file, "v:0", "packet=pts_time").split('\n').last(), "10.010000")
+                << "frame 300 of 29.97 frames a second";
+            EXPECT_EQ(ffprobeEntry(file, "v:0", "stream=r_frame_rate"), "30000/1001");
+        }
+    }
+}
+
+TEST(MovieWriter, TimesPutOnTheNearestFrameAndLateOnesDropped) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("m.mov").toStdString();
+    MovieWriter::Options o;
+    o.width = o.height = 16;
+    o.fps = 10;
+    std::string error;
+    auto writer = MovieWriter::open(path, o, &error);
+    ASSERT_TRUE(writer) << error;
+    QImage frame(16, 16, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    EXPECT_TRUE(writer->writeFrame(frame, MovieWriter::Time{0, 600}, &error)) << error;
+    EXPECT_TRUE(writer->writeFrame(frame, MovieWriter::Time{62, 600}, &error)) << "frame 1";
+    EXPECT_FALSE(writer->writeFrame(frame, MovieWriter::Time{1, 10}, &error)) << "frame 1 again";
+    EXPECT_FALSE(writer->writeFrame(frame, 1, &error)) << "both ways of giving a time agree";
+    EXPECT_TRUE(writer->writeFrame(frame, 2, &error)) << error;
+    error.clear();
+    EXPECT_FALSE(writer->writeFrame(frame, MovieWriter::Time{5, 0}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(writer->framesWritten(), 3);
+    ASSERT_TRUE(writer->finish(&error)) << error;
+    EXPECT_EQ(ffprobeEntry(QString::fromStdString(path), "v:0", "packet=pts_time"),
+              "0.000000\n0.100000\n0.200000");
 }
 
 TEST(MovieReader, ReadsDurationAndThePictureAtATimeBackAndForth) {

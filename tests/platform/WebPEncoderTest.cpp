@@ -88,6 +88,80 @@ TEST(WebPEncoder, LosslessFilesComeBackExactlyWithStraightAlpha) {
     EXPECT_EQ(test::dwebp(*whole).convertToFormat(QImage::Format_ARGB32_Premultiplied), photo);
 }
 
+// What webpinfo says of a file: its whole report.
+QString webpinfo(const QByteArray &webp) {
+    const auto report = test::runReader("sh", {"-c", "webpinfo {in} > {out}"}, webp);
+    return report ? QString::fromUtf8(*report) : QString();
+}
+
+TEST(WebPEncoder, OutsideToolsReadAHalfTransparentRedPixelStraight) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.setPixelColor(0, 0, QColor(255, 0, 0, 128));
+    struct Case {
+        std::optional<float> quality;
+        int tolerance;
+        const char *chunks[2];
+    };
+    const Case cases[] = {{std::nullopt, 0, {"VP8L", nullptr}}, {90.f, 2, {"VP8 ", "ALPH"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quality ? "quality 90" : "lossless");
+        const auto bytes = WebPEncoder::encode(pixel, c.quality);
+        ASSERT_TRUE(bytes);
+        const QImage decoded = test::dwebp(*bytes);
+        ASSERT_EQ(decoded.size(), QSize(1, 1));
+        const QColor got = decoded.pixelColor(0, 0);
+        EXPECT_NEAR(got.red(), 255, c.tolerance);
+        EXPECT_NEAR(got.green(), 0, c.tolerance);
+        EXPECT_NEAR(got.blue(), 0, c.tolerance);
+        EXPECT_EQ(got.alpha(), 128);
+        const QString info = webpinfo(*bytes);
+        for (const char *chunk : c.chunks) {
+            if (chunk) {
+                EXPECT_TRUE(info.contains(QString("Chunk %1").arg(chunk))) << info.toStdString();
+            }
+        }
+        if (c.quality) {
+            EXPECT_FALSE(info.contains("Chunk VP8L")) << "lossy";
+        }
+    }
+}
+
+TEST(WebPEncoder, BytesEqualCwebpOnTheSamePixelsAndLosslessComesBackExactly) {
+    // 640 × 360 with a translucent band and a see-through corner.
+    const QImage image = translucent(test::encoderPicture(640, 360));
+    const QByteArray pam = test::toPam(image);
+    struct Case {
+        const char *name;
+        std::optional<float> quality;
+        QStringList cwebp;
+    };
+    const Case cases[] = {
+        {"quality 90", 90.f, {"-quiet", "-q", "90", "{in}", "-o", "{out}"}},
+        // libwebp's one-call lossless encoder runs at its default quality, 70.
+        {"lossless", std::nullopt, {"-quiet", "-lossless", "-q", "70", "{in}", "-o", "{out}"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto bytes = WebPEncoder::encode(image, c.quality, &error);
+        ASSERT_TRUE(bytes) << error;
+        const auto theirs = test::runReader("cwebp", c.cwebp, pam);
+        ASSERT_TRUE(theirs) << "cwebp failed";
+        EXPECT_TRUE(*bytes == *theirs) << bytes->size() << " bytes, cwebp " << theirs->size();
+    }
+    // Lossless: ImageMagick counts no pixel that differs from the source.
+    const auto lossless = WebPEncoder::encode(image, std::nullopt);
+    ASSERT_TRUE(lossless);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.png"), back = dir.filePath("back.png");
+    ASSERT_TRUE(image.convertToFormat(QImage::Format_ARGB32).save(source));
+    ASSERT_TRUE(test::dwebp(*lossless).save(back));
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", source, back, "null:"});
+    ASSERT_TRUE(compare.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0");
+}
+
 TEST(WebPEncoder, RefusesWhatNoWebPCanHold) {
     std::string error;
     EXPECT_FALSE(WebPEncoder::encode(QImage(), 90.f, &error));
@@ -103,6 +177,7 @@ TEST(WebPEncoder, RefusesWhatNoWebPCanHold) {
     const auto bytes = WebPEncoder::encode(one, 90.f);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(test::dwebp(*bytes).size(), QSize(1, 1));
+    EXPECT_FALSE(WebPEncoder::encode(QImage(0, 0, QImage::Format_ARGB32), std::nullopt));
 }
 
 } // namespace
