@@ -14,6 +14,8 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pictavo {
@@ -206,15 +208,27 @@ struct MuxState {
     }
 };
 
-// A fresh private file beside `into`, so the finished movie can be renamed over it.
+// A fresh file beside `into`, so the finished movie can be renamed over it. mkstemp makes it
+// private to the user: it takes the mode of the movie it replaces, or the usual 0644.
 std::filesystem::path tempBeside(const std::filesystem::path &into) {
     std::string pattern =
         (into.parent_path() / ("." + into.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {};
+    struct stat st {};
+    ::fchmod(fd, ::stat(into.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     ::close(fd);
     return pattern;
+}
+
+// Flushes a written file to disk, so the rename never exposes a movie that is not all there.
+bool flushToDisk(const std::filesystem::path &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 } // namespace
@@ -365,6 +379,8 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
         return failed("cannot finish the movie: " + avError(r));
     if ((r = avio_closep(&s.out->pb)) < 0)
         return failed("cannot finish the movie: " + avError(r));
+    if (!flushToDisk(s.temp))
+        return failed("cannot flush the movie to disk");
     std::error_code ec;
     std::filesystem::rename(s.temp, into, ec);
     if (ec)

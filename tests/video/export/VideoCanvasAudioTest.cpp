@@ -7,6 +7,7 @@
 #include "platform/Dispatch.h"
 #include "video/export/VideoCanvasExport.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
