@@ -22,6 +22,7 @@
 #include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
+#include "editor/window/ExportProgressPanel.h"
 #include "editor/wiring/CanvasWiring.h"
 #include "editor/wiring/CentredPlacement.h"
 #include "editor/wiring/CentredRowLayout.h"

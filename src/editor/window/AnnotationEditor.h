@@ -41,6 +41,8 @@ class EditorKeyWindow;
 class EditorShellView;
 class EditorToolPills;
 class EditorToolStrip;
+class ExportProgressPanel;
+struct AudioClip;
 class FillView;
 class PulldownPill;
 class SidePanels;
@@ -69,6 +71,8 @@ public:
             chooseSavePath;
         // A usage event (a save-as's "export.result"); empty: nothing is recorded.
         std::function<void(const QString &name, const QVariantMap &properties)> recordUsage;
+        // Gives free heap memory back to the system; empty: malloc_trim on a pool thread.
+        std::function<void()> mallocTrim;
     };
     static ShellHooks &shellHooks();
 
@@ -260,6 +264,19 @@ public:
     bool debugOpenHere(std::optional<CapturedImage> capture, const std::filesystem::path &url);
     void debugPrepareLeaveContent();
 
+    // --- Long exports: the progress sheet and the sound they mix (main thread)
+    // Opens the sheet ("動画を書き出し中…" without a title); nothing while one is shown.
+    void showExportProgress(const std::optional<QString> &title = std::nullopt);
+    void updateExportProgress(double fraction);
+    // Closes the sheet; every export calls it when it ends, in any way.
+    void endExportProgress();
+    // The sheet's キャンセル: the running export is asked to stop.
+    void exportCancelPressed();
+    bool exportCancelRequested() const;
+    ExportProgressPanel &exportProgress();
+    // The clips every movie export mixes, with final volumes.
+    std::vector<AudioClip> effectiveAudioClips() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -321,6 +338,7 @@ private:
     std::unique_ptr<EditorTerminal> terminal_;
     std::unique_ptr<HistorySidebar> historySidebar_;
     std::unique_ptr<DocumentSwitch> documentSwitch_;
+    std::unique_ptr<ExportProgressPanel> exportProgress_;
     std::vector<std::uint64_t> observers_;
     QPointer<QWidget> centerContainer_;
     QLabel *inspectorIcon_ = nullptr;

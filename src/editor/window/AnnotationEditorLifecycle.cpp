@@ -227,8 +227,12 @@ void AnnotationEditor::reallyClosed() {
 }
 
 void AnnotationEditor::relieveMallocPressure(double seconds) {
-    QTimer::singleShot(int(seconds * 1000),
-                       [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+    QTimer::singleShot(int(seconds * 1000), [] {
+        if (shellHooks().mallocTrim)
+            shellHooks().mallocTrim();
+        else
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    });
 }
 
 } // namespace pictavo

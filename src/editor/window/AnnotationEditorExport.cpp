@@ -1,0 +1,49 @@
+// The editor's side of long exports: the progress sheet on its window and the clips they mix.
+#include "canvas/CanvasView.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/ExportProgressPanel.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "video/model/EffectiveAudioClips.h"
+
+namespace pictavo {
+
+ExportProgressPanel &AnnotationEditor::exportProgress() {
+    if (!exportProgress_) {
+        ExportProgressPanel::Hooks hooks;
+        hooks.relieveMallocPressure = [](double seconds) { relieveMallocPressure(seconds); };
+        exportProgress_ = std::make_unique<ExportProgressPanel>(window_, std::move(hooks));
+    }
+    return *exportProgress_;
+}
+
+void AnnotationEditor::showExportProgress(const std::optional<QString> &title) {
+    exportProgress().show(title);
+}
+
+void AnnotationEditor::updateExportProgress(double fraction) {
+    exportProgress().update(fraction);
+}
+
+void AnnotationEditor::endExportProgress() {
+    exportProgress().end();
+}
+
+void AnnotationEditor::exportCancelPressed() {
+    exportProgress().cancelPressed();
+}
+
+bool AnnotationEditor::exportCancelRequested() const {
+    return exportProgress_ && exportProgress_->cancelRequested();
+}
+
+std::vector<AudioClip> AnnotationEditor::effectiveAudioClips() const {
+    // The timeline's clips, solo set, object sources and track belong to video mode, which is
+    // not part of the editor yet: until then only the master volume and the canvas count.
+    EffectiveAudioClips inputs;
+    inputs.masterVolume = state_.video.videoMasterVolume;
+    if (canvas_)
+        inputs.annotations = &canvas_->document().annotations();
+    return inputs.compute();
+}
+
+} // namespace pictavo

@@ -1,0 +1,246 @@
+// The sheet of long exports: the time-left estimate, cancelling (button, Escape, the window
+// manager) without closing, one sheet per window, and the memory given back after it closes.
+#include "editor/window/ExportProgressPanel.h"
+#include "EditorWindowFixture.h"
+#include "EventuallyTrue.h"
+#include "editor/state/ExportProgressEstimate.h"
+#include "kit/controls/EditorButton.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+QString line(const char *source) {
+    return LE(QString::fromUtf8(source));
+}
+
+// A panel over a plain window with a clock the test moves.
+struct PanelFixture {
+    QWidget window;
+    double clock = 100;
+    std::vector<double> relieved;
+    ExportProgressPanel panel{
+        &window, {[this] { return clock; }, [this](double s) { relieved.push_back(s); }}};
+    PanelFixture() {
+        window.resize(600, 400);
+        window.show();
+    }
+    QString timeLeft() const { return panel.timeLeftLabel()->text(); }
+};
+
+QString runXdotool(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST(ExportProgressEstimate, SmoothsEstimatesAndWordsTheTimeLeft) {
+    using E = ExportProgressEstimate;
+    // The first report at 0.01 or below says nothing yet.
+    auto s = E::next(std::nullopt, 1, 0.01);
+    EXPECT_FALSE(s.smoothed);
+    EXPECT_FALSE(s.line);
+    // At 10 s and a quarter: 30 s left, not smoothed.
+    s = E::next(std::nullopt, 10, 0.25);
+    ASSERT_TRUE(s.smoothed && s.line);
+    EXPECT_DOUBLE_EQ(*s.smoothed, 30);
+    EXPECT_EQ(*s.line, line("残り 約%d秒").replace("%d", "30") + " · 25%");
+    // Then an estimate of 40 counts 30 %: 33.
+    s = E::next(30, 40 * 0.5 / 0.5, 0.5);
+    EXPECT_DOUBLE_EQ(*s.smoothed, 33);
+    EXPECT_TRUE(s.line->startsWith(line("残り 約%d秒").replace("%d", "33")));
+
+    const struct {
+        double previous, elapsed, fraction;
+        std::optional<QString> line; // none: the line keeps its text
+        double smoothed;
+    } cases[] = {
+        // 59.5 rounds half away from zero to a whole minute.
+        {59.5, 59.5, 0.5, E::timeLeftText(60) + " · 50%", 59.5},
+        // Done: at least a second, never 0.
+        {0, 7, 1, E::timeLeftText(1) + " · 100%", 0},
+        // The percentage truncates.
+        {10, 10, 0.999, E::timeLeftText(7) + " · 99%", 0.7 * 10 + 0.3 * (10 * 0.001 / 0.999)},
+        // Above 1 counts as done.
+        {10, 10, 1.7, E::timeLeftText(7) + " · 100%", 7},
+        // What is no number changes nothing and is not smoothed in.
+        {10, 10, NAN, std::nullopt, 10},
+        {10, 10, INFINITY, std::nullopt, 10},
+        {10, NAN, 0.5, std::nullopt, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fraction);
+        s = E::next(c.previous, c.elapsed, c.fraction);
+        EXPECT_EQ(s.line, c.line);
+        EXPECT_DOUBLE_EQ(s.smoothed.value_or(-1), c.smoothed);
+    }
+    EXPECT_EQ(E::timeLeftText(60),
+              line("残り 約%d分%02d秒").replace("%d", "1").replace("%02d", "00"));
+    EXPECT_EQ(E::timeLeftText(125),
+              line("残り 約%d分%02d秒").replace("%d", "2").replace("%02d", "05"));
+    EXPECT_EQ(E::timeLeftText(0.2), line("残り 約%d秒").replace("%d", "1"));
+}
+
+TEST(ExportProgressPanel, OpensOnceUpdatesAndCancelsWithoutClosing) {
+    PanelFixture f;
+    f.panel.show(QStringLiteral("GIF で書き出す"));
+    QDialog *d = f.panel.dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->size(), QSize(400, 154));
+    EXPECT_EQ(d->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(f.panel.titleLabel()->text(), "GIF で書き出す");
+    EXPECT_EQ(f.panel.bar()->accessibleName(), "GIF で書き出す");
+    EXPECT_EQ(f.timeLeft(), line("残り時間を計測中…"));
+    EXPECT_EQ(f.panel.cancelButton()->text(), line("キャンセル"));
+
+    // A second opening keeps the first sheet and title.
+    f.panel.show(std::nullopt);
+    EXPECT_EQ(f.panel.dialog(), d);
+    EXPECT_EQ(f.panel.titleLabel()->text(), "GIF で書き出す");
+
+    f.clock += 10;
+    f.panel.update(0.25);
+    EXPECT_EQ(f.panel.bar()->value(), 250);
+    EXPECT_EQ(f.timeLeft(), ExportProgressEstimate::timeLeftText(30) + " · 25%");
+    f.panel.update(NAN);
+    EXPECT_EQ(f.panel.bar()->value(), 250) << "no number moves nothing";
+    f.panel.update(1.7);
+    EXPECT_EQ(f.panel.bar()->value(), 1000);
+
+    // The button, Escape and the window manager's close ask to cancel; the sheet stays.
+    const struct {
+        const char *name;
+        std::function<void(ExportProgressPanel &)> ask;
+    } asks[] = {
+        {"button", [](ExportProgressPanel &p) { p.cancelButton()->click(); }},
+        {"Escape", [](ExportProgressPanel &p) { QTest::keyClick(p.dialog(), Qt::Key_Escape); }},
+        {"close", [](ExportProgressPanel &p) { p.dialog()->close(); }},
+    };
+    for (const auto &a : asks) {
+        SCOPED_TRACE(a.name);
+        PanelFixture g;
+        g.panel.show(std::nullopt);
+        EXPECT_EQ(g.panel.titleLabel()->text(), line("動画を書き出し中…"));
+        QDialog *sheet = g.panel.dialog();
+        a.ask(g.panel);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(g.panel.cancelRequested());
+        ASSERT_EQ(g.panel.dialog(), sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_FALSE(g.panel.cancelButton()->isEnabled());
+        EXPECT_EQ(g.timeLeft(), line("キャンセル中…"));
+        // Later reports move the bar only.
+        g.clock += 5;
+        g.panel.update(0.5);
+        EXPECT_EQ(g.panel.bar()->value(), 500);
+        EXPECT_EQ(g.timeLeft(), line("キャンセル中…"));
+    }
+}
+
+TEST(ExportProgressPanel, EndFillsTheBarClosesAndKeepsTheRequestUntilTheNextOpening) {
+    PanelFixture f;
+    f.panel.show(std::nullopt);
+    QPointer<QDialog> d = f.panel.dialog();
+    QPointer<QProgressBar> bar = f.panel.bar();
+    f.panel.cancelButton()->click();
+    EXPECT_TRUE(f.panel.cancelRequested());
+    f.panel.end();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->value(), 1000);
+    EXPECT_FALSE(f.panel.isShown());
+    EXPECT_TRUE(eventuallyTrue([&] { return d.isNull(); }));
+    EXPECT_TRUE(f.panel.cancelRequested()) << "the export still reads it";
+    EXPECT_EQ(f.relieved, std::vector<double>{1.0});
+    // Updates after the end touch nothing.
+    f.panel.update(0.5);
+    f.panel.show(std::nullopt);
+    EXPECT_FALSE(f.panel.cancelRequested());
+    EXPECT_EQ(f.timeLeft(), line("残り時間を計測中…"));
+    f.panel.end();
+}
+
+// On the real server over a real editor window: the sheet grabbed to PNG (PICTAVO_GRAB_DIR, else
+// the temporary folder), Escape typed with xdotool, and the memory given back once, a second
+// after the sheet closes.
+using ExportProgressX = EditorWindowTest;
+
+TEST_F(ExportProgressX, SheetOverTheEditorCancelsWithEscapeAndClosesOnlyAtTheEnd) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (xcb)";
+    std::vector<qint64> trims;
+    QElapsedTimer sinceEnd;
+    AnnotationEditor::shellHooks().mallocTrim = [&] { trims.push_back(sinceEnd.elapsed()); };
+    auto *editor = new AnnotationEditor(shot(writeShot("export-progress.png", 900, 600)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
+    settle(200);
+
+    editor->showExportProgress(QStringLiteral("GIF で書き出す"));
+    ExportProgressPanel &panel = editor->exportProgress();
+    QDialog *sheet = panel.dialog();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    editor->updateExportProgress(0.001);
+    QTest::qWait(50);
+    for (int i = 1; i <= 37; ++i)
+        editor->updateExportProgress(i / 100.0);
+    settle(300);
+    EXPECT_EQ(sheet->size(), QSize(400, 154));
+    const QRect window = editor->window()->frameGeometry();
+    EXPECT_LE(std::abs(sheet->geometry().center().x() - window.center().x()), 2);
+    // The button sits on the right of the bottom row.
+    const QRect button(panel.cancelButton()->mapTo(sheet, QPoint(0, 0)),
+                       panel.cancelButton()->size());
+    EXPECT_GE(button.right(), 400 - 20 - 2);
+
+    QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    const QString shot1 = dir + "/export-progress-sheet.png";
+    ASSERT_TRUE(sheet->grab().save(shot1));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    screen->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+        .save(dir + "/export-progress-over-editor.png");
+
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    runXdotool({"key", "Escape"});
+    ASSERT_TRUE(eventuallyTrue([&] { return editor->exportCancelRequested(); }, 5000));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(panel.cancelButton()->isEnabled());
+    EXPECT_EQ(panel.timeLeftLabel()->text(), line("キャンセル中…"));
+    editor->updateExportProgress(0.6);
+    EXPECT_EQ(panel.bar()->value(), 600);
+    EXPECT_EQ(panel.timeLeftLabel()->text(), line("キャンセル中…"));
+    settle(100);
+    sheet->grab().save(dir + "/export-progress-cancelling.png");
+
+    // A second opening keeps the first title.
+    editor->showExportProgress(QStringLiteral("other"));
+    EXPECT_EQ(panel.titleLabel()->text(), "GIF で書き出す");
+
+    QPointer<QDialog> gone = sheet;
+    sinceEnd.start();
+    editor->endExportProgress();
+    EXPECT_TRUE(eventuallyTrue([&] { return gone.isNull(); }, 3000));
+    EXPECT_TRUE(editor->exportCancelRequested());
+    EXPECT_TRUE(eventuallyTrue([&] { return !trims.empty(); }, 3000));
+    settle(600);
+    ASSERT_EQ(trims.size(), 1u);
+    EXPECT_GE(trims[0], 900);
+    EXPECT_LE(trims[0], 2000);
+    editor->closeForReal();
+}
