@@ -4,9 +4,11 @@
 #include "video/playback/TrackTimeline.h"
 
 #include <QPainter>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace pictavo::VideoTransitionCompositor {
 
@@ -184,6 +186,31 @@ std::optional<QImage> compose(const QImage &from, const QImage &to, VideoTransit
     }
     painter.end();
     return out;
+}
+
+nlohmann::ordered_json debugSample(VideoTransitionType type, double progress) {
+    QImage red(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QImage blue(64, 64, QImage::Format_ARGB32_Premultiplied);
+    if (red.isNull() || blue.isNull())
+        return {{"ok", false}, {"error", "compose failed"}};
+    red.fill(QColor(255, 0, 0));
+    blue.fill(QColor(0, 0, 255));
+    const std::optional<QImage> blended = compose(red, blue, type, progress);
+    if (!blended || blended->size() != QSize(64, 64))
+        return {{"ok", false}, {"error", "compose failed"}};
+    const QImage sample = blended->convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (sample.isNull())
+        return {{"ok", false}, {"error", "sample ctx failed"}};
+    nlohmann::ordered_json reply = {
+        {"ok", true}, {"type", std::string(VideoTransitionTypeInfo::rawValue(type))}, {"progress", progress}};
+    const std::pair<const char *, QPoint> points[] = {
+        {"left", {8, 32}}, {"center", {32, 32}}, {"right", {56, 32}},
+        {"top", {32, 8}}, {"bottom", {32, 56}}};
+    for (const auto &[key, at] : points) {
+        const uchar *px = sample.constScanLine(at.y()) + 4 * at.x();
+        reply[key] = {int(px[0]), int(px[1]), int(px[2])};
+    }
+    return reply;
 }
 
 } // namespace pictavo::VideoTransitionCompositor

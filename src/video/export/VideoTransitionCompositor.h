@@ -4,6 +4,7 @@
 #include "video/model/VideoTransition.h"
 
 #include <QImage>
+#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,6 +48,12 @@ std::optional<QImage> frameForSourceTime(const TrackTimeline &timeline, const Fr
 // None when `from` has no pixels.
 std::optional<QImage> compose(const QImage &from, const QImage &to, VideoTransitionType type,
                               double progress);
+
+// A probe for clients that check transitions without looking at pictures: an opaque red 64×64
+// outgoing frame blended into a blue one, and the [R, G, B] read at five points ("left" (8, 32),
+// "center" (32, 32), "right" (56, 32), "top" (32, 8), "bottom" (32, 56), rows from the top),
+// beside "ok", "type" and "progress". A failed blend answers "ok" false with "compose failed".
+nlohmann::ordered_json debugSample(VideoTransitionType type, double progress);
 
 } // namespace VideoTransitionCompositor
 } // namespace pictavo

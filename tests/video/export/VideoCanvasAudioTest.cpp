@@ -401,6 +401,7 @@ TEST(VideoCanvasAudio, AnHourOfMixIsMeasuredWithoutStallingTheMainThread) {
     ASSERT_TRUE(result && result->report) << (result ? result->error : "timed out");
     EXPECT_DOUBLE_EQ((*result->report)["to"].get<double>(), 3600);
     EXPECT_NEAR((*result->report)["peak"].get<double>(), 0.5, 0.001);
-    if (!MainThreadLateness::machineOversubscribed())
+    if (!MainThreadLateness::machineOversubscribed()) {
         EXPECT_LT(lateness.worstMs(), 100);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <set>
 
@@ -254,3 +255,31 @@ TEST(YUpFrame, BottomUpRectanglesMovesAndTurnsBecomePainterOnes) {
 }
 
 } // namespace
+
+// The probe agents use to check a transition without pictures: the five points of a red-to-blue
+// blend, read from the top-left, with the type's stored name.
+TEST(VideoTransitionProbe, FivePointsOfARedToBlueBlend) {
+    using Rgb = std::vector<int>;
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    const nlohmann::ordered_json none = VTC::debugSample(T::none, 0.5);
+    EXPECT_EQ(none.dump(), R"({"ok":true,"type":"none","progress":0.5,"left":[255,0,0],)"
+                           R"("center":[255,0,0],"right":[255,0,0],"top":[255,0,0],)"
+                           R"("bottom":[255,0,0]})");
+
+    const nlohmann::ordered_json wipe = VTC::debugSample(T::wipeLeft, 0.5);
+    EXPECT_EQ(wipe["type"], "wipeLeft");
+    EXPECT_EQ(wipe["left"].get<Rgb>(), red);
+    EXPECT_EQ(wipe["right"].get<Rgb>(), blue);
+
+    const nlohmann::ordered_json dissolve = VTC::debugSample(T::dissolve, 0.5);
+    for (const char *key : {"left", "center", "right", "top", "bottom"}) {
+        const Rgb c = dissolve[key].get<Rgb>();
+        EXPECT_NEAR(c[0], 128, 1) << key;
+        EXPECT_EQ(c[1], 0) << key;
+        EXPECT_NEAR(c[2], 127, 1) << key;
+    }
+    // wipeUp grows from the bottom: the bottom point is already blue, the top still red.
+    const nlohmann::ordered_json up = VTC::debugSample(T::wipeUp, 0.5);
+    EXPECT_EQ(up["bottom"].get<Rgb>(), blue);
+    EXPECT_EQ(up["top"].get<Rgb>(), red);
+}

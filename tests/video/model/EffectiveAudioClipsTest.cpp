@@ -147,8 +147,9 @@ TEST(EffectiveAudioClips, ObjectLengthsAndObjectsLeftOut) {
         c.change(f.annotations[0], f);
         const auto out = f.in.compute();
         ASSERT_EQ(out.size(), c.duration ? 1u : 0u);
-        if (c.duration)
+        if (c.duration) {
             EXPECT_DOUBLE_EQ(out[0].duration, *c.duration);
+        }
     }
 }
 
