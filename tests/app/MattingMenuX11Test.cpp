@@ -19,24 +19,25 @@
 namespace pictavo {
 namespace {
 
-// A red disc on grey noise, the disc `radius` around the centre.
-QImage discOnNoise(int side, double radius) {
-    QImage image(side, side, QImage::Format_RGB32);
-    QRandomGenerator noise(7);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int g = 150 + 40 * (x + y) / (2 * side) + int(noise.bounded(11)) - 5;
+// A red disc on a soft grey gradient with light noise.
+QImage discOnNoise(QSize size, QPointF centre, double radius) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator noise(11);
+    const int w = size.width(), h = size.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int g = 150 + 50 * (x + y) / (w + h - 2) + int(noise.bounded(11)) - 5;
             image.setPixel(x, y, qRgb(g, g, g + 4));
         }
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(205, 35, 45));
-    p.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    p.drawEllipse(centre, radius, radius);
     return image;
 }
 
-void xdotool(const QStringList &arguments) {
+void sendXdotool(const QStringList &arguments) {
     QProcess::startDetached(QStringLiteral("xdotool"), arguments);
 }
 
@@ -68,9 +69,10 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
     CanvasDocument &doc = view->document();
     view->setGeometry(0, 0, 640, 460);
     view->applyWorkspaceFrame();
-    const QImage picture = discOnNoise(240, 80);
-    const QByteArray png = *CapturedImage(picture, QSizeF(240, 240)).data("png");
-    Annotation object(Tool::object, {160, 70}, {400, 310}, Color::rgba(0, 0, 0));
+    const QPointF centre(520, 380);
+    const QImage picture = discOnNoise(QSize(1000, 700), centre, 170);
+    const QByteArray png = *CapturedImage(picture, QSizeF(1000, 700)).data("png");
+    Annotation object(Tool::object, {130, 70}, {430, 280}, Color::rgba(0, 0, 0));
     object.imagePNG = png;
     doc.setAnnotations({object});
     window.show();
@@ -79,7 +81,7 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
 
     const BGLayout layout = doc.layout();
     const QPointF canvas =
-        layout.documentAnchor(doc.effectiveContentRect()) + QPointF(280, 120) * layout.contentScale;
+        layout.documentAnchor(doc.effectiveContentRect()) + QPointF(180, 100) * layout.contentScale;
     const QPoint click = view->mapToGlobal(view->canvasToWidget().map(canvas).toPoint());
 
     // The menu runs its own loop: a timer inside it walks to the submenu and then to the
@@ -103,12 +105,12 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
             });
             stage = 1;
             if (!presses) {
-                xdotool(keys << QStringLiteral("Escape"));
+                sendXdotool(keys << QStringLiteral("Escape"));
                 return;
             }
             for (int i = 0; i < *presses; ++i)
                 keys << QStringLiteral("Down");
-            xdotool(keys << QStringLiteral("Right"));
+            sendXdotool(keys << QStringLiteral("Right"));
         } else if (stage == 1 && menu != top) {
             for (QAction *a : menu->actions())
                 entries << a->text();
@@ -116,19 +118,19 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
                 menu, [](QAction *a) { return a->data().toString() == QStringLiteral("vision"); });
             stage = 2;
             if (!presses) {
-                xdotool(keys << QStringLiteral("Escape") << QStringLiteral("Escape"));
+                sendXdotool(keys << QStringLiteral("Escape") << QStringLiteral("Escape"));
                 return;
             }
             // A submenu opened from the keyboard already highlights its first item.
             for (int i = 1; i < *presses; ++i)
                 keys << QStringLiteral("Down");
-            xdotool(keys << QStringLiteral("Return"));
+            sendXdotool(keys << QStringLiteral("Return"));
         }
     });
     watcher.start();
-    xdotool({QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
-             QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
-             QStringLiteral("3")});
+    sendXdotool({QStringLiteral("mousemove"), QString::number(click.x()),
+                 QString::number(click.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                 QStringLiteral("click"), QStringLiteral("3")});
     bool sheetSeen = false;
     QElapsedTimer clock;
     clock.start();
@@ -146,20 +148,22 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
     QImage cut;
     ASSERT_TRUE(cut.loadFromData(*doc.annotations()[0].imagePNG, "PNG"));
     ASSERT_EQ(cut.size(), picture.size());
-    EXPECT_EQ(qAlpha(cut.pixel(120, 120)), 255);
-    EXPECT_EQ(qAlpha(cut.pixel(120, 70)), 255);
-    EXPECT_EQ(qAlpha(cut.pixel(10, 10)), 0);
-    EXPECT_EQ(qAlpha(cut.pixel(230, 120)), 0);
-    EXPECT_EQ(qAlpha(cut.pixel(120, 225)), 0);
-    window.grab().save(qEnvironmentVariable("PICTAVO_APP_SNAPSHOTS", QDir::tempPath()) +
-                       QStringLiteral("/matting-menu-cut-xcb.png"));
+    const QString snapshots = qEnvironmentVariable("PICTAVO_APP_SNAPSHOTS", QDir::tempPath());
+    cut.save(snapshots + QStringLiteral("/matting-menu-cut-object.png"));
+    // Opaque inside the disc, transparent outside, away from its feathered edge.
+    for (const QPointF inside : {centre, centre + QPointF(0, -140), centre + QPointF(140, 0)})
+        EXPECT_EQ(qAlpha(cut.pixel(inside.toPoint())), 255) << inside.x() << "," << inside.y();
+    for (const QPoint outside :
+         {QPoint(20, 20), QPoint(980, 680), QPoint(520, 30), QPoint(100, 380)})
+        EXPECT_EQ(qAlpha(cut.pixel(outside)), 0) << outside.x() << "," << outside.y();
+    window.grab().save(snapshots + QStringLiteral("/matting-menu-cut-xcb.png"));
 
     // One Ctrl+Z on the canvas brings the picture back.
     QTest::qWait(300);
     window.activateWindow();
     view->setFocus();
     QTest::qWait(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    sendXdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
     clock.restart();
     while (doc.annotations()[0].imagePNG != png && clock.elapsed() < 5000)
         QTest::qWait(20);
