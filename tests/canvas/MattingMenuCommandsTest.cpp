@@ -62,6 +62,8 @@ protected:
         s.cutOutImage = [this](const QImage &image, const std::string &,
                                bool) -> std::optional<QImage> {
             gate.pass();
+            if (unencodable)
+                return QImage();
             QImage out = image.convertToFormat(QImage::Format_ARGB32);
             out.invertPixels();
             return out;
@@ -148,6 +150,7 @@ protected:
     int openSheets = 0;
     bool answerDownload = true;
     bool failDownload = false;
+    bool unencodable = false; // the card's cut-out comes back as pixels no PNG can hold
 };
 
 TEST_F(MattingMenuTest, EveryModelCutStartsFromTheFirstOriginalAndRestoreBringsItBack) {
@@ -355,6 +358,16 @@ TEST_F(MattingMenuTest, CardCutsStartFromTheOriginalAndRestoreWritesItBack) {
     EXPECT_EQ(replaced[2].editable->baseImagePNG, redPNG);
     EXPECT_FALSE(replaced[2].editable->baseImageOriginalPNG.has_value());
     EXPECT_EQ(replaced[2].cgImage.pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST_F(MattingMenuTest, ACardResultWithoutAPNGIsAFailureNotAnEmptyBase) {
+    CanvasView card(CapturedImage(solid(Qt::red), QSizeF(40, 30)));
+    card.onReplaceCapture = [this](const CapturedImage &c) { replaced.push_back(c); };
+    unencodable = true;
+    card.runContextCommand("ctxCardMatting", QString("isnet"));
+    settle();
+    EXPECT_TRUE(replaced.empty());
+    EXPECT_EQ(errors, std::vector<QString>{LE("被写体を検出できませんでした")});
 }
 
 TEST_F(MattingMenuTest, ACardCutOnABlankCanvasOrAChangedCardDoesNothing) {

@@ -219,6 +219,20 @@ TEST_F(MattingCommandsTest, ChangesDuringTheJobDiscardItsResult) {
     }
 }
 
+TEST_F(MattingCommandsTest, ALayerMoveDuringTheJobKeepsItsResultAtTheNewIndex) {
+    gate.close();
+    auto replies = start({{"cmd", "setMatting"}, {"index", 3}});
+    std::vector<Annotation> list = doc().annotations();
+    std::rotate(list.begin(), list.begin() + 3, list.end());
+    doc().setAnnotations(list);
+    gate.open();
+    pump([&] { return !replies->empty(); }, 5000);
+    ASSERT_EQ(replies->size(), 1u);
+    EXPECT_EQ((*replies)[0]["ok"], true);
+    EXPECT_EQ((*replies)[0]["index"], 0);
+    EXPECT_EQ(at(0).imagePNG, QByteArray("cut(isnet)<A>"));
+}
+
 TEST_F(MattingCommandsTest, RestoreWithoutAnOriginalOrAJobIsFalse) {
     EXPECT_FALSE(MattingOps::debugRestoreObjectBg(editor->view, editor->ids, 3));
     EXPECT_FALSE(MattingOps::debugRestoreObjectBg(editor->view, editor->ids, 9));
