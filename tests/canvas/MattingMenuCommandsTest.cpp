@@ -1,5 +1,6 @@
 #include "canvas/MattingMenuCommands.h"
 #include "CanvasTestSupport.h"
+#include "DetachedWorkers.h"
 #include "WorkGate.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/MattingServices.h"
@@ -92,13 +93,7 @@ protected:
         s.toast = [this](const QString &text, double seconds) {
             toasts.push_back({text, seconds});
         };
-        s.runInBackground = [this](std::function<void()> work) {
-            ++running;
-            std::thread([this, work = std::move(work)] {
-                work();
-                --running;
-            }).detach();
-        };
+        s.runInBackground = [this](std::function<void()> work) { workers.run(std::move(work)); };
         mattingServices() = std::move(s);
         view.onReplaceCapture = [this](const CapturedImage &c) { replaced.push_back(c); };
         putPicture("A");
@@ -123,7 +118,7 @@ protected:
     void settle() {
         QElapsedTimer clock;
         clock.start();
-        while ((running > 0 || clock.elapsed() < 30) && clock.elapsed() < 5000)
+        while ((workers.running() > 0 || clock.elapsed() < 30) && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     }
@@ -140,7 +135,7 @@ protected:
 
     CanvasView view{CapturedImage::solidColor(Qt::white, QSizeF(100, 80))};
     test::WorkGate gate;
-    std::atomic<int> running{0};
+    test::DetachedWorkers workers;
     std::set<std::string> downloaded, loaded;
     std::vector<std::string> used;
     std::vector<std::pair<double, double>> upscaleCalls;

@@ -1,4 +1,5 @@
 #include "control/commands/MattingCommands.h"
+#include "DetachedWorkers.h"
 #include "FakeCommandHost.h"
 #include "TestEnvironment.h"
 #include "WorkGate.h"
@@ -43,19 +44,13 @@ protected:
             }
             return "cut(" + QByteArray::fromStdString(model) + ")<" + png + ">";
         };
-        s.runInBackground = [this](std::function<void()> work) {
-            ++running;
-            std::thread([this, work = std::move(work)] {
-                work();
-                --running;
-            }).detach();
-        };
+        s.runInBackground = [this](std::function<void()> work) { workers.run(std::move(work)); };
         mattingServices() = std::move(s);
         MattingCommands::hooks().mattingTimeoutSeconds = 150;
     }
     void TearDown() override {
         gate.open();
-        pump([this] { return running == 0; }, 5000);
+        pump([this] { return workers.running() == 0; }, 5000);
         mattingServices() = MattingServices{};
         MattingCommands::hooks() = MattingCommands::Hooks{};
     }
@@ -82,7 +77,7 @@ protected:
     json reply(const json &request) {
         auto replies = start(request);
         pump([&] { return !replies->empty(); }, 5000);
-        pump([this] { return running == 0; }, 5000);
+        pump([this] { return workers.running() == 0; }, 5000);
         EXPECT_EQ(replies->size(), 1u);
         return replies->empty() ? json() : replies->front();
     }
@@ -90,7 +85,7 @@ protected:
     test::FakeCommandHost host;
     test::FakeEditor *editor = nullptr;
     test::WorkGate gate;
-    std::atomic<int> running{0};
+    test::DetachedWorkers workers;
     std::mutex modelsMutex;
     std::vector<std::string> models;
 };
@@ -170,7 +165,7 @@ TEST_F(MattingCommandsTest, ASecondJobIsBusyAndTheTimeOutWinsOverALateResult) {
     EXPECT_EQ((*first)[0]["error"], "Background removal timed out. No result will be applied "
                                     "later. Try the vision or u2net model.");
     gate.open();
-    pump([this] { return running == 0; }, 5000);
+    pump([this] { return workers.running() == 0; }, 5000);
     EXPECT_EQ(first->size(), 1u);
     EXPECT_EQ(at(3).imagePNG, QByteArray("A"));
     EXPECT_TRUE(doc().undoStack.empty());
@@ -204,7 +199,7 @@ TEST_F(MattingCommandsTest, ChangesDuringTheJobDiscardItsResult) {
         c.change();
         gate.open();
         pump([&] { return !replies->empty(); }, 5000);
-        pump([this] { return running == 0; }, 5000);
+        pump([this] { return workers.running() == 0; }, 5000);
         ASSERT_EQ(replies->size(), 1u);
         EXPECT_EQ((*replies)[0], targetChanged);
         if (doc().annotations().size() > 3)
@@ -273,7 +268,7 @@ TEST_F(DownloadMattingTest, ASlowDownloadTimesOutOnceAndIsCachedLater) {
     EXPECT_EQ((*replies)[0],
               (json{{"ok", false}, {"error", MattingCommands::downloadTimeoutText}}));
     pump([] { return MattingStore::isReady("u2net"); }, 10000);
-    pump([this] { return running == 0; }, 500);
+    pump([this] { return workers.running() == 0; }, 500);
     EXPECT_EQ(replies->size(), 1u);
     EXPECT_TRUE(MattingStore::isReady("u2net"));
 
