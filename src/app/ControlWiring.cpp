@@ -3,6 +3,7 @@
 #include "app/AppCommandHost.h"
 #include "app/CaptureCommandWiring.h"
 #include "app/shell/ShellActions.h"
+#include "control/commands/MattingCommands.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
@@ -30,11 +31,14 @@ ControlHooks applicationHooks() {
         };
     hooks.activate = [] { ShellCommands::openEditor(); };
     // The editors' dispatcher host chooses the target of the long-running commands. The capture
-    // and new-canvas commands answer once their flow has ended; the other branches (video,
-    // speech, matting, HTML) and the cloud client are not in this build.
+    // and new-canvas commands answer once their flow has ended, the image generation and
+    // matting commands once their work has; the other branches (video, speech, HTML) are not in
+    // this build.
     hooks.startAsync = [](const std::string &cmd, const ControlHooks::Reply &request,
-                          CommandEditor *, ControlHooks::Completion completion) {
+                          CommandEditor *target, ControlHooks::Completion completion) {
         static const CaptureCommands::Hooks captures = CaptureCommandWiring::hooks();
+        if (MattingCommands::start(cmd, request, target, completion))
+            return true;
         return CaptureCommands::start(cmd, request, captures, std::move(completion));
     };
     return hooks;

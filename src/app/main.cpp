@@ -7,6 +7,7 @@
 #include "app/CaptureWiring.h"
 #include "app/CloudWiring.h"
 #include "app/ControlWiring.h"
+#include "app/MattingWiring.h"
 #include "app/MediaWiring.h"
 #include "app/ShortcutsBus.h"
 #include "app/onboarding/TesterModeIcon.h"
@@ -117,6 +118,7 @@ int main(int argc, char **argv) {
     pictavo::ShellWiring::installHooks();
     pictavo::CaptureWiring::installCaptureFlowHooks();
     pictavo::MediaWiring::installHooks();
+    pictavo::MattingWiring::installHooks();
     pictavo::CaptureActions::install();
     pictavo::SettingsWindow::installHooks();
     pictavo::SettingsHooks &settingsHooks = pictavo::SettingsHooks::shared();

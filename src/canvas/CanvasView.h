@@ -24,8 +24,10 @@
 
 #include <QPointer>
 #include <QTransform>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -295,14 +297,19 @@ public:
     void runContextCommand(const QString &action, const QVariant &value);
     QPointF ctxRightClickPoint() const { return ctxRightClickPoint_; }
     const std::optional<CropTarget> &pendingCropTarget() const { return pendingCropTarget_; }
-    // The media services' matting catalogue; while empty, the background removal, restore and
+    // The matting catalogue of this canvas's menu, in place of the installed media services'
+    // (mattingServices().catalogue); while neither is set, the background removal, restore and
     // upscale items are left out.
     std::function<std::vector<MattingModelRow>()> mattingCatalogue;
     // The editor's and the media services' commands of the menu (the card's turn, flips and
-    // copy as an object, text runs, masks, background removal, upscaling).
+    // copy as an object, text runs, masks).
     std::function<void(const QString &action, const QVariant &value)> onContextCommand;
     // The tool changes from a key reach the editor through pointer().onToolShortcut, a card
     // moved by a key through pointer().onCardMoved.
+
+    // --- Background removal (see MattingMenuCommands and MattingOps)
+    // The token of the one cut-out job of the control interface in progress, by object id.
+    std::map<std::int64_t, QUuid> pendingMatting;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,11 +2,13 @@
 // commands its items run.
 
 #include "canvas/CanvasView.h"
+#include "canvas/MattingMenuCommands.h"
 #include "canvas/interaction/Alignment.h"
 #include "canvas/interaction/AnnotationClipboard.h"
 #include "canvas/interaction/Arrangement.h"
 #include "canvas/interaction/ClippingMasks.h"
 #include "canvas/interaction/ContextMenuPresenter.h"
+#include "canvas/interaction/MattingServices.h"
 #include "canvas/interaction/SelectionCommands.h"
 #include "canvas/interaction/ShapeUnion.h"
 #include "canvas/interaction/TextRunEdits.h"
@@ -72,8 +74,10 @@ std::vector<MenuEntry> CanvasView::contextMenuModel(QPointF widgetPoint) {
     s.clipboardHasImage = menuClipboardHasImage();
     const auto &editable = document_.image().editable;
     s.cardOriginalBasePresent = editable && editable->baseImageOriginalPNG.has_value();
-    if (mattingCatalogue)
-        s.matting = mattingCatalogue();
+    // A canvas of its own catalogue (tests) before the installed media services'.
+    const auto &catalogue = mattingCatalogue ? mattingCatalogue : mattingServices().catalogue;
+    if (catalogue)
+        s.matting = catalogue();
     return ContextMenuModel::build(document_, s);
 }
 
@@ -210,6 +214,16 @@ void CanvasView::runContextCommand(const QString &action, const QVariant &value)
                      .error,
                  true);
          }},
+        {"ctxRemoveBackground", [this] { MattingMenuCommands::removeBackground(*this); }},
+        {"ctxMatting", [this, &value] { MattingMenuCommands::matting(*this, value, false); }},
+        {"ctxMattingSubject", [this, &value] { MattingMenuCommands::matting(*this, value, true); }},
+        {"ctxCardMatting",
+         [this, &value] { MattingMenuCommands::cardMatting(*this, value, false); }},
+        {"ctxCardMattingSubject",
+         [this, &value] { MattingMenuCommands::cardMatting(*this, value, true); }},
+        {"ctxRestoreBackground", [this] { MattingMenuCommands::restoreBackground(*this); }},
+        {"ctxRestoreBackgroundCard", [this] { MattingMenuCommands::restoreBackgroundCard(*this); }},
+        {"ctxUpscale", [this, &value] { MattingMenuCommands::upscale(*this, value); }},
         {"ctxMergeTexts",
          [&] {
              const std::vector<std::int64_t> chosen(doc.selection().begin(), doc.selection().end());

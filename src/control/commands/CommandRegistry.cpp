@@ -359,14 +359,13 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         // The playhead log and the history state belong to video mode.
         {"headLog", "video editing"},
         {"historyDebug", "video editing"},
-        // Background removal, matting and upscaling run on the media services.
-        {"removeBg", "media services"},
-        {"restoreObjectBg", "media services"},
-        {"mattingModels", "media services"},
-        {"upscaleObject", "media services"},
+        // Faces and the subject wait for the media services' detection; the matting commands
+        // of the asynchronous frame run in every build.
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
-        {"generateImage", "the cloud library"},
+        {"setMatting", ""},
+        {"removeObjectBg", ""},
+        {"downloadMatting", ""},
         // The inspector's probes and drivers, the object picker's, the inspector tab and the
         // colour wells; the video bar's and the video colour group's belong to video mode.
         {"htProbe", ""},

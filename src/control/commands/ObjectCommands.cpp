@@ -1,10 +1,13 @@
 #include "control/commands/ObjectCommands.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/automation/MattingOps.h"
+#include "canvas/automation/ObjectIds.h"
 #include "canvas/automation/ObjectOps.h"
 #include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
+#include "media/MattingStore.h"
 
 #include <cmath>
 
@@ -53,9 +56,59 @@ json curveShape(CanvasView &view, const json &r) {
                         ") cannot be curved \xE2\x80\x94 applies to shapes/polygons");
 }
 
+// The base photo's background removed with the built-in mask; blank and video canvases have
+// no base photo to cut.
+json removeBg(CommandEditor &editor) {
+    const json info = editor.debugCurrentFileInfo();
+    const json *kind = A::find(info, "kind");
+    const bool blank = (kind && kind->is_string() && kind->get<std::string>() == "blank") ||
+                       A::boolean(info, "blankVideo", false);
+    if (blank)
+        return failureReply("no base photo to mask on this canvas (blank canvas) \xE2\x80\x94 for "
+                            "image objects use removeObjectBg {index} / setMatting {index, model}");
+    if (kind && kind->is_string() && kind->get<std::string>() == "video")
+        return failureReply("removeBg works on the screenshot base of an image canvas, not on "
+                            "video \xE2\x80\x94 for video/image objects use removeObjectBg "
+                            "{index} / setMatting {index, model}");
+    if (!MattingOps::debugRemoveBackgroundCard(editor.canvas()))
+        return failureReply("background removal found no foreground subject in the base photo "
+                            "(Vision mask empty) \xE2\x80\x94 try setMatting {index, model} on an "
+                            "image object, or a different model");
+    return {{"ok", true},
+            {"note", "base photo background removed (non-destructive; restore with "
+                     "restoreObjectBg / undo)"}};
+}
+
+json mattingModels() {
+    json models = json::array();
+    for (const MattingStore::MenuRow &row : MattingStore::menuList())
+        models.push_back({{"id", row.id},
+                          {"name", row.name.toStdString()},
+                          {"ready", row.ready},
+                          {"downloadable", row.downloadable},
+                          {"sizeMB", row.sizeMB}});
+    return {{"ok", true}, {"models", models}};
+}
+
 } // namespace
 
 void add(CommandBodies &bodies) {
+    bodies["removeBg"] = [](CommandContext &c) -> json {
+        CommandEditor *editor = c.host.debugCurrent();
+        return editor ? removeBg(*editor) : failureReply("no editor");
+    };
+    bodies["restoreObjectBg"] = [](CommandContext &c) -> json {
+        CommandEditor *editor = c.host.debugCurrent();
+        if (!editor)
+            return failureReply("no editor");
+        return {{"ok", MattingOps::debugRestoreObjectBg(editor->canvas(), editor->objectIds(),
+                                                        integerArg(c.request, "index", -1))}};
+    };
+    bodies["mattingModels"] = [](CommandContext &) { return mattingModels(); };
+    bodies["upscaleObject"] = onCanvas([](CanvasView &v, const json &r) -> json {
+        return {{"ok", MattingOps::debugUpscaleObject(v, integerArg(r, "index", -1),
+                                                      A::numberCountingFlags(r, "scale", 2))}};
+    });
     bodies["linkInfo"] = onCanvas([](CanvasView &v, const json &r) {
         return withReason(ObjectOps::debugLinkInfo(v, integerArg(r, "index", 0)),
                           "bad index " + std::to_string(integerArg(r, "index", 0)));

@@ -4,9 +4,8 @@
 
 namespace pictavo::ObjectCommands {
 
-// Registers the object, mask, clip, contrast, silhouette and anchor commands. Background
-// removal, restoring, the matting models and upscaling are the media services' and answer that
-// this build lacks them.
+// Registers the object, mask, clip, contrast, silhouette and anchor commands, the base photo's
+// background removal, the restore and upscale of image objects and the matting model list.
 void add(CommandBodies &bodies);
 
 } // namespace pictavo::ObjectCommands

@@ -1,5 +1,6 @@
 #include "FakeCommandHost.h"
 #include "canvas/automation/ObjectOps.h"
+#include "canvas/interaction/MattingServices.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
@@ -153,13 +154,7 @@ TEST_F(ObjectCommandsTest, SilhouetteNeedsAnImageObjectAndIsOneStep) {
     EXPECT_EQ(at(0).silhouetteGradientStops[1].loc, 1);
 }
 
-TEST_F(ObjectCommandsTest, MediaServiceCommandsSaySo) {
-    for (const char *cmd : {"removeBg", "restoreObjectBg", "mattingModels", "upscaleObject"})
-        EXPECT_EQ(send({{"cmd", cmd}}),
-                  (json{{"ok", false},
-                        {"code", "not_available"},
-                        {"error", std::string(cmd) + " is not available in this build: it "
-                                                     "needs media services"}}));
+TEST_F(ObjectCommandsTest, LinkInfoAndAutoContrast) {
     EXPECT_EQ(send({{"cmd", "linkInfo"}, {"index", 7}}),
               (json{{"ok", false}, {"error", "bad index 7"}}));
     EXPECT_EQ(send({{"cmd", "linkInfo"}, {"index", 0}})["imageBytes"], 0);
@@ -167,6 +162,122 @@ TEST_F(ObjectCommandsTest, MediaServiceCommandsSaySo) {
     EXPECT_TRUE(at(0).autoContrastText);
     send({{"cmd", "setAutoContrast"}, {"index", 0}, {"on", false}});
     EXPECT_FALSE(at(0).autoContrastText);
+}
+
+// The base photo and image objects through fake media services: the cut-out inverts the
+// picture, the upscale names its factor.
+class BackgroundCommandsTest : public ObjectCommandsTest {
+protected:
+    void SetUp() override {
+        ObjectCommandsTest::SetUp();
+        MattingServices s;
+        s.cutOutImage = [this](const QImage &image, const std::string &model,
+                               bool invert) -> std::optional<QImage> {
+            calls.push_back(model + (invert ? "!" : ""));
+            if (noSubject)
+                return std::nullopt;
+            QImage out = image.convertToFormat(QImage::Format_ARGB32);
+            out.invertPixels();
+            return out;
+        };
+        s.upscale = [this](const QByteArray &png, double scale,
+                           double sharpen) -> std::optional<QByteArray> {
+            calls.push_back("up " + std::to_string(scale) + " " + std::to_string(sharpen));
+            return "up<" + png + ">";
+        };
+        mattingServices() = std::move(s);
+        editor->view.onReplaceCapture = [this](const CapturedImage &c) { replaced.push_back(c); };
+        Annotation picture(Tool::object, QPointF(10, 10), QPointF(60, 50), Color::rgba(0, 0, 0));
+        QImage pixels(40, 30, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        picture.imagePNG = *CapturedImage(pixels, QSizeF(40, 30)).data("png");
+        put(5, picture);
+    }
+    void TearDown() override { mattingServices() = MattingServices{}; }
+
+    std::vector<std::string> calls;
+    std::vector<CapturedImage> replaced;
+    bool noSubject = false;
+};
+
+TEST_F(BackgroundCommandsTest, RemoveBgReplacesTheBasePhotoUnlessThereIsNone) {
+    const json r = send({{"cmd", "removeBg"}});
+    EXPECT_EQ(r, (json{{"ok", true},
+                       {"note", "base photo background removed (non-destructive; restore with "
+                                "restoreObjectBg / undo)"}}));
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(calls, std::vector<std::string>{"vision"});
+    EXPECT_EQ(replaced[0].editable->baseImageOriginalPNG,
+              editor->view.document().image().data("png"));
+    EXPECT_EQ(replaced[0].cgImage.pixelColor(0, 0), QColor(Qt::black));
+
+    noSubject = true;
+    EXPECT_EQ(send({{"cmd", "removeBg"}})["error"],
+              "background removal found no foreground subject in the base photo (Vision mask "
+              "empty) \xE2\x80\x94 try setMatting {index, model} on an image object, or a "
+              "different model");
+    editor->kind = "video";
+    EXPECT_EQ(send({{"cmd", "removeBg"}})["error"],
+              "removeBg works on the screenshot base of an image canvas, not on video "
+              "\xE2\x80\x94 for video/image objects use removeObjectBg {index} / setMatting "
+              "{index, model}");
+    editor->kind = "blank";
+    EXPECT_EQ(send({{"cmd", "removeBg"}})["error"],
+              "no base photo to mask on this canvas (blank canvas) \xE2\x80\x94 for image "
+              "objects use removeObjectBg {index} / setMatting {index, model}");
+    EXPECT_EQ(replaced.size(), 1u);
+}
+
+TEST_F(BackgroundCommandsTest, UpscaleAndRestoreTakeAnIndex) {
+    // A refusal is {"ok": false}, which the replies then explain.
+    EXPECT_EQ(send({{"cmd", "upscaleObject"}})["ok"], false);
+    EXPECT_EQ(send({{"cmd", "restoreObjectBg"}})["ok"], false);
+    const QByteArray png = *at(5).imagePNG;
+    EXPECT_EQ(send({{"cmd", "upscaleObject"}, {"index", 5}}), (json{{"ok", true}}));
+    EXPECT_EQ(at(5).imagePNG, "up<" + png + ">");
+    EXPECT_EQ(calls, std::vector<std::string>{"up 2.000000 0.450000"});
+    // The factor is held to 1 … 8, and a side past 16384 pixels is refused.
+    put(5, [&] {
+        Annotation a = at(5);
+        a.imagePNG = png;
+        return a;
+    }());
+    EXPECT_EQ(send({{"cmd", "upscaleObject"}, {"index", 5}, {"scale", 100}}), (json{{"ok", true}}));
+    EXPECT_EQ(calls.back(), "up 8.000000 0.450000");
+    QImage wide(3000, 10, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    Annotation a = at(5);
+    a.imagePNG = *CapturedImage(wide, QSizeF(3000, 10)).data("png");
+    put(5, a);
+    EXPECT_EQ(send({{"cmd", "upscaleObject"}, {"index", 5}, {"scale", 6}})["ok"], false);
+    EXPECT_EQ(calls.size(), 2u);
+
+    // A restore needs an original.
+    EXPECT_EQ(send({{"cmd", "restoreObjectBg"}, {"index", 5}})["ok"], false);
+    a.imageOriginalPNG = png;
+    a.mattingModel = "isnet";
+    put(5, a);
+    EXPECT_EQ(send({{"cmd", "restoreObjectBg"}, {"index", 5}}), (json{{"ok", true}}));
+    EXPECT_EQ(at(5).imagePNG, png);
+    EXPECT_FALSE(at(5).imageOriginalPNG.has_value());
+    EXPECT_FALSE(at(5).mattingModel.has_value());
+}
+
+TEST(MattingModelsCommand, ListsTheSevenModelsWithoutAnEditor) {
+    test::FakeCommandHost host;
+    CommandLog log{[] { return 0.0; }};
+    SessionCommandDates dates{[] { return 0.0; }};
+    Dispatcher dispatcher(host, log, dates, [](const json &, const std::string &) {
+        return json{{"ok", true}};
+    });
+    const json r = dispatcher.handle(json{{"cmd", "mattingModels"}}.dump());
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    ASSERT_EQ(r["models"].size(), 7u);
+    EXPECT_EQ(r["models"][0]["id"], "vision");
+    EXPECT_EQ(r["models"][0]["ready"], true);
+    for (const json &m : r["models"])
+        for (const char *key : {"id", "name", "ready", "downloadable", "sizeMB"})
+            EXPECT_TRUE(m.contains(key)) << key;
 }
 
 } // namespace
