@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/MovieFrameTime.h"
+#include "video/sources/BGRAConverter.h"
 #include "video/sources/FrameImage.h"
 
 #include <QSize>
@@ -9,11 +10,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/buffer.h>
-#include <libavutil/macros.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -23,10 +19,7 @@ namespace pictavo {
 
 // Held by the reader's state (outside an anonymous namespace for that reason).
 namespace framereader {
-struct FrameFree {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using FramePtr = AVFramePtr;
 
 struct Timed {
     double pts = 0;
@@ -37,92 +30,11 @@ struct Timed {
 using framereader::FramePtr;
 using framereader::Timed;
 
-namespace {
-
-// The matrix that turns the frame's YCbCr into RGB. An untagged frame is taken as BT.709 from
-// 720 lines up and BT.601 below, as players do.
-int swsMatrixOf(const AVFrame *f) {
-    switch (f->colorspace) {
-    case AVCOL_SPC_BT709:
-        return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC:
-        return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M:
-        return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M:
-        return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
-        return SWS_CS_BT2020;
-    default:
-        return f->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    }
-}
-
-bool fullRange(const AVFrame *f) {
-    switch (f->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return f->color_range == AVCOL_RANGE_JPEG;
-    }
-}
-
-// A converter of w × h frames of `format` to BGRA of the same size that works on as many
-// threads as there are processors (a 1080p frame is too much work for one at 30 fps).
-SwsContext *makeScaler(int w, int h, AVPixelFormat format) {
-    SwsContext *c = sws_alloc_context();
-    if (!c)
-        return nullptr;
-    av_opt_set_int(c, "srcw", w, 0);
-    av_opt_set_int(c, "srch", h, 0);
-    av_opt_set_int(c, "src_format", format, 0);
-    av_opt_set_int(c, "dstw", w, 0);
-    av_opt_set_int(c, "dsth", h, 0);
-    av_opt_set_int(c, "dst_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(c, "threads", 0, 0);
-    if (sws_init_context(c, nullptr, nullptr) < 0) {
-        sws_freeContext(c);
-        return nullptr;
-    }
-    return c;
-}
-
-void premultiply(AVFrame *bgra) {
-    for (int y = 0; y < bgra->height; ++y) {
-        uint8_t *p = bgra->data[0] + std::size_t(y) * bgra->linesize[0];
-        for (int x = 0; x < bgra->width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t((p[c] * a + 127) / 255);
-        }
-    }
-}
-
-bool isYUV(AVPixelFormat format) {
-    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
-    return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
-}
-
-} // namespace
-
 struct SequentialFrameReader::Impl {
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
     AVPacket *packet = nullptr;
-    SwsContext *scaler = nullptr; // for frames of scalerSize and scalerFormat
-    QSize scalerSize;
-    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
-    AVBufferPool *pool = nullptr; // BGRA buffers of poolBytes each
-    std::size_t poolBytes = 0;
+    BGRAConverter converter;
     int stream = -1;
     double rangeEnd = 0; // source seconds; frames after it end the range
     bool draining = false;
@@ -133,8 +45,6 @@ struct SequentialFrameReader::Impl {
     bool finished = false;
 
     ~Impl() {
-        sws_freeContext(scaler);
-        av_buffer_pool_uninit(&pool); // buffers held by images keep the pool until they go
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
@@ -172,64 +82,6 @@ struct SequentialFrameReader::Impl {
                 return nullptr;
             }
         }
-    }
-
-    // The frame converted to BGRA in a pooled buffer, with the source frame's colour tags.
-    FramePtr toBGRA(const AVFrame *src) {
-        const auto srcFormat = AVPixelFormat(src->format);
-        if (src->width <= 0 || src->height <= 0 || !sws_isSupportedInput(srcFormat))
-            return nullptr;
-        // Rows padded to 64 bytes and one spare row: the scaler's vector code writes whole
-        // blocks and may run past the end of a row.
-        const int stride = FFALIGN(src->width * 4, 64);
-        const std::size_t bytes = std::size_t(stride) * (src->height + 1) + 64;
-        if (!pool || bytes != poolBytes) {
-            av_buffer_pool_uninit(&pool);
-            pool = av_buffer_pool_init(bytes, av_buffer_alloc);
-            poolBytes = bytes;
-            if (!pool)
-                return nullptr;
-        }
-        FramePtr out(av_frame_alloc());
-        if (!out)
-            return nullptr;
-        out->buf[0] = av_buffer_pool_get(pool);
-        if (!out->buf[0])
-            return nullptr;
-        out->data[0] = out->buf[0]->data;
-        out->linesize[0] = stride;
-        out->width = src->width;
-        out->height = src->height;
-        out->format = AV_PIX_FMT_BGRA;
-        out->color_primaries = src->color_primaries;
-        out->color_trc = src->color_trc;
-        out->colorspace = src->colorspace;
-        out->color_range = AVCOL_RANGE_JPEG;
-        out->pts = src->pts;
-
-        if (!scaler || scalerSize != QSize(src->width, src->height) || scalerFormat != srcFormat) {
-            sws_freeContext(scaler);
-            scaler = makeScaler(src->width, src->height, srcFormat);
-            scalerSize = QSize(src->width, src->height);
-            scalerFormat = srcFormat;
-        }
-        if (!scaler)
-            return nullptr;
-        if (isYUV(srcFormat)) {
-            // The frame's own matrix and range: a wrong matrix shifts every colour.
-            const int *coefficients = sws_getCoefficients(swsMatrixOf(src));
-            sws_setColorspaceDetails(scaler, coefficients, fullRange(src) ? 1 : 0,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        }
-        uint8_t *planes[4] = {out->data[0], nullptr, nullptr, nullptr};
-        const int strides[4] = {stride, 0, 0, 0};
-        if (sws_scale(scaler, src->data, src->linesize, 0, src->height, planes, strides) <= 0)
-            return nullptr;
-        // The scaler keeps a source's alpha straight; the images are premultiplied.
-        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(srcFormat);
-        if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA))
-            premultiply(out.get());
-        return out;
     }
 };
 
@@ -320,7 +172,7 @@ std::optional<QImage> SequentialFrameReader::frame(double t) {
         return std::nullopt;
     if (i.lastCG && i.lastCG->first == i.lastPB->pts)
         return i.lastCG->second;
-    FramePtr bgra = i.toBGRA(i.lastPB->frame.get());
+    FramePtr bgra = i.converter.convert(i.lastPB->frame.get());
     std::optional<QImage> image = bgra ? cgImage(bgra.get(), zeroCopy) : std::nullopt;
     if (image)
         i.lastCG = std::make_pair(i.lastPB->pts, *image);
