@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video/playback/MovieDecoder.h"
+#include "video/sources/MovieDecoder.h"
 
 #include <QImage>
 #include <cstddef>

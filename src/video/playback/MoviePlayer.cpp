@@ -6,7 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/MovieReader.h"
 #include "video/playback/ExactFrames.h"
-#include "video/playback/MovieDecoder.h"
+#include "video/sources/MovieDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,7 +231,9 @@ void MoviePlayer::setRate(double rate) {
 void MoviePlayer::seek(double seconds, std::function<void()> done) {
     if (!std::isfinite(seconds))
         return;
-    if (d->audio)
+    // The sound output is made on the GUI thread at the first seek (the track's first frame),
+    // so connecting to the sound server does not hold up the start of playback.
+    if (d->ensureAudio())
         d->audio->stop();
     d->anchorTime = std::clamp(seconds, 0.0, d->duration);
     d->shown.reset();

@@ -381,9 +381,14 @@ std::optional<QImage> VideoTrack::frameAccurate(double t) {
     if (isGIF) {
         if (!gif_)
             return std::nullopt;
+        // Delays add up in binary fractions: a microsecond of slack keeps 4.0 s of a 1.5 s GIF
+        // on the frame of 1.0 s rather than the one before it.
+        constexpr double slack = 1e-6;
         const double length = gif_->duration();
-        const double m = length > 0 ? std::max(std::fmod(t, length), 0.0) : 0.0;
-        return gif_->frames()[gif_->index(std::isfinite(m) ? m : 0.0)];
+        double m = length > 0 ? std::max(std::fmod(t + slack, length), 0.0) : 0.0;
+        if (!std::isfinite(m))
+            m = 0;
+        return gif_->frames()[gif_->index(m)];
     }
     if (!hasPlayer())
         return std::nullopt;

@@ -14,9 +14,9 @@ struct AVPacket;
 
 namespace pictavo {
 
-// The first video stream of a movie file, decoded forward frame by frame and repositioned at
-// any time: the ground both the playing queue and the exact frames of a video track stand on.
-// One thread at a time.
+// The first video stream of a movie file (a cover picture is no video), decoded forward frame by
+// frame and repositioned at any time: what the frame readers and a video track's playing queue
+// and exact frames decode with. One thread at a time.
 class MovieDecoder {
 public:
     // Null when the file is no regular file, cannot be opened or has no video it can decode.
@@ -33,6 +33,9 @@ public:
     void seek(double seconds);
     bool ended() const { return ended_; }
 
+    // A decoded frame as packed BGRA (premultiplied, colour tags kept); null when it cannot be
+    // converted.
+    AVFramePtr bgra(const AVFrame *frame) { return converter_.convert(frame); }
     // An upright image of a decoded frame: converted to BGRA (sharing the converted buffer's
     // memory) and turned by `orientation` when that is no identity.
     std::optional<QImage> image(const AVFrame *frame);

@@ -1,4 +1,4 @@
-#include "video/playback/MovieDecoder.h"
+#include "video/sources/MovieDecoder.h"
 
 #include "platform/DebugLog.h"
 #include "platform/MovieFrameTime.h"
@@ -14,6 +14,7 @@ extern "C" {
 namespace pictavo {
 
 std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &path) {
+    // Only a regular file: opening a FIFO or a device would wait on it or read without end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return nullptr;
@@ -40,7 +41,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &pa
     d->packet_ = av_packet_alloc();
     if (!d->codec_ || !d->packet_ || avcodec_parameters_to_context(d->codec_, st->codecpar) < 0)
         return nullptr;
-    d->codec_->thread_count = 0;
+    d->codec_->thread_count = 0; // as many as the decoder finds useful
     if (avcodec_open2(d->codec_, decoder, nullptr) < 0)
         return nullptr;
     for (unsigned s = 0; s < d->format_->nb_streams; ++s)
@@ -67,7 +68,7 @@ AVFramePtr MovieDecoder::next(double *seconds) {
         }
         if (r != AVERROR(EAGAIN) || draining_) {
             if (r != AVERROR_EOF && r != AVERROR(EAGAIN))
-                DebugLog::log("video: track decoding stops: a frame failed to decode");
+                DebugLog::log("video: decoding stops: a frame failed to decode");
             ended_ = true;
             return nullptr;
         }
@@ -81,7 +82,7 @@ AVFramePtr MovieDecoder::next(double *seconds) {
             r = avcodec_send_packet(codec_, packet_);
         av_packet_unref(packet_);
         if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) {
-            DebugLog::log("video: track decoding stops: the movie cannot be decoded");
+            DebugLog::log("video: decoding stops: the movie cannot be decoded");
             ended_ = true;
             return nullptr;
         }
@@ -102,8 +103,8 @@ void MovieDecoder::seek(double seconds) {
 }
 
 std::optional<QImage> MovieDecoder::image(const AVFrame *frame) {
-    AVFramePtr bgra = converter_.convert(frame);
-    std::optional<QImage> image = bgra ? FrameImage::shared(bgra.get()) : std::nullopt;
+    AVFramePtr converted = bgra(frame);
+    std::optional<QImage> image = converted ? FrameImage::shared(converted.get()) : std::nullopt;
     if (image && !orientation.isIdentity()) {
         const QTransform turn(orientation.m11(), orientation.m12(), orientation.m21(),
                               orientation.m22(), 0, 0);
