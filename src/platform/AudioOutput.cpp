@@ -213,7 +213,9 @@ void AudioOutput::setVolume(double volume) {
 }
 
 std::optional<double> AudioOutput::position() const {
-    if (!d->sink || d->sink->error() != QAudio::NoError || d->sink->state() == QAudio::StoppedState)
+    // Idle: the sound has run out (or starves); its position would stand still while the
+    // pictures go on.
+    if (!d->sink || d->sink->error() != QAudio::NoError || d->sink->state() != QAudio::ActiveState)
         return std::nullopt;
     const qint64 held = std::max<qint64>(d->sink->bufferSize() - d->sink->bytesFree(), 0);
     const double heldSeconds = double(held) / (bytesPerFrame * rate48k);

@@ -31,7 +31,7 @@ public:
     bool hasDevice() const;
     // The sound's position in its own seconds: where play() began plus what the device has
     // played since (what the sink still holds not counted), scaled by the rate. None while
-    // stopped, without a device, or after the device failed.
+    // stopped, once the sound has run out, without a device, or after the device failed.
     std::optional<double> position() const;
 
 private:

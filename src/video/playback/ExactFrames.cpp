@@ -6,7 +6,8 @@ extern "C" {
 
 namespace pictavo {
 
-ExactFrames::ExactFrames(std::unique_ptr<MovieDecoder> decoder) : decoder_(std::move(decoder)) {}
+ExactFrames::ExactFrames(std::unique_ptr<MovieDecoder> decoder, std::size_t maxBytes)
+    : decoder_(std::move(decoder)), maxBytes_(maxBytes) {}
 
 void ExactFrames::append(double pts, AVFramePtr frame) {
     if (!run_.empty() && pts < run_.back().pts)
@@ -17,7 +18,7 @@ void ExactFrames::append(double pts, AVFramePtr frame) {
             bytes += buf->size;
     bytes_ += bytes;
     run_.push_back({pts, std::move(frame), bytes});
-    while (bytes_ > maxCachedBytes && run_.size() > 2) {
+    while (bytes_ > maxBytes_ && run_.size() > 2) {
         bytes_ -= run_.front().bytes;
         run_.pop_front();
     }

@@ -23,7 +23,9 @@ public:
     static constexpr double forwardWindow = 2.0;
     static constexpr std::size_t maxCachedBytes = std::size_t(256) << 20;
 
-    explicit ExactFrames(std::unique_ptr<MovieDecoder> decoder);
+    // `maxBytes`: the decoded frames kept (at least the last two whatever their size).
+    explicit ExactFrames(std::unique_ptr<MovieDecoder> decoder,
+                         std::size_t maxBytes = maxCachedBytes);
 
     // The frame showing at `seconds`: the last whose time is at most seconds + tolerance, the
     // first frame before the movie's first, the last one past its end. The same frame asked
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<MovieDecoder> decoder_;
     std::deque<Decoded> run_; // consecutive frames in presentation order
     std::size_t bytes_ = 0;
+    std::size_t maxBytes_;
     std::optional<std::pair<double, QImage>> lastImage_;
     int seeks_ = 0;
 };

@@ -20,17 +20,19 @@ namespace pictavo {
 
 namespace {
 
-// A queued frame counts as due this little before its time (clock rounding).
-constexpr double dueSlack = 0.002;
-
-struct QueuedFrame {
-    double pts = 0;
-    QImage image;
-};
+// A queued frame counts as due this little before its time (clock rounding). Below the track's
+// 1 ms slack at a removed range's start, so the range's first frame is never shown before the
+// tick sees the range and jumps over it.
+constexpr double dueSlack = 0.0005;
 
 } // namespace
 
 struct MoviePlayer::Impl {
+    struct QueuedFrame {
+        double pts = 0;
+        QImage image;
+    };
+
     std::filesystem::path url;
     double duration = 0;
 

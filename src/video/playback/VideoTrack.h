@@ -87,7 +87,8 @@ public:
 
     void play();
     void pause();
-    // A time that is no number changes nothing.
+    // Moves the clock to t, held to 0 … durationSafe (timelineDuration in clip mode), and shows
+    // the frame there. A time that is not finite changes nothing.
     void seek(double t);
     // Stops the tick and lets go of the player and the GIF; no callback runs afterwards.
     void teardown();

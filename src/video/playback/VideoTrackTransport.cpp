@@ -168,7 +168,7 @@ void VideoTrack::pause() {
 }
 
 void VideoTrack::seek(double t) {
-    if (std::isnan(t))
+    if (!std::isfinite(t))
         return;
     t = std::max(t, 0.0);
     const TrackTimeline &tl = timeline;

@@ -215,6 +215,23 @@ TEST_F(TrackMovie, ExactFramesDecodeOnAndReuseTheRun) {
     EXPECT_EQ(exact.seeks(), 2) << "far ahead seeks";
 }
 
+TEST_F(TrackMovie, ExactFramesKeepABoundedRun) {
+    auto decoder = MovieDecoder::open(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(decoder);
+    // 320 x 240 4:2:0 frames take about 115 kB each: room for about ten.
+    ExactFrames exact(std::move(decoder), 1200000);
+    const auto at3 = exact.frame(3.0);
+    ASSERT_TRUE(at3);
+    EXPECT_LE(exact.cachedFrames(), 12u) << "90 frames decoded from the keyframe, ten kept";
+    EXPECT_GE(exact.cachedFrames(), 8u);
+    exact.frame(3.0 - 5 / 30.0);
+    EXPECT_EQ(exact.seeks(), 1) << "still within the kept frames";
+    const auto again = exact.frame(1.0);
+    EXPECT_EQ(exact.seeks(), 2) << "before the kept frames: decoded again";
+    EXPECT_GE(psnr(*exact.frame(3.0), *at3), 99);
+    (void)again;
+}
+
 TEST_F(TrackMovie, ARotatedMovieIsUpright) {
     auto track = readyTrack(movies().file("rotated.mp4"));
     ASSERT_TRUE(track->isReady());

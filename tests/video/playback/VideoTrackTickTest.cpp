@@ -307,8 +307,11 @@ TEST_F(TrackTick, Transport) {
     EXPECT_EQ(track->currentTime, 0);
     track->seek(50);
     EXPECT_EQ(track->currentTime, track->timeline.durationSafe());
-    track->seek(std::nan(""));
-    EXPECT_EQ(track->currentTime, track->timeline.durationSafe());
+    track->seek(5);
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        track->seek(bad);
+        EXPECT_EQ(track->currentTime, 5) << bad;
+    }
     // A seek's frame comes after the player has positioned itself, not before.
     settle();
     frames.clear();
