@@ -154,6 +154,7 @@ private:
     double playbackRate_ = 1;
     bool isPlaying_ = false;
     bool ready_ = false;
+    bool tornDown_ = false;
 };
 
 } // namespace pictavo

@@ -70,6 +70,8 @@ void VideoTrack::setupGIF() {
 }
 
 void VideoTrack::becomeReady() {
+    if (tornDown_)
+        return;
     ready_ = true;
     if (onReady)
         onReady();
@@ -88,7 +90,7 @@ void VideoTrack::setupVideo(PlayerFactory makePlayer) {
     QThread *loader = QThread::create([player, loaded] { *loaded = player->load(); });
     connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     connect(loader, &QThread::finished, this, [self, loaded] {
-        if (!self)
+        if (!self || self->tornDown_)
             return;
         self->timeline.duration = std::max(finiteElse(loaded->duration, 0), 0.01);
         self->size = loaded->size.value_or(QSizeF(16, 9));
@@ -199,6 +201,7 @@ void VideoTrack::seek(double t) {
 }
 
 void VideoTrack::teardown() {
+    tornDown_ = true;
     stopTimer();
     player_.reset();
     gif_.reset();
@@ -330,7 +333,7 @@ void VideoTrack::tick() {
 }
 
 void VideoTrack::emitFrame() {
-    if (!ready_)
+    if (!ready_ || tornDown_)
         return;
     const TrackTimeline &tl = timeline;
     if (hasPlayer())

@@ -337,12 +337,23 @@ TEST_F(TrackTick, TheEnvelopeSetsTheSoundLevel) {
     EXPECT_EQ(scripted->volume, 0);
 }
 
-TEST_F(TrackTick, NothingRunsAfterTheTrackIsGone) {
+TEST_F(TrackTick, NothingRunsAfterTeardownOrOnceTheTrackIsGone) {
     makeMovie();
     track->seek(3); // its completion is still queued
-    track.reset();
-    settle(); // must not touch the gone track
-    SUCCEED();
+    track->teardown();
+    settle();
+    EXPECT_TRUE(frames.empty());
+    track->seek(2);
+    track.reset(); // a completion still queued must not touch the gone track
+    settle();
+
+    VideoTrack blank(QSizeF(4, 4), 1, Color::rgba(1, 1, 1));
+    bool called = false;
+    blank.onReady = [&] { called = true; };
+    blank.onFrame = [&](double, double, std::optional<QImage>) { called = true; };
+    blank.teardown(); // before its ready call ran
+    settle();
+    EXPECT_FALSE(called);
 }
 
 TEST(TrackBlank, IsItsColourEverywhereWithinBounds) {
