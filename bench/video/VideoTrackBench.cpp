@@ -64,9 +64,14 @@ void BM_Playback(benchmark::State &state) {
     }
     for (auto _ : state) {
         VideoTrack track(movie().toStdString());
+        bool shown = false;
+        track.onFrame = [&](double, double, std::optional<QImage> image) {
+            shown = image.has_value();
+        };
         QElapsedTimer clock;
         clock.start();
-        while (!track.isReady() && clock.elapsed() < 20000)
+        // As the editor does: ready, and the first frame shown, before play.
+        while (!(track.isReady() && shown) && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::vector<double> lateness;
         long long frames = 0, offFrames = 0, missing = 0;
