@@ -4,6 +4,7 @@
 #include "media/CaptureSound.h"
 
 #include "../support/EventuallyTrue.h"
+#include "../support/PrivateSoundServer.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,59 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo;
-
-namespace {
-
-class PrivateSoundServer {
-public:
-    PrivateSoundServer() {
-        socket_ = dir_.path() + QStringLiteral("/native");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir_.path());
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        env.remove(QStringLiteral("DISPLAY")); // no X11 cookie module
-        server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("pulseaudio"),
-                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                       QStringLiteral("--log-level=error"),
-                       QStringLiteral("-L"),
-                       QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
-                           .arg(socket_),
-                       QStringLiteral("-L"),
-                       QStringLiteral("module-null-sink sink_name=pictavo_test")});
-        started_ = server_.waitForStarted(5000);
-    }
-    ~PrivateSoundServer() {
-        server_.kill();
-        server_.waitForFinished(3000);
-    }
-    bool started() const { return started_; }
-    QString address() const { return QStringLiteral("unix:") + socket_; }
-    // Whether clients can talk to the server yet.
-    bool answers() const {
-        QProcess info;
-        info.setProcessEnvironment(clientEnvironment());
-        info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-        return info.waitForFinished(3000) && info.exitStatus() == QProcess::NormalExit &&
-               info.exitCode() == 0;
-    }
-    QProcessEnvironment clientEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PULSE_SERVER"), address());
-        return env;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString socket_;
-    QProcess server_;
-    bool started_ = false;
-};
-
-} // namespace
+using pictavo::test::PrivateSoundServer;
 
 TEST(CaptureSound, PlaysTheBundledPopThroughTheSoundServer) {
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())

@@ -1,0 +1,117 @@
+#include "platform/AudioTempo.h"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace pictavo {
+
+struct AudioTempo::Graph {
+    AVFilterGraph *graph = nullptr;
+    AVFilterContext *source = nullptr;
+    AVFilterContext *sink = nullptr;
+    AVFrame *frame = nullptr;
+    ~Graph() {
+        av_frame_free(&frame);
+        avfilter_graph_free(&graph);
+    }
+};
+
+namespace {
+
+// atempo takes 0.5 … 100 in one step; smaller factors are a chain of halvings.
+std::string tempoChain(double factor) {
+    std::string chain;
+    while (factor < 0.5) {
+        chain += "atempo=0.5,";
+        factor /= 0.5;
+    }
+    return chain + "atempo=" + std::to_string(factor);
+}
+
+} // namespace
+
+std::unique_ptr<AudioTempo> AudioTempo::make(double factor) {
+    if (!std::isfinite(factor) || factor <= 0 || factor > 100)
+        return nullptr;
+    std::unique_ptr<AudioTempo> t(new AudioTempo);
+    t->factor_ = factor;
+    t->graph_ = std::make_unique<Graph>();
+    Graph &g = *t->graph_;
+    g.graph = avfilter_graph_alloc();
+    g.frame = av_frame_alloc();
+    if (!g.graph || !g.frame)
+        return nullptr;
+    const char *args = "sample_rate=48000:sample_fmt=flt:channel_layout=stereo:time_base=1/48000";
+    if (avfilter_graph_create_filter(&g.source, avfilter_get_by_name("abuffer"), "in", args,
+                                     nullptr, g.graph) < 0 ||
+        avfilter_graph_create_filter(&g.sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
+                                     nullptr, g.graph) < 0)
+        return nullptr;
+    AVFilterInOut *outputs = avfilter_inout_alloc();
+    AVFilterInOut *inputs = avfilter_inout_alloc();
+    if (!outputs || !inputs) {
+        avfilter_inout_free(&outputs);
+        avfilter_inout_free(&inputs);
+        return nullptr;
+    }
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = g.source;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = g.sink;
+    const std::string chain =
+        tempoChain(factor) + ",aformat=sample_fmts=flt:channel_layouts=stereo";
+    const int parsed = avfilter_graph_parse_ptr(g.graph, chain.c_str(), &inputs, &outputs, nullptr);
+    avfilter_inout_free(&outputs);
+    avfilter_inout_free(&inputs);
+    if (parsed < 0 || avfilter_graph_config(g.graph, nullptr) < 0)
+        return nullptr;
+    return t;
+}
+
+AudioTempo::~AudioTempo() = default;
+
+bool AudioTempo::process(const float *in, int frames, std::vector<float> &out) {
+    Graph &g = *graph_;
+    if (frames > 0) {
+        AVFrame *f = av_frame_alloc();
+        if (!f)
+            return false;
+        f->format = AV_SAMPLE_FMT_FLT;
+        f->sample_rate = 48000;
+        av_channel_layout_default(&f->ch_layout, 2);
+        f->nb_samples = frames;
+        f->pts = nextPts_;
+        nextPts_ += frames;
+        if (av_frame_get_buffer(f, 0) < 0) {
+            av_frame_free(&f);
+            return false;
+        }
+        std::memcpy(f->data[0], in, std::size_t(frames) * 2 * sizeof(float));
+        const int r = av_buffersrc_add_frame(g.source, f); // takes the frame's data
+        av_frame_free(&f);
+        if (r < 0)
+            return false;
+    }
+    for (;;) {
+        const int r = av_buffersink_get_frame(g.sink, g.frame);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return true;
+        if (r < 0)
+            return false;
+        const auto *samples = reinterpret_cast<const float *>(g.frame->data[0]);
+        out.insert(out.end(), samples, samples + std::size_t(g.frame->nb_samples) * 2);
+        av_frame_unref(g.frame);
+    }
+}
+
+} // namespace pictavo

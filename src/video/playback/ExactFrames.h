@@ -1,0 +1,55 @@
+#pragma once
+
+#include "video/sources/MovieDecoder.h"
+
+#include <QImage>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace pictavo {
+
+// Exact frames of a movie at any time, for a paused track, reverse play, scrubbing and the clip
+// map. A time a little after the last one decodes on without a seek; any other seeks to the
+// keyframe before it and decodes forward. The decoded frames of that run stay (up to
+// maxCachedBytes, the oldest go first), so reverse play and scrubbing back decode a frame once.
+class ExactFrames {
+public:
+    // How far past a time a frame still counts as showing there: rounding of the clock only.
+    static constexpr double tolerance = 0.001;
+    // Times up to this far past the last decoded frame are decoded on rather than sought.
+    static constexpr double forwardWindow = 2.0;
+    static constexpr std::size_t maxCachedBytes = std::size_t(256) << 20;
+
+    // `maxBytes`: the decoded frames kept (at least the last two whatever their size).
+    explicit ExactFrames(std::unique_ptr<MovieDecoder> decoder,
+                         std::size_t maxBytes = maxCachedBytes);
+
+    // The frame showing at `seconds`: the last whose time is at most seconds + tolerance, the
+    // first frame before the movie's first, the last one past its end. The same frame asked
+    // again gives the same image (the same cacheKey).
+    std::optional<QImage> frame(double seconds);
+
+    // How often the decoder was repositioned (tests and the bench).
+    int seeks() const { return seeks_; }
+    std::size_t cachedFrames() const { return run_.size(); }
+
+private:
+    struct Decoded {
+        double pts = 0;
+        AVFramePtr frame;
+        std::size_t bytes = 0;
+    };
+    void append(double pts, AVFramePtr frame);
+
+    std::unique_ptr<MovieDecoder> decoder_;
+    std::deque<Decoded> run_; // consecutive frames in presentation order
+    std::size_t bytes_ = 0;
+    std::size_t maxBytes_;
+    std::optional<std::pair<double, QImage>> lastImage_;
+    int seeks_ = 0;
+};
+
+} // namespace pictavo

@@ -1,0 +1,294 @@
+#include "video/playback/MoviePlayer.h"
+#include "video/playback/HostClock.h"
+
+#include "platform/AudioOutput.h"
+#include "platform/AudioReader.h"
+#include "platform/Dispatch.h"
+#include "platform/MovieReader.h"
+#include "video/playback/ExactFrames.h"
+#include "video/sources/MovieDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pictavo {
+
+namespace {
+
+// A queued frame counts as due this little before its time (clock rounding). Below the track's
+// 1 ms slack at a removed range's start, so the range's first frame is never shown before the
+// tick sees the range and jumps over it.
+constexpr double dueSlack = 0.0005;
+
+} // namespace
+
+struct MoviePlayer::Impl {
+    struct QueuedFrame {
+        double pts = 0;
+        QImage image;
+    };
+
+    std::filesystem::path url;
+    double duration = 0;
+
+    // Set by load(), used on the GUI thread afterwards.
+    std::unique_ptr<ExactFrames> exact;
+    std::unique_ptr<AudioReader> audioReader; // handed to the output on first use
+    std::unique_ptr<AudioOutput> audio;
+    double volume = 1;
+
+    // The decode thread and what it shares with the GUI thread.
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool quit = false;
+    std::optional<double> seekTo;     // a seek the thread has not begun
+    unsigned generation = 0;          // bumped by every seek
+    unsigned settledGeneration = ~0u; // the seek whose first frame is queued (or gave up)
+    std::deque<QueuedFrame> queue;    // frames of the current generation, in order
+    std::vector<std::function<void()>> completions;
+    long long dropped = 0;
+
+    // The clock (GUI thread).
+    double anchorTime = 0; // source seconds at anchorHost
+    double anchorHost = 0;
+    double playRate = 0;   // 0: stopped
+    bool settling = false; // a seek is under way: the clock holds until its frame is there
+    std::optional<QueuedFrame> shown;
+
+    void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
+        AVFramePtr held; // decoded ahead of the queue's last frame
+        double heldPts = 0;
+        unsigned working = ~0u;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] {
+                return quit || seekTo ||
+                       (working == generation && queue.size() < queueLength && !decoder->ended());
+            });
+            if (quit)
+                return;
+            if (seekTo) {
+                const double target = *seekTo;
+                seekTo.reset();
+                working = generation;
+                lock.unlock();
+                held.reset();
+                decoder->seek(target);
+                // The frame showing at the target: the last one at or before it.
+                AVFramePtr showing;
+                double showingPts = 0, pts = 0;
+                while (AVFramePtr f = decoder->next(&pts)) {
+                    if (pts > target + ExactFrames::tolerance) {
+                        held = std::move(f);
+                        heldPts = pts;
+                        break;
+                    }
+                    showing = std::move(f);
+                    showingPts = pts;
+                }
+                if (!showing && held) { // the movie starts after the target
+                    showing = std::move(held);
+                    showingPts = heldPts;
+                }
+                std::optional<QImage> image;
+                if (showing)
+                    image = decoder->image(showing.get());
+                lock.lock();
+                if (working != generation)
+                    continue;
+                if (image)
+                    queue.push_back({showingPts, std::move(*image)});
+                settle();
+                continue;
+            }
+            const unsigned g = working;
+            lock.unlock();
+            double pts = heldPts;
+            AVFramePtr f = held ? std::move(held) : decoder->next(&pts);
+            std::optional<QImage> image;
+            if (f)
+                image = decoder->image(f.get());
+            lock.lock();
+            if (g == generation && image)
+                queue.push_back({pts, std::move(*image)});
+        }
+    }
+
+    // The seek of `generation` is done: its completions go to the GUI thread. Lock held.
+    void settle() {
+        settledGeneration = generation;
+        for (auto &done : completions)
+            if (done)
+                Dispatch::onMain(std::move(done));
+        completions.clear();
+    }
+
+    double clock() {
+        if (settling) {
+            std::lock_guard lock(mutex);
+            if (settledGeneration != generation)
+                return anchorTime;
+            settling = false;
+            startRunning();
+        }
+        if (playRate == 0)
+            return anchorTime;
+        if (audio)
+            if (const auto played = audio->position())
+                return std::min(*played, duration);
+        return std::min(anchorTime + (hostSeconds() - anchorHost) * playRate, duration);
+    }
+
+    void startRunning() {
+        anchorHost = hostSeconds();
+        if (playRate > 0 && ensureAudio())
+            audio->play(anchorTime, playRate);
+    }
+
+    bool ensureAudio() {
+        if (!audio && audioReader) {
+            audio = std::make_unique<AudioOutput>(std::move(audioReader));
+            audio->setVolume(volume);
+        }
+        return audio != nullptr;
+    }
+};
+
+MoviePlayer::MoviePlayer(std::filesystem::path url) : d(std::make_unique<Impl>()) {
+    d->url = std::move(url);
+}
+
+std::unique_ptr<TrackPlayer> MoviePlayer::make(const std::filesystem::path &url) {
+    return std::unique_ptr<TrackPlayer>(new MoviePlayer(url));
+}
+
+MoviePlayer::~MoviePlayer() {
+    {
+        std::lock_guard lock(d->mutex);
+        d->quit = true;
+        d->completions.clear();
+    }
+    d->wake.notify_all();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+MovieInfo MoviePlayer::load() {
+    MovieInfo info;
+    std::string error;
+    std::unique_ptr<MovieReader> reader = MovieReader::open(d->url, &error);
+    d->audioReader = AudioReader::open(d->url);
+    if (reader) {
+        info.duration = reader->duration();
+        const QTransform turn = reader->preferredTransform();
+        const QRectF shown = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(reader->size())));
+        info.size = QSizeF(std::abs(shown.width()), std::abs(shown.height()));
+        info.transformIdentity = turn.isIdentity();
+        auto exactDecoder = MovieDecoder::open(d->url);
+        auto playDecoder = MovieDecoder::open(d->url);
+        if (exactDecoder && playDecoder) {
+            exactDecoder->orientation = turn;
+            playDecoder->orientation = turn;
+            d->exact = std::make_unique<ExactFrames>(std::move(exactDecoder));
+            d->thread = std::thread(
+                [this, dec = std::move(playDecoder)]() mutable { d->decodeLoop(std::move(dec)); });
+        }
+    } else if (d->audioReader) {
+        info.duration = d->audioReader->duration();
+    }
+    d->duration = std::max(info.duration, 0.01);
+    return info;
+}
+
+double MoviePlayer::currentTime() {
+    return d->clock();
+}
+
+double MoviePlayer::rate() const {
+    return d->playRate;
+}
+
+void MoviePlayer::setRate(double rate) {
+    if (!std::isfinite(rate) || rate < 0)
+        return;
+    if (rate == d->playRate)
+        return;
+    d->anchorTime = d->clock();
+    d->playRate = rate;
+    if (rate == 0) {
+        if (d->audio)
+            d->audio->stop();
+        return;
+    }
+    if (!d->settling)
+        d->startRunning();
+}
+
+void MoviePlayer::seek(double seconds, std::function<void()> done) {
+    if (!std::isfinite(seconds))
+        return;
+    // The sound output is made on the GUI thread at the first seek (the track's first frame),
+    // so connecting to the sound server does not hold up the start of playback.
+    if (d->ensureAudio())
+        d->audio->stop();
+    d->anchorTime = std::clamp(seconds, 0.0, d->duration);
+    d->shown.reset();
+    if (!d->thread.joinable()) { // no pictures: the sound alone keeps time
+        d->settling = false;
+        d->startRunning();
+        if (done)
+            Dispatch::onMain(std::move(done));
+        return;
+    }
+    d->settling = true;
+    {
+        std::lock_guard lock(d->mutex);
+        ++d->generation;
+        d->seekTo = d->anchorTime;
+        d->queue.clear();
+        d->completions.push_back(std::move(done));
+    }
+    d->wake.notify_all();
+}
+
+std::optional<QImage> MoviePlayer::playingFrame() {
+    const double t = d->clock();
+    {
+        std::lock_guard lock(d->mutex);
+        bool took = false;
+        while (!d->queue.empty() && d->queue.front().pts <= t + dueSlack) {
+            if (took)
+                ++d->dropped;
+            d->shown = std::move(d->queue.front());
+            d->queue.pop_front();
+            took = true;
+        }
+    }
+    d->wake.notify_all();
+    if (!d->shown)
+        return std::nullopt;
+    return d->shown->image;
+}
+
+std::optional<QImage> MoviePlayer::frameAccurate(double seconds) {
+    return d->exact ? d->exact->frame(seconds) : std::nullopt;
+}
+
+void MoviePlayer::setVolume(double volume) {
+    d->volume = volume;
+    if (d->audio)
+        d->audio->setVolume(volume);
+}
+
+long long MoviePlayer::droppedFrames() const {
+    std::lock_guard lock(d->mutex);
+    return d->dropped;
+}
+
+} // namespace pictavo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "video/playback/TrackPlayer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace pictavo {
+
+// The player of a movie track: a decode thread that keeps a short queue of upright BGRA frames
+// ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
+// the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
+// sound's played position while sound plays, else a steady clock.
+class MoviePlayer : public TrackPlayer {
+public:
+    // Frames decoded ahead of the clock.
+    static constexpr std::size_t queueLength = 6;
+
+    static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url);
+    ~MoviePlayer() override;
+
+    MovieInfo load() override;
+    double currentTime() override;
+    double rate() const override;
+    void setRate(double rate) override;
+    void seek(double seconds, std::function<void()> done) override;
+    std::optional<QImage> playingFrame() override;
+    std::optional<QImage> frameAccurate(double seconds) override;
+    void setVolume(double volume) override;
+
+    // Frames the clock passed before they could be shown (the bench).
+    long long droppedFrames() const;
+
+private:
+    explicit MoviePlayer(std::filesystem::path url);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace pictavo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <functional>
+#include <optional>
+
+namespace pictavo {
+
+// What loading a movie tells its track.
+struct MovieInfo {
+    double duration = 0; // seconds; 0 when the file names none
+    // Sides in display orientation (the display matrix applied); none without a picture.
+    std::optional<QSizeF> size;
+    bool transformIdentity = true; // the pictures are shown as stored
+};
+
+// The player behind a movie track, as the track's tick drives it: a clock in source seconds
+// that runs at a rate while the pictures and the sound follow it. The track runs on the GUI
+// thread and calls these there; a player may decode elsewhere. Tests stand a scripted one in.
+class TrackPlayer {
+public:
+    virtual ~TrackPlayer() = default;
+
+    // Reads what the track needs to know of the movie. Runs once, off the GUI thread.
+    virtual MovieInfo load() = 0;
+
+    // The player's time in source seconds: where the pictures (and the sound) are.
+    virtual double currentTime() = 0;
+    virtual double rate() const = 0;
+    // 0 stops the player where it is.
+    virtual void setRate(double rate) = 0;
+    // Positions the player exactly at `seconds` (no earlier or later frame); `done` runs on the
+    // GUI thread once the player holds the frame there or has given up (also when a later seek
+    // overtakes it), never inside this call.
+    virtual void seek(double seconds, std::function<void()> done) = 0;
+    // The frame due at the player's time while it plays forwards; none when it has none yet.
+    virtual std::optional<QImage> playingFrame() = 0;
+    // The exact frame showing at a source time (already within the movie), without colour
+    // adjustment; none when no picture can be made.
+    virtual std::optional<QImage> frameAccurate(double seconds) = 0;
+    // The sound's level, 0 … 1.
+    virtual void setVolume(double volume) = 0;
+};
+
+} // namespace pictavo

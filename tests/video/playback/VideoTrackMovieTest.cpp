@@ -1,0 +1,288 @@
+// Video tracks over real files made by ffmpeg: playback under the event loop (removed ranges
+// skipped, reverse play, order), exact frames against ffmpeg's own, rotation, audio-only files
+// and GIF time.
+#include "video/playback/ExactFrames.h"
+#include "video/playback/VideoTrack.h"
+#include "video/sources/MovieDecoder.h"
+
+#include "../../support/EventuallyTrue.h"
+#include "../sources/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace pictavo;
+using pictavo::test::runTool;
+
+namespace {
+
+const QString ffmpeg = QStringLiteral("ffmpeg");
+
+// The movies of these tests, made once per process.
+struct Movies {
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    std::filesystem::path file(const char *name) const { return path(name).toStdString(); }
+    QString made;
+
+    Movies() {
+        const QStringList colours{"red", "lime", "blue", "yellow", "cyan", "magenta"};
+        QStringList args{"-v", "error", "-y"};
+        for (const QString &c : colours)
+            args << "-f"
+                 << "lavfi"
+                 << "-i" << QStringLiteral("color=c=%1:s=160x90:r=30:d=1").arg(c);
+        args << "-filter_complex"
+             << "concat=n=6:v=1:a=0"
+             << "-c:v"
+             << "libx264"
+             << "-g"
+             << "250"
+             << "-pix_fmt"
+             << "yuv420p" << path("colours.mp4");
+        const QStringList jobs[] = {
+            args,
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=320x240:r=30:d=10", "-c:v",
+             "libx264", "-g", "250", "-pix_fmt", "yuv420p", path("long-gop.mp4")},
+            {"-v", "error", "-y", "-i", path("long-gop.mp4"), "-c", "copy", "-metadata:s:v:0",
+             "rotate=90", path("rotated.mp4")},
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=1000:d=3", "-c:a", "aac",
+             path("tone.m4a")},
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=32x32:r=10:d=1.5",
+             path("clock.gif")},
+        };
+        for (const QStringList &job : jobs) {
+            const QString out = runTool(ffmpeg, job);
+            if (out.startsWith("FAILED"))
+                made += out;
+        }
+    }
+};
+
+const Movies &movies() {
+    static Movies m;
+    return m;
+}
+
+// Peak signal-to-noise ratio of two images of one size over their colour channels, in dB.
+double psnr(const QImage &a, const QImage &b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return 0;
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            const int d[3] = {qRed(p[c]) - qRed(q[c]), qGreen(p[c]) - qGreen(q[c]),
+                              qBlue(p[c]) - qBlue(q[c])};
+            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// ffmpeg's own frame at t (its accurate seek, rotation applied).
+QImage ffmpegFrame(const QString &movie, double t) {
+    const QString out = movies().path("probe.png");
+    const QString r = runTool(ffmpeg, {"-v", "error", "-y", "-ss", QString::number(t, 'f', 6), "-i",
+                                       movie, "-frames:v", "1", out});
+    return r.startsWith("FAILED") ? QImage() : QImage(out);
+}
+
+// Which of the colour movie's seconds a frame shows: 0 red … 5 magenta; -1 none.
+int colourIndex(const QImage &frame) {
+    const QColor c = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    const QColor palette[] = {Qt::red,    QColor(0, 255, 0), Qt::blue,
+                              Qt::yellow, Qt::cyan,          Qt::magenta};
+    int best = -1, bestDistance = 3 * 60 * 60;
+    for (int i = 0; i < 6; ++i) {
+        const int dr = c.red() - palette[i].red(), dg = c.green() - palette[i].green(),
+                  db = c.blue() - palette[i].blue();
+        if (dr * dr + dg * dg + db * db < bestDistance) {
+            bestDistance = dr * dr + dg * dg + db * db;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<VideoTrack> readyTrack(const std::filesystem::path &file) {
+    auto track = std::make_unique<VideoTrack>(file);
+    bool framed = false;
+    track->onFrame = [&framed](double, double, std::optional<QImage>) { framed = true; };
+    QElapsedTimer clock;
+    clock.start();
+    while (!(track->isReady() && framed) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    track->onFrame = nullptr;
+    return track;
+}
+
+} // namespace
+
+class TrackMovie : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(movies().made.isEmpty()) << movies().made.toStdString(); }
+};
+
+TEST_F(TrackMovie, PlaybackSkipsARemovedRangeAndKeepsOrder) {
+    auto track = readyTrack(movies().file("colours.mp4"));
+    ASSERT_TRUE(track->isReady());
+    EXPECT_NEAR(track->timeline.duration, 6, 0.05);
+    track->timeline.removeRange(2, 3);
+    track->timeline.trimOut = 4.5;
+    std::vector<std::pair<double, int>> seen;
+    track->onFrame = [&](double, double source, std::optional<QImage> image) {
+        if (image)
+            seen.emplace_back(source, colourIndex(*image));
+    };
+    track->seek(1.5);
+    track->play();
+    ASSERT_EVENTUALLY(!track->isPlaying(), 10000);
+    ASSERT_GT(seen.size(), 40u);
+    bool sawFourth = false;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_NE(seen[i].second, 2) << "a frame of the removed third second at " << seen[i].first;
+        if (i > 0)
+            EXPECT_GE(seen[i].second, seen[i - 1].second) << "out of order at " << seen[i].first;
+        sawFourth = sawFourth || seen[i].second == 3;
+    }
+    EXPECT_TRUE(sawFourth);
+    EXPECT_DOUBLE_EQ(track->currentTime, 0) << "a finished movie rests at its trim start";
+}
+
+TEST_F(TrackMovie, ReversePlayShowsTheSecondsDescending) {
+    auto track = readyTrack(movies().file("colours.mp4"));
+    ASSERT_TRUE(track->isReady());
+    track->reversed = true;
+    track->timeline.trimIn = 1.5;
+    std::vector<int> seen;
+    track->onFrame = [&](double, double, std::optional<QImage> image) {
+        if (image)
+            seen.push_back(colourIndex(*image));
+    };
+    track->seek(4.5);
+    track->play();
+    ASSERT_EVENTUALLY(!track->isPlaying(), 10000);
+    ASSERT_GT(seen.size(), 60u);
+    EXPECT_EQ(seen.front(), 4);
+    EXPECT_EQ(seen.back(), 1);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i], seen[i - 1]) << "frame " << i;
+}
+
+TEST_F(TrackMovie, ExactFramesMatchFfmpegsAtRandomTimes) {
+    auto track = readyTrack(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(track->isReady());
+    std::mt19937 random(105);
+    std::uniform_int_distribution<int> frameIndex(0, 299);
+    for (int i = 0; i < 20; ++i) {
+        // On a frame's time or a little after it, where "the frame showing" is the same for
+        // both readings.
+        const double t = frameIndex(random) / 30.0 + (i % 2 ? 0.0 : -0.0004);
+        const auto ours = track->frameAccurate(t);
+        ASSERT_TRUE(ours.has_value()) << t;
+        const QImage theirs = ffmpegFrame(movies().path("long-gop.mp4"), std::max(t, 0.0));
+        ASSERT_FALSE(theirs.isNull()) << t;
+        EXPECT_GE(psnr(*ours, theirs), 45) << "at " << t;
+    }
+}
+
+TEST_F(TrackMovie, ExactFramesDecodeOnAndReuseTheRun) {
+    auto decoder = MovieDecoder::open(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(decoder);
+    ExactFrames exact(std::move(decoder));
+    std::vector<QImage> forward;
+    for (int k = 60; k <= 90; ++k)
+        forward.push_back(*exact.frame(k / 30.0));
+    EXPECT_EQ(exact.seeks(), 1) << "later times decode on without a seek";
+    for (int k = 90; k >= 60; --k)
+        EXPECT_EQ(exact.frame(k / 30.0)->cacheKey() != 0, true);
+    EXPECT_EQ(exact.seeks(), 1) << "going back within the run decodes nothing again";
+    for (int k = 90; k >= 60; --k)
+        EXPECT_GE(psnr(*exact.frame(k / 30.0), forward[std::size_t(k - 60)]), 99) << k;
+    EXPECT_EQ(*exact.frame(2.0), *exact.frame(2.0));
+    EXPECT_EQ(exact.frame(2.0)->cacheKey(), exact.frame(2.0)->cacheKey());
+    exact.frame(9.0);
+    EXPECT_EQ(exact.seeks(), 2) << "far ahead seeks";
+}
+
+TEST_F(TrackMovie, ExactFramesKeepABoundedRun) {
+    auto decoder = MovieDecoder::open(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(decoder);
+    // 320 x 240 4:2:0 frames take about 115 kB each: room for about ten.
+    ExactFrames exact(std::move(decoder), 1200000);
+    const auto at3 = exact.frame(3.0);
+    ASSERT_TRUE(at3);
+    EXPECT_LE(exact.cachedFrames(), 12u) << "90 frames decoded from the keyframe, ten kept";
+    EXPECT_GE(exact.cachedFrames(), 8u);
+    exact.frame(3.0 - 5 / 30.0);
+    EXPECT_EQ(exact.seeks(), 1) << "still within the kept frames";
+    const auto again = exact.frame(1.0);
+    EXPECT_EQ(exact.seeks(), 2) << "before the kept frames: decoded again";
+    EXPECT_GE(psnr(*exact.frame(3.0), *at3), 99);
+    (void)again;
+}
+
+TEST_F(TrackMovie, ARotatedMovieIsUpright) {
+    auto track = readyTrack(movies().file("rotated.mp4"));
+    ASSERT_TRUE(track->isReady());
+    EXPECT_EQ(track->size, QSizeF(240, 320));
+    EXPECT_FALSE(track->srcTransformIdentity);
+    const auto ours = track->frameAccurate(2.0);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->size(), QSize(240, 320));
+    const QImage theirs = ffmpegFrame(movies().path("rotated.mp4"), 2.0);
+    ASSERT_EQ(theirs.size(), QSize(240, 320));
+    EXPECT_GE(psnr(*ours, theirs), 45);
+}
+
+TEST_F(TrackMovie, AnAudioOnlyFileIsReadyWithItsLength) {
+    auto track = readyTrack(movies().file("tone.m4a"));
+    ASSERT_TRUE(track->isReady());
+    EXPECT_EQ(track->size, QSizeF(16, 9));
+    EXPECT_NEAR(track->timeline.duration, 3, 0.1);
+    EXPECT_FALSE(track->frameAccurate(1).has_value());
+}
+
+TEST_F(TrackMovie, GIFTimeWraps) {
+    VideoTrack gif(movies().file("clock.gif"));
+    ASSERT_TRUE(gif.isGIF);
+    ASSERT_NEAR(gif.timeline.duration, 1.5, 0.01);
+    const auto at4 = gif.frameAccurate(4.0), at1 = gif.frameAccurate(1.0),
+               atHalf = gif.frameAccurate(0.5);
+    ASSERT_TRUE(at4 && at1 && atHalf);
+    EXPECT_EQ(*at4, *at1);
+    EXPECT_NE(*at4, *atHalf);
+}
+
+TEST_F(TrackMovie, AMissingFileNeverPlays) {
+    auto track = std::make_unique<VideoTrack>(movies().file("nothing-here.mp4"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(track->frameAccurate(1).has_value());
+    track->play(); // no crash, no frame
+    track->tick();
+    track->teardown();
+}
+
+TEST_F(TrackMovie, TeardownDuringPlaybackAndSeeks) {
+    for (int round = 0; round < 5; ++round) {
+        auto track = readyTrack(movies().file("long-gop.mp4"));
+        ASSERT_TRUE(track->isReady());
+        track->play();
+        for (int i = 0; i < 5; ++i) {
+            track->seek(i * 1.7);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        track.reset(); // while frames and seek completions are still on their way
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
