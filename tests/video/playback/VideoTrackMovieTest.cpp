@@ -7,6 +7,7 @@
 
 #include "../../support/EventuallyTrue.h"
 #include "../sources/MediaFixtures.h"
+#include "../../platform/EncodedImageReaders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <random>
 
 using namespace pictavo;
+using pictavo::test::psnr;
 using pictavo::test::runTool;
 
 namespace {
@@ -67,26 +69,6 @@ struct Movies {
 const Movies &movies() {
     static Movies m;
     return m;
-}
-
-// Peak signal-to-noise ratio of two images of one size over their colour channels, in dB.
-double psnr(const QImage &a, const QImage &b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return 0;
-    double sum = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c) {
-            const int d[3] = {qRed(p[c]) - qRed(q[c]), qGreen(p[c]) - qGreen(q[c]),
-                              qBlue(p[c]) - qBlue(q[c])};
-            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        }
-    }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // ffmpeg's own frame at t (its accurate seek, rotation applied).
