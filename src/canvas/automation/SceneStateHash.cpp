@@ -277,11 +277,10 @@ std::string sceneStateHash(const std::vector<Annotation> &annotations) {
 
 std::string fullStateHash(const std::vector<Annotation> &annotations) {
     try {
-        // nlohmann::json keeps object keys sorted.
-        nlohmann::json list = nlohmann::json::array();
-        for (const Annotation &a : annotations)
-            list.push_back(nlohmann::json(a.toJson()));
-        return hashText(list.dump());
+        // The document's own text of the list: every stored field, in the coding's fixed key
+        // order, written without building a tree (the nested editor asks at every close check,
+        // with pictures of megabytes among the annotations).
+        return hashText(Annotation::listToJsonText(annotations));
     } catch (...) {
         return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     }

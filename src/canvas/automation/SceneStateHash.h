@@ -31,8 +31,8 @@ std::optional<std::vector<double>> easeCP(const QString &css);
 std::string sceneText(const std::vector<Annotation> &annotations);
 // hashText of sceneText.
 std::string sceneStateHash(const std::vector<Annotation> &annotations);
-// hashText of the annotations' document JSON with object keys sorted; when they cannot be
-// encoded, a fresh random UUID, so that the state counts as changed.
+// hashText of the annotations' document JSON (every stored field, in the coding's fixed key
+// order); when they cannot be encoded, a fresh random UUID, so that the state counts as changed.
 std::string fullStateHash(const std::vector<Annotation> &annotations);
 
 // The number forms of the scene text, exposed for the format's own tests.
