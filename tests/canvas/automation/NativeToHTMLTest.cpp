@@ -96,6 +96,12 @@ TEST(NativeToHTML, BoxesWriteTheirBorderBoxPaintAndCorners) {
              a.fillColor = Color::rgba(0.5, 127.5 / 255, 0.2);
          },
          "height:50.0px;background:#808033;"},
+        {"channels outside 0...1 stay valid CSS",
+         [](Annotation &a) {
+             a.filled = true;
+             a.fillColor = Color::rgba(1.5, -0.2, 0.5, 1.2);
+         },
+         "height:50.0px;background:#FF0080;"},
         {"gradient",
          [](Annotation &a) {
              a.filled = true;
