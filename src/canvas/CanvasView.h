@@ -41,6 +41,7 @@ class HandleChromeView;
 class InCanvasTextEditor;
 class SelectionStyle;
 struct LineStyle;
+struct SceneApplyResult;
 struct ShapeStyle;
 
 class CanvasView : public QWidget {
@@ -287,6 +288,23 @@ public:
     std::function<void(const QRectF &)> onVideoCrop;
     // A video object was added from the movie at this path.
     std::function<void(const QString &path)> onVideoClipAdded;
+
+    // --- HTML smart objects: a scene read off a page to native annotations and back. Defined
+    // beside their operations in automation/ (HTMLSceneApply, NativeToHTML, SceneStateHash),
+    // which sit above this facade; see there.
+    using SceneApplyResult = pictavo::SceneApplyResult;
+    SceneApplyResult debugApplyHTMLScene(const nlohmann::json &scene, QPointF contentOrigin,
+                                         double scaleFactor, double tIn, double tOut,
+                                         std::optional<std::int64_t> replacing,
+                                         const QString &originHTML, bool grouped,
+                                         bool recordingUndo,
+                                         std::optional<std::int64_t> insertBelow);
+    nlohmann::json nativeToHTML(const std::vector<std::int64_t> &members,
+                                std::int64_t groupID) const;
+    nlohmann::json debugNativeToHTML(std::int64_t index) const;
+    static std::optional<std::vector<double>> easeCP(const QString &css);
+    static std::string sceneStateHash(const std::vector<Annotation> &annotations);
+    static std::string fullStateHash(const std::vector<Annotation> &annotations);
 
     // --- Context menu (see ContextMenuModel)
     // The right click at a widget point: selects what lies there, keeps the click point, the
