@@ -3,6 +3,7 @@
 #include "app/AppCommandHost.h"
 #include "app/CaptureCommandWiring.h"
 #include "app/shell/ShellActions.h"
+#include "control/commands/PersonalCloudFiles.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
@@ -29,9 +30,11 @@ ControlHooks applicationHooks() {
             runShellAction(ShellActions::shared().captureWindow, "captureWindow");
         };
     hooks.activate = [] { ShellCommands::openEditor(); };
+    // The cloud scope of the file commands: it checks for a stored token on every call.
+    hooks.cloud = std::make_shared<PersonalCloudFiles>();
     // The editors' dispatcher host chooses the target of the long-running commands. The capture
     // and new-canvas commands answer once their flow has ended; the other branches (video,
-    // speech, matting, HTML) and the cloud client are not in this build.
+    // speech, matting, HTML) are not in this build.
     hooks.startAsync = [](const std::string &cmd, const ControlHooks::Reply &request,
                           CommandEditor *, ControlHooks::Completion completion) {
         static const CaptureCommands::Hooks captures = CaptureCommandWiring::hooks();
