@@ -1,10 +1,10 @@
 #pragma once
 
+#include "cloud/history/CloudHistoryView.h"
+
 #include <QPointer>
 
 namespace pictavo {
-
-class CloudHistoryView;
 
 // The one cloud history window: made on the first show() and kept for the life of the process;
 // closing only hides it, and show() brings back the same window with its list. Main thread.
