@@ -176,4 +176,43 @@ TEST_F(EditorCloudUploadTest, ALibraryUploadCutHalfwayLosesNothingAndTheRetrySen
     EXPECT_EQ(sha256File(file), before);
 }
 
+// Answers only when told to, so an upload stays under way.
+class HeldUploader : public LibraryUploader {
+public:
+    std::vector<std::string> sent;
+    std::vector<std::function<void(Outcome)>> waiting;
+    void upload(const fs::path &file, const std::optional<std::string> &, CloudFilesSpace,
+                std::function<void(Outcome)> done) override {
+        sent.push_back(file.filename().string());
+        waiting.push_back(std::move(done));
+    }
+    void answerAll() {
+        auto answers = std::move(waiting);
+        waiting.clear();
+        for (auto &done : answers)
+            done({QStringLiteral("https://share/x"), {}});
+    }
+};
+
+TEST(LibraryUploadRuns, AFileWhoseUploadRunsIsNotSentASecondTime) {
+    const fs::path a = "/library/a.png", b = "/library/b.png";
+    auto uploader = std::make_shared<HeldUploader>();
+    std::vector<QString> toasts;
+    LibraryUpload::Callbacks callbacks;
+    callbacks.toast = [&](const QString &m, double) { toasts.push_back(m); };
+    callbacks.copyText = [](const QString &) {};
+    ASSERT_TRUE(LibraryUpload::start(uploader, {a}, callbacks));
+    // a runs: a second run of a alone starts nothing, one of a and b sends only b.
+    EXPECT_EQ(LibraryUpload::notRunning({a, b}), (std::vector<fs::path>{b}));
+    EXPECT_FALSE(LibraryUpload::start(uploader, {a, a}, callbacks));
+    ASSERT_TRUE(LibraryUpload::start(uploader, {a, b, b}, callbacks));
+    EXPECT_EQ(uploader->sent, (std::vector<std::string>{"a.png", "b.png"}));
+    uploader->answerAll();
+    EXPECT_EQ(toasts.size(), 2u);
+    // Both runs ended: a may be sent again.
+    ASSERT_TRUE(LibraryUpload::start(uploader, {a}, callbacks));
+    EXPECT_EQ(uploader->sent.back(), "a.png");
+    uploader->answerAll();
+}
+
 } // namespace
