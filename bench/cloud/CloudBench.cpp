@@ -1,12 +1,18 @@
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudFiles.h"
 #include "cloud/SyncPayload.h"
+#include "foundation/ReportEndpoints.h"
 #include "foundation/Settings.h"
 #include "platform/Keychain.h"
 
 #include <QProcess>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -86,6 +92,134 @@ void BM_PeerPythonJsonDumps(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_PeerPythonJsonDumps)->UseManualTime()->Iterations(3);
+
+// ---- a 100 MiB upload beside curl ----
+
+// fake_cloud.py over TLS on 127.0.0.1, its CA trusted by the cloud's requests.
+struct BenchCloud {
+    QProcess process;
+    std::string origin;
+    std::filesystem::path tls, state;
+
+    bool start() {
+        isolate();
+        const auto home = std::filesystem::temp_directory_path() / "pictavo-cloud-bench";
+        tls = home / "tls";
+        state = home / "state";
+        std::filesystem::create_directories(state);
+        process.start("python3", {PICTAVO_BENCH_FAKE_CLOUD, "--tls", QString::fromStdString(tls),
+                                  "--state", QString::fromStdString(state)});
+        if (!process.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100 && !process.canReadLine(); ++i)
+            process.waitForReadyRead(200);
+        const int port = process.readLine().trimmed().toInt();
+        if (port <= 0)
+            return false;
+        origin = "https://127.0.0.1:" + std::to_string(port);
+        // Read once, at the cloud's first request.
+        setenv("PICTAVO_CLOUD_CA_FILE", (tls / "ca.pem").c_str(), 1);
+        pictavo::ReportEndpoints::overrideBase(origin);
+        std::ofstream(state / "config.json") << R"({"anyToken": true})";
+        pictavo::Keychain::useStore(pictavo::Keychain::Store::file);
+        pictavo::Keychain::set(std::string("tok"), pictavo::CloudAccount::tokenItem);
+        return true;
+    }
+    ~BenchCloud() {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+};
+
+double seconds(const std::function<bool()> &run, bool &ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration sends the same 100 MiB file both ways, ours first: uploadFile (read once,
+// handed to libcurl without another copy) and curl --data-binary with the same headers. The
+// counters give both times, their ratio (goal at most 1.2) and this process's peak resident
+// size (goal below the file plus 64 MiB).
+void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
+    BenchCloud cloud;
+    if (!cloud.start()) {
+        state.SkipWithError("the fake cloud did not start");
+        return;
+    }
+    const auto file = cloud.state.parent_path() / "upload-100MiB.bin";
+    {
+        // Written in pieces, so the bench's own memory stays out of the peak.
+        std::ofstream out(file, std::ios::binary);
+        std::string piece(1 << 20, '\0');
+        for (std::int64_t at = 0; at < pictavo::CloudFiles::maxFileBytes; at += piece.size()) {
+            for (std::size_t i = 0; i < piece.size(); i += 4096)
+                piece[i] = char((at + std::int64_t(i)) >> 12);
+            out.write(piece.data(), std::streamsize(piece.size()));
+        }
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    double ours = 0, curl = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        // The order alternates, so neither side always meets a fake that just took 100 MiB.
+        const auto runOurs = [&] {
+            ours += seconds(
+                [&] {
+                    try {
+                        pictavo::CloudFiles::uploadFileBlocking(
+                            file, std::nullopt, pictavo::CloudFiles::Space::personal);
+                        return true;
+                    } catch (const std::exception &) {
+                        return false;
+                    }
+                },
+                ok);
+            if (!ok) {
+                state.SkipWithError("uploadFile failed");
+                return false;
+            }
+            return true;
+        };
+        const auto runCurl = [&] {
+            curl += seconds(
+                [&] {
+                    QProcess peer;
+                    peer.start("curl",
+                               {"-sS", "-o", "/dev/null", "--cacert",
+                                QString::fromStdString(cloud.tls / "ca.pem"), "-X", "POST", "-H",
+                                "Authorization: Bearer tok", "-H",
+                                "Content-Type: application/octet-stream", "-H",
+                                "X-File-Name: upload-100MiB.bin", "-H", "Accept: application/json",
+                                "--data-binary", "@" + QString::fromStdString(file),
+                                QString::fromStdString(cloud.origin + "/api/cloud/upload")});
+                    return peer.waitForFinished(300000) && peer.exitCode() == 0;
+                },
+                ok);
+            if (!ok) {
+                state.SkipWithError("curl failed");
+                return false;
+            }
+            return true;
+        };
+        if (rounds % 2 == 0 ? !(runOurs() && runCurl()) : !(runCurl() && runOurs()))
+            return;
+        ++rounds;
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["ours_s"] = ours / rounds;
+    state.counters["curl_s"] = curl / rounds;
+    state.counters["ratio"] = ours / curl;
+    state.counters["peakRSS_MiB"] = double(usage.ru_maxrss) / 1024;
+    state.counters["startRSS_MiB"] = double(before.ru_maxrss) / 1024;
+    state.counters["goalRSS_MiB"] = double(pictavo::CloudFiles::maxFileBytes) / (1 << 20) + 64;
+    std::filesystem::remove(file);
+}
+// First in the run, so the peak resident size is the upload's.
+BENCHMARK(BM_UploadFile100MiBBesideCurl)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

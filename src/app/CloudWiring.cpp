@@ -3,7 +3,11 @@
 #include "app/shell/CloudCallback.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudSync.h"
+#include "cloud/history/CloudHistoryController.h"
+#include "editor/sidebars/CloudLibraryUploader.h"
 #include "editor/sidebars/CloudSignInPrompt.h"
+#include "editor/sidebars/HistorySidebar.h"
+#include "editor/sidebars/LibraryFileOps.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
 #include "panels/HotKeyCenter.h"
@@ -27,6 +31,9 @@ void installHooks() {
     ImproveReporter::shared().setTokenProvider(
         [] { return Keychain::get(CloudAccount::tokenItem); });
     SettingsHooks::shared().cloudAccount = [] { return &CloudAccount::shared(); };
+    SettingsHooks::shared().openCloudHistory = [] { CloudHistoryController::shared().show(); };
+    HistorySidebar::hooks().cloudToken = [] { return Keychain::get(CloudAccount::tokenItem); };
+    LibraryFileOps::hooks().uploader = std::make_shared<CloudLibraryUploader>();
     CloudSync::Hooks &sync = CloudSync::shared().hooks();
     sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
     sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The cloud account and settings sync joined to the rest of the program: the browser's return
-// address, the sign-in asked for by the editor's sidebar, the usage reporter's token, the
+// address, the sign-in asked for by the editor's sidebar, the library's uploads, the cloud
+// history window of the Account tab, the usage reporter's token, the
 // settings window's account and its change signal, and what applying synced settings reaches
 // (the settings window, the hot keys, the usage queue).
 namespace pictavo::CloudWiring {

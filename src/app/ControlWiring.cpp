@@ -4,6 +4,7 @@
 #include "app/CaptureCommandWiring.h"
 #include "app/shell/ShellActions.h"
 #include "control/commands/MattingCommands.h"
+#include "control/commands/PersonalCloudFiles.h"
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
@@ -30,6 +31,8 @@ ControlHooks applicationHooks() {
             runShellAction(ShellActions::shared().captureWindow, "captureWindow");
         };
     hooks.activate = [] { ShellCommands::openEditor(); };
+    // The cloud scope of the file commands: it checks for a stored token on every call.
+    hooks.cloud = std::make_shared<PersonalCloudFiles>();
     // The editors' dispatcher host chooses the target of the long-running commands. The capture
     // and new-canvas commands answer once their flow has ended, the image generation and
     // matting commands once their work has; the other branches (video, speech, HTML) are not in

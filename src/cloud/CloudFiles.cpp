@@ -3,6 +3,7 @@
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudClient.h"
 #include "cloud/CloudConfig.h"
+#include "cloud/CloudVideoThumb.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
@@ -310,6 +311,39 @@ Call<Nothing> uploadThumb(const std::string &id, std::string jpeg) {
     return statusCall(std::move(request), QStringLiteral("サムネイルの保存に失敗しました"));
 }
 
+Call<std::string> download(const CloudFile &file) {
+    const QUrl link(QString::fromStdString(file.url), QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    if (!link.isValid() || link.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return {UploadError::server(QStringLiteral("URL が不正です")), {}};
+    QUrl raw = link;
+    QString path = raw.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    raw.setPath(path + QStringLiteral("raw"));
+    const std::string address = raw.toString(QUrl::FullyEncoded).toStdString();
+
+    // The cloud's own request (its CA, idle limit, no redirects), pointed at the link; the
+    // bearer stays only for a link under the cloud's origin.
+    auto made = CloudClient::makeRequest("GET", "", storedToken(), std::nullopt);
+    if (auto *unsent = std::get_if<CloudReply>(&made))
+        return {UploadError::server(unsent->describe()), {}};
+    HttpRequest request = std::get<HttpRequest>(std::move(made));
+    request.url = address;
+    if (!CloudConfig::isUnderOrigin(address))
+        std::erase_if(request.headers, [](const auto &h) { return h.first == "Authorization"; });
+    // A cloud file is at most the per-file limit.
+    request.maxResponseBytes = std::size_t(maxFileBytes) + 1;
+    return {std::move(request), [](const HttpResponse &response) -> Result<std::string> {
+                if (response.status == 0)
+                    return transportError();
+                if (!success(response))
+                    return UploadError::server(QStringLiteral("ダウンロードに失敗しました"));
+                return response.body;
+            }};
+}
+
 // ---- sending ----
 
 void transfer(HttpRequest request, std::function<void(HttpResponse)> done, CloudClient *client) {
@@ -344,9 +378,26 @@ CloudFile uploadFileBlocking(const std::filesystem::path &file,
         throw UploadError::server(QStringLiteral("読み込めませんでした"));
     }
     in.close();
-    return wait(
-        upload(std::move(data), file.filename().string(), mimeType(file), *token, folder, space),
-        client);
+    const std::string contentType = mimeType(file);
+    CloudFile uploaded =
+        wait(upload(std::move(data), file.filename().string(), contentType, *token, folder, space),
+             client);
+    if (contentType.rfind("video", 0) == 0) {
+        // The file is uploaded already: a thumbnail that cannot be made or sent costs only the
+        // picture in the cloud's lists.
+        if (auto jpeg = makeVideoThumbJPEG(file)) {
+            try {
+                wait(uploadThumb(uploaded.id, std::move(*jpeg)), client);
+            } catch (const UploadError &error) {
+                DebugLog::log(std::string("cloud: upload: the thumbnail was not saved: ") +
+                              error.what());
+            }
+        } else {
+            DebugLog::log("cloud: upload: no thumbnail could be made for " +
+                          file.filename().string());
+        }
+    }
+    return uploaded;
 }
 
 void uploadFile(const std::filesystem::path &file, const std::optional<std::string> &folder,

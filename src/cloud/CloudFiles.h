@@ -2,6 +2,7 @@
 
 #include "cloud/CloudFile.h"
 #include "cloud/CloudFileFormat.h"
+#include "document/library/CloudFilesSpace.h"
 #include "foundation/Error.h"
 #include "platform/Dispatch.h"
 #include "platform/HttpClient.h"
@@ -25,7 +26,12 @@ class CloudClient;
 // worker thread and throws. Nothing is sent without a cloud address and a stored token.
 namespace CloudFiles {
 
-enum class Space { personal, team };
+// The capture library remembers which space its browser shows; this is the same value.
+using Space = CloudFilesSpace;
+
+// Posted through NotificationCenter after the capture flow's uploads, once the link is copied:
+// the views of the cloud library read it again. No call here posts it.
+inline constexpr const char *didChange = "PictavoCloudFilesDidChange";
 
 // The largest file the service takes: a body of exactly this many bytes is sent, one more is
 // refused before any request.
@@ -93,6 +99,9 @@ Call<Nothing> removeFolder(const std::string &path, Space space);
 Call<Nothing> setVisibility(const std::string &id, const std::string &visibility);
 Call<Nothing> remove(const std::string &id);
 Call<Nothing> uploadThumb(const std::string &id, std::string jpeg);
+// GET the content at the file's link plus "/raw". The bearer goes along only when the link lies
+// under the cloud's own origin, so a link elsewhere never learns the token.
+Call<std::string> download(const CloudFile &file);
 
 // Sends `call`; `done` runs once, on the main thread.
 template <class T>
@@ -101,8 +110,10 @@ void send(Call<T> call, std::function<void(Result<T>)> done, CloudClient *client
 template <class T> T wait(Call<T> call, CloudClient *client = nullptr);
 
 // The one way a file from disk is uploaded: signed in, at most maxFileBytes (checked before the
-// file is read), its content type by extension and its own name. Reads and sends off the main
-// thread; `done` runs on the main thread. The local file is never changed.
+// file is read, which is then read once and handed on without a copy), its content type by
+// extension and its own name. A movie then gets its JPEG thumbnail; a thumbnail that cannot be
+// made or sent leaves the file uploaded without one. Reads and sends off the main thread; `done`
+// runs on the main thread. The local file is never changed.
 void uploadFile(const std::filesystem::path &file, const std::optional<std::string> &folder,
                 Space space, std::function<void(Result<CloudFile>)> done,
                 CloudClient *client = nullptr);

@@ -1,4 +1,5 @@
 #include "cloud/CloudFiles.h"
+#include "CloudCallWait.h"
 #include "FakeCloud.h"
 #include "TestEnvironment.h"
 #include "cloud/CloudAccount.h"
@@ -15,14 +16,6 @@ namespace {
 
 using CloudFiles::Space;
 using Kind = CloudFiles::UploadError::Kind;
-
-// Sends a formed call on the main thread and waits for its completion.
-template <class T> CloudFiles::Result<T> sendAndWait(CloudFiles::Call<T> call) {
-    std::optional<CloudFiles::Result<T>> got;
-    CloudFiles::send<T>(std::move(call), [&](CloudFiles::Result<T> r) { got = std::move(r); });
-    EXPECT_TRUE(test::spinUntil([&] { return got.has_value(); }, 60));
-    return got.value_or(CloudFiles::UploadError::server(QStringLiteral("no completion")));
-}
 
 // A copy: the results compared are often temporaries.
 template <class T> CloudFiles::UploadError errorOf(const CloudFiles::Result<T> &r) {
@@ -58,7 +51,7 @@ protected:
 };
 
 TEST_F(CloudFilesTest, AnUploadReturnsTheShareLinkAndTheListingShowsIt) {
-    const auto r = sendAndWait(uploadOf("PNGDATA", "a b 日本.png", "Work/2024"));
+    const auto r = test::sendAndWait(uploadOf("PNGDATA", "a b 日本.png", "Work/2024"));
     ASSERT_TRUE(std::holds_alternative<CloudFile>(r)) << errorOf(r).what();
     const CloudFile &file = std::get<CloudFile>(r);
     EXPECT_EQ(file.url, fake.origin() + "/s/" + file.id);
@@ -75,7 +68,7 @@ TEST_F(CloudFilesTest, AnUploadReturnsTheShareLinkAndTheListingShowsIt) {
     EXPECT_EQ(headers.value("Content-Type", ""), "image/png");
     EXPECT_FALSE(headers.contains("X-Team"));
 
-    const auto listed = sendAndWait(CloudFiles::list(Space::personal));
+    const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed)) << errorOf(listed).what();
     const auto &listing = std::get<CloudFiles::Listing>(listed);
     ASSERT_EQ(listing.files.size(), 1u);
@@ -92,7 +85,7 @@ TEST_F(CloudFilesTest, HeaderValuesCarryNoControlCharacters) {
     EXPECT_EQ(CloudFiles::encodeHeaderValue("%\"#<>[]\\^`{|}"),
               "%25%22%23%3C%3E%5B%5D%5C%5E%60%7B%7C%7D");
 
-    sendAndWait(uploadOf("x", "evil\r\nX-Team: 1.png", std::string(), Space::personal));
+    test::sendAndWait(uploadOf("x", "evil\r\nX-Team: 1.png", std::string(), Space::personal));
     const auto sent = fake.requests("/api/cloud/upload");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["headers"].value("X-File-Name", ""), "evil%0D%0AX-Team:%201.png");
@@ -108,7 +101,7 @@ TEST_F(CloudFilesTest, TheSizeLimitIsExactAndNothingLargerIsSent) {
         QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256)
             .toHex()
             .toStdString();
-    const auto whole = sendAndWait(uploadOf(body, "big.mov"));
+    const auto whole = test::sendAndWait(uploadOf(body, "big.mov"));
     ASSERT_TRUE(std::holds_alternative<CloudFile>(whole)) << errorOf(whole).what();
     auto sent = fake.requests("/api/cloud/upload");
     ASSERT_EQ(sent.size(), 1u);
@@ -116,7 +109,7 @@ TEST_F(CloudFilesTest, TheSizeLimitIsExactAndNothingLargerIsSent) {
     EXPECT_EQ(sent[0].value("bodySha256", ""), expected);
 
     body.push_back('!');
-    EXPECT_EQ(errorOf(sendAndWait(uploadOf(body, "big.mov"))).kind(), Kind::fileTooLarge);
+    EXPECT_EQ(errorOf(test::sendAndWait(uploadOf(body, "big.mov"))).kind(), Kind::fileTooLarge);
     EXPECT_EQ(fake.requests("/api/cloud/upload").size(), 1u);
 }
 
@@ -148,7 +141,7 @@ TEST_F(CloudFilesTest, UploadStatusesBecomeTheirErrors) {
     InEnglish english;
     for (const auto &c : cases) {
         fake.configure({{"anyToken", true}, {"routes", {{"/api/cloud/upload", c.route}}}});
-        const auto error = errorOf(sendAndWait(uploadOf("data")));
+        const auto error = errorOf(test::sendAndWait(uploadOf("data")));
         EXPECT_EQ(error.kind(), c.kind) << c.name;
         if (*c.text)
             EXPECT_EQ(error.localizedDescription().toStdString(), c.text) << c.name;
@@ -158,16 +151,18 @@ TEST_F(CloudFilesTest, UploadStatusesBecomeTheirErrors) {
 TEST_F(CloudFilesTest, ReplaceNeedsATokenFirstAndFormsTheLinkWhenNoneComes) {
     Keychain::remove(CloudAccount::tokenItem);
     const std::string big(CloudFiles::maxFileBytes + 1, 'x');
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::replace("f1", big, "a.png", "image/png"))).kind(),
-              Kind::notSignedIn);
+    EXPECT_EQ(
+        errorOf(test::sendAndWait(CloudFiles::replace("f1", big, "a.png", "image/png"))).kind(),
+        Kind::notSignedIn);
     Keychain::set(std::string("tok"), CloudAccount::tokenItem);
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::replace("f1", big, "a.png", "image/png"))).kind(),
-              Kind::fileTooLarge);
+    EXPECT_EQ(
+        errorOf(test::sendAndWait(CloudFiles::replace("f1", big, "a.png", "image/png"))).kind(),
+        Kind::fileTooLarge);
     EXPECT_TRUE(fake.requests().empty());
 
     fake.configure({{"anyToken", true},
                     {"routes", {{"/api/cloud/files/f1", {{"status", 200}, {"raw", "{}"}}}}}});
-    const auto r = sendAndWait(CloudFiles::replace("f1", "NEW", "a.png", "image/png"));
+    const auto r = test::sendAndWait(CloudFiles::replace("f1", "NEW", "a.png", "image/png"));
     ASSERT_TRUE(std::holds_alternative<CloudFile>(r)) << errorOf(r).what();
     EXPECT_EQ(std::get<CloudFile>(r).url, fake.origin() + "/s/f1");
     EXPECT_EQ(std::get<CloudFile>(r).size, 3);
@@ -180,7 +175,7 @@ TEST_F(CloudFilesTest, ReplaceNeedsATokenFirstAndFormsTheLinkWhenNoneComes) {
 TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
     InEnglish english;
     // No team at the fake: 403.
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::list(Space::team))).localizedDescription(),
+    EXPECT_EQ(errorOf(test::sendAndWait(CloudFiles::list(Space::team))).localizedDescription(),
               "Not a member of any team");
     EXPECT_EQ(fake.requests("/api/cloud/files").back().value("query", ""), "space=team");
 
@@ -203,7 +198,7 @@ TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
     };
     for (const auto &c : cases) {
         fake.configure({{"anyToken", true}, {"routes", {{"/api/cloud/files", c.route}}}});
-        const auto error = errorOf(sendAndWait(CloudFiles::list(Space::personal)));
+        const auto error = errorOf(test::sendAndWait(CloudFiles::list(Space::personal)));
         EXPECT_EQ(error.kind(), c.kind) << c.name;
         EXPECT_EQ(error.localizedDescription().toStdString(), c.text) << c.name;
     }
@@ -220,7 +215,7 @@ TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
                             7,
                             {{"id", "3"}, {"url", "u3"}, {"name", "c"}}}},
                           {"folders", {"x", 3, "y"}}}}}}}}});
-    const auto listed = sendAndWait(CloudFiles::list(Space::personal));
+    const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
     const auto &listing = std::get<CloudFiles::Listing>(listed);
     ASSERT_EQ(listing.files.size(), 2u);
@@ -232,33 +227,34 @@ TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {
-    const auto up = sendAndWait(uploadOf("abc", "m.png", "Old"));
+    const auto up = test::sendAndWait(uploadOf("abc", "m.png", "Old"));
     ASSERT_TRUE(std::holds_alternative<CloudFile>(up));
     const std::string id = std::get<CloudFile>(up).id;
 
     EXPECT_TRUE(std::holds_alternative<CloudFiles::Nothing>(
-        sendAndWait(CloudFiles::move(id, std::nullopt))));
+        test::sendAndWait(CloudFiles::move(id, std::nullopt))));
     EXPECT_EQ(nlohmann::json::parse(
                   fake.requests("/api/cloud/files/" + id).back()["body"].get<std::string>()),
               (nlohmann::json{{"folder", nullptr}}));
-    sendAndWait(CloudFiles::setVisibility(id, "private"));
-    sendAndWait(CloudFiles::createFolder("A & B", Space::team));
+    test::sendAndWait(CloudFiles::setVisibility(id, "private"));
+    test::sendAndWait(CloudFiles::createFolder("A & B", Space::team));
     EXPECT_EQ(nlohmann::json::parse(
                   fake.requests("/api/cloud/folders").back()["body"].get<std::string>()),
               (nlohmann::json{{"path", "A & B"}, {"space", "team"}}));
     EXPECT_TRUE(std::holds_alternative<CloudFiles::Nothing>(
-        sendAndWait(CloudFiles::removeFolder("A & B", Space::team))));
+        test::sendAndWait(CloudFiles::removeFolder("A & B", Space::team))));
     EXPECT_EQ(fake.requests("/api/cloud/folders").back().value("query", ""),
               "path=A%20%26%20B&space=team");
 
-    const auto listed = sendAndWait(CloudFiles::list(Space::personal));
+    const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
     const auto &files = std::get<CloudFiles::Listing>(listed).files;
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(files[0].folder);
     EXPECT_EQ(files[0].visibility, "private");
 
-    EXPECT_TRUE(std::holds_alternative<CloudFiles::Nothing>(sendAndWait(CloudFiles::remove(id))));
+    EXPECT_TRUE(
+        std::holds_alternative<CloudFiles::Nothing>(test::sendAndWait(CloudFiles::remove(id))));
     InEnglish english;
     // Gone now: each call reports its own text.
     const struct {
@@ -272,9 +268,9 @@ TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {
         {CloudFiles::removeFolder("none", Space::personal), "Couldn’t delete the folder"},
     };
     for (const auto &f : failures)
-        EXPECT_EQ(errorOf(sendAndWait(f.call)).localizedDescription().toStdString(), f.text);
+        EXPECT_EQ(errorOf(test::sendAndWait(f.call)).localizedDescription().toStdString(), f.text);
     fake.configure({{"anyToken", true}, {"routes", {{"/api/cloud/folders", {{"status", 500}}}}}});
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::createFolder("n", Space::personal)))
+    EXPECT_EQ(errorOf(test::sendAndWait(CloudFiles::createFolder("n", Space::personal)))
                   .localizedDescription()
                   .toStdString(),
               "Couldn’t create the folder");
@@ -282,11 +278,12 @@ TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {
 
 TEST_F(CloudFilesTest, NothingLeavesWithoutATokenOrACloudAddress) {
     Keychain::remove(CloudAccount::tokenItem);
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::list(Space::personal))).kind(), Kind::notSignedIn);
-    EXPECT_EQ(errorOf(sendAndWait(CloudFiles::remove("f1"))).kind(), Kind::notSignedIn);
+    EXPECT_EQ(errorOf(test::sendAndWait(CloudFiles::list(Space::personal))).kind(),
+              Kind::notSignedIn);
+    EXPECT_EQ(errorOf(test::sendAndWait(CloudFiles::remove("f1"))).kind(), Kind::notSignedIn);
     Keychain::set(std::string("tok"), CloudAccount::tokenItem);
     ReportEndpoints::overrideBase("");
-    const auto error = errorOf(sendAndWait(CloudFiles::list(Space::personal)));
+    const auto error = errorOf(test::sendAndWait(CloudFiles::list(Space::personal)));
     EXPECT_EQ(error.kind(), Kind::server);
     EXPECT_TRUE(fake.requests().empty());
 }

@@ -27,6 +27,8 @@ public:
     std::vector<nlohmann::json> requests() const;
     std::vector<nlohmann::json> requests(const std::string &path) const;
     void stop();
+    // Where the fake keeps its log, its config and the thumbnails it was sent.
+    const std::filesystem::path &stateFolder() const { return folder_; }
 
     // The CA file of every fake of this process.
     static std::filesystem::path caFile();

@@ -12,7 +12,8 @@ pictavo://auth?code=…&state=…, "app/token" checks the verifier against the p
 and hands out a token, "me", "ai/usage" and "sync/pictavo" need it, "app/logout" forgets it.
 A PUT of "sync/pictavo" whose "baseVersion" is not the stored version is refused with 409.
 The file library ("cloud/upload", "cloud/files", "cloud/folders") keeps files and folders per
-space; an upload past "storage" {"used", "limit"} of config.json is refused with 413 storage_full.
+space, serves small files at their link plus "/raw" and writes thumbnails to
+<state>/thumb-<id>.jpg; an upload past "storage" {"used", "limit"} of config.json is refused with 413 storage_full.
 A logged body longer than 64 KiB is replaced by its length and SHA-256 ("bodyLength",
 "bodySha256", given for every body).
 
@@ -23,7 +24,8 @@ A logged body longer than 64 KiB is replaced by its length and SHA-256 ("bodyLen
                           "trickle": {"bytes": 5242880, "seconds": 3}}}}
 "statuses" are used one per request, in order, then "status" (when given). "raw" or "body"
 replace the answer's body; "cut" announces more bytes than it sends; "reset" closes the
-connection without an answer; "location" sets that header.
+connection without an answer; "resetAt" reads that many bytes of the request's body and then
+resets the connection (nothing is stored or logged); "location" sets that header.
 """
 import argparse
 import base64
@@ -75,6 +77,7 @@ pending = {}      # code -> challenge
 tokens = {}       # token -> account facts
 sync_store = {"version": 0, "blob": None}
 library = {"files": [], "folders": {"personal": [], "team": []}, "serial": 0}
+contents = {}     # id -> bytes of files up to 8 MiB, served at the share link plus "/raw"
 
 
 def config():
@@ -133,6 +136,11 @@ class Handler(BaseHTTPRequestHandler):
                 if k in acct:
                     reply[k] = acct[k]
             return 200, reply, []
+        if path.startswith("/s/") and path.endswith("/raw") and self.command == "GET":
+            fid = path[len("/s/"):-len("/raw")]
+            if fid in contents:
+                return 200, contents[fid], []
+            return 404, {"error": "no such file"}, []
         token = self.bearer()
         if token not in tokens and not cfg.get("anyToken"):
             return 401, {"error": "unauthorized"}, []
@@ -184,6 +192,8 @@ class Handler(BaseHTTPRequestHandler):
                      "space": "team" if self.headers.get("X-Team") == "1" else "personal",
                      "sha256": hashlib.sha256(body).hexdigest()}
             library["files"].append(entry)
+            if len(body) <= 8 << 20:
+                contents[fid] = body
             return 201, {"id": fid, "url": entry["url"], "size": len(body)}, []
         if path == "/api/cloud/files" and self.command == "GET":
             space = query.get("space", ["personal"])[0]
@@ -214,6 +224,8 @@ class Handler(BaseHTTPRequestHandler):
             return 404, {"error": "no such file"}, []
         if len(parts) == 2 and parts[1] == "thumb" and self.command == "POST":
             entry["thumbSha256"] = hashlib.sha256(body).hexdigest()
+            with open(os.path.join(args.state, "thumb-%s.jpg" % entry["id"]), "wb") as f:
+                f.write(body)
             return 200, {}, []
         if self.command == "PATCH":
             req = json.loads(body or b"{}")
@@ -229,13 +241,27 @@ class Handler(BaseHTTPRequestHandler):
             return 200, {}, []
         return 405, {}, []
 
+    def reset(self):
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+        self.close_connection = True
+
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
         parts = urlsplit(self.path)
         path, query = parts.path, parse_qs(parts.query, keep_blank_values=True)
         cfg = config()
         route = cfg.get("routes", {}).get(path, {})
+        if "resetAt" in route and length > int(route["resetAt"]):
+            left = int(route["resetAt"])
+            while left > 0:
+                chunk = self.rfile.read(min(left, 1 << 20))
+                if not chunk:
+                    break
+                left -= len(chunk)
+            self.reset()
+            return
+        body = self.rfile.read(length) if length else b""
         with lock:
             n = used.get(path, 0)
             used[path] = n + 1
@@ -265,9 +291,7 @@ class Handler(BaseHTTPRequestHandler):
             extra = [("Location", route["location"])]
         time.sleep(float(route.get("stall", 0)))
         if route.get("reset"):
-            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-            self.connection.close()
-            self.close_connection = True
+            self.reset()
             return
         if route.get("cut"):
             self.send_response(status)

@@ -1,6 +1,7 @@
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "capture/CaptureFlowHooks.h"
+#include "capture/flows/CaptureCloudUpload.h"
 #include "capture/recording/Recorder.h"
 #include "capture/recording/RecordingFrameRate.h"
 #include "document/library/CaptureFiles.h"
@@ -141,6 +142,10 @@ void CaptureCoordinator::finishGif(const std::filesystem::path &movURL,
 void CaptureCoordinator::afterRecordingActions(const std::filesystem::path &url) {
     const Settings &settings = Settings::shared();
     const CaptureFlowHooks &hooks = CaptureFlowHooks::shared();
+    if (const auto plan = CaptureCloudUpload::intoBrowsedFolder(
+            settings.bool_(SettingsKeys::autoUploadToCloud), CaptureCloudUpload::signedIn(),
+            CaptureCloudUpload::browseNow()))
+        CaptureCloudUpload::start(url, *plan);
     if (settings.bool_(SettingsKeys::openEditorAfterCapture)) {
         if (hooks.presentVideo)
             hooks.presentVideo(url);

@@ -60,6 +60,12 @@ Environment Environment::live() {
     env.toast = [](const QString &message, double seconds) {
         CaptureFlowHooks::showToast(message, seconds);
     };
+    env.cloudSignedIn = [] { return CaptureCloudUpload::signedIn(); };
+    env.cloudBrowse = [] { return CaptureCloudUpload::browseNow(); };
+    env.uploadToCloud = [](const std::filesystem::path &file,
+                           const CaptureCloudUpload::Plan &plan) {
+        CaptureCloudUpload::start(file, plan);
+    };
     return env;
 }
 
@@ -108,6 +114,15 @@ Result run(const CapturedImage &input, const Environment &env) {
     if (env.setting(SettingsKeys::revealFolderAfterCapture) && capture.sourceURL &&
         env.reveal(*capture.sourceURL))
         words << LE(QStringLiteral("フォルダ表示"));
+    // The upload runs on; its own toast follows the flow's.
+    if (capture.sourceURL && env.uploadToCloud) {
+        const bool signedIn = env.cloudSignedIn && env.cloudSignedIn();
+        const CaptureCloudUpload::Browse browse =
+            env.cloudBrowse ? env.cloudBrowse() : CaptureCloudUpload::Browse{};
+        if (const auto plan = CaptureCloudUpload::afterCapture(
+                env.setting(SettingsKeys::autoUploadToCloud), signedIn, browse))
+            env.uploadToCloud(*capture.sourceURL, *plan);
+    }
 
     // With nothing done (every step off or failed) the card is the only sign of the capture.
     if (env.setting(SettingsKeys::showOverlayAfterCapture) || words.isEmpty()) {

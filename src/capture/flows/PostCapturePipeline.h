@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/flows/CaptureCloudUpload.h"
 #include "document/payload/CapturedImage.h"
 #include "foundation/SettingsKeys.h"
 
@@ -13,9 +14,9 @@
 namespace pictavo {
 
 // What happens to a finished still capture: the sound, the library file, the clipboard, the
-// editor, the file manager, and at the end the quick-access card or one toast naming what was
-// done. The steps reach the world only through the environment, so the order, the settings each
-// one obeys and the final message are checked without a screen.
+// editor, the file manager, the cloud, and at the end the quick-access card or one toast naming
+// what was done. The steps reach the world only through the environment, so the order, the settings
+// each one obeys and the final message are checked without a screen.
 namespace PostCapturePipeline {
 
 struct Environment {
@@ -32,6 +33,12 @@ struct Environment {
     // Selects the file in the file manager; false when it could not be shown.
     std::function<bool(const std::filesystem::path &)> reveal;
     std::function<void(const CapturedImage &)> showQuickAccess;
+    // The cloud: whether a token is stored, what the library browser shows, and the upload of
+    // the saved file as planned. Missing: signed out.
+    std::function<bool()> cloudSignedIn;
+    std::function<CaptureCloudUpload::Browse()> cloudBrowse;
+    std::function<void(const std::filesystem::path &, const CaptureCloudUpload::Plan &)>
+        uploadToCloud;
     std::function<void(const QString &message, double seconds)> toast;
 
     // The application's own: Settings, ImageSaver, the history notification, the clipboard, and

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include "cloud/CloudFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -8,16 +9,6 @@
 #include <vector>
 
 namespace pictavo {
-
-// One file of the cloud library, as the service lists it.
-struct CloudFile {
-    std::string id;
-    std::string name;
-    std::string url;
-    std::int64_t size = 0;
-    std::optional<std::string> folder; // none at the top of the space
-    std::chrono::system_clock::time_point createdAt;
-};
 
 // The user's personal cloud file space, as the file commands use it. The calls block their
 // thread and may take long; they never need the main thread. A failure is thrown as

@@ -356,12 +356,14 @@ json FileCommands::cloud(const json &request, const std::string &cmd,
         for (const CloudFile &f : r.value->files) {
             if (f.folder.value_or("") != want)
                 continue;
-            files.push_back({{"id", f.id},
-                             {"name", f.name},
-                             {"url", f.url},
-                             {"size", f.size},
-                             {"folder", f.folder.value_or("")},
-                             {"createdAt", isoDate(f.createdAt)}});
+            files.push_back(
+                {{"id", f.id},
+                 {"name", f.name},
+                 {"url", f.url},
+                 {"size", f.size},
+                 {"folder", f.folder.value_or("")},
+                 {"createdAt", isoDate(std::chrono::system_clock::time_point(
+                                   std::chrono::milliseconds(f.createdAt.toMSecsSinceEpoch())))}});
         }
         const std::size_t count = files.size();
         return {{"ok", true}, {"folder", want}, {"files", std::move(files)}, {"count", count}};

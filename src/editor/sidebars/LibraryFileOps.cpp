@@ -363,6 +363,10 @@ void LibraryFileOps::upload(const std::vector<Path> &files) {
         CloudSignInPrompt::promptCloudSignIn();
         return;
     }
+    // A file whose upload runs already is not sent twice; nothing left: nothing to say.
+    const std::vector<Path> waiting = LibraryUpload::notRunning(files);
+    if (waiting.empty())
+        return;
     toast(LE(QStringLiteral("アップロード中…")), 15.0);
     QPointer<HistorySidebar> owner(&sidebar_);
     LibraryUpload::Callbacks callbacks;
@@ -375,7 +379,7 @@ void LibraryFileOps::upload(const std::vector<Path> &files) {
     };
     callbacks.toast = &LibraryFileOps::toast;
     callbacks.copyText = [](const QString &text) { Clipboard::copyText(text); };
-    LibraryUpload::start(hooks().uploader, files, std::move(callbacks));
+    LibraryUpload::start(hooks().uploader, waiting, std::move(callbacks));
 }
 
 } // namespace pictavo

@@ -1,16 +1,46 @@
 #include "editor/sidebars/LibraryUpload.h"
 
 #include "foundation/Localization.h"
+#include "platform/DebugLog.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace pictavo {
 
-void LibraryUpload::start(std::shared_ptr<LibraryUploader> uploader,
+std::set<std::filesystem::path> &LibraryUpload::running() {
+    static std::set<std::filesystem::path> files;
+    return files;
+}
+
+std::vector<std::filesystem::path>
+LibraryUpload::notRunning(const std::vector<std::filesystem::path> &files) {
+    std::vector<std::filesystem::path> out;
+    for (const auto &file : files) {
+        if (running().count(file) || std::find(out.begin(), out.end(), file) != out.end())
+            DebugLog::log("library: " + file.filename().string() + " is being uploaded already");
+        else
+            out.push_back(file);
+    }
+    return out;
+}
+
+bool LibraryUpload::start(std::shared_ptr<LibraryUploader> uploader,
                           std::vector<std::filesystem::path> files, Callbacks callbacks) {
+    files = notRunning(files);
+    if (files.empty())
+        return false;
+    running().insert(files.begin(), files.end());
     std::shared_ptr<LibraryUpload> run(
         new LibraryUpload(std::move(uploader), std::move(files), std::move(callbacks)));
     run->next();
+    return true;
+}
+
+// The run ends when its last answer has been handled: its files may be sent again.
+LibraryUpload::~LibraryUpload() {
+    for (const auto &file : files_)
+        running().erase(file);
 }
 
 void LibraryUpload::next() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
 
 // Uploads files one after another. Each file's destination is asked for when its turn comes;
 // the first error ends the run (files sent before it stay sent, no link is copied). After the
-// last file the links, one a line, go to the clipboard. Main thread.
+// last file the links, one a line, go to the clipboard. A file whose upload runs already (in
+// this run or another) is not sent a second time meanwhile. Main thread.
 class LibraryUpload : public std::enable_shared_from_this<LibraryUpload> {
 public:
     struct Destination {
@@ -40,10 +42,17 @@ public:
         std::function<void(const QString &)> copyText;
     };
 
-    static void start(std::shared_ptr<LibraryUploader> uploader,
+    // `files` less those whose upload runs now, in their order.
+    static std::vector<std::filesystem::path>
+    notRunning(const std::vector<std::filesystem::path> &files);
+    // Starts a run of the files that are not running yet; false (nothing started) when none
+    // is left.
+    static bool start(std::shared_ptr<LibraryUploader> uploader,
                       std::vector<std::filesystem::path> files, Callbacks callbacks);
+    ~LibraryUpload();
 
 private:
+    static std::set<std::filesystem::path> &running();
     LibraryUpload(std::shared_ptr<LibraryUploader> uploader,
                   std::vector<std::filesystem::path> files, Callbacks callbacks)
         : uploader_(std::move(uploader)), files_(std::move(files)),

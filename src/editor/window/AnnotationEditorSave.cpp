@@ -1,8 +1,10 @@
 // The save menu, saving through a file dialog, quick save and Done.
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/EditorSharing.h"
 #include "editor/window/ExportUsage.h"
 
 #include "canvas/CanvasView.h"
+#include "cloud/history/CloudHistoryController.h"
 #include "document/library/ImageSaver.h"
 #include "editor/document/DocumentExport.h"
 #include "foundation/Localization.h"
@@ -53,11 +55,10 @@ QMenu *AnnotationEditor::buildSaveMenu(QWidget *parent) {
             });
         }
     }
-    // Video objects offer "動画として書き出す" once video export exists; the cloud items
-    // arrive with the cloud library and stay disabled until then.
+    // Video objects offer "動画として書き出す" once video export exists.
     menu->addSeparator();
-    add("クラウドへアップロード (リンクをコピー)", nullptr);
-    add("クラウド履歴…", nullptr);
+    add("クラウドへアップロード (リンクをコピー)", [this] { EditorSharing::uploadToCloud(*this); });
+    add("クラウド履歴…", [] { CloudHistoryController::shared().show(); });
     return menu;
 }
 

@@ -1,13 +1,17 @@
 #include "editor/window/EditorSharing.h"
 
 #include "canvas/CanvasView.h"
+#include "cloud/CloudAccount.h"
+#include "cloud/CloudFiles.h"
 #include "document/library/ImageSaver.h"
 #include "editor/document/DocumentExport.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/DebugLog.h"
+#include "platform/Keychain.h"
 #include "platform/Workspace.h"
 
 #include <QStandardPaths>
@@ -114,6 +118,31 @@ std::optional<DragShareView::Item> masterForSharing(AnnotationEditor &editor) {
         return std::nullopt;
     item.url = QUrl::fromLocalFile(QString::fromStdString(url->string()));
     return item;
+}
+
+void uploadToCloud(AnnotationEditor &editor) {
+    if (!Keychain::get(CloudAccount::tokenItem)) {
+        CloudSignInPrompt::promptCloudSignIn();
+        return;
+    }
+    const auto master = masterForSharing(editor);
+    if (!master) {
+        Toast::show(QStringLiteral("アップロードする画像がありません"), 2.0);
+        return;
+    }
+    Toast::show(QStringLiteral("アップロード中…"), 10.0);
+    // The upload needs only the file: closing the editor meanwhile ends nothing.
+    CloudFiles::uploadFile(
+        master->url.toLocalFile().toStdString(), std::nullopt, CloudFiles::Space::personal,
+        [](CloudFiles::Result<CloudFile> result) {
+            if (const auto *error = std::get_if<CloudFiles::UploadError>(&result)) {
+                DebugLog::log(std::string("editor: upload failed: ") + error->what());
+                Toast::show(error->localizedDescription(), 2.0);
+                return;
+            }
+            Clipboard::copyText(QString::fromStdString(std::get<CloudFile>(result).url));
+            Toast::show(QStringLiteral("クラウドへアップロードしました — リンクをコピー"), 2.0);
+        });
 }
 
 } // namespace pictavo::EditorSharing

@@ -44,6 +44,12 @@ writeShareFile(const std::filesystem::path &folder, const std::string &name, con
 // picture. None when it cannot be saved or read back.
 std::optional<DragShareView::Item> masterForSharing(AnnotationEditor &editor);
 
+// Sends the document's library file to the personal cloud space and puts its share link on the
+// clipboard. Signed out, it asks to sign in first and sends nothing; a document with unsaved
+// edits (or no library file) is saved into the library first. A failure says so and leaves the
+// library file as it was.
+void uploadToCloud(AnnotationEditor &editor);
+
 } // namespace EditorSharing
 
 } // namespace pictavo
