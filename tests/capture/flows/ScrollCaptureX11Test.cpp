@@ -19,6 +19,36 @@
 
 using namespace pictavo;
 
+namespace {
+
+// An xterm at 100,60 paging `seq 1 count` through less, given time to draw.
+bool startPagedXterm(QProcess &xterm, int count) {
+    xterm.start("xterm", {"-geometry", "30x28+100+60", "-fa", "DejaVu Sans Mono", "-fs", "16",
+                          "-bg", "white", "-fg", "black", "-xrm", "XTerm*alternateScroll: true",
+                          "-e", "sh", "-c", QStringLiteral("seq 1 %1 | less").arg(count)});
+    if (!xterm.waitForStarted(5000))
+        return false;
+    QTest::qWait(2500);
+    return true;
+}
+
+// The live scrolling capture of the numbers' column of that xterm (less's prompt line at the
+// bottom included), handed back here.
+QImage scrollTheColumn(QProcess &xterm) {
+    const QRectF area(101, 61, 60, 480);
+    std::vector<CapturedImage> handed;
+    ScrollCapture::Environment env = ScrollCapture::Environment::live();
+    env.handle = [&](const CapturedImage &c) { handed.push_back(c); };
+    env.toast = [](const QString &, double) {};
+    ScrollCapture::run(ScreenSpace::toScreen(area, Geometry::primaryScreenHeight()), env);
+    const bool done = test::eventuallyTrue([&] { return handed.size() == 1; }, 60000);
+    xterm.kill();
+    xterm.waitForFinished(3000);
+    return done ? handed[0].cgImage : QImage();
+}
+
+} // namespace
+
 TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
     if (!test::onX11())
         GTEST_SKIP() << "needs the xcb platform";
@@ -26,24 +56,9 @@ TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     QProcess xterm;
-    xterm.start("xterm", {"-geometry", "30x28+100+60", "-fa", "DejaVu Sans Mono", "-fs", "16",
-                          "-bg", "white", "-fg", "black", "-xrm", "XTerm*alternateScroll: true",
-                          "-e", "sh", "-c", "seq 1 3000 | less"});
-    ASSERT_TRUE(xterm.waitForStarted(5000));
-    QTest::qWait(2500);
-
-    // The area: the numbers' column of the xterm, less's prompt line at the bottom included.
-    const QRectF area(101, 61, 60, 480);
-    std::vector<CapturedImage> handed;
-    ScrollCapture::Environment env = ScrollCapture::Environment::live();
-    env.handle = [&](const CapturedImage &c) { handed.push_back(c); };
-    env.toast = [](const QString &, double) {};
-    ScrollCapture::run(ScreenSpace::toScreen(area, Geometry::primaryScreenHeight()), env);
-    FLOWS_WAIT((handed.size()) == (size_t(1)), 60000);
-    xterm.kill();
-    xterm.waitForFinished(3000);
-
-    const QImage tall = handed[0].cgImage;
+    ASSERT_TRUE(startPagedXterm(xterm, 3000));
+    const QImage tall = scrollTheColumn(xterm);
+    ASSERT_FALSE(tall.isNull());
     EXPECT_GT(tall.height(), 2000);
     QTemporaryDir dir;
     const QString file = dir.filePath("tall.png");
@@ -85,11 +100,7 @@ TEST(ScrollCaptureX11, TheProgramsCardIsInNoPage) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     QProcess xterm;
-    xterm.start("xterm", {"-geometry", "30x28+100+60", "-fa", "DejaVu Sans Mono", "-fs", "16",
-                          "-bg", "white", "-fg", "black", "-xrm", "XTerm*alternateScroll: true",
-                          "-e", "sh", "-c", "seq 1 600 | less"});
-    ASSERT_TRUE(xterm.waitForStarted(5000));
-    QTest::qWait(2500);
+    ASSERT_TRUE(startPagedXterm(xterm, 600));
     const QColor magenta(255, 0, 255);
     QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     card.setAutoFillBackground(true);
@@ -101,16 +112,8 @@ TEST(ScrollCaptureX11, TheProgramsCardIsInNoPage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
     QTest::qWait(300);
 
-    const QRectF area(101, 61, 60, 480);
-    std::vector<CapturedImage> handed;
-    ScrollCapture::Environment env = ScrollCapture::Environment::live();
-    env.handle = [&](const CapturedImage &c) { handed.push_back(c); };
-    env.toast = [](const QString &, double) {};
-    ScrollCapture::run(ScreenSpace::toScreen(area, Geometry::primaryScreenHeight()), env);
-    FLOWS_WAIT((handed.size()) == (size_t(1)), 60000);
-    xterm.kill();
-    xterm.waitForFinished(3000);
-    const QImage tall = handed[0].cgImage.convertToFormat(QImage::Format_RGB32);
+    const QImage tall = scrollTheColumn(xterm).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(tall.isNull());
     tall.save("/tmp/capture-flows-scroll-card.png");
     EXPECT_GT(tall.height(), 600);
     int cardPixels = 0;
