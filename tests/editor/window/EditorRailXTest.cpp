@@ -8,8 +8,11 @@
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QRegularExpression>
 
 namespace pictavo::test {
 namespace {
@@ -114,6 +117,54 @@ TEST_F(EditorRailX, TheColourPopoverLeavesNoStrayWindow) {
     QTest::qWait(300);
     EXPECT_FALSE(popover.isVisible());
     EXPECT_EQ(otherTopLevels({e->window()}), QStringList());
+}
+
+} // namespace
+} // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+// The editor window in German, for a look: the header, the tool strip and the rail; every rail
+// title fits its button whole, and no Japanese source text shows.
+TEST_F(EditorRailX, GermanWindowShowsWholeGermanTexts) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    L10n::shared().setLanguage(AppLanguage::de);
+    AnnotationEditor *e = openEditor("german.png");
+    ASSERT_NE(e, nullptr);
+    const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    for (const auto &[panel, button] : e->shell()->buttons()) {
+        const QString title = EditorRailButton::title(panel);
+        EXPECT_FALSE(title.contains(japanese)) << title.toStdString();
+        const QFontMetricsF metrics(EditorRailButton::labelFont());
+        EXPECT_LE(metrics.horizontalAdvance(title),
+                  button->labelRect(metrics.height()).width() * EditorRailButton::labelOversample)
+            << title.toStdString();
+    }
+    for (QLabel *l : e->window()->findChildren<QLabel *>())
+        if (l->isVisible())
+            EXPECT_FALSE(l->text().contains(japanese)) << l->text().toStdString();
+    for (QAbstractButton *b : e->window()->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            EXPECT_FALSE(b->text().contains(japanese)) << b->text().toStdString();
+    click(e->shell()->buttons().at(EditorPanel::annotation));
+    EXPECT_TRUE(e->window()->grab().save(galleryDir() + "/editor-german.png"));
+    // The inspector's subtitle for the next annotation, whole on its one line in every language.
+    const QString source = QStringLiteral("次に追加する注釈の設定");
+    QLabel *subtitle = nullptr;
+    for (QLabel *l : e->window()->findChildren<QLabel *>())
+        if (l->isVisible() && l->text() == LE(source))
+            subtitle = l;
+    ASSERT_NE(subtitle, nullptr);
+    // The room from the subtitle's left edge to its header's right edge.
+    const int room = subtitle->parentWidget()->contentsRect().right() - subtitle->x();
+    for (AppLanguage lang : AppLanguages::allCases) {
+        L10n::shared().setLanguage(lang);
+        EXPECT_LE(QFontMetricsF(subtitle->font()).horizontalAdvance(LE(source)), room)
+            << LE(source).toStdString();
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
 }
 
 } // namespace
