@@ -994,7 +994,12 @@ TEST(FramingInspectorSync, TheSwatchInUseIsRingedInEachGrid) {
         ASSERT_NE(holder, nullptr);
         std::vector<long long> ringed;
         std::size_t swatches = 0;
-        for (auto *b : holder->findChildren<FramingSwatchButton *>()) {
+        // The class has no meta-object of its own: found by its C++ type (a delete badge is a
+        // child of the swatch's view too).
+        for (QWidget *w : holder->findChildren<QWidget *>()) {
+            auto *b = dynamic_cast<FramingSwatchButton *>(w);
+            if (!b)
+                continue;
             swatches += b->property("tag").isValid();
             if (b->isCurrent())
                 ringed.push_back(b->tag);

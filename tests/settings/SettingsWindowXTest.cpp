@@ -271,8 +271,14 @@ TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
                     .arg(QString::fromStdString(code), QString::fromStdString(tab)));
             QStringList texts;
             for (QLabel *l : w.window()->findChildren<QLabel *>())
-                if (l->isVisible())
+                if (l->isVisible()) {
                     texts << l->text();
+                    // A text that wraps gets the height of all its lines: none is cut off.
+                    if (l->wordWrap() && !l->text().isEmpty()) {
+                        EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                            << code << " " << tab << ": " << l->text().toStdString();
+                    }
+                }
             for (QAbstractButton *b : w.window()->findChildren<QAbstractButton *>())
                 if (b->isVisible())
                     texts << b->text();

@@ -109,7 +109,10 @@ void applyColor(SelectionStyle &s, Pen pen, const Color &color) {
         s.style().styleStrokeGradient = -1;
         s.style().styleStrokeKind = 0;
     } else {
-        doc.recordUndo();
+        // Inside a gesture that already holds its step (a pick that also switches the stroke
+        // on), the change joins that step.
+        if (!doc.coalescingEdit)
+            doc.recordUndo();
         std::map<std::int64_t, Annotation> representatives;
         for (std::size_t at : penSettersValidSelection(doc)) {
             Annotation a = doc.annotations()[at];

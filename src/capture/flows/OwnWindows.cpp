@@ -31,8 +31,27 @@ std::vector<QWidget *> visible(const std::vector<QWidget *> &kept) {
     return out;
 }
 
+std::vector<QWidget *> over(const QRectF &displayArea) {
+    std::vector<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->testAttribute(Qt::WA_DontShowOnScreen) ||
+            w->windowType() == Qt::Desktop || w->windowType() == Qt::ForeignWindow ||
+            w->inherits("QSystemTrayIconSys"))
+            continue;
+        if (QRectF(w->frameGeometry()).intersects(displayArea))
+            out.push_back(w);
+    }
+    return out;
+}
+
 void HiddenWhileCapturing::hide(const std::vector<QWidget *> &kept) {
-    for (QWidget *w : visible(kept)) {
+    hideOnly(visible(kept));
+}
+
+void HiddenWhileCapturing::hideOnly(const std::vector<QWidget *> &windows) {
+    for (QWidget *w : windows) {
+        if (!w->isVisible())
+            continue;
         hidden_.emplace_back(w);
         w->hide();
     }

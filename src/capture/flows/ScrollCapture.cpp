@@ -3,6 +3,7 @@
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
+#include "capture/flows/OwnWindows.h"
 #include "capture/flows/ScrollStitcher.h"
 #include "foundation/Localization.h"
 #include "foundation/geometry/Geometry.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <memory>
@@ -50,6 +52,11 @@ struct SettledFrame {
 class ScrollRun : public std::enable_shared_from_this<ScrollRun> {
 public:
     ScrollRun(const QRectF &rect, Environment env) : rect_(rect), env_(std::move(env)) {}
+    // The last step of a run, whichever it was, lets the run go: the windows come back then.
+    ~ScrollRun() {
+        if (ownWindowsHidden_ && env_.restoreOwnWindows)
+            env_.restoreOwnWindows();
+    }
 
     void start() {
         if (!env_.trusted()) {
@@ -60,6 +67,12 @@ public:
             return;
         }
         env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
+        // Before the first frame, with time to leave the screen: the notice too when it covers
+        // the area.
+        if (env_.hideOwnWindows) {
+            env_.hideOwnWindows(rect_);
+            ownWindowsHidden_ = true;
+        }
         env_.warpPointer(rect_.center());
         later(350, [](ScrollRun &run) { run.firstFrame(); });
     }
@@ -257,6 +270,7 @@ private:
     int lastRows_ = 0;
     int matches_ = 0;
     int notches_ = 1;
+    bool ownWindowsHidden_ = false;
 };
 
 } // namespace
@@ -284,6 +298,18 @@ Environment Environment::live() {
         SyntheticInput::warpPointer((display * dpr).toPoint());
     };
     env.scrollDown = [](int notches) { SyntheticInput::scrollDown(notches); };
+    auto hidden = std::make_shared<OwnWindows::HiddenWhileCapturing>();
+    env.hideOwnWindows = [hidden](const QRectF &screenRect) {
+        hidden->hideOnly(
+            OwnWindows::over(ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight())));
+    };
+    env.restoreOwnWindows = [hidden] {
+        // Widgets are shown on the main thread only; a run let go elsewhere (the application
+        // ending under a pool job) has nothing left to show.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            hidden->restore();
+    };
     return env;
 }
 

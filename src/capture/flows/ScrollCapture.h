@@ -26,6 +26,10 @@ struct Environment {
     // Asked before every step and when a result comes back from the pool: true ends the run
     // quietly (nothing handed on, no toast). Optional.
     std::function<bool()> cancelled;
+    // Takes the program's windows over the area off the screen for the run, so that no page
+    // shows them, and brings them back once the run has ended, however it ended. Optional.
+    std::function<void(const QRectF &screenRect)> hideOwnWindows;
+    std::function<void()> restoreOwnWindows;
     // The live one: the engine, the coordinator's pipeline, XTest.
     static Environment live();
 };

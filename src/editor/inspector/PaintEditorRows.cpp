@@ -7,6 +7,7 @@
 #include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/StrokeSetters.h"
 #include "document/paint/GradientStore.h"
+#include "editor/inspector/PaintSwatchGrids.h"
 #include "editor/inspector/StyleControlBinding.h"
 #include "editor/state/EditorToolTables.h"
 #include "kit/choosers/BubbleTabPanel.h"
@@ -122,16 +123,17 @@ void buildPaintMember(AnnotationInspector &in, const Member &m) {
     solid.transparentFirst = m.transparentFirst;
     const auto pick = m.pick;
     const auto none = m.none;
+    // Each pick is one undo step, whatever number of setters it runs.
     solid.onPick = [weak, pick, followUp](const QColor &c) {
         if (CanvasView *cv = weak ? weak->canvas() : nullptr) {
-            pick(cv->styles(), *cv, c);
+            PaintSwatchGrids::pick(*cv, [&](SelectionStyle &s) { pick(s, *cv, c); });
             followUp();
         }
     };
     if (m.autoTitle || m.transparentFirst)
         solid.onAuto = [weak, none, followUp] {
             if (CanvasView *cv = weak ? weak->canvas() : nullptr) {
-                none(cv->styles());
+                PaintSwatchGrids::pick(*cv, none);
                 followUp();
             }
         };
@@ -145,7 +147,7 @@ void buildPaintMember(AnnotationInspector &in, const Member &m) {
     const auto gradient = m.gradient;
     grad.onPickGradient = [weak, gradient, followUp](long long i) {
         if (CanvasView *cv = weak ? weak->canvas() : nullptr) {
-            gradient(cv->styles(), i);
+            PaintSwatchGrids::pick(*cv, [&](SelectionStyle &s) { gradient(s, i); });
             followUp();
         }
     };

@@ -631,6 +631,12 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (QWidget *section = self && self->framing_ ? self->framing_->section() : nullptr)
             section->setHidden(hidden);
     };
+    // The framing pass shows the card as the document has it: a loaded or reopened card's
+    // tilt, colours and sizes, not the values the inspector showed before.
+    modeHooks.refreshFraming = [self] {
+        if (self)
+            self->showInspectorSide();
+    };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();
     rows->setAutoFillBackground(false);

@@ -65,6 +65,8 @@ void AnnotationEditor::buildSidePanels(QWidget *terminalHost) {
             return;
         if (self->canvas_->document().commitTextField)
             self->canvas_->document().commitTextField();
+        // The canvas takes the tool too: the inspector decides from the canvas's tool.
+        self->switchCanvasTool(Tool::select);
         self->setActiveTool(Tool::select);
         self->canvas_->deselectAll();
     };
@@ -72,8 +74,11 @@ void AnnotationEditor::buildSidePanels(QWidget *terminalHost) {
         if (!self || !self->canvas_)
             return;
         const Tool t = self->state_.tools.currentTool;
-        if (self->canvas_->document().selection().empty() && (t == Tool::select || t == Tool::crop))
+        if (self->canvas_->document().selection().empty() &&
+            (t == Tool::select || t == Tool::crop)) {
+            self->switchCanvasTool(Tool::arrow);
             self->setActiveTool(Tool::arrow);
+        }
     };
     h.updateInspectorMode = [self] {
         if (self && self->modeController_)

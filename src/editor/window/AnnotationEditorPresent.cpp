@@ -5,6 +5,7 @@
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
 #include "editor/document/DocumentOpening.h"
+#include "editor/inspector/InspectorModeController.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorWindowGeometry.h"
@@ -31,6 +32,10 @@ AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restore
     if (opening.payload) {
         editor->canvas()->restore(*opening.payload);
         editor->canvas()->document().markSaved();
+        // The inspector was filled from the new editor's defaults: it shows the restored
+        // document now (a tilted card's yaw, its colours).
+        if (InspectorModeController *mode = editor->inspectorMode())
+            mode->updateInspectorMode();
         *restored = true;
         if (draft)
             *draft = opening.payload->draft;

@@ -208,6 +208,10 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             ed.wiringHooks_.updatePresetBar();
         if (ed.wiringHooks_.rebuildFrameGrids)
             ed.wiringHooks_.rebuildFrameGrids();
+        // The annotation inspector shows the restored values too, also when the selection
+        // stayed the same (no selection change re-reads it then).
+        if (ed.modeController_)
+            ed.modeController_->syncObjectControls();
         ed.refreshEditedMark();
     });
 

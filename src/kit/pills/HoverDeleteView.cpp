@@ -14,7 +14,9 @@ std::vector<HoverDeleteView *> &instances() {
 } // namespace
 
 HoverDeleteView::HoverDeleteView(QWidget *parent) : QWidget(parent) {
-    deleteButton_ = new QToolButton;
+    // A child from the start: a badge without a parent shows as a window of its own, at the
+    // screen's corner, the first time the pointer enters.
+    deleteButton_ = new QToolButton(this);
     deleteButton_->hide();
     setAttribute(Qt::WA_Hover);
     instances().push_back(this);
@@ -23,8 +25,6 @@ HoverDeleteView::HoverDeleteView(QWidget *parent) : QWidget(parent) {
 HoverDeleteView::~HoverDeleteView() {
     auto &all = instances();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (!deleteButton_->parent())
-        delete deleteButton_;
 }
 
 void HoverDeleteView::hideAll() {

@@ -25,11 +25,18 @@ CheatSheetTab::CheatSheetTab(QWidget *parent) : SettingsPage(18, parent) {
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(16, 8, 16, 8);
             line->setSpacing(12);
-            auto *desc = new QLabel(item.desc, row);
+            // The description sits in a box of its own, as a settings row's title does: the box
+            // passes the wrapped text's height for its width up to the card, so a description
+            // of two lines makes its row taller instead of being cut off.
+            auto *descBox = new QWidget(row);
+            auto *descColumn = new QVBoxLayout(descBox);
+            descColumn->setContentsMargins(0, 0, 0, 0);
+            auto *desc = new QLabel(item.desc, descBox);
             desc->setFont(SettingsStyle::font(13));
             desc->setWordWrap(true);
-            desc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-            line->addWidget(desc, 1);
+            descColumn->addWidget(desc);
+            descBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            line->addWidget(descBox, 1);
             auto *caps = new QHBoxLayout;
             caps->setSpacing(4);
             for (const QString &k : item.keys)

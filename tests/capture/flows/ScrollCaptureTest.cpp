@@ -30,6 +30,12 @@ struct SimulatedPage {
     std::vector<CapturedImage> handed;
     std::vector<QString> toasts;
     bool trusted = true;
+    // The program's windows: taken off the screen and back, and the pages read while they
+    // were on it.
+    int hides = 0;
+    int restores = 0;
+    int capturesWithWindowsShown = 0;
+    bool windowsShown() const { return hides == restores; }
 
     SimulatedPage(int width, int rows, int visible)
         : page(width, rows, QImage::Format_RGB32), visibleRows(visible) {
@@ -46,11 +52,15 @@ struct SimulatedPage {
     ScrollCapture::Environment environment() {
         ScrollCapture::Environment env;
         env.captureRect = [this](const QRectF &) -> QImage {
+            if (windowsShown())
+                ++capturesWithWindowsShown;
             if (failing)
                 throw std::runtime_error("no screen");
             return page.copy(0, offset, page.width(), visibleRows);
         };
         env.handle = [this](const CapturedImage &c) { handed.push_back(c); };
+        env.hideOwnWindows = [this](const QRectF &) { ++hides; };
+        env.restoreOwnWindows = [this] { ++restores; };
         env.toast = [this](const QString &m, double) { toasts.push_back(m); };
         env.trusted = [this] { return trusted; };
         env.warpPointer = [](QPointF) {};
@@ -214,4 +224,28 @@ TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
     RecordProperty("composeMs", int(composeMs));
     EXPECT_LT(longestStall, std::max<qint64>(composeMs / 2, 40))
         << "composition alone takes " << composeMs << " ms";
+}
+
+// The program's windows over the area are off the screen for every page, from before the first
+// one until the run has ended: stitched to the end, failing, or cancelled.
+TEST(ScrollCapture, NoPageIsReadWhileTheProgramsWindowsAreOnTheScreen) {
+    struct Case {
+        const char *name;
+        bool failing;
+        bool cancel;
+    } cases[] = {{"stitched", false, false}, {"failing", true, false}, {"cancelled", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPage screen(200, 900, 300);
+        screen.failing = c.failing;
+        ScrollCapture::Environment env = screen.environment();
+        if (c.cancel)
+            env.cancelled = [&screen] { return screen.scrolls >= 2; };
+        ScrollCapture::run(QRectF(0, 0, 200, 300), env);
+        env = {}; // the run keeps its own copy
+        FLOWS_WAIT(screen.restores == 1, 20000);
+        EXPECT_EQ(screen.hides, 1);
+        EXPECT_EQ(screen.capturesWithWindowsShown, 0);
+        EXPECT_EQ(screen.handed.size(), c.failing || c.cancel ? 0u : 1u);
+    }
 }

@@ -5,7 +5,10 @@
 #include "kit/pills/HoverDeleteView.h"
 #include "kit/swatches/FramingSwatchButton.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -80,6 +83,41 @@ TEST(SwatchBuilders, SwatchesReportTheirTagsAndTheBadgeItsIndex) {
     EXPECT_EQ(adds, 1);
     delete wrap;
     delete plus;
+}
+
+// The pointer over a deletable picture or gradient swatch shows its badge inside the swatch's
+// window: never as a window of its own at the screen's corner.
+TEST(SwatchBuilders, TheHoverBadgeShowsInsideItsSwatch) {
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    struct Case {
+        const char *name;
+        QWidget *(*wrap)(FramingSwatchButton *, long long, std::function<void(long long)>);
+    } cases[] = {{"picture", &SwatchBuilders::deletableSwatch},
+                 {"gradient", &SwatchBuilders::gradientDeletable}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 100);
+        QWidget *wrap = c.wrap(SwatchBuilders::frameSwatchButton(image, 0, [](long long) {}), 0,
+                               [](long long) {});
+        wrap->setParent(&window);
+        wrap->move(40, 20);
+        window.show();
+        QCoreApplication::processEvents();
+        const auto visibleWindows = [] {
+            const QWidgetList all = QApplication::topLevelWidgets();
+            return std::count_if(all.begin(), all.end(), [](QWidget *w) { return w->isVisible(); });
+        };
+        const auto windowsBefore = visibleWindows();
+        QEnterEvent enter(QPointF(5, 5), QPointF(45, 25), QPointF(245, 225));
+        QApplication::sendEvent(wrap, &enter);
+        QToolButton *badge = dynamic_cast<HoverDeleteView *>(wrap)->deleteButton();
+        EXPECT_TRUE(badge->isVisible());
+        EXPECT_FALSE(badge->isWindow());
+        EXPECT_EQ(badge->window(), &window);
+        EXPECT_EQ(visibleWindows(), windowsBefore);
+    }
 }
 
 TEST(SwatchBuilders, TheScreenshotThumbIsMadeOncePerCanvasCaptureAndSize) {

@@ -4,20 +4,20 @@
 #include "kit/color/stores/ColorPresetStore.h"
 #include "kit/color/stores/ConfirmDeletion.h"
 #include "kit/color/swatches/SwatchButton.h"
-#include "kit/pills/HoverDeleteView.h"
 
 #include "../SourceLanguage.h"
 #include "document/paint/GradientStore.h"
 #include "platform/Defaults.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,9 +43,16 @@ void doubleClick(QWidget *w) {
     QTest::mouseRelease(w, Qt::LeftButton);
 }
 
-QToolButton *badgeOf(SwatchButton *b) {
-    auto *container = dynamic_cast<HoverDeleteView *>(b->parentWidget());
-    return container ? container->deleteButton() : nullptr;
+// Deletes through the swatch's context menu, as a right click would: the menu's one item.
+void deleteFromMenu(SwatchButton *b) {
+    ASSERT_NE(b, nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), b->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(b, &event);
+    auto *menu = b->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    menu->actions().front()->trigger();
+    menu->close();
 }
 
 class SwatchGridTest : public ::testing::Test {
@@ -169,10 +176,8 @@ TEST_F(SwatchGridTest, DisabledGridIgnoresTapsButStillDeletes) {
     EXPECT_FALSE(ColorPickerController::exists() && ColorPickerController::shared().isVisible());
     EXPECT_EQ(grid.presetButtons()[8]->ringWidth(), 2.5);
 
-    QToolButton *badge = badgeOf(grid.presetButtons()[8]);
-    ASSERT_NE(badge, nullptr);
     answerNextAlert(Qt::Key_Return);
-    badge->click();
+    deleteFromMenu(grid.presetButtons()[8]);
     EXPECT_EQ(ColorPresetStore::rgbColors().size(), 23u);
     // The deleted preset was selected: the colour stays and the wheel now carries the ring.
     ASSERT_EQ(grid.presetButtons().size(), 23u);
@@ -191,11 +196,11 @@ TEST_F(SwatchGridTest, OneDeletionRebuildsEveryGridAndCancelDeletesNothing) {
     window.show();
 
     answerNextAlert(Qt::Key_Escape);
-    badgeOf(a->presetButtons()[0])->click();
+    deleteFromMenu(a->presetButtons()[0]);
     EXPECT_EQ(ColorPresetStore::rgbColors().size(), 24u);
 
     answerNextAlert(Qt::Key_Return);
-    badgeOf(a->presetButtons()[0])->click();
+    deleteFromMenu(a->presetButtons()[0]);
     EXPECT_EQ(a->presetButtons().size(), 23u);
     EXPECT_EQ(b->presetButtons().size(), 23u);
     EXPECT_EQ(b->solidRowSizes(), (std::vector<int>{8, 8, 8, 1}));
@@ -205,7 +210,7 @@ TEST_F(SwatchGridTest, DeletingAGradientSavesTheShortenedList) {
     SwatchColorControl grid(gradients());
     const std::size_t before = GradientStore::all().size();
     answerNextAlert(Qt::Key_Return);
-    badgeOf(grid.gradientButtons()[1])->click();
+    deleteFromMenu(grid.gradientButtons()[1]);
     EXPECT_EQ(GradientStore::all().size(), before - 1);
     EXPECT_EQ(grid.gradientButtons().size(), before - 1);
 }

@@ -1,7 +1,10 @@
 #include "kit/color/swatches/SwatchButton.h"
 
+#include "foundation/Localization.h"
 #include "kit/theme/EditorTheme.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +73,19 @@ void SwatchButton::mousePressEvent(QMouseEvent *e) {
 void SwatchButton::mouseDoubleClickEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton && onTap)
         onTap(true);
+    e->accept();
+}
+
+void SwatchButton::contextMenuEvent(QContextMenuEvent *e) {
+    if (!onDelete) {
+        QWidget::contextMenuEvent(e);
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The grid a deletion rebuilds drops its swatches later, never inside this call.
+    menu->addAction(LE(deleteTitle), this, [action = onDelete] { action(); });
+    menu->popup(e->globalPos());
     e->accept();
 }
 

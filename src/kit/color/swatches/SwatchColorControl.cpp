@@ -10,8 +10,6 @@
 #include "kit/color/swatches/SwatchButton.h"
 #include "kit/color/swatches/SwatchDrawing.h"
 #include "kit/color/swatches/SwatchRings.h"
-#include "kit/pills/DeleteBadge.h"
-#include "kit/pills/HoverDeleteView.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/NotificationCenter.h"
 
@@ -19,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pictavo {
@@ -46,30 +43,6 @@ void layRows(QVBoxLayout *grid, const std::vector<QWidget *> &items, int per) {
         grid->addLayout(row);
     }
 }
-
-// A hover-delete container whose badge gets its look on first use: a grid holds dozens of
-// badges and rebuilds them all on every preset change, while the pointer visits a few.
-class LazyBadgeView : public HoverDeleteView {
-public:
-    QToolButton *configuredButton() {
-        if (!configured_) {
-            configured_ = true;
-            DeleteBadge::configure(deleteButton(), 11, QStringLiteral("この色を削除"));
-            deleteButton()->setGeometry(0, 0, 14, 14);
-            deleteButton()->raise();
-        }
-        return deleteButton();
-    }
-
-protected:
-    void enterEvent(QEnterEvent *e) override {
-        configuredButton();
-        HoverDeleteView::enterEvent(e);
-    }
-
-private:
-    bool configured_ = false;
-};
 
 std::vector<int> rowSizes(const QVBoxLayout *grid) {
     std::vector<int> out;
@@ -162,23 +135,15 @@ SwatchColorControl::makeGradTile(double w, double h,
     return new SwatchButton(w, h, 7, std::move(draw));
 }
 
-QWidget *SwatchColorControl::deletableSwatch(SwatchButton *button, long long index,
-                                             void (SwatchColorControl::*action)(long long)) {
-    auto *container = new LazyBadgeView;
-    container->setFixedSize(button->size());
-    button->setParent(container);
-    button->move(0, 0);
-    QToolButton *badge = container->deleteButton();
-    badge->setParent(container);
-    // Children are clipped to their parent here, so the badge sits in the swatch's top-left
-    // corner rather than 4 points beyond it.
-    badge->setGeometry(0, 0, 14, 14);
+void SwatchColorControl::makeDeletable(SwatchButton *button, long long index,
+                                       void (SwatchColorControl::*action)(long long),
+                                       const char *title) {
     QPointer<SwatchColorControl> self(this);
-    QObject::connect(badge, &QToolButton::clicked, container, [self, index, action] {
+    button->deleteTitle = QString::fromUtf8(title);
+    button->onDelete = [self, index, action] {
         if (self)
             (self->*action)(index);
-    });
-    return container;
+    };
 }
 
 namespace {
@@ -236,7 +201,7 @@ void unlayRows(QVBoxLayout *grid) {
     }
 }
 
-// Drops the swatches beyond `count` (later: one of them may be running its badge's click).
+// Drops the swatches beyond `count` (later: one of them may be running its menu's action).
 void trim(std::vector<QWidget *> &items, std::vector<SwatchButton *> &buttons, std::size_t count) {
     while (items.size() > count) {
         items.back()->hide();
@@ -333,9 +298,10 @@ void SwatchColorControl::rebuildSolids() {
             if (self)
                 self->presetTapped(static_cast<long long>(i), twice);
         };
+        makeDeletable(b, static_cast<long long>(i), &SwatchColorControl::deleteColorPreset,
+                      "この色を削除");
         presetButtons_.push_back(b);
-        presetItems_.push_back(
-            deletableSwatch(b, static_cast<long long>(i), &SwatchColorControl::deleteColorPreset));
+        presetItems_.push_back(b);
     }
     std::vector<QWidget *> items;
     if (autoButton_) {
@@ -370,9 +336,10 @@ void SwatchColorControl::rebuildGradients() {
             if (self)
                 self->gradientTapped(static_cast<long long>(i), twice);
         };
+        makeDeletable(b, static_cast<long long>(i), &SwatchColorControl::deleteGradientPreset,
+                      "このグラデを削除");
         gradientButtons_.push_back(b);
-        gradientItems_.push_back(deletableSwatch(b, static_cast<long long>(i),
-                                                 &SwatchColorControl::deleteGradientPreset));
+        gradientItems_.push_back(b);
     }
     std::vector<QWidget *> items(gradientItems_.begin(), gradientItems_.end());
     if (customGradientButton_)

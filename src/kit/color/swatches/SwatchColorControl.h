@@ -19,10 +19,10 @@ class SwatchButton;
 // The inspectors' colour chooser: a grid of round swatches (an optional transparent or automatic
 // first swatch, the saved colour presets, and a colour wheel that opens the colour picker for a
 // new colour) with an optional section of the saved gradients below (small discs or wide tiles,
-// and a custom-gradient swatch). A ring marks the current choice; hovering a saved colour or
-// gradient shows a delete badge; double-clicking a saved colour opens the picker to overwrite
-// it, double-clicking a gradient asks the owner to edit it. Every grid rebuilds when the presets
-// change.
+// and a custom-gradient swatch). A ring marks the current choice; a click anywhere on a swatch
+// picks it, and a saved colour or gradient is deleted from its context menu; double-clicking a
+// saved colour opens the picker to overwrite it, double-clicking a gradient asks the owner to edit
+// it. Every grid rebuilds when the presets change.
 class SwatchColorControl : public QWidget {
 public:
     struct Options {
@@ -56,7 +56,7 @@ public:
     std::optional<QColor> color;
     std::optional<long long> gradientIndex;
     bool customGradientSelected = false;
-    // When false, taps change nothing and call nothing; the delete badges still act.
+    // When false, taps change nothing and call nothing; deleting from the menus still acts.
     bool controlEnabled = true;
     bool firstHidden = false;
 
@@ -95,8 +95,9 @@ private:
     SwatchButton *makeSwatch(std::function<void(QPainter &, const QRectF &)> draw);
     SwatchButton *makeGradTile(double w, double h,
                                std::function<void(QPainter &, const QRectF &)> draw);
-    QWidget *deletableSwatch(SwatchButton *button, long long index,
-                             void (SwatchColorControl::*action)(long long));
+    // Gives a saved colour's or gradient's swatch the context-menu item that deletes it.
+    void makeDeletable(SwatchButton *button, long long index,
+                       void (SwatchColorControl::*action)(long long), const char *title);
     void pickFromPicker(const QColor &c);
 
     Options options_;
@@ -107,7 +108,7 @@ private:
     QLabel *sectionLabel_ = nullptr;
     SwatchButton *autoButton_ = nullptr;
     std::vector<SwatchButton *> presetButtons_;
-    std::vector<QWidget *> presetItems_; // the preset swatches with their delete badges
+    std::vector<QWidget *> presetItems_;
     std::vector<Rgb> presetColors_;
     SwatchButton *customButton_ = nullptr;
     std::vector<SwatchButton *> gradientButtons_;
