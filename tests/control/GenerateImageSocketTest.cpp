@@ -12,7 +12,7 @@ using json = nlohmann::json;
 
 // A client of the control protocol: sends each request on a connection of its own, all at once,
 // and prints the replies as JSON lines in the order of the requests.
-const char *const kClient = R"(
+const char *const kGenerateImageClient = R"(
 import json, socket, sys, threading
 port, requests = int(sys.argv[1]), json.loads(sys.argv[2])
 replies = [None] * len(requests)
@@ -71,7 +71,7 @@ protected:
         fake.waitForFinished(3000);
     }
     std::vector<json> ask(const json &requests) {
-        EXPECT_EQ(runPython({"-c", kClient, QString::number(port),
+        EXPECT_EQ(runPython({"-c", kGenerateImageClient, QString::number(port),
                              QString::fromStdString(requests.dump())}),
                   0)
             << output;

@@ -13679,8 +13679,9 @@ constexpr Row kRows[] = {
         .nl = "Annuleren…",
         .pl = "Anulowanie…",
         .tr = "İptal ediliyor…",
-
-    // The cloud file calls: a download's link that is no address, and a download that failed.
+    },
+    // The cloud file calls: a download's link that is no address (a failed download shares the
+    // model downloads' row).
     {
         .ja = "URL が不正です",
         .en = "Invalid URL",
@@ -13696,22 +13697,6 @@ constexpr Row kRows[] = {
         .nl = "Ongeldige URL",
         .pl = "Nieprawidłowy URL",
         .tr = "Geçersiz URL",
-    },
-    {
-        .ja = "ダウンロードに失敗しました",
-        .en = "Download failed",
-        .ko = "다운로드하지 못했습니다",
-        .zhHans = "下载失败",
-        .zhHant = "下載失敗",
-        .de = "Download fehlgeschlagen",
-        .fr = "Échec du téléchargement",
-        .es = "Error en la descarga",
-        .ptBR = "Falha no download",
-        .ru = "Не удалось загрузить",
-        .it = "Download non riuscito",
-        .nl = "Downloaden mislukt",
-        .pl = "Pobieranie nie powiodło się",
-        .tr = "İndirme başarısız",
     },
     // The capture flow's upload into the cloud folder the library browser shows (team / own).
     {

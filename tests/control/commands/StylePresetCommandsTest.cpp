@@ -1,4 +1,5 @@
 #include "FakeCommandHost.h"
+#include "canvas/setters/SelectionStyle.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
@@ -19,8 +20,9 @@ protected:
     void SetUp() override {
         Defaults::standard().remove(ShapeStyleStore::customKey());
         editor = &host.open("/work/docs/shot.png", 3);
-        dispatcher.emplace(host, log, dates,
-                           [](const json &, const std::string &) { return json{{"ok", true}}; });
+        dispatcher.emplace(host, log, dates, [](const json &, const std::string &) {
+            return json{{"ok", true}};
+        });
     }
     json send(const json &request) { return dispatcher->handle(request.dump()); }
 
@@ -127,10 +129,9 @@ TEST_F(StylePresetCommandsTest, SetStyleGivesTheTextsOrTheNextTextTheCodesLook) 
 }
 
 TEST_F(StylePresetCommandsTest, AnEditorWithoutAPickerAnswersBothPickerCommands) {
-    for (const json &request :
-         {json{{"cmd", "objectPicker"}, {"category", 2}, {"query", "cat"}},
-          json{{"cmd", "objectPicker"}, {"category", "two"}, {"query", 5}},
-          json{{"cmd", "objectPicker"}}})
+    for (const json &request : {json{{"cmd", "objectPicker"}, {"category", 2}, {"query", "cat"}},
+                                json{{"cmd", "objectPicker"}, {"category", "two"}, {"query", 5}},
+                                json{{"cmd", "objectPicker"}}})
         EXPECT_EQ(send(request), (json{{"ok", true}})) << request;
     const json probe = send({{"cmd", "gridProbe"}});
     EXPECT_EQ(probe["ok"], true);
