@@ -1,10 +1,12 @@
 #include "video/timeline/TimelineGeometry.h"
 
+#include "video/model/VideoClip.h"
 #include "video/playback/TrackTimeline.h"
 
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace pictavo {
@@ -179,6 +181,68 @@ QString TimelineGeometry::playheadLabel(double playhead) {
 
 QRectF TimelineGeometry::playheadLabelRect(double px, double visMinX, double visMaxX, double top) {
     return {std::min(visMaxX - 38, std::max(px - 18, visMinX + 2)), top + 2, 36, 14};
+}
+
+QRectF TimelineGeometry::objectBar(const TimelineRow &row, double top, double setBottom,
+                                   double duration, double width) const {
+    const double tOut = row.tOut < 0 ? duration : row.tOut;
+    const double x0 = x(row.tIn, width);
+    return {x0, top, std::max(x(tOut, width) - x0, 5.0), setBottom - top};
+}
+
+QRectF TimelineGeometry::audioBar(const TimelineAudioRow &row, double top, double h,
+                                  double width) const {
+    const double x0 = x(row.start, width);
+    return {x0, top, std::max(x(row.start + row.duration, width) - x0, 5.0), h};
+}
+
+std::vector<double> TimelineGeometry::loopGhostTimes(const TimelineRow &row, double barRight,
+                                                     double width) const {
+    std::vector<double> out;
+    if (!(row.loopPeriod > 0.01) || row.keys.empty())
+        return out;
+    const double tEnd = row.loopCount > 0 ? row.tIn + row.loopDelay + row.loopPeriod * row.loopCount
+                                          : std::numeric_limits<double>::infinity();
+    for (int k = 1; k <= 199; ++k) {
+        const double shift = k * row.loopPeriod;
+        const double first = row.keys.front() + shift;
+        if (x(first, width) > barRight || first > tEnd)
+            break;
+        for (double t : row.keys)
+            if (x(t + shift, width) <= barRight && t + shift <= tEnd)
+                out.push_back(t + shift);
+    }
+    return out;
+}
+
+double TimelineGeometry::rulerStep(double pps) {
+    static constexpr double steps[] = {0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800};
+    for (double step : steps)
+        if (step * pps >= 70)
+            return step;
+    return 3600;
+}
+
+QString TimelineGeometry::rulerLabel(double t, double step) {
+    if (step < 1)
+        return QString::asprintf("%.1fs", t);
+    const long long s = std::llround(t);
+    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+}
+
+double TimelineGeometry::clipTimelineLength(const VideoClip &clip) {
+    if (clip.freeze)
+        return std::max(clip.freezeDuration, 0.01);
+    double kept = std::max(clip.trimOut - clip.trimIn, 0.01);
+    for (const std::vector<double> &r : clip.removedRanges)
+        if (r.size() == 2)
+            kept -= std::max(std::min(clip.trimOut, r[1]) - std::max(clip.trimIn, r[0]), 0.0);
+    return std::max(kept, 0.01) / std::max(clip.speed, 0.01);
+}
+
+double TimelineGeometry::envelopeY(double volume, double top, double h) {
+    const double f = volume <= 0 ? 1 : 1 - std::min(volume, 2.0) * 0.5;
+    return top + 4 + (h - 8) * f;
 }
 
 float TimelineGeometry::cachedPeaksMax(const std::vector<float> &peaks) const {

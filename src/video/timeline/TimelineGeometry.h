@@ -13,6 +13,7 @@
 namespace pictavo {
 
 struct TrackTimeline;
+struct VideoClip;
 
 // The vertical order of the timeline: each row followed by the audio rows joined to it (its
 // set), then the standalone audio rows.
@@ -91,6 +92,29 @@ public:
     static QString playheadLabel(double playhead);
     // The 36 x 14 label rectangle near x = px, kept inside the visible span.
     static QRectF playheadLabelRect(double px, double visMinX, double visMaxX, double top);
+
+    // The labelled step of the ruler at `pps` points a second: the first of the usual steps at
+    // least 70 points wide, else an hour. Minor ticks fall at half of it.
+    static double rulerStep(double pps);
+    // "mm:ss" (rounded) for steps of a second or more, "0.5s" for the half-second step.
+    static QString rulerLabel(double t, double step);
+    // The timeline length of one clip of a multi-clip base: a still lasts its freeze (at least
+    // 0.01 s), any other clip its kept length over its speed.
+    static double clipTimelineLength(const VideoClip &clip);
+    // The y of an envelope volume in a row from `top`, `h` high: 0 at the bottom, 1 in the
+    // middle, 2 (the most) at the top, 4 points of margin.
+    static double envelopeY(double volume, double top, double h);
+
+    // The bar of an object row from `top` to its set's bottom; a negative out time runs to
+    // `duration`; at least 5 points wide.
+    QRectF objectBar(const TimelineRow &row, double top, double setBottom, double duration,
+                     double width) const;
+    // The bar of a standalone audio row; at least 5 points wide.
+    QRectF audioBar(const TimelineAudioRow &row, double top, double h, double width) const;
+    // The times of the faint keyframe ghosts where a looping object repeats: every key shifted
+    // by each repeat of its period while it stays on the bar (right edge `barRight`) and within
+    // the loop's count; at most 199 repeats.
+    std::vector<double> loopGhostTimes(const TimelineRow &row, double barRight, double width) const;
 
     // The value that draws this peak list at full amplitude: its largest element (1 for an
     // empty list). Cached by the whole list, so two clips of one length are never confused.
