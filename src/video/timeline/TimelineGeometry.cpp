@@ -6,7 +6,6 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 
 namespace pictavo {
@@ -201,15 +200,14 @@ std::vector<double> TimelineGeometry::loopGhostTimes(const TimelineRow &row, dou
     std::vector<double> out;
     if (!(row.loopPeriod > 0.01) || row.keys.empty())
         return out;
-    const double tEnd = row.loopCount > 0 ? row.tIn + row.loopDelay + row.loopPeriod * row.loopCount
-                                          : std::numeric_limits<double>::infinity();
-    for (int k = 1; k <= 199; ++k) {
+    // A bounded loop repeats loopCount times after its first play.
+    const int repeats = row.loopCount > 0 ? int(std::min(std::ceil(row.loopCount), 199.0)) : 199;
+    for (int k = 1; k <= repeats; ++k) {
         const double shift = k * row.loopPeriod;
-        const double first = row.keys.front() + shift;
-        if (x(first, width) > barRight || first > tEnd)
+        if (x(row.keys.front() + shift, width) > barRight)
             break;
         for (double t : row.keys)
-            if (x(t + shift, width) <= barRight && t + shift <= tEnd)
+            if (x(t + shift, width) <= barRight)
                 out.push_back(t + shift);
     }
     return out;

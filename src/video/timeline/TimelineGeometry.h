@@ -112,8 +112,8 @@ public:
     // The bar of a standalone audio row; at least 5 points wide.
     QRectF audioBar(const TimelineAudioRow &row, double top, double h, double width) const;
     // The times of the faint keyframe ghosts where a looping object repeats: every key shifted
-    // by each repeat of its period while it stays on the bar (right edge `barRight`) and within
-    // the loop's count; at most 199 repeats.
+    // by each repeat of its period while it stays on the bar (right edge `barRight`): loopCount
+    // repeats of a bounded loop, at most 199.
     std::vector<double> loopGhostTimes(const TimelineRow &row, double barRight, double width) const;
 
     // The value that draws this peak list at full amplitude: its largest element (1 for an
