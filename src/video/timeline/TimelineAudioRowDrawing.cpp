@@ -12,8 +12,8 @@
 
 namespace pictavo {
 
-void VideoTimelineView::drawStandaloneAudioRow(QPainter &p, const AudioRow &row,
-                                               const QRectF &r) const {
+void VideoTimelineView::drawStandaloneAudioRow(QPainter &p, int j, const QRectF &r) const {
+    const AudioRow &row = audioRows()[std::size_t(j)];
     namespace pieces = TimelineRowPieces;
     const double w = width();
     pieces::drawLaneSeparator(p, r.bottom(), w);
@@ -25,9 +25,8 @@ void VideoTimelineView::drawStandaloneAudioRow(QPainter &p, const AudioRow &row,
     p.save();
     p.setClipPath(bar, Qt::IntersectClip);
     const QRectF vis = visibleRect().isEmpty() ? QRectF(rect()) : visibleRect();
-    pieces::drawWaveformBars(p, b, row.peaks, row.srcIn, row.duration,
-                             geometry_.cachedPeaksMax(row.peaks), vis,
-                             TLTheme::withAlpha(TLTheme::bgmGreenWave(), d * 0.8));
+    pieces::drawWaveformBars(p, b, row.peaks, row.srcIn, row.duration, geometry_.audioPeaksMax(j),
+                             vis, TLTheme::withAlpha(TLTheme::bgmGreenWave(), d * 0.8));
     if (b.width() > 8)
         p.fillRect(QRectF(b.left() + 2,
                           b.top() + pieces::volumeFraction(row.volume) * b.height() - 0.75,

@@ -19,6 +19,15 @@ void TimelineGeometry::setAudioRows(std::vector<TimelineAudioRow> audioRows) {
     audioRows_ = std::move(audioRows);
     layoutDirty_ = true;
     peaksMaxCache_.clear();
+    audioPeaksMax_.assign(audioRows_.size(), std::nullopt);
+}
+
+float TimelineGeometry::audioPeaksMax(int j) const {
+    // Hashing a long list costs as much as scanning it: each row's value is kept for repaints.
+    std::optional<float> &slot = audioPeaksMax_.at(std::size_t(j));
+    if (!slot)
+        slot = cachedPeaksMax(audioRows_[std::size_t(j)].peaks);
+    return *slot;
 }
 
 const TimelineRowLayout &TimelineGeometry::layout() const {

@@ -119,6 +119,8 @@ public:
     // The value that draws this peak list at full amplitude: its largest element (1 for an
     // empty list). Cached by the whole list, so two clips of one length are never confused.
     float cachedPeaksMax(const std::vector<float> &peaks) const;
+    // The normalising peak of audioRows[j]'s peaks, worked out once per list of audio rows.
+    float audioPeaksMax(int j) const;
     std::size_t peaksCacheSize() const { return peaksMaxCache_.size(); }
 
 private:
@@ -139,6 +141,7 @@ private:
     mutable bool layoutDirty_ = true;
     mutable TimelineRowLayout layoutCache_;
     mutable std::unordered_map<PeaksKey, float, PeaksKeyHash> peaksMaxCache_;
+    mutable std::vector<std::optional<float>> audioPeaksMax_; // by index into audioRows_
 };
 
 } // namespace pictavo

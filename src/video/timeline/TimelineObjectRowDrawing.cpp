@@ -92,7 +92,7 @@ void VideoTimelineView::drawTrackRow(QPainter &p, const Row &row, const QRectF &
             const QColor wave = row.selected ? TLTheme::waveBlueSel()
                                              : TLTheme::withAlpha(TLTheme::waveBlue(), 0.85);
             pieces::drawWaveformBars(p, lane, a.peaks, a.srcIn, a.duration,
-                                     geometry_.cachedPeaksMax(a.peaks), vis, wave);
+                                     geometry_.audioPeaksMax(j), vis, wave);
             if (lane.width() > 8) {
                 const QColor line = row.selected ? QColor(Qt::white)
                                                  : TLTheme::withAlpha(TLTheme::volumeLine(), 0.75);

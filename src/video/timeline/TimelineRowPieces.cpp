@@ -30,7 +30,11 @@ void drawWaveformBars(QPainter &p, const QRectF &lane, const std::vector<float> 
     const double w = std::max(f.width(), 1.0);
     p.save();
     p.setClipRect(lane, Qt::IntersectClip);
-    QPainterPath bars;
+    // Plain rectangles: hundreds of bars a lane, and at 2 points wide their rounding is not seen.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    std::vector<QRectF> bars;
     for (double x = f.left() + 3 * std::max(std::floor((from - f.left()) / 3), 0.0); x < to;
          x += 3) {
         const double t0 = srcIn + (x - f.left()) / w * duration;
@@ -39,9 +43,9 @@ void drawWaveformBars(QPainter &p, const QRectF &lane, const std::vector<float> 
         const int b = std::min(count - 1, std::max(int(std::floor(60 * t1)), a));
         const float peak = *std::max_element(peaks.begin() + a, peaks.begin() + b + 1);
         const double bh = std::max(f.height() * peak / norm, 1.5);
-        bars.addRoundedRect(QRectF(x, f.center().y() - bh / 2, 2, bh), 1, 1);
+        bars.emplace_back(x, f.center().y() - bh / 2, 2, bh);
     }
-    p.fillPath(bars, color);
+    p.drawRects(bars.data(), int(bars.size()));
     p.restore();
 }
 

@@ -189,7 +189,7 @@ void VideoTimelineView::paintEvent(QPaintEvent *event) {
                 continue;
             const Extent r = l.audioRect.at(entry.idx);
             if (meets(r.y, r.y + r.h))
-                drawStandaloneAudioRow(p, audioRows()[entry.idx], QRectF(0, r.y, w, r.h));
+                drawStandaloneAudioRow(p, entry.idx, QRectF(0, r.y, w, r.h));
             continue;
         }
         if (entry.idx < 0 || entry.idx >= int(rows().size()))

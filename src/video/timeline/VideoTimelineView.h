@@ -162,7 +162,7 @@ private:
     // rows (TimelineAudioRowDrawing.cpp).
     void drawTrackRow(QPainter &p, const Row &row, const QRectF &videoRect,
                       const std::vector<int> &joinedAudio, double setBottom) const;
-    void drawStandaloneAudioRow(QPainter &p, const AudioRow &row, const QRectF &r) const;
+    void drawStandaloneAudioRow(QPainter &p, int j, const QRectF &r) const;
     // Overlays (TimelineOverlayDrawing.cpp).
     void drawReorderGhost(QPainter &p) const;
     void drawInsertionLine(QPainter &p) const;
