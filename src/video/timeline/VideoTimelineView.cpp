@@ -87,6 +87,7 @@ double VideoTimelineView::trackLength() const {
 
 void VideoTimelineView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    followScrollArea();
     QScrollArea *area = scrollArea();
     const double oldW = event->oldSize().width();
     if (area && oldW > 0) {
@@ -136,16 +137,28 @@ void VideoTimelineView::ensurePlayheadLayers() {
     for (QWidget *w : {static_cast<QWidget *>(playheadLine_), static_cast<QWidget *>(playheadCap_),
                        static_cast<QWidget *>(playheadLabel_)})
         w->show();
-    if (QScrollArea *area = scrollArea()) {
-        connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                [this] { noteScroll(); });
-        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                [this] { noteScroll(); });
+}
+
+void VideoTimelineView::followScrollArea() {
+    QScrollArea *area = scrollArea();
+    if (area == followedArea_)
+        return;
+    if (followedArea_) {
+        followedArea_->horizontalScrollBar()->disconnect(this);
+        followedArea_->verticalScrollBar()->disconnect(this);
     }
+    followedArea_ = area;
+    if (!area)
+        return;
+    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { noteScroll(); });
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { noteScroll(); });
+    lastScrollX_ = area->horizontalScrollBar()->value();
+    lastWidth_ = width();
 }
 
 void VideoTimelineView::positionPlayheadLayers() {
     ensurePlayheadLayers();
+    followScrollArea();
     const double px = xOf(playhead);
     const QRectF vis = visibleRect();
     const double top = scrollArea() ? vis.top() : 0;

@@ -4,6 +4,7 @@
 #include "video/timeline/TimelineRowModels.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
@@ -150,6 +151,8 @@ private:
     void modelChanged();
     // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
     void noteScroll();
+    // Listens to the scroll bars of the scroll area the view now sits in.
+    void followScrollArea();
     double trackLength() const;
 
     // Frame and ruler (TimelineFrameDrawing.cpp).
@@ -175,6 +178,7 @@ private:
     TimelinePlayheadLayer *playheadLine_ = nullptr;
     TimelinePlayheadLayer *playheadCap_ = nullptr;
     TimelinePlayheadLayer *playheadLabel_ = nullptr;
+    QPointer<QScrollArea> followedArea_;
     double lastScrollX_ = 0;
     int lastWidth_ = 0;
 };

@@ -299,6 +299,7 @@ TEST(VideoTimelineScroll, ZoomKeepsTheLeftEdgeTimeAndUnknownRowsDoNotScroll) {
     view->setTrack(&track);
     view->setRows({objectRow(-1, 0, -1, 40), objectRow(1, 0, 5), objectRow(2, 0, 5)});
     view->resize(1296, 600);
+    view->positionPlayheadLayers(); // placed once before it sits in the scroll area
     area.setWidget(view);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
@@ -309,6 +310,10 @@ TEST(VideoTimelineScroll, ZoomKeepsTheLeftEdgeTimeAndUnknownRowsDoNotScroll) {
     EXPECT_EQ(area.horizontalScrollBar()->value(), 400);
     view->resize(2592 + 0.4, 600);
     EXPECT_EQ(area.horizontalScrollBar()->value(), 400);
+    // Scrolled by the bar, then zoomed out: the new left edge comes from the scroll.
+    area.horizontalScrollBar()->setValue(1000);
+    view->resize(1296, 600);
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 500);
 
     area.verticalScrollBar()->setValue(50);
     view->scrollRowToCenter(99);
