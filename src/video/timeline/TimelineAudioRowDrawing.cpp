@@ -23,7 +23,9 @@ void VideoTimelineView::drawStandaloneAudioRow(QPainter &p, int j, const QRectF 
     bar.addRoundedRect(b, 5, 5);
     p.fillPath(bar, TLTheme::withAlpha(TLTheme::bgmFill(), d * 0.1));
     p.save();
-    p.setClipPath(bar, Qt::IntersectClip);
+    // The bars and the line keep 2 points inside the bar, clear of its round corners: a
+    // rectangle clips the same and costs far less than a path.
+    p.setClipRect(b, Qt::IntersectClip);
     const QRectF vis = visibleRect().isEmpty() ? QRectF(rect()) : visibleRect();
     pieces::drawWaveformBars(p, b, row.peaks, row.srcIn, row.duration, geometry_.audioPeaksMax(j),
                              vis, TLTheme::withAlpha(TLTheme::bgmGreenWave(), d * 0.8));
