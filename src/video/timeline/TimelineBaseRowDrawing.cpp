@@ -64,7 +64,10 @@ void VideoTimelineView::drawBaseRow(QPainter &p, const QRectF &r) const {
 
     if (!basePeaks.empty()) {
         p.save();
-        p.setClipPath(bandPath, Qt::IntersectClip);
+        // The lines stay in the band's lower part, inside its height: a rectangle clips them
+        // as well as the rounded band and costs far less.
+        p.setClipRect(band, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(grey(1, 0.55), 1));
         const int count = int(basePeaks.size());
         const double cy = y + 0.8 * h;
