@@ -13864,6 +13864,41 @@ constexpr Row kRows[] = {
         .pl = "Link udostępniania również przestanie działać. Tej operacji nie można cofnąć.",
         .tr = "Paylaşım bağlantısı da çalışmayı durduracak. Bu işlem geri alınamaz.",
     },
+    // Video timeline: the label of a clip of the base video that plays backwards.
+    {
+        .ja = "◀ 逆",
+        .en = "◀ Reverse",
+        .ko = "◀ 역재생",
+        .zhHans = "◀ 倒放",
+        .zhHant = "◀ 倒轉",
+        .de = "◀ Rückwärts",
+        .fr = "◀ Inversé",
+        .es = "◀ Inverso",
+        .ptBR = "◀ Reverso",
+        .ru = "◀ Реверс",
+        .it = "◀ Inverso",
+        .nl = "◀ Omgekeerd",
+        .pl = "◀ Wstecz",
+        .tr = "◀ Ters",
+    },
+    // Video timeline: appended to the time of a dragged clip edge while it is held by a snap
+    // guide.
+    {
+        .ja = "吸着",
+        .en = "Snapped",
+        .ko = "스냅됨",
+        .zhHans = "已吸附",
+        .zhHant = "已吸附",
+        .de = "Eingerastet",
+        .fr = "Aimanté",
+        .es = "Ajustado",
+        .ptBR = "Ajustado",
+        .ru = "Привязано",
+        .it = "Agganciato",
+        .nl = "Uitgelijnd",
+        .pl = "Przyciągnięto",
+        .tr = "Yapıştırıldı",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);

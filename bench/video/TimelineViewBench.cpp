@@ -1,0 +1,175 @@
+// The timeline view at 1920 × 900 with 200 rows (a third of them sounds, some joined to their
+// video objects), a one-hour base waveform and 240 thumbnails: its visible area repainted whole,
+// and a playhead tick (the three playhead layers moved and the strips they uncover repainted).
+// Beside, as a floor, the same rectangles filled plainly with QPainter.
+//   QT_QPA_PLATFORM=offscreen ./bench_timeline_view
+// Budget: whole repaint p95 ≤ 8 ms, a tick ≤ 1 ms.
+#include "video/playback/TrackTimeline.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+
+namespace pictavo {
+namespace {
+
+double p95(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(std::ceil(0.95 * double(v.size()))) - 1)];
+}
+
+constexpr double hour = 3600;
+
+std::vector<float> peaks(double seconds, double seed) {
+    std::vector<float> out(std::size_t(seconds * 60));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = float(0.05 + 0.5 * std::abs(std::sin(double(i) * 0.013 * seed)));
+    return out;
+}
+
+struct Timeline {
+    TrackTimeline track;
+    QScrollArea area;
+    VideoTimelineView *view = new VideoTimelineView;
+
+    Timeline() {
+        track.duration = hour;
+        track.trimOut = hour;
+        track.removeRange(600, 620);
+        track.removeRange(1800, 1830);
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(1920, 900);
+        view->setTrack(&track);
+        std::vector<TimelineRow> rows;
+        std::vector<TimelineAudioRow> audio;
+        TimelineRow base;
+        base.annIndex = -1;
+        base.tOut = -1;
+        base.rowH = 44;
+        rows.push_back(base);
+        for (int i = 0; rows.size() + audio.size() < 200; ++i) {
+            TimelineRow r;
+            r.annIndex = i;
+            r.tIn = std::fmod(i * 97.0, hour - 300);
+            r.tOut = r.tIn + 120 + (i % 7) * 60;
+            r.label = QStringLiteral("Annotation number %1").arg(i);
+            r.keys = {r.tIn + 5, r.tIn + 30, r.tIn + 60};
+            r.loopPeriod = i % 4 == 0 ? 20 : 0;
+            r.fadeIn = 3;
+            r.selected = i == 3;
+            r.locked = i % 9 == 0;
+            rows.push_back(r);
+            if (i % 3 == 0) { // a video object with its own sound
+                TimelineAudioRow a;
+                a.index = -1000 - i;
+                a.annIndex = i;
+                a.start = r.tIn;
+                a.duration = r.tOut - r.tIn;
+                a.peaks = peaks(a.duration, 1 + i * 0.1);
+                a.rowH = 24;
+                audio.push_back(a);
+            }
+        }
+        view->setRows(rows);
+        view->setAudioRows(audio);
+        std::vector<QImage> thumbs;
+        for (int i = 0; i < 240; ++i) {
+            QImage img(160, 90, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i % 360, 120, 200));
+            thumbs.push_back(img);
+        }
+        view->thumbnails = thumbs;
+        view->basePeaks = peaks(hour, 1);
+        view->basePeaksMax = 0.55f;
+        view->resize(1920, view->sizeHint().height());
+        area.setWidget(view);
+        area.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_TimelineWholeRepaint(benchmark::State &state) {
+    Timeline t;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        t.view->repaint(t.view->visibleRect().toAlignedRect());
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_TimelineWholeRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_TimelinePlayheadTick(benchmark::State &state) {
+    Timeline t;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    double playhead = 100;
+    for (auto _ : state) {
+        playhead += 1.0 / 30;
+        clock.start();
+        t.view->playhead = playhead;
+        t.view->positionPlayheadLayers();
+        QApplication::processEvents(); // the repaint of the uncovered strips
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_TimelinePlayheadTick)->Unit(benchmark::kMillisecond);
+
+// The floor: every visible row's rectangle filled plainly in a widget of the same size.
+class PlainRows : public QWidget {
+public:
+    std::vector<QRectF> rects;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(29, 29, 31));
+        for (const QRectF &r : rects)
+            p.fillRect(r, QColor(120, 100, 200));
+    }
+};
+
+void BM_PlainQtRectanglesPeer(benchmark::State &state) {
+    Timeline t;
+    PlainRows plain;
+    const auto &l = t.view->layout();
+    for (const auto &[i, e] : l.annRect)
+        plain.rects.emplace_back(i * 7.0, e.y, 400, e.h);
+    for (const auto &[i, e] : l.audioRect)
+        plain.rects.emplace_back(std::abs(i) % 1500, e.y, 400, e.h);
+    plain.resize(1920, 900);
+    plain.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        plain.repaint();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_PlainQtRectanglesPeer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace pictavo
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

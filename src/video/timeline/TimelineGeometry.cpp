@@ -1,0 +1,266 @@
+#include "video/timeline/TimelineGeometry.h"
+
+#include "video/model/VideoClip.h"
+#include "video/playback/TrackTimeline.h"
+
+#include <QHashFunctions>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace pictavo {
+
+void TimelineGeometry::setRows(std::vector<TimelineRow> rows) {
+    rows_ = std::move(rows);
+    layoutDirty_ = true;
+}
+
+void TimelineGeometry::setAudioRows(std::vector<TimelineAudioRow> audioRows) {
+    audioRows_ = std::move(audioRows);
+    layoutDirty_ = true;
+    peaksMaxCache_.clear();
+    audioPeaksMax_.assign(audioRows_.size(), std::nullopt);
+}
+
+float TimelineGeometry::audioPeaksMax(int j) const {
+    // Hashing a long list costs as much as scanning it: each row's value is kept for repaints.
+    std::optional<float> &slot = audioPeaksMax_.at(std::size_t(j));
+    if (!slot)
+        slot = cachedPeaksMax(audioRows_[std::size_t(j)].peaks);
+    return *slot;
+}
+
+const TimelineRowLayout &TimelineGeometry::layout() const {
+    if (layoutDirty_)
+        rebuildLayout();
+    return layoutCache_;
+}
+
+void TimelineGeometry::rebuildLayout() const {
+    TimelineRowLayout l;
+    std::set<int> consumed;
+    for (int u = 0; u < int(rows_.size()); ++u) {
+        const TimelineRow &row = rows_[u];
+        std::vector<int> joined;
+        for (int j = 0; j < int(audioRows_.size()); ++j) {
+            if (consumed.count(j))
+                continue;
+            const TimelineAudioRow &a = audioRows_[j];
+            const bool byAnn = row.annIndex >= 0 && a.annIndex == row.annIndex;
+            const bool byGroup = row.linkGroup != 0 && a.linkGroup == row.linkGroup;
+            if (byAnn || byGroup) {
+                joined.push_back(j);
+                consumed.insert(j);
+            }
+        }
+        l.entries.push_back({false, u, joined.empty() ? rowGap : 1, !joined.empty()});
+        for (std::size_t k = 0; k < joined.size(); ++k) {
+            const bool last = k + 1 == joined.size();
+            l.entries.push_back({true, joined[k], last ? rowGap : 1, !last});
+        }
+    }
+    for (int j = 0; j < int(audioRows_.size()); ++j)
+        if (!consumed.count(j))
+            l.entries.push_back({true, j, rowGap, false});
+
+    double y = firstRowTop;
+    l.setsBottom = firstRowTop;
+    for (const TimelineRowLayout::Entry &e : l.entries) {
+        l.entryY.push_back(y);
+        const double h = e.isAudio ? audioRows_[e.idx].rowH : rows_[e.idx].rowH;
+        (e.isAudio ? l.audioRect : l.annRect)[e.idx] = {y, h};
+        y += h + e.gapAfter;
+        const bool standalone =
+            e.isAudio && audioRows_[e.idx].annIndex < 0 && audioRows_[e.idx].linkGroup == 0;
+        if (!standalone)
+            l.setsBottom = y - e.gapAfter;
+    }
+    l.contentH = y;
+    layoutCache_ = std::move(l);
+    layoutDirty_ = false;
+}
+
+namespace {
+
+// The recorded extent of entry i, or the content height and the row's own height (30 outside
+// its list) for an index the layout does not hold.
+template <class RowT>
+TimelineRowLayout::Extent extentOf(const std::map<int, TimelineRowLayout::Extent> &rects,
+                                   const std::vector<RowT> &list, int i, double contentH) {
+    if (auto it = rects.find(i); it != rects.end())
+        return it->second;
+    const bool inList = i >= 0 && i < int(list.size());
+    return {contentH, inList ? list[i].rowH : TimelineGeometry::fallbackRowH};
+}
+
+} // namespace
+
+TimelineGeometry::Extent TimelineGeometry::rowRect(int i) const {
+    return extentOf(layout().annRect, rows_, i, layout().contentH);
+}
+
+TimelineGeometry::Extent TimelineGeometry::audioRowRect(int i) const {
+    return extentOf(layout().audioRect, audioRows_, i, layout().contentH);
+}
+
+double TimelineGeometry::insertionY(int row) const {
+    if (row < 1)
+        return 32;
+    if (row <= int(rows_.size()) - 1)
+        return rowRect(row).y - 3;
+    return layout().setsBottom + 3;
+}
+
+std::optional<int> TimelineGeometry::rowIndexOf(int annIndex) const {
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[i].annIndex == annIndex)
+            return i;
+    return std::nullopt;
+}
+
+double TimelineGeometry::axisBaseLength() const {
+    if (!track_)
+        return 0;
+    double base = track_->clips.size() < 2 ? track_->durationSafe() : track_->timelineDuration();
+    if (drag_ && drag_->kind == TimelineDrag::Kind::ivOut) {
+        if (const auto i = rowIndexOf(drag_->index)) {
+            const TimelineRow &r = rows_[*i];
+            if (r.srcAvailAfter > 0.001)
+                base = std::max(base, r.srcAvailAfter + (r.tOut >= 0 ? r.tOut : base));
+        }
+    }
+    return base;
+}
+
+double TimelineGeometry::axisTailPad() const {
+    if (!track_)
+        return 1.5;
+    const double base =
+        track_->clips.size() < 2 ? track_->durationSafe() : track_->timelineDuration();
+    return std::max(base * 0.08, 1.5);
+}
+
+double TimelineGeometry::axisDuration() const {
+    return track_ ? axisBaseLength() + axisTailPad() : 0;
+}
+
+double TimelineGeometry::x(double t, double width) const {
+    const double d = axisDuration();
+    return d > 0 ? t / d * width : 0;
+}
+
+double TimelineGeometry::time(double x, double width) const {
+    const double d = axisDuration();
+    return d > 0 && width > 0 ? d * (x / width) : 0;
+}
+
+std::optional<double> TimelineGeometry::scrollXForResize(double oldWidth, double newWidth,
+                                                         double clipX, double clipW) const {
+    if (oldWidth <= 0 || std::abs(newWidth - oldWidth) <= 0.5)
+        return std::nullopt;
+    const double leftTime = time(clipX, oldWidth);
+    const double newX = x(leftTime, newWidth);
+    const double target = std::min(std::max(newWidth - clipW, 0.0), std::max(newX, 0.0));
+    if (std::abs(target - clipX) <= 0.5)
+        return std::nullopt;
+    return target;
+}
+
+std::optional<double> TimelineGeometry::scrollYToCenter(int annIndex, double visibleY,
+                                                        double visibleH, double boundsH) const {
+    const auto i = rowIndexOf(annIndex);
+    if (!i || visibleH <= 1)
+        return std::nullopt;
+    const Extent r = rowRect(*i);
+    const double target = std::clamp((r.y + r.h * 0.5) - (visibleH + rulerH) * 0.5, 0.0,
+                                     std::max(boundsH - visibleH, 0.0));
+    if (std::abs(target - visibleY) <= 1)
+        return std::nullopt;
+    return target;
+}
+
+QString TimelineGeometry::playheadLabel(double playhead) {
+    const double clamped = std::isfinite(playhead) ? std::clamp(playhead, 0.0, 1e9) : 0.0;
+    const long long s = static_cast<long long>(clamped);
+    return QStringLiteral("%1:%2")
+        .arg(s / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QRectF TimelineGeometry::playheadLabelRect(double px, double visMinX, double visMaxX, double top) {
+    return {std::min(visMaxX - 38, std::max(px - 18, visMinX + 2)), top + 2, 36, 14};
+}
+
+QRectF TimelineGeometry::objectBar(const TimelineRow &row, double top, double setBottom,
+                                   double duration, double width) const {
+    const double tOut = row.tOut < 0 ? duration : row.tOut;
+    const double x0 = x(row.tIn, width);
+    return {x0, top, std::max(x(tOut, width) - x0, 5.0), setBottom - top};
+}
+
+QRectF TimelineGeometry::audioBar(const TimelineAudioRow &row, double top, double h,
+                                  double width) const {
+    const double x0 = x(row.start, width);
+    return {x0, top, std::max(x(row.start + row.duration, width) - x0, 5.0), h};
+}
+
+std::vector<double> TimelineGeometry::loopGhostTimes(const TimelineRow &row, double barRight,
+                                                     double width) const {
+    std::vector<double> out;
+    if (!(row.loopPeriod > 0.01) || row.keys.empty())
+        return out;
+    // A bounded loop repeats loopCount times after its first play.
+    const int repeats = row.loopCount > 0 ? int(std::min(std::ceil(row.loopCount), 199.0)) : 199;
+    for (int k = 1; k <= repeats; ++k) {
+        const double shift = k * row.loopPeriod;
+        if (x(row.keys.front() + shift, width) > barRight)
+            break;
+        for (double t : row.keys)
+            if (x(t + shift, width) <= barRight)
+                out.push_back(t + shift);
+    }
+    return out;
+}
+
+double TimelineGeometry::rulerStep(double pps) {
+    static constexpr double steps[] = {0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800};
+    for (double step : steps)
+        if (step * pps >= 70)
+            return step;
+    return 3600;
+}
+
+QString TimelineGeometry::rulerLabel(double t, double step) {
+    if (step < 1)
+        return QString::asprintf("%.1fs", t);
+    const long long s = std::llround(t);
+    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+}
+
+double TimelineGeometry::clipTimelineLength(const VideoClip &clip) {
+    if (clip.freeze)
+        return std::max(clip.freezeDuration, 0.01);
+    double kept = std::max(clip.trimOut - clip.trimIn, 0.01);
+    for (const std::vector<double> &r : clip.removedRanges)
+        if (r.size() == 2)
+            kept -= std::max(std::min(clip.trimOut, r[1]) - std::max(clip.trimIn, r[0]), 0.0);
+    return std::max(kept, 0.01) / std::max(clip.speed, 0.01);
+}
+
+double TimelineGeometry::envelopeY(double volume, double top, double h) {
+    const double f = volume <= 0 ? 1 : 1 - std::min(volume, 2.0) * 0.5;
+    return top + 4 + (h - 8) * f;
+}
+
+float TimelineGeometry::cachedPeaksMax(const std::vector<float> &peaks) const {
+    const PeaksKey key{
+        peaks.size(),
+        peaks.empty() ? 0 : std::size_t(qHashBits(peaks.data(), peaks.size() * sizeof(float)))};
+    if (auto it = peaksMaxCache_.find(key); it != peaksMaxCache_.end())
+        return it->second;
+    const float value = peaks.empty() ? 1.0f : *std::max_element(peaks.begin(), peaks.end());
+    peaksMaxCache_.emplace(key, value);
+    return value;
+}
+
+} // namespace pictavo

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "video/timeline/TimelineGeometry.h"
+#include "video/timeline/TimelineRowModels.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QPainter;
+class QScrollArea;
+
+namespace pictavo {
+
+struct TrackTimeline;
+class TimelinePlayheadLayer;
+
+// The multi-row timeline of the video mode, inside a QScrollArea: a time ruler held at the top
+// of the visible area, one row per timeline object and per audio clip, and the playhead. It owns
+// no project data: the editor pushes flat row models, sets the playhead and the width (the
+// zoom), and every edit goes back through the callbacks.
+class VideoTimelineView : public QWidget {
+public:
+    using Row = TimelineRow;
+    using AudioRow = TimelineAudioRow;
+    using Drag = TimelineDrag;
+    using ClickTarget = TimelineClickTarget;
+    using MenuCommand = TimelineMenuCommand;
+    using RowLayout = TimelineRowLayout;
+    using Extent = TimelineRowLayout::Extent;
+    struct DropIndicator {
+        int annIndex = 0;
+        bool before = false;
+        bool operator==(const DropIndicator &) const = default;
+    };
+    struct KeyRef {
+        int annIndex = 0;
+        int key = 0;
+        bool operator==(const KeyRef &) const = default;
+    };
+
+    static constexpr double rulerH = TimelineGeometry::rulerH;
+    static constexpr double rowGap = TimelineGeometry::rowGap;
+
+    explicit VideoTimelineView(QWidget *parent = nullptr);
+    ~VideoTimelineView() override;
+
+    // Model inputs. Not owned; none leaves only the background.
+    void setTrack(const TrackTimeline *track);
+    const TrackTimeline *track() const { return geometry_.track(); }
+    void setRows(std::vector<Row> rows);
+    void setAudioRows(std::vector<AudioRow> audioRows);
+    const std::vector<Row> &rows() const { return geometry_.rows(); }
+    const std::vector<AudioRow> &audioRows() const { return geometry_.audioRows(); }
+
+    double playhead = 0;
+    std::vector<QImage> thumbnails;
+    std::map<int, std::vector<QImage>> clipThumbs;
+    std::map<int, std::vector<QImage>> clipSrcThumbs;
+    std::vector<float> basePeaks; // 60 buckets per second of timeline time
+    float basePeaksMax = 0.05f;
+    std::optional<double> baseCutStart;
+    bool baseLinked = false;
+    QString baseLinkRef;
+    std::map<int, QString> boundaryTransitions;          // by index into the track's removed ranges
+    std::vector<std::vector<double>> baseVolumeEnvelope; // [time, volume] points
+    bool snapEnabled = true;
+    bool multiSelectActive = false;
+
+    // Callbacks: every edit goes back to the editor through these.
+    std::function<void(double)> onSeek;
+    std::function<void(int)> onFrameStep;
+    std::function<bool(double, double)> onNudge;
+    std::function<void(int)> onSelect;
+    std::function<void(int)> onSelectAudio;
+    std::function<void(bool, int)> onEditTrack;
+    std::function<void(int, double, double)> onMoveInterval;
+    std::function<void(double, double)> onTrim;
+    std::function<void(bool, double, const std::map<int, std::pair<double, double>> &)>
+        onTrimSelected;
+    std::function<void(int, double, double)> onSetFade;
+    std::function<void(bool, double)> onSetFadeSelected;
+    std::function<void(int, int, double)> onMoveKeyframe;
+    std::function<void(std::optional<KeyRef>)> onKeySelectionChanged;
+    std::function<void(int, int, QRectF)> onKeyframeContext;
+    std::function<void(int, double)> onMoveAudio;
+    std::function<void(int, double)> onSetAudioVolume;
+    std::function<void(int, double, double)> onSetAudioFade;
+    std::function<void(bool, int, double)> onSetRowHeight;
+    std::function<void(int, int)> onReorderTrack;
+    std::function<void(const std::vector<std::vector<double>> &)> onVolumeEnvelope;
+    std::function<void(const QString &, std::optional<DropIndicator>)> onDropFile;
+    std::function<void()> onDragBegin;
+    std::function<std::optional<int>()> onConvertBase;
+    std::function<void(int, int, double)> onSetTransition;
+    std::function<void(const std::set<int> &, const std::set<int> &, bool)> onMarqueeSelect;
+    std::function<void(double)> onGroupMoveBy;
+    std::function<void(MenuCommand, ClickTarget, double)> onMenuCommand;
+    std::function<std::pair<bool, bool>(ClickTarget)> canLinkAudio;
+
+    // Interaction state, written by the pointer and keyboard handling and read by the drawing.
+    void setDrag(std::optional<Drag> drag);
+    const std::optional<Drag> &drag() const { return geometry_.drag(); }
+    std::optional<int> reorderTargetRow;
+    std::optional<double> reorderDragY;
+    std::optional<double> snapGuideTime;
+    std::optional<QRectF> marqueeRect;
+    void setSelectedKey(std::optional<KeyRef> key);
+    const std::optional<KeyRef> &selectedKey() const { return selectedKey_; }
+    void setDropIndicator(std::optional<DropIndicator> indicator);
+    const std::optional<DropIndicator> &dropIndicator() const { return dropIndicator_; }
+
+    // Geometry, read by the editor's timeline report.
+    const RowLayout &layout() const { return geometry_.layout(); }
+    Extent rowRect(int i) const { return geometry_.rowRect(i); }
+    Extent audioRowRect(int i) const { return geometry_.audioRowRect(i); }
+    double axisTailPad() const { return geometry_.axisTailPad(); }
+    double axisDuration() const { return geometry_.axisDuration(); }
+    double xOf(double t) const { return geometry_.x(t, width()); }
+    double timeAt(double x) const { return geometry_.time(x, width()); }
+    const TimelineGeometry &geometry() const { return geometry_; }
+
+    // The percentage shown on an audio bar: 1.5 reads "150%".
+    static QString volumeLabel(double volume);
+
+    QSize sizeHint() const override;
+    // Scrolls vertically so that the row of `annIndex` is centred below the ruler.
+    void scrollRowToCenter(int annIndex);
+    // Places the playhead line, head marker and time label; the editor calls it on every tick.
+    void positionPlayheadLayers();
+    QWidget *playheadLine() const;
+    QWidget *playheadCap() const;
+    QWidget *playheadTimeLabel() const;
+
+    // The part of the view the scroll area shows (the whole view outside one).
+    QRectF visibleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QScrollArea *scrollArea() const;
+    void ensurePlayheadLayers();
+    void modelChanged();
+    // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
+    void noteScroll();
+    // Listens to the scroll bars of the scroll area the view now sits in.
+    void followScrollArea();
+    double trackLength() const;
+
+    // Frame and ruler (TimelineFrameDrawing.cpp).
+    void drawRuler(QPainter &p, double top, const QRectF &dirty) const;
+    // Base row and clip bands (TimelineBaseRowDrawing.cpp).
+    void drawBaseRow(QPainter &p, const QRectF &r) const;
+    void drawClipBands(QPainter &p, const QRectF &r) const;
+    void drawVolumeEnvelope(QPainter &p, const QRectF &r) const;
+    // Object rows with their joined sound (TimelineObjectRowDrawing.cpp) and standalone audio
+    // rows (TimelineAudioRowDrawing.cpp).
+    void drawTrackRow(QPainter &p, const Row &row, const QRectF &videoRect,
+                      const std::vector<int> &joinedAudio, double setBottom) const;
+    void drawStandaloneAudioRow(QPainter &p, int j, const QRectF &r) const;
+    // Overlays (TimelineOverlayDrawing.cpp).
+    void drawReorderGhost(QPainter &p) const;
+    void drawInsertionLine(QPainter &p) const;
+    void drawDropIndicator(QPainter &p) const;
+    void drawMarqueeAndSnap(QPainter &p) const;
+
+    TimelineGeometry geometry_;
+    std::optional<KeyRef> selectedKey_;
+    std::optional<DropIndicator> dropIndicator_;
+    TimelinePlayheadLayer *playheadLine_ = nullptr;
+    TimelinePlayheadLayer *playheadCap_ = nullptr;
+    TimelinePlayheadLayer *playheadLabel_ = nullptr;
+    QPointer<QScrollArea> followedArea_;
+    double lastScrollX_ = 0;
+    int lastWidth_ = 0;
+};
+
+} // namespace pictavo
