@@ -89,6 +89,7 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     scroll_->setWidget(doc);
     frame_ = std::make_unique<SidebarFrame>(*this);
     library_ = std::make_unique<LibrarySidebar>(*this);
+    installKeyHooks();
 }
 
 HistorySidebar::~HistorySidebar() {
