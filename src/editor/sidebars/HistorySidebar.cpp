@@ -312,6 +312,12 @@ void HistorySidebar::updateRowStates() {
     }
 }
 
+void HistorySidebar::refreshMultiSelection() {
+    for (auto &[url, row] : rowByURL_)
+        if (row)
+            row->setMultiSelected(multiSelection.count(url) > 0);
+}
+
 void HistorySidebar::deletePressed(int index) {
     if (index < 0 || index >= int(urls_.size()))
         return;

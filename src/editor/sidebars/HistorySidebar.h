@@ -95,6 +95,9 @@ public:
 
     void reload();
     void updateRowStates();
+    // Marks each row by whether it is in the multi-selection, and nothing else: a select-all
+    // over thousands of rows touches no file and redraws only the rows that changed.
+    void refreshMultiSelection();
     void refreshCloudFiles();
     // A row's delete button: the file of that index, if there is one, is deleted.
     void deletePressed(int index);

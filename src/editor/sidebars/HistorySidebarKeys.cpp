@@ -55,7 +55,7 @@ bool HistorySidebar::selectAllOverride() {
         return false;
     multiSelection = std::set<Path>(urls_.begin(), urls_.end());
     extendEnd_.reset();
-    updateRowStates();
+    refreshMultiSelection();
     return true;
 }
 
@@ -82,7 +82,7 @@ bool HistorySidebar::historyNav(int step, bool extend) {
         multiSelection.clear();
         for (int i = lo; i <= hi; ++i)
             multiSelection.insert(urls_[std::size_t(i)]);
-        updateRowStates();
+        refreshMultiSelection();
         return true;
     }
     const int current = positionOf(urls_, editor_.documentURL());
