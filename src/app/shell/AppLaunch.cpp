@@ -11,6 +11,7 @@
 #include "app/shell/ShellWiring.h"
 #include "app/status/StatusItem.h"
 #include "app/watcher/ControlCenterWatcher.h"
+#include "canvas/icons/Icons.h"
 #include "canvas/interaction/KeyDebugLog.h"
 #include "capture/ShakeDetector.h"
 #include "document/library/HistoryStore.h"
@@ -114,6 +115,9 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
     };
     s[LaunchStepId::toolTipDelay] = [] { QApplication::setStyle(new ToolTipDelayStyle()); };
     s[LaunchStepId::mattingWarmUp] = [] { MattingStore::warmUsedModelsInBackground(); };
+    // The emoji set may be downloaded (up to 30 s) or read from its cache: resolved now, on a
+    // background thread, so the object picker's first read does not wait on the main thread.
+    s[LaunchStepId::emojiPrefetch] = [] { Icons::prefetchEmoji(); };
     s[LaunchStepId::applicationActions] = [] { ApplicationShortcuts::install(); };
     s[LaunchStepId::islandBridge] = [] { IslandBridge::shared().start(); };
     s[LaunchStepId::historyAutoPrune] = [] { HistoryStore::startAutoPrune(); };

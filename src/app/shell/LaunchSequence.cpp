@@ -12,6 +12,8 @@ std::string_view name(LaunchStepId step) {
         return "toolTipDelay";
     case LaunchStepId::mattingWarmUp:
         return "mattingWarmUp";
+    case LaunchStepId::emojiPrefetch:
+        return "emojiPrefetch";
     case LaunchStepId::applicationActions:
         return "applicationActions";
     case LaunchStepId::islandBridge:

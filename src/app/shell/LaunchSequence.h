@@ -16,6 +16,7 @@ enum class LaunchStepId {
     keyDebugLog,
     toolTipDelay,
     mattingWarmUp,
+    emojiPrefetch,
     applicationActions,
     islandBridge,
     historyAutoPrune,
@@ -35,14 +36,14 @@ enum class LaunchStepId {
 
 namespace LaunchSequence {
 
-inline constexpr std::array<LaunchStepId, 19> order{
-    LaunchStepId::exceptionLog,     LaunchStepId::keyDebugLog,        LaunchStepId::toolTipDelay,
-    LaunchStepId::mattingWarmUp,    LaunchStepId::applicationActions, LaunchStepId::islandBridge,
-    LaunchStepId::historyAutoPrune, LaunchStepId::crashReporter,      LaunchStepId::usageReporter,
-    LaunchStepId::testerMode,       LaunchStepId::cloudAccount,       LaunchStepId::cloudSync,
-    LaunchStepId::statusItem,       LaunchStepId::shakeDetector,      LaunchStepId::hotKeys,
-    LaunchStepId::recorderState,    LaunchStepId::languageChanges,    LaunchStepId::onboarding,
-    LaunchStepId::controlServer,
+inline constexpr std::array<LaunchStepId, 20> order{
+    LaunchStepId::exceptionLog,  LaunchStepId::keyDebugLog,      LaunchStepId::toolTipDelay,
+    LaunchStepId::mattingWarmUp, LaunchStepId::emojiPrefetch,    LaunchStepId::applicationActions,
+    LaunchStepId::islandBridge,  LaunchStepId::historyAutoPrune, LaunchStepId::crashReporter,
+    LaunchStepId::usageReporter, LaunchStepId::testerMode,       LaunchStepId::cloudAccount,
+    LaunchStepId::cloudSync,     LaunchStepId::statusItem,       LaunchStepId::shakeDetector,
+    LaunchStepId::hotKeys,       LaunchStepId::recorderState,    LaunchStepId::languageChanges,
+    LaunchStepId::onboarding,    LaunchStepId::controlServer,
 };
 
 std::string_view name(LaunchStepId step);

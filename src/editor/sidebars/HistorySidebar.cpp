@@ -89,6 +89,7 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     scroll_->setWidget(doc);
     frame_ = std::make_unique<SidebarFrame>(*this);
     library_ = std::make_unique<LibrarySidebar>(*this);
+    installKeyHooks();
 }
 
 HistorySidebar::~HistorySidebar() {
@@ -309,6 +310,12 @@ void HistorySidebar::updateRowStates() {
         if (current)
             currentRow_ = row;
     }
+}
+
+void HistorySidebar::refreshMultiSelection() {
+    for (auto &[url, row] : rowByURL_)
+        if (row)
+            row->setMultiSelected(multiSelection.count(url) > 0);
 }
 
 void HistorySidebar::deletePressed(int index) {

@@ -78,6 +78,8 @@ public:
         std::function<void(HistorySidebar &)> forgetCloudListing;
         // Subscribes the window to the cloud account's changes (once per window).
         std::function<void(HistorySidebar &)> subscribeCloudState;
+        // Whether the pointer is over the sidebar's scroll view; empty: the cursor's position.
+        std::function<bool(const HistorySidebar &)> pointerOver;
     };
     static Hooks &hooks();
     static constexpr double badgeTimerSeconds = 8.0;
@@ -93,6 +95,9 @@ public:
 
     void reload();
     void updateRowStates();
+    // Marks each row by whether it is in the multi-selection, and nothing else: a select-all
+    // over thousands of rows touches no file and redraws only the rows that changed.
+    void refreshMultiSelection();
     void refreshCloudFiles();
     // A row's delete button: the file of that index, if there is one, is deleted.
     void deletePressed(int index);
@@ -139,7 +144,22 @@ public:
     // The rubber-band view behind the rows.
     HistoryRubberBandView *docView() const { return doc_; }
 
+    // The canvas's keys while the pointer is over the sidebar (the keyboard stays on the
+    // canvas). Select all: every listed file joins the multi-selection. A step (+1 down, -1 up)
+    // opens the neighbouring document, or with `extend` (Shift) grows the multi-selection from
+    // its anchor by one row instead. Each answers whether it took the key; false leaves it to
+    // the canvas.
+    bool pointerOverSidebar() const;
+    bool selectAllOverride();
+    bool historyNav(int step, bool extend);
+
+protected:
+    // Ctrl+A and the vertical arrows typed while the list itself has the keyboard (after a
+    // rubber band or a modified click) take the same paths as from the canvas.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void installKeyHooks();
     void reloadCloud();
     void reloadLocal();
     void apply(const QUuid &id, const Path &dir, const std::optional<std::string> &subfolder,
@@ -169,6 +189,8 @@ private:
     bool badgeTimerArmed_ = false;
     bool cloudLoading_ = false;
     bool cloudRefreshQueued_ = false;
+    // The far end of a Shift+arrow extension; its near end is the library's anchor.
+    std::optional<Path> extendEnd_;
 };
 
 } // namespace pictavo

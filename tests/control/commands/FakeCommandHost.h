@@ -16,8 +16,10 @@ namespace pictavo::test {
 class FakeEditor : public CommandEditor {
 public:
     FakeEditor(std::string contentKey, int count, QSizeF imageSize = QSizeF(200, 100))
-        : view(CapturedImage::solidColor(Qt::white, imageSize)), ids(view.document()),
-          key(std::move(contentKey)) {
+        : FakeEditor(std::move(contentKey), count,
+                     CapturedImage::solidColor(Qt::white, imageSize)) {}
+    FakeEditor(std::string contentKey, int count, CapturedImage capture)
+        : view(std::move(capture)), ids(view.document()), key(std::move(contentKey)) {
         std::vector<Annotation> list;
         for (int i = 0; i < count; ++i)
             list.emplace_back(Tool::rect, QPointF(i * 10, 0), QPointF(i * 10 + 5, 5),
@@ -108,6 +110,12 @@ class FakeCommandHost : public CommandHost {
 public:
     FakeEditor &open(std::string key, int count) {
         editors.push_back(std::make_unique<FakeEditor>(std::move(key), count));
+        return *editors.back();
+    }
+
+    // An editor on a capture of the test's own pixels.
+    FakeEditor &openCapture(std::string key, CapturedImage capture) {
+        editors.push_back(std::make_unique<FakeEditor>(std::move(key), 0, std::move(capture)));
         return *editors.back();
     }
 
