@@ -397,6 +397,8 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"openVideo", "video editing"},
         {"blankVideo", "video editing"},
         {"videoSaveProject", "video editing"},
+        // The transition probe blends two frames of its own and needs no video mode.
+        {"transitionProbe", ""},
         // The keyframe commands that work on the video timeline.
         {"easePopover", "video editing"},
         {"videoKeyframe", "video editing"},

@@ -33,6 +33,7 @@
 #include "control/commands/TextFontCommands.h"
 #include "control/commands/TextRunCommands.h"
 #include "control/commands/UiDriverCommands.h"
+#include "control/commands/VideoEditCommands.h"
 #include "control/commands/WindowCommands.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
@@ -133,6 +134,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     StylePresetCommands::add(bodies_);
     FramingCommands::add(bodies_);
     ReviewCommands::add(bodies_);
+    VideoEditCommands::add(bodies_);
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
     WindowCommands::add(bodies_);
