@@ -369,8 +369,11 @@ const std::vector<CommandEntry> catalogue{
     {"crop", "Crop the base image to the rectangle x, y, w, h (document points), undoable like"
              " the crop tool. Replies the annotation count after the crop; \"bad args\" for an"
              " empty rectangle or one that misses the image"},
-    {"bgCrop", "Crop the card's image edges (top, bottom, left, right px); tool:true shows the crop"
-               " tool, commit:true applies it. Replies canvasW and canvasH"},
+    {"bgCrop",
+     "Crop the card's image edges (top, bottom, left, right: fractions 0..0.9 of the"
+     " card); tool:true crops only the left edge as the crop tool leaves it, commit:true fits"
+     " the canvas to the cropped card."
+     " Replies canvasW and canvasH"},
     {"select", "Select the annotation at index (required integer); \"bad args\" without it"},
     {"screenshot",
      "Write an image of the editor window to path (required). Replies ok with the result"},
