@@ -368,6 +368,21 @@ std::optional<QImage> CanvasView::renderFlattenedImage(double pxScale) const {
     return FlattenedRender::renderFlattenedImage(document_, view_, painters_, pxScale);
 }
 
+std::optional<QImage> CanvasView::renderVideoFrame(double time, const QImage &frame) {
+    // The frame is drawn uncropped: video mode's crop of the base is applied by its caller.
+    const std::optional<double> savedTime = document_.videoTime;
+    std::optional<QImage> savedFrame = std::move(view_.videoFrameOverride);
+    document_.videoTime = time;
+    view_.videoFrameOverride = frame;
+    const double a = document_.layout().canvas.width();
+    const double k = frame.width() / (a > 1 ? a : 1.0);
+    std::optional<QImage> out =
+        FlattenedRender::renderFlattenedImage(document_, view_, painters_, k);
+    document_.videoTime = savedTime;
+    view_.videoFrameOverride = std::move(savedFrame);
+    return out;
+}
+
 void CanvasView::undo() {
     if (document_.undo())
         refresh();

@@ -94,6 +94,11 @@ public:
     // The flattened canvas at the capture's density (see FlattenedRender).
     std::optional<QImage> exportRep();
     std::optional<QImage> renderFlattenedImage(double pxScale) const;
+    // The whole canvas (background, card, annotations) over `frame` as the video base at video
+    // time `time`, at the frame's pixel density: the canvas's width in points maps to the frame's
+    // width in pixels, at least 2 x 2 pixels. The canvas shows the same time and frame
+    // afterwards. None when the bitmap cannot be made.
+    std::optional<QImage> renderVideoFrame(double time, const QImage &frame);
     // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
     std::optional<QByteArray> exportSVG(bool selectionOnly);
 

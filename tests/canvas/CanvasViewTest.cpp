@@ -166,3 +166,45 @@ TEST(CanvasView, DeleteKeyframeKeepsLoopsOnlyWithKeys) {
     EXPECT_EQ(view.document().annotations()[0].animKeys.size(), 1u);
     EXPECT_EQ(view.document().annotations()[0].animLoop, a.animLoop);
 }
+namespace {
+
+QImage solidFrame(int w, int h, QColor c) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(c);
+    return image;
+}
+
+} // namespace
+
+// The frame replaces the capture as the base, at the frame's density, with the annotations over
+// it; the canvas shows what it showed before afterwards.
+TEST(CanvasVideoFrame, RendersTheFrameAsTheBaseAtItsDensityAndRestoresTheView) {
+    CanvasView view(CapturedImage{solidFrame(320, 200, Qt::blue), QSizeF(320, 200), false});
+    view.document().framing = test::bareFraming();
+    Annotation box(Tool::rect, {0, 0}, {40, 40}, Color::rgba(0, 1, 0));
+    view.document().setAnnotations({box});
+    view.painters().bodies[PaintFamily::shapes] = [](const PaintCall &c) {
+        c.painter.fillRect(QRectF(c.annotation.start, c.annotation.end).normalized(), Qt::green);
+    };
+    const QImage before = solidFrame(8, 8, Qt::white);
+    view.document().videoTime = 3.0;
+    view.viewState().videoFrameOverride = before;
+
+    const std::optional<QImage> out = view.renderVideoFrame(1.5, solidFrame(1280, 800, Qt::red));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), QSize(1280, 800));
+    EXPECT_EQ(QColor(out->pixel(1000, 600)), QColor(Qt::red));
+    EXPECT_EQ(QColor(out->pixel(40, 40)), QColor(Qt::green)); // 20 points in at scale 4
+    EXPECT_EQ(view.document().videoTime, 3.0);
+    ASSERT_TRUE(view.viewState().videoFrameOverride);
+    EXPECT_EQ(view.viewState().videoFrameOverride->cacheKey(), before.cacheKey());
+}
+
+// A frame far smaller than the canvas still gives a bitmap of at least 2 x 2 pixels.
+TEST(CanvasVideoFrame, ATinyFrameGivesAtLeastTwoPixelsASide) {
+    CanvasView view(CapturedImage{solidFrame(320, 200, Qt::blue), QSizeF(320, 200), false});
+    view.document().framing = test::bareFraming();
+    const std::optional<QImage> out = view.renderVideoFrame(0, solidFrame(1, 1, Qt::red));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), QSize(2, 2));
+}

@@ -1278,35 +1278,55 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "背景を削除中… 初回はモデルの準備に数分かかります (次回からは高速)",
-        .en = "Removing background… First run takes a few minutes to prepare the model (faster afterward)",
+        .en = "Removing background… First run takes a few minutes to prepare the model (faster "
+              "afterward)",
         .ko = "배경을 제거하는 중… 처음에는 모델 준비에 몇 분이 걸립니다 (다음부터는 빠름)",
         .zhHans = "正在移除背景… 首次运行需要几分钟准备模型 (之后会更快)",
         .zhHant = "正在移除背景… 首次執行需要幾分鐘準備模型 (之後會更快)",
-        .de = "Hintergrund wird entfernt… Beim ersten Mal dauert die Vorbereitung des Modells einige Minuten (danach schneller)",
-        .fr = "Suppression de l’arrière-plan… La première fois, la préparation du modèle prend quelques minutes (plus rapide ensuite)",
-        .es = "Eliminando el fondo… La primera vez, preparar el modelo tarda unos minutos (después es más rápido)",
-        .ptBR = "Removendo o fundo… Na primeira vez, preparar o modelo leva alguns minutos (depois fica mais rápido)",
-        .ru = "Удаление фона… В первый раз подготовка модели займёт несколько минут (потом быстрее)",
-        .it = "Rimozione dello sfondo… La prima volta la preparazione del modello richiede alcuni minuti (poi è più veloce)",
-        .nl = "Achtergrond verwijderen… De eerste keer duurt het voorbereiden van het model enkele minuten (daarna sneller)",
-        .pl = "Usuwanie tła… Za pierwszym razem przygotowanie modelu zajmuje kilka minut (potem szybciej)",
-        .tr = "Arka plan kaldırılıyor… İlk seferde modelin hazırlanması birkaç dakika sürer (sonra daha hızlı)",
+        .de = "Hintergrund wird entfernt… Beim ersten Mal dauert die Vorbereitung des Modells "
+              "einige Minuten (danach schneller)",
+        .fr = "Suppression de l’arrière-plan… La première fois, la préparation du modèle prend "
+              "quelques minutes (plus rapide ensuite)",
+        .es = "Eliminando el fondo… La primera vez, preparar el modelo tarda unos minutos (después "
+              "es más rápido)",
+        .ptBR = "Removendo o fundo… Na primeira vez, preparar o modelo leva alguns minutos (depois "
+                "fica mais rápido)",
+        .ru =
+            "Удаление фона… В первый раз подготовка модели займёт несколько минут (потом быстрее)",
+        .it = "Rimozione dello sfondo… La prima volta la preparazione del modello richiede alcuni "
+              "minuti (poi è più veloce)",
+        .nl = "Achtergrond verwijderen… De eerste keer duurt het voorbereiden van het model enkele "
+              "minuten (daarna sneller)",
+        .pl = "Usuwanie tła… Za pierwszym razem przygotowanie modelu zajmuje kilka minut (potem "
+              "szybciej)",
+        .tr = "Arka plan kaldırılıyor… İlk seferde modelin hazırlanması birkaç dakika sürer (sonra "
+              "daha hızlı)",
     },
     {
         .ja = "被写体を削除中… 初回はモデルの準備に数分かかります (次回からは高速)",
-        .en = "Removing subject… First run takes a few minutes to prepare the model (fast afterwards)",
+        .en = "Removing subject… First run takes a few minutes to prepare the model (fast "
+              "afterwards)",
         .ko = "피사체를 제거하는 중… 처음에는 모델 준비에 몇 분이 걸립니다 (다음부터는 빠름)",
         .zhHans = "正在移除主体… 首次运行需要几分钟准备模型 (之后会更快)",
         .zhHant = "正在移除主體… 首次執行需要幾分鐘準備模型 (之後會更快)",
-        .de = "Motiv wird entfernt… Beim ersten Mal dauert die Vorbereitung des Modells einige Minuten (danach schneller)",
-        .fr = "Suppression du sujet… La première fois, la préparation du modèle prend quelques minutes (plus rapide ensuite)",
-        .es = "Eliminando el sujeto… La primera vez, preparar el modelo tarda unos minutos (después es más rápido)",
-        .ptBR = "Removendo o objeto… Na primeira vez, preparar o modelo leva alguns minutos (depois fica mais rápido)",
-        .ru = "Удаление объекта… В первый раз подготовка модели займёт несколько минут (потом быстрее)",
-        .it = "Rimozione del soggetto… La prima volta la preparazione del modello richiede alcuni minuti (poi è più veloce)",
-        .nl = "Onderwerp verwijderen… De eerste keer duurt het voorbereiden van het model enkele minuten (daarna sneller)",
-        .pl = "Usuwanie obiektu… Za pierwszym razem przygotowanie modelu zajmuje kilka minut (potem szybciej)",
-        .tr = "Özne kaldırılıyor… İlk seferde modelin hazırlanması birkaç dakika sürer (sonra daha hızlı)",
+        .de = "Motiv wird entfernt… Beim ersten Mal dauert die Vorbereitung des Modells einige "
+              "Minuten (danach schneller)",
+        .fr = "Suppression du sujet… La première fois, la préparation du modèle prend quelques "
+              "minutes (plus rapide ensuite)",
+        .es = "Eliminando el sujeto… La primera vez, preparar el modelo tarda unos minutos "
+              "(después es más rápido)",
+        .ptBR = "Removendo o objeto… Na primeira vez, preparar o modelo leva alguns minutos "
+                "(depois fica mais rápido)",
+        .ru = "Удаление объекта… В первый раз подготовка модели займёт несколько минут (потом "
+              "быстрее)",
+        .it = "Rimozione del soggetto… La prima volta la preparazione del modello richiede alcuni "
+              "minuti (poi è più veloce)",
+        .nl = "Onderwerp verwijderen… De eerste keer duurt het voorbereiden van het model enkele "
+              "minuten (daarna sneller)",
+        .pl = "Usuwanie obiektu… Za pierwszym razem przygotowanie modelu zajmuje kilka minut "
+              "(potem szybciej)",
+        .tr = "Özne kaldırılıyor… İlk seferde modelin hazırlanması birkaç dakika sürer (sonra daha "
+              "hızlı)",
     },
     {
         .ja = "背景を削除しました",
@@ -1438,19 +1458,29 @@ constexpr Row kRows[] = {
     },
     {
         .ja = "高品質な背景削除に約 %dMB のモデル (%@) をダウンロードします。初回のみ。",
-        .en = "Downloads an approx. %dMB model (%@) for high-quality background removal. First time only.",
+        .en = "Downloads an approx. %dMB model (%@) for high-quality background removal. First "
+              "time only.",
         .ko = "고품질 배경 제거를 위해 약 %dMB의 모델 (%@)을 다운로드합니다. 처음 한 번만.",
         .zhHans = "将下载约 %dMB 的模型 (%@) 以进行高质量背景移除。仅首次需要。",
         .zhHant = "將下載約 %dMB 的模型 (%@) 以進行高品質背景移除。僅首次需要。",
-        .de = "Lädt ein Modell von etwa %dMB (%@) für hochwertiges Entfernen des Hintergrunds. Nur beim ersten Mal.",
-        .fr = "Télécharge un modèle d’environ %dMB (%@) pour une suppression d’arrière-plan de qualité. Une seule fois.",
-        .es = "Descarga un modelo de unos %dMB (%@) para eliminar el fondo con alta calidad. Solo la primera vez.",
-        .ptBR = "Baixa um modelo de cerca de %dMB (%@) para remover o fundo com alta qualidade. Somente na primeira vez.",
-        .ru = "Будет загружена модель около %dMB (%@) для качественного удаления фона. Только в первый раз.",
-        .it = "Scarica un modello di circa %dMB (%@) per rimuovere lo sfondo in alta qualità. Solo la prima volta.",
-        .nl = "Downloadt een model van ongeveer %dMB (%@) voor achtergrondverwijdering van hoge kwaliteit. Alleen de eerste keer.",
-        .pl = "Pobiera model o rozmiarze ok. %dMB (%@) do wysokiej jakości usuwania tła. Tylko za pierwszym razem.",
-        .tr = "Yüksek kaliteli arka plan kaldırma için yaklaşık %dMB boyutunda bir model (%@) indirilir. Yalnızca ilk seferde.",
+        .de = "Lädt ein Modell von etwa %dMB (%@) für hochwertiges Entfernen des Hintergrunds. Nur "
+              "beim ersten Mal.",
+        .fr = "Télécharge un modèle d’environ %dMB (%@) pour une suppression d’arrière-plan de "
+              "qualité. Une seule fois.",
+        .es = "Descarga un modelo de unos %dMB (%@) para eliminar el fondo con alta calidad. Solo "
+              "la primera vez.",
+        .ptBR = "Baixa um modelo de cerca de %dMB (%@) para remover o fundo com alta qualidade. "
+                "Somente na primeira vez.",
+        .ru = "Будет загружена модель около %dMB (%@) для качественного удаления фона. Только в "
+              "первый раз.",
+        .it = "Scarica un modello di circa %dMB (%@) per rimuovere lo sfondo in alta qualità. Solo "
+              "la prima volta.",
+        .nl = "Downloadt een model van ongeveer %dMB (%@) voor achtergrondverwijdering van hoge "
+              "kwaliteit. Alleen de eerste keer.",
+        .pl = "Pobiera model o rozmiarze ok. %dMB (%@) do wysokiej jakości usuwania tła. Tylko za "
+              "pierwszym razem.",
+        .tr = "Yüksek kaliteli arka plan kaldırma için yaklaşık %dMB boyutunda bir model (%@) "
+              "indirilir. Yalnızca ilk seferde.",
     },
     {
         .ja = "ダウンロード",
@@ -13597,6 +13627,39 @@ constexpr Row kRows[] = {
         .nl = "Kan de video niet exporteren",
         .pl = "Nie udało się wyeksportować wideo",
         .tr = "Video dışa aktarılamadı",
+    },
+    // Still canvas to movie: no object gives the movie a length, or the canvas cannot be drawn.
+    {
+        .ja = "動画の尺を取得できません",
+        .en = "Couldn’t determine the video’s length",
+        .ko = "동영상 길이를 알 수 없습니다",
+        .zhHans = "无法获取视频时长",
+        .zhHant = "無法取得影片長度",
+        .de = "Die Länge des Videos konnte nicht ermittelt werden",
+        .fr = "Impossible de déterminer la durée de la vidéo",
+        .es = "No se pudo obtener la duración del vídeo",
+        .ptBR = "Não foi possível obter a duração do vídeo",
+        .ru = "Не удалось определить длительность видео",
+        .it = "Impossibile determinare la durata del video",
+        .nl = "Kan de lengte van de video niet bepalen",
+        .pl = "Nie udało się ustalić długości wideo",
+        .tr = "Videonun süresi alınamadı",
+    },
+    {
+        .ja = "フレームを生成できません",
+        .en = "Couldn’t render a frame",
+        .ko = "프레임을 생성할 수 없습니다",
+        .zhHans = "无法生成帧",
+        .zhHant = "無法產生影格",
+        .de = "Es konnte kein Bild erzeugt werden",
+        .fr = "Impossible de générer une image",
+        .es = "No se pudo generar un fotograma",
+        .ptBR = "Não foi possível gerar um quadro",
+        .ru = "Не удалось создать кадр",
+        .it = "Impossibile generare un fotogramma",
+        .nl = "Kan geen beeld maken",
+        .pl = "Nie udało się utworzyć klatki",
+        .tr = "Kare oluşturulamadı",
     },
     // The export progress panel of long exports: its default title, its time-left line and the
     // line after Cancel.
