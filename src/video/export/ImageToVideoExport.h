@@ -25,8 +25,8 @@ class VideoObjectCompositor;
 class ImageToVideoExport : public QObject {
 public:
     struct Outcome {
-        std::optional<std::filesystem::path> url;  // the movie in the save folder
-        std::optional<VideoCanvasExportFail> fail; // set on failure
+        std::optional<std::filesystem::path> url = {};  // the movie in the save folder
+        std::optional<VideoCanvasExportFail> fail = {}; // set on failure
         bool cancelled = false;
     };
     using Completion = std::function<void(const Outcome &)>;
