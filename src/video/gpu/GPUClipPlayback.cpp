@@ -15,12 +15,8 @@
 namespace pictavo {
 
 bool GPUClipPlayback::coreContextAvailable() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
     QOpenGLContext context;
-    context.setFormat(format);
+    context.setFormat(GPUPassthroughView::surfaceFormat());
     if (!context.create())
         return false;
     const QSurfaceFormat got = context.format();

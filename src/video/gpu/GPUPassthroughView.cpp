@@ -16,14 +16,18 @@ namespace pictavo {
 
 GPUPassthroughView::GPUPassthroughView(std::shared_ptr<const GPUGradeBox> grade, QWidget *parent)
     : QOpenGLWidget(parent), grade_(std::move(grade)) {
+    setFormat(surfaceFormat());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSurfaceFormat GPUPassthroughView::surfaceFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setAlphaBufferSize(8);
-    setFormat(format);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+    return format;
 }
 
 GPUPassthroughView::~GPUPassthroughView() {

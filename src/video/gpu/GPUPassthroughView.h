@@ -21,6 +21,9 @@ public:
     GPUPassthroughView(std::shared_ptr<const GPUGradeBox> grade, QWidget *parent = nullptr);
     ~GPUPassthroughView() override;
 
+    // OpenGL 3.3 core with an alpha channel: what the surface asks for.
+    static QSurfaceFormat surfaceFormat();
+
     // The frame to show from now on (uploaded at the next paint).
     void setFrame(QImage frame);
     void setOpacity(double opacity);
