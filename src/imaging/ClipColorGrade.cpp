@@ -72,6 +72,15 @@ std::array<double, 3> blackBody(double kelvin) {
 
 } // namespace
 
+std::array<double, 3> temperatureGains(double temperature) {
+    const auto src = blackBody(6500 - 2500 * temperature), dst = blackBody(6500);
+    std::array<double, 3> gain{dst[0] / src[0], dst[1] / src[1], dst[2] / src[2]};
+    const double luma = 0.2126 * gain[0] + 0.7152 * gain[1] + 0.0722 * gain[2];
+    for (double &k : gain)
+        k /= luma;
+    return gain;
+}
+
 int curveTablesBuilt() {
     std::lock_guard lock(cacheMutex);
     return built;
@@ -111,11 +120,7 @@ QImage apply(const QImage &image, const Params &p) {
     }
     work = ColorControls::apply(work, {p.saturation, p.brightness, p.contrast});
     if (p.temperature != 0) {
-        const auto src = blackBody(6500 - 2500 * p.temperature), dst = blackBody(6500);
-        std::array<double, 3> gain{dst[0] / src[0], dst[1] / src[1], dst[2] / src[2]};
-        const double luma = 0.2126 * gain[0] + 0.7152 * gain[1] + 0.0722 * gain[2];
-        for (double &k : gain)
-            k /= luma;
+        const std::array<double, 3> gain = temperatureGains(p.temperature);
         eachPixel([&](double &r, double &g, double &b) {
             r *= gain[0];
             g *= gain[1];

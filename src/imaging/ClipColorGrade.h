@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <vector>
 
 namespace pictavo {
@@ -29,6 +30,9 @@ struct Params {
 };
 
 QImage apply(const QImage &image, const Params &params);
+
+// The temperature step's per-channel gains (red, green, blue), luma-normalised; all 1 at 0.
+std::array<double, 3> temperatureGains(double temperature);
 
 // Curves built since the process started (tests see the cache working).
 int curveTablesBuilt();

@@ -1,0 +1,52 @@
+#include "video/gpu/GPUGradeBox.h"
+
+#include "document/Annotation.h"
+#include "video/playback/VideoTrack.h"
+
+namespace pictavo {
+
+void GPUGradeBox::push(const Annotation &a) {
+    Values v;
+    v.params.brightness = a.clipColorBrightness;
+    v.params.contrast = a.clipColorContrast;
+    v.params.saturation = a.clipColorSaturation;
+    v.params.temperature = a.clipColorTemperature;
+    v.params.curve = a.clipColorCurve;
+    if (!a.clipColorCurve.empty())
+        v.cube = VideoTrack::curveCubeData(a.clipColorCurve);
+    v.key = a.clipColorKey();
+    set(std::move(v));
+}
+
+void GPUGradeBox::set(Values values) {
+    std::lock_guard guard(lock_);
+    values_ = std::move(values);
+}
+
+GPUGradeBox::Values GPUGradeBox::values() const {
+    std::lock_guard guard(lock_);
+    return values_;
+}
+
+QString GPUGradeBox::key() const {
+    std::lock_guard guard(lock_);
+    return values_.key;
+}
+
+bool GPUGradeBox::isNeutral() const {
+    std::lock_guard guard(lock_);
+    const auto &p = values_.params;
+    return p.brightness == 0 && p.contrast == 1 && p.saturation == 1 && p.temperature == 0 &&
+           p.curve.empty() && values_.cube.isEmpty();
+}
+
+QImage GPUGradeBox::apply(const QImage &image) const {
+    ClipColorGrade::Params params;
+    {
+        std::lock_guard guard(lock_);
+        params = values_.params;
+    }
+    return ClipColorGrade::apply(image, params);
+}
+
+} // namespace pictavo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "video/gpu/GPUClipPlayer.h"
+#include "video/playback/TrackPlayer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace pictavo {
+
+class GPUPassthroughView;
+
+// A movie object's player for GPU playback: the track player's decode engine without sound,
+// with its own clock and rate. The movie is opened on a thread of its own; seeks asked for
+// before it is open wait for it. Frames reach the clip's surface on the GUI thread (`pump`), and
+// the player is ready for display once a frame of the current seek has been uploaded there.
+class GPUMoviePlayer : public GPUClipPlayer {
+public:
+    GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view);
+    ~GPUMoviePlayer() override;
+
+    double currentTime() override;
+    double rate() const override;
+    void setRate(double rate) override;
+    void pause() override;
+    void seek(double seconds, std::function<void()> done) override;
+    bool readyForDisplay() override;
+    int status() override;
+
+    // Hands the frame due now to the surface; called on every display tick.
+    void pump();
+
+private:
+    void opened(const MovieInfo &info);
+
+    std::unique_ptr<TrackPlayer> player_;
+    QPointer<GPUPassthroughView> view_;
+    std::unique_ptr<QObject> guard_; // receives the opening's result on the GUI thread
+    std::thread opening_;
+    int status_ = 0;
+    double rate_ = 0;
+    bool seekDone_ = false;
+    bool frameOfSeekShown_ = false;
+    std::optional<std::pair<double, std::function<void()>>> pendingSeek_;
+    qint64 shownKey_ = 0;
+};
+
+} // namespace pictavo
