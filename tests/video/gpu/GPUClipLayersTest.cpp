@@ -42,8 +42,9 @@ TEST(GPUClipLayers, StackedBottomToTopUnderTheCanvasChildren) {
     EXPECT_EQ(layers.overlays().front(), top); // the top one first
     EXPECT_TRUE(top->testAttribute(Qt::WA_TransparentForMouseEvents));
     for (QWidget *w : order)
-        if (w != existing)
+        if (w != existing) {
             EXPECT_TRUE(w->isHidden());
+        }
 
     layers.show([](int index) { return index == 5; });
     EXPECT_FALSE(gap->isHidden());

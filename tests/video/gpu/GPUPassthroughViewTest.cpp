@@ -107,7 +107,8 @@ TEST(GPUPassthroughView, GradedSurfaceEqualsTheCpuGrade) {
                 }
             EXPECT_LE(spread, 1);
         }
-        if (box->isNeutral())
+        if (box->isNeutral()) {
             EXPECT_EQ(compare(gpu, card, 0).first, 0);
+        }
     }
 }

@@ -133,8 +133,9 @@ TEST_F(TrackMovie, PlaybackSkipsARemovedRangeAndKeepsOrder) {
     bool sawFourth = false;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_NE(seen[i].second, 2) << "a frame of the removed third second at " << seen[i].first;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(seen[i].second, seen[i - 1].second) << "out of order at " << seen[i].first;
+        }
         sawFourth = sawFourth || seen[i].second == 3;
     }
     EXPECT_TRUE(sawFourth);

@@ -44,16 +44,6 @@ View::Row annRow(int annIndex, double tIn, double tOut, double rowH = 30) {
     return r;
 }
 
-View::AudioRow audioRow(int index, double start, double duration, double rowH = 30) {
-    View::AudioRow a;
-    a.index = index;
-    a.start = start;
-    a.duration = duration;
-    a.rowH = rowH;
-    a.annIndex = -1;
-    return a;
-}
-
 QColor pixel(const QImage &img, double x, double y) {
     const double s = img.devicePixelRatio();
     return img.pixelColor(int(x * s), int(y * s));
