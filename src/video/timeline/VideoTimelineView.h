@@ -104,6 +104,8 @@ public:
     std::function<void(double)> onGroupMoveBy;
     std::function<void(MenuCommand, ClickTarget, double)> onMenuCommand;
     std::function<std::pair<bool, bool>(ClickTarget)> canLinkAudio;
+    // The key-debug log lives above this layer; the application installs its writer here.
+    std::function<void(const QString &)> keyDebugLog;
 
     // Interaction state, written by the pointer and keyboard handling and read by the drawing.
     void setDrag(std::optional<Drag> drag);
@@ -158,6 +160,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Arrow keys nudge the selection or step a frame (VideoTimelineViewKeys.cpp).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QScrollArea *scrollArea() const;
