@@ -162,6 +162,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Arrow keys nudge the selection or step a frame (VideoTimelineViewKeys.cpp).
     void keyPressEvent(QKeyEvent *event) override;
+    // Local files dropped onto a clip go before or after it (VideoTimelineViewDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QScrollArea *scrollArea() const;
