@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QScrollArea;
 
@@ -149,6 +150,12 @@ public:
     // Drags the bar of `annIndex` from fromT to toT in `steps` moves through the view's own
     // mouse handlers; afterStep runs after each move, done after the release. Does nothing
     // while a real button is held over the view, so that a user's gesture is never cut in two.
+    // The right-click menu for `target` (none for empty space), as of the last right-click's
+    // time and cut; owned by the caller. Each command action carries its MenuCommand as data.
+    QMenu *buildContextMenu(ClickTarget target);
+    // Prepares the menu of a right-click at p: keyframe context, selection, target and cut.
+    // Returns the target, or none when no menu belongs there.
+    std::optional<ClickTarget> prepareContextMenu(QPointF p);
     void debugDragBar(int annIndex, double fromT, double toT, int steps,
                       std::function<void()> afterStep = {}, std::function<void()> done = {});
 
@@ -167,6 +174,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The right-click menu (VideoTimelineViewMenu.cpp).
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QScrollArea *scrollArea() const;
@@ -229,6 +238,11 @@ private:
     std::optional<QRectF> volEnvBar_;
     TimelineHitTest::TrimBase trimBase_;
     QPointF marqueeStart_;
+
+    // The right-click menu's subject.
+    ClickTarget menuTarget_;
+    double menuTime_ = 0;
+    int menuBoundary_ = -1;
 };
 
 } // namespace pictavo
