@@ -17,6 +17,7 @@ namespace pictavo {
 VideoTimelineView::VideoTimelineView(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // the cursor follows what a press would do
 }
 
 VideoTimelineView::~VideoTimelineView() = default;

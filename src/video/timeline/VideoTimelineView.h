@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/timeline/TimelineGeometry.h"
+#include "video/timeline/TimelineHitTest.h"
 #include "video/timeline/TimelineRowModels.h"
 
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <set>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QScrollArea;
 
@@ -103,6 +105,8 @@ public:
     std::function<void(double)> onGroupMoveBy;
     std::function<void(MenuCommand, ClickTarget, double)> onMenuCommand;
     std::function<std::pair<bool, bool>(ClickTarget)> canLinkAudio;
+    // The key-debug log lives above this layer; the application installs its writer here.
+    std::function<void(const QString &)> keyDebugLog;
 
     // Interaction state, written by the pointer and keyboard handling and read by the drawing.
     void setDrag(std::optional<Drag> drag);
@@ -141,9 +145,37 @@ public:
     // The part of the view the scroll area shows (the whole view outside one).
     QRectF visibleRect() const;
 
+    // The pointer questions of the current layout, at the current width.
+    TimelineHitTest hitTest() const { return TimelineHitTest(geometry_, width()); }
+    // Drags the bar of `annIndex` from fromT to toT in `steps` moves through the view's own
+    // mouse handlers; afterStep runs after each move, done after the release. Does nothing
+    // while a real button is held over the view, so that a user's gesture is never cut in two.
+    // The right-click menu for `target` (none for empty space), as of the last right-click's
+    // time and cut; owned by the caller. Each command action carries its MenuCommand as data.
+    QMenu *buildContextMenu(ClickTarget target);
+    // Prepares the menu of a right-click at p: keyframe context, selection, target and cut.
+    // Returns the target, or none when no menu belongs there.
+    std::optional<ClickTarget> prepareContextMenu(QPointF p);
+    void debugDragBar(int annIndex, double fromT, double toT, int steps,
+                      std::function<void()> afterStep = {}, std::function<void()> done = {});
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Left-button gestures (VideoTimelineViewMouse.cpp, VideoTimelineViewDrag.cpp).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Arrow keys nudge the selection or step a frame (VideoTimelineViewKeys.cpp).
+    void keyPressEvent(QKeyEvent *event) override;
+    // Local files dropped onto a clip go before or after it (VideoTimelineViewDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // The right-click menu (VideoTimelineViewMenu.cpp).
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QScrollArea *scrollArea() const;
@@ -154,6 +186,20 @@ private:
     // Listens to the scroll bars of the scroll area the view now sits in.
     void followScrollArea();
     double trackLength() const;
+
+    // Gesture handling (VideoTimelineViewMouse.cpp, VideoTimelineViewDrag.cpp).
+    void pressAt(QPointF p, Qt::KeyboardModifiers mods, int clickCount);
+    void applyPress(const TimelineHitTest::Press &press, QPointF p);
+    void dragTo(QPointF p, Qt::KeyboardModifiers mods);
+    bool dragEnvelopePoint(QPointF p);
+    void releaseAt(Qt::KeyboardModifiers mods);
+    void fireDragBegin();
+    void autoscrollTo(QPointF p);
+    // Snaps t against the layout and shows the guide; Alt held now turns snapping off.
+    double snapTime(double t, std::optional<int> excludeAnn = {},
+                    std::optional<int> excludeAudio = {}, const std::set<int> &excludeAnns = {});
+    const Row *rowOf(int annIndex) const;
+    const AudioRow *audioRowOf(int index) const;
 
     // Frame and ruler (TimelineFrameDrawing.cpp).
     void drawRuler(QPainter &p, double top, const QRectF &dirty) const;
@@ -181,6 +227,22 @@ private:
     QPointer<QScrollArea> followedArea_;
     double lastScrollX_ = 0;
     int lastWidth_ = 0;
+
+    // The gesture in progress.
+    double dragAnchor_ = 0;
+    QPointF dragStartPt_;
+    double resizeStartH_ = 0;
+    bool dragUndoFired_ = false;
+    bool buttonHeld_ = false;
+    std::optional<int> volEnvDrag_;
+    std::optional<QRectF> volEnvBar_;
+    TimelineHitTest::TrimBase trimBase_;
+    QPointF marqueeStart_;
+
+    // The right-click menu's subject.
+    ClickTarget menuTarget_;
+    double menuTime_ = 0;
+    int menuBoundary_ = -1;
 };
 
 } // namespace pictavo
