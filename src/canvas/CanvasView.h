@@ -223,6 +223,10 @@ public:
     // Canvas points to this widget's points.
     QTransform canvasToWidget() const;
 
+    // A nested editor's result written back into smart object `index` (see SmartObjectUpdate):
+    // the old picture leaves the image cache, the canvas redraws and the style observers hear
+    // of it. An index out of range changes nothing.
+    void updateSmartObject(std::int64_t index, const QByteArray &flatPNG, const QByteArray &payload);
     // Undo and redo, redrawing afterwards.
     void recordUndo() { document_.recordUndo(); }
     void undo();

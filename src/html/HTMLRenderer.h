@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -74,6 +75,24 @@ public:
     void extractScene(const QString &html, double width, double scale,
                       Completion<nlohmann::json> done);
 
+    // An animated fragment recorded into a ProRes 4444 movie with alpha: the movie (the
+    // caller's, in the clip folder), the padded page size and the padding on each side, in CSS
+    // pixels. Frame i shows the animations seeked to i / fps; the padding takes in whatever the
+    // animation reaches outside the page. A failure leaves no movie behind.
+    struct Animation {
+        QUrl url;
+        double cssW = 0;
+        double cssH = 0;
+        int padX = 0;
+        int padY = 0;
+    };
+    void renderAnimation(const QString &html, double width, std::optional<double> height,
+                         double duration, double fps, double scale, Completion<Animation> done);
+    // The folder of the rendered movies (made when missing): <data>/Pictavo/HTMLClips.
+    static std::filesystem::path animClipDirectory();
+    // The page's animations seeked to `timeMS` and grabbed.
+    void frameAt(double timeMS, Completion<QImage> done);
+
     // Building blocks of the operations above, only ever used while holding the gate.
     void prepare(const QString &html, double width, std::optional<double> height, double scale,
                  Completion<Prepared> done);
@@ -107,6 +126,9 @@ private:
     template <class T>
     static std::optional<HTMLRenderSize> admit(const QString &html, double width, double scale,
                                                double extraWidth, Completion<T> &done);
+    // Grabs frame `index` of an animation render and writes it to its movie, then the next; the
+    // last one finishes the movie.
+    void recordFrame(std::shared_ptr<void> job, int index, Completion<Animation> finish);
     // Fails the operation in progress, if any.
     void abortCurrent(const Fail &fail);
     // A step of the current page that the engine completes: its completion is called only while

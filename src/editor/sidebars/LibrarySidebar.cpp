@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>

@@ -1,4 +1,5 @@
 #include "editor/window/AnnotationEditor.h"
+#include "editor/html/SmartObjectEntry.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/CardTransforms.h"
@@ -737,6 +738,10 @@ void AnnotationEditor::wireCanvas() {
         if (FramingPresetSection *presets =
                 self && self->framing_ ? presetSectionOf(*self->framing_) : nullptr)
             presets->updatePresetBar();
+    };
+    wiringHooks_.editSmartObject = [self](int index) {
+        if (self)
+            editSmartObject(*self, index);
     };
     CanvasWiring::wire(*this);
     showInspectorSide();
