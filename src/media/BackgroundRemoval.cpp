@@ -22,6 +22,23 @@ bool plausibleCoverage(double c) {
     return c >= minCoverage && c <= maxCoverage;
 }
 
+// Spectral residual saliency marks where a picture changes, so a large flat subject comes out as
+// its outline only. Left like that, the subject's inside seeds GrabCut's background model and the
+// cut keeps the outline and drops the subject. The seed is the outline closed over small gaps
+// and everything it encloses (whatever the border cannot reach) filled in.
+cv::Mat filledSeed(const cv::Mat &salient) {
+    const int gap = std::max(3, (std::min(salient.cols, salient.rows) / 60) | 1);
+    cv::Mat closed;
+    cv::morphologyEx(salient, closed, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)));
+    // A one-pixel empty frame lets one flood from a corner reach every part of the outside.
+    cv::Mat outside;
+    cv::copyMakeBorder(closed, outside, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(255));
+    const cv::Mat enclosed = outside(cv::Rect(1, 1, closed.cols, closed.rows)) == 0;
+    return salient | closed | enclosed;
+}
+
 void removalRecord(bool ok, std::chrono::steady_clock::time_point start,
                    const std::string &bucket) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -88,7 +105,7 @@ std::optional<QImage> subjectMask(const QImage &image) {
     try {
         cv::Mat seed(salient.height, salient.width, CV_32F,
                      const_cast<float *>(salient.values.data()));
-        cv::Mat seedBinary = seed > 0.5f;
+        const cv::Mat seedBinary = filledSeed(seed > 0.5f);
         if (!plausibleCoverage(coverageOf(seedBinary)))
             return std::nullopt;
 

@@ -94,6 +94,50 @@ TEST_F(BackgroundRemovalFixture, TheDiscIsCutOutAndTheSubjectRemovalIsItsInverse
     EXPECT_TRUE(lines.empty());
 }
 
+// The cut is opaque over the whole disc, not only along its outline, and transparent everywhere
+// else, whatever the disc's size and the picture's: only a few pixels either side of the outline
+// may be partly transparent (antialiasing and feathering).
+TEST_F(BackgroundRemovalFixture, DiscsOfEverySizeAreCutOutWhole) {
+    struct Case {
+        int w, h;
+        double diameter;
+    };
+    constexpr double edge = 8.0;
+    for (const Case c : {Case{640, 480, 120},
+                         {640, 480, 240},
+                         {640, 480, 400},
+                         {1000, 700, 120},
+                         {1000, 700, 240},
+                         {1000, 700, 400},
+                         {1600, 1000, 240},
+                         {1920, 1080, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", disc " << c.diameter);
+        const QPointF centre(c.w * 0.52, c.h * 0.54);
+        const double radius = c.diameter / 2;
+        const QImage picture = removalDiscPicture(c.w, c.h, centre, radius);
+        const auto cut = BackgroundRemoval::removeBackground(picture);
+        if (!cut) {
+            ADD_FAILURE() << "no subject found";
+            continue;
+        }
+        ASSERT_EQ(cut->size(), picture.size());
+        long wrongInside = 0, wrongOutside = 0, inside = 0;
+        for (int y = 0; y < cut->height(); ++y)
+            for (int x = 0; x < cut->width(); ++x) {
+                const double d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                const int alpha = qAlpha(cut->pixel(x, y));
+                if (d <= radius - edge) {
+                    ++inside;
+                    wrongInside += alpha != 255;
+                } else if (d >= radius + edge) {
+                    wrongOutside += alpha != 0;
+                }
+            }
+        EXPECT_EQ(wrongInside, 0) << "of " << inside << " pixels inside";
+        EXPECT_EQ(wrongOutside, 0);
+    }
+}
+
 TEST_F(BackgroundRemovalFixture, UndecodableDataGivesNothingSilently) {
     EXPECT_FALSE(BackgroundRemoval::removeBackground(QByteArray("not a picture")));
     EXPECT_FALSE(BackgroundRemoval::removeSubject(QByteArray()));
