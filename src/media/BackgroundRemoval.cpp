@@ -23,21 +23,38 @@ bool plausibleCoverage(double c) {
 }
 
 // Spectral residual saliency marks where a picture changes, so a large flat subject comes out as
-// its outline only. Left like that, the subject's inside seeds GrabCut's background model and the
-// cut keeps the outline and drops the subject. The seed is the outline closed over small gaps
-// and everything it encloses (whatever the border cannot reach) filled in.
+// its outline only, often broken. Left like that, the subject's inside seeds GrabCut's background
+// model and the cut keeps the outline and drops the subject. The seed is each salient region,
+// closed over small gaps, filled out to its convex hull: only probable foreground, which GrabCut
+// takes back where the colours say background.
 cv::Mat filledSeed(const cv::Mat &salient) {
     const int gap = std::max(3, (std::min(salient.cols, salient.rows) / 60) | 1);
-    cv::Mat closed;
-    cv::morphologyEx(salient, closed, cv::MORPH_CLOSE,
+    cv::Mat filled;
+    cv::morphologyEx(salient, filled, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)));
-    // A one-pixel empty frame lets one flood from a corner reach every part of the outside.
-    cv::Mat outside;
-    cv::copyMakeBorder(closed, outside, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(255));
-    const cv::Mat enclosed = outside(cv::Rect(1, 1, closed.cols, closed.rows)) == 0;
-    return salient | closed | enclosed;
+    std::vector<std::vector<cv::Point>> regions;
+    cv::findContours(filled.clone(), regions, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    for (const auto &region : regions) {
+        std::vector<cv::Point> hull;
+        cv::convexHull(region, hull);
+        cv::fillConvexPoly(filled, hull, cv::Scalar(255));
+    }
+    return salient | filled;
 }
+
+// The saliency map's binary split and GrabCut's colour models both run k-means on the thread's
+// generator: without a fixed start the same picture was cut differently depending on what the
+// thread had done before. The generator is put back afterwards for the thread's other users.
+class FixedRandomStart {
+public:
+    FixedRandomStart() : saved_(cv::theRNG()) { cv::theRNG() = cv::RNG(0x9e3779b9u); }
+    ~FixedRandomStart() { cv::theRNG() = saved_; }
+    FixedRandomStart(const FixedRandomStart &) = delete;
+    FixedRandomStart &operator=(const FixedRandomStart &) = delete;
+
+private:
+    cv::RNG saved_;
+};
 
 void removalRecord(bool ok, std::chrono::steady_clock::time_point start,
                    const std::string &bucket) {
@@ -99,6 +116,7 @@ std::string sizeBucket(int width, int height) {
 std::optional<QImage> subjectMask(const QImage &image) {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return std::nullopt;
+    const FixedRandomStart fixedStart;
     const SaliencyMap::Mask salient = SaliencyMap::subjectMask(image);
     if (salient.width < 1 || salient.height < 1)
         return std::nullopt;

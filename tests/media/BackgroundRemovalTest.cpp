@@ -103,12 +103,15 @@ TEST_F(BackgroundRemovalFixture, DiscsOfEverySizeAreCutOutWhole) {
         double diameter;
     };
     constexpr double edge = 8.0;
-    for (const Case c : {Case{640, 480, 120},
+    for (const Case c : {Case{400, 300, 240},
+                         {480, 360, 240},
+                         {640, 480, 120},
                          {640, 480, 240},
                          {640, 480, 400},
                          {1000, 700, 120},
                          {1000, 700, 240},
                          {1000, 700, 400},
+                         {1000, 700, 480},
                          {1600, 1000, 240},
                          {1920, 1080, 400}}) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", disc " << c.diameter);
