@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 using namespace pictavo;
 using namespace pictavo::mattingtest;
@@ -138,6 +139,26 @@ TEST_F(BackgroundRemovalFixture, DiscsOfEverySizeAreCutOutWhole) {
             }
         EXPECT_EQ(wrongInside, 0) << "of " << inside << " pixels inside";
         EXPECT_EQ(wrongOutside, 0);
+    }
+}
+
+// One picture gives one mask, whatever the thread drew from OpenCV's generator before; and the
+// generator is left as it was found.
+TEST(BackgroundRemoval, TheMaskDoesNotDependOnTheThreadsRandomState) {
+    for (const QImage &picture : {removalDiscPicture(640, 480, QPointF(330, 250), 140),
+                                  removalDiscPicture(400, 300, QPointF(208, 162), 120),
+                                  removalDiscPicture(1000, 700, QPointF(520, 378), 240)}) {
+        SCOPED_TRACE(testing::Message() << picture.width() << "x" << picture.height());
+        cv::theRNG() = cv::RNG(1);
+        const auto first = BackgroundRemoval::subjectMask(picture);
+        ASSERT_TRUE(first);
+        for (const std::uint64_t state : {std::uint64_t(2), std::uint64_t(0xdeadbeef)}) {
+            cv::theRNG() = cv::RNG(state);
+            const auto again = BackgroundRemoval::subjectMask(picture);
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(*again == *first) << "generator state " << state;
+            EXPECT_EQ(cv::theRNG().state, state);
+        }
     }
 }
 
