@@ -22,6 +22,40 @@ bool plausibleCoverage(double c) {
     return c >= minCoverage && c <= maxCoverage;
 }
 
+// Spectral residual saliency marks where a picture changes, so a large flat subject comes out as
+// its outline only, often broken. Left like that, the subject's inside seeds GrabCut's background
+// model and the cut keeps the outline and drops the subject. The seed is each salient region,
+// closed over small gaps, filled out to its convex hull: only probable foreground, which GrabCut
+// takes back where the colours say background.
+cv::Mat filledSeed(const cv::Mat &salient) {
+    const int gap = std::max(3, (std::min(salient.cols, salient.rows) / 60) | 1);
+    cv::Mat filled;
+    cv::morphologyEx(salient, filled, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)));
+    std::vector<std::vector<cv::Point>> regions;
+    cv::findContours(filled.clone(), regions, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    for (const auto &region : regions) {
+        std::vector<cv::Point> hull;
+        cv::convexHull(region, hull);
+        cv::fillConvexPoly(filled, hull, cv::Scalar(255));
+    }
+    return salient | filled;
+}
+
+// The saliency map's binary split and GrabCut's colour models both run k-means on the thread's
+// generator: without a fixed start the same picture was cut differently depending on what the
+// thread had done before. The generator is put back afterwards for the thread's other users.
+class FixedRandomStart {
+public:
+    FixedRandomStart() : saved_(cv::theRNG()) { cv::theRNG() = cv::RNG(0x9e3779b9u); }
+    ~FixedRandomStart() { cv::theRNG() = saved_; }
+    FixedRandomStart(const FixedRandomStart &) = delete;
+    FixedRandomStart &operator=(const FixedRandomStart &) = delete;
+
+private:
+    cv::RNG saved_;
+};
+
 void removalRecord(bool ok, std::chrono::steady_clock::time_point start,
                    const std::string &bucket) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -82,13 +116,14 @@ std::string sizeBucket(int width, int height) {
 std::optional<QImage> subjectMask(const QImage &image) {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return std::nullopt;
+    const FixedRandomStart fixedStart;
     const SaliencyMap::Mask salient = SaliencyMap::subjectMask(image);
     if (salient.width < 1 || salient.height < 1)
         return std::nullopt;
     try {
         cv::Mat seed(salient.height, salient.width, CV_32F,
                      const_cast<float *>(salient.values.data()));
-        cv::Mat seedBinary = seed > 0.5f;
+        const cv::Mat seedBinary = filledSeed(seed > 0.5f);
         if (!plausibleCoverage(coverageOf(seedBinary)))
             return std::nullopt;
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 using namespace pictavo;
 using namespace pictavo::mattingtest;
@@ -92,6 +93,73 @@ TEST_F(BackgroundRemovalFixture, TheDiscIsCutOutAndTheSubjectRemovalIsItsInverse
     EXPECT_EQ(events[0].second.value("ok"), QVariant(true));
     EXPECT_EQ(events[0].second.value("sizeBucket"), QVariant(QString("m")));
     EXPECT_TRUE(lines.empty());
+}
+
+// The cut is opaque over the whole disc, not only along its outline, and transparent everywhere
+// else, whatever the disc's size and the picture's: only a few pixels either side of the outline
+// may be partly transparent (antialiasing and feathering).
+TEST_F(BackgroundRemovalFixture, DiscsOfEverySizeAreCutOutWhole) {
+    struct Case {
+        int w, h;
+        double diameter;
+    };
+    constexpr double edge = 8.0;
+    for (const Case c : {Case{400, 300, 240},
+                         {480, 360, 240},
+                         {640, 480, 120},
+                         {640, 480, 240},
+                         {640, 480, 400},
+                         {1000, 700, 120},
+                         {1000, 700, 240},
+                         {1000, 700, 400},
+                         {1000, 700, 480},
+                         {1600, 1000, 240},
+                         {1920, 1080, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", disc " << c.diameter);
+        const QPointF centre(c.w * 0.52, c.h * 0.54);
+        const double radius = c.diameter / 2;
+        const QImage picture = removalDiscPicture(c.w, c.h, centre, radius);
+        const auto cut = BackgroundRemoval::removeBackground(picture);
+        if (!cut) {
+            ADD_FAILURE() << "no subject found";
+            continue;
+        }
+        ASSERT_EQ(cut->size(), picture.size());
+        long wrongInside = 0, wrongOutside = 0, inside = 0;
+        for (int y = 0; y < cut->height(); ++y)
+            for (int x = 0; x < cut->width(); ++x) {
+                const double d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                const int alpha = qAlpha(cut->pixel(x, y));
+                if (d <= radius - edge) {
+                    ++inside;
+                    wrongInside += alpha != 255;
+                } else if (d >= radius + edge) {
+                    wrongOutside += alpha != 0;
+                }
+            }
+        EXPECT_EQ(wrongInside, 0) << "of " << inside << " pixels inside";
+        EXPECT_EQ(wrongOutside, 0);
+    }
+}
+
+// One picture gives one mask, whatever the thread drew from OpenCV's generator before; and the
+// generator is left as it was found.
+TEST(BackgroundRemoval, TheMaskDoesNotDependOnTheThreadsRandomState) {
+    for (const QImage &picture : {removalDiscPicture(640, 480, QPointF(330, 250), 140),
+                                  removalDiscPicture(400, 300, QPointF(208, 162), 120),
+                                  removalDiscPicture(1000, 700, QPointF(520, 378), 240)}) {
+        SCOPED_TRACE(testing::Message() << picture.width() << "x" << picture.height());
+        cv::theRNG() = cv::RNG(1);
+        const auto first = BackgroundRemoval::subjectMask(picture);
+        ASSERT_TRUE(first);
+        for (const std::uint64_t state : {std::uint64_t(2), std::uint64_t(0xdeadbeef)}) {
+            cv::theRNG() = cv::RNG(state);
+            const auto again = BackgroundRemoval::subjectMask(picture);
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(*again == *first) << "generator state " << state;
+            EXPECT_EQ(cv::theRNG().state, state);
+        }
+    }
 }
 
 TEST_F(BackgroundRemovalFixture, UndecodableDataGivesNothingSilently) {
