@@ -7,7 +7,6 @@
 
 namespace pictavo {
 
-class AnnotationEditor;
 struct Annotation;
 class CapturedImage;
 
@@ -35,11 +34,5 @@ struct SmartObjectOpeners {
 // range, no object, no readable picture) does nothing.
 void routeSmartObject(const std::vector<Annotation> &annotations, int index,
                       const SmartObjectOpeners &open);
-
-// The real openers of `editor`, the nested result written back into its canvas.
-SmartObjectOpeners smartObjectOpeners(AnnotationEditor &editor);
-
-// A double click or menu command on smart object `index` of the editor's canvas.
-void editSmartObject(AnnotationEditor &editor, int index);
 
 } // namespace pictavo

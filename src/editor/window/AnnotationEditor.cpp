@@ -1,5 +1,5 @@
 #include "editor/window/AnnotationEditor.h"
-#include "editor/html/SmartObjectEntry.h"
+#include "editor/window/SmartObjectOpening.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/CardTransforms.h"
@@ -501,8 +501,7 @@ QWidget *AnnotationEditor::buildInspector() {
     scroll->viewport()->setPalette(pal);
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(doc);
-    picker->attachInspector(
-        {scroll, doc, stack, headerRow, hair, objectSection});
+    picker->attachInspector({scroll, doc, stack, headerRow, hair, objectSection});
     inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
         // At the next turn, once the rows just added are laid out, with a short glide.
         QTimer::singleShot(0, scroll, [scroll] {
