@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "platform/DebugLog.h"
+#include "platform/GlCoreProfile.h"
 #include "video/gpu/GPUGradeBox.h"
 #include "video/gpu/GPUMoviePlayer.h"
 #include "video/gpu/GPUPassthroughView.h"
@@ -19,8 +20,7 @@ bool GPUClipPlayback::coreContextAvailable() {
     context.setFormat(GPUPassthroughView::surfaceFormat());
     if (!context.create())
         return false;
-    const QSurfaceFormat got = context.format();
-    return got.version() >= qMakePair(3, 3) && got.profile() == QSurfaceFormat::CoreProfile;
+    return GlCoreProfile::granted(context.format());
 }
 
 std::unique_ptr<GPUClipPlayback> GPUClipPlayback::make(std::vector<GPUClipSync::Clip> clips,

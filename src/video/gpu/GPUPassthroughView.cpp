@@ -2,6 +2,7 @@
 
 #include "imaging/ClipColorGrade.h"
 #include "platform/DebugLog.h"
+#include "platform/GlCoreProfile.h"
 #include "video/gpu/GPUGradeBox.h"
 #include "video/gpu/GPUGradeShader.h"
 #include "video/playback/CurveCube.h"
@@ -22,10 +23,7 @@ GPUPassthroughView::GPUPassthroughView(std::shared_ptr<const GPUGradeBox> grade,
 }
 
 QSurfaceFormat GPUPassthroughView::surfaceFormat() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat format = GlCoreProfile::format();
     format.setAlphaBufferSize(8);
     return format;
 }
@@ -64,7 +62,7 @@ void GPUPassthroughView::setOpacity(double opacity) {
 
 void GPUPassthroughView::initializeGL() {
     const QSurfaceFormat got = context()->format();
-    if (got.version() < qMakePair(3, 3) || got.profile() != QSurfaceFormat::CoreProfile) {
+    if (!GlCoreProfile::granted(got)) {
         failed_ = true;
         DebugLog::log(QStringLiteral("GPUPassthroughView: no OpenGL 3.3 core context (got %1.%2)")
                           .arg(got.majorVersion())

@@ -1,6 +1,7 @@
 #include "terminal/view/gpu/GlSurfaceView.h"
 
 #include "platform/DebugLog.h"
+#include "platform/GlCoreProfile.h"
 #include "terminal/view/gpu/DisplayLinkHub.h"
 
 #include <QOpenGLContext>
@@ -34,11 +35,7 @@ GlSurfaceView::~GlSurfaceView() {
 }
 
 QSurfaceFormat GlSurfaceView::surfaceFormat() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    return format;
+    return GlCoreProfile::format();
 }
 
 int GlSurfaceView::framesDrawn() const {
@@ -89,8 +86,7 @@ void GlSurfaceView::fail(const QString &why) {
 void GlSurfaceView::initializeGL() {
     QOpenGLContext *ctx = context();
     const QSurfaceFormat granted = ctx ? ctx->format() : QSurfaceFormat();
-    if (!ctx || granted.profile() != QSurfaceFormat::CoreProfile ||
-        granted.majorVersion() * 10 + granted.minorVersion() < 33) {
+    if (!ctx || !GlCoreProfile::granted(granted)) {
         fail(QStringLiteral("no OpenGL 3.3 core context"));
         return;
     }
