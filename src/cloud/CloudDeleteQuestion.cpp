@@ -1,11 +1,10 @@
 #include "cloud/CloudDeleteQuestion.h"
 
 #include "foundation/Localization.h"
+#include "kit/feedback/QuestionBox.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace pictavo::CloudDeleteQuestion {
 
@@ -26,14 +25,7 @@ bool ask(QWidget *parent) {
     box.setWindowModality(Qt::ApplicationModal);
     remove->setObjectName(QStringLiteral("delete"));
     cancel->setObjectName(QStringLiteral("cancel"));
-    if (hooks().shown) {
-        QPointer<QMessageBox> guard(&box);
-        QTimer::singleShot(0, &box, [guard] {
-            if (guard)
-                hooks().shown(*guard);
-        });
-    }
-    box.exec();
+    QuestionBox::exec(box, hooks().shown);
     return box.clickedButton() == remove;
 }
 
