@@ -67,6 +67,10 @@ void TrackSettingsPopoverVC::build() {
     pal.setColor(QPalette::Base, EditorTheme::card());
     pal.setColor(QPalette::Text, EditorTheme::text());
     pal.setColor(QPalette::WindowText, EditorTheme::text());
+    // The stepper buttons draw their arrows in ButtonText on Button: the light defaults left
+    // them as blank white blocks on the dark sheet.
+    pal.setColor(QPalette::Button, EditorTheme::card());
+    pal.setColor(QPalette::ButtonText, EditorTheme::text());
     setPalette(pal);
 
     const QString volumeTitle = LE(isAudio_ ? QStringLiteral("音量") : QStringLiteral("不透明度"));
