@@ -34,6 +34,20 @@ bool waitInTrayUntil(const std::function<bool()> &done, int ms) {
     return done();
 }
 
+// Opens the menu and waits until it stays open: a popup opened just after the last one closed can
+// be closed again by that close's late events on the X server.
+bool openMenuSteadily(StatusItem &item) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        item.popMenu();
+        if (!waitInTrayUntil([&] { return item.menu()->isVisible(); }, 1000))
+            continue;
+        waitInTray(250);
+        if (item.menu()->isVisible())
+            return true;
+    }
+    return false;
+}
+
 void xdotool(const QStringList &args) {
     QProcess::execute(QStringLiteral("xdotool"), args);
 }
@@ -130,9 +144,7 @@ TEST(StatusItemX11, CtrlQInTheOpenMenuQuits) {
         << quit->text().toStdString();
 
     for (const char *keys : {"super+q", "q", "ctrl+q"}) {
-        item.popMenu();
-        ASSERT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, 1000));
-        waitInTray(200);
+        ASSERT_TRUE(openMenuSteadily(item)) << keys;
         xdotool({"key", keys});
         waitInTray(300);
         if (std::string(keys) != "ctrl+q") {
