@@ -2,9 +2,11 @@
 
 #include "platform/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,6 +31,22 @@ void lowerPoolThreadOnce() {
     }
 }
 
+// Work still running when the application object goes would decode pictures while the GUI
+// library tears down the pools and caches it draws on: at exit such a worker deadlocked in an image
+// conversion or aborted. Queued work is dropped and running work finished first, as the
+// application's destruction begins.
+void drainAtExit() {
+    if (QThreadPool *pool = behindMainPool()) {
+        pool->clear();
+        pool->waitForDone();
+    }
+}
+
+void registerDrainOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(drainAtExit); });
+}
+
 } // namespace
 
 int currentLevel() {
@@ -46,6 +64,7 @@ void lower(int steps) {
 }
 
 void behindMain(std::function<void()> work) {
+    registerDrainOnce();
     behindMainPool()->start([work = std::move(work)] {
         lowerPoolThreadOnce();
         work();

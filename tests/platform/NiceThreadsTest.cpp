@@ -3,6 +3,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -57,4 +62,38 @@ TEST(NiceThreads, BehindMainRunsBelowTheMainThread) {
     ASSERT_EQ(seen.size(), 8u);
     for (int level : seen)
         EXPECT_EQ(level, expected);
+}
+
+// Work still running when the test program ends: it must finish while the application object is
+// still there (the GUI library's pools and caches go with it). The child run below is this same
+// binary; it starts the work and returns at once, and the work notes what it found.
+TEST(NiceThreadsAtExit, RunningWorkFinishesBeforeTheApplicationGoes) {
+    const QByteArray marker = qgetenv("PICTAVO_NICE_EXIT_MARKER");
+    if (!marker.isEmpty()) {
+        const std::string path = marker.toStdString();
+        NiceThreads::behindMain([path] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::FILE *f = std::fopen(path.c_str(), "w");
+            if (!f)
+                return;
+            std::fputs(QCoreApplication::instance() ? "alive" : "gone", f);
+            std::fclose(f);
+        });
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("marker"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PICTAVO_NICE_EXIT_MARKER"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=NiceThreadsAtExit.*")});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the work never finished";
+    EXPECT_EQ(f.readAll(), QByteArray("alive"));
 }
