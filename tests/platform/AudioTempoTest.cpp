@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -129,3 +131,36 @@ TEST(AudioTempo, RefusesFactorsItCannotPlayAndChainsSlowOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// A decimal-comma locale made for this process (Debian's locales sources, compiled by
+// localedef into a temporary folder that LOCPATH points at); none where they are missing.
+bool useCommaLocale(const QTemporaryDir &dir) {
+    QProcess def;
+    def.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    if (!def.waitForFinished(60000) || def.exitCode() != 0)
+        return false;
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+} // namespace
+
+// The application runs in the user's locale (Qt sets it from the environment): a speed written
+// "1,500000" split the filter chain at its comma, so no tempo could be made in such a locale
+// and the sound played at its own speed.
+TEST(AudioTempo, SpeedsAreWrittenTheSameInADecimalCommaLocale) {
+    QTemporaryDir dir;
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!useCommaLocale(dir))
+        GTEST_SKIP() << "no de_DE locale could be made (Debian's locales package)";
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 1.5);
+    EXPECT_STREQ(written, "1,5"); // the locale is in force
+    const Measure m = measure(ourTempo(tone(), 1.5));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    qunsetenv("LOCPATH");
+    EXPECT_NEAR(m.seconds, toneSeconds / 1.5, 0.03 * toneSeconds / 1.5);
+    EXPECT_NEAR(m.hz, toneHz, 5);
+}
