@@ -2,13 +2,17 @@
 // video objects), a one-hour base waveform and 240 thumbnails: its visible area repainted whole,
 // and a playhead tick (the three playhead layers moved and the strips they uncover repainted).
 // Beside, as a floor, the same rectangles filled plainly with QPainter.
+// And a bar dragged on a timeline of 200 rows with 10 keys each and 50 audio rows: one step (the
+// mouse event, snapping, the move callback, a fake editor pushing the moved rows back, the
+// repaint) and snapTime alone.
 //   QT_QPA_PLATFORM=offscreen ./bench_timeline_view
-// Budget: whole repaint p95 ≤ 8 ms, a tick ≤ 1 ms.
+// Budget: whole repaint p95 ≤ 8 ms, a tick ≤ 1 ms; a drag step p95 ≤ 8 ms, snapTime ≤ 0.2 ms.
 #include "video/playback/TrackTimeline.h"
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,19 +40,35 @@ std::vector<float> peaks(double seconds, double seed) {
     return out;
 }
 
-struct Timeline {
+// A one-hour track's view at 1920 × 900 in its scroll area, under a one-hour base waveform.
+struct TimelineShell {
     TrackTimeline track;
     QScrollArea area;
     VideoTimelineView *view = new VideoTimelineView;
 
-    Timeline() {
+    TimelineShell() {
         track.duration = hour;
         track.trimOut = hour;
-        track.removeRange(600, 620);
-        track.removeRange(1800, 1830);
         area.setFrameShape(QFrame::NoFrame);
         area.resize(1920, 900);
         view->setTrack(&track);
+    }
+    void show(std::vector<TimelineRow> rows, std::vector<TimelineAudioRow> audio) {
+        view->setRows(std::move(rows));
+        view->setAudioRows(std::move(audio));
+        view->basePeaks = peaks(hour, 1);
+        view->basePeaksMax = 0.55f;
+        view->resize(1920, view->sizeHint().height());
+        area.setWidget(view);
+        area.show();
+        QApplication::processEvents();
+    }
+};
+
+struct Timeline : TimelineShell {
+    Timeline() {
+        track.removeRange(600, 620);
+        track.removeRange(1800, 1830);
         std::vector<TimelineRow> rows;
         std::vector<TimelineAudioRow> audio;
         TimelineRow base;
@@ -79,8 +99,6 @@ struct Timeline {
                 audio.push_back(a);
             }
         }
-        view->setRows(rows);
-        view->setAudioRows(audio);
         std::vector<QImage> thumbs;
         for (int i = 0; i < 240; ++i) {
             QImage img(160, 90, QImage::Format_RGB32);
@@ -88,12 +106,7 @@ struct Timeline {
             thumbs.push_back(img);
         }
         view->thumbnails = thumbs;
-        view->basePeaks = peaks(hour, 1);
-        view->basePeaksMax = 0.55f;
-        view->resize(1920, view->sizeHint().height());
-        area.setWidget(view);
-        area.show();
-        QApplication::processEvents();
+        show(std::move(rows), std::move(audio));
     }
 };
 
@@ -162,6 +175,93 @@ void BM_PlainQtRectanglesPeer(benchmark::State &state) {
     state.counters["p95_ms"] = p95(times);
 }
 BENCHMARK(BM_PlainQtRectanglesPeer)->Unit(benchmark::kMillisecond);
+
+// 200 rows of 10 keys each and 50 audio rows, as the drag budget names them.
+struct DragTimeline : TimelineShell {
+    DragTimeline() {
+        std::vector<TimelineRow> rows;
+        TimelineRow base;
+        base.annIndex = -1;
+        base.rowH = 44;
+        rows.push_back(base);
+        for (int i = 0; i < 200; ++i) {
+            TimelineRow r;
+            r.annIndex = i;
+            r.tIn = 10 + std::fmod(i * 97.0, hour - 400);
+            r.tOut = r.tIn + 120 + (i % 7) * 60;
+            r.label = QStringLiteral("Annotation number %1").arg(i);
+            for (int k = 0; k < 10; ++k)
+                r.keys.push_back(r.tIn + 7.3 * k);
+            rows.push_back(r);
+        }
+        std::vector<TimelineAudioRow> audio;
+        for (int i = 0; i < 50; ++i) {
+            TimelineAudioRow a;
+            a.index = i;
+            a.annIndex = -1;
+            a.start = std::fmod(i * 131.0, hour - 200);
+            a.duration = 90;
+            a.peaks = peaks(a.duration, 1 + i * 0.1);
+            a.rowH = 24;
+            audio.push_back(a);
+        }
+        show(std::move(rows), std::move(audio));
+    }
+};
+
+void BM_TimelineDragStep(benchmark::State &state) {
+    DragTimeline t;
+    VideoTimelineView &view = *t.view;
+    // The fake editor: every move is written back into the rows it pushes.
+    view.onMoveInterval = [&](int ann, double tIn, double tOut) {
+        std::vector<TimelineRow> rows = view.rows();
+        for (TimelineRow &r : rows)
+            if (r.annIndex == ann) {
+                r.tIn = tIn;
+                r.tOut = tOut;
+            }
+        view.setRows(std::move(rows));
+    };
+    const TimelineRow &bar = view.rows()[1];
+    const QPointF start(view.xOf((bar.tIn + bar.tOut) / 2), view.rowRect(1).y + 10);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QApplication::processEvents();
+    std::vector<double> times;
+    QElapsedTimer clock;
+    double dx = 0;
+    for (auto _ : state) {
+        dx = dx >= 300 ? 0 : dx + 3;
+        clock.start();
+        send(QEvent::MouseMove, start + QPointF(dx, 0), Qt::LeftButton);
+        QApplication::processEvents(); // the repaint
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::NoButton);
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_TimelineDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineSnapTime(benchmark::State &state) {
+    DragTimeline t;
+    const TimelineHitTest hit = t.view->hitTest();
+    TimelineHitTest::SnapInput in;
+    in.playhead = 1234.5;
+    in.excludeAnn = 7;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        in.t = std::fmod(in.t + 13.7, hour);
+        clock.start();
+        benchmark::DoNotOptimize(hit.snapTime(in));
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_TimelineSnapTime)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pictavo

@@ -1,6 +1,6 @@
 // A video track playing a 1920x1080 30 fps H.264 movie (PICTAVO_BENCH_SECONDS long, default 60)
 // under the event loop, and its exact frames at 50 random times beside ffmpeg's accurate seek.
-//   xvfb-run -a ./bench_video_track --benchmark_min_time=1x
+//   xvfb-run -a ./bench_video_track
 // Playback reports the frames whose picture was not the one due (more than one frame off, by
 // the frame number drawn into each picture) and the 95th percentile of tick lateness (the
 // time between ticks beyond 1/30 s; goal at most 4 ms). Exact frames report our seconds and the
@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -95,8 +97,16 @@ void BM_Playback(benchmark::State &state) {
                 ++offFrames;
         };
         track.play();
-        while (track.isPlaying())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Wait in an event loop as the application does: a loop spinning on processEvents
+        // would take a core from the decoder and measure its own polling.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!track.isPlaying())
+                loop.quit();
+        });
+        poll.start(100);
+        loop.exec();
         state.counters["frames"] = double(frames);
         state.counters["off_frames"] = double(offFrames);
         state.counters["no_picture"] = double(missing);

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -38,11 +39,35 @@ std::string tempoChain(double factor) {
     return chain + "atempo=" + std::to_string(factor);
 }
 
+// The C locale's numbers on this thread while it lives. The application runs in the user's
+// locale, and both the chain written here and FFmpeg's reading of it follow LC_NUMERIC: in a
+// decimal-comma locale "atempo=1,500000" split the chain at its comma and no tempo was made.
+class CNumbersOnThisThread {
+public:
+    CNumbersOnThisThread() : c_(newlocale(LC_NUMERIC_MASK, "C", nullptr)) {
+        if (c_)
+            previous_ = uselocale(c_);
+    }
+    ~CNumbersOnThisThread() {
+        if (c_) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
+    CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<AudioTempo> AudioTempo::make(double factor) {
     if (!std::isfinite(factor) || factor <= 0 || factor > 100)
         return nullptr;
+    const CNumbersOnThisThread numbers;
     std::unique_ptr<AudioTempo> t(new AudioTempo);
     t->factor_ = factor;
     t->graph_ = std::make_unique<Graph>();

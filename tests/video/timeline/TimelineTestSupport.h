@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,6 +43,15 @@ inline bool onRealXServer() {
     return QGuiApplication::platformName() == QStringLiteral("xcb") &&
            !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
+
+// A parent that records every key its child passes on.
+struct KeyParent : QWidget {
+    QStringList passedOn;
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control) // the modifiers' own keys
+            passedOn << QString::number(e->key());
+    }
+};
 
 inline TrackHeaderRow headerRow(bool isAudio, int index, const QString &label, double rowH = 30,
                                 bool inSet = false) {

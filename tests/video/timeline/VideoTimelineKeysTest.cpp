@@ -1,3 +1,4 @@
+#include "TimelineTestSupport.h"
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QKeyEvent>
@@ -7,15 +8,6 @@
 
 namespace pictavo::test {
 namespace {
-
-// The view inside a parent that records every key it is passed on.
-struct KeyParent : QWidget {
-    QStringList passedOn;
-    void keyPressEvent(QKeyEvent *e) override {
-        if (e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control) // the modifiers' own keys
-            passedOn << QString::number(e->key());
-    }
-};
 
 TEST(VideoTimelineKeys, ArrowsNudgeThenStepFramesAndPassTheRestOn) {
     KeyParent parent;

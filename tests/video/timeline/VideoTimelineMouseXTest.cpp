@@ -16,7 +16,9 @@ TEST(VideoTimelineMouseX, BarDragAndArrowKeysOnTheRealServer) {
         GTEST_SKIP() << "needs the xcb platform and xdotool";
     TrackTimeline track;
     track.duration = track.trimOut = 10;
-    VideoTimelineView view;
+    KeyParent window;
+    window.resize(1150, 200);
+    auto &view = *new VideoTimelineView(&window);
     view.setTrack(&track);
     view.resize(1150, 200);
     view.snapEnabled = false;
@@ -43,10 +45,10 @@ TEST(VideoTimelineMouseX, BarDragAndArrowKeysOnTheRealServer) {
     };
     view.onFrameStep = [&](int d) { keys << QString("step %1").arg(d); };
 
-    view.move(40, 60);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
+    window.move(40, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
     QTest::qWait(300);
     const double y = view.rowRect(1).y + 15;
     const QPoint from = view.mapToGlobal(QPoint(150, int(y)));
@@ -58,11 +60,17 @@ TEST(VideoTimelineMouseX, BarDragAndArrowKeysOnTheRealServer) {
     EXPECT_NEAR(moves.back().first, 2, 1e-9); // 100 points: one second
     EXPECT_NEAR(moves.back().second, 4, 1e-9);
 
+    view.setFocus();
     ASSERT_TRUE(xdotool({"key", "shift+Right"}));
     ASSERT_TRUE(xdotool({"key", "ctrl+Right"}));
+    ASSERT_TRUE(xdotool({"key", "Up"}));
     QTest::qWait(300);
     QApplication::processEvents();
-    EXPECT_EQ(keys, (QStringList{"nudge 10 0", "step 1"}));
+    // Up, answered false, has no frame to step: it goes on to the parent, as ctrl+Right does
+    // without asking the editor.
+    EXPECT_EQ(keys, (QStringList{"nudge 10 0", "step 1", "nudge 0 -1"}));
+    EXPECT_EQ(window.passedOn,
+              (QStringList{QString::number(Qt::Key_Right), QString::number(Qt::Key_Up)}));
 }
 
 } // namespace
