@@ -39,6 +39,12 @@ public:
             : Error(std::move(diagnostic), std::move(localized)) {}
     };
 
+    // The user stopped a decoration movie; its partial file is removed.
+    class Cancelled : public Error {
+    public:
+        Cancelled() : Error("the package export was cancelled") {}
+    };
+
     // One distinct media file of the timeline.
     struct AssetInfo {
         QString id;   // "a1", "a2", ... in the order the paths were first met
@@ -119,6 +125,41 @@ public:
     static QString document(const DocumentInput &input);
     // The README's text for a project.
     static QString readme(const QString &projectName);
+
+    // --- Renderers: they borrow the live canvas and give it back on every way out
+
+    // The canvas's background and card with neither the video nor any annotation, as a
+    // width × height RGBA PNG. False when nothing was written (no error is raised).
+    static bool renderBackgroundPNG(CanvasView &canvas, const Track &track,
+                                    const std::filesystem::path &to, int width, int height);
+    // One annotation alone on a transparent width × height frame at canvas time `at`, as PNG.
+    // Throws Fail.
+    static void renderStillPNG(CanvasView &canvas, const Annotation &annotation, double at,
+                               int width, int height, const std::filesystem::path &out);
+    // `image` scaled to fill width × height on a cleared premultiplied ARGB picture; none when
+    // no picture can be made.
+    static std::optional<QImage> alphaPixelBuffer(const QImage &image, int width, int height);
+    // The annotations of `subset` over a transparent frame as a 30 fps ProRes 4444 movie with
+    // alpha of `duration` seconds, from output time `startAt`. Frames in which nothing can
+    // change reuse the previous picture. `progress` gets 0, 4/N, 8/N, ... (the caller may let
+    // its event loop run there); `cancelled` is asked before every frame. Throws Fail or
+    // Cancelled (the partial file removed). Returns how many frames were drawn afresh.
+    static std::int64_t renderOverlay(const Track &track, CanvasView &canvas,
+                                      const std::vector<Annotation> &subset, double startAt,
+                                      double duration, int width, int height,
+                                      const std::filesystem::path &out,
+                                      const std::function<void(double)> &progress = {},
+                                      const std::function<bool()> &cancelled = {});
+
+    // Which annotations of `subset` show at canvas time t (their indexes), and whether any of
+    // them may change within a frame of `frame` seconds around t.
+    struct FrameCheck {
+        std::vector<std::int64_t> signature;
+        bool dynamic = false;
+    };
+    static FrameCheck frameIsDynamic(const std::vector<Annotation> &subset, double t, double frame);
+    // The canvas time of output time 0: 0 under a hidden base, else the trim's start.
+    static double baseTime(const Track &track);
 
     // --- Values the export derives (pure)
 
