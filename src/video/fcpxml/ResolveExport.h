@@ -2,6 +2,7 @@
 
 #include "document/Annotation.h"
 #include "foundation/Error.h"
+#include "video/fcpxml/MediaFacts.h"
 #include "video/model/AudioClip.h"
 #include "video/playback/TrackTimeline.h"
 
@@ -95,6 +96,24 @@ public:
         std::vector<Caption> captions; // sorted by start
         std::vector<AudioClip> audioClips;
     };
+
+    // --- The package
+
+    // Writes the package into the folder `into` (made when missing): captions, background,
+    // decoration stills and movies, the document "<project name>.fcpxml" and README.txt, in
+    // that order; text files replace their namesakes, other files of the folder stay. Returns
+    // the document's path. `progress` gets 0.02, 0.1, the movies' share up to 0.95, then 1;
+    // `cancelled` is asked during the movies. Throws Fail or Cancelled; what was written before
+    // stays.
+    static std::filesystem::path export_(const Track &track, CanvasView &canvas,
+                                         const std::vector<AudioClip> &audioClips,
+                                         const std::filesystem::path &into,
+                                         const std::function<void(double)> &progress = {},
+                                         const std::function<bool()> &cancelled = {});
+    // The asset record of a probed file: a length that is unknown or no finite number counts
+    // as the export's `dur`.
+    static AssetInfo assetInfo(const QString &id, const QString &path, const MediaFacts &facts,
+                               double dur);
 
     // --- Text builders (pure)
 

@@ -2,6 +2,8 @@
 
 #include "../sources/MediaFixtures.h"
 
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,13 @@
 #include <fstream>
 
 namespace pictavo::test {
+
+// A capture of one colour for a canvas to frame.
+inline QImage solidShot(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
 
 // What xmllint says against a document: well-formedness, then validity against the hand-written
 // DTD of the elements the export writes. Empty when both pass.

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QImage blueShot(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0, 0, 255));
-    return image;
-}
-
 Annotation redBox(double opacity = 1) {
     Annotation a(Tool::rect, {40, 30}, {120, 80}, Color::rgba(1, 0, 0));
     a.filled = true;
@@ -30,7 +24,8 @@ Annotation redBox(double opacity = 1) {
 
 struct ResolveExportRender : ::testing::Test {
     QTemporaryDir dir;
-    CanvasView canvas{CapturedImage{blueShot(192, 108), QSizeF(192, 108), false}};
+    CanvasView canvas{
+        CapturedImage{test::solidShot(192, 108, QColor(0, 0, 255)), QSizeF(192, 108), false}};
     ResolveExport::Track track;
     int W = 0, H = 0;
 
