@@ -98,8 +98,17 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
     }
     std::stable_sort(doc.captions.begin(), doc.captions.end(),
                      [](const Caption &x, const Caption &y) { return x.a.animTIn < y.a.animTIn; });
+    // Clips and titles are placed in the frame, which is the framed canvas: annotations live in
+    // document points, so they move by the card's place and scale.
+    const BGLayout layout = canvas.document().layout();
+    const QRectF content = canvas.document().effectiveContentRect();
     for (Caption &c : doc.captions)
-        c.bounds = captionBounds(Probes::debugAnnoRect(canvas, c.index), c.a);
+        c.bounds =
+            layout.toCanvas(captionBounds(Probes::debugAnnoRect(canvas, c.index), c.a), content);
+    for (Annotation &c : doc.clips) {
+        c.start = layout.toCanvas(c.start, content);
+        c.end = layout.toCanvas(c.end, content);
+    }
     DebugLog::log("export: fcpxml parts clips=" + std::to_string(doc.clips.size()) +
                   " captions=" + std::to_string(doc.captions.size()) +
                   " overlays=" + std::to_string(overlays.size()));

@@ -121,7 +121,19 @@ TEST_F(ResolveExportPackage, AnnotationsBecomeClipsCaptionsAndNumberedDecoration
     EXPECT_TRUE(text.contains("<asset id=\"a2\" name=\"sine.m4a\" start=\"0s\" "
                               "duration=\"3000/3000s\" hasVideo=\"0\" hasAudio=\"1\""))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("scale=\"0.0703 0.0833\"")) << text.toStdString();
+    // The clip sits where the framed canvas draws it: moved by the card's place and scale.
+    const BGLayout lay = canvas.document().layout();
+    const QRectF placed(lay.image.topLeft() + QPointF(10, 10) * lay.contentScale,
+                        QSizeF(90, 60) * lay.contentScale);
+    const QSizeF frame(ResolveExport::frameSide(lay.canvas.width()),
+                       ResolveExport::frameSide(lay.canvas.height()));
+    EXPECT_TRUE(text.contains(
+        QString::asprintf("<adjust-transform position=\"%.2f %.2f\" scale=\"%.4f %.4f\"/>",
+                          (placed.center().x() - frame.width() / 2) / frame.width() * 100,
+                          (frame.height() / 2 - placed.center().y()) / frame.height() * 100,
+                          placed.width() / 1280, placed.height() / 720)))
+        << text.toStdString();
+    EXPECT_GT(lay.image.left(), 10); // the framing moved it
     EXPECT_EQ(readAll(into / "captions.srt"), "1\n00:00:00,500 --> 00:00:02,000\nHello\n");
     EXPECT_EQ(readAll(into / "README.txt"), ResolveExport::readme("Trip FCPXML"));
 
