@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/MovieWriter.h"
 #include "video/export/VideoObjectCompositor.h"
+#include "video/fcpxml/VideoObjectInfos.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QPainter>
@@ -67,24 +68,6 @@ void writePng(const QImage &image, const std::filesystem::path &out) {
     if (!writeFileAtomically(out, std::string_view(png->constData(), png->size()), &error))
         throw ResolveExport::Fail("cannot write " + out.string() + ": " + error,
                                   LE("ファイルを書き込めませんでした: %@", fileNameOf(out)));
-}
-
-std::vector<VideoObjectInfo> objectsOf(const std::vector<Annotation> &annotations) {
-    std::vector<VideoObjectInfo> out;
-    for (std::size_t i = 0; i < annotations.size(); ++i) {
-        const Annotation &a = annotations[i];
-        if (a.videoObjectPath.isEmpty())
-            continue;
-        VideoObjectInfo o;
-        o.index = static_cast<std::int64_t>(i);
-        o.path = a.videoObjectPath.toStdString();
-        o.srcIn = a.videoSrcIn;
-        o.srcOut = a.videoSrcOut;
-        o.tIn = a.animTIn;
-        o.tOut = a.animTOut;
-        out.push_back(std::move(o));
-    }
-    return out;
 }
 
 } // namespace
@@ -197,7 +180,7 @@ std::int64_t ResolveExport::renderOverlay(const Track &track, CanvasView &canvas
 
     CanvasLoan loan(canvas, subset, true);
     std::unique_ptr<VideoObjectCompositor> compositor =
-        VideoObjectCompositor::prepare(objectsOf(subset));
+        VideoObjectCompositor::prepare(videoObjectInfos(subset));
     const std::optional<QImage> clear = VideoTrack::clearFrame(QSizeF(width, height));
     if (!clear) {
         writer.reset();
