@@ -133,6 +133,8 @@ const Allowed kAllowed[] = {
     // Diagnostics for the log, not the user.
     {"src/control/server/ControlListener.cpp", nullptr, "diagnostic log lines"},
     {"src/document/library/FrameSourceProvider.cpp", nullptr, "diagnostic log line"},
+    {"src/video/fcpxml/ResolveExportReadme.cpp", nullptr,
+     "the package README's Japanese block, written in every interface language"},
     // Language names, written in their own language on purpose.
     {"src/settings/logic/GeneralOptions.cpp", "日本語", "endonym"},
     {"src/settings/logic/GeneralOptions.cpp", "简体中文", "endonym"},
