@@ -1,6 +1,7 @@
 // Pauses of an audio file found by their energy.
 #include "media/Transcriber.h"
 
+#include "media/SpeechAudio.h"
 #include "platform/AudioReader.h"
 
 #include <algorithm>
@@ -8,36 +9,61 @@
 
 namespace pictavo {
 
-std::vector<Transcriber::Segment> Transcriber::detectSilences(const std::filesystem::path &audio,
-                                                              double minDuration) {
-    std::vector<Segment> out;
+namespace {
+
+// Root-mean-square values of whole 0.05 s windows of one channel; a partial window at the end
+// is dropped.
+class WindowLevels {
+public:
+    explicit WindowLevels(int rate) : window_(std::size_t(std::max(1, int(rate * 0.05)))) {}
+    void add(double sample) {
+        sum_ += sample * sample;
+        if (++inWindow_ == window_) {
+            levels.push_back(std::sqrt(sum_ / double(window_)));
+            sum_ = 0;
+            inWindow_ = 0;
+        }
+    }
+    std::vector<double> levels;
+
+private:
+    std::size_t window_;
+    double sum_ = 0;
+    std::size_t inWindow_ = 0;
+};
+
+// The levels of a file: a speech WAV at its own rate, anything else decoded through the sound
+// reader (its first channel), streamed in one-second blocks.
+std::vector<double> levelsOf(const std::filesystem::path &audio) {
+    if (const auto samples = SpeechAudio::readSpeechWav(audio)) {
+        WindowLevels levels(SpeechAudio::sampleRate);
+        for (const std::int16_t s : *samples)
+            levels.add(s / 32768.0);
+        return std::move(levels.levels);
+    }
     const auto reader = AudioReader::open(audio);
     if (!reader)
-        return out;
+        return {};
     constexpr int rate = AudioReader::sampleRate;
     constexpr int channels = AudioReader::channels;
-    constexpr std::size_t window = std::max(1, int(rate * 0.05));
-
-    // One root-mean-square value per whole window of the first channel; the file streams
-    // through in one-second blocks and a partial window at the end is dropped.
-    std::vector<double> rms;
+    WindowLevels levels(rate);
     std::vector<float> block(std::size_t(rate) * channels);
-    double sum = 0;
-    std::size_t inWindow = 0;
     for (;;) {
         const std::size_t frames = reader->read(block.data(), rate);
-        for (std::size_t f = 0; f < frames; ++f) {
-            const double s = block[f * channels];
-            sum += s * s;
-            if (++inWindow == window) {
-                rms.push_back(std::sqrt(sum / double(window)));
-                sum = 0;
-                inWindow = 0;
-            }
-        }
+        for (std::size_t f = 0; f < frames; ++f)
+            levels.add(block[f * channels]);
         if (frames < std::size_t(rate))
             break;
     }
+    return std::move(levels.levels);
+}
+
+} // namespace
+
+std::vector<Transcriber::Segment> Transcriber::detectSilences(const std::filesystem::path &audio,
+                                                              double minDuration) {
+    std::vector<Segment> out;
+    const std::vector<double> rms = levelsOf(audio);
     if (rms.empty())
         return out;
     const double loudest = *std::max_element(rms.begin(), rms.end());
