@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -19,6 +20,7 @@ struct MovieFrames::Impl {
     AVFrame *frame = nullptr;
     AVFrame *bgra = nullptr;
     SwsContext *sws = nullptr;
+    int swsWidth = 0, swsHeight = 0, swsFormat = -1;
     int stream = -1;
 
     ~Impl() {
@@ -32,11 +34,31 @@ struct MovieFrames::Impl {
 
     // The decoded frame as BGRA; false when it cannot be converted.
     bool convert(BgraFrame &out) {
-        sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format),
-                                   frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
-                                   nullptr, nullptr);
-        if (!sws)
-            return false;
+        if (!sws || swsWidth != frame->width || swsHeight != frame->height ||
+            swsFormat != frame->format) {
+            sws_freeContext(sws);
+            // Point sampling: the formats share their size, so nothing is interpolated; the
+            // conversion runs on as many threads as it finds useful.
+            sws = sws_alloc_context();
+            if (!sws)
+                return false;
+            av_opt_set_int(sws, "srcw", frame->width, 0);
+            av_opt_set_int(sws, "srch", frame->height, 0);
+            av_opt_set_int(sws, "src_format", frame->format, 0);
+            av_opt_set_int(sws, "dstw", frame->width, 0);
+            av_opt_set_int(sws, "dsth", frame->height, 0);
+            av_opt_set_int(sws, "dst_format", AV_PIX_FMT_BGRA, 0);
+            av_opt_set_int(sws, "sws_flags", SWS_POINT, 0);
+            av_opt_set_int(sws, "threads", 0, 0);
+            if (sws_init_context(sws, nullptr, nullptr) < 0) {
+                sws_freeContext(sws);
+                sws = nullptr;
+                return false;
+            }
+            swsWidth = frame->width;
+            swsHeight = frame->height;
+            swsFormat = frame->format;
+        }
         if (bgra->width != frame->width || bgra->height != frame->height) {
             av_frame_unref(bgra);
             bgra->format = AV_PIX_FMT_BGRA;
@@ -45,8 +67,7 @@ struct MovieFrames::Impl {
             if (av_frame_get_buffer(bgra, 0) < 0)
                 return false;
         }
-        if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, bgra->data,
-                      bgra->linesize) <= 0)
+        if (sws_scale_frame(sws, bgra, frame) < 0)
             return false;
         out = {bgra->data[0], bgra->linesize[0], bgra->width, bgra->height};
         return true;
