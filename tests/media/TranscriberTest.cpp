@@ -193,6 +193,30 @@ TEST_F(TranscriberTest, FailuresBeforeRecognition) {
     EXPECT_EQ(scratchFiles(), before);
 }
 
+// A stream written to a pipe names no duration: the analysed span then ends where the decoded
+// sound ends.
+TEST_F(TranscriberTest, UnknownDurationEndsWithTheDecodedSound) {
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps --test)";
+    const QString mka = dir.filePath("nodur.mka");
+    ASSERT_EQ(QProcess::execute("sh", {"-c", "ffmpeg -v error -f lavfi -i sine=f=300:d=2.5 -f "
+                                             "matroska pipe:1 > " +
+                                                 mka}),
+              0);
+    FakeEngine fake;
+    const auto out =
+        Transcriber::transcribeImpl(mka.toStdString(), "en-US", 26, {}, {}, {}, fake.engine());
+    EXPECT_EQ(out.sourceDuration, 0.0);
+    EXPECT_EQ(out.analyzedT0, 0.0);
+    // The encoder pads its last frame: the decoded sound runs a little past 2.5 s.
+    EXPECT_NEAR(out.analyzedT1, 2.5, 0.03);
+    EXPECT_EQ(out.analyzedT1, std::round(out.duration * 100) / 100);
+    const auto later =
+        Transcriber::transcribeImpl(mka.toStdString(), "en-US", 26, {}, 1.0, {}, fake.engine());
+    EXPECT_EQ(later.analyzedT0, 1.0);
+    EXPECT_EQ(later.analyzedT1, out.analyzedT1);
+}
+
 // The recogniser's words and times agree with its own command line on the same speech.
 TEST(TranscriberSpeechTest, AgreesWithPocketsphinxContinuous) {
     for (const char *tool : {"espeak-ng", "ffmpeg", "pocketsphinx_continuous"})
