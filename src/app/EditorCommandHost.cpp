@@ -50,6 +50,7 @@ public:
     }
     nlohmann::json debugCurrentFileInfo() override { return editor_->debugCurrentFileInfo(); }
     nlohmann::json debugTerminalInfo() override { return editor_->debugTerminalInfo(); }
+    std::string debugPrimaryVideoPath() override { return editor_->debugPrimaryVideoPath(); }
     void debugDone() override { editor_->debugDone(); }
     void debugSelectTool(std::int64_t raw) override { editor_->debugSelectTool(raw); }
     StylePresetGrids *debugPresetGrids() override {

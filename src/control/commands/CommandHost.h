@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -170,6 +171,19 @@ public:
     virtual nlohmann::json debugFitState() { return nlohmann::json::object(); }
     // Shows the cloud library (true) or the local one (false) in the editor's sidebar.
     virtual void debugSetSidebarMode(bool cloud) { (void)cloud; }
+
+    // --- Media analysis.
+    // The movie the editor shows first (its video project's, else its first video object's);
+    // "" when there is none.
+    virtual std::string debugPrimaryVideoPath() { return {}; }
+    // The level report of the project's export mix over output seconds from … to (to below 0:
+    // the end), answered once on the main thread. Outside video mode: "not video mode".
+    virtual void debugAnalyzeAudio(double from, double to,
+                                   std::function<void(nlohmann::json)> completion) {
+        (void)from;
+        (void)to;
+        completion({{"ok", false}, {"error", "not video mode"}});
+    }
 };
 
 // The editors the control commands address.

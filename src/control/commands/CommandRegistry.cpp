@@ -363,6 +363,12 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         // of the asynchronous frame run in every build.
         {"subjectRect", "media services"},
         {"faceRect", "media services"},
+        // The media analyses run in every build; the mix report answers outside video mode.
+        {"transcribe", ""},
+        {"sceneCuts", ""},
+        {"colorSample", ""},
+        {"motionTrace", ""},
+        {"audioAnalyze", ""},
         {"setMatting", ""},
         {"removeObjectBg", ""},
         {"downloadMatting", ""},

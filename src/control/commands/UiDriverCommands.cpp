@@ -3,6 +3,7 @@
 #include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/EditorBody.h"
+#include "control/commands/SyncAwait.h"
 #include "document/payload/PngEncode.h"
 #include "kit/hosting/WindowInput.h"
 #include "platform/AtomicFile.h"
@@ -15,8 +16,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace pictavo::UiDriverCommands {
 
@@ -125,13 +131,31 @@ QWidget *windowTitled(const QString &title) {
     return nullptr;
 }
 
+namespace {
+
+// A window's pixels from the X server, waiting at most `seconds` for them; a late grab finishes
+// on its own thread and its result is dropped. Grabs take turns: the capture's shared-memory
+// segment is one for the process.
+std::optional<ScreenCapture::WindowImage> boundedGrab(std::uint32_t window, double seconds) {
+    static std::mutex grabbing;
+    AwaitOutcome<std::optional<ScreenCapture::WindowImage>> outcome = syncAwait(
+        [window] {
+            std::lock_guard turn(grabbing);
+            std::string error;
+            return ScreenCapture::grabWindow(window, &error);
+        },
+        std::chrono::milliseconds(std::llround(seconds * 1000)));
+    return outcome.value ? std::move(*outcome.value) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<QImage> screenPixels(QWidget *window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") ||
         !ScreenCapture::sessionSupported() || !window->windowHandle())
         return std::nullopt;
-    std::string error;
     std::optional<ScreenCapture::WindowImage> grabbed =
-        ScreenCapture::grabWindow(std::uint32_t(window->winId()), &error);
+        boundedGrab(std::uint32_t(window->winId()), 2.0);
     if (!grabbed || grabbed->image.isNull())
         return std::nullopt;
     // Without a compositor the pixels are what the screen shows there: a window reaching past
@@ -141,6 +165,24 @@ std::optional<QImage> screenPixels(QWidget *window) {
         return std::nullopt;
     grabbed->image.setDevicePixelRatio(window->devicePixelRatioF());
     return grabbed->image;
+}
+
+std::optional<QImage> captureWindowPixels(std::int64_t windowNumber, double scale) {
+    if (windowNumber < 0 || windowNumber > std::int64_t(UINT32_MAX) || !std::isfinite(scale) ||
+        scale <= 0 || !ScreenCapture::sessionSupported())
+        return std::nullopt;
+    std::optional<ScreenCapture::WindowImage> grabbed =
+        boundedGrab(std::uint32_t(windowNumber), 2.0);
+    if (!grabbed || grabbed->image.isNull())
+        return std::nullopt;
+    const double w = std::floor(scale * grabbed->image.width());
+    const double h = std::floor(scale * grabbed->image.height());
+    // No size beyond what an image can hold.
+    if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
+        return std::nullopt;
+    if (int(w) == grabbed->image.width() && int(h) == grabbed->image.height())
+        return grabbed->image;
+    return grabbed->image.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void add(CommandBodies &bodies) {

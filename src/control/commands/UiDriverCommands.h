@@ -26,4 +26,9 @@ QWidget *windowTitled(const QString &title);
 // none without a compositor when the window reaches past its screen (those parts would be cut).
 std::optional<QImage> screenPixels(QWidget *window);
 
+// The pixels of the X window `windowNumber`, scaled to the whole pixels of scale × its size.
+// Blocks for at most 2 s: a grab that answers later is dropped. None off X, for an unknown
+// window, a number outside 0 … 2³² − 1, or a scale that gives no finite positive size.
+std::optional<QImage> captureWindowPixels(std::int64_t windowNumber, double scale);
+
 } // namespace pictavo::UiDriverCommands

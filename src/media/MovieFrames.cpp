@@ -1,0 +1,178 @@
+#include "media/MovieFrames.h"
+
+#include "platform/MovieFrameTime.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+
+namespace pictavo {
+
+struct MovieFrames::Impl {
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    AVFrame *bgra = nullptr;
+    SwsContext *sws = nullptr;
+    int swsWidth = 0, swsHeight = 0, swsFormat = -1;
+    int stream = -1;
+
+    ~Impl() {
+        sws_freeContext(sws);
+        av_frame_free(&bgra);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // The decoded frame as BGRA; false when it cannot be converted.
+    bool convert(BgraFrame &out) {
+        if (!sws || swsWidth != frame->width || swsHeight != frame->height ||
+            swsFormat != frame->format) {
+            sws_freeContext(sws);
+            // Point sampling: the formats share their size, so nothing is interpolated; the
+            // conversion runs on as many threads as it finds useful.
+            sws = sws_alloc_context();
+            if (!sws)
+                return false;
+            av_opt_set_int(sws, "srcw", frame->width, 0);
+            av_opt_set_int(sws, "srch", frame->height, 0);
+            av_opt_set_int(sws, "src_format", frame->format, 0);
+            av_opt_set_int(sws, "dstw", frame->width, 0);
+            av_opt_set_int(sws, "dsth", frame->height, 0);
+            av_opt_set_int(sws, "dst_format", AV_PIX_FMT_BGRA, 0);
+            av_opt_set_int(sws, "sws_flags", SWS_POINT, 0);
+            av_opt_set_int(sws, "threads", 0, 0);
+            if (sws_init_context(sws, nullptr, nullptr) < 0) {
+                sws_freeContext(sws);
+                sws = nullptr;
+                return false;
+            }
+            swsWidth = frame->width;
+            swsHeight = frame->height;
+            swsFormat = frame->format;
+        }
+        if (bgra->width != frame->width || bgra->height != frame->height) {
+            av_frame_unref(bgra);
+            bgra->format = AV_PIX_FMT_BGRA;
+            bgra->width = frame->width;
+            bgra->height = frame->height;
+            if (av_frame_get_buffer(bgra, 0) < 0)
+                return false;
+        }
+        if (sws_scale_frame(sws, bgra, frame) < 0)
+            return false;
+        out = {bgra->data[0], bgra->linesize[0], bgra->width, bgra->height};
+        return true;
+    }
+};
+
+MovieFrames::MovieFrames() : d(std::make_unique<Impl>()) {}
+MovieFrames::~MovieFrames() = default;
+
+std::unique_ptr<MovieFrames> MovieFrames::open(const std::filesystem::path &path, bool *noVideo,
+                                               std::string *error) {
+    *noVideo = false;
+    std::error_code ec;
+    std::unique_ptr<MovieFrames> m(new MovieFrames);
+    Impl &i = *m->d;
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        avformat_open_input(&i.format, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(i.format, nullptr) < 0) {
+        *error = "cannot read video: " + path.string();
+        return nullptr;
+    }
+    for (unsigned s = 0; s < i.format->nb_streams; ++s) {
+        const AVStream *st = i.format->streams[s];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            i.stream = int(s);
+            break;
+        }
+    }
+    if (i.stream < 0) {
+        *noVideo = true;
+        *error = "no video track: " + path.string();
+        return nullptr;
+    }
+    AVStream *st = i.format->streams[i.stream];
+    const AVCodec *decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    i.codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    i.packet = av_packet_alloc();
+    i.frame = av_frame_alloc();
+    i.bgra = av_frame_alloc();
+    if (!i.codec || !i.packet || !i.frame || !i.bgra ||
+        avcodec_parameters_to_context(i.codec, st->codecpar) < 0) {
+        *error = "cannot read video: " + path.string();
+        return nullptr;
+    }
+    i.codec->thread_count = 0;
+    if (avcodec_open2(i.codec, decoder, nullptr) < 0) {
+        *error = "cannot read video: " + path.string();
+        return nullptr;
+    }
+    for (unsigned s = 0; s < i.format->nb_streams; ++s)
+        if (int(s) != i.stream)
+            i.format->streams[s]->discard = AVDISCARD_ALL;
+    return m;
+}
+
+double MovieFrames::averageFrameRate() const {
+    const AVRational r = d->format->streams[d->stream]->avg_frame_rate;
+    return r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
+}
+
+double MovieFrames::duration() const {
+    if (d->format->duration > 0)
+        return double(d->format->duration) / AV_TIME_BASE;
+    const AVStream *st = d->format->streams[d->stream];
+    return st->duration > 0 ? double(st->duration) * av_q2d(st->time_base) : 0;
+}
+
+bool MovieFrames::read(double from, double to,
+                       const std::function<void(double, const BgraFrame &)> &deliver) {
+    Impl &i = *d;
+    if (from > 0) {
+        const AVStream *st = i.format->streams[i.stream];
+        const auto ts = std::int64_t(std::floor(from / av_q2d(st->time_base)));
+        if (av_seek_frame(i.format, i.stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(i.format, i.stream, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(i.codec);
+    }
+    // A frame counts from its time; half a microsecond absorbs time bases that do not hold the
+    // requested second exactly.
+    const double eps = 5e-7;
+    bool draining = false;
+    for (;;) {
+        const int r = avcodec_receive_frame(i.codec, i.frame);
+        if (r == 0) {
+            const double t = movieFrameSeconds(i.format->streams[i.stream], i.frame);
+            if (t >= to - eps)
+                return true;
+            BgraFrame out;
+            if (t >= from - eps && i.convert(out))
+                deliver(t, out);
+            av_frame_unref(i.frame);
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || draining)
+            return true;
+        if (av_read_frame(i.format, i.packet) < 0) {
+            avcodec_send_packet(i.codec, nullptr);
+            draining = true;
+            continue;
+        }
+        if (i.packet->stream_index == i.stream)
+            avcodec_send_packet(i.codec, i.packet);
+        av_packet_unref(i.packet);
+    }
+}
+
+} // namespace pictavo
