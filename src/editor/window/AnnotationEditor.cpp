@@ -659,6 +659,7 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     QPointer<AnnotationEditor> self(this);
     FramingInspector::Hooks hooks;
     hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    hooks.isVideoMode = [self] { return self && self->isVideoMode(); };
     hooks.setUserEditedFraming = [self] {
         if (self)
             self->document_.setUserEditedFraming(true);
