@@ -5,6 +5,7 @@
 #include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/OwnWindows.h"
 #include "capture/recording/Recorder.h"
+#include "document/Color.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
@@ -63,8 +64,14 @@ void installCaptureFlowHooks() {
     hooks.hideApplication = [] { hiddenForCapture().hide(Toast::panels()); };
     hooks.unhideApplication = [] { hiddenForCapture().restore(); };
     // Screen recording: the recorder's state gates the selecting flows and drives the status
-    // menu; its finished movies go to the coordinator. The video editor does not exist yet, so
-    // `presentVideo` stays unset and an "open after capture" recording only says so in the log.
+    // menu; its finished movies go to the coordinator. Movies (a recording opened after capture,
+    // a file from the command line or the open panel) open in the video editor.
+    hooks.presentVideo = [](const std::filesystem::path &movie) {
+        AnnotationEditor::presentVideo(movie);
+    };
+    hooks.presentBlankVideo = [](QSize size, double seconds) {
+        AnnotationEditor::presentBlankVideo(QSizeF(size), seconds, Color::rgba(0, 0, 0, 0), false);
+    };
     hooks.isRecording = [] { return Recorder::shared().isRecording(); };
     Recorder::Hooks recorderHooks = Recorder::Hooks::live();
     recorderHooks.deliver = [](const std::filesystem::path &movie, bool gif) {

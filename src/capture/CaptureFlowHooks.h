@@ -20,6 +20,9 @@ struct CaptureFlowHooks {
     // Opens a movie, a video project or an animated GIF in the video editor; absent until the
     // video editor exists, and such a file then reports that it cannot be opened.
     std::function<void(const std::filesystem::path &)> presentVideo;
+    // Starts a blank video of the size in pixels and the duration in seconds on a clear base;
+    // absent until the video editor exists, and the new-canvas dialog then offers stills only.
+    std::function<void(QSize size, double seconds)> presentBlankVideo;
     // Shows the quick-access card for a finished capture.
     std::function<void(const CapturedImage &)> showQuickAccess;
     // Records one usage event ("capture.result") with its properties.

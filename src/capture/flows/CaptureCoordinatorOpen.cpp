@@ -36,8 +36,14 @@ void CaptureCoordinator::newBlankCanvas(CanvasOpened opened) {
     NewCanvasDialog::present([this, opened](std::optional<NewCanvasDialog::Result> result) {
         std::optional<QSize> size;
         if (result && result->video) {
-            // The video segment stays disabled until blank video canvases exist.
-            DebugLog::log("import: blank video canvases are not available");
+            const QSize pixels(NewCanvasValues::side(result->width),
+                               NewCanvasValues::side(result->height));
+            if (const auto &blank = CaptureFlowHooks::shared().presentBlankVideo) {
+                blank(pixels, std::max(result->duration, 1.0));
+                size = pixels;
+            } else {
+                DebugLog::log("import: blank video canvases are not available");
+            }
         } else if (result) {
             size = newBlankCanvasSized(result->width, result->height);
         }

@@ -1,5 +1,7 @@
 #include "capture/flows/NewCanvasDialog.h"
 
+#include "capture/CaptureFlowHooks.h"
+
 #include "capture/flows/NewCanvasValues.h"
 #include "foundation/Localization.h"
 #include "platform/Clipboard.h"
@@ -134,8 +136,8 @@ NewCanvasDialog::NewCanvasDialog(std::optional<QSize> clipboardSize, Completion 
         segRow->addWidget(b, 1);
     }
     kind_->button(0)->setChecked(true);
-    // Blank video canvases arrive with the video editor; until then only stills can be made.
-    kind_->button(1)->setEnabled(false);
+    // Blank videos need the video editor's hook; without it only stills can be made.
+    kind_->button(1)->setEnabled(bool(CaptureFlowHooks::shared().presentBlankVideo));
     stack->addWidget(segments, 0, Qt::AlignHCenter);
 
     widthField_ = new QLineEdit(QString::number(clipboardSize ? clipboardSize->width() : 1920));

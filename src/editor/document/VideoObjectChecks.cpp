@@ -1,5 +1,7 @@
 #include "editor/document/VideoObjectChecks.h"
 
+#include "video/model/RemovedRanges.h"
+
 #include "document/Annotation.h"
 
 #include <QFileInfo>
@@ -52,11 +54,7 @@ bool imageHasTransparency(const QImage &image) {
 AppliedVideoState normalized(const VideoExternalState &state) {
     AppliedVideoState out;
     out.state = state;
-    for (const std::vector<double> &r : state.removedRanges)
-        if (r.size() == 2)
-            out.removedRanges.emplace_back(r[0], r[1]);
-    std::stable_sort(out.removedRanges.begin(), out.removedRanges.end(),
-                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    out.removedRanges = removedranges::merged(removedranges::pairs(state.removedRanges));
     out.baseHidden = state.baseHidden.value_or(false);
     out.baseVolume = state.baseVolume;
     return out;

@@ -26,8 +26,8 @@ std::optional<QString> gpuIneligibilityReason(const Annotation &video, bool chec
 bool imageHasTransparency(const QImage &image);
 
 // A decoded video state as the editor applies it: removed ranges of exactly two numbers, sorted
-// by start; an absent base-hidden flag shows the base; an absent base volume leaves the volume
-// as it is (none).
+// by start and merged (ranges that overlap cut their time once); an absent base-hidden flag shows
+// the base; an absent base volume leaves the volume as it is (none).
 struct AppliedVideoState {
     VideoExternalState state;
     std::vector<std::pair<double, double>> removedRanges;

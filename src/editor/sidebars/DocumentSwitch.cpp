@@ -95,14 +95,14 @@ void DocumentSwitch::switchInPlace(const std::filesystem::path &url) {
             row->setSelected(true);
     showLoading(LE("開いています…"));
     if (HistoryStore::isEditableAsVideo(url)) {
-        // Video mode arrives with its own wave: the movie is announced and the window stays.
+        // The movie opens in this window on the next turn, once the row shows it chosen.
         QPointer<DocumentSwitch> self(this);
         QMetaObject::invokeMethod(
             this,
             [self, url] {
                 if (!self)
                     return;
-                AnnotationEditor::presentVideo(url);
+                self->editor_.openVideoHere(url);
                 self->editor_.historySidebar().updateRowStates();
                 self->hideLoading();
             },
@@ -208,7 +208,7 @@ bool DocumentSwitch::debugSwitch(int index) {
     // Unsaved edits are stashed as a draft first, never dropped by the direct load.
     debugPrepareLeave();
     if (HistoryStore::isEditableAsVideo(*file)) {
-        AnnotationEditor::presentVideo(*file);
+        editor_.openVideoHere(*file);
         return true;
     }
     const auto capture = readCapture(*file);
@@ -221,7 +221,7 @@ bool DocumentSwitch::debugSwitch(int index) {
 bool DocumentSwitch::debugOpenHere(std::optional<CapturedImage> capture,
                                    const std::filesystem::path &url) {
     if (HistoryStore::isEditableAsVideo(url)) {
-        AnnotationEditor::presentVideo(url);
+        editor_.openVideoHere(url);
         return true;
     }
     if (!capture)

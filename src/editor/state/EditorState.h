@@ -84,10 +84,8 @@ struct EditorHistoryState {
 struct EditorVideoState {
     bool videoSnapEnabled = true;
     bool videoMixerVisible = false;
-    double videoMasterVolume = 1.0;
     double lastLinkTimecodeT = -1.0;
     double preferredVideoBarHeight = 300;
-    std::int64_t videoCleanUndoDepth = 0;
     // "video.snapEnabled" when it holds a Boolean (absent or anything else: on);
     // "video.mixerVisible" read as a Boolean (absent: off).
     static EditorVideoState fromDefaults(const Defaults &defaults);

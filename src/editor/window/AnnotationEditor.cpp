@@ -1,4 +1,6 @@
 #include "editor/window/AnnotationEditor.h"
+
+#include "editor/video/VideoMode.h"
 #include "editor/window/SmartObjectOpening.h"
 
 #include "canvas/CanvasView.h"
@@ -141,9 +143,10 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
         loadCapture(capture, document_.currentHistoryURL, resetCropHistory);
     };
     history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
-    history.isVideoMode = [] { return false; };
+    history.isVideoMode = [this] { return isVideoMode(); };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
     terminal_ = std::make_unique<EditorTerminal>(*this);
+    installVideoMode();
     historySidebar_ = std::make_unique<HistorySidebar>(*this);
     documentSwitch_ = std::make_unique<DocumentSwitch>(*this);
     buildWindow(image);
@@ -186,6 +189,8 @@ void AnnotationEditor::installObservers() {
 AnnotationEditor::~AnnotationEditor() {
     for (auto token : observers_)
         NotificationCenter::shared().removeObserver(token);
+    // The track's callbacks and the kept image canvas go before the window they point into.
+    video_.reset();
     EditorRegistry::shared().removeEverywhere(this);
     // A session shown here outlives the window: its pane leaves the host first.
     if (terminal_)
@@ -654,6 +659,7 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     QPointer<AnnotationEditor> self(this);
     FramingInspector::Hooks hooks;
     hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    hooks.isVideoMode = [self] { return self && self->isVideoMode(); };
     hooks.setUserEditedFraming = [self] {
         if (self)
             self->document_.setUserEditedFraming(true);
@@ -748,7 +754,14 @@ void AnnotationEditor::wireCanvas() {
 
 void AnnotationEditor::installDocumentHooks() {
     EditorDocument::Hooks h;
-    h.isVideoMode = [] { return false; };
+    h.isVideoMode = [self = QPointer(this)] { return self && self->isVideoMode(); };
+    h.videoHasUnsavedEdits = [self = QPointer(this)] {
+        return self && self->video_->hasUnsavedEdits();
+    };
+    h.videoSaveProjectReporting = [self = QPointer(this)] {
+        return self ? self->video_->saveProjectReporting()
+                    : nlohmann::json{{"ok", false}, {"error", "not video mode"}};
+    };
     h.terminalContentKey = [self = QPointer(this)] {
         return self ? QString::fromStdString(self->terminalContentKey()) : QString();
     };
@@ -783,7 +796,87 @@ std::string AnnotationEditor::terminalContentKey() const {
     return pictavo::terminalContentKey(in);
 }
 
+void AnnotationEditor::installVideoMode() {
+    // The editor outlives its video mode (it is reset first in the destructor).
+    VideoMode::Hooks h;
+    h.canvas = [this] { return canvas_; };
+    h.scrollView = [this]() -> QScrollArea * { return scroll_; };
+    h.window = [this]() -> QWidget * { return window_; };
+    h.installCanvas = [this](CanvasView *canvas) { installCanvas(canvas); };
+    h.applyFit = [this] { applyFit(); };
+    h.setVideoChrome = [this](bool video) { setVideoChrome(video); };
+    h.syncTerminalPane = [this] { syncTerminalPane(); };
+    h.documentClean = [this] {
+        document_.setUserEditedFraming(false);
+        refreshEditedMark();
+        historySidebar_->updateRowStates();
+    };
+    h.terminalContentKey = [this] { return QString::fromStdString(terminalContentKey()); };
+    h.rebindTerminalKey = [this](const QString &oldKey) {
+        terminal_->rebindKey(oldKey.toStdString());
+    };
+    h.syncFramingControls = [this] {
+        if (framing_)
+            syncFramingControls(*framing_);
+    };
+    h.relieveMallocPressure = [](double seconds) { relieveMallocPressure(seconds); };
+    video_ = std::make_unique<VideoMode>(std::move(h));
+}
+
+void AnnotationEditor::setVideoChrome(bool video) {
+    if (imageBottomBar_)
+        imageBottomBar_->setVisible(!video);
+    const auto &pills = pills_->pills();
+    if (auto crop = pills.find(Tool::crop); crop != pills.end() && crop->second)
+        crop->second->setVisible(!video);
+    if (video && state_.tools.currentTool == Tool::crop) {
+        // The crop tool has nothing to cut in a video; an open terminal pane stays open.
+        const bool terminalOpen = state_.window.terminalOpen;
+        selectTool(Tool::select);
+        if (terminalOpen && !state_.window.terminalOpen)
+            setTerminalOpen(true);
+    }
+    if (window_)
+        window_->setWindowTitle(
+            (video ? LE(QString::fromUtf8("Pictavo — 動画編集")) : QStringLiteral("Pictavo")) +
+            QStringLiteral("[*]"));
+    historySidebar_->updateRowStates();
+    if (modeController_)
+        modeController_->updateInspectorMode();
+    if (window_ && window_->layout())
+        window_->layout()->activate();
+}
+
+bool AnnotationEditor::isVideoMode() const {
+    return video_ && video_->isVideoMode();
+}
+
+void AnnotationEditor::enterVideoMode(const std::filesystem::path &url, bool force) {
+    video_->enterVideoMode(url, force);
+}
+
+void AnnotationEditor::exitVideoMode() {
+    video_->exitVideoMode();
+}
+
+void AnnotationEditor::openVideoHere(const std::filesystem::path &url) {
+    document_.currentHistoryURL = url;
+    video_->enterVideoMode(url, false);
+    historySidebar_->updateRowStates();
+    syncTerminalPane();
+}
+
+void AnnotationEditor::awaitVideoReady(double timeoutSeconds, std::function<void(bool)> done) {
+    video_->awaitVideoReady(timeoutSeconds, std::move(done));
+}
+
+nlohmann::json AnnotationEditor::videoSaveProjectReporting() {
+    return video_->saveProjectReporting();
+}
+
 std::optional<std::filesystem::path> AnnotationEditor::documentURL() const {
+    if (isVideoMode())
+        return video_->documentURL();
     return document_.currentHistoryURL;
 }
 

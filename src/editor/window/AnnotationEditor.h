@@ -43,9 +43,11 @@ class EditorToolPills;
 class EditorToolStrip;
 class ExportProgressPanel;
 struct AudioClip;
+struct Color;
 class FillView;
 class PulldownPill;
 class SidePanels;
+class VideoMode;
 
 // One editor window and the document in it. Only the registry holds editors; a closed window is
 // normally hidden and kept (parked, or held in the background) rather than destroyed. Editors
@@ -96,10 +98,18 @@ public:
     static AnnotationEditor *presentLinkedSmartObject(const std::filesystem::path &sourceURL);
     // A new editor on the blank base capture; none when the bitmap cannot be made.
     static AnnotationEditor *makeBlankBaseEditor();
-    // Entry points for documents this build cannot open yet (movies, cloud files): each logs one
-    // diagnostic line and opens nothing.
+    // A movie: the held editor of that file, else the front window switches to it (asking about
+    // unsaved work), else a new window.
     static void presentVideo(const std::filesystem::path &url);
+    // A movie in a new window; none when the window cannot be made.
+    static AnnotationEditor *presentVideoNewWindow(const std::filesystem::path &url);
+    // A new blank video, in the front window (after its leave question) or a new one; none when
+    // cancelled or the window cannot be made.
+    static AnnotationEditor *presentBlankVideo(QSizeF size, double seconds, const Color &color,
+                                               bool newWindow);
+    // The movie a linked video object points to, in a new window.
     static void presentLinkedVideoSmartObject(const std::filesystem::path &url);
+    // Cloud files this build cannot open yet: logs one diagnostic line and opens nothing.
     static void openCloudInNewWindow(const QString &cloudFileID, const std::filesystem::path &tmp);
     // A transparent square of `side` pixels and points marked as a blank canvas.
     static std::optional<CapturedImage> blankCanvasImage(int side);
@@ -129,13 +139,23 @@ public:
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
     std::uint64_t serial() const { return serial_; }
+    // The video mode: entering and leaving, the ready waiters, the project save and the video
+    // state every undo step carries.
+    VideoMode &videoMode() { return *video_; }
+    // Shows a movie, an animated GIF or a blank video's project file here (see VideoMode).
+    void enterVideoMode(const std::filesystem::path &url, bool force = false);
+    void exitVideoMode();
+    // A library movie replaces this window's document (the leave question was asked already).
+    void openVideoHere(const std::filesystem::path &url);
+    void awaitVideoReady(double timeoutSeconds, std::function<void(bool)> done);
+    nlohmann::json videoSaveProjectReporting();
     // Capture-level undo of the edits that replaced the capture (crops).
     CaptureHistory &captureHistory() { return *captureHistory_; }
 
     // --- RegisteredEditor
     std::string terminalContentKey() const override;
     std::optional<std::filesystem::path> documentURL() const override;
-    bool isVideoMode() const override { return false; }
+    bool isVideoMode() const override;
     bool hasUnsavedEdits() const override { return document_.hasUnsavedEdits(); }
     bool hasTerminalSession() const;
 
@@ -300,6 +320,9 @@ private:
     // The zoom pill's menu, live magnification and the fading scrollers.
     void installZoomControls();
     void installDocumentHooks();
+    void installVideoMode();
+    // The window's look for a video or an image (see VideoMode::Hooks::setVideoChrome).
+    void setVideoChrome(bool video);
     void applyInitialFraming(bool blank, QSizeF pointSize);
     void registerAndShow();
     void installObservers();
@@ -339,6 +362,7 @@ private:
     std::unique_ptr<HistorySidebar> historySidebar_;
     std::unique_ptr<DocumentSwitch> documentSwitch_;
     std::unique_ptr<ExportProgressPanel> exportProgress_;
+    std::unique_ptr<VideoMode> video_;
     std::vector<std::uint64_t> observers_;
     QPointer<QWidget> centerContainer_;
     QLabel *inspectorIcon_ = nullptr;

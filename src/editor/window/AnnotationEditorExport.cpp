@@ -1,6 +1,8 @@
 // The editor's side of long exports: the progress sheet on its window and the clips they mix.
 #include "canvas/CanvasView.h"
 #include "editor/window/AnnotationEditor.h"
+
+#include "editor/video/VideoMode.h"
 #include "editor/window/ExportProgressPanel.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "video/model/EffectiveAudioClips.h"
@@ -37,10 +39,14 @@ bool AnnotationEditor::exportCancelRequested() const {
 }
 
 std::vector<AudioClip> AnnotationEditor::effectiveAudioClips() const {
-    // The timeline's clips, solo set, object sources and track belong to video mode, which is
-    // not part of the editor yet: until then only the master volume and the canvas count.
+    // The object sources and the track's length come with the mixer; the timeline's clips, the
+    // solo set, the master volume and the canvas count now.
     EffectiveAudioClips inputs;
-    inputs.masterVolume = state_.video.videoMasterVolume;
+    const VideoEditState &video = video_->state();
+    inputs.clips = video.audioClips;
+    for (const std::int64_t i : video.soloedClips)
+        inputs.soloedClips.insert(int(i));
+    inputs.masterVolume = video.masterVolume;
     if (canvas_)
         inputs.annotations = &canvas_->document().annotations();
     return inputs.compute();

@@ -46,8 +46,10 @@ void AnnotationEditor::applyInitialFraming(bool blank, QSizeF pointSize) {
 void AnnotationEditor::loadCapture(const CapturedImage &capture,
                                    std::optional<std::filesystem::path> historyURL,
                                    bool resetCropHistory) {
-    // Cloud sessions, the terminal pane and video mode do not exist in this build; once they do,
-    // a load ends the cloud session and video mode and re-syncs the pane here first.
+    // Cloud sessions do not exist in this build; once they do, a load ends the cloud session
+    // here first. A video gives way to the image: its kept image canvas comes back and is
+    // replaced below like any other.
+    exitVideoMode();
     PresetStore::setLast(FramingApply(*canvas_).currentFraming(QStringLiteral("前の設定")));
     if (resetCropHistory)
         captureHistory_->reset();

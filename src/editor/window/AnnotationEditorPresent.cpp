@@ -2,6 +2,8 @@
 // registration with its cascade, and the look-ups.
 #include "editor/window/AnnotationEditor.h"
 
+#include "editor/video/VideoMode.h"
+
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
 #include "editor/document/DocumentOpening.h"
@@ -227,12 +229,58 @@ AnnotationEditor *AnnotationEditor::makeBlankBaseEditor() {
 }
 
 void AnnotationEditor::presentVideo(const std::filesystem::path &url) {
-    DebugLog::log("editor: " + url.string() +
-                  " is a movie; movies open in the editor once video mode is built");
+    EditorRegistry &registry = EditorRegistry::shared();
+    if (registry.editors().empty()) {
+        if (AnnotationEditor *held = from(registry.heldEditorFor(url))) {
+            held->reveal();
+            return;
+        }
+        presentVideoNewWindow(url);
+        return;
+    }
+    // The front window switches, asking about its unsaved work first.
+    if (AnnotationEditor *last = from(registry.editors().back()))
+        last->requestSwitch(url);
+}
+
+AnnotationEditor *AnnotationEditor::presentVideoNewWindow(const std::filesystem::path &url) {
+    AnnotationEditor *editor = makeBlankBaseEditor();
+    if (!editor)
+        return nullptr;
+    editor->document().currentHistoryURL = url;
+    editor->enterVideoMode(url, false);
+    editor->bringToFront();
+    return editor;
+}
+
+AnnotationEditor *AnnotationEditor::presentBlankVideo(QSizeF size, double seconds,
+                                                      const Color &color, bool newWindow) {
+    EditorRegistry &registry = EditorRegistry::shared();
+    if (!newWindow && !registry.editors().empty()) {
+        if (AnnotationEditor *last = from(registry.editors().back())) {
+            switch (last->resolveLeaving()) {
+            case LeaveResolution::cancelled:
+                return nullptr;
+            case LeaveResolution::proceed:
+                last->bringToFront();
+                last->document().currentHistoryURL.reset();
+                last->videoMode().presentBlankVideo(size, seconds, color);
+                return last;
+            case LeaveResolution::held:
+                break; // the document stays in the background; a new window follows
+            }
+        }
+    }
+    AnnotationEditor *editor = makeBlankBaseEditor();
+    if (!editor)
+        return nullptr;
+    editor->videoMode().presentBlankVideo(size, seconds, color);
+    editor->bringToFront();
+    return editor;
 }
 
 void AnnotationEditor::presentLinkedVideoSmartObject(const std::filesystem::path &url) {
-    DebugLog::log("editor: the linked movie " + url.string() + " opens once video mode is built");
+    presentVideoNewWindow(url);
 }
 
 void AnnotationEditor::openCloudInNewWindow(const QString &cloudFileID,

@@ -1,6 +1,8 @@
 // The save menu, saving through a file dialog, quick save and Done.
 #include "editor/window/AnnotationEditor.h"
+
 #include "editor/window/EditorSharing.h"
+#include "editor/window/EditorTerminal.h"
 #include "editor/window/ExportUsage.h"
 
 #include "canvas/CanvasView.h"
@@ -127,6 +129,17 @@ void AnnotationEditor::donePressed() {
         const auto [png, json] = document_.nestedResult();
         closeForReal();
         onDone(png, json);
+        return;
+    }
+    if (isVideoMode()) {
+        // The project is saved; a window whose terminal pane is bound to it stays in the
+        // background so the session keeps running.
+        if (!document_.saveBeforeLeaving())
+            return;
+        if (terminal_->forCurrentContent(false))
+            holdInBackground();
+        else if (window_)
+            window_->close();
         return;
     }
     const EditorDocument::DoneSave done = document_.saveForDone();

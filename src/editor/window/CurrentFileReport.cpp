@@ -1,9 +1,16 @@
 #include "editor/window/CurrentFileReport.h"
 
 #include "canvas/CanvasView.h"
+#include "document/library/ImageSaver.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
+#include "video/model/VideoProjectStore.h"
+#include "video/playback/VideoTrack.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace pictavo::CurrentFileReport {
 
@@ -67,14 +74,46 @@ nlohmann::json debugCurrentFileInfo(AnnotationEditor &editor) {
     facts.unsaved = editor.hasUnsavedEdits();
     facts.annotations = static_cast<int>(canvas.document().annotations().size());
     facts.heldInBackground = EditorRegistry::shared().isHeld(&editor);
-    return imageReport(facts);
+    if (!editor.isVideoMode())
+        return imageReport(facts);
+    VideoMode &video = editor.videoMode();
+    const VideoTrack &track = *video.track();
+    facts.documentURL = video.documentURL();
+    nlohmann::json report = imageReport(facts);
+    report["kind"] = "video";
+    report["videoDuration"] = track.timeline.timelineDuration();
+    report["videoTime"] = track.currentTime;
+    const auto &annotations = canvas.document().annotations();
+    report["videoObjects"] =
+        std::count_if(annotations.begin(), annotations.end(),
+                      [](const Annotation &a) { return !a.videoObjectPath.isEmpty(); });
+    if (const auto primary = primaryVideoIndex(annotations))
+        report["primaryVideo"] = annotations[*primary].videoObjectPath.toStdString();
+    const auto target = video.documentURL();
+    const auto project = target ? VideoProjectStore::sidecarURL(*target) : std::filesystem::path();
+    std::error_code ec;
+    report["videoSaveTarget"] = target ? target->string() : std::string();
+    report["projectSidecar"] = project.string();
+    report["projectSaved"] = target && std::filesystem::exists(project, ec);
+    if (track.isBlank) {
+        report["blankVideo"] = true;
+        report["saveDir"] = ImageSaver::directory().string();
+        const Color c = track.blankColor;
+        const bool finite = std::isfinite(c.red) && std::isfinite(c.green) &&
+                            std::isfinite(c.blue) && std::isfinite(c.alpha);
+        report["blankColor"] = finite ? std::vector<double>{c.red, c.green, c.blue, c.alpha}
+                                      : std::vector<double>{0, 0, 0, 0};
+    }
+    return report;
 }
 
 std::string debugPrimaryVideoPath(AnnotationEditor &editor) {
     const auto &annotations = editor.canvas()->document().annotations();
     if (const auto index = primaryVideoIndex(annotations))
         return annotations[*index].videoObjectPath.toStdString();
-    return {}; // a movie of its own arrives with video mode
+    if (editor.isVideoMode() && !editor.videoMode().track()->isBlank)
+        return editor.videoMode().track()->url.string();
+    return {};
 }
 
 int debugAnnotationCount(AnnotationEditor &editor) {

@@ -10,6 +10,7 @@
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/ToolSwitching.h"
+#include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/wiring/SidePanels.h"
@@ -44,6 +45,11 @@ std::function<R(Args...)> whileEditorLives(QPointer<AnnotationEditor> weak, F re
 bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key, bool shift) {
     const QString k = key.toLower();
     if (k == QLatin1String("s")) {
+        // A video is saved as its project; its footage is never re-rendered by a save.
+        if (editor.isVideoMode()) {
+            editor.videoSaveProjectReporting();
+            return true;
+        }
         if (shift)
             editor.saveAs(QStringLiteral("png"));
         else
@@ -185,10 +191,14 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             weak, [](Ed &ed, CanvasView &) { return ed.document_.currentHistoryURL; });
     canvas.onVideoCrop =
         whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &, const QRectF &) {});
+    // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
+    // settings); outside video mode there is none.
     doc.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
-        weak, [](Ed &, CanvasView &) { return std::optional<QByteArray>(); });
-    doc.applyExternalState =
-        whileEditorLives<void, const QByteArray &>(weak, [](Ed &, CanvasView &, const QByteArray &) {});
+        weak, [](Ed &ed, CanvasView &) { return ed.video_->captureExternalState(); });
+    doc.applyExternalState = whileEditorLives<void, const QByteArray &>(
+        weak, [](Ed &ed, CanvasView &, const QByteArray &bytes) {
+            ed.video_->applyExternalState(bytes);
+        });
     canvas.onContentResized = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
     pointer.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         if (!ed.framing_)
