@@ -222,6 +222,11 @@ TEST(SceneStateHash, FullHashKeepsItsValues) {
     EXPECT_EQ(SceneStateHash::fullStateHash({}), "9b8a3e00c63ea86f");
     EXPECT_EQ(SceneStateHash::fullStateHash(list), "360470208c9bec88");
     EXPECT_EQ(SceneStateHash::fullStateHash({list.end() - 2, list.end()}), "61a05e7ff71dfb31");
+    // A list that fails part way leaves nothing behind for the next.
+    Annotation unencodable = list.back();
+    unencodable.fontSize = std::nan("");
+    EXPECT_EQ(SceneStateHash::fullStateHash({list[list.size() - 2], unencodable}).size(), 36u);
+    EXPECT_EQ(SceneStateHash::fullStateHash(list), "360470208c9bec88");
     // H over the document's own text of the list, through the plain transcription of the loop.
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         GTEST_SKIP() << "python3 is not installed";
