@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <time.h>
 
 namespace pictavo {
 namespace {
@@ -26,6 +27,33 @@ double p95(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(double(v.size()) * 0.95))];
 }
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall and CPU milliseconds per iteration: on a shared machine the wall time's p95 is mostly
+// other processes' turn, the thread's CPU time is the work itself.
+struct Times {
+    std::vector<double> wall, cpu;
+    QElapsedTimer timer;
+    double cpuStart = 0;
+
+    void start() {
+        cpuStart = threadCpuMs();
+        timer.start();
+    }
+    void stop() {
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
+    }
+    void report(benchmark::State &state) const {
+        state.counters["p95_ms"] = p95(wall);
+        state.counters["p95_cpu_ms"] = p95(cpu);
+    }
+};
 
 // Sixteen parts in a grid, each a bordered, rounded plate with a shadow and a text, moving and
 // fading over four samples, with three in-between samples that agree with the keyframes.
@@ -75,22 +103,21 @@ CanvasView &canvas() {
 void BM_ApplySixteenPartScene(benchmark::State &state) {
     const json scene = sixteenPartScene();
     CanvasView &view = canvas();
-    std::vector<double> ms;
+    Times times;
     for (auto _ : state) {
         state.PauseTiming();
         view.document().setAnnotations({});
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
+        times.start();
         const auto r = view.debugApplyHTMLScene(scene, QPointF(10, 10), 1, 0, -1, std::nullopt,
                                                 "<div></div>", true, false, std::nullopt);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.stop();
         if (!r.applied()) {
             state.SkipWithError(r.error->c_str());
             return;
         }
     }
-    state.counters["p95_ms"] = p95(ms);
+    times.report(state);
 }
 BENCHMARK(BM_ApplySixteenPartScene)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -111,15 +138,14 @@ void BM_NativeToHTMLSixteenMembers(benchmark::State &state) {
         if (list[i].tool == Tool::rect)
             members.push_back(std::int64_t(i));
     }
-    std::vector<double> ms;
+    Times times;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        times.start();
         const json reply = NativeToHTML::nativeToHTML(list, members, r.groupID);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.stop();
         benchmark::DoNotOptimize(reply);
     }
-    state.counters["p95_ms"] = p95(ms);
+    times.report(state);
 }
 BENCHMARK(BM_NativeToHTMLSixteenMembers)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -137,30 +163,35 @@ void BM_FullStateHashWithPictures(benchmark::State &state) {
         }
         list.push_back(std::move(a));
     }
-    std::vector<double> ms;
+    Times times;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        times.start();
         benchmark::DoNotOptimize(SceneStateHash::fullStateHash(list));
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.stop();
     }
-    state.counters["p95_ms"] = p95(ms);
+    times.report(state);
     // The peer: Python's SHA-256 over the same encoded bytes, timed inside Python.
     const std::string bytes = Annotation::listToJsonText(list);
     QTemporaryFile file;
     if (file.open() && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size())) {
         file.flush();
         QProcess python;
-        python.start("python3",
-                     {"-c",
-                      "import hashlib,sys,time\ndata=open(sys.argv[1],'rb').read()\n"
-                      "t=[]\nfor _ in range(20):\n s=time.perf_counter();"
-                      "hashlib.sha256(data).hexdigest();t.append(time.perf_counter()-s)\n"
-                      "t.sort();print(t[int(len(t)*0.95)-1]*1000)",
-                      file.fileName()});
-        if (python.waitForFinished(60000) && python.exitCode() == 0)
-            state.counters["python_sha256_p95_ms"] =
-                python.readAllStandardOutput().trimmed().toDouble();
+        python.start(
+            "python3",
+            {"-c",
+             "import hashlib,sys,time\ndata=open(sys.argv[1],'rb').read()\n"
+             "t=[];c=[]\nfor _ in range(20):\n s=time.perf_counter();"
+             "u=time.thread_time();hashlib.sha256(data).hexdigest();"
+             "c.append(time.thread_time()-u);t.append(time.perf_counter()-s)\n"
+             "t.sort();c.sort();print(t[int(len(t)*0.95)-1]*1000,c[int(len(c)*0.95)-1]*1000)",
+             file.fileName()});
+        if (python.waitForFinished(60000) && python.exitCode() == 0) {
+            const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() == 2) {
+                state.counters["python_sha256_p95_ms"] = figures[0].toDouble();
+                state.counters["python_sha256_p95_cpu_ms"] = figures[1].toDouble();
+            }
+        }
     }
     state.counters["encoded_MB"] = double(bytes.size()) / 1e6;
 }

@@ -122,7 +122,18 @@ struct PartWork {
     std::vector<bool> isPlate;
     QPointF textOffset;       // (tx, ty) unscaled; (0, 0) without text
     QPointF borderCorrection; // canvas points
+    // The motion of the member the in-between samples are checked on (the plate when there is
+    // one): its box, time range, loop and keyframes without their parameters. Where it is at a
+    // time is where that member is, and it is far cheaper to evaluate: a keyframe holds every
+    // animatable parameter, and the check evaluates each moving part at every sample.
+    Annotation motion{Tool::rect, {}, {}, {}};
 };
+
+// The member of a part that the in-between samples are checked on: its plate when it has one.
+std::size_t checkedMember(const PartWork &part) {
+    const auto plateAt = std::find(part.isPlate.begin(), part.isPlate.end(), true);
+    return plateAt != part.isPlate.end() ? std::size_t(plateAt - part.isPlate.begin()) : 0;
+}
 
 struct Loop {
     double period = 0, delay = 0, count = 0;
@@ -174,13 +185,10 @@ std::optional<std::string> verifyMids(const json &mids, const SceneMapping &m, c
                 continue;
             const double x = v[0], y = v[1], scale = v[2], opacity = v[3];
             const PartWork &part = parts[i];
-            std::size_t pick = 0;
-            const auto plateAt = std::find(part.isPlate.begin(), part.isPlate.end(), true);
-            if (plateAt != part.isPlate.end())
-                pick = std::size_t(plateAt - part.isPlate.begin());
+            const std::size_t pick = checkedMember(part);
             const bool plate = part.isPlate[pick];
             const Annotation &stored = made[part.members[pick]];
-            const Annotation now = stored.animated(tAbs);
+            const Annotation now = part.motion.animated(tAbs);
             const QPointF e = expectedPoint(m, part, plate, x, y, scale);
             const QPointF n = plate ? (now.start + now.end) / 2
                                     : QPointF(std::min(now.start.x(), now.end.x()),
@@ -271,27 +279,40 @@ std::optional<std::string> animate(const json &anim, const SceneMapping &m, doub
             const bool plate = part.isPlate[j];
             if (!plate && !a.textRuns.empty() && scales)
                 return "scale animation on partial-styled text (runs) is not convertible";
-            std::vector<AnimKeyframe> keys;
+            // Every keyframe starts from the annotation as it is; its parameters are the same
+            // for all of them (but a text's font size), so they are taken once.
+            AnimKeyframe base = a.makeKeyframe(0, 1);
+            const std::map<std::string, double> params = std::move(base.params);
+            base.params.clear();
+            std::vector<AnimKeyframe> keys, bare;
             keys.reserve(rows.size());
+            bare.reserve(rows.size());
             for (std::size_t k = 0; k < rows.size(); ++k) {
                 const double x = rows[k][i][1], y = rows[k][i][2], scale = rows[k][i][3];
                 const double opacity = rows[k][i][4];
-                AnimKeyframe key = a.makeKeyframe(tIn + loop.delay + loop.period * offsets[k], 1);
+                AnimKeyframe key = base;
+                key.t = tIn + loop.delay + loop.period * offsets[k];
                 const QPointF c = expectedPoint(m, part, plate, x, y, scale);
                 key.cx = c.x();
                 key.cy = c.y();
-                if (plate) {
-                    key.scale = scale;
-                } else {
-                    // A text block's scale animates its font size, not a geometric scale.
-                    key.params["fontSize"] = scale * a.fontSize;
-                    key.scale = 1;
-                }
+                // A text block's scale animates its font size, not a geometric scale.
+                key.scale = plate ? scale : 1;
                 key.opacity = std::clamp(opacity, 0.0, 1.0);
                 if (k < easings.size())
                     if (auto cp = SceneStateHash::easeCP(easings[k]))
                         key.easeCP = std::move(cp);
+                bare.push_back(key);
+                key.params = params;
+                if (!plate)
+                    key.params["fontSize"] = scale * a.fontSize;
                 keys.push_back(std::move(key));
+            }
+            if (j == checkedMember(part)) {
+                part.motion = Annotation(a.tool, a.start, a.end, a.color);
+                part.motion.animTIn = a.animTIn;
+                part.motion.animKeys = std::move(bare);
+                part.motion.animLoop =
+                    AnimLoopSpec{loop.period, loop.count, loop.alternate, loop.delay};
             }
             // The font size follows its keyframes only as an animated parameter.
             if (!plate && scales)

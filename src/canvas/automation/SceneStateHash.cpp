@@ -1,5 +1,7 @@
 #include "canvas/automation/SceneStateHash.h"
 
+#include "foundation/JsonWrite.h"
+
 #include <QUuid>
 #include <charconv>
 #include <cmath>
@@ -106,17 +108,25 @@ template <typename T, typename F> std::string joined(const std::vector<T> &items
     return out;
 }
 
-std::string keyframeText(const AnimKeyframe &k) {
-    std::string out = "k";
-    out += scaledWhole(k.t, 100) + "," + scaledWhole(k.cx, 10) + "," + scaledWhole(k.cy, 10) + "," +
-           scaledWhole(k.scale, 1000) + "," + scaledWhole(k.opacity, 100) + "," +
-           scaledWhole(k.rotation, 1000) + "," + scaledWhole(k.yaw, 1000) + "," +
-           scaledWhole(k.pitch, 1000) + "," + wholeText(KeyframeEaseInfo::rawValue(k.ease)) + "," +
-           scaledList(k.easeCP.value_or(std::vector<double>{}), 1000);
+void appendKeyframe(std::string &out, const AnimKeyframe &k) {
+    const auto I = scaledWhole;
+    out += "k";
+    for (const std::string &piece :
+         {I(k.t, 100), I(k.cx, 10), I(k.cy, 10), I(k.scale, 1000), I(k.opacity, 100),
+          I(k.rotation, 1000), I(k.yaw, 1000), I(k.pitch, 1000),
+          wholeText(KeyframeEaseInfo::rawValue(k.ease))}) {
+        out += piece;
+        out += ",";
+    }
+    out += scaledList(k.easeCP.value_or(std::vector<double>{}), 1000);
     // std::map holds its keys in ascending order already.
-    for (const auto &[key, value] : k.params)
-        out += "," + key + "=" + scaledWhole(value, 10);
-    return out + ";";
+    for (const auto &[key, value] : k.params) {
+        out += ",";
+        out += key;
+        out += "=";
+        out += scaledWhole(value, 10);
+    }
+    out += ";";
 }
 
 void appendAnnotation(std::string &out, const Annotation &a) {
@@ -166,7 +176,7 @@ void appendAnnotation(std::string &out, const Annotation &a) {
     out += "|";
     // 15 keyframes
     for (const AnimKeyframe &k : a.animKeys)
-        out += keyframeText(k);
+        appendKeyframe(out, k);
     // 16
     out += "\n";
 }
@@ -189,17 +199,49 @@ std::optional<double> parsedNumber(const QString &piece) {
     return value;
 }
 
+// The hash fed piece by piece: the pieces of a text in order hash as the whole text, so a long
+// text need not be held whole to be hashed.
+class Hasher {
+public:
+    void add(std::string_view bytes) {
+        std::uint64_t state = state_;
+        for (const char c : bytes) {
+            state ^= static_cast<unsigned char>(c);
+            state *= hashPrime;
+        }
+        state_ = state;
+    }
+    std::string text() const {
+        char buffer[17];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, state_, 16);
+        return std::string(buffer, end);
+    }
+
+private:
+    std::uint64_t state_ = hashStart;
+};
+
+// The buffer the full hash writes each annotation's text into, kept from one call to the next:
+// a text of megabytes written into fresh memory costs more in page faults than the hash, and the
+// nested editor asks for the hash at every close check. Past 32 MB it is let go.
+std::string &fullStateBuffer() {
+    thread_local std::string buffer;
+    buffer.clear();
+    return buffer;
+}
+
+void releaseIfLarge(std::string &buffer) {
+    constexpr std::size_t keptBytes = 32u << 20;
+    if (buffer.capacity() > keptBytes)
+        std::string().swap(buffer);
+}
+
 } // namespace
 
 std::string hashText(std::string_view bytes) {
-    std::uint64_t state = hashStart;
-    for (const char c : bytes) {
-        state ^= static_cast<unsigned char>(c);
-        state *= hashPrime;
-    }
-    char buffer[17];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, state, 16);
-    return std::string(buffer, end);
+    Hasher h;
+    h.add(bytes);
+    return h.text();
 }
 
 std::string shortestDecimal(double v) {
@@ -272,15 +314,39 @@ std::string sceneText(const std::vector<Annotation> &annotations) {
 }
 
 std::string sceneStateHash(const std::vector<Annotation> &annotations) {
-    return hashText(sceneText(annotations));
+    // Line by line through one buffer: the text of a scene with many keyframes runs to hundreds
+    // of kilobytes, and the conversion hashes it on every apply.
+    Hasher h;
+    std::string line;
+    for (const Annotation &a : annotations) {
+        line.clear();
+        appendAnnotation(line, a);
+        h.add(line);
+    }
+    return h.text();
 }
 
 std::string fullStateHash(const std::vector<Annotation> &annotations) {
     try {
-        // The document's own text of the list: every stored field, in the coding's fixed key
-        // order, written without building a tree (the nested editor asks at every close check,
-        // with pictures of megabytes among the annotations).
-        return hashText(Annotation::listToJsonText(annotations));
+        // The document's own text of the list (every stored field, in the coding's fixed key
+        // order): "[", the annotations' objects joined by ",", "]". Hashed object by object
+        // through one buffer rather than held whole: the nested editor asks at every close
+        // check, with pictures of megabytes among the annotations, and a text of that size made
+        // afresh each time costs more in new pages than the hash itself.
+        Hasher h;
+        std::string &object = fullStateBuffer();
+        h.add("[");
+        for (std::size_t i = 0; i < annotations.size(); ++i) {
+            if (i > 0)
+                h.add(",");
+            object.clear();
+            jsonwrite::TextWriter w(object);
+            annotations[i].writeJson(w);
+            h.add(object);
+        }
+        h.add("]");
+        releaseIfLarge(object);
+        return h.text();
     } catch (...) {
         return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     }

@@ -1,5 +1,6 @@
 #include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/CanvasView.h"
+#include "canvas/automation/CLocaleFormat.h"
 #include "canvas/automation/SceneStateHash.h"
 #include "canvas/layout/FrameHelpers.h"
 
@@ -361,6 +362,49 @@ TEST_F(HTMLSceneApplyTest, MovingPartsGetKeyframesAndALoop) {
     EXPECT_FALSE(plate.animKeys[1].easeCP);
     EXPECT_FALSE(plate.animKeys[2].easeCP);
     EXPECT_EQ(plate.animKeys[0].ease, KeyframeEase::linear);
+}
+
+// The in-between samples are checked against the motion as it will play: its easing and its
+// loop, on a text-only part (checked at its origin) and on a plate.
+TEST_F(HTMLSceneApplyTest, InBetweenSamplesAreCheckedAgainstTheEasedLoopedMotion) {
+    const json textPart =
+        with(box(0, 0, 100, 20), {{"kind", "text"}, {"text", {{"content", "Go"}, {"size", 10}}}});
+    const json platePart = with(box(0, 0, 100, 20), {{"bg", {1, 0, 0}}});
+    AnimKeyframe easeIn;
+    easeIn.easeCP = std::vector<double>{0.42, 0, 1, 1};
+    const double eased = 100 * easeIn.shapedTime(0.5);
+    ASSERT_LT(eased, 40); // far from the linear 50
+    struct Case {
+        json part;
+        json anim;
+        double t, x;
+        std::string error; // empty: accepted
+    };
+    const json easing = {{"easings", {"ease-in"}}};
+    const json alternate = {{"alternate", true}};
+    const Case cases[] = {
+        {textPart, json::object(), 0.5, 50, ""},
+        {textPart, easing, 0.5, eased, ""},
+        {textPart, easing, 0.5, 50,
+         cLocaleFormat("verification failed: part 0 center off (%.1f, 0.0)px at phase 0.50",
+                       eased - 50)},
+        {platePart, easing, 0.5, 50,
+         cLocaleFormat("verification failed: part 0 center off (%.1f, 0.0)px at phase 0.50",
+                       eased - 50)},
+        // A quarter into the second cycle: going back when it alternates, forward otherwise.
+        {textPart, alternate, 1.25, 75, ""},
+        {platePart, alternate, 1.25, 75, ""},
+        {textPart, json::object(), 1.25, 25, ""},
+        {textPart, json::object(), 1.25, 75,
+         "verification failed: part 0 center off (-50.0, 0.0)px at phase 1.25"},
+    };
+    for (const Case &c : cases) {
+        view.document().setAnnotations({});
+        json anim = c.anim;
+        anim["mids"] = {{{"t", c.t}, {"vals", {{c.x, 0, 1, 1}}}}};
+        const SceneApplyResult r = apply(movingScene(anim, c.part));
+        EXPECT_EQ(r.error.value_or(""), c.error) << c.anim.dump() << " t " << c.t << " x " << c.x;
+    }
 }
 
 // Every refusal leaves the document as it was: annotations, undo, selection and card layer.

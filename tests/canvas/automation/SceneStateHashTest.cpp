@@ -190,6 +190,51 @@ TEST(SceneStateHash, DifferentRunListsNeverShareAText) {
               std::string::npos);
 }
 
+// The annotations of the golden scenes, then a picture object and a text whose characters the
+// JSON coding escapes.
+std::vector<Annotation> fullHashFixture() {
+    QFile file(QString::fromStdString((here / "../../fixtures/html/scene-hash.json").string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<Annotation> list;
+    for (const json &c : json::parse(file.readAll().toStdString()))
+        for (Annotation &a : Annotation::listFromJsonText(c.at("annotations").dump()))
+            list.push_back(std::move(a));
+    Annotation picture(Tool::object, QPointF(5, 6), QPointF(305, 206), Color::rgba(0, 0, 0));
+    QByteArray bytes(100003, Qt::Uninitialized);
+    std::mt19937 random(2026);
+    for (char &c : bytes)
+        c = char(random() & 0xFF);
+    picture.imagePNG = bytes;
+    list.push_back(picture);
+    Annotation text(Tool::text, QPointF(1, 2), QPointF(1, 2), Color::rgba(0.1, 0.2, 0.3));
+    text.text =
+        QString::fromUtf8("Quote \" back\\slash\ttab\nline \x01 caf\xc3\xa9 \xf0\x9f\x8e\x9e <b>");
+    text.fontFamily = QStringLiteral("Evil\"<b>';x");
+    list.push_back(text);
+    return list;
+}
+
+// The full hash is compared with values taken earlier (the nested editor's close check): its
+// value for a given state must not move when the way it is computed does.
+TEST(SceneStateHash, FullHashKeepsItsValues) {
+    const std::vector<Annotation> list = fullHashFixture();
+    ASSERT_GT(list.size(), 3u);
+    EXPECT_EQ(SceneStateHash::fullStateHash({}), "9b8a3e00c63ea86f");
+    EXPECT_EQ(SceneStateHash::fullStateHash(list), "360470208c9bec88");
+    EXPECT_EQ(SceneStateHash::fullStateHash({list.end() - 2, list.end()}), "61a05e7ff71dfb31");
+    // A list that fails part way leaves nothing behind for the next.
+    Annotation unencodable = list.back();
+    unencodable.fontSize = std::nan("");
+    EXPECT_EQ(SceneStateHash::fullStateHash({list[list.size() - 2], unencodable}).size(), 36u);
+    EXPECT_EQ(SceneStateHash::fullStateHash(list), "360470208c9bec88");
+    // H over the document's own text of the list, through the plain transcription of the loop.
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const auto hashes = pythonHashes({Annotation::listToJsonText(list)});
+    ASSERT_EQ(hashes.size(), 1u);
+    EXPECT_EQ(SceneStateHash::fullStateHash(list), hashes[0]);
+}
+
 TEST(SceneStateHash, FullHashOfAnUnencodableListIsFreshEveryTime) {
     Annotation a = plainRect();
     a.lineWidth = std::nan("");
