@@ -4,7 +4,7 @@
 // grab, encode); the ratio counter is render time over the peer's encode time.
 #include "html/HTMLRenderer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -92,14 +92,3 @@ BENCHMARK(BM_RenderAnimationBesideFfmpeg)->Unit(benchmark::kSecond)->UseRealTime
 } // namespace
 
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pictavo::HTMLRenderer::shared().shutdown();
-    return 0;
-}

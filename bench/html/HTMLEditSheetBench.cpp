@@ -6,7 +6,7 @@
 #include "editor/html/HTMLEditSheet.h"
 #include "html/HTMLRenderer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -81,14 +81,3 @@ BENCHMARK(BM_SheetToLoadedPreview)->Unit(benchmark::kMillisecond)->UseRealTime()
 } // namespace
 
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pictavo::HTMLRenderer::shared().shutdown();
-    return 0;
-}
