@@ -1,7 +1,6 @@
 #include "html/HTMLPageDocument.h"
 #include "html/HTMLRenderer.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -133,14 +132,3 @@ BENCHMARK(BM_RenderMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(
 } // namespace
 
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pictavo::HTMLRenderer::shared().shutdown();
-    return 0;
-}

@@ -136,6 +136,11 @@ void WebRenderer::prepareProcess() {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed().constData(), 1);
 }
 
+QWebEngineProfile *WebRenderer::sharedProfile() {
+    prepareProcess();
+    return localProfile();
+}
+
 WebRenderer::WebRenderer() {
     prepareProcess();
     page_ = std::make_unique<WebRendererPage>(nullptr);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace pictavo {
@@ -55,6 +56,10 @@ public:
     // Grabs the whole view (ARGB32 premultiplied) once it shows every change the page made
     // before the call. Nothing is called when the page ends before.
     void snapshot(std::function<void(QImage)> done);
+
+    // The private profile every page of the renderer uses, for a page shown on screen that must
+    // keep to the same rules (no network, no disk cache).
+    static QWebEngineProfile *sharedProfile();
 
     // The pid of the page's render process (0 when none), for diagnostics and tests.
     qint64 renderProcessPid() const;

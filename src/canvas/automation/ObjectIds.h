@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +21,10 @@ public:
     std::int64_t debugUID(std::int64_t index);
     // The index of the first annotation holding `uid`; none for ids below 1 or unknown ones.
     std::optional<std::int64_t> debugIndex(std::int64_t uid) const;
+
+    // Gives annotation `index` an identity box of its own when it shares one with an earlier
+    // annotation (or has none); the earlier holder keeps the box. `index` must be in the list.
+    static void ensureOwnIdentity(CanvasDocument &document, std::size_t index);
 
 private:
     CanvasDocument &doc_;

@@ -2,8 +2,7 @@
 
 #include "editor/state/ExportProgressEstimate.h"
 #include "foundation/Localization.h"
-#include "kit/controls/EditorButton.h"
-#include "kit/controls/PillFace.h"
+#include "kit/controls/SheetTextButton.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QCloseEvent>
@@ -23,30 +22,6 @@ namespace {
 
 constexpr int panelWidth = 400, panelHeight = 154, contentWidth = 360;
 constexpr int barSteps = 1000;
-
-// A small rounded push button with a text: the kit's button in the field colour.
-class SheetTextButton : public EditorButton {
-public:
-    explicit SheetTextButton(const QString &title, QWidget *parent = nullptr)
-        : EditorButton(parent) {
-        setText(title);
-    }
-    QSize sizeHint() const override {
-        return {std::max(72, QFontMetrics(font_()).horizontalAdvance(text()) + 24), 22};
-    }
-
-protected:
-    void paintContent(QPainter &p) override {
-        p.setRenderHint(QPainter::Antialiasing);
-        PillFace::paint(p, QRectF(rect()), PillFace::fill(isEnabled(), isHovered() || isDown()), 6);
-        p.setFont(font_());
-        p.setPen(isEnabled() ? EditorTheme::text() : EditorTheme::disabledText());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    static QFont font_() { return EditorTheme::font(11.5); }
-};
 
 // The sheet itself: Escape (QDialog's reject) and a close from the window manager ask to
 // cancel and leave it open; only the panel's end() closes it.

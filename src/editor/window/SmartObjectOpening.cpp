@@ -2,9 +2,9 @@
 
 #include "canvas/CanvasView.h"
 #include "document/payload/CapturedImage.h"
+#include "editor/html/HTMLEditSheet.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"
-#include "platform/DebugLog.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -21,9 +21,9 @@ SmartObjectOpeners smartObjectOpeners(AnnotationEditor &editor) {
         std::error_code error;
         return std::filesystem::is_regular_file(path, error);
     };
-    open.presentHTMLEditSheet = [](int index) {
-        DebugLog::log("smart object: the HTML edit sheet for object " + std::to_string(index) +
-                      " is not available in this build");
+    open.presentHTMLEditSheet = [self](int index) {
+        if (self)
+            HTMLEditSheet::present(htmlEditSheetHost(*self), index);
     };
     // The nested HTML editor is not built yet: an animated object opens the sheet meanwhile.
     open.openHTMLSmartObjectWindow = open.presentHTMLEditSheet;
@@ -46,6 +46,33 @@ SmartObjectOpeners smartObjectOpeners(AnnotationEditor &editor) {
     };
     open.toast = [](const QString &text) { Toast::show(text, 2.0); };
     return open;
+}
+
+HTMLEditSheet::Host htmlEditSheetHost(AnnotationEditor &editor) {
+    QPointer<AnnotationEditor> self(&editor);
+    HTMLEditSheet::Host host;
+    host.canvas = editor.canvas();
+    host.window = editor.window();
+    host.refreshEditedMark = [self] {
+        if (self)
+            self->refreshEditedMark();
+    };
+    host.resetLiveObject = [self](std::int64_t index) {
+        if (self)
+            debugResetLiveObj(*self, index);
+    };
+    host.toast = [](const QString &text) { Toast::show(text, 2.0); };
+    return host;
+}
+
+void debugResetLiveObj(AnnotationEditor &editor, std::int64_t index) {
+    CanvasView *canvas = editor.canvas();
+    if (!canvas)
+        return;
+    // The frame shown for the object came from its old movie; the next paint asks for one of
+    // the new movie. (Video mode's own per-object playback entries join this when it has them.)
+    canvas->viewState().videoObjectFrames.erase(index);
+    canvas->refresh();
 }
 
 void editSmartObject(AnnotationEditor &editor, int index) {
