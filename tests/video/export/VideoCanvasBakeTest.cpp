@@ -327,6 +327,46 @@ TEST_F(VideoBake, GradeAndAnnotationsMatchTheCanvas) {
     EXPECT_GE(drawn, bare + 8) << bare;
 }
 
+// A movie object plays on the base's clock: with tIn 1 it shows the colour a second behind the
+// base, frame by frame, and its frames are gone from the canvas afterwards.
+TEST_F(VideoBake, ObjectsFollowTheBasesSourceTime) {
+    auto track = readyTrack(media().file("colours.mp4"));
+    ASSERT_TRUE(track->isReady());
+    auto canvas = canvasFor(*track);
+    Annotation object(Tool::object, QPointF(0, 0), QPointF(40, 90), Color::rgba(0, 0, 0, 1));
+    object.videoObjectPath = media().path("colours.mp4");
+    canvas->document().setAnnotations({object});
+    VideoObjectInfo info;
+    info.index = 0;
+    info.path = media().file("colours.mp4").string();
+    info.srcIn = 0;
+    info.srcOut = 6;
+    info.tIn = 1;
+    VideoClip c;
+    c.trimIn = 2;
+    c.trimOut = 4;
+    // What the compositor placed for each written frame, read as the frame is reported.
+    std::vector<int> shown;
+    BakeRun run;
+    QEventLoop loop;
+    VideoCanvasExport::render(
+        *track, *canvas, {.clips = {c}, .objects = {info}},
+        [&](const VideoCanvasBake::Outcome &o) {
+            run.outcome = o;
+            loop.quit();
+        },
+        [&](double) {
+            const auto &frames = canvas->viewState().videoObjectFrames;
+            shown.push_back(frames.count(0) ? colourIndex(frames.at(0)) : -1);
+        });
+    loop.exec();
+    ASSERT_TRUE(run.outcome.url);
+    ASSERT_EQ(shown.size(), 60u);
+    for (const int n : {5, 25, 35, 55})
+        EXPECT_EQ(shown[std::size_t(n)], 1 + n / 30) << n; // a second behind the base
+    EXPECT_TRUE(canvas->viewState().videoObjectFrames.empty());
+}
+
 // The sound goes with the picture: a GIF base alone has no sound, with an audio clip it has
 // AAC; two clips have none; one reversed clip of a base with sound mixes no base sound.
 TEST_F(VideoBake, TheAudioStep) {
