@@ -328,13 +328,17 @@ TEST_F(VideoBake, GradeAndAnnotationsMatchTheCanvas) {
 }
 
 // A movie object plays on the base's clock: with tIn 1 it shows the colour a second behind the
-// base, frame by frame, and its frames are gone from the canvas afterwards.
+// base, in the compositor's frames and in the written movie, and its frames are gone from the
+// canvas afterwards.
 TEST_F(VideoBake, ObjectsFollowTheBasesSourceTime) {
     auto track = readyTrack(media().file("colours.mp4"));
     ASSERT_TRUE(track->isReady());
     auto canvas = canvasFor(*track);
     Annotation object(Tool::object, QPointF(0, 0), QPointF(40, 90), Color::rgba(0, 0, 0, 1));
     object.videoObjectPath = media().path("colours.mp4");
+    object.videoSrcIn = 0;
+    object.videoSrcOut = 6;
+    object.animTIn = 1;
     canvas->document().setAnnotations({object});
     VideoObjectInfo info;
     info.index = 0;
@@ -364,6 +368,11 @@ TEST_F(VideoBake, ObjectsFollowTheBasesSourceTime) {
     ASSERT_EQ(shown.size(), 60u);
     for (const int n : {5, 25, 35, 55})
         EXPECT_EQ(shown[std::size_t(n)], 1 + n / 30) << n; // a second behind the base
+    for (const int n : {15, 45}) {
+        const QImage frame = movieFrame(*run.outcome.url, n);
+        EXPECT_EQ(colourIndex(frame.copy(120, 0, 40, 90)), 2 + n / 30) << n; // the base
+        EXPECT_EQ(colourIndex(frame.copy(0, 0, 30, 90)), 1 + n / 30) << n;   // the object
+    }
     EXPECT_TRUE(canvas->viewState().videoObjectFrames.empty());
 }
 
