@@ -105,11 +105,9 @@ struct Timeline {
                              kObject.topLeft() + QPointF(kObject.width(), kObject.height()),
                              Color::rgba(0, 0, 0, 1));
             movie.videoObjectPath = object;
-            movie.videoSrcIn = 0;
-            movie.videoSrcOut = 10;
             list.insert(list.begin(), movie); // under the marks, as the peers draw it
         }
-        canvas->document().setAnnotations(list);
+        canvas->document().setAnnotations(list); // before video mode, which would time them
         canvas->document().videoTime = 0;
         return canvas;
     }

@@ -88,8 +88,9 @@ const Media &media() {
     return m;
 }
 
-// A canvas showing the track's first frame bare, in video mode.
-std::unique_ptr<CanvasView> canvasFor(VideoTrack &track) {
+// A canvas showing the track's first frame bare with `annotations`, in video mode (set after
+// them: annotations added in video mode are given a display window from the current time).
+std::unique_ptr<CanvasView> canvasFor(VideoTrack &track, std::vector<Annotation> annotations = {}) {
     const std::optional<QImage> first = track.frameAccurate(track.timeline.trimIn);
     QImage image = first ? *first : QImage(16, 9, QImage::Format_ARGB32_Premultiplied);
     auto canvas = std::make_unique<CanvasView>(CapturedImage{image, QSizeF(image.size()), false});
@@ -97,6 +98,7 @@ std::unique_ptr<CanvasView> canvasFor(VideoTrack &track) {
     f.bgPadding = 0;
     f.bgCorner = 0;
     f.bgShadowSpecs.clear();
+    canvas->document().setAnnotations(std::move(annotations));
     canvas->document().videoTime = 0;
     return canvas;
 }
@@ -311,7 +313,7 @@ TEST_F(VideoBake, GradeAndAnnotationsMatchTheCanvas) {
     arrow.lineWidth = 6;
     Annotation text(Tool::text, QPointF(20, 50), QPointF(140, 80), Color::rgba(0, 0, 0, 1));
     text.text = "Hello";
-    canvas->document().setAnnotations({arrow, text});
+    canvas = canvasFor(*track, {arrow, text});
     run = bake(VideoCanvasBake::Kind::movie, *track, *canvas, {.clips = {c, c}});
     ASSERT_TRUE(run.outcome.url);
     const auto source = track->frameAccurate(20 / 30.0);
@@ -333,13 +335,9 @@ TEST_F(VideoBake, GradeAndAnnotationsMatchTheCanvas) {
 TEST_F(VideoBake, ObjectsFollowTheBasesSourceTime) {
     auto track = readyTrack(media().file("colours.mp4"));
     ASSERT_TRUE(track->isReady());
-    auto canvas = canvasFor(*track);
     Annotation object(Tool::object, QPointF(0, 0), QPointF(40, 90), Color::rgba(0, 0, 0, 1));
     object.videoObjectPath = media().path("colours.mp4");
-    object.videoSrcIn = 0;
-    object.videoSrcOut = 6;
-    object.animTIn = 1;
-    canvas->document().setAnnotations({object});
+    auto canvas = canvasFor(*track, {object});
     VideoObjectInfo info;
     info.index = 0;
     info.path = media().file("colours.mp4").string();
