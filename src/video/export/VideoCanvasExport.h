@@ -37,9 +37,8 @@ public:
                                       VideoBakeRequest request,
                                       VideoCanvasBake::Completion completion,
                                       VideoCanvasBake::Progress progress = {}) {
-        return VideoCanvasBake::start(VideoCanvasBake::Kind::gif, track, canvas,
-                                      std::move(request), std::move(completion),
-                                      std::move(progress));
+        return VideoCanvasBake::start(VideoCanvasBake::Kind::gif, track, canvas, std::move(request),
+                                      std::move(completion), std::move(progress));
     }
 
     // Largest side of a frame handed to the writers.

@@ -5,10 +5,10 @@
 #include "video/playback/VideoTrack.h"
 #include "video/sources/MovieDecoder.h"
 
+#include "../../platform/EncodedImageReaders.h"
 #include "../../support/EventuallyTrue.h"
 #include "../sources/MediaFixtures.h"
 #include "TrackFixtures.h"
-#include "../../platform/EncodedImageReaders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +19,8 @@
 #include <random>
 
 using namespace pictavo;
-using pictavo::test::psnr;
 using pictavo::test::colourIndex;
+using pictavo::test::psnr;
 using pictavo::test::readyTrack;
 using pictavo::test::runTool;
 
