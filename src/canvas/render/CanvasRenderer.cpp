@@ -346,7 +346,7 @@ void CanvasRenderer::drawCard(QPainter &p) {
             TiltedCard::Context{doc_, view_, layout_,
                                 [this](QPainter &q, bool shadow) { drawCardBody(q, shadow); },
                                 caches_.cachedBodyCG, options_.isExporting, options_.backingScale,
-                                options_.magnification, false, &caches_.deviceMockup,
+                                options_.magnification, view_.videoBaseGap, &caches_.deviceMockup,
                                 [this] { return caches_.cardImages.effectiveImage(doc_, view_); }}))
         return;
     if (f.bgRotation != 0) {
@@ -363,8 +363,13 @@ void CanvasRenderer::drawCard(QPainter &p) {
 }
 
 void CanvasRenderer::drawCardBody(QPainter &p, bool drawShadow) {
-    CardBody::Context c{doc_, view_, layout_, caches_.cardImages, caches_.cardShadows,
-                        options_.isExporting, false};
+    CardBody::Context c{doc_,
+                        view_,
+                        layout_,
+                        caches_.cardImages,
+                        caches_.cardShadows,
+                        options_.isExporting,
+                        view_.videoBaseGap};
     if (options_.measuring)
         c.shadowScaleFloor = 0.25;
     CardBody::drawCardBody(p, c, drawShadow);

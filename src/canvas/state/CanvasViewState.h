@@ -22,6 +22,8 @@ struct CanvasViewState {
     bool videoTransparencyChecker = false;            // checkerboard under a transparent video base
     std::optional<QImage> videoFrameOverride;         // the card shows it instead of the capture
     std::map<std::int64_t, QImage> videoObjectFrames; // current frame of each video object
+    // The frame lies past the end of the base video (its tail): the card draws no body there.
+    bool videoBaseGap = false;
     std::set<std::int64_t> gpuClipIndices;            // clips the GPU playback shows itself
     std::optional<std::int64_t> gpuFrontSplit;        // first index the front overlay draws
     // Built click by click (PathTools): the leader whose `end` follows the pointer, and the pen's

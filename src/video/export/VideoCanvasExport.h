@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioMixer.h"
+#include "video/export/VideoCanvasBake.h"
 #include "video/export/VideoCanvasExportFail.h"
 #include "video/model/AudioClip.h"
 #include "video/playback/TrackTimeline.h"
@@ -22,6 +23,23 @@ namespace pictavo {
 class VideoCanvasExport {
 public:
     using Fail = VideoCanvasExportFail;
+
+    // The edited video baked into a new H.264 movie with its mixed sound, or a looping GIF, in
+    // the save folder (see VideoCanvasBake): the editor's and the control server's entry points.
+    static VideoCanvasBake *render(VideoTrack &track, CanvasView &canvas, VideoBakeRequest request,
+                                   VideoCanvasBake::Completion completion,
+                                   VideoCanvasBake::Progress progress = {}) {
+        return VideoCanvasBake::start(VideoCanvasBake::Kind::movie, track, canvas,
+                                      std::move(request), std::move(completion),
+                                      std::move(progress));
+    }
+    static VideoCanvasBake *renderGIF(VideoTrack &track, CanvasView &canvas,
+                                      VideoBakeRequest request,
+                                      VideoCanvasBake::Completion completion,
+                                      VideoCanvasBake::Progress progress = {}) {
+        return VideoCanvasBake::start(VideoCanvasBake::Kind::gif, track, canvas, std::move(request),
+                                      std::move(completion), std::move(progress));
+    }
 
     // Largest side of a frame handed to the writers.
     static constexpr int maxSide = 16384;

@@ -5,9 +5,10 @@
 #include "video/playback/VideoTrack.h"
 #include "video/sources/MovieDecoder.h"
 
+#include "../../platform/EncodedImageReaders.h"
 #include "../../support/EventuallyTrue.h"
 #include "../sources/MediaFixtures.h"
-#include "../../platform/EncodedImageReaders.h"
+#include "TrackFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +19,9 @@
 #include <random>
 
 using namespace pictavo;
+using pictavo::test::colourIndex;
 using pictavo::test::psnr;
+using pictavo::test::readyTrack;
 using pictavo::test::runTool;
 
 namespace {
@@ -77,35 +80,6 @@ QImage ffmpegFrame(const QString &movie, double t) {
     const QString r = runTool(ffmpeg, {"-v", "error", "-y", "-ss", QString::number(t, 'f', 6), "-i",
                                        movie, "-frames:v", "1", out});
     return r.startsWith("FAILED") ? QImage() : QImage(out);
-}
-
-// Which of the colour movie's seconds a frame shows: 0 red … 5 magenta; -1 none.
-int colourIndex(const QImage &frame) {
-    const QColor c = frame.pixelColor(frame.width() / 2, frame.height() / 2);
-    const QColor palette[] = {Qt::red,    QColor(0, 255, 0), Qt::blue,
-                              Qt::yellow, Qt::cyan,          Qt::magenta};
-    int best = -1, bestDistance = 3 * 60 * 60;
-    for (int i = 0; i < 6; ++i) {
-        const int dr = c.red() - palette[i].red(), dg = c.green() - palette[i].green(),
-                  db = c.blue() - palette[i].blue();
-        if (dr * dr + dg * dg + db * db < bestDistance) {
-            bestDistance = dr * dr + dg * dg + db * db;
-            best = i;
-        }
-    }
-    return best;
-}
-
-std::unique_ptr<VideoTrack> readyTrack(const std::filesystem::path &file) {
-    auto track = std::make_unique<VideoTrack>(file);
-    bool framed = false;
-    track->onFrame = [&framed](double, double, std::optional<QImage>) { framed = true; };
-    QElapsedTimer clock;
-    clock.start();
-    while (!(track->isReady() && framed) && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    track->onFrame = nullptr;
-    return track;
 }
 
 } // namespace
