@@ -123,8 +123,28 @@ TEST(GPUCanvasPlayback, WindowGrabEqualsTheCanvasDrawingTheSameFrames) {
             view.update();
             QTest::qWait(20);
         }
-        const QImage gpu = grabWindow(view, dir.filePath("gpu.png"));
+        // The X server holds the surfaces' pixels once the window's composition has gone
+        // through, and a paused player's last frame may still be on its way from the decoder:
+        // grabbed for half a second and until both movies show (a movie pixel is never pure
+        // black here), or until the time is up.
+        const auto bothShown = [&](const QImage &grab) {
+            for (int index : {1, 3}) {
+                const QPoint centre = view.gpuHostFrame(index).center() + QPoint(30, 0);
+                if (grab.isNull() || (grab.pixel(centre) & 0xffffff) == 0)
+                    return false;
+            }
+            return true;
+        };
+        QImage gpu;
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            playback->sync(*t, 1, false);
+            QTest::qWait(50);
+            gpu = grabWindow(view, dir.filePath("gpu.png"));
+        } while ((!bothShown(gpu) || waited.elapsed() < 500) && waited.elapsed() < 3000);
         ASSERT_FALSE(gpu.isNull());
+        EXPECT_TRUE(bothShown(gpu)) << waited.elapsed() << " ms";
         // The same frames drawn by the canvas: each movie's frame at its player's time, graded
         // as the surface grades it.
         // Each player stands at its own time (within the drift the sync allows): the surface
