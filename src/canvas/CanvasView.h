@@ -99,6 +99,14 @@ public:
     // width in pixels, at least 2 x 2 pixels. The canvas shows the same time and frame
     // afterwards. None when the bitmap cannot be made.
     std::optional<QImage> renderVideoFrame(double time, const QImage &frame);
+    // GPU playback of movie objects (CanvasViewGPUPass.cpp). It hands over the clips it shows
+    // itself and the first index its overlays draw: the canvas leaves those clips and everything
+    // from the split up out of its own drawing, and the overlays ask for their slices (in this
+    // widget's points; the top one also gets the editing decorations). Handed back (no clips,
+    // no split) the canvas draws everything again. An object's frame is where it shows now.
+    void setGPUPlayback(const std::vector<int> &clipIndices, std::optional<int> frontSplit);
+    void drawGPUSegmentPass(QPainter &p, int from, int to, bool isTop, const QRect &dirty);
+    QRect gpuHostFrame(int index) const;
     // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
     std::optional<QByteArray> exportSVG(bool selectionOnly);
 

@@ -224,7 +224,9 @@ QRegion CanvasView::drawFrame(QRegion region, const QRegion &asked, bool whole,
     const double dpr = devicePixelRatioF();
     // While text is typed in place the picture under it is kept: a key that changed only the
     // text lays the text over that picture again, drawing nothing else.
-    const bool typing = text_->drawsTypedText() && TypedTextBackdrop::servesScale(dpr);
+    // Under GPU playback the top overlay draws the typed text and the other decorations.
+    const bool gpu = view_.gpuFrontSplit.has_value();
+    const bool typing = !gpu && text_->drawsTypedText() && TypedTextBackdrop::servesScale(dpr);
     // While the setters keep writing the same annotations, the pictures below them stand in
     // for the steps under them (not while text is typed in place: its own backdrop serves).
     const bool editing = !typing && servesEditBackdrop(dpr);
@@ -312,7 +314,7 @@ QRegion CanvasView::drawFrame(QRegion region, const QRegion &asked, bool whole,
             for (const QRect &r : region)
                 options.repaintAreas.push_back(toCanvas(r));
         renderer.draw(p, options);
-        if (!typing)
+        if (!typing && !gpu)
             text_->drawEditingDecor(p); // typed text at a scale the backdrop does not serve
         annotationsDrawn_ += renderer.annotationsDrawn();
     }

@@ -254,18 +254,31 @@ bool CanvasRenderer::wantsBackgroundFill() const {
            f.bgOpacity < 0.999;
 }
 
+std::optional<std::size_t> CanvasRenderer::lastSpotlight(std::size_t from) const {
+    const auto &list = doc_.annotations();
+    for (std::size_t k = list.size(); k-- > from;)
+        if (isVisibleSpotlight(list[k]) && visibleAt(list[k], doc_.videoTime))
+            return k;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> CanvasRenderer::canvasSplit() const {
+    if (!view_.gpuFrontSplit || gpuOverlayPass_ || options_.isExporting)
+        return std::nullopt;
+    return std::size_t(std::max<std::int64_t>(*view_.gpuFrontSplit, 0));
+}
+
 void CanvasRenderer::drawFront(QPainter &p, std::size_t from, const QRectF &rect) {
     const auto &list = doc_.annotations();
-    std::optional<std::size_t> last;
-    for (std::size_t k = list.size(); k-- > from;) {
-        if (isVisibleSpotlight(list[k]) && visibleAt(list[k], doc_.videoTime)) {
-            last = k;
-            break;
-        }
-    }
+    const std::optional<std::size_t> last = lastSpotlight(from);
+    // Under GPU playback a spotlight at or above the split has its veil drawn by the overlay
+    // holding it: drawn here as well, it would darken the canvas twice.
+    const std::optional<std::size_t> split = canvasSplit();
+    const bool veil = !split || !last || *last < *split;
     if (last) {
         drawAnnotations(p, from, *last, false);
-        drawVeil(p, rect);
+        if (veil)
+            drawVeil(p, rect);
         drawAnnotations(p, *last, list.size(), true);
     } else {
         drawVeil(p, rect);
@@ -401,8 +414,12 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     const auto &list = doc_.annotations();
     const PassMasks masks(list);
     std::size_t e = std::min(list.size(), upper);
-    if (view_.gpuFrontSplit && !options_.isExporting)
-        e = std::min<std::size_t>(e, std::size_t(std::max<std::int64_t>(*view_.gpuFrontSplit, 0)));
+    if (const std::optional<std::size_t> split = canvasSplit()) {
+        // The canvas's own pass stops where the overlays begin; the top overlay draws what is
+        // in progress, over the movies.
+        e = std::min(e, *split);
+        includeInProgress = false;
+    }
     std::size_t i = lower;
     if (i >= e && !includeInProgress)
         return;

@@ -94,6 +94,13 @@ public:
     // Background, annotations behind the card, the card, front annotations with the veil.
     void drawComposite(QPainter &p, const QRectF &rect, const Options &options);
 
+    // One slice [from, to) of the annotation list drawn by an overlay over the movies that GPU
+    // playback shows, in canvas points: the veil when the last visible spotlight at or above the
+    // split lies in the slice; the top overlay (`isTop`) also draws the annotation in progress.
+    // Nothing without a GPU split. The editing decorations are the caller's.
+    void drawGPUSegmentPass(QPainter &p, std::int64_t from, std::int64_t to, bool isTop,
+                            const QRectF &rect, const Options &options);
+
     // The options and layout that the entries below (drawAnnotation, drawBody, drawBackdrop)
     // draw with; draw and drawComposite set them themselves.
     void prepare(const Options &options);
@@ -133,6 +140,11 @@ private:
     void drawCard(QPainter &p);
     void drawCardBody(QPainter &p, bool drawShadow = true);
     void drawFront(QPainter &p, std::size_t from, const QRectF &rect);
+    // The first annotation the GPU playback's overlays draw, while the canvas's own pass stops
+    // there (not inside an overlay's pass, nor in an export).
+    std::optional<std::size_t> canvasSplit() const;
+    // The last visible spotlight at `from` or above.
+    std::optional<std::size_t> lastSpotlight(std::size_t from) const;
     void drawVeil(QPainter &p, const QRectF &rect);
     void drawAnnotations(QPainter &p, std::size_t lower, std::size_t upper, bool includeInProgress);
     // `repaint`: the areas being repainted, in document points (empty: everything).
@@ -178,6 +190,7 @@ private:
     BGLayout layout_;
     QRectF content_;
     bool halftoneStylizing_ = false;        // an annotation renders into its halftone image
+    bool gpuOverlayPass_ = false;           // inside drawGPUSegmentPass
     int clipPaths_ = 0;                     // clip paths set around the annotation being drawn
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
     std::vector<std::size_t> drawnIndices_;

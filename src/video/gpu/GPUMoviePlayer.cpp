@@ -35,13 +35,12 @@ void GPUMoviePlayer::opened(const MovieInfo &info) {
         return;
     }
     status_ = 1;
-    // Opened, the player stands at its first frame: that counts as a finished seek.
-    seekDone_ = !pendingSeek_;
-    if (pendingSeek_) {
-        auto [seconds, done] = std::move(*pendingSeek_);
-        pendingSeek_.reset();
-        seek(seconds, std::move(done));
-    }
+    // The track player decodes from a seek on: without one asked for, it is positioned at the
+    // start, or it would never have a frame to show.
+    auto [seconds, done] = pendingSeek_ ? std::move(*pendingSeek_)
+                                        : std::pair<double, std::function<void()>>(0.0, nullptr);
+    pendingSeek_.reset();
+    seek(seconds, std::move(done));
     if (rate_ != 0)
         player_->setRate(rate_);
 }

@@ -1,0 +1,205 @@
+// GPU clip playback of four 1920x1080 30 fps H.264 movie objects for ten seconds, and the clip
+// grade of a 1080p frame beside FFmpeg's lut3d, eq and colortemperature filters. Under Xvfb:
+//   xvfb-run -a ./bench_gpu_clips --benchmark_min_time=1x
+// Playback reports the surfaces whose shown frame (read back from each surface by the frame number
+// drawn into the picture) was more than one frame off its target (goal 0) and the 95th
+// percentile of `sync` on the GUI thread (goal at most 1 ms). The grade reports our time per
+// frame over FFmpeg's (its -benchmark rtime on ten raw frames, less a pass through `null`; goal
+// at most 1.0).
+#include "document/Annotation.h"
+#include "imaging/ClipColorGrade.h"
+#include "video/gpu/GPUClipPlayback.h"
+#include "video/gpu/GPUPassthroughView.h"
+#include "video/playback/CurveCube.h"
+#include "video/playback/VideoTrack.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace pictavo;
+
+namespace {
+
+QTemporaryDir &workDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// testsrc2 with a 64 x 64 block in its corner whose grey level is 8 × (frame number mod 30).
+QString movie(int k) {
+    const QString p = workDir().filePath(QString("clip%1.mp4").arg(k));
+    if (QFile::exists(p))
+        return p;
+    const QString graph = QStringLiteral("testsrc2=s=1920x1080:r=30:d=10[bg];"
+                                         "nullsrc=s=64x64:r=30:d=10,format=gray,"
+                                         "geq=lum='8*mod(N\\,30)'[tag];"
+                                         "[bg][tag]overlay=0:0,hue=h=%1,format=yuv420p")
+                              .arg(k * 90);
+    QProcess ff;
+    ff.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex", graph,
+                        "-c:v", "libx264", "-preset", "veryfast", "-g", "60", p});
+    ff.waitForFinished(-1);
+    return ff.exitCode() == 0 ? p : QString();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void BM_FourClipsPlaying(benchmark::State &state) {
+    std::vector<QString> paths;
+    for (int k = 0; k < 4; ++k)
+        paths.push_back(movie(k));
+    if (std::any_of(paths.begin(), paths.end(), [](const QString &p) { return p.isEmpty(); })) {
+        state.SkipWithError("ffmpeg could not make the movies");
+        return;
+    }
+    for (auto _ : state) {
+        QWidget canvas;
+        canvas.resize(1280, 720);
+        canvas.show();
+        if (!QTest::qWaitForWindowExposed(&canvas)) {
+            state.SkipWithError("no window");
+            return;
+        }
+        std::vector<Annotation> list;
+        std::vector<GPUClipSync::Clip> clips;
+        for (int k = 0; k < 4; ++k) {
+            Annotation a(Tool::object, {0, 0}, {640, 360}, Color::rgba(0, 0, 0));
+            a.videoObjectPath = paths[std::size_t(k)];
+            a.videoSrcIn = 0;
+            a.animTIn = 0;
+            a.clipColorSaturation = 1.2;
+            list.push_back(a);
+            clips.push_back({k, paths[std::size_t(k)], 0, 10, 0, 10, 1});
+        }
+        GPUClipPlayback::Canvas hooks;
+        hooks.widget = &canvas;
+        hooks.annotation = [&](int i) { return i >= 0 && i < 4 ? &list[std::size_t(i)] : nullptr; };
+        hooks.hostFrame = [](int i) { return QRect((i % 2) * 640, (i / 2) * 360, 640, 360); };
+        hooks.handOver = [](const std::vector<int> &, std::optional<int>) {};
+        hooks.paintSegment = [](QPainter &, int, int, bool, const QRect &) {};
+        auto playback = GPUClipPlayback::make(clips, hooks);
+        if (!playback) {
+            state.SkipWithError("no OpenGL 3.3 core context");
+            return;
+        }
+        const auto surfaces = canvas.findChildren<GPUPassthroughView *>();
+        std::vector<double> syncMs;
+        long long ticks = 0, checked = 0, offFrames = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            const double t = clock.elapsed() / 1000.0;
+            QElapsedTimer one;
+            one.start();
+            playback->sync(t, 1, true);
+            syncMs.push_back(one.nsecsElapsed() / 1e6);
+            ++ticks;
+            // Reading the surfaces back costs far more than a tick under llvmpipe: every 15th
+            // tick (about twice a second) is checked.
+            if (playback->engaged() && t > 0.5 && t < 9.8 && ticks % 15 == 0) {
+                ++checked;
+                // The frame due now, against the one each surface shows (the tag is 21 pixels
+                // square at this size).
+                const int due = int(std::floor(t * 30)) % 30;
+                for (GPUPassthroughView *s : surfaces) {
+                    const QImage shown = s->grabFramebuffer();
+                    const int tag = int(std::lround(qGray(shown.pixel(8, 8)) / 8.0)) % 30;
+                    const int off = std::min((tag - due + 30) % 30, (due - tag + 30) % 30);
+                    offFrames += off > 1;
+                }
+            }
+            QTest::qWait(16);
+        }
+        playback->teardown();
+        state.counters["ticks"] = double(ticks);
+        state.counters["checked_surfaces"] = double(checked * 4);
+        state.counters["off_frames"] = double(offFrames);
+        state.counters["sync_p95_ms"] = percentile(syncMs, 0.95);
+    }
+}
+BENCHMARK(BM_FourClipsPlaying)->Unit(benchmark::kSecond)->Iterations(1);
+
+double ffmpegRtime(const QString &raw, const QString &filters) {
+    QProcess ff;
+    ff.setProcessChannelMode(QProcess::MergedChannels);
+    ff.start("ffmpeg", {"-hide_banner", "-benchmark", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+                        "1920x1080", "-i", raw, "-vf", filters, "-f", "null", "-"});
+    ff.waitForFinished(-1);
+    const auto m = QRegularExpression(QStringLiteral("rtime=([0-9.]+)s"))
+                       .match(QString::fromUtf8(ff.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+void BM_ClipGrade1080p(benchmark::State &state) {
+    constexpr int frames = 10;
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    ClipColorGrade::Params params;
+    params.curve = {{0, 0.05}, {0.3, 0.45}, {0.7, 0.8}, {1, 0.95}};
+    params.brightness = 0.05;
+    params.contrast = 1.2;
+    params.saturation = 1.3;
+    params.temperature = 0.5;
+    // The same frame ten times for FFmpeg, and the curve's cube as a .cube file.
+    const QString raw = workDir().filePath("frames.bgra");
+    const QString cubeFile = workDir().filePath("curve.cube");
+    {
+        QFile f(raw);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < frames; ++i)
+            f.write(reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes());
+        QFile c(cubeFile);
+        c.open(QIODevice::WriteOnly | QIODevice::Text);
+        QTextStream out(&c);
+        const CurveCube cube(VideoTrack::curveCubeData(params.curve));
+        out << "LUT_3D_SIZE " << CurveCube::dimension << "\n";
+        for (int b = 0; b < CurveCube::dimension; ++b)
+            for (int g = 0; g < CurveCube::dimension; ++g)
+                for (int r = 0; r < CurveCube::dimension; ++r) {
+                    const auto e = cube.entry(r, g, b);
+                    out << e[0] << ' ' << e[1] << ' ' << e[2] << "\n";
+                }
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < frames; ++i)
+            benchmark::DoNotOptimize(ClipColorGrade::apply(frame, params));
+        const double ours = clock.nsecsElapsed() / 1e9 / frames;
+        const QString filters = QString("lut3d=file=%1:interp=trilinear,"
+                                        "eq=brightness=0.05:contrast=1.2:saturation=1.3,"
+                                        "colortemperature=temperature=5250")
+                                    .arg(cubeFile);
+        const double theirs =
+            std::max(0.0, ffmpegRtime(raw, filters) - ffmpegRtime(raw, "null")) / frames;
+        state.counters["ours_ms_per_frame"] = ours * 1000;
+        state.counters["ffmpeg_ms_per_frame"] = theirs * 1000;
+        state.counters["ours_over_ffmpeg"] = theirs > 0 ? ours / theirs : 0;
+    }
+}
+BENCHMARK(BM_ClipGrade1080p)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
