@@ -14056,8 +14056,9 @@ constexpr Row kRows[] = {
         .pl = "Nie udało się utworzyć klatki",
         .tr = "Kare oluşturulamadı",
     },
-    // Bakes of the edited video: the base's first frame cannot be read, the writer cannot
-    // start, the GIF cannot start or be finished, and an output range that holds no frame.
+    // Bakes of the edited video and the interchange package: a frame cannot be read or made,
+    // the writer cannot start, the GIF cannot start or be finished, and an output range that
+    // holds no frame.
     {
         .ja = "フレームを取得できません",
         .en = "Couldn’t read a frame of the video",
@@ -14473,23 +14474,6 @@ constexpr Row kRows[] = {
         .pl = "Nie udało się zapisać wideo: ",
         .tr = "Video yazılamadı: ",
     },
-    // FCPXML package: no transparent frame of the export's size could be made.
-    {
-        .ja = "フレームを取得できません",
-        .en = "Couldn’t get a frame",
-        .ko = "프레임을 가져올 수 없습니다",
-        .zhHans = "无法获取帧",
-        .zhHant = "無法取得影格",
-        .de = "Es konnte kein Einzelbild erzeugt werden",
-        .fr = "Impossible d’obtenir une image",
-        .es = "No se puede obtener un fotograma",
-        .ptBR = "Não foi possível obter um quadro",
-        .ru = "Не удалось получить кадр",
-        .it = "Impossibile ottenere un fotogramma",
-        .nl = "Kan geen beeld ophalen",
-        .pl = "Nie można uzyskać klatki",
-        .tr = "Kare alınamadı",
-    },
     // FCPXML package: a still decoration could not be drawn or encoded.
     {
         .ja = "装飾の描画に失敗",
@@ -14506,23 +14490,6 @@ constexpr Row kRows[] = {
         .nl = "Kan een decoratie niet tekenen",
         .pl = "Nie udało się narysować dekoracji",
         .tr = "Bir süsleme çizilemedi",
-    },
-    // FCPXML package: a decoration movie's writer could not be set up.
-    {
-        .ja = "書き出しの初期化に失敗",
-        .en = "Failed to prepare the export",
-        .ko = "내보내기를 준비하지 못했습니다",
-        .zhHans = "导出初始化失败",
-        .zhHant = "輸出初始化失敗",
-        .de = "Der Export konnte nicht vorbereitet werden",
-        .fr = "Impossible de préparer l’exportation",
-        .es = "No se pudo preparar la exportación",
-        .ptBR = "Não foi possível preparar a exportação",
-        .ru = "Не удалось подготовить экспорт",
-        .it = "Impossibile preparare l’esportazione",
-        .nl = "Kan de export niet voorbereiden",
-        .pl = "Nie udało się przygotować eksportu",
-        .tr = "Dışa aktarma hazırlanamadı",
     },
     // FCPXML package: a decoration movie could not be finished; the writer's reason follows.
     {
