@@ -122,6 +122,7 @@ const Allowed kAllowed[] = {
     {"src/control/commands/JapaneseWrap.cpp", nullptr, "particles where Japanese lines may break"},
     {"src/control/commands/ReviewPanel.cpp", nullptr, "characters a line may not start with"},
     {"src/document/text/TextGlyphOutlines.h", nullptr, "small kana and brackets for spacing"},
+    {"src/media/TranscriptSegments.cpp", nullptr, "characters a caption line may not start with"},
     // Search words: what a Japanese user types to find icons; matched, never displayed.
     {"src/canvas/icons/IconSearch.cpp", nullptr, "Japanese search words of icon categories"},
     // The automation protocol: replies, manifests and lint notes read by the agent driving the
