@@ -116,6 +116,10 @@ def main(export_folder):
           os.path.exists(os.path.join(export_folder, "hostile-check.png")),
           f"a relative export path lands in the export folder: {exported}")
 
+    # What the program holds before any attack: its libraries and the open editor. The bound
+    # below is on what the attacks add to it, not on the size of the libraries it links.
+    settled = status("VmHWM")
+
     # Pings from a neighbour while the attacks below run: the worst round trip and memory.
     worst = {"ms": 0.0, "mib": 0, "missed": 0, "phase": "", "by": {}}
     stop = threading.Event()
@@ -190,7 +194,8 @@ def main(export_folder):
     stop.set()
     watcher.join()
     peak = status("VmHWM")
-    print(f"worst ping {worst['ms']:.1f} ms, RSS at most {worst['mib']} MiB, peak {peak} MiB")
+    print(f"worst ping {worst['ms']:.1f} ms, RSS at most {worst['mib']} MiB, peak {peak} MiB "
+          f"({peak - settled} MiB over the {settled} MiB held before the attacks)")
     for phase, ms in worst["by"].items():
         print(f"  worst ping {ms:.1f} ms during {phase}")
     check(worst["missed"] == 0, f"every neighbour ping answered ({worst['missed']} missed)")
@@ -202,7 +207,8 @@ def main(export_folder):
               f"time (load {load:.1f})")
     else:
         check(worst["ms"] < 100, f"the neighbour's pings took at most {worst['ms']:.1f} ms")
-    check(peak < 200, f"the process stayed under 200 MB (peak {peak} MiB)")
+    check(peak - settled < 64,
+          f"the attacks added less than 64 MiB ({peak - settled} MiB over {settled} MiB)")
 
 
 if sys.argv[4] == "other-user":
