@@ -4,6 +4,7 @@
 #include "document/text/FontTables.h"
 #include "document/text/FontWeightScale.h"
 #include "document/text/TextLineSetting.h"
+#include "platform/RawFontFamily.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -165,7 +166,7 @@ bool AnnotationFont::hasItalicTrait(const QFont &font) {
 }
 
 bool AnnotationFont::hasItalicTrait(const QRawFont &font) {
-    if (!font.isValid())
+    if (!font.isValid() || RawFontFamily::isBoxStandIn(font))
         return false;
     return italicFace(font.familyName(), font.styleName());
 }

@@ -2,6 +2,7 @@
 
 #include "document/text/AnnotationFont.h"
 #include "platform/DebugLog.h"
+#include "platform/RawFontFamily.h"
 
 #include <QFont>
 #include <QHash>
@@ -69,7 +70,7 @@ FileFace openFromFile(const QRawFont &raw) {
     const QByteArray head = raw.fontTable("head");
     if (head.isEmpty())
         return out;
-    const QByteArray family = raw.familyName().toUtf8();
+    const QByteArray family = RawFontFamily::of(raw).toUtf8();
     const QByteArray style = raw.styleName().toUtf8();
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
@@ -142,7 +143,7 @@ hb_face_t *openFromTables(const QRawFont &raw) {
 }
 
 QString rawKey(const QRawFont &raw) {
-    return raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n') +
+    return RawFontFamily::of(raw) + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n') +
            QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(raw.style()) +
            QLatin1Char('\n') + QString::fromLatin1(raw.fontTable("head").toHex());
 }
@@ -261,7 +262,7 @@ std::shared_ptr<const GlyphFace> GlyphFace::of(const QRawFont &raw) {
     if (!file.face && raw.isValid()) {
         file.face = openFromTables(raw);
         if (!file.face)
-            DebugLog::log("GlyphFace: no tables for " + raw.familyName().toStdString());
+            DebugLog::log("GlyphFace: no tables for " + RawFontFamily::of(raw).toStdString());
     }
     hb_face_t *face = file.face ? file.face : hb_face_get_empty();
     const int upem = int(hb_face_get_upem(face));
@@ -272,7 +273,7 @@ std::shared_ptr<const GlyphFace> GlyphFace::of(const QRawFont &raw) {
         hb_font_set_var_named_instance(font, file.namedInstance - 1);
     hb_font_make_immutable(font);
     const bool italic = raw.isValid() && AnnotationFont::hasItalicTrait(raw);
-    std::shared_ptr<const GlyphFace> made(new GlyphFace(font, raw.familyName(), italic));
+    std::shared_ptr<const GlyphFace> made(new GlyphFace(font, RawFontFamily::of(raw), italic));
     std::lock_guard lock(facesMutex);
     return insertBounded(facesByRaw, key, made);
 }

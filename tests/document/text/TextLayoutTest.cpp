@@ -279,3 +279,20 @@ TEST(TextLayout, ParagraphsSplitAtEveryLineFeed) {
     for (const auto &c : cases)
         EXPECT_EQ(TextLayout::paragraphs(c.text), c.expected) << c.text.toStdString();
 }
+
+// A character no installed font covers (U+074D) is laid out by Qt's box-drawing stand-in, which
+// has no family: measuring such a text crashed on asking that font its family.
+TEST(TextLayout, ACharacterNoFontCoversIsMeasured) {
+    double alone = -1, between = -1;
+    for (const char *text : {"\xdd\x8d", "a\xdd\x8d"
+                                         "b"}) {
+        const Annotation a = textAnnotation(QString::fromUtf8(text), "DejaVu Sans", 16);
+        const TextMetrics m = TextLayout::computeTextMetrics(a);
+        // The uncovered character has nothing to draw; the letters beside it keep their widths.
+        ASSERT_EQ(m.lines.size(), 1u) << text;
+        EXPECT_GT(m.blockH, 0) << text;
+        EXPECT_GE(m.lineWidths[0], 0) << text;
+        (alone < 0 ? alone : between) = m.lineWidths[0];
+    }
+    EXPECT_GT(between, alone);
+}

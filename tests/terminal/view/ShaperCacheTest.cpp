@@ -27,3 +27,27 @@ TEST(ShaperCache, AFullCacheDropsItsOldestRunFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A character no installed font covers is laid out by Qt's box-drawing stand-in, which has no
+// family: shaping it must not ask that font for one (it crashed), and its piece is no primary face.
+TEST(ShaperCache, ACharacterNoFontCoversIsShapedWithoutAFamily) {
+    ShaperCache cache;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(16);
+    const auto run = cache.shape(QString::fromUtf8("a\xdd\x8d"
+                                                   "b"),
+                                 font);
+    ASSERT_TRUE(run);
+    ASSERT_FALSE(run->pieces.empty());
+    bool sawStandIn = false;
+    for (const auto &piece : run->pieces)
+        if (piece.faceKey.startsWith(QLatin1Char('/'))) {
+            sawStandIn = true;
+            EXPECT_FALSE(piece.primaryFace);
+        }
+    EXPECT_TRUE(sawStandIn) << "the uncovered character was expected in a piece of its own";
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "terminal/view/draw/ShaperCache.h"
 
+#include "platform/RawFontFamily.h"
+
 #include <QFontInfo>
 #include <QTextLayout>
 #include <algorithm>
@@ -54,8 +56,9 @@ std::shared_ptr<const ShapedRun> ShaperCache::shape(const QString &text, const Q
         for (const QGlyphRun &g : glyphRuns) {
             ShapedRun::Piece piece;
             piece.font = g.rawFont();
-            piece.primaryFace = piece.font.familyName() == family;
-            piece.faceKey = piece.font.familyName() + QLatin1Char('/') +
+            const QString pieceFamily = RawFontFamily::of(piece.font);
+            piece.primaryFace = pieceFamily == family;
+            piece.faceKey = pieceFamily + QLatin1Char('/') +
                             QString::number(piece.font.pixelSize()) + QLatin1Char('/') +
                             QString::number(int(piece.font.weight())) + QLatin1Char('/') +
                             QString::number(int(piece.font.style()));
