@@ -264,6 +264,17 @@ TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
         for (int i = 0; i < 11; ++i) {
             w.debugSelectTab(i);
             test::settingsSpin(60);
+            // A loaded machine may lay the new tab out later than the pause above: wait (up to
+            // two seconds) until its wrapped texts have their heights before judging them.
+            const auto wrappedTextsLaidOut = [&] {
+                for (QLabel *l : w.window()->findChildren<QLabel *>())
+                    if (l->isVisible() && l->wordWrap() && !l->text().isEmpty() &&
+                        l->height() < l->heightForWidth(l->width()))
+                        return false;
+                return true;
+            };
+            for (int waited = 0; waited < 2000 && !wrappedTextsLaidOut(); waited += 50)
+                test::settingsSpin(50);
             const std::string tab = w.debugSelectedTab();
             // Pictures of every tab in every language, for review.
             w.window()->grab().save(
