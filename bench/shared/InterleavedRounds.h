@@ -26,8 +26,9 @@ public:
     using Run = std::function<bool(std::string &error)>;
 
     // The first contender added is ours; every later one is a peer it is compared with.
-    void add(std::string name, Run run) {
-        contenders_.push_back({std::move(name), std::move(run), {}});
+    // `prepare`, when given, runs before each of the contender's turns, outside its time.
+    void add(std::string name, Run run, std::function<void()> prepare = {}) {
+        contenders_.push_back({std::move(name), std::move(run), std::move(prepare), {}});
     }
 
     // One round; false when a contender failed.
@@ -35,6 +36,8 @@ public:
         const std::size_t n = contenders_.size();
         for (std::size_t k = 0; k < n; ++k) {
             Contender &c = contenders_[(k + rounds_) % n];
+            if (c.prepare)
+                c.prepare();
             const auto start = std::chrono::steady_clock::now();
             if (!c.run(error)) {
                 error = c.name + ": " + error;
@@ -105,6 +108,7 @@ private:
     struct Contender {
         std::string name;
         Run run;
+        std::function<void()> prepare;
         std::vector<double> seconds;
     };
 
