@@ -108,8 +108,12 @@ void BM_MenuCommandToShownSheet(benchmark::State &state) {
         QElapsedTimer clock;
         clock.start();
         canvas.view->runContextCommand(QStringLiteral("ctxMatting"), QStringLiteral("vision"));
-        while (!EditorWorkflowFeedback::hasSheet(&canvas.window))
+        while (!EditorWorkflowFeedback::hasSheet(&canvas.window) && clock.elapsed() < 5000)
             QCoreApplication::processEvents();
+        if (!EditorWorkflowFeedback::hasSheet(&canvas.window)) {
+            state.SkipWithError("the command showed no sheet");
+            break;
+        }
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
         // Shown is not yet seen: on to the sheet's first paint.
         while (!painted.seen && clock.elapsed() < 2000)
