@@ -2,24 +2,43 @@
 // menu to its shown busy sheet and the main thread's part of applying a 3840 × 2160 result, each
 // with its p95; and the image generation client against the loopback fake beside curl posting
 // the same body to the same server in the same run.
-#include "../canvas/MeanAndP95.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/MattingServices.h"
 #include "kit/feedback/EditorWorkflowFeedback.h"
 #include "media/KreaClient.h"
+#include "platform/AtomicFile.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace pictavo;
 namespace fs = std::filesystem;
+
+// The first run (the first sheet of a session, fonts and styles loaded) stands far above the
+// rest; the mean and p95 hide it, so it gets its own counter.
+void reportWithFirst(benchmark::State &state, const std::vector<double> &ms,
+                     const char *prefix = "") {
+    if (ms.empty())
+        return;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const std::string p = prefix;
+    state.counters[p + "first_ms"] = ms.front();
+    state.counters[p + "median_ms"] = sorted[sorted.size() / 2];
+    state.counters[p + "p95_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+}
 
 QByteArray pngOf(const QImage &image) {
     QByteArray png;
@@ -44,6 +63,24 @@ struct MenuCanvas {
         view->document().setAnnotations({object});
         view->document().setSelection({0});
         window.show();
+        // The window's own first expose and paint belong to no command: done before the timing.
+        QElapsedTimer clock;
+        clock.start();
+        while ((!window.windowHandle() || !window.windowHandle()->isExposed()) &&
+               clock.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        view->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Notes the first paint of any dialog (the busy sheet is the only one about).
+struct SheetPaintWatch : QObject {
+    bool seen = false;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<QDialog *>(watched))
+            seen = true;
+        return false;
     }
 };
 
@@ -63,14 +100,27 @@ void BM_MenuCommandToShownSheet(benchmark::State &state) {
     std::vector<std::function<void()>> held;
     s.runInBackground = [&held](std::function<void()> work) { held.push_back(std::move(work)); };
     mattingServices() = s;
-    std::vector<double> ms;
+    SheetPaintWatch painted;
+    qApp->installEventFilter(&painted);
+    std::vector<double> ms, paintMs;
     for (auto _ : state) {
+        painted.seen = false;
         QElapsedTimer clock;
         clock.start();
         canvas.view->runContextCommand(QStringLiteral("ctxMatting"), QStringLiteral("vision"));
-        while (!EditorWorkflowFeedback::hasSheet(&canvas.window))
+        while (!EditorWorkflowFeedback::hasSheet(&canvas.window) && clock.elapsed() < 5000)
             QCoreApplication::processEvents();
+        if (!EditorWorkflowFeedback::hasSheet(&canvas.window)) {
+            state.SkipWithError("the command showed no sheet");
+            break;
+        }
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // Shown is not yet seen: on to the sheet's first paint.
+        while (!painted.seen && clock.elapsed() < 2000)
+            QCoreApplication::processEvents();
+        if (!painted.seen)
+            state.SkipWithError("the sheet was never painted");
+        paintMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         for (auto &work : held)
             work();
@@ -79,7 +129,9 @@ void BM_MenuCommandToShownSheet(benchmark::State &state) {
             QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    bench::reportMeanAndP95(state, ms);
+    qApp->removeEventFilter(&painted);
+    reportWithFirst(state, ms);
+    reportWithFirst(state, paintMs, "painted_");
     mattingServices() = MattingServices{};
 }
 BENCHMARK(BM_MenuCommandToShownSheet)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -90,7 +142,9 @@ void BM_ApplyResult4K(benchmark::State &state) {
     MenuCanvas canvas(QSize(3840, 2160));
     QImage cut(3840, 2160, QImage::Format_ARGB32);
     cut.fill(QColor(200, 40, 40, 128));
-    const QByteArray result = pngOf(cut);
+    // Each round's result is new bytes, as every real cut-out is: the same bytes again would
+    // find the picture already decoded and its shadow already built.
+    QByteArray result;
     MattingServices s;
     s.entry = [](const std::string &id) {
         return std::optional<MattingServices::Model>({id, QString::fromStdString(id), 0, ""});
@@ -101,28 +155,39 @@ void BM_ApplyResult4K(benchmark::State &state) {
     };
     s.runInBackground = [](std::function<void()> work) { work(); };
     mattingServices() = s;
-    std::vector<double> ms;
+    std::vector<double> ms, paintMs;
     const QByteArray original = *canvas.view->document().annotations()[0].imagePNG;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        cut.setText(QStringLiteral("round"), QString::number(++round));
+        result = pngOf(cut);
         Annotation a = canvas.view->document().annotations()[0];
         a.imagePNG = original;
         a.imageOriginalPNG.reset();
         canvas.view->document().replaceAnnotation(0, a);
+        canvas.view->repaint();
         // The worker ran inline; its result now waits in the main thread's queue.
         canvas.view->runContextCommand(QStringLiteral("ctxMatting"), QStringLiteral("isnet"));
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        QCoreApplication::processEvents();
+        // Only the queued result: no paint of the restored picture joins the timing.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (canvas.view->document().annotations()[0].imagePNG != result)
             state.SkipWithError("the result did not land");
+        // The redraw the apply asked for, forced now: the new picture decoded, its shadow built
+        // and drawn, also on the main thread though after the apply returned.
+        clock.restart();
+        canvas.view->repaint();
+        paintMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    bench::reportMeanAndP95(state, ms);
+    reportWithFirst(state, ms);
+    reportWithFirst(state, paintMs, "repaint_");
     mattingServices() = MattingServices{};
 }
-BENCHMARK(BM_ApplyResult4K)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ApplyResult4K)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The client and curl, turn about, posting the same body to tests/fixtures/media/image_server.py.
 void BM_GenerateBesideCurl(benchmark::State &state) {
@@ -142,7 +207,14 @@ void BM_GenerateBesideCurl(benchmark::State &state) {
         {"aspect_ratio", "4:5"},
         {"model", "turbo"},
         {"resolution", "1K"}}.dump();
-    std::vector<double> ours, curl;
+    // curl's process start (its libraries loaded: about 100 ms here) is no part of a request, so
+    // the peer's figure is its own transfer time (`%{time_total}`), the request from the socket's
+    // connect to the last byte written; the whole process is kept beside it.
+    // The client's file write (synced, then renamed into place) is timed alone beside them: curl
+    // -o does not sync.
+    std::vector<double> ours, curl, curlProcess, ratios, write;
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(3000, '\0');
+    const fs::path curlFile = folder / "curl.png";
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -153,22 +225,46 @@ void BM_GenerateBesideCurl(benchmark::State &state) {
         else
             fs::remove(*r.path);
         state.PauseTiming();
+        clock.restart();
+        if (!writeFileAtomically(folder / "write.png", picture))
+            state.SkipWithError("the synced write failed");
+        write.push_back(double(clock.nsecsElapsed()) / 1e6);
+        fs::remove(curlFile);
         QProcess peer;
         clock.restart();
         peer.start("curl",
-                   {"-s", "-o", QString::fromStdString((folder / "curl.png").string()), "-X",
-                    "POST", "-H", "Authorization: Bearer bench", "-H",
+                   {"-s", "-o", QString::fromStdString(curlFile.string()), "-w", "%{time_total}",
+                    "-X", "POST", "-H", "Authorization: Bearer bench", "-H",
                     "Content-Type: application/json", "--data-binary", QString::fromStdString(body),
                     QString::fromStdString(base + "/api/image/generate")});
         peer.waitForFinished(30000);
-        curl.push_back(double(clock.nsecsElapsed()) / 1e6);
+        curlProcess.push_back(double(clock.nsecsElapsed()) / 1e6);
+        bool parsed = false;
+        const double seconds = peer.readAllStandardOutput().trimmed().toDouble(&parsed);
+        if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0 || !parsed ||
+            !fs::exists(curlFile) || fs::file_size(curlFile) != 3008) {
+            state.SkipWithError("curl did not fetch the picture");
+            state.ResumeTiming();
+            break;
+        }
+        curl.push_back(seconds * 1e3);
+        ratios.push_back(ours.back() / curl.back());
         state.ResumeTiming();
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(curl.begin(), curl.end());
-    state.counters["ours_median_ms"] = ours[ours.size() / 2];
-    state.counters["curl_median_ms"] = curl[curl.size() / 2];
-    state.counters["ratio"] = ours[ours.size() / 2] / curl[curl.size() / 2];
+    if (!ratios.empty()) {
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        state.counters["ours_median_ms"] = median(ours);
+        state.counters["curl_median_ms"] = median(curl);
+        state.counters["curl_process_median_ms"] = median(curlProcess);
+        state.counters["synced_write_median_ms"] = median(write);
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+        state.counters["ratio_q1"] = ratios[ratios.size() / 4];
+        state.counters["ratio_q3"] = ratios[ratios.size() * 3 / 4];
+    }
     KreaClient::settings() = KreaClient::Settings{};
     server.kill();
     server.waitForFinished();
