@@ -698,4 +698,8 @@ void VideoMode::rebuildMixer() {
     }
 }
 
+QLabel *VideoMode::loadingOverlay() const {
+    return loadingOverlay_;
+}
+
 } // namespace pictavo

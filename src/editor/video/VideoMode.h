@@ -73,7 +73,7 @@ public:
     VideoTrack *track() const { return track_.get(); }
     VideoEditState &state() { return state_; }
     CanvasView *savedImageCanvas() const { return savedImageCanvas_; }
-    QLabel *loadingOverlay() const { return loadingOverlay_; }
+    QLabel *loadingOverlay() const;
     VideoLoadWaiters &waiters() { return waiters_; }
     const std::optional<std::filesystem::path> &blankAutoSaveURL() const { return blankSaveURL_; }
     const std::optional<std::filesystem::path> &saveRedirectURL() const { return redirectURL_; }

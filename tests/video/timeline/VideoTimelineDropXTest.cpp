@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace pictavo::test {
@@ -63,7 +64,18 @@ TEST(VideoTimelineDropX, FilesFromAnotherProgramLandOnTheClipsHalf) {
     view.move(40, 60);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(300);
+    // A loaded server may place and size the window later than it shows it: the pointer's
+    // targets are taken once its place and rows have held still for a moment.
+    const auto placed = [&] {
+        return std::make_pair(view.mapToGlobal(QPoint(0, 0)), view.rowRect(1).y);
+    };
+    auto last = placed();
+    for (int still = 0, waited = 0; still < 300 && waited < 5000; waited += 50) {
+        QTest::qWait(50);
+        const auto now = placed();
+        still = now == last && view.size() == QSize(1150, 200) ? still + 50 : 0;
+        last = now;
+    }
 
     const int y = int(view.rowRect(1).y + 10);
     const QString a = QStringLiteral("/tmp/timeline drop/a.mov"), b = QStringLiteral("/tmp/b.mov");
