@@ -224,9 +224,9 @@ TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
 
 // Twenty Sixel pictures of 10,000 × 9,996 pixels, then text: the pictures are decoded at no
 // more than the view's width, off the main thread, so the main thread, repainting every few
-// milliseconds (a snapshot under the host lock, as a frame takes), is never kept waiting 100 ms
-// (time it spent waiting for a processor on a busy machine aside), and the text after them
-// shows.
+// milliseconds (a snapshot under the host lock, as a frame takes), is never kept waiting 250 ms
+// (a decode of one such picture on the main thread takes seconds; a loaded machine's
+// scheduling alone has reached 105 ms), and the text after them shows.
 TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     std::string picture = "\x1bPq#0;2;100;0;0#1;2;0;0;100";
     for (int y = 0; y + 6 <= 10000; y += 6)
@@ -266,12 +266,12 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     EXPECT_EQ(placed.back().second->pixelWidth(), 640);
     EXPECT_EQ(placed.back().second->image().pixelColor(10, 8), QColor(Qt::red));
     const auto lockWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count();
-    if ((lockWaitMs >= 100 || repaint.worstMs() >= 100) &&
+    if ((lockWaitMs >= 250 || repaint.worstMs() >= 250) &&
         pictavo::test::MainThreadLateness::machineOversubscribed())
         GTEST_SKIP() << "the machine is too busy to time: lock " << lockWaitMs << " ms, thread "
                      << repaint.worstMs() << " ms";
-    EXPECT_LT(lockWaitMs, 100) << "a repaint waited this long for the host lock (ms)";
-    EXPECT_LT(repaint.worstMs(), 100) << "the main thread was kept waiting this long (ms)";
+    EXPECT_LT(lockWaitMs, 250) << "a repaint waited this long for the host lock (ms)";
+    EXPECT_LT(repaint.worstMs(), 250) << "the main thread was kept waiting this long (ms)";
 }
 
 // An encoded picture far wider than the view is decoded straight to the view's width (never at
