@@ -3,6 +3,7 @@
 #include "app/AppCommandHost.h"
 #include "app/CaptureCommandWiring.h"
 #include "app/shell/ShellActions.h"
+#include "control/commands/HTMLAsyncCommands.h"
 #include "control/commands/MattingCommands.h"
 #include "control/commands/MediaAsyncCommands.h"
 #include "control/commands/PersonalCloudFiles.h"
@@ -36,14 +37,16 @@ ControlHooks applicationHooks() {
     hooks.cloud = std::make_shared<PersonalCloudFiles>();
     // The editors' dispatcher host chooses the target of the long-running commands. The capture
     // and new-canvas commands answer once their flow has ended, the image generation and
-    // matting commands and the media analyses (speech, movie frames, the mix report) once their
-    // work has; the other branches (video, HTML) are not in this build.
+    // matting commands, the media analyses (speech, movie frames, the mix report) and the HTML
+    // objects once their work has; the video branches are not in this build.
     hooks.startAsync = [](const std::string &cmd, const ControlHooks::Reply &request,
                           CommandEditor *target, ControlHooks::Completion completion) {
         static const CaptureCommands::Hooks captures = CaptureCommandWiring::hooks();
         if (MattingCommands::start(cmd, request, target, completion))
             return true;
         if (MediaAsyncCommands::start(cmd, request, target, completion))
+            return true;
+        if (HTMLAsyncCommands::start(cmd, request, target, completion))
             return true;
         return CaptureCommands::start(cmd, request, captures, std::move(completion));
     };

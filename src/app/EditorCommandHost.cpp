@@ -16,6 +16,7 @@
 #include "editor/window/EditorControlHooks.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/InspectorCommands.h"
+#include "editor/window/SmartObjectOpening.h"
 #include "editor/wiring/SidePanels.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/AtomicFile.h"
@@ -159,6 +160,25 @@ public:
         QWidget *curve = inspector ? inspector->rows().get("easingCurve") : nullptr;
         return curve && writeEasingCurveShot(*curve, path);
     }
+
+    // HTML objects.
+    void debugEditSmartObject(std::int64_t index) override {
+        if (fitsRowIndex(index))
+            editSmartObject(*editor_, int(index));
+    }
+    VideoObjectPlacement addVideoObjectAt(const std::filesystem::path &path, QPointF at) override {
+        // MERGE: place through CanvasView::addVideoObject(path, at) once the video objects of
+        // the canvas land (vplay's branch): the new index is the last annotation's when the
+        // list grew.
+        (void)path;
+        (void)at;
+        return {-1, "video objects cannot be placed in this build yet"};
+    }
+    void debugResetLiveObj(std::int64_t index) override {
+        pictavo::debugResetLiveObj(*editor_, index);
+    }
+    // MERGE: with video mode's track, seek a paused track to its current time here.
+    void debugReseekPausedVideo() override {}
 
 private:
     // The curve editor drawn at 244 x 190 points (at the window's pixel ratio) into a PNG at

@@ -239,11 +239,23 @@ void HTMLRenderer::prepare(const QString &html, double width, std::optional<doub
 
 void HTMLRenderer::render(const QString &html, double width, double scale,
                           Completion<Rendered> done) {
+    render(html, width, std::nullopt, scale, std::move(done));
+}
+
+void HTMLRenderer::render(const QString &html, double width, std::optional<double> height,
+                          double scale, Completion<Rendered> done) {
     const auto size = admit(html, width, scale, 0, done);
     if (!size)
         return;
-    operation<Rendered>(std::move(done), [this, html, size = *size](Completion<Rendered> finish) {
-        prepare(html, size.width, std::nullopt, size.scale, [=, this](Result<Prepared> prepared) {
+    if (height && (!std::isfinite(*height) || *height < 1 || !size->fits(*height))) {
+        failLater(Fail(QString::fromUtf8(std::isfinite(*height) && *height >= 1 ? Fail::tooLarge
+                                                                                : Fail::badSize)),
+                  [done = std::move(done)](const Fail &fail) { done(fail); });
+        return;
+    }
+    operation<Rendered>(std::move(done), [this, html, height,
+                                          size = *size](Completion<Rendered> finish) {
+        prepare(html, size.width, height, size.scale, [=, this](Result<Prepared> prepared) {
             if (const Fail *fail = std::get_if<Fail>(&prepared)) {
                 finish(*fail);
                 return;

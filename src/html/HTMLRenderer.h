@@ -68,6 +68,9 @@ public:
     HTMLRenderer &operator=(const HTMLRenderer &) = delete;
 
     void render(const QString &html, double width, double scale, Completion<Rendered> done);
+    // The same at a fixed CSS height (none: the measured content height).
+    void render(const QString &html, double width, std::optional<double> height, double scale,
+                Completion<Rendered> done);
     // At most 16 pieces in back-to-front order; the caller owns their PNG files.
     void renderParts(const QString &html, double width, double scale,
                      Completion<std::vector<Part>> done);
@@ -85,6 +88,8 @@ public:
         double cssH = 0;
         int padX = 0;
         int padY = 0;
+        // Whether any of the page's animations repeats without end (the clip loops).
+        bool endless = false;
     };
     void renderAnimation(const QString &html, double width, std::optional<double> height,
                          double duration, double fps, double scale, Completion<Animation> done);

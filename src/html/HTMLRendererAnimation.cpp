@@ -66,7 +66,9 @@ void HTMLRenderer::renderAnimation(const QString &html, double width, std::optio
                 return;
             }
             const double h = std::get<Prepared>(prepared).height;
-            runScript(HTMLPageScripts::body(QStringLiteral("animpause")), [=, this](auto) {
+            runScript(HTMLPageScripts::body(QStringLiteral("animpause")), [=, this](auto paused) {
+                const bool endless =
+                    paused && paused->is_object() && paused->value("endless", false) == true;
                 const nlohmann::json arg = {
                     {"width", size.width}, {"height", h}, {"frames", n}, {"fps", fps}};
                 runScript(
@@ -76,7 +78,8 @@ void HTMLRenderer::renderAnimation(const QString &html, double width, std::optio
                         auto job = std::make_shared<MovieJob>();
                         job->frames = n;
                         job->rate = HTMLAnimationPlan::rate(fps);
-                        job->result = {QUrl(), size.width + 2 * pad.x, h + 2 * pad.y, pad.x, pad.y};
+                        job->result = {QUrl(), size.width + 2 * pad.x, h + 2 * pad.y, pad.x, pad.y,
+                                       endless};
                         const auto record = [=, this] { recordFrame(job, 0, finish); };
                         if (pad.x == 0 && pad.y == 0) {
                             record();

@@ -253,10 +253,10 @@ TEST_F(ControlServerTest, AsyncFrame) {
               (json{{"ok", false}, {"error", "no editor"}}));
     // A branch that is not in this build says so plainly.
     editor = true;
-    const json missing = respondOffMain(R"({"cmd":"addHTML"})");
+    const json missing = respondOffMain(R"({"cmd":"openVideo"})");
     EXPECT_EQ(missing["ok"], false);
     EXPECT_EQ(missing["code"], "not_available");
-    EXPECT_EQ(missing["error"], "addHTML is not available in this build: it needs HTML objects");
+    EXPECT_EQ(missing["error"], "openVideo is not available in this build: it needs video editing");
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 4u);
@@ -265,7 +265,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
     EXPECT_EQ(entries[1]["ok"], false);
     EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
     EXPECT_EQ(entries[2]["cmd"], "setMatting");
-    EXPECT_EQ(started, 3); // transcribe twice and addHTML; setMatting never reached a branch
+    EXPECT_EQ(started, 3); // transcribe twice and openVideo; setMatting never reached a branch
 }
 
 // The frame chooses the editor a long-running command acts on: the one bound to the request's

@@ -13,8 +13,9 @@ namespace pictavo {
 // that a command reads or writes.
 namespace PathArgs {
 
-// The argument keys that name files on disk.
-inline constexpr const char *keys[] = {"path", "exportPath", "htmlPath", "srtPath"};
+// The argument keys that name files on disk. "htmlPath" is resolved where it is read (by the
+// same rule, "~" standing for the home folder), so that its errors quote the path as sent.
+inline constexpr const char *keys[] = {"path", "exportPath", "srtPath"};
 
 // `given` made absolute against `folder` when it is relative; an empty text stays empty.
 std::string resolved(const std::string &given, const std::filesystem::path &folder);

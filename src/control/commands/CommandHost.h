@@ -5,8 +5,10 @@
 #include "foundation/KeyCombo.h"
 #include "foundation/ShortcutAction.h"
 
+#include <QPointF>
 #include <QSize>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -184,6 +186,27 @@ public:
         (void)to;
         completion({{"ok", false}, {"error", "not video mode"}});
     }
+
+    // --- HTML objects. An editor without the part named answers as documented.
+    // Opens annotation `index` for editing as a smart object, as a double click does; anything
+    // that is not an object, and an index outside the list, is left alone.
+    virtual void debugEditSmartObject(std::int64_t index) { (void)index; }
+    // The movie at `path` placed as a video object at its natural size with its top-left corner
+    // at `at` (canvas points), on top: the new index, else why nothing was placed.
+    struct VideoObjectPlacement {
+        std::int64_t index = -1;
+        std::string error;
+    };
+    virtual VideoObjectPlacement addVideoObjectAt(const std::filesystem::path &path, QPointF at) {
+        (void)path;
+        (void)at;
+        return {-1, "video objects cannot be placed in this editor"};
+    }
+    // Forgets what playback holds of video object `index` (its cached frames) and redraws.
+    virtual void debugResetLiveObj(std::int64_t index) { (void)index; }
+    // In video mode with the track paused: seeks it to where it is, so that a clip whose movie
+    // changed shows its new frame at once. Nothing otherwise.
+    virtual void debugReseekPausedVideo() {}
 };
 
 // The editors the control commands address.

@@ -338,7 +338,7 @@ std::string_view familyNeeds(Family family) {
     case Family::keyframes:
         return {};
     case Family::html:
-        return "HTML objects";
+        return {};
     case Family::video:
     case Family::videoExport:
     case Family::audio:
@@ -396,10 +396,11 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"splitTextRuns", ""},
         {"mergeTexts", ""},
         {"setTextRuns", ""},
-        {"addHTML", "HTML objects"},
-        {"addHTMLAnimation", "HTML objects"},
-        {"updateHTML", "HTML objects"},
-        {"htmlToNative", "HTML objects"},
+        // The HTML object commands run on the offscreen renderer of every build.
+        {"addHTML", ""},
+        {"addHTMLAnimation", ""},
+        {"updateHTML", ""},
+        {"htmlToNative", ""},
         {"openVideo", "video editing"},
         {"blankVideo", "video editing"},
         {"videoSaveProject", "video editing"},

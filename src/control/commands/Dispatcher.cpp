@@ -17,6 +17,7 @@
 #include "control/commands/CreationCommands.h"
 #include "control/commands/DocumentCommands.h"
 #include "control/commands/FramingCommands.h"
+#include "control/commands/HTMLCommands.h"
 #include "control/commands/InspectorDriverCommands.h"
 #include "control/commands/InspectorProbeCommands.h"
 #include "control/commands/KeyframeCommands.h"
@@ -127,6 +128,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     CreationCommands::add(bodies_);
     ObjectCommands::add(bodies_);
     KeyframeCommands::add(bodies_);
+    HTMLCommands::add(bodies_);
     SceneCommands::add(bodies_);
     ReviewPanelCommands::add(bodies_);
     SelectionCommands::add(bodies_);

@@ -86,6 +86,20 @@ public:
     QWidget *debugKeyReceiver() override { return keyReceiver; }
     void debugSetSidebarMode(bool cloud) override { sidebarModes.push_back(cloud); }
 
+    // HTML objects: the smart objects opened; a movie placed as a video object at its corner,
+    // 160 x 90, unless refused; the playback resets asked for.
+    void debugEditSmartObject(std::int64_t index) override { smartEdits.push_back(index); }
+    VideoObjectPlacement addVideoObjectAt(const std::filesystem::path &path, QPointF at) override {
+        if (refuseVideoObjects)
+            return {-1, "the fake refuses video objects"};
+        Annotation a(Tool::object, at, at + QPointF(160, 90), Color::rgba(0, 0, 0));
+        a.videoObjectPath = QString::fromStdString(path.string());
+        a.videoSrcIn = 0;
+        view.document().appendAnnotation(std::move(a));
+        return {std::int64_t(view.document().annotations().size()) - 1, {}};
+    }
+    void debugResetLiveObj(std::int64_t index) override { liveResets.push_back(index); }
+
     CanvasView view;
     ObjectIds ids;
     std::optional<InspectorViews> views;
@@ -102,6 +116,8 @@ public:
     std::vector<double> zooms;
     std::int64_t historyRows = 3;
     std::vector<bool> sidebarModes;                     // true: the cloud library was asked for
+    std::vector<std::int64_t> smartEdits, liveResets;
+    bool refuseVideoObjects = false;
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
