@@ -183,6 +183,21 @@ TEST(HTMLAnimation, ClippedReachAndTinyDurations) {
     QFile::remove(std::get<Anim>(far).url.toLocalFile());
 }
 
+// A clip loops when one of the page's animations repeats without end; the word alone, in the
+// text or in a finite animation's name, does not make it loop.
+TEST(HTMLAnimation, EndlessAnimationsAreReported) {
+    const QString box =
+        QStringLiteral("<style>@keyframes infinite{from{opacity:0}to{opacity:1}}"
+                       "#b{width:20px;height:20px;background:red;animation:infinite 1s %1}</style>"
+                       "<div id=\"b\">infinite</div>");
+    for (const auto &[count, endless] : {std::pair{"3", false}, std::pair{"infinite", true}}) {
+        const auto r = animate(box.arg(QString::fromUtf8(count)), 100, 0.2, 5, 40.0);
+        ASSERT_EQ(failText(r), QString());
+        EXPECT_EQ(std::get<Anim>(r).endless, endless) << count;
+        QFile::remove(std::get<Anim>(r).url.toLocalFile());
+    }
+}
+
 // A clip folder that cannot be written (a plain file in its place: the tests run with every
 // permission) fails the render with the writer's text and leaves nothing behind.
 TEST(HTMLAnimation, UnwritableClipFolderFailsAndLeavesNoFile) {

@@ -38,6 +38,32 @@ TEST(HTMLRender, FragmentBecomesTransparentPngOfItsMeasuredHeight) {
     QFile::remove(rendered.url.toLocalFile());
 }
 
+// A fixed height is the picture's whatever the content: taller content is cut, shorter padded
+// with transparency. A height that cannot be rendered fails before any page.
+TEST(HTMLRender, FixedHeightOverridesTheMeasuredOne) {
+    const QString html =
+        QStringLiteral("<div style=\"width:40px;height:90px;background:#0000ff\"></div>");
+    for (const double height : {30.0, 120.0}) {
+        const auto r = test::awaitHTML<HTMLRenderer::Rendered>([&](auto done) {
+            HTMLRenderer::shared().render(html, 100, height, 2, std::move(done));
+        });
+        ASSERT_TRUE(r);
+        ASSERT_EQ(failText(*r), QString());
+        const auto &rendered = std::get<HTMLRenderer::Rendered>(*r);
+        EXPECT_EQ(rendered.height, height);
+        const QImage png(rendered.url.toLocalFile());
+        EXPECT_EQ(png.size(), QSize(200, int(height * 2)));
+        EXPECT_EQ(qAlpha(png.pixel(20, png.height() - 1)), height < 90 ? 255 : 0);
+        QFile::remove(rendered.url.toLocalFile());
+    }
+    for (const double bad : {0.0, -5.0, 1e9}) {
+        const auto r = test::awaitHTML<HTMLRenderer::Rendered>(
+            [&](auto done) { HTMLRenderer::shared().render(html, 100, bad, 2, std::move(done)); });
+        ASSERT_TRUE(r);
+        EXPECT_NE(failText(*r), QString()) << bad;
+    }
+}
+
 // A whole document is measured by its scroll heights: one that fits in the first view is as high
 // as that view (200), a longer one as long as its content.
 TEST(HTMLRender, WholeDocumentsMeasureTheirScrollHeights) {
