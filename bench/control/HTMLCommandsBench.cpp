@@ -37,14 +37,23 @@ const char *const sixElements =
     "<span style=\"display:inline-block;padding:4px 8px;background:#eee\">v2.4</span>"
     "<div style=\"height:12px;width:50%;background:#c33\"></div></div>";
 
+// Sends one request line and reads its reply line, a block at a time: the export replies run to
+// tens of kilobytes, which a byte-at-a-time reader would spend its time on.
 std::string roundTrip(int fd, const std::string &line) {
     const std::string out = line + "\n";
     ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
     std::string reply;
-    char c = 0;
-    while (::recv(fd, &c, 1, 0) == 1 && c != '\n')
-        reply += c;
-    return reply;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd, block, sizeof block, 0);
+        if (n <= 0)
+            return reply;
+        reply.append(block, std::size_t(n));
+        if (reply.back() == '\n') {
+            reply.pop_back();
+            return reply;
+        }
+    }
 }
 
 double millisSince(std::chrono::steady_clock::time_point t0) {
