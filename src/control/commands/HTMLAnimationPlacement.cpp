@@ -115,7 +115,12 @@ void bake(std::shared_ptr<Scene> s, Target target, Done done) {
                     index = *moved;
             }
             const json window = Args::applyAnimWindow(s->request, index, view);
-            json reply = Probes::debugAnnoRect(view, index);
+            // The object's rectangle and tool as the rectangle report gives them.
+            const json rect = Probes::debugAnnoRect(view, index);
+            json reply = json::object();
+            for (const char *key : {"x", "y", "w", "h", "tool"})
+                if (rect.contains(key))
+                    reply[key] = rect[key];
             reply["ok"] = true;
             reply["index"] = index;
             reply["path"] = path.toStdString();

@@ -327,7 +327,7 @@ TEST_F(HTMLAsyncCommandsTest, BakedClipIsAVideoObjectWithItsHTML) {
     EXPECT_EQ(reply["canvasW"], canvas.width());
     EXPECT_EQ(reply["canvasH"], canvas.height());
     EXPECT_EQ(reply["ignoredKeys"], json({"bogus"}));
-    for (const char *absent : {"overflowPad", "clipped", "converted", "timingNote"})
+    for (const char *absent : {"overflowPad", "clipped", "converted", "timingNote", "inkX"})
         EXPECT_FALSE(reply.contains(absent)) << absent;
     const Annotation &a = at(0);
     EXPECT_EQ(a.htmlSource, "<div class=a>x</div>");
