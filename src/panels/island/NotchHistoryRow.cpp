@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/theme/EditorTheme.h"
+#include "panels/island/NotchElidedLabel.h"
 #include "panels/island/NotchThumb.h"
 #include "panels/island/NotchThumbView.h"
 
@@ -100,17 +101,16 @@ NotchHistoryRow::NotchHistoryRow(const std::filesystem::path &file,
 
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new NotchElidedLabel(Qt::ElideMiddle, this);
     name_->setFont(EditorTheme::font(12, QFont::Medium));
     name_->setStyleSheet(
         QStringLiteral("color: %1").arg(EditorTheme::text().name(QColor::HexArgb)));
-    const QString fileName = QString::fromStdString(file.filename().string());
-    name_->setText(name_->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220));
-    name_->setToolTip(fileName);
-    meta_ = new QLabel(meta(file, mtime, std::chrono::system_clock::now()), this);
+    name_->setFullText(QString::fromStdString(file.filename().string()));
+    meta_ = new NotchElidedLabel(Qt::ElideRight, this);
     meta_->setFont(EditorTheme::mono());
     meta_->setStyleSheet(
         QStringLiteral("color: %1").arg(EditorTheme::textFaint().name(QColor::HexArgb)));
+    meta_->setFullText(meta(file, mtime, std::chrono::system_clock::now()));
     texts->addStretch(1);
     texts->addWidget(name_);
     texts->addWidget(meta_);

@@ -29,6 +29,8 @@ void NotchTabPanelController::ensurePanel() {
     panel_ = std::make_unique<NotchTabPanel>();
     auto *layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    // The host's rectangle is used as given: the content never widens the window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     content_ = new NotchTabContentView(*this, hooks_, panel_.get());
     layout->addWidget(content_);
     // The fade works on the content's own pixels, so it needs no compositing manager.

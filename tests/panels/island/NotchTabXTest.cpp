@@ -3,10 +3,12 @@
 #include "panels/island/NotchTabPanelController.h"
 
 #include "XdotoolDrag.h"
+#include "panels/island/NotchHistoryRow.h"
 #include "panels/island/NotchThumbView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -114,7 +116,8 @@ TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
         return std::vector<HistoryStore::DatedFile>{{file, std::chrono::system_clock::now()}};
     };
     int opened = 0;
-    hooks.coordinator.openHistoryItem = [&](const std::filesystem::path &) { ++opened; };
+    hooks.coordinator.openFile = [&](const std::filesystem::path &) { ++opened; };
+    hooks.coordinator.openHistoryItem = hooks.coordinator.openFile;
     NotchTabPanelController controller(hooks);
     int dismissed = 0;
     controller.onDismissed = [&] { ++dismissed; };
@@ -151,6 +154,77 @@ TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(opened, 0);
     xdotool.waitForFinished(5000);
+}
+
+// What another X client reads from the clipboard as `target`; the program serves the selection
+// meanwhile, so the event loop runs while xclip waits.
+QByteArray notchClipboard(const QString &target) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), target, QStringLiteral("-o")});
+    QElapsedTimer t;
+    t.start();
+    while (xclip.state() != QProcess::NotRunning && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return xclip.readAllStandardOutput();
+}
+
+TEST(NotchTabX, ARowsCopyButtonPutsItsOwnFileOnTheClipboardForOtherPrograms) {
+    if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    const auto file = [&](const char *name) {
+        return std::filesystem::path(dir.path().toStdString()) / name;
+    };
+    std::vector<HistoryStore::DatedFile> library;
+    const auto now = std::chrono::system_clock::now();
+    for (const char *name : {"latest.png", "own.png", "clip.mp4", "older.png"}) {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(QColor(30, 140, 90));
+        if (QString::fromUtf8(name).endsWith(QStringLiteral(".png")))
+            image.save(QString::fromStdString(file(name).string()));
+        else
+            std::fclose(std::fopen(file(name).c_str(), "wb"));
+        library.push_back({file(name), now - std::chrono::minutes(library.size())});
+    }
+    NotchTabContentView::Hooks hooks;
+    hooks.recent = [&](int) { return library; };
+    hooks.copyFile = NotchTabContentView::copyToClipboard;
+    NotchTabPanelController controller(hooks);
+    controller.show(QRectF(200, 0, 640, 420));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    // The rows are made anew on every refresh; a button must copy its own row's file.
+    for (int i = 0; i < 4; ++i) {
+        controller.content()->refresh();
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(300);
+    const auto press = [&](int row) {
+        QWidget *button = controller.content()->rows()[row]->copyButton();
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        notchX(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(300);
+    };
+
+    press(0);
+    const QString ownURL = QUrl::fromLocalFile(QString::fromStdString(file("own.png").string()))
+                               .toString(QUrl::FullyEncoded);
+    EXPECT_EQ(QString::fromUtf8(notchClipboard(QStringLiteral("text/uri-list"))).trimmed(), ownURL);
+    QImage pasted;
+    EXPECT_TRUE(pasted.loadFromData(notchClipboard(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(pasted.size(), QSize(48, 32));
+    // The panel stays open for the next copy.
+    EXPECT_TRUE(controller.isShowing());
+
+    press(1);
+    EXPECT_EQ(QString::fromUtf8(notchClipboard(QStringLiteral("text/uri-list"))).trimmed(),
+              QUrl::fromLocalFile(QString::fromStdString(file("clip.mp4").string()))
+                  .toString(QUrl::FullyEncoded));
+    const QString targets = QString::fromUtf8(notchClipboard(QStringLiteral("TARGETS")));
+    EXPECT_FALSE(targets.contains(QStringLiteral("image/png"))) << targets.toStdString();
+    controller.hide();
 }
 
 } // namespace
