@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
@@ -20,17 +22,31 @@ namespace pictavo {
 
 namespace {
 
+// Made once per interface language, so ICU's locale data is not loaded again for each row of
+// every show. Main thread only, as the rows.
+icu::RelativeDateTimeFormatter *relativeFormatter() {
+    static std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> formatters;
+    const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
+    std::unique_ptr<icu::RelativeDateTimeFormatter> &formatter = formatters[tag];
+    if (!formatter) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+        if (U_FAILURE(status))
+            locale = icu::Locale::getEnglish();
+        status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
+            locale, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status))
+            return nullptr;
+        formatter = std::move(made);
+    }
+    return formatter.get();
+}
+
 QString relativeAge(std::chrono::system_clock::time_point mtime,
                     std::chrono::system_clock::time_point now) {
-    const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status))
-        locale = icu::Locale::getEnglish();
-    status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_SHORT,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
+    icu::RelativeDateTimeFormatter *formatter = relativeFormatter();
+    if (!formatter)
         return {};
     const double seconds = std::chrono::duration<double>(mtime - now).count();
     // The largest unit that is at least one whole, as "3 hr. ago" rather than "10,800 sec. ago".
@@ -49,7 +65,8 @@ QString relativeAge(std::chrono::system_clock::time_point mtime,
             break;
         }
     icu::UnicodeString out;
-    formatter.formatNumeric(std::trunc(seconds / chosen.seconds), chosen.unit, out, status);
+    UErrorCode status = U_ZERO_ERROR;
+    formatter->formatNumeric(std::trunc(seconds / chosen.seconds), chosen.unit, out, status);
     if (U_FAILURE(status))
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(out.getBuffer()), out.length());

@@ -39,7 +39,7 @@ void NotchTabPanelController::ensurePanel() {
     content_->setGraphicsEffect(fade_);
     fadeAnimation_ = new QPropertyAnimation(fade_, "opacity", content_);
     fadeAnimation_->setDuration(fadeMs);
-    fadeAnimation_->setStartValue(0.0);
+    fadeAnimation_->setStartValue(fadeStart);
     fadeAnimation_->setEndValue(1.0);
 }
 
@@ -65,7 +65,7 @@ void NotchTabPanelController::show(const QRectF &frame) {
 
 void NotchTabPanelController::fadeIn() {
     fadeAnimation_->stop();
-    fade_->setOpacity(0.0);
+    fade_->setOpacity(fadeStart);
     fadeAnimation_->start();
 }
 
