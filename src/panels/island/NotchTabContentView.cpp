@@ -204,14 +204,15 @@ void NotchTabContentView::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     // Square at the top, where the card meets the notch; round below.
     const QRectF r = rect();
-    const double radius = 24;
+    const double radius = cornerRadius;
     QPainterPath card;
     card.moveTo(r.topLeft());
     card.lineTo(r.topRight());
     card.lineTo(r.right(), r.bottom() - radius);
-    card.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
+    card.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0,
+               -90);
     card.lineTo(r.left() + radius, r.bottom());
-    card.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
+    card.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
     card.closeSubpath();
     p.fillPath(card, Qt::black);
 }

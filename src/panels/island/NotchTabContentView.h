@@ -32,6 +32,7 @@ public:
     static constexpr int captureDelayMs = 550;
     static constexpr int openDelayMs = 50;
     static constexpr int heroWidth = 300;
+    static constexpr double cornerRadius = 24;
 
     struct Hooks {
         IslandBridge::Coordinator coordinator;

@@ -168,6 +168,14 @@ TEST_F(NotchTabContent, EightCapturesShowTheLatestLargeAndTheNextSixAsRows) {
     EXPECT_EQ(qAlpha(shot.pixel(1, shot.height() - 2)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(shot.width() - 2, shot.height() - 2)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(1, 1)), 255);
+    // Round, not merely cut: half-way along each lower corner the card ends a radius from the
+    // corner's centre (a quarter circle of 24), so the pixel 24.75 from it is nearly clear and
+    // the one 23.3 from it nearly solid.
+    const int h = shot.height(), w = shot.width();
+    EXPECT_LT(qAlpha(shot.pixel(6, h - 7)), 100);
+    EXPECT_LT(qAlpha(shot.pixel(w - 7, h - 7)), 100);
+    EXPECT_GT(qAlpha(shot.pixel(7, h - 9)), 155);
+    EXPECT_GT(qAlpha(shot.pixel(w - 8, h - 9)), 155);
 }
 
 TEST_F(NotchTabContent, OneCaptureHasNoRowsAndNoneSaysSo) {
