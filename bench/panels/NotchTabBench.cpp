@@ -223,10 +223,11 @@ void BM_ColdThumbnailsBesideVips(benchmark::State &state) {
         library.touch(++round);
         QElapsedTimer t;
         t.start();
+        bool made = true;
         for (std::size_t i = 0; i < library.files.size(); ++i) {
             const auto image = NotchThumb::image(
                 library.files[i].url, i == 0 ? NotchThumb::heroPixels : NotchThumb::rowPixels);
-            benchmark::DoNotOptimize(image);
+            made = made && image && !image->isNull();
         }
         tab.push_back(double(t.nsecsElapsed()) / 1e6);
         state.SetIterationTime(tab.back() / 1000);
@@ -235,9 +236,13 @@ void BM_ColdThumbnailsBesideVips(benchmark::State &state) {
         t.restart();
         for (const HistoryStore::DatedFile &f : library.files) {
             const auto image = NotchThumb::image(f.url, NotchThumb::heroPixels);
-            benchmark::DoNotOptimize(image);
+            made = made && image && image->width() == NotchThumb::heroPixels;
         }
         all320.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!made) {
+            state.SkipWithError("a thumbnail was not made");
+            return;
+        }
     }
     QTemporaryDir out;
     const double vips = notchBenchVipsMs(library.files, out.path());
