@@ -13,10 +13,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -103,7 +105,28 @@ protected:
     }
 };
 
-TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
+const QRect notchDropPeerFrame(900, 300, 300, 300);
+
+// The drop target as another program: the drag test starts this binary again with this test
+// alone, so the file crosses between two X clients as it does into a file manager. It prints
+// "ready" once its window is up and "dropped <path>" for what it receives.
+TEST(NotchDropPeer, TakesOneDrop) {
+    if (!std::getenv("PICTAVO_NOTCH_DROP_PEER"))
+        GTEST_SKIP() << "a helper program of the notch tab's drag test";
+    NotchDropTarget target;
+    target.setWindowTitle(QStringLiteral("notch drop peer"));
+    target.setGeometry(notchDropPeerFrame);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QTRY_VERIFY_WITH_TIMEOUT(!target.dropped.isEmpty(), 30000);
+    for (const QUrl &url : target.dropped)
+        std::printf("dropped %s\n", url.toLocalFile().toUtf8().constData());
+    std::fflush(stdout);
+}
+
+TEST(NotchTabX, ADropIntoAnotherProgramDeliversTheFileAndClosesACancelledDragOpensNothing) {
     if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X server";
     QTemporaryDir dir;
@@ -121,9 +144,18 @@ TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
     NotchTabPanelController controller(hooks);
     int dismissed = 0;
     controller.onDismissed = [&] { ++dismissed; };
-    NotchDropTarget target;
-    target.show();
-    QTest::qWaitForWindowExposed(&target);
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PICTAVO_NOTCH_DROP_PEER"), QStringLiteral("1"));
+    peer.setProcessEnvironment(env);
+    peer.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=NotchDropPeer.TakesOneDrop")});
+    QString peerOut;
+    const auto readPeer = [&] {
+        peerOut += QString::fromUtf8(peer.readAllStandardOutput());
+        return peerOut;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readPeer().contains(QStringLiteral("ready\n")), 10000);
     controller.show(QRectF(0, 0, 640, 420));
     QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
     QTest::qWait(300);
@@ -138,18 +170,21 @@ TEST(NotchTabX, ADropDeliversTheFileAndClosesACancelledDragOpensNothing) {
     xdotool.start(QStringLiteral("xdotool"), cancel);
     QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 8000);
     QTest::qWait(300);
-    EXPECT_TRUE(target.dropped.isEmpty());
+    EXPECT_FALSE(readPeer().contains(QStringLiteral("dropped")));
     EXPECT_FALSE(controller.isDragInProgress());
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(controller.isShowing());
     EXPECT_EQ(dismissed, 0);
 
-    // A drop on the other window: it gets the file, the panel closes and tells the host.
+    // A drop on the other program's window: it gets the file, the panel closes and tells the
+    // host.
     xdotool.start(QStringLiteral("xdotool"),
-                  test::xdotoolDragArgs(from, target.geometry().center(), 12, "0.4"));
-    QTRY_VERIFY_WITH_TIMEOUT(!target.dropped.isEmpty(), 8000);
-    ASSERT_EQ(target.dropped.size(), 1);
-    EXPECT_EQ(target.dropped[0].toLocalFile().toStdString(), file.string());
+                  test::xdotoolDragArgs(from, notchDropPeerFrame.center(), 12, "0.4"));
+    QTRY_VERIFY_WITH_TIMEOUT(readPeer().contains(QStringLiteral("dropped")), 8000);
+    EXPECT_TRUE(
+        peerOut.contains(QStringLiteral("dropped ") + QString::fromStdString(file.string())))
+        << peerOut.toStdString();
+    EXPECT_TRUE(peer.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(opened, 0);
