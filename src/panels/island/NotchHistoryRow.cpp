@@ -15,6 +15,7 @@
 #include <memory>
 #include <system_error>
 #include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
@@ -24,16 +25,19 @@ namespace {
 
 // Made once per interface language, so ICU's locale data is not loaded again for each row of
 // every show. Main thread only, as the rows.
+icu::Locale interfaceLocale() {
+    const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+    return U_FAILURE(status) ? icu::Locale::getEnglish() : locale;
+}
+
 icu::RelativeDateTimeFormatter *relativeFormatter() {
     static std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> formatters;
-    const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
-    std::unique_ptr<icu::RelativeDateTimeFormatter> &formatter = formatters[tag];
+    const icu::Locale locale = interfaceLocale();
+    std::unique_ptr<icu::RelativeDateTimeFormatter> &formatter = formatters[locale.getName()];
     if (!formatter) {
         UErrorCode status = U_ZERO_ERROR;
-        icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-        if (U_FAILURE(status))
-            locale = icu::Locale::getEnglish();
-        status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
             locale, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
         if (U_FAILURE(status))
@@ -75,8 +79,19 @@ QString relativeAge(std::chrono::system_clock::time_point mtime,
 } // namespace
 
 QString NotchHistoryRow::byteCount(std::uintmax_t bytes) {
-    if (bytes < 1000)
-        return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < 1000) {
+        // The word for bytes, with its plural, in the interface language ("512 バイト").
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
+                                            .unit(icu::MeasureUnit::getByte())
+                                            .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
+                                            .formatInt(std::int64_t(bytes), status)
+                                            .toString(status);
+        if (U_FAILURE(status))
+            return QStringLiteral("%1 bytes").arg(bytes);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.getBuffer()),
+                                  text.length());
+    }
     static constexpr const char *units[] = {"KB", "MB", "GB", "TB"};
     double value = double(bytes) / 1000;
     int unit = 0;

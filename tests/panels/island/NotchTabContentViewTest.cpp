@@ -547,6 +547,21 @@ TEST(NotchThumb, AMovieMetaLineStartsWithThePlaySignAPictureDoesNot) {
     EXPECT_EQ(NotchHistoryRow::meta(png.parent_path() / "gone.png", now, now).left(7),
               QString("0 bytes"));
     EXPECT_EQ(NotchHistoryRow::byteCount(3'400'000), QString("3.4 MB"));
+    // Small files read in the interface language, with its plural.
+    const struct {
+        AppLanguage language;
+        std::uintmax_t bytes;
+        const char *text;
+    } small[] = {{AppLanguage::en, 1, "1 byte"},
+                 {AppLanguage::ja, 512, "512 バイト"},
+                 {AppLanguage::de, 512, "512 Byte"},
+                 {AppLanguage::fr, 512, "512\u00a0octets"},
+                 {AppLanguage::ja, 12'345, "12 KB"}};
+    for (const auto &c : small) {
+        L10n::shared().setLanguage(c.language);
+        EXPECT_EQ(NotchHistoryRow::byteCount(c.bytes), QString::fromUtf8(c.text)) << c.text;
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
 }
 
 TEST(NotchThumb, AMoveOfExactlyFivePixelsIsNoDrag) {
