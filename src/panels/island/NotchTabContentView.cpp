@@ -11,6 +11,7 @@
 #include "panels/island/NotchTabPanelController.h"
 #include "panels/island/NotchThumb.h"
 #include "panels/island/NotchThumbView.h"
+#include "platform/DebugLog.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -63,7 +64,9 @@ NotchTabContentView::Hooks NotchTabContentView::Hooks::live() {
     h.isRecording = [] { return Recorder::shared().isRecording(); };
     h.recordingStartedAt = [] { return Recorder::shared().startedAt(); };
     h.openFolder = [](const std::filesystem::path &folder) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        if (!QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(folder.string()))))
+            DebugLog::log("notch: no file manager opened the capture folder");
     };
     h.copyFile = copyToClipboard;
     return h;
