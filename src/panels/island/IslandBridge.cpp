@@ -65,6 +65,9 @@ IslandBridge::Coordinator IslandBridge::Coordinator::live() {
     c.openHistoryItem = [](const std::filesystem::path &file) {
         CaptureCoordinator::shared().openHistoryItem(file);
     };
+    c.openFile = [](const std::filesystem::path &file) {
+        CaptureCoordinator::shared().openFile(file);
+    };
     return c;
 }
 

@@ -55,6 +55,8 @@ public:
         std::function<void()> captureWithTimer;
         std::function<void()> captureOCR;
         std::function<void(const std::filesystem::path &)> openHistoryItem;
+        // A capture of the notch tab, in the editor (a movie as a video project).
+        std::function<void(const std::filesystem::path &)> openFile;
         static Coordinator live();
     };
 

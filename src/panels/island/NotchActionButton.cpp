@@ -22,6 +22,9 @@ NotchActionButton::NotchActionButton(QString symbol, QString title, std::functio
     setFocusPolicy(Qt::NoFocus);
     setFont(EditorTheme::font(12, QFont::Medium));
     setFixedHeight(fixedHeight);
+    // Narrower than its title when the bar lacks room (long titles in some languages): the
+    // title is then shortened with "…", and the panel keeps the host's size.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, [this] {
         if (tapped_)
             tapped_();
@@ -39,8 +42,19 @@ void NotchActionButton::applyStyle(const QString &symbol, const QString &title,
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, tint);
     setPalette(p);
-    setMinimumWidth(sizeHint().width() + 16);
+    updateGeometry();
     update();
+}
+
+QSize NotchActionButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {iconSize().width() + fm.horizontalAdvance(text()) + 2 * padding, fixedHeight};
+}
+
+QSize NotchActionButton::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    return {iconSize().width() + fm.horizontalAdvance(QStringLiteral(" …")) + 2 * tightPadding,
+            fixedHeight};
 }
 
 void NotchActionButton::setRecording(bool recording) {
@@ -59,10 +73,12 @@ void NotchActionButton::paintEvent(QPaintEvent *) {
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), 8, 8);
     p.fillPath(card, fill);
-    // The symbol and the title side by side, centred.
-    const QString label = text();
+    // The symbol and the title side by side, centred; the title shortened when squeezed.
     const QFontMetrics fm(font());
     const int iconSide = iconSize().width();
+    // Squeezed, the padding gives way first, then the title's end.
+    const QString label =
+        fm.elidedText(text(), Qt::ElideRight, std::max(0, width() - iconSide - 2 * tightPadding));
     const int w = iconSide + fm.horizontalAdvance(label);
     int x = (width() - w) / 2;
     if (recording_) {

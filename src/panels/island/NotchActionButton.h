@@ -10,12 +10,19 @@ namespace pictavo {
 class NotchActionButton : public QPushButton {
 public:
     static constexpr int fixedHeight = 30;
+    // Room on either side of the symbol and title; when the bar is short of room, at least
+    // the tight padding.
+    static constexpr int padding = 10;
+    static constexpr int tightPadding = 6;
 
     NotchActionButton(QString symbol, QString title, std::function<void()> tapped,
                       QWidget *parent = nullptr);
 
     void setRecording(bool recording);
     bool isRecording() const { return recording_; }
+    // The whole title; squeezed, the button shortens it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

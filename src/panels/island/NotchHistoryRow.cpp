@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/theme/EditorTheme.h"
+#include "panels/island/NotchElidedLabel.h"
 #include "panels/island/NotchThumb.h"
 #include "panels/island/NotchThumbView.h"
 
@@ -10,8 +11,11 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
@@ -19,17 +23,34 @@ namespace pictavo {
 
 namespace {
 
-QString relativeAge(std::chrono::system_clock::time_point mtime,
-                    std::chrono::system_clock::time_point now) {
+// Made once per interface language, so ICU's locale data is not loaded again for each row of
+// every show. Main thread only, as the rows.
+icu::Locale interfaceLocale() {
     const std::string tag(AppLanguages::rawValue(L10n::shared().language()));
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status))
-        locale = icu::Locale::getEnglish();
-    status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_SHORT,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
+    return U_FAILURE(status) ? icu::Locale::getEnglish() : locale;
+}
+
+icu::RelativeDateTimeFormatter *relativeFormatter() {
+    static std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> formatters;
+    const icu::Locale locale = interfaceLocale();
+    std::unique_ptr<icu::RelativeDateTimeFormatter> &formatter = formatters[locale.getName()];
+    if (!formatter) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
+            locale, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status))
+            return nullptr;
+        formatter = std::move(made);
+    }
+    return formatter.get();
+}
+
+QString relativeAge(std::chrono::system_clock::time_point mtime,
+                    std::chrono::system_clock::time_point now) {
+    icu::RelativeDateTimeFormatter *formatter = relativeFormatter();
+    if (!formatter)
         return {};
     const double seconds = std::chrono::duration<double>(mtime - now).count();
     // The largest unit that is at least one whole, as "3 hr. ago" rather than "10,800 sec. ago".
@@ -48,7 +69,8 @@ QString relativeAge(std::chrono::system_clock::time_point mtime,
             break;
         }
     icu::UnicodeString out;
-    formatter.formatNumeric(std::trunc(seconds / chosen.seconds), chosen.unit, out, status);
+    UErrorCode status = U_ZERO_ERROR;
+    formatter->formatNumeric(std::trunc(seconds / chosen.seconds), chosen.unit, out, status);
     if (U_FAILURE(status))
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(out.getBuffer()), out.length());
@@ -57,8 +79,19 @@ QString relativeAge(std::chrono::system_clock::time_point mtime,
 } // namespace
 
 QString NotchHistoryRow::byteCount(std::uintmax_t bytes) {
-    if (bytes < 1000)
-        return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < 1000) {
+        // The word for bytes, with its plural, in the interface language ("512 バイト").
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
+                                            .unit(icu::MeasureUnit::getByte())
+                                            .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
+                                            .formatInt(std::int64_t(bytes), status)
+                                            .toString(status);
+        if (U_FAILURE(status))
+            return QStringLiteral("%1 bytes").arg(bytes);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.getBuffer()),
+                                  text.length());
+    }
     static constexpr const char *units[] = {"KB", "MB", "GB", "TB"};
     double value = double(bytes) / 1000;
     int unit = 0;
@@ -100,17 +133,16 @@ NotchHistoryRow::NotchHistoryRow(const std::filesystem::path &file,
 
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new NotchElidedLabel(Qt::ElideMiddle, this);
     name_->setFont(EditorTheme::font(12, QFont::Medium));
     name_->setStyleSheet(
         QStringLiteral("color: %1").arg(EditorTheme::text().name(QColor::HexArgb)));
-    const QString fileName = QString::fromStdString(file.filename().string());
-    name_->setText(name_->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 220));
-    name_->setToolTip(fileName);
-    meta_ = new QLabel(meta(file, mtime, std::chrono::system_clock::now()), this);
+    name_->setFullText(QString::fromStdString(file.filename().string()));
+    meta_ = new NotchElidedLabel(Qt::ElideRight, this);
     meta_->setFont(EditorTheme::mono());
     meta_->setStyleSheet(
         QStringLiteral("color: %1").arg(EditorTheme::textFaint().name(QColor::HexArgb)));
+    meta_->setFullText(meta(file, mtime, std::chrono::system_clock::now()));
     texts->addStretch(1);
     texts->addWidget(name_);
     texts->addWidget(meta_);

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-class QLabel;
 class QToolButton;
 
 namespace pictavo {
 
+class NotchElidedLabel;
 class NotchTabPanelController;
 class NotchThumbView;
 
@@ -33,14 +33,14 @@ public:
     static QString byteCount(std::uintmax_t bytes);
 
     NotchThumbView *thumb() const { return thumb_; }
-    QLabel *nameLabel() const { return name_; }
-    QLabel *metaLabel() const { return meta_; }
+    NotchElidedLabel *nameLabel() const { return name_; }
+    NotchElidedLabel *metaLabel() const { return meta_; }
     QToolButton *copyButton() const { return copy_; }
 
 private:
     NotchThumbView *thumb_;
-    QLabel *name_;
-    QLabel *meta_;
+    NotchElidedLabel *name_;
+    NotchElidedLabel *meta_;
     QToolButton *copy_;
 };
 

@@ -6,10 +6,12 @@
 #include "foundation/Toast.h"
 #include "kit/theme/EditorTheme.h"
 #include "panels/island/NotchActionButton.h"
+#include "panels/island/NotchElidedLabel.h"
 #include "panels/island/NotchHistoryRow.h"
 #include "panels/island/NotchTabPanelController.h"
 #include "panels/island/NotchThumb.h"
 #include "panels/island/NotchThumbView.h"
+#include "platform/DebugLog.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -62,7 +64,9 @@ NotchTabContentView::Hooks NotchTabContentView::Hooks::live() {
     h.isRecording = [] { return Recorder::shared().isRecording(); };
     h.recordingStartedAt = [] { return Recorder::shared().startedAt(); };
     h.openFolder = [](const std::filesystem::path &folder) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        if (!QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(folder.string()))))
+            DebugLog::log("notch: no file manager opened the capture folder");
     };
     h.copyFile = copyToClipboard;
     return h;
@@ -111,12 +115,7 @@ void NotchTabContentView::build() {
          [this] { runCapture(hooks_.coordinator.captureWindow); }},
         {"display", "menu.captureFullscreen",
          [this] { runCapture(hooks_.coordinator.captureFullscreen); }},
-        {"video.fill", "menu.record",
-         [this] {
-             // Stops at once and keeps the panel; the button follows the recorder's report.
-             if (hooks_.coordinator.toggleRecording)
-                 hooks_.coordinator.toggleRecording(false);
-         }},
+        {"video.fill", "menu.record", [this] { recordTapped(); }},
     };
     for (const BarEntry &e : entries) {
         auto *button = new NotchActionButton(QString::fromUtf8(e.symbol),
@@ -185,11 +184,10 @@ void NotchTabContentView::build() {
 
     auto *footerRow = new QHBoxLayout();
     footerRow->setSpacing(10);
-    footer_ = new QLabel(this);
+    // A long folder keeps its start and its name: "/media/…/Captures · 12 items".
+    footer_ = new NotchElidedLabel(Qt::ElideMiddle, this);
     footer_->setFont(EditorTheme::font(10.5));
     footer_->setStyleSheet(colorStyle(EditorTheme::textFaint()));
-    footer_->setMinimumWidth(0);
-    footer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     footerRow->addWidget(footer_, 1);
     folderButton_ = new NotchActionButton(
         QStringLiteral("folder"), LE(QStringLiteral("フォルダを開く")),
@@ -198,6 +196,8 @@ void NotchTabContentView::build() {
                 hooks_.openFolder(hooks_.exportDirectory());
         },
         this);
+    // The folder button keeps its whole title; the folder line gives way.
+    folderButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     footerRow->addWidget(folderButton_);
     outer->addLayout(footerRow);
 }
@@ -207,14 +207,15 @@ void NotchTabContentView::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     // Square at the top, where the card meets the notch; round below.
     const QRectF r = rect();
-    const double radius = 24;
+    const double radius = cornerRadius;
     QPainterPath card;
     card.moveTo(r.topLeft());
     card.lineTo(r.topRight());
     card.lineTo(r.right(), r.bottom() - radius);
-    card.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
+    card.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0,
+               -90);
     card.lineTo(r.left() + radius, r.bottom());
-    card.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
+    card.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
     card.closeSubpath();
     p.fillPath(card, Qt::black);
 }
@@ -256,8 +257,8 @@ void NotchTabContentView::refresh() {
     }
     const std::filesystem::path folder =
         hooks_.exportDirectory ? hooks_.exportDirectory() : std::filesystem::path();
-    footer_->setText(folderLine(folder, QDir::homePath().toStdString(),
-                                hooks_.totalCount ? hooks_.totalCount() : 0));
+    footer_->setFullText(folderLine(folder, QDir::homePath().toStdString(),
+                                    hooks_.totalCount ? hooks_.totalCount() : 0));
 }
 
 QString NotchTabContentView::folderLine(const std::filesystem::path &folder,
@@ -317,6 +318,18 @@ void NotchTabContentView::updateElapsed() {
     timerLabel_->setText(elapsedText(seconds));
 }
 
+void NotchTabContentView::recordTapped() {
+    // A running recording stops at once and the panel stays: the button follows the recorder's
+    // report. A new one starts like any capture, after the panel is gone.
+    const auto toggle = hooks_.coordinator.toggleRecording;
+    if (hooks_.isRecording && hooks_.isRecording()) {
+        if (toggle)
+            toggle(false);
+        return;
+    }
+    runCapture(toggle ? std::function<void()>([toggle] { toggle(false); }) : nullptr);
+}
+
 void NotchTabContentView::runCapture(const std::function<void()> &action) {
     // The panel goes first, so the capture sees the screen without it.
     controller_.close();
@@ -326,8 +339,9 @@ void NotchTabContentView::runCapture(const std::function<void()> &action) {
 
 void NotchTabContentView::open(const std::filesystem::path &file) {
     controller_.close();
-    if (hooks_.coordinator.openHistoryItem)
-        hooks_.coordinator.openHistoryItem(file);
+    // In the editor (a movie as a video project), once the panel is out of the way.
+    if (const auto openFile = hooks_.coordinator.openFile)
+        QTimer::singleShot(openDelayMs, [openFile, file] { openFile(file); });
 }
 
 } // namespace pictavo

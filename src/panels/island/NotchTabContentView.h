@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace pictavo {
 
 class NotchActionButton;
+class NotchElidedLabel;
 class NotchHistoryRow;
 class NotchTabPanelController;
 class NotchThumbView;
@@ -29,7 +30,9 @@ class NotchTabContentView : public QWidget {
 public:
     static constexpr int recentCount = 7;
     static constexpr int captureDelayMs = 550;
+    static constexpr int openDelayMs = 50;
     static constexpr int heroWidth = 300;
+    static constexpr double cornerRadius = 24;
 
     struct Hooks {
         IslandBridge::Coordinator coordinator;
@@ -65,7 +68,7 @@ public:
     NotchThumbView *hero() const { return hero_; }
     QLabel *heroEmpty() const { return heroEmpty_; }
     std::vector<NotchHistoryRow *> rows() const;
-    QLabel *footerLabel() const { return footer_; }
+    NotchElidedLabel *footerLabel() const { return footer_; }
     NotchActionButton *folderButton() const { return folderButton_; }
     bool recordTimerRunning() const;
 
@@ -76,6 +79,7 @@ private:
     void build();
     void updateElapsed();
     void runCapture(const std::function<void()> &action);
+    void recordTapped();
     void open(const std::filesystem::path &file);
 
     NotchTabPanelController &controller_;
@@ -87,7 +91,7 @@ private:
     QLabel *heroEmpty_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;
-    QLabel *footer_ = nullptr;
+    NotchElidedLabel *footer_ = nullptr;
     NotchActionButton *folderButton_ = nullptr;
     QTimer *recordTimer_ = nullptr;
     NotificationCenter::Token historyObserver_ = 0;

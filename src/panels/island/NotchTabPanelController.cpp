@@ -29,6 +29,8 @@ void NotchTabPanelController::ensurePanel() {
     panel_ = std::make_unique<NotchTabPanel>();
     auto *layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    // The host's rectangle is used as given: the content never widens the window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     content_ = new NotchTabContentView(*this, hooks_, panel_.get());
     layout->addWidget(content_);
     // The fade works on the content's own pixels, so it needs no compositing manager.
@@ -37,7 +39,7 @@ void NotchTabPanelController::ensurePanel() {
     content_->setGraphicsEffect(fade_);
     fadeAnimation_ = new QPropertyAnimation(fade_, "opacity", content_);
     fadeAnimation_->setDuration(fadeMs);
-    fadeAnimation_->setStartValue(0.0);
+    fadeAnimation_->setStartValue(fadeStart);
     fadeAnimation_->setEndValue(1.0);
 }
 
@@ -63,7 +65,7 @@ void NotchTabPanelController::show(const QRectF &frame) {
 
 void NotchTabPanelController::fadeIn() {
     fadeAnimation_->stop();
-    fade_->setOpacity(0.0);
+    fade_->setOpacity(fadeStart);
     fadeAnimation_->start();
 }
 

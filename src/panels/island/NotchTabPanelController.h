@@ -24,6 +24,9 @@ class NotchTabPanel;
 class NotchTabPanelController : public QObject, public IslandPanel {
 public:
     static constexpr int fadeMs = 150;
+    // An opacity of exactly 0 draws nothing, so the content would first be drawn at the
+    // animation's first tick; just above it, the first expose already draws the card.
+    static constexpr double fadeStart = 0.02;
 
     explicit NotchTabPanelController(
         NotchTabContentView::Hooks hooks = NotchTabContentView::Hooks::live());

@@ -1,6 +1,7 @@
 #include "panels/island/NotchTabContentView.h"
 #include "foundation/Localization.h"
 #include "panels/island/NotchActionButton.h"
+#include "panels/island/NotchElidedLabel.h"
 #include "panels/island/NotchHistoryRow.h"
 #include "panels/island/NotchTabPanel.h"
 #include "panels/island/NotchTabPanelController.h"
@@ -57,10 +58,13 @@ struct NotchLibrary {
     int areaCaptures = 0;
     QElapsedTimer sinceClose;
     qint64 areaDelayMs = -1;
+    qint64 toggleDelayMs = -1;
+    qint64 openDelayMs = -1;
     bool recording = false;
     std::optional<QDateTime> startedAt;
     std::vector<fs::path> opened;
     std::vector<fs::path> copied;
+    fs::path exportDir = fs::path(QDir::homePath().toStdString()) / "Desktop";
 
     fs::path root() const { return dir.path().toStdString(); }
 
@@ -87,15 +91,24 @@ struct NotchLibrary {
                 files.begin(), files.begin() + std::min<std::size_t>(files.size(), limit));
         };
         h.totalCount = [this] { return int(files.size()); };
-        h.exportDirectory = [] { return fs::path(QDir::homePath().toStdString()) / "Desktop"; };
+        h.exportDirectory = [this] { return exportDir; };
         h.isRecording = [this] { return recording; };
         h.recordingStartedAt = [this] { return startedAt; };
-        h.coordinator.toggleRecording = [this](bool) { ++toggles; };
+        h.coordinator.toggleRecording = [this](bool gif) {
+            EXPECT_FALSE(gif);
+            ++toggles;
+            toggleDelayMs = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+        };
         h.coordinator.captureArea = [this] {
             ++areaCaptures;
             areaDelayMs = sinceClose.elapsed();
         };
-        h.coordinator.openHistoryItem = [this](const fs::path &f) { opened.push_back(f); };
+        h.coordinator.openFile = [this](const fs::path &f) {
+            opened.push_back(f);
+            openDelayMs = sinceClose.elapsed();
+        };
+        // The quick-access card of a history item is not what a click in the tab opens.
+        h.coordinator.openHistoryItem = [](const fs::path &) { ADD_FAILURE(); };
         h.copyFile = [this](const fs::path &f) { copied.push_back(f); };
         return h;
     }
@@ -143,6 +156,7 @@ TEST_F(NotchTabContent, EightCapturesShowTheLatestLargeAndTheNextSixAsRows) {
     }
     EXPECT_EQ(rows[0]->nameLabel()->text(), QString("Capture 2.png"));
     EXPECT_EQ(c.footerLabel()->text(), QString("~/Desktop · 8 items"));
+    EXPECT_EQ(c.footerLabel()->fullText(), QString("~/Desktop · 8 items"));
     ASSERT_EQ(c.barButtons().size(), 4u);
     EXPECT_EQ(c.barButtons()[0]->text().trimmed(), QString("Capture Area"));
     EXPECT_EQ(c.recordButton()->text().trimmed(), QString("Record Screen"));
@@ -154,6 +168,14 @@ TEST_F(NotchTabContent, EightCapturesShowTheLatestLargeAndTheNextSixAsRows) {
     EXPECT_EQ(qAlpha(shot.pixel(1, shot.height() - 2)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(shot.width() - 2, shot.height() - 2)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(1, 1)), 255);
+    // Round, not merely cut: half-way along each lower corner the card ends a radius from the
+    // corner's centre (a quarter circle of 24), so the pixel 24.75 from it is nearly clear and
+    // the one 23.3 from it nearly solid.
+    const int h = shot.height(), w = shot.width();
+    EXPECT_LT(qAlpha(shot.pixel(6, h - 7)), 100);
+    EXPECT_LT(qAlpha(shot.pixel(w - 7, h - 7)), 100);
+    EXPECT_GT(qAlpha(shot.pixel(7, h - 9)), 155);
+    EXPECT_GT(qAlpha(shot.pixel(w - 8, h - 9)), 155);
 }
 
 TEST_F(NotchTabContent, OneCaptureHasNoRowsAndNoneSaysSo) {
@@ -170,7 +192,7 @@ TEST_F(NotchTabContent, OneCaptureHasNoRowsAndNoneSaysSo) {
     EXPECT_FALSE(empty.content().hero()->isVisible());
     EXPECT_TRUE(empty.content().heroEmpty()->isVisible());
     EXPECT_EQ(empty.content().heroEmpty()->text(), QString("No captures yet"));
-    EXPECT_EQ(empty.content().footerLabel()->text(), QString("~/Desktop · 0 items"));
+    EXPECT_EQ(empty.content().footerLabel()->fullText(), QString("~/Desktop · 0 items"));
 }
 
 TEST_F(NotchTabContent, ACaptureSavedWhileHiddenShowsAtTheNextShowNotBefore) {
@@ -222,6 +244,44 @@ TEST_F(NotchTabContent, TheFolderLineShortensOnlyALeadingHomeFolder) {
             << c.folder;
 }
 
+TEST_F(NotchTabContent, LongNamesAndFoldersShortenInsideTheCard) {
+    // A long name or folder is shortened in its middle; the copy and folder buttons stay whole
+    // inside the card.
+    NotchLibrary library;
+    library.addCaptures(2);
+    const std::string longName =
+        "Screenshot of the quarterly planning board with every sticky note and arrow.png";
+    library.addPNG(longName, notchGradient(800, 500, QColor(200, 60, 90), QColor(40, 40, 60)), 30);
+    std::swap(library.files[1], library.files[2]);
+    library.exportDir =
+        "/media/archive/team-shared/screen captures/2026/December/week 51/raw exports "
+        "for the quarterly review of the design system";
+    NotchTab tab(library);
+    tab.showAndGrab("long-names");
+    NotchTabContentView &c = tab.content();
+    NotchHistoryRow *row = c.rows()[0];
+    const QString shown = row->nameLabel()->text();
+    EXPECT_EQ(row->nameLabel()->fullText().toStdString(), longName);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Screenshot"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".png"))) << shown.toStdString();
+    for (NotchHistoryRow *r : c.rows()) {
+        const QRect copy = r->copyButton()->geometry();
+        EXPECT_EQ(copy.right(), r->width() - 8 - 1);
+        EXPECT_LE(r->mapTo(&c, QPoint(r->width(), 0)).x(), c.width() - 12);
+        EXPECT_LE(r->nameLabel()->geometry().right(), copy.left() - 8);
+    }
+    const QString footer = c.footerLabel()->text();
+    EXPECT_TRUE(footer.contains(QChar(0x2026))) << footer.toStdString();
+    EXPECT_TRUE(footer.startsWith(QStringLiteral("/media/"))) << footer.toStdString();
+    EXPECT_TRUE(footer.endsWith(QStringLiteral(" · 3 items"))) << footer.toStdString();
+    EXPECT_TRUE(
+        c.footerLabel()->fullText().startsWith(QString::fromStdString(library.exportDir.string())));
+    const QRect folder = c.folderButton()->geometry();
+    EXPECT_EQ(folder.right(), c.width() - 12 - 1);
+    EXPECT_LE(c.footerLabel()->geometry().right(), folder.left() - 10);
+}
+
 TEST_F(NotchTabContent, ElapsedTimeReadsMinutesAndSeconds) {
     EXPECT_EQ(NotchTabContentView::elapsedText(75), QString("1:15"));
     EXPECT_EQ(NotchTabContentView::elapsedText(125), QString("2:05"));
@@ -261,6 +321,58 @@ TEST_F(NotchTabContent, TheRecordButtonStopsAtOnceAndFollowsTheRecorder) {
     EXPECT_FALSE(c.recordTimerRunning());
 }
 
+TEST_F(NotchTabContent, TheBarAndTheFolderLineFitInEveryLanguage) {
+    // The longest titles, with a recording's time beside them: every button whole, none over
+    // its neighbour, the time inside the card's margin.
+    NotchLibrary library;
+    library.addCaptures(3);
+    library.recording = true;
+    for (const AppLanguage language : AppLanguages::allCases) {
+        library.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const QString code = QString::fromUtf8(AppLanguages::rawValue(language).data());
+        SCOPED_TRACE(code.toStdString());
+        L10n::shared().setLanguage(language);
+        NotchTab tab(library);
+        tab.showAndGrab(QStringLiteral("bar-") + code);
+        NotchTabContentView &c = tab.content();
+        EXPECT_EQ(tab.controller.panel()->geometry(), notchFrame.toRect());
+        EXPECT_EQ(c.width(), int(notchFrame.width()));
+        int right = -1;
+        for (NotchActionButton *b : c.barButtons()) {
+            const QRect g = b->geometry();
+            EXPECT_GE(g.width(), b->minimumSizeHint().width()) << b->text().toStdString();
+            EXPECT_GT(g.left(), right);
+            right = g.right();
+        }
+        EXPECT_EQ(c.timerLabel()->text(), QString("60:00"));
+        const QRect timer = c.timerLabel()->geometry().translated(
+            c.timerLabel()->parentWidget()->mapTo(&c, QPoint(0, 0)));
+        EXPECT_GT(c.timerLabel()->geometry().left(), right);
+        EXPECT_LE(timer.right(), c.width() - 16);
+        EXPECT_LE(c.footerLabel()->geometry().right(), c.folderButton()->geometry().left() - 10);
+        EXPECT_GE(c.folderButton()->width(), c.folderButton()->sizeHint().width());
+        for (NotchHistoryRow *r : c.rows())
+            EXPECT_LE(r->mapTo(&c, r->copyButton()->geometry().topRight()).x(), c.width() - 12);
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
+}
+
+TEST_F(NotchTabContent, TheRecordButtonStartsARecordingLikeACapture) {
+    // Not recording: the panel goes first and tells the host; the area selection of the new
+    // recording comes after the same delay as a capture's, so it never sees the panel.
+    NotchLibrary library;
+    library.addCaptures(2);
+    NotchTab tab(library);
+    tab.controller.show(notchFrame);
+    QTest::mouseClick(tab.content().recordButton(), Qt::LeftButton);
+    EXPECT_FALSE(tab.controller.isShowing());
+    EXPECT_EQ(tab.dismissed, 1);
+    EXPECT_EQ(library.toggles, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(library.toggles, 1, 2000);
+    EXPECT_GE(library.toggleDelayMs, NotchTabContentView::captureDelayMs - 20);
+    EXPECT_EQ(tab.dismissed, 1);
+}
+
 TEST_F(NotchTabContent, CaptureAreaClosesTellsTheHostAndStartsAfterTheDelay) {
     NotchLibrary library;
     library.addCaptures(2);
@@ -282,9 +394,19 @@ TEST_F(NotchTabContent, AClickOnARowOpensItsFileAndClosesThePanel) {
     tab.controller.show(notchFrame);
     NotchThumbView *thumb = tab.content().rows()[1]->thumb();
     QTest::mouseClick(thumb, Qt::LeftButton);
-    ASSERT_EQ(library.opened.size(), 1u);
-    EXPECT_EQ(library.opened[0], library.files[2].url);
     EXPECT_EQ(tab.dismissed, 1);
+    // The editor comes once the panel is out of the way.
+    EXPECT_TRUE(library.opened.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(library.opened.size(), 1u, 2000);
+    EXPECT_EQ(library.opened[0], library.files[2].url);
+    EXPECT_GE(library.openDelayMs, NotchTabContentView::openDelayMs - 10);
+
+    // The hero the same way.
+    tab.controller.show(notchFrame);
+    QTest::mouseClick(tab.content().hero(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(library.opened.size(), 2u, 2000);
+    EXPECT_EQ(library.opened[1], library.files[0].url);
+    EXPECT_EQ(tab.dismissed, 2);
 }
 
 TEST_F(NotchTabContent, ACopyButtonCopiesItsOwnFileAfterRefreshes) {
@@ -425,6 +547,21 @@ TEST(NotchThumb, AMovieMetaLineStartsWithThePlaySignAPictureDoesNot) {
     EXPECT_EQ(NotchHistoryRow::meta(png.parent_path() / "gone.png", now, now).left(7),
               QString("0 bytes"));
     EXPECT_EQ(NotchHistoryRow::byteCount(3'400'000), QString("3.4 MB"));
+    // Small files read in the interface language, with its plural.
+    const struct {
+        AppLanguage language;
+        std::uintmax_t bytes;
+        const char *text;
+    } small[] = {{AppLanguage::en, 1, "1 byte"},
+                 {AppLanguage::ja, 512, "512 バイト"},
+                 {AppLanguage::de, 512, "512 Byte"},
+                 {AppLanguage::fr, 512, "512\u00a0octets"},
+                 {AppLanguage::ja, 12'345, "12 KB"}};
+    for (const auto &c : small) {
+        L10n::shared().setLanguage(c.language);
+        EXPECT_EQ(NotchHistoryRow::byteCount(c.bytes), QString::fromUtf8(c.text)) << c.text;
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
 }
 
 TEST(NotchThumb, AMoveOfExactlyFivePixelsIsNoDrag) {

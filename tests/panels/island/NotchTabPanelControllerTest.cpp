@@ -4,11 +4,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#if __has_include(<qpa/qplatformnativeinterface.h>)
+#include <qpa/qplatformnativeinterface.h>
+#define PICTAVO_NOTCH_QPA 1
+#endif
 #include <string>
 #include <vector>
 
@@ -245,6 +251,79 @@ TEST(NotchTabPanelController, AScreenGeometryChangeCloses) {
     EXPECT_EQ(f.dismissed, 1);
     EXPECT_FALSE(f.controller.panel()->isVisible());
 }
+
+#ifdef PICTAVO_NOTCH_QPA
+// The offscreen platform's own screen configuration, changed while the program runs: its screens
+// come and go as a display plugged in or out would.
+class OffscreenScreens {
+public:
+    OffscreenScreens() {
+        native_ = QGuiApplication::platformNativeInterface();
+        if (!native_)
+            return;
+        get_ = reinterpret_cast<Get>(native_->nativeResourceForIntegration("configuration"));
+        set_ = reinterpret_cast<Set>(native_->nativeResourceForIntegration("setConfiguration"));
+        if (get_)
+            original_ = get_(native_);
+    }
+    ~OffscreenScreens() {
+        if (usable())
+            set_(original_, native_);
+    }
+    bool usable() const { return get_ && set_; }
+    void addSecond() {
+        QJsonObject config = original_;
+        QJsonArray screens = config[QStringLiteral("screens")].toArray();
+        screens.append(QJsonObject{
+            {"name", "notch-second"}, {"x", 4000}, {"y", 0}, {"width", 1280}, {"height", 800}});
+        config[QStringLiteral("screens")] = screens;
+        set_(config, native_);
+    }
+    void restore() { set_(original_, native_); }
+
+private:
+    using Get = QJsonObject (*)(QPlatformNativeInterface *);
+    using Set = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    QPlatformNativeInterface *native_ = nullptr;
+    Get get_ = nullptr;
+    Set set_ = nullptr;
+    QJsonObject original_;
+};
+
+TEST(NotchTabPanelController, AScreenPluggedInOrOutCloses) {
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "screens come and go only on the offscreen platform";
+    OffscreenScreens screens;
+    ASSERT_TRUE(screens.usable());
+    const qsizetype before = QGuiApplication::screens().size();
+    Fixture f;
+
+    f.controller.show(tabFrame);
+    screens.addSecond();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::screens().size(), before + 1);
+    EXPECT_FALSE(f.controller.isShowing());
+    EXPECT_FALSE(f.controller.panel()->isVisible());
+    EXPECT_EQ(f.dismissed, 1);
+
+    f.controller.show(tabFrame);
+    screens.restore();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::screens().size(), before);
+    EXPECT_FALSE(f.controller.isShowing());
+    EXPECT_EQ(f.dismissed, 2);
+
+    // Hidden, nothing listens: no dismissal for a change the panel never saw.
+    screens.addSecond();
+    screens.restore();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.dismissed, 2);
+}
+#else
+TEST(NotchTabPanelController, AScreenPluggedInOrOutCloses) {
+    GTEST_SKIP() << "Qt's platform headers (qt6-base-private-dev) are not installed";
+}
+#endif
 
 } // namespace
 } // namespace pictavo

@@ -3,8 +3,8 @@
 $XDG_DATA_HOME/Lumbra/bridge.sock before the program starts, and the program must connect and
 declare itself ("widget.state") within 7 s of its start; it then follows the host's language and
 takes a command, and says nothing about the bridge on its output. Its notch tab shows at the
-frame the host names, Escape closes it with exactly one "widget.tabDismissed", and a hide from the
-host closes it without one.
+frame the host names, Escape closes it with exactly one "widget.tabDismissed", a hide from the
+host closes it without one, and a click into another program's window closes it with one.
 Usage: island_host.py PICTAVO   (needs an X display; a private session bus is started)"""
 import json
 import os
@@ -72,6 +72,23 @@ def dismissals(conn, buffered, seconds):
             return count
         if message.get("type") == "widget.tabDismissed":
             count += 1
+
+
+# Another program's window that takes the keyboard when clicked, as a click-to-focus window
+# manager would give it (the test display has none).
+OTHER_WINDOW = """
+import tkinter
+root = tkinter.Tk()
+root.title("notch other")
+root.geometry("300x200+900+500")
+root.bind("<Button-1>", lambda event: root.focus_force())
+root.mainloop()
+"""
+
+
+def mapped(name):
+    info = subprocess.run(["xwininfo", "-name", name], capture_output=True, text=True).stdout
+    return "IsViewable" in info
 
 
 def main():
@@ -144,7 +161,25 @@ def main():
         told = dismissals(conn, buffered, 1.5)
         if told != 0:
             return fail("%d dismissals after the host's hide" % told)
-        print("ok   the notch tab showed at the host's frame, Escape closed it and told the host")
+        other = subprocess.Popen([sys.executable, "-c", OTHER_WINDOW], stderr=subprocess.DEVNULL)
+        try:
+            if not wait_for(lambda: mapped("notch other"), 5):
+                return fail("the other window did not show")
+            conn.sendall(show)
+            if not wait_for(lambda: tab_frame() == [200, 0, 640, 420], 5):
+                return fail("the notch tab did not show beside the other window")
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "mousemove", "1050", "600", "click", "1"], check=False)
+            if not wait_for(lambda: tab_frame() is None, 3):
+                return fail("a click into another window left the notch tab open")
+            told = dismissals(conn, buffered, 1.5)
+            if told != 1:
+                return fail("%d dismissals after a click elsewhere, not one" % told)
+        finally:
+            other.kill()
+            other.wait()
+        print("ok   the notch tab showed at the host's frame; Escape and a click elsewhere closed it "
+              "and told the host once, the host's hide told nothing")
         if runner.poll() is not None:
             return fail("the program ended", open(out_path).read())
         out = open(out_path).read()
