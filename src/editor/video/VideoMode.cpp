@@ -7,7 +7,9 @@
 #include "editor/document/BuiltInFramings.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/video/BaseToClip.h"
+#include "editor/video/TimelineThumbnails.h"
 #include "editor/video/UnreadableProject.h"
+#include "editor/video/VideoBar.h"
 #include "editor/video/VideoProjectAssembly.h"
 #include "editor/video/VideoProjectRestore.h"
 #include "foundation/Localization.h"
@@ -23,6 +25,7 @@
 #include "video/playback/VideoTrack.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -289,6 +292,7 @@ void VideoMode::exitVideoMode() {
 
 void VideoMode::teardownVideoMode(bool restoreImage) {
     removeLoadingOverlay();
+    removeVideoBar();
     if (CanvasView *canvas = this->canvas())
         canvas->viewState().videoObjectFrames.clear();
     if (track_) {
@@ -650,18 +654,6 @@ void VideoMode::syncVideoTimeline() {
             self->syncVideoTimelineNow();
         },
         Qt::QueuedConnection);
-}
-
-void VideoMode::syncVideoTimelineNow() {
-    if (!track_ || !canvas() || track_->timeline.clips.size() >= 2)
-        return;
-    double latest = 0;
-    for (const Annotation &a : canvas()->document().annotations())
-        if (a.animTOut >= 0)
-            latest = std::max(latest, a.animTOut);
-    const double ext = std::max(0.0, latest - track_->timeline.trimOut);
-    if (std::abs(ext - track_->timeline.tailExtension) > 0.001)
-        track_->timeline.tailExtension = ext;
 }
 
 void VideoMode::computePeaks(const fs::path &file, bool forBase) {

@@ -5,16 +5,20 @@
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
 #include "video/model/VideoProject.h"
+#include "video/model/VideoTransitionType.h"
+#include "video/timeline/TimelineRowModels.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QScrollArea;
@@ -22,6 +26,10 @@ class QScrollArea;
 namespace pictavo {
 
 class CanvasView;
+class TimelineThumbnails;
+class VideoBar;
+class VideoMinimapView;
+class VideoTimelineView;
 class VideoTrack;
 
 // The editor's video mode: the editor shows a video while it holds a track. Entering swaps in a
@@ -62,6 +70,10 @@ public:
             copyMovie;
         // Whether a video object's source file is missing; the canvas's look-up when empty.
         std::function<bool(const QString &path)> fileMissing;
+        // The video bar's place: the editor's centre container and its image-mode bottom bar
+        // (no bar is built while either is missing).
+        std::function<QWidget *()> centerContainer;
+        std::function<QWidget *()> imageBottomBar;
     };
 
     explicit VideoMode(Hooks hooks);
@@ -133,17 +145,79 @@ public:
     // a hidden base are the whole output).
     void syncVideoTimelineNow();
 
-    // The video bar, mixer, thumbnails and GPU playback come with their own work; until then
-    // these do nothing.
-    void buildVideoBar() {}
+    // The mixer and GPU playback come with their own work; until then these do nothing.
     void rebuildMixerChannels(bool) {}
     void refreshClipAudioPlayers(bool) {}
-    void generateVideoThumbnails() {}
     void updateGPUPlayback(bool) {}
     void ensureClipAudioSource(std::size_t) {}
     void syncReverseButton() {}
 
+    // --- The video bar and the timeline synchronisation (VideoModeBar.cpp)
+    // Builds the bar (again: the old one goes) and asks for the first synchronisation.
+    void buildVideoBar();
+    void removeVideoBar();
+    // The filmstrips and the minimap's pictures (TimelineThumbnails).
+    void generateVideoThumbnails();
+    void syncClipThumbnails();
+    TimelineThumbnails &thumbnails();
+    VideoBar *videoBar() const { return bar_.get(); }
+    VideoTimelineView *timelineView() const;
+    VideoMinimapView *minimap() const;
+    // Moves the playhead of the timeline and of the minimap.
+    void setPlayheadTime(double t);
+    void resizeVideoBar(double delta);
+    void debugSetBarHeight(double h);
+    double preferredVideoBarHeight() const { return preferredBarHeight_; }
+    bool videoSnapEnabled() const { return snapEnabled_; }
+    void setVideoSnapEnabled(bool on);
+    // Synchronisations run so far (tests: one per burst of requests).
+    int timelineSyncCount() const { return timelineSyncCount_; }
+    bool timelineSyncPending() const { return timelineSyncScheduled_; }
+    void debugSetTimelineZoom(double z);
+    nlohmann::json debugTimelineViewport() const;
+    nlohmann::json debugTimelineRows();
+    // The bar's callbacks that carry their own logic (audio rows, mute and solo, header
+    // selection, reordering, link availability).
+    void setAudioFade(int index, double fadeIn, double fadeOut);
+    void moveAudio(int index, double start);
+    void setAudioVolume(int index, double volume);
+    void toggleMute(int index);
+    void toggleSolo(int index);
+    void selectHeaderRow(bool isAudio, int index);
+    void reorderTrack(int annIndex, int toRow);
+    // The layer a row dropped at `toRow` of the timeline goes to: n + 1 - toRow, held to 0 … n.
+    static std::int64_t layerForRow(int toRow, std::size_t annotations);
+    std::pair<bool, bool> canLinkAudio(TimelineClickTarget target) const;
+    void showTransitionToast(VideoTransitionType type);
+
+    // Operations the bar's controls reach that come with later work; until then they do nothing.
+    void videoTogglePlay() {}
+    void videoToggleLoop() {}
+    void showVideoSpeedMenu() {}
+    void videoSnapshotAction() {}
+    void videoCut() {}
+    void videoAddKeyframe() {}
+    void videoToggleMixer() {}
+    void updateVideoToolbarState() {}
+    void updateKeyframeDiamonds() {}
+    void propagateBaseTrim(double) {}
+    void trimSelectedTracks(bool, double, const std::map<int, std::pair<double, double>> &) {}
+    void setFadeOnSelection(bool, double) {}
+    void handleTimelineFileDrop(const QString &, std::optional<std::pair<int, bool>>) {}
+    void showTrackSettings(bool, int) {}
+    void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &) {}
+    void setRowHeight(bool, int, double) {}
+    void showKeyframeEasePopover(int, int, QRectF) {}
+    void updateEasingSection() {}
+    void applyMarqueeSelection(const std::set<int> &, const std::set<int> &, bool) {}
+    void groupMoveSelection(double) {}
+    void handleTimelineMenu(TimelineMenuCommand, TimelineClickTarget, double) {}
+    void debugSetTransition(int, VideoTransitionType, double) {}
+    void syncAudioPreview(double, bool) {}
+
 private:
+    void installTimelineCallbacks();
+    void installHeaderCallbacks();
     void readyStep(VideoTrack *track, std::int64_t generation);
     void showLoadingOverlay();
     void removeLoadingOverlay();
@@ -171,6 +245,12 @@ private:
     std::optional<std::filesystem::path> redirectURL_;
     std::map<std::string, std::vector<float>> peaksCache_;
     bool timelineSyncScheduled_ = false;
+    // The video bar and its wishes that outlive it.
+    std::unique_ptr<VideoBar> bar_;
+    std::unique_ptr<TimelineThumbnails> thumbs_;
+    double preferredBarHeight_ = 300;
+    bool snapEnabled_ = true;
+    int timelineSyncCount_ = 0;
     bool unreadableToastShown_ = false;
 };
 

@@ -51,7 +51,9 @@
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
+#include <QCoreApplication>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -392,7 +394,8 @@ QWidget *AnnotationEditor::buildCenter() {
             c->installEventFilter(this);
         }
         bool eventFilter(QObject *, QEvent *e) override {
-            if (e->type() == QEvent::Resize) {
+            // In video mode the video bar lays out the centre (the image bar is hidden).
+            if (e->type() == QEvent::Resize && !b_->isHidden()) {
                 const int w = c_->width(), h = c_->height();
                 s_->setGeometry(0, 0, w, std::max(h - 42, 0));
                 b_->setGeometry(0, std::max(h - 42, 0), w, 42);
@@ -820,12 +823,19 @@ void AnnotationEditor::installVideoMode() {
             syncFramingControls(*framing_);
     };
     h.relieveMallocPressure = [](double seconds) { relieveMallocPressure(seconds); };
+    h.centerContainer = [this]() -> QWidget * { return centerContainer_; };
+    h.imageBottomBar = [this]() -> QWidget * { return imageBottomBar_; };
     video_ = std::make_unique<VideoMode>(std::move(h));
 }
 
 void AnnotationEditor::setVideoChrome(bool video) {
     if (imageBottomBar_)
         imageBottomBar_->setVisible(!video);
+    if (!video && centerContainer_) {
+        // The canvas goes back down to the image bar.
+        QResizeEvent again(centerContainer_->size(), centerContainer_->size());
+        QCoreApplication::sendEvent(centerContainer_, &again);
+    }
     const auto &pills = pills_->pills();
     if (auto crop = pills.find(Tool::crop); crop != pills.end() && crop->second)
         crop->second->setVisible(!video);

@@ -5,6 +5,7 @@
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"
+#include "kit/hosting/EditorKeyWindow.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "kit/theme/EditorTheme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,7 +37,23 @@ void TLHoverButton::paintContent(QPainter &p) {
     }
     // The button's own content over the highlight: its icon, else its title.
     const QColor tint = isEnabled() ? EditorTheme::text() : EditorTheme::disabledText();
-    if (!icon().isNull()) {
+    if (!icon().isNull() && !text().isEmpty()) {
+        // A named tool: the symbol before its title, or after it (a menu's chevron).
+        const QPixmap pm = icon().pixmap(iconSize(), devicePixelRatio(),
+                                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QSizeF s = pm.deviceIndependentSize();
+        const double gap = 4;
+        const double textW = QFontMetricsF(font()).horizontalAdvance(text());
+        const double total = s.width() + gap + textW;
+        const double left = (width() - total) / 2;
+        const bool after = property("iconAfterTitle").toBool();
+        const double iconX = after ? left + textW + gap : left;
+        const double textX = after ? left : left + s.width() + gap;
+        p.drawPixmap(QPointF(iconX, (height() - s.height()) / 2), pm);
+        p.setPen(tint);
+        p.setFont(font());
+        p.drawText(QRectF(textX, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    } else if (!icon().isNull()) {
         const QPixmap pm = icon().pixmap(iconSize(), devicePixelRatio(),
                                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
         const QSizeF s = pm.deviceIndependentSize();

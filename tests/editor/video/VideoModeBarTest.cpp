@@ -1,0 +1,200 @@
+#include "../window/EditorWindowFixture.h"
+
+#include "editor/video/VideoBar.h"
+#include "editor/video/VideoMode.h"
+#include "kit/hosting/FillView.h"
+#include "video/playback/VideoTrack.h"
+#include "video/timeline/TrackHeaderColumn.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <nlohmann/json.hpp>
+
+namespace pictavo::test {
+namespace {
+
+// An editor showing a blank video, with its video bar.
+class VideoModeBar : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        editor = AnnotationEditor::makeBlankBaseEditor();
+        ASSERT_TRUE(editor);
+        editor->window()->show();
+        mode().hooks().showToast = [this](const QString &text, double seconds) {
+            toasts.push_back({text, seconds});
+        };
+        mode().presentBlankVideo(QSizeF(320, 180), 10, Color::rgba(0, 0, 1, 1));
+        std::optional<bool> answer;
+        mode().awaitVideoReady(10, [&](bool r) { answer = r; });
+        QElapsedTimer clock;
+        clock.start();
+        while (!answer && clock.elapsed() < 12000)
+            QTest::qWait(10);
+        ASSERT_TRUE(answer.value_or(false));
+        settle();
+        ASSERT_TRUE(mode().videoBar());
+    }
+
+    VideoMode &mode() { return editor->videoMode(); }
+    CanvasView &canvas() { return *editor->canvas(); }
+
+    void addAnnotations(int n) {
+        std::vector<Annotation> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(arrowAt({10.0 + i, 10}, {50, 50}));
+        canvas().document().setAnnotations(std::move(list));
+    }
+
+    AnnotationEditor *editor = nullptr;
+    std::vector<std::pair<QString, double>> toasts;
+};
+
+TEST_F(VideoModeBar, ABurstOfRequestsSynchronisesOnceAndADirectCallerTakesTheQueuedOne) {
+    const int before = mode().timelineSyncCount();
+    mode().syncVideoTimeline();
+    mode().syncVideoTimeline();
+    mode().syncVideoTimeline();
+    settle();
+    EXPECT_EQ(mode().timelineSyncCount(), before + 1);
+
+    mode().syncVideoTimeline();
+    const auto rows = mode().debugTimelineRows(); // synchronises at once
+    EXPECT_TRUE(rows.value("ok", false));
+    EXPECT_EQ(mode().timelineSyncCount(), before + 2);
+    settle();
+    EXPECT_EQ(mode().timelineSyncCount(), before + 2) << "the queued block found nothing to do";
+}
+
+TEST_F(VideoModeBar, TheSynchronisationFillsTheViewsFromTheCanvas) {
+    addAnnotations(3);
+    mode().syncVideoTimeline();
+    settle();
+    VideoTimelineView *tl = mode().timelineView();
+    ASSERT_TRUE(tl);
+    EXPECT_EQ(tl->rows().size(), 3u) << "a blank base has no row";
+    EXPECT_EQ(mode().videoBar()->headerColumn->rows().size(), 3u);
+    EXPECT_EQ(mode().videoBar()->trackCountLabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(mode().videoBar()->dimensionsLabel->text(), QStringLiteral("320 × 180"));
+}
+
+TEST_F(VideoModeBar, TheAudioCallbacksHoldTheirValuesToTheirRanges) {
+    AudioClip clip;
+    clip.path = QStringLiteral("/m/song.wav");
+    clip.duration = 4;
+    mode().state().audioClips = {clip};
+    VideoTimelineView *tl = mode().timelineView();
+    const AudioClip &c = mode().state().audioClips[0];
+    tl->onSetAudioVolume(0, 3.5);
+    EXPECT_EQ(c.volume, 2);
+    tl->onSetAudioVolume(0, -1);
+    EXPECT_EQ(c.volume, 0);
+    tl->onSetAudioVolume(5, 1); // no such clip
+    tl->onMoveAudio(0, -2);
+    EXPECT_EQ(c.start, 0);
+    tl->onSetAudioFade(0, -1, 0.5);
+    EXPECT_EQ(c.fadeIn, 0);
+    EXPECT_EQ(c.fadeOut, 0.5);
+
+    const auto solos = mode().state().soloedClips;
+    mode().toggleSolo(3);
+    EXPECT_TRUE(mode().state().soloedClips.count(3));
+    mode().toggleSolo(3);
+    EXPECT_EQ(mode().state().soloedClips, solos);
+}
+
+TEST_F(VideoModeBar, MutingTheBaseSilencesItAndUnmutingCapsTheLevelAtOne) {
+    VideoTrack *track = mode().track();
+    track->volume.baseVolume = 1.8;
+    const bool before = track->baseMuted;
+    mode().toggleMute(-1);
+    EXPECT_NE(track->baseMuted, before);
+    EXPECT_EQ(track->soundLevelAt(0), track->baseMuted ? 0 : 1);
+    mode().toggleMute(-1);
+    EXPECT_EQ(track->baseMuted, before);
+    EXPECT_EQ(track->soundLevelAt(0), track->baseMuted ? 0 : 1);
+}
+
+TEST_F(VideoModeBar, ReorderingMapsTheRowToALayerHeldToTheList) {
+    const std::pair<int, std::int64_t> cases[] = {{0, 5}, {6, 0}, {9, 0}, {3, 3}};
+    for (const auto &[toRow, z] : cases)
+        EXPECT_EQ(VideoMode::layerForRow(toRow, 5), z) << toRow;
+}
+
+TEST_F(VideoModeBar, OnlyAnAudioClipCanBeLinkedOrUnlinked) {
+    AudioClip loose, linked, other;
+    linked.linkGroup = 4;
+    other.linkGroup = 9;
+    mode().state().audioClips = {loose, linked, other};
+    mode().state().baseLinkGroup = 4;
+    using T = TimelineClickTarget;
+    const std::pair<T, std::pair<bool, bool>> cases[] = {
+        {{T::Kind::base, -1}, {false, false}},  {{T::Kind::ann, 0}, {false, false}},
+        {{T::Kind::empty, -1}, {false, false}}, {{T::Kind::audio, 7}, {false, false}},
+        {{T::Kind::audio, 0}, {true, false}},   {{T::Kind::audio, 1}, {false, true}},
+        {{T::Kind::audio, 2}, {true, false}},
+    };
+    for (const auto &[target, answer] : cases)
+        EXPECT_EQ(mode().timelineView()->canLinkAudio(target), answer)
+            << int(target.kind) << " " << target.index;
+}
+
+TEST_F(VideoModeBar, RemovingATransitionSaysSoForTwoSeconds) {
+    mode().timelineView()->onSetTransition(0, int(VideoTransitionType::none), 0.5);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].first, LE(QString::fromUtf8("トランジションを解除しました")));
+    EXPECT_EQ(toasts[0].second, 2);
+}
+
+TEST_F(VideoModeBar, TheBarHeightHookStoresAtLeast180AndLeavingRemovesTheBar) {
+    mode().debugSetBarHeight(100);
+    EXPECT_EQ(mode().preferredVideoBarHeight(), 180);
+    mode().buildVideoBar();
+    const auto fills = [&] {
+        int n = 0;
+        for (QObject *o : editor->centerContainer()->children())
+            n += dynamic_cast<FillView *>(o) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(fills(), 3) << "the image bar, one video bar and one zoom strip";
+    editor->exitVideoMode();
+    EXPECT_FALSE(mode().videoBar());
+    EXPECT_EQ(fills(), 1);
+}
+
+TEST_F(VideoModeBar, FrameStepsPauseAndMoveAThirtiethOfASecond) {
+    VideoTrack *track = mode().track();
+    track->seek(1);
+    mode().videoBar()->nextFrameButton->click();
+    EXPECT_NEAR(track->currentTime, 1 + 1.0 / 30, 1e-9);
+    mode().videoBar()->previousFrameButton->click();
+    mode().videoBar()->previousFrameButton->click();
+    EXPECT_NEAR(track->currentTime, 1 - 1.0 / 30, 1e-9);
+    EXPECT_FALSE(track->isPlaying());
+}
+
+// The window in video mode with rows and lanes; with PICTAVO_GRAB_DIR set it is saved there.
+TEST_F(VideoModeBar, TheWindowShowsTheBarUnderTheZoomStrip) {
+    addAnnotations(4);
+    AudioClip clip;
+    clip.path = QStringLiteral("/m/song.wav");
+    clip.start = 1;
+    clip.duration = 4;
+    mode().state().audioClips = {clip};
+    mode().syncVideoTimeline();
+    settle(100);
+    VideoBar *bar = mode().videoBar();
+    EXPECT_TRUE(bar->bar->isVisible());
+    EXPECT_TRUE(bar->zoomStrip->isVisible());
+    EXPECT_EQ(bar->zoomStrip->geometry().bottom() + 1, bar->bar->geometry().top());
+    EXPECT_EQ(bar->bar->height(),
+              int(VideoBar::fittedHeight(editor->centerContainer()->height(), 300)));
+    const QImage image = editor->window()->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("videomode.png")));
+}
+
+} // namespace
+} // namespace pictavo::test
