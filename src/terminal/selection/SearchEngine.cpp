@@ -248,6 +248,22 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
     return toResult(r, entry.lineOffsets, *match, std::move(found));
 }
 
+void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
+                                      const SearchOptions &options, std::int64_t limit,
+                                      std::vector<SearchResult> &out) {
+    const SearchLineCache::Entry &entry = lineCache.line(row);
+    const Compiled &compiled = compile(term, options);
+    std::int64_t from = 0;
+    for (; limit > 0; --limit) {
+        const auto match =
+            findPlain(compiled, entry.lineAsString, row, from, false, options.wholeWord);
+        if (!match)
+            return;
+        out.push_back(toResult(row, entry.lineOffsets, *match, term));
+        from = match->start + std::max<std::int64_t>(match->length, 1);
+    }
+}
+
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,
                                                       std::int64_t lastRow,
                                                       const std::optional<SearchOptions> &options) {
