@@ -288,20 +288,24 @@ void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool t
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
+    // The walk of forEachReadCell, stopping at the cell found: a match's columns are looked up
+    // for every match, and most lie well before the row's end.
     const BufferLine &line = terminal.activeBuffer().lines()[row];
+    const CharData *cells = line.cells();
+    const std::int64_t length = line.count();
     std::int64_t units = 0, after = 0;
-    std::optional<std::int64_t> found;
-    forEachReadCell(line, line.count(),
-                    [&](std::int64_t col, std::int64_t width, std::int32_t code) {
-                        if (found)
-                            return;
-                        const std::int64_t next = units + cellUnits(terminal, code);
-                        if (ceil ? units >= offset : next > offset)
-                            found = col;
-                        units = next;
-                        after = col + width;
-                    });
-    return found.value_or(after);
+    for (std::int64_t col = 0; col < length; ++col) {
+        const CharData &cell = cells[col];
+        const std::int32_t code = cell.code();
+        if (code == 0 && col > 0 && cells[col - 1].width() == 2)
+            continue;
+        const std::int64_t next = units + cellUnits(terminal, code);
+        if (ceil ? units >= offset : next > offset)
+            return col;
+        units = next;
+        after = col + (cell.width() == 2 ? 2 : 1);
+    }
+    return after;
 }
 
 std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col) {
