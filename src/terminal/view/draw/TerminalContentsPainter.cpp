@@ -613,6 +613,34 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         painter.setWorldTransform(world);
         return;
     }
+    // The background each column of the row was filled with: a glyph whose ink reaches into a
+    // neighbouring cell of the same background (a wide "w" at some sizes) is copied too, since
+    // the picture holds that background where the ink thins out. Pixel columns are looked up
+    // by their centres, one more on each side for centres that lie on a cell's edge.
+    columnBackgrounds_.assign(std::size_t(std::max<std::int64_t>(lastColumn, 0)), std::nullopt);
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const TextRunStyle &style = textRuns_[r].run->style;
+        const QColor background = style.selectionBackground.value_or(style.background);
+        for (std::size_t g = textRuns_[r].firstGlyph; g < textRuns_[r].endGlyph; ++g)
+            for (std::int64_t c = placed_[g].column;
+                 c < placed_[g].column + placed_[g].columnWidth && c < lastColumn; ++c)
+                columnBackgrounds_[std::size_t(c)] =
+                    background.isValid() && background.alpha() == 255
+                        ? std::optional<QRgba64>(background.rgba64())
+                        : std::nullopt;
+    }
+    auto overOwnBackground = [&](const QRect &box, QRgba64 background) {
+        auto columnOf = [&](int px) {
+            return std::int64_t(std::floor((double(px) + 0.5 - device.dx()) / s / cw));
+        };
+        const std::int64_t from = columnOf(box.left()) - 1, to = columnOf(box.right()) + 1;
+        if (from < 0 || to >= std::int64_t(columnBackgrounds_.size()))
+            return false;
+        for (std::int64_t c = from; c <= to; ++c)
+            if (columnBackgrounds_[std::size_t(c)] != background)
+                return false;
+        return true;
+    };
     std::uint32_t faceId = 0;
     const ShapedRun::Piece *face = nullptr;
     for (std::size_t r = 0; r < textRunCount_; ++r) {
@@ -658,9 +686,11 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
             const QRect box = picture.box(origin);
             const double slotLeft = toDeviceX(cw * double(placed.column));
             const double slotRight = toDeviceX(cw * double(placed.column + placed.columnWidth));
-            const bool inside = box.left() >= firstPixel(slotLeft) &&
-                                box.right() + 1 <= endPixel(slotRight) && box.top() >= rowTopPx &&
-                                box.bottom() + 1 <= rowBottomPx;
+            const bool withinRow = box.top() >= rowTopPx && box.bottom() + 1 <= rowBottomPx;
+            const bool inside =
+                withinRow &&
+                ((box.left() >= firstPixel(slotLeft) && box.right() + 1 <= endPixel(slotRight)) ||
+                 overOwnBackground(box, background.rgba64()));
             const bool copy = inside && !touched(box);
             // Later glyphs stay clear of this one whether it is copied or drawn.
             markInk(box);

@@ -194,6 +194,7 @@ private:
     std::vector<RowTextRun> textRuns_; // the first textRunCount_ are the row's
     std::size_t textRunCount_ = 0;
     std::vector<char> inked_; // per device pixel column of the row
+    std::vector<std::optional<QRgba64>> columnBackgrounds_; // per column of the row
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
     std::size_t newPicturesLeft_ = 0;       // in the redraw being drawn
