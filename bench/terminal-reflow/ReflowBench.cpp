@@ -2,14 +2,17 @@
 // trip of the normal buffer. The peer is tmux: the same 10,000 lines in a pane's history, and
 // `resize-window -x 80` then `-x 200`; the time of two client round trips that do nothing is
 // measured separately and subtracted, so the tmux figure is its server's reflow time (plus
-// noise). Run: build-bench/bench/terminal-reflow/terminal_reflow_bench
+// noise). `BM_ReflowBesideTmux` runs the two turn about and reports the median of the per-round
+// ratios. Run: build-bench/bench/terminal-reflow/terminal_reflow_bench
 #include "terminal/buffer/Buffer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,58 +124,158 @@ struct Tmux {
     }
 };
 
-void BM_TmuxResizeRoundTrip(benchmark::State &state) {
-    const auto dir = std::filesystem::temp_directory_path();
-    // A server of its own for every run: a repetition must not meet the last one's socket while
-    // that server is still going away.
-    static int run = 0;
-    const std::string name =
-        "pictavo-reflow-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run);
-    const Tmux tmux{name, (dir / (name + ".conf")).string()};
-    const auto file = dir / (name + ".txt");
-    {
-        std::ofstream out(file);
-        for (int i = 0; i < historyLines; ++i)
-            out << historyLine(i) << "\r\n";
-        // The history limit must be in force before the pane is made.
-        std::ofstream(tmux.conf) << "set -g history-limit 100000\nset -g status off\n";
+// A tmux server holding the history in a pane, started for one benchmark and killed after it.
+struct TmuxPane {
+    Tmux tmux;
+    std::filesystem::path file;
+    bool started = false;
+    double lines = 0;
+    int serverPid = 0;
+
+    // Seconds the server process has run on a processor (its scheduler statistics): on a busy
+    // machine the wall clock of a round trip is mostly other processes' turn.
+    double serverCpu() const {
+        std::ifstream in("/proc/" + std::to_string(serverPid) + "/schedstat");
+        double ns = -1;
+        in >> ns;
+        return ns / 1e9;
     }
-    const std::string command =
-        "stty -opost; cat '" + file.string() + "'; printf '\\033]2;done\\007'; exec sleep 600";
-    if (!tmux.run({"new-session", "-d", "-x", std::to_string(wideCols), "-y", std::to_string(rows),
-                   command})) {
-        state.SkipWithError("tmux is not installed or did not start");
-        return;
+
+    TmuxPane() {
+        const auto dir = std::filesystem::temp_directory_path();
+        // A server of its own for every run: a repetition must not meet the last one's socket
+        // while that server is still going away.
+        static int run = 0;
+        const std::string name =
+            "pictavo-reflow-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run);
+        tmux = Tmux{name, (dir / (name + ".conf")).string()};
+        file = dir / (name + ".txt");
+        {
+            std::ofstream out(file);
+            for (int i = 0; i < historyLines; ++i)
+                out << historyLine(i) << "\r\n";
+            // The history limit must be in force before the pane is made.
+            std::ofstream(tmux.conf) << "set -g history-limit 100000\nset -g status off\n";
+        }
+        const std::string command =
+            "stty -opost; cat '" + file.string() + "'; printf '\\033]2;done\\007'; exec sleep 600";
+        started = tmux.run({"new-session", "-d", "-x", std::to_string(wideCols), "-y",
+                            std::to_string(rows), command});
+        if (!started)
+            return;
+        // Wait until the whole file is in the pane.
+        std::string title;
+        for (int i = 0; i < 1000 && title.rfind("done", 0) != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            tmux.run({"display-message", "-p", "#{pane_title}"}, &title);
+        }
+        std::string history;
+        tmux.run({"display-message", "-p", "#{history_size}"}, &history);
+        lines = std::atof(history.c_str()) + rows;
+        std::string pid;
+        tmux.run({"display-message", "-p", "#{pid}"}, &pid);
+        serverPid = std::atoi(pid.c_str());
     }
-    // Wait until the whole file is in the pane.
-    std::string title;
-    for (int i = 0; i < 1000 && title.rfind("done", 0) != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        tmux.run({"display-message", "-p", "#{pane_title}"}, &title);
+    ~TmuxPane() {
+        if (started)
+            tmux.run({"kill-server"});
+        std::filesystem::remove(file);
+        std::filesystem::remove(tmux.conf);
     }
-    std::string history;
-    tmux.run({"display-message", "-p", "#{history_size}"}, &history);
-    state.counters["lines"] = std::atof(history.c_str()) + rows;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
+
+    // The server's time for resizing to 80 columns and back, in seconds: two resize round trips
+    // less two round trips that do nothing (the clients' process start and the socket). With
+    // `cpu`, the same difference of the server's processor time.
+    double roundTrip(double *cpu = nullptr) const {
+        using Clock = std::chrono::steady_clock;
+        const double c0 = serverCpu();
         const auto t0 = Clock::now();
         tmux.run({"resize-window", "-x", std::to_string(narrowCols)});
         tmux.run({"resize-window", "-x", std::to_string(wideCols)});
         const auto t1 = Clock::now();
+        const double c1 = serverCpu();
         tmux.run({"display-message", "-p", ""});
         tmux.run({"display-message", "-p", ""});
         const auto t2 = Clock::now();
+        const double c2 = serverCpu();
+        if (cpu)
+            *cpu = std::max((c1 - c0) - (c2 - c1), 0.0);
         const double reflow = std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count();
-        state.SetIterationTime(reflow > 0 ? reflow : 0);
+        return reflow > 0 ? reflow : 0;
     }
-    tmux.run({"kill-server"});
-    std::filesystem::remove(file);
-    std::filesystem::remove(tmux.conf);
+};
+
+void BM_TmuxResizeRoundTrip(benchmark::State &state) {
+    const TmuxPane pane;
+    if (!pane.started) {
+        state.SkipWithError("tmux is not installed or did not start");
+        return;
+    }
+    state.counters["lines"] = pane.lines;
+    for (auto _ : state)
+        state.SetIterationTime(pane.roundTrip());
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// Ours and tmux turn about: each iteration is one round of our round trip and tmux's. Counters:
+// the medians in ms, and the median of the per-round ratios (ours / tmux) with its quartiles.
+void BM_ReflowBesideTmux(benchmark::State &state) {
+    Screen screen;
+    const TmuxPane pane;
+    if (!pane.started) {
+        state.SkipWithError("tmux is not installed or did not start");
+        return;
+    }
+    std::vector<double> ours, peer, ratios, oursCpu, peerCpu, cpuRatios;
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpu();
+        screen.buffer.resize(narrowCols, rows);
+        screen.buffer.resize(wideCols, rows);
+        benchmark::ClobberMemory();
+        const double mineCpu = threadCpu() - c0;
+        const double mine =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double theirsCpu = 0;
+        const double theirs = pane.roundTrip(&theirsCpu);
+        ours.push_back(mine * 1e3);
+        peer.push_back(theirs * 1e3);
+        oursCpu.push_back(mineCpu * 1e3);
+        peerCpu.push_back(theirsCpu * 1e3);
+        if (theirs > 0)
+            ratios.push_back(mine / theirs);
+        if (theirsCpu > 0)
+            cpuRatios.push_back(mineCpu / theirsCpu);
+    }
+    // Processor time: ours on this thread, tmux's server process.
+    state.counters["ours_cpu_ms"] = quantile(oursCpu, 0.5);
+    state.counters["tmux_cpu_ms"] = quantile(peerCpu, 0.5);
+    state.counters["cpu_ratio"] = quantile(cpuRatios, 0.5);
+    state.counters["cpu_ratio_q1"] = quantile(cpuRatios, 0.25);
+    state.counters["cpu_ratio_q3"] = quantile(cpuRatios, 0.75);
+    state.counters["ours_ms"] = quantile(ours, 0.5);
+    state.counters["tmux_ms"] = quantile(peer, 0.5);
+    state.counters["ratio"] = quantile(ratios, 0.5);
+    state.counters["ratio_q1"] = quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = quantile(ratios, 0.75);
+    state.counters["lines"] = pane.lines;
 }
 
 } // namespace
 
 BENCHMARK(BM_ReflowRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TmuxResizeRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReflowBesideTmux)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 using namespace pictavo::term;
@@ -59,10 +60,26 @@ struct Screen {
     QImage image;
 };
 
-void report(benchmark::State &state, std::vector<double> &samples, double hitRate) {
+// The thread's processor time in ms: on a shared machine the wall clock's p95 is mostly other
+// processes' turn.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> samples, std::size_t percent) {
+    if (samples.empty())
+        return 0;
     std::sort(samples.begin(), samples.end());
-    if (!samples.empty())
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    return samples[std::min(samples.size() - 1, samples.size() * percent / 100)];
+}
+
+void report(benchmark::State &state, const std::vector<double> &samples,
+            const std::vector<double> &cpu, double hitRate) {
+    state.counters["p95_ms"] = percentile(samples, 95);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 50);
+    state.counters["cpu_p95_ms"] = percentile(cpu, 95);
     if (hitRate >= 0)
         state.counters["shape_hit_rate"] = hitRate;
 }
@@ -76,18 +93,23 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
     const double ch = screen.painter.cell().height();
     const QRectF dirty =
         oneRow ? QRectF(0, 30 * ch, screen.size.width(), ch) : QRectF(QPointF(), screen.size);
-    std::vector<double> samples;
+    std::vector<double> samples, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         QPainter p(&screen.image);
         screen.painter.drawTerminalContents(
             p, dirty, screen.size, ContentsSource::live(*screen.terminal, screen.rowBuilder));
         p.end();
+        cpu.push_back(threadCpuMs() - cpuStart);
         samples.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    report(state, samples, screen.painter.shaper().hitRate());
+    report(state, samples, cpu, screen.painter.shaper().hitRate());
+    // Bands of the area cleared before the rows were drawn (none where the rows' backgrounds
+    // cover it).
+    state.counters["cleared_bands"] = screen.painter.lastClearedBands();
     state.counters["copied_per_repaint"] = double(screen.painter.copiedGlyphs()) /
                                            double(std::max<std::int64_t>(state.iterations(), 1));
 }
@@ -137,9 +159,10 @@ void BM_QtDrawTextRepaint(benchmark::State &state) {
         infos.push_back(screen.rowBuilder.build(r, resolveRenderCells(*screen.terminal, line, cols),
                                                 std::nullopt, cols));
     }
-    std::vector<double> samples;
+    std::vector<double> samples, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         QPainter p(&screen.image);
         for (std::size_t r = 0; r < infos.size(); ++r)
             for (const ViewLineSegment &segment : infos[r].segments) {
@@ -155,11 +178,12 @@ void BM_QtDrawTextRepaint(benchmark::State &state) {
                 }
             }
         p.end();
+        cpu.push_back(threadCpuMs() - cpuStart);
         samples.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    report(state, samples, -1);
+    report(state, samples, cpu, -1);
 }
 BENCHMARK(BM_QtDrawTextRepaint)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
 

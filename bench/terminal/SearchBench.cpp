@@ -2,18 +2,30 @@
 // find next for a term that only the last line holds (so the whole buffer is read), first with
 // an empty line cache and then warm, and `findAll` of a word about every tenth line holds. The
 // peer is `grep -c -i` on the same text written to a file, timed with its process start.
+// `BM_SearchBesideGrep` runs ours and grep turn about, round by round, and reports the median of
+// the per-round ratios with its quartiles: on a shared machine that is the figure to compare.
 #include "terminal/core/Terminal.h"
 #include "terminal/core/TerminalDelegate.h"
 #include "terminal/selection/SearchService.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 using namespace pictavo::term;
 
@@ -93,6 +105,7 @@ BENCHMARK(BM_FindNext_Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The very first search of a terminal, the cache's memory included.
 void BM_FindNext_First(benchmark::State &state) {
+    corpus();
     for (auto _ : state) {
         SearchService service(*corpus().terminal);
         benchmark::DoNotOptimize(service.findNext(rareTerm, {}));
@@ -135,6 +148,104 @@ void BM_GrepCount_CommonWord(benchmark::State &state) {
     grepCount(state, commonWord);
 }
 BENCHMARK(BM_GrepCount_CommonWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One `grep -c -i -F -e term file` process, started and waited for: its wall time in ms, or a
+// negative number when it did not run.
+double grepMs(const std::string &term) {
+    std::vector<std::string> args = {"grep", "-c", "-i", "-F", "-e", term, corpus().file.string()};
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? ms : -1;
+}
+
+template <typename F> double timedMs(F &&f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// Each iteration is one round: grep on the rare term, our very first search (`first`), a search
+// with the cache expired (`cold`), find next again (`warm`), grep on the common word, and
+// `findAll` of it on a warm cache. Counters: medians in ms, and per figure the median of the
+// per-round ratios to grep (`*_ratio`) with its quartiles (`*_q1`, `*_q3`).
+void BM_SearchBesideGrep(benchmark::State &state) {
+    corpus();
+    std::vector<double> grepRare, grepCommon, first, cold, warm, all;
+    std::vector<double> firstRatio, coldRatio, warmRatio, allRatio;
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        const double rare = grepMs(rareTerm);
+        double now = 0;
+        auto service = std::make_unique<SearchService>(*corpus().terminal, [&] { return now; });
+        const double f =
+            timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
+        now += 16;
+        const double c =
+            timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
+        const double w =
+            timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
+        const double common = grepMs(commonWord);
+        matches = service->findAll(commonWord, {}, lineCount * 4).size();
+        const double a =
+            timedMs([&] { matches = service->findAll(commonWord, {}, lineCount * 4).size(); });
+        service.reset();
+        if (rare <= 0 || common <= 0) {
+            state.SkipWithError("grep did not run");
+            return;
+        }
+        grepRare.push_back(rare);
+        grepCommon.push_back(common);
+        first.push_back(f);
+        cold.push_back(c);
+        warm.push_back(w);
+        all.push_back(a);
+        firstRatio.push_back(f / rare);
+        coldRatio.push_back(c / rare);
+        warmRatio.push_back(w / rare);
+        allRatio.push_back(a / common);
+    }
+    auto put = [&](const std::string &name, const std::vector<double> &ms,
+                   const std::vector<double> &ratio) {
+        state.counters[name + "_ms"] = quantile(ms, 0.5);
+        if (ratio.empty())
+            return;
+        state.counters[name + "_ratio"] = quantile(ratio, 0.5);
+        state.counters[name + "_q1"] = quantile(ratio, 0.25);
+        state.counters[name + "_q3"] = quantile(ratio, 0.75);
+    };
+    put("grep_rare", grepRare, {});
+    put("grep_common", grepCommon, {});
+    put("first", first, firstRatio);
+    put("cold", cold, coldRatio);
+    put("warm", warm, warmRatio);
+    put("findall_warm", all, allRatio);
+    state.counters["matches"] = double(matches);
+}
+BENCHMARK(BM_SearchBesideGrep)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <span>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pictavo::term {
 
 namespace {
@@ -38,6 +42,55 @@ std::size_t rowOfOffset(std::span<const std::int64_t> offsets, std::int64_t offs
 bool startsCell(std::u16string_view line, std::int64_t offset) {
     return offset >= std::int64_t(line.size()) || line[std::size_t(offset)] < 0x300;
 }
+
+// The units a plain term may start at: its first unit, with case folding also the other case of
+// an ASCII letter and every unit outside ASCII (some fold to ASCII letters). `next` skips the
+// rest eight units at a time.
+class CandidateUnits {
+public:
+    CandidateUnits(char16_t first, bool folding) {
+        a_ = b_ = first;
+        anyWide_ = folding;
+        if (folding && first < 0x80) {
+            a_ = CaseFold::foldAscii(first);
+            b_ = a_ >= u'a' && a_ <= u'z' ? char16_t(a_ - 32) : a_;
+        } else if (folding) {
+            anyWide_ = true;
+            a_ = b_ = 0x80; // every non-ASCII unit is a candidate already
+        }
+    }
+
+    // The first candidate at or after `s` and before `end`, else `end`.
+    std::size_t next(std::u16string_view text, std::size_t s, std::size_t end) const {
+#ifdef __SSE2__
+        const __m128i a = _mm_set1_epi16(short(a_)), b = _mm_set1_epi16(short(b_));
+        const __m128i ascii = _mm_set1_epi16(0x7f);
+        for (; s + 8 <= end; s += 8) {
+            const __m128i units =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + s));
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, a), _mm_cmpeq_epi16(units, b));
+            if (anyWide_) // units above 0x7f: a saturating subtraction leaves them non-zero
+                hit = _mm_or_si128(hit, _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, ascii),
+                                                                      _mm_setzero_si128()),
+                                                      _mm_set1_epi16(-1)));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return s + std::size_t(__builtin_ctz(unsigned(mask))) / 2;
+        }
+#endif
+        for (; s < end; ++s)
+            if (isCandidate(text[s]))
+                return s;
+        return end;
+    }
+
+private:
+    bool isCandidate(char16_t c) const {
+        return c == a_ || c == b_ || (anyWide_ && c > 0x7f);
+    }
+
+    char16_t a_, b_;
+    bool anyWide_;
+};
 
 } // namespace
 
@@ -184,7 +237,9 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     };
     const std::size_t last = text.size() - length;
     if (!reverse) {
-        for (std::size_t s = std::size_t(from); s <= last; ++s)
+        const CandidateUnits candidates(needle[0], folding);
+        for (std::size_t s = candidates.next(text, std::size_t(from), last + 1); s <= last;
+             s = candidates.next(text, s + 1, last + 1))
             if (accept(s))
                 return Match{std::int64_t(s), std::int64_t(length)};
         return std::nullopt;
@@ -246,6 +301,22 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
     if (!match)
         return std::nullopt;
     return toResult(r, entry.lineOffsets, *match, std::move(found));
+}
+
+void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
+                                      const SearchOptions &options, std::int64_t limit,
+                                      std::vector<SearchResult> &out) {
+    const SearchLineCache::Entry &entry = lineCache.line(row);
+    const Compiled &compiled = compile(term, options);
+    std::int64_t from = 0;
+    for (; limit > 0; --limit) {
+        const auto match =
+            findPlain(compiled, entry.lineAsString, row, from, false, options.wholeWord);
+        if (!match)
+            return;
+        out.push_back(toResult(row, entry.lineOffsets, *match, term));
+        from = match->start + std::max<std::int64_t>(match->length, 1);
+    }
 }
 
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,

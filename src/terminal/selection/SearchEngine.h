@@ -59,6 +59,11 @@ public:
                               const std::optional<std::string> &cachedSearchTerm,
                               const std::optional<SearchSelection> &previousSelection);
 
+    // The matches of a plain (not regular-expression) term in the logical line that begins on
+    // `row`, in order and without overlaps, at most `limit`, appended to `out`: what repeated
+    // `find` calls from each match's end give, without finding the line and the column again.
+    void findAllPlainInLine(const std::string &term, std::int64_t row, const SearchOptions &options,
+                            std::int64_t limit, std::vector<SearchResult> &out);
     // One logical line; a backward search from a continuation row widens the position and lets
     // the caller move up.
     std::optional<SearchResult> findInLine(const std::string &term, SearchPosition &searchPosition,

@@ -5,8 +5,12 @@
 
 #include <unicode/utf16.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 namespace pictavo::term {
 
@@ -125,8 +129,7 @@ void SearchLineCache::initLinesCache() {
 void SearchLineCache::reset() {
     linesCache_.reset();
     arena_.reset();
-    arenaStore_ = std::vector<std::byte>();
-    overflow_.bytes = 0;
+    blocks_.release();
     replaced_ = 0;
     lastAccessTimestamp_ = 0;
 }
@@ -145,27 +148,64 @@ bool SearchLineCache::isCurrent(const Entry &entry, std::int64_t row) {
     return next >= lines.count() || !lines[next].isWrapped();
 }
 
-void *SearchLineCache::Overflow::do_allocate(std::size_t size, std::size_t alignment) {
-    bytes += size;
+namespace {
+
+// Large blocks are made of huge pages where the system allows it: a first search over a long
+// scrollback writes tens of megabytes of fresh memory, and faulting it in 4 KiB at a time costs
+// more than translating the lines.
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+
+std::size_t hugeBlockSize(std::size_t size, std::size_t alignment) {
+    return size >= hugePage / 2 && alignment <= hugePage
+               ? (size + hugePage - 1) / hugePage * hugePage
+               : 0;
+}
+
+void *allocateBlock(std::size_t size, std::size_t alignment) {
+    if (const std::size_t rounded = hugeBlockSize(size, alignment)) {
+        void *p = std::aligned_alloc(hugePage, rounded);
+        if (!p)
+            throw std::bad_alloc();
+        madvise(p, rounded, MADV_HUGEPAGE); // advice only: plain pages when refused
+        return p;
+    }
     return std::pmr::new_delete_resource()->allocate(size, alignment);
 }
 
-void SearchLineCache::Overflow::do_deallocate(void *p, std::size_t size, std::size_t alignment) {
-    std::pmr::new_delete_resource()->deallocate(p, size, alignment);
+void freeBlock(void *p, std::size_t size, std::size_t alignment) {
+    if (hugeBlockSize(size, alignment))
+        std::free(p);
+    else
+        std::pmr::new_delete_resource()->deallocate(p, size, alignment);
+}
+
+} // namespace
+
+void SearchLineCache::KeptBlocks::release() {
+    for (const Block &b : free)
+        freeBlock(b.p, b.size, b.alignment);
+    free.clear();
+}
+
+void *SearchLineCache::KeptBlocks::do_allocate(std::size_t size, std::size_t alignment) {
+    // A block of the very size asked for: it is given back with that size.
+    const auto kept = std::find_if(free.begin(), free.end(), [&](const Block &b) {
+        return b.size == size && b.alignment == alignment;
+    });
+    if (kept == free.end())
+        return allocateBlock(size, alignment);
+    void *p = kept->p;
+    free.erase(kept);
+    return p;
+}
+
+void SearchLineCache::KeptBlocks::do_deallocate(void *p, std::size_t size, std::size_t alignment) {
+    free.push_back({p, size, alignment});
 }
 
 void SearchLineCache::startArena() {
-    arena_.reset();
-    if (overflow_.bytes > 0) {
-        // The last arena outgrew the kept memory: keep as much as it needed in all.
-        const std::size_t needed = arenaStore_.size() + overflow_.bytes;
-        arenaStore_ = std::vector<std::byte>();
-        arenaStore_.resize(needed);
-        overflow_.bytes = 0;
-    }
-    arena_ = arenaStore_.empty() ? std::make_unique<std::pmr::monotonic_buffer_resource>(&overflow_)
-                                 : std::make_unique<std::pmr::monotonic_buffer_resource>(
-                                       arenaStore_.data(), arenaStore_.size(), &overflow_);
+    arena_.reset(); // its blocks go back to blocks_
+    arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(&blocks_);
 }
 
 SearchLineCache::Entry &SearchLineCache::newEntry() {
@@ -248,20 +288,24 @@ void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool t
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
+    // The walk of forEachReadCell, stopping at the cell found: a match's columns are looked up
+    // for every match, and most lie well before the row's end.
     const BufferLine &line = terminal.activeBuffer().lines()[row];
+    const CharData *cells = line.cells();
+    const std::int64_t length = line.count();
     std::int64_t units = 0, after = 0;
-    std::optional<std::int64_t> found;
-    forEachReadCell(line, line.count(),
-                    [&](std::int64_t col, std::int64_t width, std::int32_t code) {
-                        if (found)
-                            return;
-                        const std::int64_t next = units + cellUnits(terminal, code);
-                        if (ceil ? units >= offset : next > offset)
-                            found = col;
-                        units = next;
-                        after = col + width;
-                    });
-    return found.value_or(after);
+    for (std::int64_t col = 0; col < length; ++col) {
+        const CharData &cell = cells[col];
+        const std::int32_t code = cell.code();
+        if (code == 0 && col > 0 && cells[col - 1].width() == 2)
+            continue;
+        const std::int64_t next = units + cellUnits(terminal, code);
+        if (ceil ? units >= offset : next > offset)
+            return col;
+        units = next;
+        after = col + (cell.width() == 2 ? 2 : 1);
+    }
+    return after;
 }
 
 std::int64_t SearchLineCache::offsetAtColumn(std::int64_t row, std::int64_t col) {

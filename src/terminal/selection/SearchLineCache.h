@@ -90,10 +90,17 @@ private:
     // search over a long scrollback makes one entry per line, and single allocations of that
     // many strings cost more than reading the cells. An entry translated again leaves its old
     // one in the arena; once as many were replaced as there are slots, the cache starts over.
-    // The arena starts in memory kept from the last one, grown to what that one needed, so that
-    // a cache made again (every 15 seconds of searching) does not fault in fresh pages.
-    struct Overflow final : std::pmr::memory_resource {
-        std::size_t bytes = 0;
+    // The arena's blocks are kept when it is let go and serve the next one (a fresh arena asks
+    // for the same growing sizes again), so that a cache made again (every 15 seconds of
+    // searching) neither faults in fresh pages nor clears them.
+    struct KeptBlocks final : std::pmr::memory_resource {
+        struct Block {
+            void *p;
+            std::size_t size, alignment;
+        };
+        std::vector<Block> free;
+        ~KeptBlocks() override { release(); }
+        void release();
         void *do_allocate(std::size_t size, std::size_t alignment) override;
         void do_deallocate(void *p, std::size_t size, std::size_t alignment) override;
         bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override {
@@ -101,8 +108,7 @@ private:
         }
     };
     void startArena();
-    std::vector<std::byte> arenaStore_;
-    Overflow overflow_;
+    KeptBlocks blocks_;
     std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
     std::optional<std::vector<Entry *>> linesCache_;
     std::size_t replaced_ = 0;

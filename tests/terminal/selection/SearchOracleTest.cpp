@@ -153,3 +153,68 @@ TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
     }
     EXPECT_GT(total, 1000); // the random buffers do hold matches
 }
+
+namespace {
+
+// Every match of `term` found one `find` at a time, each from the cell after the last match:
+// the straightforward walk `findAll` shortens.
+std::vector<SearchResult> findStepByStep(SearchService &service, const std::string &term,
+                                         const SearchOptions &options) {
+    std::vector<SearchResult> all;
+    const std::int64_t w = std::max<std::int64_t>(service.terminal.cols(), 1);
+    auto current = service.engine.find(term, 0, 0, options);
+    while (current) {
+        all.push_back(*current);
+        const std::int64_t i =
+            current->row * w + current->col + std::max<std::int64_t>(current->size, 1);
+        auto next = service.engine.find(term, i / w, i % w, options);
+        if (next && next->row == current->row && next->col == current->col)
+            break;
+        current = std::move(next);
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(SearchOracle, FindAllEqualsFindingEachMatchFromTheLastOnesEnd) {
+    const std::vector<std::string> terms = {"a",
+                                            "ab",
+                                            "BA",
+                                            "a b",
+                                            "\xE4\xB8\x80"
+                                            "a",
+                                            "e",
+                                            "E\xCC\x81",
+                                            "b-",
+                                            "\xF0\x9F\x98\x80"
+                                            "b",
+                                            "aa"};
+    const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
+    std::int64_t total = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const OracleCase c = randomCase(seed);
+        TerminalRig rig(c.cols, 6, 2000);
+        std::string text;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+            text += (k ? "\r\n" : "") + c.lines[k];
+        rig.feed(text);
+        SearchService service(rig.terminal);
+        for (const std::string &term : terms)
+            for (const SearchOptions &options : optionSets) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " term " << term << " case "
+                             << options.caseSensitive << " word " << options.wholeWord);
+                const auto expected = findStepByStep(service, term, options);
+                EXPECT_EQ(service.findAll(term, options, 100000), expected);
+                // A limit keeps the first matches.
+                if (expected.size() > 2) {
+                    const auto first = service.findAll(term, options, 2);
+                    EXPECT_EQ(first,
+                              std::vector<SearchResult>(expected.begin(), expected.begin() + 2));
+                }
+                total += std::int64_t(expected.size());
+            }
+    }
+    EXPECT_GT(total, 1000);
+}

@@ -90,6 +90,34 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
             }
 }
 
+// Wide letters whose ink reaches a pixel into the next cell over the same background are
+// copied too, and still equal Qt's drawing; over a neighbour of another background they are
+// drawn by Qt.
+TEST(CellGlyphImages, InkReachingANeighbourOfTheSameBackgroundIsCopied) {
+    const struct {
+        const char *bytes;
+        int copied; // of the 12 letters
+    } cases[] = {
+        {" w w w w m m m m W W W W", 12},
+        {" \x1b[44mw\x1b[41m \x1b[44mw\x1b[41m \x1b[44mm\x1b[41m \x1b[44mm\x1b[41m "
+         "\x1b[44mW\x1b[41m \x1b[44mW\x1b[41m \x1b[0m",
+         -1},
+    };
+    for (const auto &c : cases)
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.bytes << " at scale " << scale);
+            DrawnTerminal t(26, 1, scale);
+            t.terminal.feed(std::string(c.bytes));
+            const QImage drawn = renderAs(t, QImage::Format_ARGB32_Premultiplied, false);
+            renderAs(t, QImage::Format_ARGB32_Premultiplied, true); // makes the pictures
+            const std::uint64_t before = t.painter.copiedGlyphs();
+            const QImage copied = renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
+            EXPECT_EQ(differingPixels(drawn, copied), 0);
+            if (c.copied >= 0)
+                EXPECT_EQ(t.painter.copiedGlyphs() - before, std::uint64_t(c.copied));
+        }
+}
+
 TEST(CellGlyphImages, TranslucentPaintingDrawsEveryGlyphWithQt) {
     DrawnTerminal t(24, 2);
     t.terminal.feed(std::string("plain words, \x1b[31mred words\x1b[0m"));

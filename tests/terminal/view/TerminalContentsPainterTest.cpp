@@ -332,3 +332,74 @@ TEST(TerminalContentsPainter, EchoLateInALongLineShapesOnlyItsNeighbourhood) {
 }
 
 } // namespace
+
+namespace {
+
+// The view drawn over `under` into an image of `size` points, `dirty` redrawn.
+QImage renderOver(DrawnTerminal &t, QColor under, QSizeF size, const QRectF &dirty) {
+    QImage image(int(std::ceil(size.width() * t.scale)), int(std::ceil(size.height() * t.scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(t.scale);
+    image.fill(under);
+    QPainter p(&image);
+    t.painter.drawTerminalContents(p, dirty, size, ContentsSource::live(t.terminal, t.rows));
+    p.end();
+    return image;
+}
+
+// A redraw clears its area only where the rows' own backgrounds leave pixels alone: nothing that
+// was in the image before shows through, whatever the rows hold, the scale and the cell width
+// (cells of 64ths of a pixel, and one whose edges round on pixels' middles).
+TEST(TerminalContentsPainter, WhatWasUnderTheAreaNeverShowsThroughItsRedraw) {
+    const std::string words = repeated("\x1b[32mgreen \x1b[0mplain \x1b[41mred\x1b[0m ", 4);
+    const QColor translucent = QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.5f);
+    const struct {
+        const char *name;
+        std::string text;
+        double extraWidth = 0, extraHeight = 0; // points beyond the grid
+        bool translucentBackground = false;
+        bool select = false;
+        bool coversAll = true; // no band of the area needs clearing
+    } cases[] = {
+        {"coloured words", words},
+        {"a wider view after a coloured last cell", words + "\x1b[1;40H\x1b[44mX\x1b[0m", 23},
+        {"a strip below the rows", words, 0, 7, false, false, false},
+        {"a translucent native background", words, 0, 0, true},
+        {"a translucent background past a coloured last cell", words + "\x1b[1;40H\x1b[44mX\x1b[0m",
+         23, 0, true, false, false},
+        {"a selection over a translucent background", words, 0, 0, true, true},
+        {"a double-width line", "\x1b#6" + words, 0, 0, false, false, false},
+        {"wide characters and box drawing", "\u65e5\u672c \u2500\u2502\u253c " + words},
+        {"a short row", "ab\r\n"},
+    };
+    for (const auto &c : cases)
+        for (double scale : {1.0, 1.5, 2.0})
+            for (double cellWidth : {0.0, 8.3}) {
+                SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale
+                                                << (cellWidth > 0 ? ", cells 8.3 wide" : ""));
+                DrawnTerminal t(40, 3, scale);
+                if (cellWidth > 0)
+                    t.painter.setCell(QSizeF(cellWidth, t.painter.cell().height()), scale);
+                if (c.translucentBackground) {
+                    t.colors.setNativeBackground(translucent);
+                    t.painter.nativeBackground = translucent;
+                }
+                if (c.select)
+                    t.rows.selectionOverride = SelectionSnapshot{true, {3, 0}, {30, 1}, 40};
+                t.terminal.feed(c.text);
+                const QSizeF size(t.viewSize().width() + c.extraWidth,
+                                  t.viewSize().height() + c.extraHeight);
+                for (const QRectF &dirty : {QRectF(QPointF(), size),
+                                            QRectF(3 * t.painter.cell().width(), 0,
+                                                   5 * t.painter.cell().width(), size.height())}) {
+                    const QImage clean = renderOver(t, Qt::transparent, size, dirty);
+                    const QImage over = renderOver(t, QColor(255, 0, 0, 200), size, dirty);
+                    EXPECT_EQ(differingPixels(over, clean, dirty, scale), 0)
+                        << "area " << dirty.x();
+                    if (c.coversAll && cellWidth == 0)
+                        EXPECT_EQ(t.painter.lastClearedBands(), 0) << "area " << dirty.x();
+                }
+            }
+}
+
+} // namespace

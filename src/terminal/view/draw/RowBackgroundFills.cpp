@@ -14,10 +14,8 @@ RowBackgroundFills::RowBackgroundFills(QPainter &painter, double top, double hei
 }
 
 bool RowBackgroundFills::clearOfTie(double x) const {
-    // A fill's edge rounds to the nearest device pixel boundary: one within a hair of a pixel's
-    // middle may round either way, depending on how its sum was formed.
-    const double device = x * scale_ + dx_;
-    return std::abs(device - std::floor(device) - 0.5) > 1e-6;
+    // A fill's edge rounds to the nearest device pixel boundary.
+    return !nearPixelMiddle(x * scale_ + dx_);
 }
 
 void RowBackgroundFills::fillRect(QPainter &painter, const QRectF &rect, const QColor &color,

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <cmath>
 
 class QPainter;
 
@@ -24,6 +25,12 @@ public:
     void add(double left, double width, const QColor &color);
     // Makes the fill held back for joining.
     void flush();
+
+    // Whether a device coordinate lies within a hair of a pixel's middle, where an edge may
+    // round either way depending on how its sum was formed.
+    static bool nearPixelMiddle(double device) {
+        return std::abs(device - std::floor(device) - 0.5) <= 1e-6;
+    }
 
     // One fill of `rect`, blended or (`replace`) replacing what is under it.
     static void fillRect(QPainter &painter, const QRectF &rect, const QColor &color, bool replace);

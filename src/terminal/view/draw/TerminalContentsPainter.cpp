@@ -141,11 +141,12 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
     }
     newPicturesLeft_ = newPicturesPerRedraw;
     painter.save();
-    RowBackgroundFills::fillRect(painter, dirty, Qt::transparent, true);
 
+    // Every row is built and shaped first: what the rows' backgrounds cover is not cleared.
     const std::int64_t firstRow = source.top + std::int64_t(dirty.top() / ch);
     const std::int64_t lastRow = source.top + std::int64_t(dirty.bottom() / ch);
     const ColumnSpan span = columnsFor(dirty);
+    std::size_t count = 0;
     for (std::int64_t r = std::max<std::int64_t>(firstRow, 0); r <= lastRow && r < source.rowCount;
          ++r) {
         if (!source.row)
@@ -154,8 +155,26 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
         // Rows drawn at double width put their columns elsewhere.
         if (row && row->mode != BufferLine::RenderLineMode::single && span.from > 0)
             row = source.row(r, ColumnSpan{});
-        if (row)
-            drawRow(painter, *row, double(r - source.top) * ch, viewSize, source);
+        if (!row)
+            continue;
+        // Entries are reused from redraw to redraw, keeping their vectors' storage.
+        if (count == prepared_.size())
+            prepared_.emplace_back();
+        PreparedRow &prepared = prepared_[count++];
+        prepared.line = r;
+        prepared.row = std::move(*row);
+        prepared.shapes.clear();
+        for (const ViewLineSegment &segment : prepared.row.info.segments)
+            for (const TextRun &run : segment.runs)
+                prepared.shapes.push_back(run.text.isEmpty() ? nullptr
+                                                             : shape(run.text, run.style.face));
+    }
+    prepared_.resize(count);
+    clearUncovered(painter, dirty, viewSize, source);
+    for (PreparedRow &prepared : prepared_) {
+        rowShapes_.swap(prepared.shapes);
+        drawRow(painter, prepared.row, double(prepared.line - source.top) * ch, viewSize, source);
+        rowShapes_.swap(prepared.shapes);
     }
 
     // The part of the view below the last whole row.
@@ -216,10 +235,6 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
         }
     };
 
-    rowShapes_.clear();
-    for (const ViewLineSegment &segment : info.segments)
-        for (const TextRun &run : segment.runs)
-            rowShapes_.push_back(run.text.isEmpty() ? nullptr : shape(run.text, run.style.face));
     drawBackgrounds(painter, info, rowTop, viewSize, source.cols);
     drawImages(under);
     const QPointF origin(0, rowTop);
@@ -237,13 +252,11 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
         painter.restore();
 }
 
-void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineInfo &info,
-                                              double rowTop, QSizeF viewSize, std::int64_t cols) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+template <typename Fill>
+void TerminalContentsPainter::forEachBackground(const ViewLineInfo &info, double rowTop,
+                                                QSizeF viewSize, std::int64_t cols,
+                                                Fill &&fill) const {
     const double cw = cell_.width(), ch = cell_.height();
-    const bool replace = nativeBackground.alphaF() < 1;
-    RowBackgroundFills fills(painter, rowTop, ch, replace);
     std::size_t shapeIndex = 0;
     for (const ViewLineSegment &segment : info.segments) {
         std::int64_t counter = 0;
@@ -263,16 +276,134 @@ void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineI
                 if (color == nativeBackground) {
                     rect.setRight(viewSize.width());
                 } else if (rect.right() < viewSize.width()) {
-                    painter.fillRect(
-                        QRectF(rect.right(), rowTop, viewSize.width() - rect.right(), ch),
-                        nativeBackground);
+                    fill(QRectF(rect.right(), rowTop, viewSize.width() - rect.right(), ch),
+                         nativeBackground, BackgroundFill::blended);
                 }
             }
-            fills.add(rect.left(), rect.width(), color);
+            fill(rect, color, BackgroundFill::row);
         }
     }
+}
+
+void TerminalContentsPainter::drawBackgrounds(QPainter &painter, const ViewLineInfo &info,
+                                              double rowTop, QSizeF viewSize, std::int64_t cols) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool replace = nativeBackground.alphaF() < 1;
+    RowBackgroundFills fills(painter, rowTop, cell_.height(), replace);
+    forEachBackground(info, rowTop, viewSize, cols,
+                      [&](const QRectF &rect, const QColor &color, BackgroundFill kind) {
+                          if (kind == BackgroundFill::blended)
+                              painter.fillRect(rect, color);
+                          else
+                              fills.add(rect.left(), rect.width(), color);
+                      });
     fills.flush();
     painter.restore();
+}
+
+bool TerminalContentsPainter::backgroundCoversRow(const ContentsRow &row, double rowTop,
+                                                  QSizeF viewSize, std::int64_t cols,
+                                                  const QRectF &dirty, const QTransform &device,
+                                                  int deviceWidth) const {
+    if (row.mode != BufferLine::RenderLineMode::single)
+        return false;
+    // The row's pixel rows are exactly its band: edges on whole device pixels, so that no
+    // rounding or antialiasing of the clear could reach a pixel row the fills leave alone.
+    auto whole = [](double v) { return std::abs(v - std::round(v)) <= 1e-6; };
+    if (!whole(rowTop * device.m22() + device.dy()) ||
+        !whole((rowTop + cell_.height()) * device.m22() + device.dy()))
+        return false;
+    // Multiples of 2^-16 below 2^16 (font advances come in 64ths of a pixel, scales such as 2 or
+    // 1.5): every product and sum of them that mapping an edge makes is exact, so abutting
+    // fills meet on the very same device coordinate and round alike, even on a pixel's middle.
+    auto dyadic = [](double v) {
+        return std::abs(v) < 65536 && std::ldexp(v, 16) == std::floor(std::ldexp(v, 16));
+    };
+    const bool exact = dyadic(device.m11()) && dyadic(device.dx()) && dyadic(cell_.width()) &&
+                       dyadic(viewSize.width()) && dyadic(dirty.left()) && dyadic(dirty.right());
+    // Otherwise fills that abut by a hair may round apart where an edge lands on a pixel's middle.
+    auto clearOfTie = [&](double x) {
+        return exact || !RowBackgroundFills::nearPixelMiddle(x * device.m11() + device.dx());
+    };
+    const bool replace = nativeBackground.alphaF() < 1;
+    bool any = false, covered = true;
+    double left = 0, reach = 0;
+    auto cover = [&](const QRectF &rect, bool replaces) {
+        if (!covered || !replaces) {
+            covered = false;
+            return;
+        }
+        if (!any) {
+            any = true;
+            left = rect.left();
+            reach = rect.right();
+            return;
+        }
+        const double slack = exact ? 0 : 1e-9 * std::max(1.0, reach);
+        covered = rect.left() >= left && rect.left() <= reach + slack && clearOfTie(rect.left()) &&
+                  clearOfTie(reach);
+        reach = std::max(reach, rect.right());
+    };
+    // The fill past the last cell comes before that cell's own, to its right.
+    std::optional<QRectF> pastTheEnd;
+    forEachBackground(row.info, rowTop, viewSize, cols,
+                      [&](const QRectF &rect, const QColor &color, BackgroundFill kind) {
+                          // A blended fill in a translucent colour keeps what was under it.
+                          const bool opaque = color.alpha() == 255;
+                          if (kind == BackgroundFill::blended && opaque && !pastTheEnd)
+                              pastTheEnd = rect;
+                          else
+                              cover(rect, opaque || (kind == BackgroundFill::row && replace));
+                      });
+    if (pastTheEnd)
+        cover(*pastTheEnd, true);
+    if (!covered || !any || left > dirty.left())
+        return false;
+    // The right edge: past the area's, or past the last pixel column of the image drawn into.
+    if (reach >= dirty.right() && clearOfTie(reach) && clearOfTie(dirty.right()))
+        return true;
+    return deviceWidth > 0 && reach * device.m11() + device.dx() >= deviceWidth - 0.5 + 1e-6;
+}
+
+void TerminalContentsPainter::clearUncovered(QPainter &painter, const QRectF &dirty,
+                                             QSizeF viewSize, const ContentsSource &source) {
+    const QTransform device = painter.deviceTransform();
+    const double ch = cell_.height();
+    const QPaintEngine *engine = painter.paintEngine();
+    const int deviceWidth =
+        engine && engine->paintDevice() && engine->paintDevice()->devType() == QInternal::Image
+            ? static_cast<const QImage *>(engine->paintDevice())->width()
+            : 0;
+    lastClearedBands_ = 0;
+    auto clear = [&](double top, double bottom) {
+        if (bottom <= top)
+            return;
+        ++lastClearedBands_;
+        RowBackgroundFills::fillRect(
+            painter, QRectF(dirty.left(), top, dirty.width(), bottom - top), Qt::transparent, true);
+    };
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        clear(dirty.top(), dirty.bottom());
+        return;
+    }
+    // Rows whose own backgrounds replace every pixel of theirs in the area need no clearing
+    // first: whatever lay there, the row's fills cover it before anything of the row is drawn.
+    double y = dirty.top();
+    for (PreparedRow &prepared : prepared_) {
+        const double rowTop = double(prepared.line - source.top) * ch;
+        rowShapes_.swap(prepared.shapes);
+        const bool covered = backgroundCoversRow(prepared.row, rowTop, viewSize, source.cols, dirty,
+                                                 device, deviceWidth);
+        rowShapes_.swap(prepared.shapes);
+        if (!covered || rowTop + ch <= y)
+            continue;
+        clear(y, std::min(rowTop, dirty.bottom()));
+        y = std::max(y, rowTop + ch);
+        if (y >= dirty.bottom())
+            return;
+    }
+    clear(y, dirty.bottom());
 }
 
 void TerminalContentsPainter::drawText(QPainter &painter, const ViewLineInfo &info, double rowTop,
@@ -482,6 +613,34 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
         painter.setWorldTransform(world);
         return;
     }
+    // The background each column of the row was filled with: a glyph whose ink reaches into a
+    // neighbouring cell of the same background (a wide "w" at some sizes) is copied too, since
+    // the picture holds that background where the ink thins out. Pixel columns are looked up
+    // by their centres, one more on each side for centres that lie on a cell's edge.
+    columnBackgrounds_.assign(std::size_t(std::max<std::int64_t>(lastColumn, 0)), std::nullopt);
+    for (std::size_t r = 0; r < textRunCount_; ++r) {
+        const TextRunStyle &style = textRuns_[r].run->style;
+        const QColor background = style.selectionBackground.value_or(style.background);
+        for (std::size_t g = textRuns_[r].firstGlyph; g < textRuns_[r].endGlyph; ++g)
+            for (std::int64_t c = placed_[g].column;
+                 c < placed_[g].column + placed_[g].columnWidth && c < lastColumn; ++c)
+                columnBackgrounds_[std::size_t(c)] =
+                    background.isValid() && background.alpha() == 255
+                        ? std::optional<QRgba64>(background.rgba64())
+                        : std::nullopt;
+    }
+    auto overOwnBackground = [&](const QRect &box, QRgba64 background) {
+        auto columnOf = [&](int px) {
+            return std::int64_t(std::floor((double(px) + 0.5 - device.dx()) / s / cw));
+        };
+        const std::int64_t from = columnOf(box.left()) - 1, to = columnOf(box.right()) + 1;
+        if (from < 0 || to >= std::int64_t(columnBackgrounds_.size()))
+            return false;
+        for (std::int64_t c = from; c <= to; ++c)
+            if (columnBackgrounds_[std::size_t(c)] != background)
+                return false;
+        return true;
+    };
     std::uint32_t faceId = 0;
     const ShapedRun::Piece *face = nullptr;
     for (std::size_t r = 0; r < textRunCount_; ++r) {
@@ -527,9 +686,11 @@ void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLin
             const QRect box = picture.box(origin);
             const double slotLeft = toDeviceX(cw * double(placed.column));
             const double slotRight = toDeviceX(cw * double(placed.column + placed.columnWidth));
-            const bool inside = box.left() >= firstPixel(slotLeft) &&
-                                box.right() + 1 <= endPixel(slotRight) && box.top() >= rowTopPx &&
-                                box.bottom() + 1 <= rowBottomPx;
+            const bool withinRow = box.top() >= rowTopPx && box.bottom() + 1 <= rowBottomPx;
+            const bool inside =
+                withinRow &&
+                ((box.left() >= firstPixel(slotLeft) && box.right() + 1 <= endPixel(slotRight)) ||
+                 overOwnBackground(box, background.rgba64()));
             const bool copy = inside && !touched(box);
             // Later glyphs stay clear of this one whether it is copied or drawn.
             markInk(box);

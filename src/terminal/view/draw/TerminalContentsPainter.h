@@ -17,6 +17,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 #include <array>
 #include <functional>
 #include <optional>
@@ -114,9 +115,33 @@ public:
     CellGlyphImages &glyphImages() { return glyphImages_; }
     // Glyphs with ink drawn as copies of kept pictures, since construction.
     std::uint64_t copiedGlyphs() const { return copiedGlyphs_; }
+    // The pieces of the last redraw's area cleared before its rows were drawn: only where no
+    // row's own backgrounds replace every pixel.
+    int lastClearedBands() const { return lastClearedBands_; }
 
 private:
     struct RunGlyphs;
+    // A row of the redraw, built and shaped before anything is drawn.
+    struct PreparedRow {
+        std::int64_t line = 0;
+        ContentsRow row;
+        std::vector<std::shared_ptr<const ShapedRun>> shapes; // per run, as rowShapes_
+    };
+    enum class BackgroundFill { row, blended };
+    // The background fills of the row whose shapes are in `rowShapes_`, in drawing order:
+    // `fill(rect, colour, kind)`; `row` fills join and replace as RowBackgroundFills makes them,
+    // `blended` ones are plain fills.
+    template <typename Fill>
+    void forEachBackground(const ViewLineInfo &info, double rowTop, QSizeF viewSize,
+                           std::int64_t cols, Fill &&fill) const;
+    // Whether the fills of the row (shapes in `rowShapes_`) replace every pixel of its band
+    // within `dirty`. `deviceWidth`: device pixel columns of the image drawn into, 0 if unknown.
+    bool backgroundCoversRow(const ContentsRow &row, double rowTop, QSizeF viewSize,
+                             std::int64_t cols, const QRectF &dirty, const QTransform &device,
+                             int deviceWidth) const;
+    // Clears `dirty` but for the bands of the prepared rows whose backgrounds cover them.
+    void clearUncovered(QPainter &painter, const QRectF &dirty, QSizeF viewSize,
+                        const ContentsSource &source);
     void drawRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
                  const ContentsSource &source);
     void drawBackgrounds(QPainter &painter, const ViewLineInfo &info, double rowTop,
@@ -162,11 +187,14 @@ private:
     bool asciiCuttable_ = false;
     // The shaped runs of the row being drawn, segment by segment, run by run.
     std::vector<std::shared_ptr<const ShapedRun>> rowShapes_;
+    std::vector<PreparedRow> prepared_;
+    int lastClearedBands_ = 0;
     std::vector<PlacedGlyph> placed_;
     std::vector<ClusterGlyph> cluster_; // the cell of several code points being placed
     std::vector<RowTextRun> textRuns_; // the first textRunCount_ are the row's
     std::size_t textRunCount_ = 0;
     std::vector<char> inked_; // per device pixel column of the row
+    std::vector<std::optional<QRgba64>> columnBackgrounds_; // per column of the row
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
     std::size_t newPicturesLeft_ = 0;       // in the redraw being drawn
