@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "html/HTMLAnimationPlan.h"
+#include "html/HTMLRenderSize.h"
 #include "html/HTMLRenderer.h"
 #include "platform/DebugLog.h"
 #include "platform/MovieWriter.h"
@@ -105,6 +106,12 @@ void bake(Source source, Options options, std::function<void(Result)> done) {
     job->frames = HTMLAnimationPlan::frameCount(options.duration, options.fps).value_or(1);
     job->done = std::move(done);
 
+    // The same bound as every HTML render: a track and scale from a document must not ask for
+    // frames of gigabytes.
+    if (double(job->size.width()) * job->size.height() > HTMLRenderSize::maxAreaPx) {
+        job->finish(QString::fromUtf8(HTMLRenderFail::badSize));
+        return;
+    }
     job->blank = QImage(job->size, QImage::Format_ARGB32_Premultiplied);
     if (job->blank.isNull()) {
         job->finish(QStringLiteral("context init failed"));

@@ -50,7 +50,8 @@ QSize pixelSize(QSizeF points, double scale);
 
 // Renders and writes one frame per turn of the event loop, so that the window stays responsive
 // and the caller sees what the user does meanwhile; `done` runs exactly once on the main thread.
-// Failures: "not in video mode" (no track), the writer's own error (it cannot start, or a frame
+// Failures: "not in video mode" (no track), "bad render size" (frames above the HTML renderer's
+// area bound), the writer's own error (it cannot start, or a frame
 // or the trailer cannot be written; "write failed" when it gives no reason). A failure leaves no
 // movie behind. A frame that cannot be rendered is left out.
 void bake(Source source, Options options, std::function<void(Result)> done);

@@ -107,7 +107,7 @@ void NestedHTMLEditor::open(AnnotationEditor &parent, int index) {
     for (RegisteredEditor *registered : EditorRegistry::shared().candidates()) {
         AnnotationEditor *editor = AnnotationEditor::from(registered);
         NestedHTMLEditor *nested = editor ? of(*editor) : nullptr;
-        if (!nested || !nested->ctx_ || nested->ctx_->parent != &parent ||
+        if (!nested || !nested->live() || nested->ctx_->parent != &parent ||
             nested->ctx_->parentCanvas != canvas)
             continue;
         if (nested->ctx_->target.find(canvas->document()) != std::size_t(index))

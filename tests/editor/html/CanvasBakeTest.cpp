@@ -55,7 +55,7 @@ QString movieOf(const CanvasBake::Result &r) {
 
 // A transparent canvas of `size` as video mode lays it out: no card, no padding.
 CanvasBake::Source transparentCanvas(QSizeF size) {
-    QImage blank(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage blank(16, 16, QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::transparent);
     CanvasView view(CapturedImage(blank, size));
     FramingState f = view.currentFramingState();
@@ -200,6 +200,13 @@ TEST(CanvasBake, FailuresLeaveNoFile) {
     const CanvasBake::Result r = bakeNow(none, {1, 10, 1, dir.path().toStdString()});
     ASSERT_TRUE(std::holds_alternative<QString>(r));
     EXPECT_EQ(std::get<QString>(r), "not in video mode");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
+
+    // A track and scale asking for frames beyond the renderer's area bound.
+    const CanvasBake::Result huge =
+        bakeNow(transparentCanvas({4000, 4000}), {1, 10, 4, dir.path().toStdString()});
+    ASSERT_TRUE(std::holds_alternative<QString>(huge));
+    EXPECT_EQ(std::get<QString>(huge), "bad render size");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
 
     const std::filesystem::path locked = dir.path().toStdString() + "/locked";
